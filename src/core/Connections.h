@@ -1,0 +1,26 @@
+#pragma once
+
+#include "db/Database.h"
+
+namespace core {
+
+// The shared connections that live for the whole run.
+db::Database& LoginConnection();
+db::Database& UserConnection();
+db::Database& DataLoginConnection();
+
+// Closes the login connection if it is open and opens it on the login database. A missing
+// or damaged file fails with db::Error.
+void OpenLoginDatabase();
+
+// Closes the connection if it is open and opens it, without create, on the database of the
+// user held by the Session, with the session's record key. Fails with db::Error when nobody
+// is logged in or the file is missing or damaged.
+void ReopenUserConnection(db::Database& connection);
+inline void ReopenUserConnection() { ReopenUserConnection(UserConnection()); }
+
+// Installs the login database when it is missing, as the installer would; an existing file
+// is left as it is. Called once at start.
+bool InstallLoginDatabaseIfMissing();
+
+} // namespace core

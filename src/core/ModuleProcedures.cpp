@@ -1,0 +1,177 @@
+#include "core/ModuleProcedures.h"
+
+#include "core/Language.h"
+#include "core/SharedState.h"
+#include "db/Error.h"
+#include "db/Locations.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/SystemInfo.h"
+#include "ui/WindowRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+namespace core {
+
+const QString SaveDialogFilter = QStringLiteral(
+    "All Files (*.*)|*.*|Veltrano Catatan Files (*.vtc)|*.vtc|Veltrano Mail Files (*.vtm)|*.vtm|Text Files "
+    "(*.txt)|*.txt|Word 2003 Files (*.doc)|*.doc|Excel 2003 Files (*.xls)|*.xls|HTML Files (*.htm)|*.htm");
+
+int ShellOpen(const QString& pathOrAddress, int /*showCommand*/)
+{
+    constexpr int kSuccess = 42;
+    constexpr int kNotFound = 2;
+    if (pathOrAddress.isEmpty())
+        return kNotFound;
+    const QUrl url(pathOrAddress, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto"))
+        return platform::Launcher::openUrl(url) ? kSuccess : kNotFound;
+    if (!QFileInfo::exists(pathOrAddress))
+        return kNotFound;
+    return platform::Launcher::openPath(pathOrAddress) ? kSuccess : kNotFound;
+}
+
+void ShellOpenNormal(const QString& path)
+{
+    ShellOpen(path, 1);
+}
+
+void RemoveCloseMenu(QWidget* window)
+{
+    ui::removeCloseCommand(window);
+}
+
+bool SetTopmost(QWidget* window)
+{
+    if (!window)
+        return false;
+    ui::setStaysOnTop(window, true);
+    return true;
+}
+
+bool ClearTopmost(QWidget* window)
+{
+    if (!window)
+        return false;
+    ui::setStaysOnTop(window, false);
+    return true;
+}
+
+void ShowErrorBox(const db::Error& error)
+{
+    platform::MessageBox::critical(nullptr, QStringLiteral("Error"),
+                                   error.description() + "\n" + QString::number(error.number()));
+}
+
+void ShowErrorBox(const std::exception& error)
+{
+    if (const auto* e = dynamic_cast<const db::Error*>(&error)) {
+        ShowErrorBox(*e);
+        return;
+    }
+    ShowErrorBox(db::Error(QString::fromUtf8(error.what())));
+}
+
+void ShowDuplicateErrorBox(long errorNumber)
+{
+    if (errorNumber == db::Error::kGenericFailure)
+        platform::MessageBox::exclamation(nullptr, byLanguage("Data Sudah Ada!", "File Already Exist!"),
+                                          byLanguage("Maaf, data yang Anda masukkan sudah ada!",
+                                                     "Your input is already exist!"));
+    else
+        platform::MessageBox::exclamation(
+            nullptr, QStringLiteral("MainSystem-Error"),
+            byLanguage("Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!",
+                       "Sorry, an internal error. Please restart your commands!"));
+}
+
+int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex)
+{
+    if (defaultFormatIndex >= 0 && defaultFormatIndex <= 5)
+        return defaultFormatIndex + 2;
+    return currentIndex;
+}
+
+void CreateFolderPath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(path);
+}
+
+bool FolderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString LocalComputerName()
+{
+    QString name = platform::SystemInfo::computerName();
+    const int nul = int(name.indexOf(QChar(0)));
+    if (nul >= 0)
+        name.truncate(nul);
+    return name;
+}
+
+void CreateUserDatabase()
+{
+    db::createUserDatabase(BuildFolder, BuildFileName);
+}
+
+HelpPages HelpPagesFor(const QString& windowName)
+{
+    static const QList<QPair<QString, HelpPages>> table = {
+        {"FormBuatAkunBaru", {"BuatAkunBaru.html", "CreateNewAccount.html"}},
+        {"FormPengaturan0", {"Umum.html", "General.html"}},
+        {"FormPengaturan1", {"System.html", "System1.html"}},
+        {"FormPengaturan2", {"Penampilan.html", "Appearance.html"}},
+        {"Form_JEJARING_SOSIAL", {"JejaringSosial.html", "SocialNetwork.html"}},
+        {"Form_ELECTRONIC_MAIL", {"EMail.html", "EMail1.html"}},
+        {"Form_FORUM_INTERNET", {"ForumInternet.html", "InternetForum.html"}},
+        {"Form_FTP", {"FileTransferProtocol.html", "FileTransferProtocol1.html"}},
+        {"Form_BLOGGING_WEBSITE", {"BloggingSite.html", "BloggingSite1.html"}},
+        {"Form_BUKU_ALAMAT", {"BukuAlamat.html", "AddressBook.html"}},
+        {"Form_ULANG_TAHUN", {"UlangTahun.html", "Birthday.html"}},
+        {"Form_AGENDA", {"Agenda.html", "Agenda1.html"}},
+        {"Form_REGISTRASI_SOFTWARE", {"SerialSoftware.html", "SoftwareRegistration.html"}},
+        {"Form_IDENTITAS_PRIBADI", {"IdentitasPribadi.html", "PersonalBiodata.html"}},
+        {"FormManage", {"Manage.html", "Manage1.html"}},
+        {"FormCari", {"Cari.html", "Search.html"}},
+    };
+    for (const auto& entry : table)
+        if (entry.first == windowName)
+            return entry.second;
+    return {};
+}
+
+void OpenHelpPageOf(const QString& windowName, QWidget* parent)
+{
+    const HelpPages pages = HelpPagesFor(windowName);
+    OpenHelpPage(pages.indonesian, pages.english, parent);
+}
+
+QString HelpPagePath(const QString& page)
+{
+    return platform::Paths::programFolder() + "/bantuan/html/" + page;
+}
+
+void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWidget* parent)
+{
+    LaunchPath = HelpPagePath(UiLanguage() == 1 ? englishPage : indonesianPage);
+    if (QFileInfo(LaunchPath).isFile()) {
+        ShellOpen(LaunchPath, 1);
+        return;
+    }
+    platform::MessageBox::critical(
+        parent, QStringLiteral("Error"),
+        byLanguage("Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\nSilahkan instal ulang aplikasi ini.",
+                   "Sorry, the file to display the help manual can not be found!\nPlease reinstall this application."));
+}
+
+} // namespace core

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class QWidget;
+
+namespace db {
+class Error;
+}
+
+namespace core {
+
+// Opens a file, folder or address with its program. The result follows the shell's
+// convention: above 32 on success. Only http, https, ftp and mailto addresses go to the
+// browser or mail program; anything else must be a local file or folder.
+int ShellOpen(const QString& pathOrAddress, int showCommand = 1);
+void ShellOpenNormal(const QString& path);
+
+// The window keeps no Close command (see ui::removeCloseCommand).
+void RemoveCloseMenu(QWidget* window);
+bool SetTopmost(QWidget* window);
+bool ClearTopmost(QWidget* window);
+
+// The critical "Error" box with the error's description, a line break and its number.
+void ShowErrorBox(const db::Error& error);
+void ShowErrorBox(const std::exception& error);
+// After a failed insert: "Data Sudah Ada!" for the generic failure code (an entry that
+// already exists), the internal-error box for any other number.
+void ShowDuplicateErrorBox(long errorNumber);
+
+// The file-type list of the three save dialogs.
+extern const QString SaveDialogFilter;
+// The filter index a save dialog preselects for the default-format index (0..5 -> 2..7);
+// any other index keeps `currentIndex`.
+int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex);
+
+// Creates every missing level of a path; failures pass silently.
+void CreateFolderPath(const QString& path);
+// True when a folder (or a file) of that name exists.
+bool FolderExists(const QString& path);
+QString LocalComputerName();
+
+// Creates the user database at BuildFolder/BuildFileName (see SharedState.h). Throws
+// db::Error when the file exists (leaving it untouched) or cannot be made.
+void CreateUserDatabase();
+
+// The help command: opens <program folder>/bantuan/html/<page of the UI language>, or tells
+// that the page is missing.
+void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWidget* parent = nullptr);
+// The help pages of the windows that have a help command (the settings window has one
+// per tab: "FormPengaturan0".."FormPengaturan2").
+struct HelpPages {
+    QString indonesian;
+    QString english;
+};
+HelpPages HelpPagesFor(const QString& windowName);
+void OpenHelpPageOf(const QString& windowName, QWidget* parent = nullptr);
+// The page's path as OpenHelpPage builds it.
+QString HelpPagePath(const QString& page);
+
+} // namespace core

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "crypto/Secrets.h"
+
+#include <QString>
+
+namespace core {
+
+// Who is logged in: the validated stored user name, the record key derived at login and
+// the current category (-1 before the first category is loaded). Every user-database path
+// is built from the user name held here, never from a label on a window.
+class Session {
+public:
+    static Session& current();
+
+    bool isLoggedIn() const { return !userName_.isEmpty(); }
+    const QString& userName() const { return userName_; }
+    const crypto::RecordKey& recordKey() const { return key_; }
+    int category() const { return category_; }
+    void setCategory(int category) { category_ = category; }
+
+    void logIn(const QString& userName, crypto::RecordKey key);
+    // Forgets the user and wipes the key.
+    void logOut();
+
+private:
+    QString userName_;
+    crypto::RecordKey key_;
+    int category_ = -1;
+};
+
+} // namespace core

@@ -1,0 +1,189 @@
+#include "crypto/Secrets.h"
+
+#include <QStringList>
+#include <sodium.h>
+
+#include <utility>
+
+namespace crypto {
+namespace {
+Cost& cost()
+{
+    static Cost c{3, 64ull * 1024 * 1024};
+    return c;
+}
+
+const char kFieldPrefix[] = "enc1:";
+const char kKeyContext[] = "ktn record key salt v1";
+
+// Wipes a byte array's contents before it is released.
+struct WipeOnExit {
+    QByteArray& bytes;
+    ~WipeOnExit() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+} // namespace
+
+bool initialise()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+Cost currentCost()
+{
+    return cost();
+}
+
+void useTestCost()
+{
+    cost() = {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+QString hashPassword(const QString& password)
+{
+    if (!initialise())
+        return {};
+    QByteArray pw = password.toUtf8();
+    WipeOnExit wipe{pw};
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), pw.size(), cost().opslimit, cost().memlimit) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool verifyPassword(const QString& stored, const QString& typed)
+{
+    if (!initialise() || stored.isEmpty() || !stored.startsWith(QLatin1String("$argon2")))
+        return false;
+    const QByteArray s = stored.toLatin1();
+    if (s.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    QByteArray pw = typed.toUtf8();
+    WipeOnExit wipe{pw};
+    return crypto_pwhash_str_verify(s.constData(), pw.constData(), pw.size()) == 0;
+}
+
+QByteArray saltOfHash(const QString& storedHash)
+{
+    // "$argon2id$v=19$m=65536,t=3,p=1$<salt>$<hash>": the salt is the fourth field, unpadded base64.
+    const QStringList parts = storedHash.split('$');
+    if (parts.size() != 6 || !parts[1].startsWith(QLatin1String("argon2")))
+        return {};
+    const auto salt = QByteArray::fromBase64Encoding(parts[4].toLatin1(),
+                                                     QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || salt.decoded.size() < 8)
+        return {};
+    return *salt;
+}
+
+RecordKey::~RecordKey()
+{
+    clear();
+}
+
+RecordKey::RecordKey(RecordKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
+
+RecordKey& RecordKey::operator=(RecordKey&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        key_ = std::exchange(other.key_, nullptr);
+    }
+    return *this;
+}
+
+void RecordKey::clear()
+{
+    if (key_) {
+        sodium_free(key_); // zeroes the memory before releasing it
+        key_ = nullptr;
+    }
+}
+
+RecordKey RecordKey::fromBytes(const QByteArray& bytes)
+{
+    RecordKey k;
+    if (!initialise() || bytes.size() != int(kSize))
+        return k;
+    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
+    if (k.key_)
+        memcpy(k.key_, bytes.constData(), kSize);
+    return k;
+}
+
+RecordKey RecordKey::derive(const QString& password, const QString& storedPasswordHash)
+{
+    RecordKey k;
+    if (!initialise())
+        return k;
+    const QByteArray hashSalt = saltOfHash(storedPasswordHash);
+    if (hashSalt.isEmpty())
+        return k;
+    unsigned char salt[crypto_pwhash_SALTBYTES];
+    crypto_generichash_state st;
+    crypto_generichash_init(&st, reinterpret_cast<const unsigned char*>(kKeyContext), sizeof kKeyContext - 1,
+                            sizeof salt);
+    crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(hashSalt.constData()), hashSalt.size());
+    crypto_generichash_final(&st, salt, sizeof salt);
+
+    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
+    if (!k.key_)
+        return k;
+    QByteArray pw = password.toUtf8();
+    WipeOnExit wipe{pw};
+    if (crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(), salt, cost().opslimit, cost().memlimit,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        k.clear();
+    return k;
+}
+
+bool looksEncrypted(const QString& stored)
+{
+    return stored.startsWith(QLatin1String(kFieldPrefix));
+}
+
+QString encryptField(const RecordKey& key, const QString& table, const QString& column, const QString& clear)
+{
+    if (!key.isValid())
+        return {};
+    const QByteArray ad = (table + '.' + column).toUtf8();
+    QByteArray plain = clear.toUtf8();
+    WipeOnExit wipe{plain};
+    const std::size_t nonceLen = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+    QByteArray out(qsizetype(nonceLen + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES), '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(out.data());
+    randombytes_buf(nonce, nonceLen);
+    unsigned long long cipherLen = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + nonceLen, &cipherLen,
+                                               reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(),
+                                               reinterpret_cast<const unsigned char*>(ad.constData()), ad.size(),
+                                               nullptr, nonce, key.data());
+    out.resize(qsizetype(nonceLen + cipherLen));
+    return QLatin1String(kFieldPrefix) + QString::fromLatin1(out.toBase64());
+}
+
+QString decryptField(const RecordKey& key, const QString& table, const QString& column, const QString& stored)
+{
+    if (!key.isValid() || !looksEncrypted(stored))
+        return {};
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(int(sizeof kFieldPrefix - 1)).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const std::size_t nonceLen = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+    const std::size_t tagLen = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+    if (!decoded || std::size_t(decoded.decoded.size()) < nonceLen + tagLen)
+        return {};
+    const QByteArray& box = *decoded;
+    const QByteArray ad = (table + '.' + column).toUtf8();
+    QByteArray plain(qsizetype(box.size() - nonceLen - tagLen), '\0');
+    WipeOnExit wipe{plain};
+    unsigned long long plainLen = 0;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &plainLen, nullptr,
+                                                   nonce + nonceLen, box.size() - nonceLen,
+                                                   reinterpret_cast<const unsigned char*>(ad.constData()), ad.size(),
+                                                   nonce, key.data()) != 0)
+        return {};
+    return QString::fromUtf8(plain.constData(), qsizetype(plainLen));
+}
+
+} // namespace crypto

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+
+namespace crypto {
+
+// Makes sure libsodium is initialised; false when it cannot be (the program then refuses
+// to handle secrets).
+bool initialise();
+
+// Argon2id cost used for new password hashes and for the record key.
+struct Cost {
+    unsigned long long opslimit;
+    std::size_t memlimit;
+};
+Cost currentCost();
+// Tests only: the lowest cost libsodium allows, so a test hashes in microseconds.
+void useTestCost();
+
+// Salted Argon2id hash of a login password or secret answer, in libsodium's string form
+// ("$argon2id$v=19$m=...,t=...,p=1$salt$hash"); the parameters travel with it.
+QString hashPassword(const QString& password);
+// True when `typed` hashes to `stored`. A malformed stored value is never a match.
+bool verifyPassword(const QString& stored, const QString& typed);
+
+// The 32-byte key under which one user's record secrets are encrypted. Derived from the
+// login password with Argon2id and a salt of its own: the salt is taken from the random salt
+// of the user's stored password hash through a keyed hash with a fixed context, so neither
+// the salt nor the key equals anything stored. Lives in guarded memory and is wiped when
+// cleared or destroyed; it is never written anywhere.
+class RecordKey {
+public:
+    static constexpr std::size_t kSize = 32;
+
+    RecordKey() = default;
+    ~RecordKey();
+    RecordKey(RecordKey&& other) noexcept;
+    RecordKey& operator=(RecordKey&& other) noexcept;
+    RecordKey(const RecordKey&) = delete;
+    RecordKey& operator=(const RecordKey&) = delete;
+
+    // Empty (invalid) key when the stored hash carries no salt or derivation fails.
+    static RecordKey derive(const QString& password, const QString& storedPasswordHash);
+    // A key from raw bytes (tests and benchmarks).
+    static RecordKey fromBytes(const QByteArray& bytes);
+
+    bool isValid() const { return key_ != nullptr; }
+    const unsigned char* data() const { return key_; }
+    void clear();
+
+private:
+    unsigned char* key_ = nullptr;
+};
+
+// The salt bytes of a libsodium Argon2 hash string; empty when there are none.
+QByteArray saltOfHash(const QString& storedHash);
+
+// Field encryption: XChaCha20-Poly1305 with a random nonce and "table.column" as associated
+// data, stored as "enc1:" + base64(nonce | ciphertext).
+QString encryptField(const RecordKey& key, const QString& table, const QString& column, const QString& clear);
+// The clear text, or "" when the value does not open under this key and place.
+QString decryptField(const RecordKey& key, const QString& table, const QString& column, const QString& stored);
+bool looksEncrypted(const QString& stored);
+
+} // namespace crypto

@@ -1,0 +1,252 @@
+#include "db/Database.h"
+
+#include "db/TextCompare.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+int nocase(void*, int aLen, const void* a, int bLen, const void* b)
+{
+    return compareUtf8(static_cast<const char*>(a), aLen, static_cast<const char*>(b), bLen);
+}
+
+QString fromSql(const unsigned char* text, int bytes)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
+}
+} // namespace
+
+Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
+{
+    const int primary = rc & 0xff;
+    const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
+    switch (primary) {
+    case SQLITE_NOTADB:
+        return Error(QStringLiteral("The file is not a database%1.").arg(where));
+    case SQLITE_CORRUPT:
+        return Error(QStringLiteral("The database file is damaged%1.").arg(where));
+    case SQLITE_CANTOPEN:
+        return Error(QStringLiteral("The database file cannot be opened%1.").arg(where));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Error(QStringLiteral("The database is in use by another program%1; please try again.").arg(where));
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Error(QStringLiteral("The database file cannot be written%1.").arg(where));
+    case SQLITE_FULL:
+        return Error(QStringLiteral("The disk is full; nothing was written%1.").arg(where));
+    default:
+        break;
+    }
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return Error(QStringLiteral("%1: %2%3").arg(what, msg, where));
+}
+
+// ---- Statement ----
+
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    check(sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr), "Cannot prepare the query");
+    if (!stmt_)
+        throw Error(QStringLiteral("The query is empty."));
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_)
+{
+    other.stmt_ = nullptr;
+}
+
+void Statement::check(int rc, const char* what) const
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw sqliteError(db_, rc, QString::fromLatin1(what), QString::fromUtf8(sqlite3_db_filename(db_, "main")));
+}
+
+void Statement::bind(int index, const QString& value)
+{
+    if (value.isNull()) {
+        bindNull(index);
+        return;
+    }
+    const QByteArray utf8 = value.toUtf8();
+    check(sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT), "Cannot bind a value");
+}
+
+void Statement::bindNull(int index)
+{
+    check(sqlite3_bind_null(stmt_, index), "Cannot bind a value");
+}
+
+void Statement::bindInt(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(stmt_, index, value), "Cannot bind a value");
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const Error e = sqliteError(db_, rc, QStringLiteral("The database call failed"),
+                                QString::fromUtf8(sqlite3_db_filename(db_, "main")));
+    sqlite3_reset(stmt_);
+    throw e;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+QString Statement::text(int column) const
+{
+    const unsigned char* t = sqlite3_column_text(stmt_, column);
+    if (!t)
+        return QStringLiteral("");
+    return fromSql(t, sqlite3_column_bytes(stmt_, column));
+}
+
+qint64 Statement::int64(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+// ---- Database ----
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    path_.clear();
+    key_ = nullptr;
+}
+
+void Database::open(const QString& path, OpenMode mode)
+{
+    close();
+    if (mode == OpenMode::ReadWrite && !QFileInfo(path).isFile())
+        throw Error(QStringLiteral("The database file does not exist (%1).").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == OpenMode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* handle = nullptr;
+    const QByteArray p = path.toUtf8();
+    const int rc = sqlite3_open_v2(p.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const Error e = sqliteError(handle, rc, QStringLiteral("Cannot open the database"), path);
+        sqlite3_close_v2(handle);
+        throw e;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, nocase, nullptr);
+    db_ = handle;
+    path_ = path;
+    try {
+        // Reading the schema is what tells a database from any other file.
+        Statement check(db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        check.step();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::fail(int rc, const QString& what) const
+{
+    throw sqliteError(db_, rc, what, path_);
+}
+
+void Database::exec(const QString& sql)
+{
+    if (!db_)
+        throw Error(QStringLiteral("The database is not open."));
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("The database call failed"));
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    if (!db_)
+        throw Error(QStringLiteral("The database is not open."));
+    return Statement(db_, sql);
+}
+
+qint64 Database::lastInsertRowid() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList out;
+    Statement st(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                                     "ORDER BY rowid"));
+    while (st.step())
+        out << st.text(0);
+    return out;
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    QStringList out;
+    Statement st(db_, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+    st.bind(1, table);
+    while (st.step())
+        out << st.text(0);
+    return out;
+}
+
+Database::Transaction::Transaction(Database& db) : db_(db)
+{
+    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Database::Transaction::~Transaction()
+{
+    if (!done_ && db_.handle())
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::Transaction::commit()
+{
+    db_.exec(QStringLiteral("COMMIT"));
+    done_ = true;
+}
+
+} // namespace db

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+// A failed database call: a description a person can read and a number. The number is the
+// generic failure code unless a better one applies.
+class Error : public std::runtime_error {
+public:
+    static constexpr long kGenericFailure = -2147467259; // 0x80004005
+
+    explicit Error(const QString& description, long number = kGenericFailure)
+        : std::runtime_error(description.toStdString()), description_(description), number_(number)
+    {
+    }
+    const QString& description() const { return description_; }
+    long number() const { return number_; }
+
+private:
+    QString description_;
+    long number_;
+};
+
+} // namespace db

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// DataRoot/vtdln/lgn.vtd
+QString loginDatabasePath();
+// DataRoot/pggn/<user>: one folder per user name.
+QString userFolder(const QString& userName);
+// DataRoot/pggn/<user>/data.vtd
+QString userDatabasePath(const QString& userName);
+
+// True when a user name can serve as exactly one folder name: not empty, at most 254
+// characters and 255 UTF-8 bytes, none of \ / : * ? " < > | nor a control character,
+// and not "." or "..".
+bool isValidUserName(const QString& userName);
+
+// Creates the login database with its seed rows when it is missing (the installer's job).
+// An existing file is never touched. True when a new file was made.
+bool installLoginDatabase(const QString& path);
+
+// Creates a user database with its twelve empty tables. Fails with db::Error, leaving any
+// existing file untouched, when the file already exists.
+void createUserDatabase(const QString& folder, const QString& fileName);
+
+} // namespace db

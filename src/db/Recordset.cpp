@@ -1,0 +1,309 @@
+#include "db/Recordset.h"
+
+#include "crypto/Secrets.h"
+#include "db/Schema.h"
+#include "db/TextCompare.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace db {
+namespace {
+const QRegularExpression& fromPattern()
+{
+    static const QRegularExpression re(QStringLiteral(R"(\bfrom\s+[\["]?(\w+)[\]"]?)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& orderPattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(\s+order\s+by\s+[\["]?(\w+)[\]"]?(?:\s+(asc|desc))?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& selectPattern()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*select\s+)"), QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString placeholders(int n)
+{
+    QStringList p;
+    for (int i = 1; i <= n; ++i)
+        p << QStringLiteral("?%1").arg(i);
+    return p.join(", ");
+}
+} // namespace
+
+void Recordset::open(const QString& sql)
+{
+    close();
+    sql_ = sql;
+    QString body = sql.trimmed();
+    const auto from = fromPattern().match(body);
+    if (from.hasMatch()) {
+        const TableSchema* known = findTable(from.captured(1));
+        table_ = known ? known->name : from.captured(1);
+    }
+    QString orderColumn;
+    const auto order = orderPattern().match(body);
+    if (order.hasMatch()) {
+        orderColumn = order.captured(1);
+        sortAscending_ = order.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0;
+        body.truncate(order.capturedStart());
+    }
+    while (body.endsWith(';'))
+        body.chop(1);
+    const auto select = selectPattern().match(body);
+    if (!select.hasMatch())
+        throw Error(QStringLiteral("Only queries that select rows can be opened: %1").arg(sql));
+    selectSql_ = QStringLiteral("SELECT rowid AS ktn_rowid, ") + body.mid(select.capturedEnd());
+
+    Statement st = db_->prepare(selectSql_);
+    for (int c = 1; c < st.columnCount(); ++c) {
+        columns_ << st.columnName(c);
+        secret_.push_back(isSecretColumn(table_, columns_.last()));
+    }
+    while (st.step()) {
+        Row r;
+        r.rowid = st.int64(0);
+        r.values.reserve(columns_.size());
+        for (int f = 0; f < int(columns_.size()); ++f)
+            r.values << readValue(st, f + 1, f);
+        rows_.push_back(std::move(r));
+    }
+    open_ = true;
+    if (!orderColumn.isEmpty()) {
+        const int c = fieldIndex(orderColumn);
+        if (c >= 0)
+            sort(c, sortAscending_);
+    }
+    pos_ = 0;
+}
+
+void Recordset::close()
+{
+    rows_.clear();
+    columns_.clear();
+    secret_.clear();
+    table_.clear();
+    sortColumn_ = -1;
+    pos_ = 0;
+    open_ = false;
+}
+
+void Recordset::refresh()
+{
+    const int keep = pos_;
+    const int sortColumn = sortColumn_;
+    const bool ascending = sortAscending_;
+    open(sql_);
+    if (sortColumn >= 0)
+        sort(sortColumn, ascending);
+    move(std::min(keep, recordCount()));
+}
+
+QString Recordset::readValue(const Statement& st, int sourceColumn, int field) const
+{
+    QString v = st.text(sourceColumn);
+    if (!secret_[std::size_t(field)] || !decrypt_ || v.isEmpty())
+        return v;
+    const crypto::RecordKey* key = db_->recordKey();
+    if (!key || !key->isValid())
+        return QString(""); // no window ever sees the stored form of a secret
+    return crypto::decryptField(*key, table_, columns_[field], v);
+}
+
+void Recordset::move(int position)
+{
+    pos_ = std::clamp(position, -1, int(rows_.size()));
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString Recordset::field(int index) const
+{
+    if (bof() || eof() || index < 0 || index >= columns_.size())
+        return QString("");
+    return rows_[std::size_t(pos_)].values[index];
+}
+
+QString Recordset::field(const QString& name) const
+{
+    return field(fieldIndex(name));
+}
+
+QStringList Recordset::values() const
+{
+    if (bof() || eof())
+        return {};
+    return rows_[std::size_t(pos_)].values;
+}
+
+bool Recordset::find(int column, const QString& value, int from)
+{
+    if (column < 0 || column >= columns_.size()) {
+        pos_ = int(rows_.size());
+        return false;
+    }
+    for (int i = std::max(from, 0); i < int(rows_.size()); ++i)
+        if (textEquals(rows_[std::size_t(i)].values[column], value)) {
+            pos_ = i;
+            return true;
+        }
+    pos_ = int(rows_.size());
+    return false;
+}
+
+void Recordset::sort(int column, bool ascending)
+{
+    if (column < 0 || column >= columns_.size())
+        return;
+    sortColumn_ = column;
+    sortAscending_ = ascending;
+    std::stable_sort(rows_.begin(), rows_.end(), [column, ascending](const Row& a, const Row& b) {
+        const int c = compareText(a.values[column], b.values[column]);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+void Recordset::checkLength(const QStringList& values)
+{
+    for (const QString& v : values)
+        if (v.size() > kMaxTextLength)
+            throw Error(QStringLiteral("A value is longer than %1 characters; nothing was saved.").arg(kMaxTextLength));
+}
+
+void Recordset::requireCurrent() const
+{
+    if (!open_ || bof() || eof())
+        throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), 3021);
+}
+
+void Recordset::requireTable() const
+{
+    if (table_.isEmpty() || !open_)
+        throw Error(QStringLiteral("The recordset is not open on a table."));
+}
+
+QString Recordset::storedForm(const QString& column, const QString& clear) const
+{
+    if (clear.isNull() || !isSecretColumn(table_, column))
+        return clear;
+    const crypto::RecordKey* key = db_->recordKey();
+    if (!key || !key->isValid())
+        throw Error(QStringLiteral("The key for the secret fields is not available; please log in again."));
+    return crypto::encryptField(*key, table_, column, clear);
+}
+
+QString Recordset::storedForm(int field, const QString& clear) const
+{
+    return storedForm(columns_[field], clear);
+}
+
+Recordset::Row Recordset::fetchRow(qint64 rowid)
+{
+    Statement st = db_->prepare(selectSql_.contains(QRegularExpression(QStringLiteral(R"(\bwhere\b)"),
+                                                                     QRegularExpression::CaseInsensitiveOption))
+                                    ? QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_))
+                                    : selectSql_ + QStringLiteral(" WHERE rowid = ?1"));
+    st.bindInt(1, rowid);
+    Row r;
+    r.rowid = rowid;
+    if (!st.step())
+        return r;
+    // The fetch may hold all columns of the table; take ours by name.
+    QStringList names;
+    for (int c = 1; c < st.columnCount(); ++c)
+        names << st.columnName(c);
+    for (int f = 0; f < columns_.size(); ++f) {
+        const int c = int(names.indexOf(columns_[f]));
+        r.values << (c >= 0 ? readValue(st, c + 1, f) : QString(""));
+    }
+    return r;
+}
+
+void Recordset::addNew(const QStringList& values, int firstField)
+{
+    requireTable();
+    checkLength(values);
+    if (firstField < 0 || firstField + values.size() > columns_.size())
+        throw Error(QStringLiteral("The row has more values than the table has fields."));
+    QStringList names;
+    for (int i = 0; i < values.size(); ++i)
+        names << quoteIdentifier(columns_[firstField + i]);
+    Statement insert = db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteIdentifier(table_), names.join(", "), placeholders(int(values.size()))));
+    for (int i = 0; i < values.size(); ++i)
+        insert.bind(i + 1, storedForm(firstField + i, values[i]));
+    insert.step();
+    rows_.push_back(fetchRow(db_->lastInsertRowid()));
+    pos_ = int(rows_.size()) - 1;
+}
+
+void Recordset::deleteCurrent()
+{
+    requireCurrent();
+    requireTable();
+    Statement del = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
+    del.bindInt(1, rows_[std::size_t(pos_)].rowid);
+    del.step();
+    rows_.erase(rows_.begin() + pos_);
+}
+
+void Recordset::replaceCurrent(const QStringList& values)
+{
+    requireCurrent();
+    requireTable();
+    checkLength(values);
+    if (values.size() > columns_.size())
+        throw Error(QStringLiteral("The row has more values than the table has fields."));
+    const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
+
+    // The whole stored row, so that columns this query does not show survive the replace.
+    Statement read = db_->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
+    read.bindInt(1, oldRowid);
+    if (!read.step())
+        throw Error(QStringLiteral("The current record has been deleted by another window."), 3021);
+    QStringList names;
+    QStringList stored;
+    for (int c = 0; c < read.columnCount(); ++c) {
+        names << read.columnName(c);
+        stored << (read.isNull(c) ? QString() : read.text(c));
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const int c = int(names.indexOf(columns_[i]));
+        if (c >= 0)
+            stored[c] = storedForm(i, values[i]);
+    }
+    const TableSchema* schema = findTable(table_);
+    const bool autoKey = schema && schema->autoKeyFirst && !names.isEmpty();
+    QStringList quoted;
+    for (int c = autoKey ? 1 : 0; c < names.size(); ++c)
+        quoted << quoteIdentifier(names[c]);
+
+    Database::Transaction tx(*db_);
+    Statement del = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
+    del.bindInt(1, oldRowid);
+    del.step();
+    Statement insert = db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteIdentifier(table_), quoted.join(", "), placeholders(int(quoted.size()))));
+    for (int c = autoKey ? 1 : 0, p = 1; c < names.size(); ++c, ++p)
+        insert.bind(p, stored[c]);
+    insert.step();
+    const qint64 newRowid = db_->lastInsertRowid();
+    tx.commit();
+    rows_[std::size_t(pos_)] = fetchRow(newRowid);
+}
+
+} // namespace db

@@ -1,0 +1,49 @@
+#include "platform/FileDialogs.h"
+
+#include <QFileDialog>
+
+namespace platform {
+namespace {
+FileDialogs::Hooks& hooks()
+{
+    static FileDialogs::Hooks h;
+    return h;
+}
+} // namespace
+
+void FileDialogs::setHooks(Hooks h)
+{
+    hooks() = std::move(h);
+}
+
+QStringList FileDialogs::filtersFromPipeText(const QString& pipeText)
+{
+    const QStringList parts = pipeText.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i];
+    return out;
+}
+
+FileDialogs::SaveAnswer FileDialogs::save(QWidget* parent, const SaveRequest& r)
+{
+    if (hooks().save)
+        return hooks().save(r);
+    QFileDialog dialog(parent, r.title, r.directory);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(r.filters);
+    if (r.selectedFilter >= 1 && r.selectedFilter <= r.filters.size())
+        dialog.selectNameFilter(r.filters.at(r.selectedFilter - 1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), int(r.filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+QString FileDialogs::browseFolder(QWidget* parent, const QString& title)
+{
+    if (hooks().browseFolder)
+        return hooks().browseFolder(title);
+    return QFileDialog::getExistingDirectory(parent, title);
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+MessageBox::Hook& hook()
+{
+    static MessageBox::Hook h;
+    return h;
+}
+} // namespace
+
+void MessageBox::setHook(Hook h)
+{
+    hook() = std::move(h);
+}
+
+MessageBox::Answer MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QString& text)
+{
+    if (hook())
+        return hook()(icon, title, text);
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    if (icon == Icon::Question) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Yes : No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Ok;
+}
+
+void MessageBox::critical(QWidget* parent, const QString& title, const QString& text)
+{
+    show(parent, Icon::Critical, title, text);
+}
+
+void MessageBox::exclamation(QWidget* parent, const QString& title, const QString& text)
+{
+    show(parent, Icon::Exclamation, title, text);
+}
+
+void MessageBox::information(QWidget* parent, const QString& title, const QString& text)
+{
+    show(parent, Icon::Information, title, text);
+}
+
+MessageBox::Answer MessageBox::question(QWidget* parent, const QString& title, const QString& text)
+{
+    const Answer a = show(parent, Icon::Question, title, text) == Yes ? Yes : No;
+    ConfirmAnswer = a;
+    return a;
+}
+
+} // namespace platform

@@ -1,0 +1,69 @@
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace platform {
+namespace {
+QString& configOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+bool Paths::makePrivateFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
+QString Paths::dataRoot()
+{
+    QString root = qEnvironmentVariable("KTN_DATA_ROOT");
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vtktn/inc";
+    root = QDir::cleanPath(root);
+    makePrivateFolder(root);
+    return root;
+}
+
+QString Paths::programFolder()
+{
+    const QString home = qEnvironmentVariable("KTN_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(bin + "/../share/ktn");
+    if (QFileInfo::exists(installed))
+        return installed;
+#ifdef KTN_SOURCE_RESOURCES
+    return QStringLiteral(KTN_SOURCE_RESOURCES);
+#else
+    return installed;
+#endif
+}
+
+QString Paths::configFolder()
+{
+    QString folder = configOverride();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vtktn";
+    makePrivateFolder(folder);
+    return folder;
+}
+
+void Paths::setConfigFolder(const QString& folder)
+{
+    configOverride() = folder;
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The per-user settings of application "vtktnv1.0": section -> key -> text, kept in an
+// INI file in the settings folder. Values are stored exactly as given ("1", "True").
+class SettingsStore {
+public:
+    // The stored text, or `fallback` when the key is missing or the file cannot be read.
+    static QString read(const QString& section, const QString& key, const QString& fallback = {});
+    static bool contains(const QString& section, const QString& key);
+    // False when the file could not be written.
+    static bool write(const QString& section, const QString& key, const QString& value);
+    static QString filePath();
+};
+
+} // namespace platform
