@@ -17,7 +17,10 @@ void OpenLoginDatabase();
 // user held by the Session, with the session's record key. Fails with db::Error when nobody
 // is logged in or the file is missing or damaged.
 void ReopenUserConnection(db::Database& connection);
-inline void ReopenUserConnection() { ReopenUserConnection(UserConnection()); }
+inline void ReopenUserConnection()
+{
+    ReopenUserConnection(UserConnection());
+}
 
 // Installs the login database when it is missing, as the installer would; an existing file
 // is left as it is. Called once at start.

@@ -81,14 +81,13 @@ void ShowErrorBox(const std::exception& error)
 void ShowDuplicateErrorBox(long errorNumber)
 {
     if (errorNumber == db::Error::kGenericFailure)
-        platform::MessageBox::exclamation(nullptr, byLanguage("Data Sudah Ada!", "File Already Exist!"),
-                                          byLanguage("Maaf, data yang Anda masukkan sudah ada!",
-                                                     "Your input is already exist!"));
-    else
         platform::MessageBox::exclamation(
-            nullptr, QStringLiteral("MainSystem-Error"),
-            byLanguage("Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!",
-                       "Sorry, an internal error. Please restart your commands!"));
+            nullptr, byLanguage("Data Sudah Ada!", "File Already Exist!"),
+            byLanguage("Maaf, data yang Anda masukkan sudah ada!", "Your input is already exist!"));
+    else
+        platform::MessageBox::exclamation(nullptr, QStringLiteral("MainSystem-Error"),
+                                          byLanguage("Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!",
+                                                     "Sorry, an internal error. Please restart your commands!"));
 }
 
 int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex)
@@ -170,8 +169,9 @@ void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWi
     }
     platform::MessageBox::critical(
         parent, QStringLiteral("Error"),
-        byLanguage("Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\nSilahkan instal ulang aplikasi ini.",
-                   "Sorry, the file to display the help manual can not be found!\nPlease reinstall this application."));
+        byLanguage(
+            "Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\nSilahkan instal ulang aplikasi ini.",
+            "Sorry, the file to display the help manual can not be found!\nPlease reinstall this application."));
 }
 
 } // namespace core

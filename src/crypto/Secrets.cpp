@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <sodium.h>
 
+#include <cstring>
 #include <utility>
 
 namespace crypto {
@@ -69,8 +70,8 @@ QByteArray saltOfHash(const QString& storedHash)
     const QStringList parts = storedHash.split('$');
     if (parts.size() != 6 || !parts[1].startsWith(QLatin1String("argon2")))
         return {};
-    const auto salt = QByteArray::fromBase64Encoding(parts[4].toLatin1(),
-                                                     QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt = QByteArray::fromBase64Encoding(parts[4].toLatin1(), QByteArray::Base64Encoding |
+                                                                              QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || salt.decoded.size() < 8)
         return {};
     return *salt;
@@ -146,7 +147,7 @@ QString encryptField(const RecordKey& key, const QString& table, const QString& 
 {
     if (!key.isValid())
         return {};
-    const QByteArray ad = (table + '.' + column).toUtf8();
+    const QByteArray ad = fieldPlace(table, column);
     QByteArray plain = clear.toUtf8();
     WipeOnExit wipe{plain};
     const std::size_t nonceLen = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
@@ -154,36 +155,49 @@ QString encryptField(const RecordKey& key, const QString& table, const QString& 
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(nonce, nonceLen);
     unsigned long long cipherLen = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + nonceLen, &cipherLen,
-                                               reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(),
-                                               reinterpret_cast<const unsigned char*>(ad.constData()), ad.size(),
-                                               nullptr, nonce, key.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        nonce + nonceLen, &cipherLen, reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(),
+        reinterpret_cast<const unsigned char*>(ad.constData()), ad.size(), nullptr, nonce, key.data());
     out.resize(qsizetype(nonceLen + cipherLen));
     return QLatin1String(kFieldPrefix) + QString::fromLatin1(out.toBase64());
 }
 
+QByteArray fieldPlace(const QString& table, const QString& column)
+{
+    return (table + '.' + column).toUtf8();
+}
+
 QString decryptField(const RecordKey& key, const QString& table, const QString& column, const QString& stored)
 {
-    if (!key.isValid() || !looksEncrypted(stored))
+    const QByteArray bytes = stored.toUtf8();
+    return decryptField(key, fieldPlace(table, column), bytes.constData(), bytes.size());
+}
+
+QString decryptField(const RecordKey& key, const QByteArray& place, const char* stored, qsizetype length)
+{
+    constexpr qsizetype prefixLen = sizeof kFieldPrefix - 1;
+    if (!key.isValid() || length <= prefixLen || memcmp(stored, kFieldPrefix, prefixLen) != 0)
         return {};
-    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(int(sizeof kFieldPrefix - 1)).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
     const std::size_t nonceLen = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
     const std::size_t tagLen = crypto_aead_xchacha20poly1305_ietf_ABYTES;
-    if (!decoded || std::size_t(decoded.decoded.size()) < nonceLen + tagLen)
+    // Every value fits the 254-character limit of its column, so a small buffer on the stack
+    // holds any genuine box; anything longer is not ours.
+    unsigned char box[nonceLen + tagLen + 4 * 254 + 16];
+    std::size_t boxLen = 0;
+    if (sodium_base642bin(box, sizeof box, stored + prefixLen, std::size_t(length - prefixLen), nullptr, &boxLen,
+                          nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        boxLen < nonceLen + tagLen)
         return {};
-    const QByteArray& box = *decoded;
-    const QByteArray ad = (table + '.' + column).toUtf8();
-    QByteArray plain(qsizetype(box.size() - nonceLen - tagLen), '\0');
-    WipeOnExit wipe{plain};
+    unsigned char plain[sizeof box];
     unsigned long long plainLen = 0;
-    const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &plainLen, nullptr,
-                                                   nonce + nonceLen, box.size() - nonceLen,
-                                                   reinterpret_cast<const unsigned char*>(ad.constData()), ad.size(),
-                                                   nonce, key.data()) != 0)
-        return {};
-    return QString::fromUtf8(plain.constData(), qsizetype(plainLen));
+    const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
+        plain, &plainLen, nullptr, box + nonceLen, boxLen - nonceLen,
+        reinterpret_cast<const unsigned char*>(place.constData()), std::size_t(place.size()), box, key.data());
+    QString clear;
+    if (rc == 0)
+        clear = QString::fromUtf8(reinterpret_cast<const char*>(plain), qsizetype(plainLen));
+    sodium_memzero(plain, sizeof plain);
+    return clear;
 }
 
 } // namespace crypto

@@ -63,5 +63,9 @@ QString encryptField(const RecordKey& key, const QString& table, const QString& 
 // The clear text, or "" when the value does not open under this key and place.
 QString decryptField(const RecordKey& key, const QString& table, const QString& column, const QString& stored);
 bool looksEncrypted(const QString& stored);
+// The associated data of a field ("table.column"), and decryption straight from the stored
+// UTF-8 bytes: the form a reader of many rows uses.
+QByteArray fieldPlace(const QString& table, const QString& column);
+QString decryptField(const RecordKey& key, const QByteArray& place, const char* stored, qsizetype length);
 
 } // namespace crypto

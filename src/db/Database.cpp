@@ -23,22 +23,16 @@ Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
     const int primary = rc & 0xff;
     const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
     switch (primary) {
-    case SQLITE_NOTADB:
-        return Error(QStringLiteral("The file is not a database%1.").arg(where));
-    case SQLITE_CORRUPT:
-        return Error(QStringLiteral("The database file is damaged%1.").arg(where));
-    case SQLITE_CANTOPEN:
-        return Error(QStringLiteral("The database file cannot be opened%1.").arg(where));
+    case SQLITE_NOTADB: return Error(QStringLiteral("The file is not a database%1.").arg(where));
+    case SQLITE_CORRUPT: return Error(QStringLiteral("The database file is damaged%1.").arg(where));
+    case SQLITE_CANTOPEN: return Error(QStringLiteral("The database file cannot be opened%1.").arg(where));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Error(QStringLiteral("The database is in use by another program%1; please try again.").arg(where));
     case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return Error(QStringLiteral("The database file cannot be written%1.").arg(where));
-    case SQLITE_FULL:
-        return Error(QStringLiteral("The disk is full; nothing was written%1.").arg(where));
-    default:
-        break;
+    case SQLITE_PERM: return Error(QStringLiteral("The database file cannot be written%1.").arg(where));
+    case SQLITE_FULL: return Error(QStringLiteral("The disk is full; nothing was written%1.").arg(where));
+    default: break;
     }
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     return Error(QStringLiteral("%1: %2%3").arg(what, msg, where));
@@ -125,6 +119,13 @@ QString Statement::text(int column) const
     if (!t)
         return QStringLiteral("");
     return fromSql(t, sqlite3_column_bytes(stmt_, column));
+}
+
+const char* Statement::rawText(int column, qsizetype* length) const
+{
+    const unsigned char* t = sqlite3_column_text(stmt_, column);
+    *length = sqlite3_column_bytes(stmt_, column);
+    return reinterpret_cast<const char*>(t);
 }
 
 qint64 Statement::int64(int column) const

@@ -33,6 +33,8 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QString text(int column) const; // NULL reads ""
+    // The UTF-8 bytes of a column, valid until the next step; null for NULL.
+    const char* rawText(int column, qsizetype* length) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;
     sqlite3_stmt* handle() const { return stmt_; }

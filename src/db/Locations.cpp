@@ -115,8 +115,9 @@ void createUserDatabase(const QString& folder, const QString& fileName)
     // Opening with "new only" is what refuses an existing file without touching it.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Error(file.exists() ? QStringLiteral("The database %1 already exists.").arg(path)
-                                  : QStringLiteral("The database %1 cannot be created: %2").arg(path, file.errorString()));
+        throw Error(file.exists()
+                        ? QStringLiteral("The database %1 already exists.").arg(path)
+                        : QStringLiteral("The database %1 cannot be created: %2").arg(path, file.errorString()));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.close();
     try {

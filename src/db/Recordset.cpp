@@ -67,6 +67,7 @@ void Recordset::open(const QString& sql)
     for (int c = 1; c < st.columnCount(); ++c) {
         columns_ << st.columnName(c);
         secret_.push_back(isSecretColumn(table_, columns_.last()));
+        place_.push_back(secret_.back() ? crypto::fieldPlace(table_, columns_.last()) : QByteArray());
     }
     while (st.step()) {
         Row r;
@@ -90,6 +91,7 @@ void Recordset::close()
     rows_.clear();
     columns_.clear();
     secret_.clear();
+    place_.clear();
     table_.clear();
     sortColumn_ = -1;
     pos_ = 0;
@@ -109,13 +111,16 @@ void Recordset::refresh()
 
 QString Recordset::readValue(const Statement& st, int sourceColumn, int field) const
 {
-    QString v = st.text(sourceColumn);
-    if (!secret_[std::size_t(field)] || !decrypt_ || v.isEmpty())
-        return v;
+    if (!secret_[std::size_t(field)] || !decrypt_)
+        return st.text(sourceColumn);
+    qsizetype length = 0;
+    const char* stored = st.rawText(sourceColumn, &length);
+    if (!stored || length == 0)
+        return QString("");
     const crypto::RecordKey* key = db_->recordKey();
     if (!key || !key->isValid())
         return QString(""); // no window ever sees the stored form of a secret
-    return crypto::decryptField(*key, table_, columns_[field], v);
+    return crypto::decryptField(*key, place_[std::size_t(field)], stored, length);
 }
 
 void Recordset::move(int position)
@@ -171,10 +176,24 @@ void Recordset::sort(int column, bool ascending)
         return;
     sortColumn_ = column;
     sortAscending_ = ascending;
-    std::stable_sort(rows_.begin(), rows_.end(), [column, ascending](const Row& a, const Row& b) {
-        const int c = compareText(a.values[column], b.values[column]);
+    // Sort positions over a flat array of keys, then move the rows once: the comparisons
+    // then touch only the key texts, which matters for long lists.
+    std::vector<QStringView> keys;
+    keys.reserve(rows_.size());
+    for (const Row& r : rows_)
+        keys.emplace_back(r.values[column]);
+    std::vector<std::size_t> order(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys, ascending](std::size_t a, std::size_t b) {
+        const int c = compareText(keys[a], keys[b]);
         return ascending ? c < 0 : c > 0;
     });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(rows_[i]));
+    rows_ = std::move(sorted);
 }
 
 void Recordset::checkLength(const QStringList& values)
@@ -213,10 +232,11 @@ QString Recordset::storedForm(int field, const QString& clear) const
 
 Recordset::Row Recordset::fetchRow(qint64 rowid)
 {
-    Statement st = db_->prepare(selectSql_.contains(QRegularExpression(QStringLiteral(R"(\bwhere\b)"),
-                                                                     QRegularExpression::CaseInsensitiveOption))
-                                    ? QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_))
-                                    : selectSql_ + QStringLiteral(" WHERE rowid = ?1"));
+    Statement st =
+        db_->prepare(selectSql_.contains(
+                         QRegularExpression(QStringLiteral(R"(\bwhere\b)"), QRegularExpression::CaseInsensitiveOption))
+                         ? QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_))
+                         : selectSql_ + QStringLiteral(" WHERE rowid = ?1"));
     st.bindInt(1, rowid);
     Row r;
     r.rowid = rowid;
@@ -242,8 +262,9 @@ void Recordset::addNew(const QStringList& values, int firstField)
     QStringList names;
     for (int i = 0; i < values.size(); ++i)
         names << quoteIdentifier(columns_[firstField + i]);
-    Statement insert = db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quoteIdentifier(table_), names.join(", "), placeholders(int(values.size()))));
+    Statement insert =
+        db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(quoteIdentifier(table_), names.join(", "), placeholders(int(values.size()))));
     for (int i = 0; i < values.size(); ++i)
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
     insert.step();
@@ -296,8 +317,9 @@ void Recordset::replaceCurrent(const QStringList& values)
     Statement del = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
     del.bindInt(1, oldRowid);
     del.step();
-    Statement insert = db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quoteIdentifier(table_), quoted.join(", "), placeholders(int(quoted.size()))));
+    Statement insert =
+        db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(quoteIdentifier(table_), quoted.join(", "), placeholders(int(quoted.size()))));
     for (int c = autoKey ? 1 : 0, p = 1; c < names.size(); ++c, ++p)
         insert.bind(p, stored[c]);
     insert.step();

@@ -44,7 +44,7 @@ public:
     int fieldCount() const { return int(columns_.size()); }
     QStringList fieldNames() const { return columns_; }
     int fieldIndex(const QString& name) const; // -1 when absent; case ignored
-    QString field(int index) const;             // of the current row; "" past the ends
+    QString field(int index) const;            // of the current row; "" past the ends
     QString field(const QString& name) const;
     QStringList values() const; // the current row
     const QStringList& rowAt(int index) const { return rows_.at(std::size_t(index)).values; }
@@ -82,6 +82,7 @@ private:
     QString table_;
     QStringList columns_;
     std::vector<bool> secret_;
+    std::vector<QByteArray> place_; // "table.column" of each secret column
     std::vector<Row> rows_;
     int sortColumn_ = -1;
     bool sortAscending_ = true;

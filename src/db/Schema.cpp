@@ -7,20 +7,22 @@ const QList<TableSchema>& userTables()
     static const QList<TableSchema> tables = {
         {"tbDataLogin", {"Nama_Pengguna", "Password", "Nama_Asli"}},
         {"tbIdentitasPribadi",
-         {"Nama_Lengkap", "Nama_Panggilan", "TempatLahir", "TanggalLahir", "BulanLahir", "TahunLahir", "Jenis_Kelamin",
-          "Agama", "Golongan_Darah", "Pekerjaan", "Alamat_Rumah", "E_Mail", "Website", "Nomor_Telepon", "Kota_Asal",
-          "Kota_Sekarang", "Kode_Pos", "Provinsi", "Kewarganegaraan", "Status_Pendidikan", "Status_Hubungan", "Hobby",
-          "Keterangan"}},
+         {"Nama_Lengkap",    "Nama_Panggilan", "TempatLahir", "TanggalLahir",    "BulanLahir",
+          "TahunLahir",      "Jenis_Kelamin",  "Agama",       "Golongan_Darah",  "Pekerjaan",
+          "Alamat_Rumah",    "E_Mail",         "Website",     "Nomor_Telepon",   "Kota_Asal",
+          "Kota_Sekarang",   "Kode_Pos",       "Provinsi",    "Kewarganegaraan", "Status_Pendidikan",
+          "Status_Hubungan", "Hobby",          "Keterangan"}},
         {"tbBukuAlamat",
-         {"Nama_Kontak", "Nama_Panggilan", "Nomor_Telepon_Pribadi", "Nomor_Telepon_Rumah", "Nomor_Telepon_Kantor", "Fax",
-          "Alamat_EMail", "Website", "ZIP_Postal_Code", "Alamat_Rumah", "Keterangan"}},
+         {"Nama_Kontak", "Nama_Panggilan", "Nomor_Telepon_Pribadi", "Nomor_Telepon_Rumah", "Nomor_Telepon_Kantor",
+          "Fax", "Alamat_EMail", "Website", "ZIP_Postal_Code", "Alamat_Rumah", "Keterangan"}},
         {"tbUlangTahun", {"Nama", "TTL", "Keterangan"}},
         {"tbAgenda",
          {"Kode_Agenda", "Nama_Agenda", "Tema", "Tanggal", "Waktu_Mulai", "Waktu_Akhir", "Tempat", "Keterangan_Lain"}},
         {"tbRegistrasiSoftware",
          {"Nama_Software", "Kategori", "Developer", "Username", "Serial_Key", "Jenis_Lisensi", "Keterangan"}},
         {"tbJejaringSosial",
-         {"Nama_Jejaring", "Nama_Pengguna", "Alamat_Email", "Password", "URL", "Pemilik_Akun", "Tanggal", "Keterangan"}},
+         {"Nama_Jejaring", "Nama_Pengguna", "Alamat_Email", "Password", "URL", "Pemilik_Akun", "Tanggal",
+          "Keterangan"}},
         {"tbElectronicMail",
          {"Nama_Server", "Nama_Pengguna", "Alamat_Email", "Password", "Pertanyaan_Rahasia", "Jawaban_Pertanyaan", "URL",
           "Pemilik_Akun", "Tanggal", "Keterangan"}},
@@ -39,9 +41,9 @@ const QList<TableSchema>& loginTables()
 {
     static const QList<TableSchema> tables = {
         {"tbLogin",
-         {"Real_Name", "Birth_Place", "Birth_Day", "Birth_Month", "Birth_Year", "Gender", "Religion", "Hobby", "Address",
-          "Phone_Number", "Email_Address", "Web_Scheme", "Web_Address", "Activity_Status", "Relationship_Status",
-          "Nama_Pengguna", "Password", "Secret_Question", "Secret_Answer"}},
+         {"Real_Name", "Birth_Place", "Birth_Day", "Birth_Month", "Birth_Year", "Gender", "Religion", "Hobby",
+          "Address", "Phone_Number", "Email_Address", "Web_Scheme", "Web_Address", "Activity_Status",
+          "Relationship_Status", "Nama_Pengguna", "Password", "Secret_Question", "Secret_Answer"}},
         {"tbAgama", {"Entry_Key", "Entry_Text"}, true},
         {"tbGolonganDarah", {"Entry_Text"}},
         {"tbJenisLisensi", {"Entry_Text"}},
@@ -64,9 +66,12 @@ const TableSchema* findTable(const QString& name)
 bool isSecretColumn(const QString& table, const QString& column)
 {
     static const QList<QPair<QString, QString>> secrets = {
-        {"tbJejaringSosial", "Password"},       {"tbElectronicMail", "Password"},
-        {"tbElectronicMail", "Jawaban_Pertanyaan"}, {"tbForumInternet", "Password"},
-        {"tbFTP", "Password"},                  {"tbBlogging", "Password"},
+        {"tbJejaringSosial", "Password"},
+        {"tbElectronicMail", "Password"},
+        {"tbElectronicMail", "Jawaban_Pertanyaan"},
+        {"tbForumInternet", "Password"},
+        {"tbFTP", "Password"},
+        {"tbBlogging", "Password"},
         {"tbRegistrasiSoftware", "Serial_Key"},
     };
     for (const auto& s : secrets)

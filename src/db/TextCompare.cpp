@@ -1,30 +1,56 @@
 #include "db/TextCompare.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace db {
-
-int compareText(QStringView a, QStringView b)
+namespace {
+// Compares the leading plain-ASCII stretch of two texts with ASCII letters folded. Sets
+// `decided` to the result when the stretch decides the order; otherwise returns where the
+// first non-ASCII character stands, from which on full case folding must decide.
+template <typename Ch> qsizetype asciiPrefix(const Ch* a, qsizetype aLen, const Ch* b, qsizetype bLen, int& decided)
 {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-int compareUtf8(const char* a, int aLen, const char* b, int bLen)
-{
-    // Plain ASCII is by far the common case: fold it here without building strings.
-    const int n = aLen < bLen ? aLen : bLen;
-    for (int i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if ((x | y) & 0x80)
-            return compareText(QString::fromUtf8(a, aLen), QString::fromUtf8(b, bLen));
+    const qsizetype n = std::min(aLen, bLen);
+    for (qsizetype i = 0; i < n; ++i) {
+        auto x = static_cast<char32_t>(static_cast<std::make_unsigned_t<Ch>>(a[i]));
+        auto y = static_cast<char32_t>(static_cast<std::make_unsigned_t<Ch>>(b[i]));
+        if ((x | y) >= 0x80)
+            return i;
         if (x >= 'A' && x <= 'Z')
             x += 32;
         if (y >= 'A' && y <= 'Z')
             y += 32;
-        if (x != y)
-            return x < y ? -1 : 1;
+        if (x != y) {
+            decided = x < y ? -1 : 1;
+            return -1;
+        }
     }
-    return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+    decided = aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+    return -1;
+}
+
+int sign(int c)
+{
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+} // namespace
+
+int compareText(QStringView a, QStringView b)
+{
+    int decided = 0;
+    const qsizetype at = asciiPrefix(a.utf16(), a.size(), b.utf16(), b.size(), decided);
+    if (at < 0)
+        return decided;
+    return sign(a.mid(at).compare(b.mid(at), Qt::CaseInsensitive));
+}
+
+int compareUtf8(const char* a, int aLen, const char* b, int bLen)
+{
+    // Plain ASCII is by far the common case in the database: no strings are built for it.
+    int decided = 0;
+    if (asciiPrefix(a, aLen, b, bLen, decided) < 0)
+        return decided;
+    return compareText(QString::fromUtf8(a, aLen), QString::fromUtf8(b, bLen));
 }
 
 } // namespace db

@@ -21,7 +21,9 @@ QByteArray loadKey(bool create)
         QByteArray key = f.read(crypto_secretbox_KEYBYTES + 1);
         if (key.size() == crypto_secretbox_KEYBYTES)
             return key;
-        return {};
+        // A damaged key opens nothing; replacing it lets the next protect() work again.
+    } else if (f.exists()) {
+        return {}; // there but unreadable: never replace a key that may still be good
     }
     if (!create)
         return {};
@@ -77,9 +79,9 @@ QString DataProtector::unprotect(const QString& stored)
     const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
     const qsizetype cipherLen = box.size() - crypto_secretbox_NONCEBYTES;
     QByteArray plain(cipherLen - crypto_secretbox_MACBYTES, '\0');
-    const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                              nonce + crypto_secretbox_NONCEBYTES, cipherLen, nonce,
-                                              reinterpret_cast<const unsigned char*>(key.constData()));
+    const int rc =
+        crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                   cipherLen, nonce, reinterpret_cast<const unsigned char*>(key.constData()));
     sodium_memzero(key.data(), key.size());
     if (rc != 0)
         return {};

@@ -14,7 +14,7 @@ class FileDialogs {
 public:
     struct SaveRequest {
         QString title;
-        QStringList filters;  // "Text Files (*.txt)", ... in dialog order
+        QStringList filters;    // "Text Files (*.txt)", ... in dialog order
         int selectedFilter = 1; // 1-based index of the preselected filter, as the callers count
         QString directory;
     };

@@ -35,6 +35,9 @@ void Launcher::setHook(Hook h)
 
 bool Launcher::openUrl(const QUrl& url)
 {
+    // Refused before the test hook, so a test sees what the desktop would do.
+    if (!url.isValid() || url.isEmpty())
+        return false;
     if (hook())
         return hook()({Call::Url, url.toString(), {}});
     return QDesktopServices::openUrl(url);
@@ -49,10 +52,10 @@ bool Launcher::openPath(const QString& path)
 
 bool Launcher::startProgram(const QString& program, const QStringList& arguments)
 {
-    if (hook())
-        return hook()({Call::Program, program, arguments});
     if (program.isEmpty())
         return false;
+    if (hook())
+        return hook()({Call::Program, program, arguments});
     return QProcess::startDetached(program, arguments);
 }
 

@@ -19,10 +19,19 @@ bool Paths::makePrivateFolder(const QString& folder)
 {
     if (folder.isEmpty())
         return false;
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    // Each missing level is made owner-only from the start (QDir::mkpath would give the
+    // upper levels whatever the umask allows).
+    QStringList missing;
+    for (QString level = path; !QFileInfo::exists(level); level = QFileInfo(level).path())
+        missing.prepend(level);
+    for (const QString& level : std::as_const(missing))
+        if (!QDir().mkdir(level, ownerOnly) && !QFileInfo(level).isDir())
+            return false;
+    if (!QFileInfo(path).isDir())
         return false;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path, ownerOnly);
     return true;
 }
 

@@ -82,9 +82,12 @@ QList<ProcessTerminator::Entry> ProcessTerminator::snapshot()
 
 bool ProcessTerminator::terminateById(qint64 pid)
 {
+    // Never the own process, whether the signal is real or a test's fake.
+    if (pid <= 0 || pid == QCoreApplication::applicationPid())
+        return false;
     if (hooks().terminate)
         return hooks().terminate(pid);
-    if (pid <= 0 || pid == QCoreApplication::applicationPid() || ownerOf(pid) != ::getuid())
+    if (ownerOf(pid) != ::getuid())
         return false;
     return ::kill(pid_t(pid), SIGTERM) == 0;
 }

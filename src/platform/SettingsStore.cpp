@@ -2,9 +2,31 @@
 
 #include "platform/Paths.h"
 
+#include <QFile>
 #include <QSettings>
+#include <memory>
 
 namespace platform {
+namespace {
+// Opens the settings file. QSettings reads what it can of a damaged file, and the next write
+// silently rewrites the file with whatever it made of the damage while reporting the write
+// as failed. A file it cannot parse is therefore moved aside once, kept as "<file>.broken"
+// for whoever wants to look at it: reads then give the defaults and the next write starts a
+// clean file.
+std::unique_ptr<QSettings> openSettings()
+{
+    const QString path = SettingsStore::filePath();
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->allKeys(); // QSettings parses a section only when it is used
+    if (settings->status() != QSettings::FormatError)
+        return settings;
+    settings.reset();
+    const QString aside = path + ".broken";
+    QFile::remove(aside);
+    QFile::rename(path, aside);
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+} // namespace
 
 QString SettingsStore::filePath()
 {
@@ -13,11 +35,11 @@ QString SettingsStore::filePath()
 
 QString SettingsStore::read(const QString& section, const QString& key, const QString& fallback)
 {
-    QSettings s(filePath(), QSettings::IniFormat);
-    if (s.status() != QSettings::NoError)
+    const auto s = openSettings();
+    if (s->status() != QSettings::NoError)
         return fallback;
-    s.beginGroup(section);
-    const QVariant v = s.value(key);
+    s->beginGroup(section);
+    const QVariant v = s->value(key);
     if (!v.isValid())
         return fallback;
     // A hand-edited file may hold a list ("a, b"); take it back as the text it was.
@@ -28,19 +50,19 @@ QString SettingsStore::read(const QString& section, const QString& key, const QS
 
 bool SettingsStore::contains(const QString& section, const QString& key)
 {
-    QSettings s(filePath(), QSettings::IniFormat);
-    s.beginGroup(section);
-    return s.status() == QSettings::NoError && s.contains(key);
+    const auto s = openSettings();
+    s->beginGroup(section);
+    return s->status() == QSettings::NoError && s->contains(key);
 }
 
 bool SettingsStore::write(const QString& section, const QString& key, const QString& value)
 {
-    QSettings s(filePath(), QSettings::IniFormat);
-    s.beginGroup(section);
-    s.setValue(key, value);
-    s.endGroup();
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const auto s = openSettings();
+    s->beginGroup(section);
+    s->setValue(key, value);
+    s->endGroup();
+    s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 } // namespace platform

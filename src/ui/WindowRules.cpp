@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
 namespace {
@@ -26,12 +27,18 @@ protected:
     }
 };
 
-void setFlagKeepingVisibility(QWidget* window, Qt::WindowFlags flags)
+// QWidget::setWindowFlags() re-creates a shown window: it hides it first, which also ends a
+// dialog's running exec() with "Rejected", and leaves it hidden. A shown window therefore gets
+// its new flags in place, through its QWindow; a hidden one gets them the ordinary way.
+void changeWindowFlags(QWidget* window, Qt::WindowFlags flags)
 {
-    const bool visible = window->isVisible();
+    QWindow* handle = window->windowHandle();
+    if (window->isVisible() && handle) {
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
     window->setWindowFlags(flags);
-    if (visible)
-        window->show();
 }
 } // namespace
 
@@ -42,7 +49,7 @@ void removeCloseCommand(QWidget* window)
     Qt::WindowFlags f = window->windowFlags();
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     f &= ~Qt::WindowCloseButtonHint;
-    setFlagKeepingVisibility(window, f);
+    changeWindowFlags(window, f);
     window->setProperty(kNoClose, true);
     window->installEventFilter(new NoCloseFilter(window));
 }
@@ -56,7 +63,7 @@ void setStaysOnTop(QWidget* window, bool on)
 {
     if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
-    setFlagKeepingVisibility(window, window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    changeWindowFlags(window, window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
 }
 
 } // namespace ui

@@ -45,7 +45,8 @@ TestEnvironment::TestEnvironment()
     platform::MessageBox::setHook([this](platform::MessageBox::Icon icon, const QString& title, const QString& text) {
         boxes_.append({icon, title, text});
         if (answers_.isEmpty()) {
-            const QString msg = QStringLiteral("Unexpected %1 box \"%2\": %3").arg(QLatin1String(iconName(icon)), title, text);
+            const QString msg =
+                QStringLiteral("Unexpected %1 box \"%2\": %3").arg(QLatin1String(iconName(icon)), title, text);
             QTest::qFail(msg.toUtf8().constData(), __FILE__, __LINE__);
             return icon == platform::MessageBox::Icon::Question ? platform::MessageBox::No : platform::MessageBox::Ok;
         }
@@ -60,11 +61,12 @@ TestEnvironment::TestEnvironment()
                                                terminated_.append(pid);
                                                return true;
                                            }});
-    platform::FileDialogs::setHooks({[this](const platform::FileDialogs::SaveRequest& r) {
-                                         saveRequests_.append(r);
-                                         return saves_.isEmpty() ? platform::FileDialogs::SaveAnswer{} : saves_.dequeue();
-                                     },
-                                     [this](const QString&) { return folders_.isEmpty() ? QString() : folders_.dequeue(); }});
+    platform::FileDialogs::setHooks(
+        {[this](const platform::FileDialogs::SaveRequest& r) {
+             saveRequests_.append(r);
+             return saves_.isEmpty() ? platform::FileDialogs::SaveAnswer{} : saves_.dequeue();
+         },
+         [this](const QString&) { return folders_.isEmpty() ? QString() : folders_.dequeue(); }});
 }
 
 TestEnvironment::~TestEnvironment()

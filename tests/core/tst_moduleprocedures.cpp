@@ -1,0 +1,270 @@
+#include "core/Connections.h"
+#include "core/ModuleProcedures.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+using platform::MessageBox;
+using Icon = platform::MessageBox::Icon;
+
+namespace {
+void setLanguage(int language)
+{
+    platform::SettingsStore::write("pengaturanUtama", "cmbBahasa", QString::number(language));
+}
+
+void makeUser(const QString& name, const QString& password)
+{
+    core::BuildFolder = db::userFolder(name);
+    core::BuildFileName = "data.vtd";
+    core::CreateFolderPath(core::BuildFolder);
+    core::CreateUserDatabase();
+    db::Database d;
+    d.open(db::userDatabasePath(name));
+    db::Recordset rs(d);
+    rs.open("Select * from tbDataLogin");
+    rs.addNew({name, crypto::hashPassword(password), name.toUpper()});
+}
+} // namespace
+
+class TestModuleProcedures : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+
+private slots:
+    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void errorBoxShowsDescriptionAndNumber()
+    {
+        env->expectBox();
+        core::ShowErrorBox(db::Error("Disk full", 42));
+        env->expectBox();
+        core::ShowErrorBox(db::Error("Something failed"));
+        QCOMPARE(env->boxes().size(), 2);
+        QCOMPARE(int(env->boxes()[0].icon), int(Icon::Critical));
+        QCOMPARE(env->boxes()[0].title, QString("Error"));
+        QCOMPARE(env->boxes()[0].text, QString("Disk full\n42"));
+        QCOMPARE(env->boxes()[1].text, QString("Something failed\n-2147467259"));
+    }
+
+    void duplicateBoxByNumberAndLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<long>("number");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("duplicate id") << 0 << db::Error::kGenericFailure << "Data Sudah Ada!"
+                                      << "Maaf, data yang Anda masukkan sudah ada!";
+        QTest::newRow("duplicate en") << 1 << db::Error::kGenericFailure << "File Already Exist!"
+                                      << "Your input is already exist!";
+        QTest::newRow("other id") << 0 << 3021L << "MainSystem-Error"
+                                  << "Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!";
+        QTest::newRow("other en") << 1 << 0L << "MainSystem-Error"
+                                  << "Sorry, an internal error. Please restart your commands!";
+    }
+    void duplicateBoxByNumberAndLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(long, number);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        setLanguage(language);
+        env->expectBox();
+        core::ShowDuplicateErrorBox(number);
+        QCOMPARE(int(env->boxes().last().icon), int(Icon::Exclamation));
+        QCOMPARE(env->boxes().last().title, title);
+        QCOMPARE(env->boxes().last().text, text);
+    }
+
+    void defaultSaveFilter_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("expected");
+        for (int i = 0; i <= 5; ++i)
+            QTest::addRow("format %d", i) << i << i + 2;
+        QTest::newRow("none chosen") << -1 << 9;
+        QTest::newRow("beyond the list") << 6 << 9;
+    }
+    void defaultSaveFilter()
+    {
+        QFETCH(int, format);
+        QFETCH(int, expected);
+        QCOMPARE(core::SetDefaultSaveFilter(format, 9), expected);
+        // The preselected entry is the format's own entry of the seven-entry filter list.
+        const QStringList filters = platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter);
+        QCOMPARE(filters.size(), 7);
+        if (format >= 0 && format <= 5)
+            QVERIFY(!filters.at(expected - 1).startsWith("All Files"));
+    }
+
+    void foldersAreCreatedLevelByLevel()
+    {
+        const QString base = env->dataRoot() + "/pggn";
+        core::CreateFolderPath(base + "/a/b");
+        QVERIFY(QDir(base + "/a/b").exists());
+        core::CreateFolderPath(base + "/c/d/");
+        QVERIFY(QDir(base + "/c/d").exists());
+        core::CreateFolderPath(base + "/a/b"); // all there: nothing happens, nothing reported
+        core::CreateFolderPath("");
+        QFile file(base + "/file.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        core::CreateFolderPath(base + "/file.txt/sub"); // cannot be made: passes silently
+        QVERIFY(core::FolderExists(base + "/a"));
+        QVERIFY(core::FolderExists(base + "/file.txt")); // a file counts too
+        QVERIFY(!core::FolderExists(base + "/missing"));
+        QVERIFY(!core::FolderExists(""));
+        QVERIFY(env->boxes().isEmpty());
+    }
+
+    void computerNameStopsAtNul()
+    {
+        QCOMPARE(core::LocalComputerName(), QString("TESTPC"));
+        platform::SystemInfo::setComputerNameForTest(QString("HOST") + QChar(0) + "junk");
+        QCOMPARE(core::LocalComputerName(), QString("HOST"));
+    }
+
+    void helpPageOpensOrIsReportedMissing_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("missingText");
+        const QString id =
+            "Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\nSilahkan instal ulang aplikasi ini.";
+        const QString en =
+            "Sorry, the file to display the help manual can not be found!\nPlease reinstall this application.";
+        QTest::newRow("id present") << 0 << true << "Manage.html" << id;
+        QTest::newRow("en present") << 1 << true << "Manage1.html" << en;
+        QTest::newRow("id missing") << 0 << false << "Manage.html" << id;
+        QTest::newRow("en missing") << 1 << false << "Manage1.html" << en;
+    }
+    void helpPageOpensOrIsReportedMissing()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, present);
+        QFETCH(QString, page);
+        QFETCH(QString, missingText);
+        setLanguage(language);
+        const QString path = env->programFolder() + "/bantuan/html/" + page;
+        if (present) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            env->expectBox();
+        }
+        core::OpenHelpPageOf("FormManage");
+        QCOMPARE(core::LaunchPath, path);
+        if (present) {
+            QCOMPARE(env->launches().size(), 1);
+            QCOMPARE(env->launches()[0].target, QUrl::fromLocalFile(path).toString());
+            QVERIFY(env->boxes().isEmpty());
+        } else {
+            QVERIFY(env->launches().isEmpty());
+            QCOMPARE(int(env->boxes().last().icon), int(Icon::Critical));
+            QCOMPARE(env->boxes().last().title, QString("Error"));
+            QCOMPARE(env->boxes().last().text, missingText);
+        }
+    }
+
+    void helpPageTable_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("account") << "FormBuatAkunBaru"
+                                 << "BuatAkunBaru.html"
+                                 << "CreateNewAccount.html";
+        QTest::newRow("settings 0") << "FormPengaturan0"
+                                    << "Umum.html"
+                                    << "General.html";
+        QTest::newRow("settings 1") << "FormPengaturan1"
+                                    << "System.html"
+                                    << "System1.html";
+        QTest::newRow("settings 2") << "FormPengaturan2"
+                                    << "Penampilan.html"
+                                    << "Appearance.html";
+        QTest::newRow("ftp") << "Form_FTP"
+                             << "FileTransferProtocol.html"
+                             << "FileTransferProtocol1.html";
+        QTest::newRow("software") << "Form_REGISTRASI_SOFTWARE"
+                                  << "SerialSoftware.html"
+                                  << "SoftwareRegistration.html";
+        QTest::newRow("identity") << "Form_IDENTITAS_PRIBADI"
+                                  << "IdentitasPribadi.html"
+                                  << "PersonalBiodata.html";
+        QTest::newRow("search") << "FormCari"
+                                << "Cari.html"
+                                << "Search.html";
+    }
+    void helpPageTable()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+        QCOMPARE(core::HelpPagesFor(window).indonesian, indonesian);
+        QCOMPARE(core::HelpPagesFor(window).english, english);
+    }
+
+    void shellOpenHandsOnlySafeAddresses_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.org/a?b=c" << true;
+        QTest::newRow("ftp") << "ftp://files.example.org" << true;
+        QTest::newRow("mailto") << "mailto:a@example.org" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("missing file") << "/no/such/file.html" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void shellOpenHandsOnlySafeAddresses()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, opened);
+        QCOMPARE(core::ShellOpen(target, 1) > 32, opened);
+        QCOMPARE(env->launches().size(), opened ? 1 : 0);
+    }
+
+    void loginConnectionReopens()
+    {
+        QVERIFY_THROWS_EXCEPTION(db::Error, core::OpenLoginDatabase()); // not installed yet
+        QVERIFY(core::InstallLoginDatabaseIfMissing());
+        QVERIFY(!core::InstallLoginDatabaseIfMissing());
+        core::OpenLoginDatabase();
+        core::OpenLoginDatabase();
+        QVERIFY(core::LoginConnection().isOpen());
+        db::Recordset bound(core::LoginConnection());
+        bound.open("Select * from tbGolonganDarah");
+        QCOMPARE(bound.recordCount(), 5);
+    }
+
+    void userConnectionFollowsTheSession()
+    {
+        QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection()); // nobody logged in
+        makeUser("ani", "pa");
+        makeUser("budi", "pb");
+        for (const QString& user : {QString("ani"), QString("budi")}) {
+            core::Session::current().logIn(user, crypto::RecordKey::fromBytes(QByteArray(32, user[0].toLatin1())));
+            core::ReopenUserConnection();
+            QCOMPARE(core::UserConnection().path(), db::userDatabasePath(user));
+            db::Recordset rs(core::UserConnection());
+            rs.open("Select * from tbDataLogin");
+            QCOMPARE(rs.field(0), user);
+        }
+        core::Session::current().logOut();
+        QVERIFY(!core::Session::current().recordKey().isValid());
+    }
+};
+
+QTEST_MAIN(TestModuleProcedures)
+#include "tst_moduleprocedures.moc"

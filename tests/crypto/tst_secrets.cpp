@@ -1,0 +1,144 @@
+#include "crypto/Secrets.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+#include <memory>
+#include <sodium.h>
+
+class TestSecrets : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+
+private slots:
+    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void hashVerifiesOnlyTheSamePassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("same") << "rahasia123"
+                              << "rahasia123" << true;
+        QTest::newRow("case differs") << "rahasia123"
+                                      << "Rahasia123" << false;
+        QTest::newRow("trailing blank") << "rahasia123"
+                                        << "rahasia123 " << false;
+        QTest::newRow("empty typed") << "rahasia123"
+                                     << "" << false;
+        QTest::newRow("unicode") << QString::fromUtf8("kata sandi ✓ é") << QString::fromUtf8("kata sandi ✓ é") << true;
+    }
+    void hashVerifiesOnlyTheSamePassword()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, typed);
+        QFETCH(bool, match);
+        const QString stored = crypto::hashPassword(password);
+        QVERIFY(stored.startsWith("$argon2id$"));
+        QVERIFY(!stored.contains(password));
+        QCOMPARE(crypto::verifyPassword(stored, typed), match);
+    }
+
+    void sameInputGivesDifferentHashes() { QVERIFY(crypto::hashPassword("abc") != crypto::hashPassword("abc")); }
+
+    void malformedStoredHashNeverMatches_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << "";
+        QTest::newRow("clear text") << "abc";
+        QTest::newRow("truncated") << crypto::hashPassword("abc").left(30);
+        QTest::newRow("garbage") << QString(300, 'x');
+    }
+    void malformedStoredHashNeverMatches()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(!crypto::verifyPassword(stored, "abc"));
+        QVERIFY(!crypto::verifyPassword(stored, stored));
+    }
+
+    void recordKeyIsStableAndEqualsNothingStored()
+    {
+        const QString stored = crypto::hashPassword("pw");
+        const crypto::RecordKey a = crypto::RecordKey::derive("pw", stored);
+        const crypto::RecordKey b = crypto::RecordKey::derive("pw", stored);
+        const crypto::RecordKey other = crypto::RecordKey::derive("pw2", stored);
+        QVERIFY(a.isValid() && b.isValid() && other.isValid());
+        const QByteArray ka(reinterpret_cast<const char*>(a.data()), crypto::RecordKey::kSize);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(b.data()), crypto::RecordKey::kSize), ka);
+        QVERIFY(QByteArray(reinterpret_cast<const char*>(other.data()), crypto::RecordKey::kSize) != ka);
+
+        // Neither the key nor any 16-byte piece of it appears in the stored hash, raw or encoded.
+        const QStringList parts = stored.split('$');
+        const QByteArray salt = crypto::saltOfHash(stored);
+        const QByteArray hash = QByteArray::fromBase64(parts.last().toLatin1(), QByteArray::OmitTrailingEquals);
+        QVERIFY(!salt.isEmpty());
+        for (const QByteArray& storedBytes : {salt, hash, stored.toLatin1()})
+            QVERIFY(!storedBytes.contains(ka.left(16)) && !ka.contains(storedBytes.left(16)));
+        QVERIFY(!stored.contains(QString::fromLatin1(ka.toBase64(QByteArray::OmitTrailingEquals))));
+    }
+
+    void recordKeyNeedsASaltedHash()
+    {
+        QVERIFY(!crypto::RecordKey::derive("pw", "not a hash").isValid());
+        QVERIFY(!crypto::RecordKey::derive("pw", "").isValid());
+    }
+
+    void clearedKeyIsGone()
+    {
+        crypto::RecordKey k = crypto::RecordKey::derive("pw", crypto::hashPassword("pw"));
+        QVERIFY(k.isValid());
+        crypto::RecordKey moved = std::move(k);
+        QVERIFY(!k.isValid());
+        moved.clear();
+        QVERIFY(!moved.isValid());
+        QCOMPARE(crypto::encryptField(moved, "tbFTP", "Password", "x"), QString());
+    }
+
+    void fieldRoundTripAndBinding_data()
+    {
+        QTest::addColumn<QString>("clear");
+        QTest::newRow("plain") << "s3cr3t";
+        QTest::newRow("empty") << "";
+        QTest::newRow("unicode") << QString::fromUtf8("sandi-Ωé✓");
+        QTest::newRow("254 chars") << QString(254, 'k');
+    }
+    void fieldRoundTripAndBinding()
+    {
+        QFETCH(QString, clear);
+        const crypto::RecordKey key = crypto::RecordKey::fromBytes(QByteArray(32, 'K'));
+        const crypto::RecordKey otherKey = crypto::RecordKey::fromBytes(QByteArray(32, 'L'));
+        const QString stored = crypto::encryptField(key, "tbFTP", "Password", clear);
+        QVERIFY(crypto::looksEncrypted(stored));
+        if (!clear.isEmpty())
+            QVERIFY(!stored.contains(clear));
+        QCOMPARE(crypto::decryptField(key, "tbFTP", "Password", stored), clear);
+        QVERIFY(crypto::encryptField(key, "tbFTP", "Password", clear) != stored); // fresh nonce each time
+        // Bound to its key and its place: another key, table or column opens nothing.
+        QCOMPARE(crypto::decryptField(otherKey, "tbFTP", "Password", stored), QString());
+        QCOMPARE(crypto::decryptField(key, "tbBlogging", "Password", stored), QString());
+        QCOMPARE(crypto::decryptField(key, "tbFTP", "Keterangan", stored), QString());
+    }
+
+    void tamperedFieldOpensAsEmpty_data()
+    {
+        const crypto::RecordKey key = crypto::RecordKey::fromBytes(QByteArray(32, 'K'));
+        const QString stored = crypto::encryptField(key, "tbFTP", "Password", "s3cr3t");
+        QString flipped = stored;
+        flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("flipped byte") << flipped;
+        QTest::newRow("truncated") << stored.left(stored.size() - 4);
+        QTest::newRow("prefix only") << "enc1:";
+        QTest::newRow("bad base64") << "enc1:@@@@";
+        QTest::newRow("clear text") << "s3cr3t";
+    }
+    void tamperedFieldOpensAsEmpty()
+    {
+        QFETCH(QString, stored);
+        const crypto::RecordKey key = crypto::RecordKey::fromBytes(QByteArray(32, 'K'));
+        QCOMPARE(crypto::decryptField(key, "tbFTP", "Password", stored), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSecrets)
+#include "tst_secrets.moc"

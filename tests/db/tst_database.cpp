@@ -1,0 +1,446 @@
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "db/Schema.h"
+#include "db/TextCompare.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+using db::Database;
+using db::Recordset;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    crypto::RecordKey key;
+
+    QString freshUserDatabase(const QString& user = "budi")
+    {
+        const QString folder = db::userFolder(user);
+        QDir().mkpath(folder);
+        db::createUserDatabase(folder, "data.vtd");
+        return folder + "/data.vtd";
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        key = crypto::RecordKey::fromBytes(QByteArray(32, 'k'));
+    }
+    void cleanup()
+    {
+        key.clear();
+        env.reset();
+    }
+
+    // ---- schema and builder ----
+
+    void userDatabaseHasTheTwelveTablesInOrder()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        const QStringList expectedTables = {
+            "tbDataLogin",          "tbIdentitasPribadi", "tbBukuAlamat",     "tbUlangTahun",    "tbAgenda",
+            "tbRegistrasiSoftware", "tbJejaringSosial",   "tbElectronicMail", "tbForumInternet", "tbFTP",
+            "tbBlogging",           "tbRiwayat"};
+        QCOMPARE(d.tableNames(), expectedTables);
+        int columns = 0;
+        for (const db::TableSchema& t : db::userTables()) {
+            QCOMPARE(d.columnNames(t.name), t.columns);
+            columns += int(t.columns.size());
+            db::Statement count = d.prepare("SELECT count(*) FROM " + db::quoteIdentifier(t.name));
+            QVERIFY(count.step());
+            QCOMPARE(count.int64(0), 0);
+        }
+        QCOMPARE(columns, 105);
+        QCOMPARE(d.columnNames("tbDataLogin"), QStringList({"Nama_Pengguna", "Password", "Nama_Asli"}));
+        QCOMPARE(d.columnNames("tbFTP").at(5), QString("Password"));
+    }
+
+    void secondBuildFailsAndLeavesTheFileAlone()
+    {
+        const QString path = freshUserDatabase();
+        {
+            Database d;
+            d.open(path);
+            Recordset rs(d);
+            rs.open("Select * from tbDataLogin");
+            rs.addNew({"budi", "hash", "Budi Santoso"});
+        }
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::createUserDatabase(db::userFolder("budi"), "data.vtd"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void buildInMissingFolderFailsWithoutLeftovers()
+    {
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::createUserDatabase(env->dataRoot() + "/nope/deeper", "data.vtd"));
+        QVERIFY(!QFile::exists(env->dataRoot() + "/nope/deeper/data.vtd"));
+    }
+
+    void equalRowsMayStandSideBySideAndAreDeletedOneAtATime()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        rs.addNew({"Ani", "1 Mei", "-"});
+        rs.addNew({"Ani", "1 Mei", "-"});
+        QCOMPARE(rs.recordCount(), 2);
+        rs.moveFirst();
+        rs.deleteCurrent();
+        rs.refresh();
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.values(), QStringList({"Ani", "1 Mei", "-"}));
+    }
+
+    // ---- login database ----
+
+    void loginDatabaseIsInstalledOnceWithItsSeed()
+    {
+        const QString path = db::loginDatabasePath();
+        QCOMPARE(path, env->dataRoot() + "/vtdln/lgn.vtd");
+        QVERIFY(db::installLoginDatabase(path));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(path + ".part"));
+        Database d;
+        d.open(path);
+        QCOMPARE(d.columnNames("tbLogin").size(), 19);
+        QCOMPARE(d.columnNames("tbLogin").at(15), QString("Nama_Pengguna"));
+        QCOMPARE(d.columnNames("tbLogin").at(16), QString("Password"));
+        QCOMPARE(d.columnNames("tbAgama"), QStringList({"Entry_Key", "Entry_Text"}));
+
+        const QList<QPair<QString, QStringList>> seeds = {
+            {"tbAgama", {"-", "Islam", "Kristen Protestan", "Katolik", "Hindu", "Buddha", "Khonghucu"}},
+            {"tbGolonganDarah", {"-", "A", "B", "AB", "O"}},
+            {"tbStatusHubungan", {"-", "Lajang", "Berpacaran", "Bertunangan", "Menikah", "Cerai"}},
+            {"tbKategoriSoftware",
+             {"-", "Sistem Operasi", "Perkantoran", "Multimedia", "Grafis", "Pengembangan", "Internet", "Keamanan",
+              "Utilitas", "Permainan"}},
+            {"tbJenisLisensi", {"-", "Freeware", "Shareware", "Trial", "Komersial", "Open Source"}},
+            {"tbPertanyaanRahasia", {}},
+            {"tbLogin", {}},
+        };
+        for (const auto& [table, entries] : seeds) {
+            Recordset rs(d);
+            rs.open("Select * from " + table);
+            QStringList got;
+            const int textField = rs.fieldIndex("Entry_Text");
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                got << rs.field(textField);
+            QCOMPARE(got, entries);
+        }
+
+        // A second start finds the file and leaves it alone.
+        Recordset rs(d);
+        rs.open("Select * from tbGolonganDarah");
+        rs.addNew({"A+"});
+        d.close();
+        QVERIFY(!db::installLoginDatabase(path));
+        d.open(path);
+        Recordset again(d);
+        again.open("Select * from tbGolonganDarah");
+        QCOMPARE(again.recordCount(), 6);
+    }
+
+    void religionKeysComeFromTheDatabase()
+    {
+        db::installLoginDatabase(db::loginDatabasePath());
+        Database d;
+        d.open(db::loginDatabasePath());
+        Recordset rs(d);
+        rs.open("Select * from TbAgama"); // table names match without regard to case
+        QCOMPARE(rs.table(), QString("tbAgama"));
+        rs.addNew({"Kepercayaan"}, 1);
+        const QString key1 = rs.field(0);
+        QVERIFY(!key1.isEmpty());
+        QCOMPARE(rs.field(1), QString("Kepercayaan"));
+        rs.replaceCurrent({key1, "Kepercayaan Lain"}); // a rename is a delete plus an append: new key
+        QVERIFY(rs.field(0) != key1);
+        QCOMPARE(rs.field(1), QString("Kepercayaan Lain"));
+        rs.addNew({"Kepercayaan Lain"}, 1);
+        QVERIFY(rs.field(0).toLongLong() > key1.toLongLong());
+    }
+
+    // ---- recordset ----
+
+    void listingOrderIgnoresCaseAndKeepsTies()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        for (const QStringList& row : QList<QStringList>{{"bima", "1", "-"},
+                                                         {"Ani", "2", "-"},
+                                                         {"ani", "3", "-"},
+                                                         {"Citra", "4", "-"},
+                                                         {QString::fromUtf8("Éva"), "5", "-"},
+                                                         {"ANI", "6", "-"}})
+            rs.addNew(row);
+        rs.open("Select * From tbUlangTahun order by Nama asc;");
+        QStringList order;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            order << rs.field(1);
+        QCOMPARE(order, QStringList({"2", "3", "6", "1", "4", "5"}));
+        rs.open("Select * From tbUlangTahun order by Nama desc");
+        QCOMPARE(rs.rowAt(0).at(1), QString("5"));
+        QVERIFY(rs.find(0, "ani"));
+        QCOMPARE(rs.field(1), QString("2"));
+        QVERIFY(!rs.find(0, "nobody"));
+        QVERIFY(rs.eof());
+        QCOMPARE(rs.field(0), QString(""));
+
+        // The database's own comparisons agree with the program's.
+        db::Statement st = d.prepare("SELECT count(*) FROM tbUlangTahun WHERE Nama = ?1");
+        st.bind(1, QString::fromUtf8("éVA"));
+        QVERIFY(st.step());
+        QCOMPARE(st.int64(0), 1);
+        QVERIFY(db::textLess(u"ani", u"Bima"));
+        QVERIFY(db::textEquals(QString::fromUtf8("ÉVA"), QString::fromUtf8("éva")));
+    }
+
+    void nullFieldsReadAsEmptyText()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        d.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        QCOMPARE(rs.values(), QStringList({"Ani", "", ""}));
+        QVERIFY(!rs.field(1).isNull());
+    }
+
+    void tooLongTextIsRefusedAndNothingIsWritten()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        d.setRecordKey(&key);
+        Recordset rs(d);
+        rs.open("Select * From tbJejaringSosial");
+        const QString longText(255, 'x');
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"Net", "u", "e", "pw", longText, "-", "-", "-"}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"Net", "u", "e", longText, "-", "-", "-", "-"}));
+        rs.addNew({"Net", "u", "e", QString(254, 'p'), QString(254, 'x'), "-", "-", "-"}); // 254 is fine, secret too
+        rs.refresh();
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.field(3), QString(254, 'p'));
+
+        // An edit that cannot be stored leaves the old row in place.
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"Net2", "u", "e", "pw", longText, "-", "-", "-"}));
+        rs.refresh();
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.field(0), QString("Net"));
+    }
+
+    void replaceFailingInsideTheDatabaseKeepsTheOldRow()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        rs.addNew({"Ani", "1 Mei", "-"});
+        // Any failure of the insert must undo the delete: make inserts fail for this table.
+        d.exec("CREATE TRIGGER no_insert BEFORE INSERT ON tbUlangTahun BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"Ani", "2 Mei", "-"}));
+        Recordset check(d);
+        check.open("Select * From tbUlangTahun");
+        QCOMPARE(check.recordCount(), 1);
+        QCOMPARE(check.values(), QStringList({"Ani", "1 Mei", "-"}));
+    }
+
+    void replaceThroughAPartialQueryKeepsTheOtherColumns()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        d.setRecordKey(&key);
+        Recordset all(d);
+        all.open("Select * From tbJejaringSosial");
+        all.addNew({"Net", "user", "a@b.c", "pw1", "http://x", "me", "1-1-2020", "-"});
+        Recordset listing(d);
+        listing.open("Select Nama_Jejaring,Nama_Pengguna,Alamat_Email,URL,Pemilik_Akun,Tanggal,Keterangan From "
+                     "tbJejaringSosial;");
+        QCOMPARE(listing.fieldCount(), 7);
+        listing.replaceCurrent({"Net2", "user", "a@b.c", "http://x", "me", "1-1-2020", "changed"});
+        all.refresh();
+        QCOMPARE(all.recordCount(), 1);
+        QCOMPARE(all.values(), QStringList({"Net2", "user", "a@b.c", "pw1", "http://x", "me", "1-1-2020", "changed"}));
+    }
+
+    void operationsWithoutACurrentRowFail()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        QVERIFY(rs.eof());
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.deleteCurrent());
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"a", "b", "c"}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"a", "b", "c", "d"}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.open("Select * From tbNoSuchTable"));
+    }
+
+    // ---- secrets at rest ----
+
+    void theFileHoldsNoClearSecret()
+    {
+        const QString path = freshUserDatabase();
+        const QStringList secrets = {"PwSocial-7781", "PwMail-7782", "AnswerMail-7783", "PwForum-7784",
+                                     "PwFtp-7785",    "PwBlog-7786", "SERIAL-7787-XYZ"};
+        {
+            Database d;
+            d.open(path);
+            d.setRecordKey(&key);
+            auto add = [&](const QString& table, const QStringList& row) {
+                Recordset rs(d);
+                rs.open("Select * From " + table);
+                rs.addNew(row);
+            };
+            add("tbJejaringSosial", {"Net", "u", "e", secrets[0], "url", "me", "d", "-"});
+            add("tbElectronicMail", {"srv", "u", "e", secrets[1], "q", secrets[2], "url", "me", "d", "-"});
+            add("tbForumInternet", {"forum", "u", "e", secrets[3], "pos", "nick", "url", "d", "-"});
+            add("tbFTP", {"host", "21", "srv", "u", "e", secrets[4], "d", "-"});
+            add("tbBlogging", {"blog", "u", "e", secrets[5], "url", "d", "-"});
+            add("tbRegistrasiSoftware", {"app", "cat", "dev", "user", secrets[6], "lic", "-"});
+
+            // Read back in clear through the layer...
+            Recordset rs(d);
+            rs.open("Select * From tbElectronicMail");
+            QCOMPARE(rs.field(3), secrets[1]);
+            QCOMPARE(rs.field(5), secrets[2]);
+            // ...stored encrypted underneath...
+            rs.setDecryptSecrets(false);
+            rs.refresh();
+            QVERIFY(crypto::looksEncrypted(rs.field(3)));
+            QCOMPARE(rs.field(4), QString("q"));
+            // ...and empty without the key, never ciphertext.
+            d.setRecordKey(nullptr);
+            Recordset noKey(d);
+            noKey.open("Select * From tbElectronicMail");
+            QCOMPARE(noKey.field(3), QString(""));
+            QCOMPARE(noKey.field(0), QString("srv"));
+            QVERIFY_THROWS_EXCEPTION(db::Error, noKey.addNew({"srv", "u", "e", "pw", "q", "a", "url", "me", "d", "-"}));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.contains("SQLite format 3"));
+        QVERIFY(bytes.contains("srv")); // plain columns are plain
+        for (const QString& s : secrets)
+            QVERIFY2(!bytes.contains(s.toUtf8()), qPrintable(s));
+    }
+
+    // ---- damaged files ----
+
+    void fileThatIsNotADatabaseGivesAClearError_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("garbage") << QByteArray(8192, '\x5a');
+        QTest::newRow("text") << QByteArray("Provider=Microsoft.Jet.OLEDB.4.0;\r\n");
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("header only") << header + QByteArray(84, '\xff');
+    }
+    void fileThatIsNotADatabaseGivesAClearError()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = env->dataRoot() + "/bad.vtd";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        Database d;
+        try {
+            d.open(path);
+            QFAIL("opened a file that is not a database");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.description().contains("not a database") || e.description().contains("damaged"),
+                     qPrintable(e.description()));
+            QCOMPARE(e.number(), db::Error::kGenericFailure);
+        }
+        QVERIFY(!d.isOpen());
+    }
+
+    void truncatedDatabaseFailsWithAnErrorNotACrash()
+    {
+        const QString path = freshUserDatabase();
+        {
+            Database d;
+            d.open(path);
+            Recordset rs(d);
+            rs.open("Select * From tbUlangTahun");
+            Database::Transaction tx(d);
+            for (int i = 0; i < 2000; ++i)
+                rs.addNew({QString("Nama %1").arg(i), QString(200, 'x'), "-"});
+            tx.commit();
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 100000);
+        f.resize(f.size() / 2);
+        f.close();
+        bool failed = false;
+        try {
+            Database d;
+            d.open(path);
+            Recordset rs(d);
+            rs.open("Select * From tbUlangTahun");
+        } catch (const db::Error& e) {
+            failed = true;
+            QVERIFY2(e.description().contains("damaged") || e.description().contains("not a database"),
+                     qPrintable(e.description()));
+        }
+        QVERIFY(failed);
+    }
+
+    void missingUserDatabaseIsNeverCreated()
+    {
+        Database d;
+        const QString path = db::userDatabasePath("nobody");
+        QVERIFY_THROWS_EXCEPTION(db::Error, d.open(path));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // ---- user names ----
+
+    void userNameMustBeOneFolderName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "budi" << true;
+        QTest::newRow("blank inside") << "budi santoso" << true;
+        QTest::newRow("unicode") << QString::fromUtf8("Dédé") << true;
+        QTest::newRow("254 chars") << QString(254, 'a') << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("255 chars") << QString(255, 'a') << false;
+        QTest::newRow("over 255 bytes") << QString(128, QChar(0x00e9)) << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("three dots") << "..." << true;
+        for (const char* bad : {"a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"})
+            QTest::newRow(bad) << QString::fromLatin1(bad) << false;
+        QTest::newRow("tab") << "a\tb" << false;
+        QTest::newRow("newline") << "a\nb" << false;
+        QTest::newRow("nul") << QString("a") + QChar(0) + "b" << false;
+        QTest::newRow("delete") << QString("a") + QChar(0x7f) << false;
+    }
+    void userNameMustBeOneFolderName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(db::isValidUserName(name), valid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

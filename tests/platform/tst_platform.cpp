@@ -1,0 +1,363 @@
+// The smaller platform services: Launcher, FileDialogs, MessageBox, Paths, Clock and
+// SystemInfo. Where a service has a test hook, the hook's contract is tested here, and the
+// real dialogs and boxes behind it are driven once under the offscreen platform.
+
+#include "core/ModuleProcedures.h"
+#include "platform/FileDialogs.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/SystemInfo.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+
+using platform::Launcher;
+
+namespace {
+mode_t permissionsOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return mode_t(-1);
+    return st.st_mode & 07777;
+}
+
+void makeExecutable(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { env_ = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup() { env_.reset(); }
+
+    // Launcher
+    void launcherRecordsCalls();
+    void launcherRefusesEmptyTargets();
+    void candidatesFor_data();
+    void candidatesFor();
+    void localProgramForSearchesPath();
+
+    // FileDialogs
+    void saveDialogFilters();
+    void realSaveDialog_data();
+    void realSaveDialog();
+
+    // MessageBox
+    void realMessageBox_data();
+    void realMessageBox();
+    void scriptedQuestionSetsConfirmAnswer();
+
+    // Paths, Clock, SystemInfo
+    void dataRootIsCreatedOwnerOnly();
+    void makePrivateFolderRefusesAFile();
+    void foldersFollowTheEnvironment();
+    void clockAndComputerNameAreFixedInTests();
+
+private:
+    std::unique_ptr<testsupport::TestEnvironment> env_;
+};
+
+// --- Launcher ---------------------------------------------------------------------------
+
+void TestPlatform::launcherRecordsCalls()
+{
+    const QUrl search("https://contoh.id/cari?q=a%20b&x=%26");
+    QVERIFY(Launcher::openUrl(search));
+    QVERIFY(Launcher::openUrl(QUrl("mailto:ana@contoh.id")));
+    QVERIFY(Launcher::openPath("/home/ana/Dokumen/catatan saya.txt"));
+    QVERIFY(Launcher::startProgram("/usr/bin/xpad", {"--new", "two words", "; rm -rf ~"}));
+    QVERIFY(Launcher::startProgram("onboard"));
+
+    const QList<Launcher::Call>& calls = env_->launches();
+    QCOMPARE(calls.size(), 5);
+    QCOMPARE(calls[0].kind, Launcher::Call::Url);
+    QCOMPARE(QUrl(calls[0].target), search);
+    QCOMPARE(calls[1].target, QString("mailto:ana@contoh.id"));
+    QCOMPARE(calls[2].kind, Launcher::Call::Url);
+    QCOMPARE(QUrl(calls[2].target).toLocalFile(), QString("/home/ana/Dokumen/catatan saya.txt"));
+    QCOMPARE(calls[3].kind, Launcher::Call::Program);
+    QCOMPARE(calls[3].target, QString("/usr/bin/xpad"));
+    // Arguments travel as a list, untouched: no shell ever splits or interprets them.
+    QCOMPARE(calls[3].arguments, QStringList({"--new", "two words", "; rm -rf ~"}));
+    QCOMPARE(calls[4].target, QString("onboard"));
+    QVERIFY(calls[4].arguments.isEmpty());
+    for (const auto& call : calls.mid(0, 3))
+        QVERIFY(call.arguments.isEmpty());
+}
+
+void TestPlatform::launcherRefusesEmptyTargets()
+{
+    QVERIFY(!Launcher::openPath(""));
+    QVERIFY(!Launcher::openUrl(QUrl()));
+    QVERIFY(!Launcher::openUrl(QUrl("http://[::1")));
+    QVERIFY(!Launcher::startProgram("", {"x"}));
+    QVERIFY(env_->launches().isEmpty());
+}
+
+void TestPlatform::candidatesFor_data()
+{
+    QTest::addColumn<QString>("windowsName");
+    QTest::addColumn<QStringList>("candidates");
+    QTest::newRow("on-screen keyboard") << "osk.exe" << QStringList{"onboard", "florence", "matchbox-keyboard"};
+    QTest::newRow("editor, upper case")
+        << "NOTEPAD.EXE" << QStringList{"gnome-text-editor", "gedit", "kate", "mousepad", "xed", "pluma", "leafpad"};
+    QTest::newRow("sticky notes, mixed case")
+        << "StikyNot.exe" << QStringList{"xpad", "knotes", "indicator-stickynotes"};
+    QTest::newRow("unknown program") << "Zarnquil.exe" << QStringList{"Zarnquil"};
+    QTest::newRow("unknown, upper-case .EXE") << "Zarnquil.EXE" << QStringList{"Zarnquil"};
+    QTest::newRow("unknown without .exe") << "zarnquil" << QStringList{"zarnquil"};
+}
+
+void TestPlatform::candidatesFor()
+{
+    QFETCH(QString, windowsName);
+    QFETCH(QStringList, candidates);
+    QCOMPARE(Launcher::candidatesFor(windowsName), candidates);
+}
+
+void TestPlatform::localProgramForSearchesPath()
+{
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const ScopedEnv path("PATH", QFile::encodeName(bin.path()));
+    QCOMPARE(Launcher::localProgramFor("StikyNot.exe"), QString());
+
+    makeExecutable(bin.filePath("knotes")); // the second candidate only
+    QCOMPARE(Launcher::localProgramFor("StikyNot.exe"), bin.filePath("knotes"));
+    makeExecutable(bin.filePath("xpad")); // the first candidate wins once it is there
+    QCOMPARE(Launcher::localProgramFor("StikyNot.exe"), bin.filePath("xpad"));
+
+    QCOMPARE(Launcher::localProgramFor("Zarnquil.exe"), QString());
+    makeExecutable(bin.filePath("Zarnquil"));
+    QCOMPARE(Launcher::localProgramFor("Zarnquil.exe"), bin.filePath("Zarnquil"));
+}
+
+// --- FileDialogs ------------------------------------------------------------------------
+
+void TestPlatform::saveDialogFilters()
+{
+    QCOMPARE(platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter),
+             QStringList({"All Files (*.*)", "Veltrano Catatan Files (*.vtc)", "Veltrano Mail Files (*.vtm)",
+                          "Text Files (*.txt)", "Word 2003 Files (*.doc)", "Excel 2003 Files (*.xls)",
+                          "HTML Files (*.htm)"}));
+    QCOMPARE(platform::FileDialogs::filtersFromPipeText(""), QStringList());
+}
+
+void TestPlatform::realSaveDialog_data()
+{
+    QTest::addColumn<int>("preselected"); // 1-based, as the callers count
+    QTest::addColumn<int>("choose");      // 1-based; 0 = cancel
+    QTest::newRow("keep the preselected filter") << 4 << 4;
+    QTest::newRow("choose another filter") << 2 << 6;
+    QTest::newRow("first filter") << 1 << 1;
+    QTest::newRow("cancel") << 4 << 0;
+}
+
+// The real QFileDialog behind FileDialogs::save: the preselected filter is the one the
+// caller counted, and the chosen filter comes back counted the same way.
+void TestPlatform::realSaveDialog()
+{
+    QFETCH(int, preselected);
+    QFETCH(int, choose);
+    platform::FileDialogs::setHooks({});
+    const QStringList filters = platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter);
+    const QString target = QDir(env_->dataRoot()).filePath("laporan");
+
+    QString shownFilter, shownTitle;
+    testsupport::runOnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        shownTitle = dialog->windowTitle();
+        shownFilter = dialog->selectedNameFilter();
+        if (choose == 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectNameFilter(filters.at(choose - 1));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(target);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto answer =
+        platform::FileDialogs::save(nullptr, {"Simpan Sebagai", filters, preselected, env_->dataRoot()});
+
+    QCOMPARE(shownTitle, QString("Simpan Sebagai"));
+    QCOMPARE(shownFilter, filters.at(preselected - 1));
+    QCOMPARE(answer.chosenFilter, choose);
+    QCOMPARE(answer.path.isEmpty(), choose == 0);
+    if (choose != 0)
+        QCOMPARE(QFileInfo(answer.path).fileName(), QString("laporan"));
+}
+
+// --- MessageBox -------------------------------------------------------------------------
+
+using BoxCall = platform::MessageBox::Answer (*)(const QString&, const QString&);
+Q_DECLARE_METATYPE(BoxCall)
+
+void TestPlatform::realMessageBox_data()
+{
+    using platform::MessageBox;
+    const BoxCall critical = [](const QString& t, const QString& x) {
+        MessageBox::critical(nullptr, t, x);
+        return MessageBox::Ok;
+    };
+    const BoxCall exclamation = [](const QString& t, const QString& x) {
+        MessageBox::exclamation(nullptr, t, x);
+        return MessageBox::Ok;
+    };
+    const BoxCall information = [](const QString& t, const QString& x) {
+        MessageBox::information(nullptr, t, x);
+        return MessageBox::Ok;
+    };
+    const BoxCall question = [](const QString& t, const QString& x) { return MessageBox::question(nullptr, t, x); };
+
+    QTest::addColumn<BoxCall>("show");
+    QTest::addColumn<int>("icon");  // QMessageBox::Icon
+    QTest::addColumn<int>("press"); // a QMessageBox::StandardButton, or -1 for Esc
+    QTest::addColumn<int>("answer");
+    QTest::newRow("critical") << critical << int(QMessageBox::Critical) << int(QMessageBox::Ok) << int(MessageBox::Ok);
+    QTest::newRow("exclamation") << exclamation << int(QMessageBox::Warning) << int(QMessageBox::Ok)
+                                 << int(MessageBox::Ok);
+    QTest::newRow("information") << information << int(QMessageBox::Information) << int(QMessageBox::Ok)
+                                 << int(MessageBox::Ok);
+    QTest::newRow("question, Yes") << question << int(QMessageBox::Question) << int(QMessageBox::Yes)
+                                   << int(MessageBox::Yes);
+    QTest::newRow("question, No") << question << int(QMessageBox::Question) << int(QMessageBox::No)
+                                  << int(MessageBox::No);
+    QTest::newRow("question, Esc") << question << int(QMessageBox::Question) << -1 << int(MessageBox::No);
+}
+
+void TestPlatform::realMessageBox()
+{
+    QFETCH(BoxCall, show);
+    QFETCH(int, icon);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    platform::MessageBox::setHook({});
+    platform::ConfirmAnswer = 0;
+
+    QString title, text;
+    int shownIcon = -1;
+    testsupport::runOnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        shownIcon = box->icon();
+        if (press < 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(QMessageBox::StandardButton(press))->click();
+    });
+
+    QCOMPARE(int(show("Konfirmasi", "Baris satu\nBaris dua")), answer);
+    QCOMPARE(title, QString("Konfirmasi"));
+    QCOMPARE(text, QString("Baris satu\nBaris dua"));
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(platform::ConfirmAnswer, icon == QMessageBox::Question ? answer : 0);
+}
+
+void TestPlatform::scriptedQuestionSetsConfirmAnswer()
+{
+    env_->expectBox(platform::MessageBox::Yes);
+    env_->expectBox(platform::MessageBox::Ok); // a script's Ok is no Yes
+    QCOMPARE(platform::MessageBox::question(nullptr, "Keluar", "Yakin?"), platform::MessageBox::Yes);
+    QCOMPARE(platform::ConfirmAnswer, int(platform::MessageBox::Yes));
+    QCOMPARE(platform::MessageBox::question(nullptr, "Keluar", "Yakin?"), platform::MessageBox::No);
+    QCOMPARE(platform::ConfirmAnswer, int(platform::MessageBox::No));
+    QCOMPARE(env_->boxes().size(), 2);
+    QCOMPARE(env_->boxes().first().icon, platform::MessageBox::Icon::Question);
+}
+
+// --- Paths, Clock, SystemInfo -----------------------------------------------------------
+
+void TestPlatform::dataRootIsCreatedOwnerOnly()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QVERIFY(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadGroup | QFile::ExeGroup));
+    const ScopedEnv root("KTN_DATA_ROOT", QFile::encodeName(base.path() + "/vtktn//inc/"));
+
+    QCOMPARE(platform::Paths::dataRoot(), base.path() + "/vtktn/inc");
+    QCOMPARE(permissionsOf(base.path() + "/vtktn"), mode_t(0700));
+    QCOMPARE(permissionsOf(base.path() + "/vtktn/inc"), mode_t(0700));
+    QCOMPARE(permissionsOf(base.path()), mode_t(0750)); // what was there is left alone
+}
+
+void TestPlatform::makePrivateFolderRefusesAFile()
+{
+    const QString file = QDir(env_->dataRoot()).filePath("berkas");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(!platform::Paths::makePrivateFolder(file));
+    QVERIFY(!platform::Paths::makePrivateFolder(file + "/below"));
+    QVERIFY(!platform::Paths::makePrivateFolder(""));
+}
+
+void TestPlatform::foldersFollowTheEnvironment()
+{
+    QCOMPARE(platform::Paths::dataRoot(), env_->dataRoot());
+    QCOMPARE(platform::Paths::programFolder(), env_->programFolder());
+    QCOMPARE(platform::Paths::configFolder(), env_->configFolder());
+    QCOMPARE(permissionsOf(env_->dataRoot()), mode_t(0700));
+    QCOMPARE(permissionsOf(env_->configFolder()), mode_t(0700));
+}
+
+void TestPlatform::clockAndComputerNameAreFixedInTests()
+{
+    QCOMPARE(platform::Clock::now(), testsupport::TestEnvironment::fixedNow());
+    QCOMPARE(platform::SystemInfo::computerName(), QString("TESTPC"));
+    QCOMPARE(core::LocalComputerName(), QString("TESTPC"));
+
+    const QDateTime later = testsupport::TestEnvironment::fixedNow().addDays(1);
+    platform::Clock::setFixed(later);
+    QCOMPARE(platform::Clock::now(), later);
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

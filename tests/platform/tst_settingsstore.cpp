@@ -1,0 +1,166 @@
+// platform::SettingsStore: section -> key -> text in the user's settings file.
+
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTest>
+#include <memory>
+
+namespace {
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator generator(seed); // fixed seed: the same garbage on every run
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(content), content.size());
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+using platform::SettingsStore;
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { env_ = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup() { env_.reset(); }
+
+    void fileLivesInTheSettingsFolder();
+    void missingKeyReadsAsDefault();
+    void valueReadsBackExactly_data();
+    void valueReadsBackExactly();
+    void overwriteKeepsLastValue();
+    void sectionsAreIndependent();
+    void damagedFileGivesDefaultsAndIsSetAside_data();
+    void damagedFileGivesDefaultsAndIsSetAside();
+
+private:
+    std::unique_ptr<testsupport::TestEnvironment> env_;
+};
+
+void TestSettingsStore::fileLivesInTheSettingsFolder()
+{
+    QCOMPARE(SettingsStore::filePath(), env_->configFolder() + "/vtktnv1.0.ini");
+}
+
+void TestSettingsStore::missingKeyReadsAsDefault()
+{
+    // No file at all yet.
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa", "0"), QString("0"));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa"), QString());
+    QVERIFY(!SettingsStore::contains("pengaturanUtama", "cmbBahasa"));
+    QVERIFY(!QFile::exists(SettingsStore::filePath())); // reading makes no file
+
+    // The file exists and the section too, but not the key.
+    QVERIFY(SettingsStore::write("pengaturanUtama", "chkSelaluDiAtas", "1"));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa", "0"), QString("0"));
+    QVERIFY(!SettingsStore::contains("pengaturanUtama", "cmbBahasa"));
+}
+
+void TestSettingsStore::valueReadsBackExactly_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("one") << "1";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("True") << "True";
+    QTest::newRow("lower-case false") << "false";
+    QTest::newRow("leading zeros") << "007";
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces inside") << "Agency FB Bold";
+    QTest::newRow("spaces around") << "  padded  ";
+    QTest::newRow("comma and space") << "a, b, c";
+    QTest::newRow("comma") << "a,b";
+    QTest::newRow("equals sign") << "key=value";
+    QTest::newRow("semicolon") << "one;two";
+    QTest::newRow("quotes") << "say \"hi\"";
+    QTest::newRow("backslashes") << "C:\\Program Files\\ktn";
+    QTest::newRow("section look-alike") << "[pengaturanUtama]";
+    QTest::newRow("comment look-alike") << "# not a comment";
+    QTest::newRow("at sign") << "@Invalid()";
+    QTest::newRow("line break") << "first\nsecond";
+    QTest::newRow("tab") << "a\tb";
+    QTest::newRow("unicode") << QString::fromUtf8("Kata sandi ÄÖÜ ß 日本語 😀");
+}
+
+void TestSettingsStore::valueReadsBackExactly()
+{
+    QFETCH(QString, value);
+    QVERIFY(SettingsStore::write("pengaturanUtama", "txtNilai", value));
+    QVERIFY(SettingsStore::contains("pengaturanUtama", "txtNilai"));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "txtNilai", "default"), value);
+}
+
+void TestSettingsStore::overwriteKeepsLastValue()
+{
+    QVERIFY(SettingsStore::write("FormLogin", "textPengguna", "ana"));
+    QVERIFY(SettingsStore::write("FormLogin", "textPengguna", "budi"));
+    QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("budi"));
+}
+
+void TestSettingsStore::sectionsAreIndependent()
+{
+    QVERIFY(SettingsStore::write("FormLogin", "cmbBahasa", "1"));
+    QVERIFY(SettingsStore::write("pengaturanUtama", "cmbBahasa", "0"));
+    QCOMPARE(SettingsStore::read("FormLogin", "cmbBahasa"), QString("1"));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa"), QString("0"));
+
+    QVERIFY(SettingsStore::write("FormLogin", "cmbBahasa", "0"));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa"), QString("0"));
+    QVERIFY(!SettingsStore::contains("Riwayat", "cmbBahasa"));
+    QCOMPARE(SettingsStore::read("Riwayat", "cmbBahasa", "x"), QString("x"));
+}
+
+void TestSettingsStore::damagedFileGivesDefaultsAndIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("random bytes") << randomBytes(4096, 20261217);
+    QTest::newRow("zero bytes") << QByteArray(512, '\0');
+    QTest::newRow("unterminated section") << QByteArray("[pengaturanUtama\ncmbBahasa=1\n");
+    QTest::newRow("line without equals sign") << QByteArray("[pengaturanUtama]\nthis is no setting\n");
+    QTest::newRow("broken UTF-8") << QByteArray("\xff\xfe\xc3");
+    // The key itself parses, but the file around it is damaged: one rule for the whole file.
+    QTest::newRow("good key beside garbage") << QByteArray("[pengaturanUtama]\ncmbBahasa=1\n%%%%\n[x]\ny=\"z\n");
+}
+
+void TestSettingsStore::damagedFileGivesDefaultsAndIsSetAside()
+{
+    QFETCH(QByteArray, content);
+    const QString path = SettingsStore::filePath();
+    const QString aside = path + ".broken";
+    writeFile(path, content);
+
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa", "0"), QString("0"));
+    QVERIFY(!SettingsStore::contains("pengaturanUtama", "cmbBahasa"));
+    // Nothing is lost: the damaged file is kept, byte for byte.
+    QCOMPARE(fileContent(aside), content);
+
+    QVERIFY(SettingsStore::write("pengaturanUtama", "cmbBahasa", "1"));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa", "0"), QString("1"));
+    QVERIFY(SettingsStore::write("FormLogin", "textPengguna", "ana"));
+    QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa"), QString("1"));
+    // The new file holds what was written since, and none of the garbage.
+    QSettings written(path, QSettings::IniFormat);
+    QCOMPARE(written.allKeys(), QStringList({"FormLogin/textPengguna", "pengaturanUtama/cmbBahasa"}));
+    QCOMPARE(fileContent(aside), content); // set aside once, not again
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
