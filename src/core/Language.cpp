@@ -1,12 +1,12 @@
 #include "core/Language.h"
 
-#include "platform/SettingsStore.h"
+#include "core/MainSettings.h"
 
 namespace core {
 
 int UiLanguage()
 {
-    return platform::SettingsStore::read("pengaturanUtama", "cmbBahasa", "0").trimmed() == "1" ? 1 : 0;
+    return MainSettings::instance().value(Setting::cmbBahasa) == 1 ? 1 : 0;
 }
 
 } // namespace core

@@ -160,9 +160,11 @@ QString HelpPagePath(const QString& page)
     return platform::Paths::programFolder() + "/bantuan/html/" + page;
 }
 
-void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWidget* parent)
+void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWidget* parent, int pageLanguage)
 {
-    LaunchPath = HelpPagePath(UiLanguage() == 1 ? englishPage : indonesianPage);
+    if (pageLanguage != 0 && pageLanguage != 1)
+        pageLanguage = UiLanguage();
+    LaunchPath = HelpPagePath(pageLanguage == 1 ? englishPage : indonesianPage);
     if (QFileInfo(LaunchPath).isFile()) {
         ShellOpen(LaunchPath, 1);
         return;

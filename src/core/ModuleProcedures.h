@@ -46,8 +46,10 @@ QString LocalComputerName();
 void CreateUserDatabase();
 
 // The help command: opens <program folder>/bantuan/html/<page of the UI language>, or tells
-// that the page is missing.
-void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWidget* parent = nullptr);
+// that the page is missing (in the UI language). `pageLanguage` 0 or 1 picks the page's
+// language when it must follow another window than the settings.
+void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWidget* parent = nullptr,
+                  int pageLanguage = -1);
 // The help pages of the windows that have a help command (the settings window has one
 // per tab: "FormPengaturan0".."FormPengaturan2").
 struct HelpPages {

@@ -57,9 +57,15 @@ bool SettingsStore::contains(const QString& section, const QString& key)
 
 bool SettingsStore::write(const QString& section, const QString& key, const QString& value)
 {
+    return write(section, {{key, value}});
+}
+
+bool SettingsStore::write(const QString& section, const QList<QPair<QString, QString>>& values)
+{
     const auto s = openSettings();
     s->beginGroup(section);
-    s->setValue(key, value);
+    for (const auto& [key, value] : values)
+        s->setValue(key, value);
     s->endGroup();
     s->sync();
     return s->status() == QSettings::NoError;

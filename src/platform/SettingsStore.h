@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace platform {
@@ -13,6 +15,8 @@ public:
     static bool contains(const QString& section, const QString& key);
     // False when the file could not be written.
     static bool write(const QString& section, const QString& key, const QString& value);
+    // Several keys of one section in one write.
+    static bool write(const QString& section, const QList<QPair<QString, QString>>& values);
     static QString filePath();
 };
 

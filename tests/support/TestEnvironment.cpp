@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "core/Connections.h"
+#include "core/MainSettings.h"
 #include "core/Session.h"
 #include "crypto/Secrets.h"
 #include "platform/Paths.h"
@@ -37,6 +38,7 @@ TestEnvironment::TestEnvironment()
     qputenv("KTN_DATA_ROOT", dataRoot().toUtf8());
     qputenv("KTN_HOME", programFolder().toUtf8());
     platform::Paths::setConfigFolder(configFolder());
+    core::MainSettings::discard();
     platform::Clock::setFixed(fixedNow());
     platform::SystemInfo::setComputerNameForTest(QStringLiteral("TESTPC"));
     crypto::initialise();
@@ -83,6 +85,7 @@ TestEnvironment::~TestEnvironment()
     platform::FileDialogs::setHooks({});
     platform::Clock::setFixed(std::nullopt);
     platform::SystemInfo::setComputerNameForTest(std::nullopt);
+    core::MainSettings::discard();
     platform::Paths::setConfigFolder({});
     qputenv("KTN_DATA_ROOT", oldDataRoot_);
     qputenv("KTN_HOME", oldHome_);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/MainSettings.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QTabWidget;
+
+namespace ui {
+class ThemedButton;
+}
+
+namespace core {
+
+class SettingsTarget;
+
+// The settings window: three tabs of lists and check boxes over the live MainSettings. A
+// change is live for every reader at once; OK applies the look to the main window, saves all
+// eighteen settings, re-captions and refreshes the main window; Cancel throws the changes away.
+class FormPengaturan : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormPengaturan(QWidget* parent = nullptr, SettingsTarget* mainWindow = nullptr);
+
+    // The password gate that "Set Internal Databases" opens; none until it is installed.
+    static std::function<void(QWidget* owner)>& passwordGate();
+
+    void AturKontrol();
+    void PengaturanFormIni();
+    void PENGATURAN_BAHASA();
+    void PengaturanFORM_UTAMA();
+
+    void cmOK_Click();
+    void cmBatal_Click();
+    void cmBantuan_Click();
+    void cmSID_Click();
+
+private:
+    void build();
+    void fillList(QComboBox* list, Setting setting);
+    QComboBox* list(Setting setting) const;
+    QCheckBox* check(Setting setting) const;
+
+    SettingsTarget* main_;
+    QTabWidget* tabs_ = nullptr;
+    bool loading_ = false;
+};
+
+} // namespace core

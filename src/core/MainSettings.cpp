@@ -1,0 +1,148 @@
+#include "core/MainSettings.h"
+
+#include "core/Language.h"
+#include "platform/SettingsStore.h"
+
+#include <memory>
+
+namespace core {
+namespace {
+const QString kSection = QStringLiteral("pengaturanUtama");
+
+std::unique_ptr<MainSettings>& slot()
+{
+    static std::unique_ptr<MainSettings> live;
+    return live;
+}
+
+QStringList categoryItems(int language)
+{
+    if (language == 1)
+        return {"Personal Biodata", "Address Book",    "Birthday",        "Agenda", "Software Serial",
+                "Social Network",   "Electronic Mail", "Internet Forums", "FTP",    "Blogging/Site"};
+    return {"Identitas Pribadi",      "Buku Alamat",     "Ulang Tahun",     "Agenda",
+            "Registrasi Software",    "Jejaring Sosial", "Electronic Mail", "Forum Internet",
+            "File Transfer Protokol", "Blogging/Website"};
+}
+} // namespace
+
+const std::array<SettingInfo, kSettingCount>& settingTable()
+{
+    using K = SettingInfo::Kind;
+    static const std::array<SettingInfo, kSettingCount> table = {{
+        {Setting::cmbWarnaTampilan, "cmbWarnaTampilan", K::List, 9, 0},
+        {Setting::cmbTemaTampilan, "cmbTemaTampilan", K::List, 11, 0},
+        {Setting::cekAutoRefresh, "cekAutoRefresh", K::Check, 2, 1},
+        {Setting::cekGarisGrid, "cekGarisGrid", K::Check, 2, 1},
+        {Setting::cekTampilkanPesanSimpan, "cekTampilkanPesanSimpan", K::Check, 2, 1},
+        {Setting::cekKosongkanInput, "cekKosongkanInput", K::Check, 2, 1},
+        {Setting::cekPesanKonfirmasi, "cekPesanKonfirmasi", K::Check, 2, 1},
+        {Setting::CekTutupForm, "CekTutupForm", K::Check, 2, 0},
+        {Setting::cekKunciTabel, "cekKunciTabel", K::Check, 2, 1},
+        {Setting::cekRiwayatAktivitas, "cekRiwayatAktivitas", K::Check, 2, 1},
+        {Setting::cmbHasilPencarian, "cmbHasilPencarian", K::List, 3, 0},
+        {Setting::CmbDefaultTampilkanData, "CmbDefaultTampilkanData", K::List, 10, 0},
+        {Setting::cmbReferensiExcel, "cmbReferensiExcel", K::List, 1, 0},
+        {Setting::cmbDefaultFormat, "cmbDefaultFormat", K::List, 6, 0},
+        {Setting::cmbBahasa, "cmbBahasa", K::List, 2, 0},
+        {Setting::CekTutupFormCAri, "CekTutupFormCAri", K::Check, 2, 1},
+        {Setting::XTab1, "XTab1", K::Tab, 3, 2},
+        {Setting::cekAlwaysOnTop, "cekAlwaysOnTop", K::Check, 2, 0},
+    }};
+    return table;
+}
+
+const SettingInfo& infoOf(Setting setting)
+{
+    return settingTable()[std::size_t(setting)];
+}
+
+QStringList listItems(Setting setting, int language)
+{
+    switch (setting) {
+    case Setting::cmbWarnaTampilan:
+        return {"Ungu Natural", "Merah",          "Pink",   "Hijau Muda", "Hitam",
+                "Silver",       "Silver Natural", "Orange", "Ungu Janda"};
+    case Setting::cmbTemaTampilan:
+        return {"VTT_Office 2003",    "VTT_Office XP", "VTT_Opera Browser", "VTT_Classic", "VTT_XP Blue",
+                "VTT_XP Olive Green", "VTT_XP Silver", "VTT_XP Toolbar",    "VTT_Yahoo",   "VTT_Mac",
+                "VTT_MacOSX"};
+    case Setting::cmbHasilPencarian:
+        if (language == 1)
+            return {"Text Box", "Messages Box", "Point to Result"};
+        return {"Kotak Text", "Kotak Pesan", "Arahkan Ke Temuan"};
+    case Setting::CmbDefaultTampilkanData: return categoryItems(language);
+    case Setting::cmbReferensiExcel: return {"Microsoft Excel 11.0 Object Library"};
+    case Setting::cmbDefaultFormat:
+        return {"Veltrano Catatan Files (*.vtc)", "Veltrano Mail Files (*.vtm)", "Text Files (*.txt)",
+                "Word 2003 Files (*.doc)",        "Excel 2003 Files (*.xls)",    "HTML Files (*.htm)"};
+    case Setting::cmbBahasa: return {"Indonesia", "Inggris"};
+    default: return {};
+    }
+}
+
+bool MainSettings::accepts(const SettingInfo& info, int value)
+{
+    switch (info.kind) {
+    case SettingInfo::List:
+        // No item chosen (-1) is a list's own state, but the language is always 0 or 1.
+        return value >= (info.setting == Setting::cmbBahasa ? 0 : -1) && value < info.itemCount;
+    case SettingInfo::Check: return value == 0 || value == 1;
+    case SettingInfo::Tab: return value >= 0 && value < info.itemCount;
+    }
+    return false;
+}
+
+MainSettings::MainSettings()
+{
+    for (const SettingInfo& info : settingTable())
+        values_[std::size_t(info.setting)] = info.defaultValue;
+}
+
+void MainSettings::load()
+{
+    for (const SettingInfo& info : settingTable()) {
+        const QString stored = platform::SettingsStore::read(kSection, QLatin1String(info.key), QString());
+        bool ok = false;
+        const int v = stored.trimmed().toInt(&ok);
+        if (ok && accepts(info, v))
+            values_[std::size_t(info.setting)] = v;
+    }
+}
+
+MainSettings& MainSettings::instance()
+{
+    if (!slot()) {
+        slot().reset(new MainSettings);
+        slot()->load();
+    }
+    return *slot();
+}
+
+bool MainSettings::setValue(Setting setting, int value)
+{
+    if (!accepts(infoOf(setting), value))
+        return false;
+    values_[std::size_t(setting)] = value;
+    return true;
+}
+
+void MainSettings::save() const
+{
+    QList<QPair<QString, QString>> all;
+    for (const SettingInfo& info : settingTable())
+        all.append({QLatin1String(info.key), QString::number(values_[std::size_t(info.setting)])});
+    platform::SettingsStore::write(kSection, all);
+}
+
+void MainSettings::discard()
+{
+    slot().reset();
+}
+
+bool MainSettings::isLoaded()
+{
+    return slot() != nullptr;
+}
+
+} // namespace core

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QTabWidget;
+class QWidget;
+
+namespace ui {
+
+// Colours are kept as the settings store them, &HBBGGRR: blue in the high byte, red low.
+QColor fromBgr(quint32 bgr);
+
+// Black text reads on every scheme colour but the darkest ones ("Hitam"), which take white.
+bool isVeryDarkColour(const QColor& colour);
+QColor readableTextOn(const QColor& back);
+quint32 toBgr(const QColor& colour);
+
+// The nine colour schemes, indexed by the colour setting. The names are the list items.
+struct ColourScheme {
+    QString name;
+    quint32 colour;
+};
+const QList<ColourScheme>& ColourSchemeTable();
+
+// "Silver Natural" (index 6) dresses the main window differently.
+constexpr int kSilverNatural = 6;
+constexpr quint32 kSilverNaturalWindow = 0xE0E0E0;
+constexpr quint32 kSilverNaturalButtons = 0xD2CECF;
+constexpr quint32 kSilverNaturalGroupHeaders = 0x808080;
+
+// The eleven button themes, indexed by the theme setting. The names are the list items.
+struct ButtonTheme {
+    QString name;
+    int buttonStyle;                     // 1..11, the look of the themed push button
+    std::optional<quint32> buttonColour; // the buttons' back colour on (nearly) every window; none: the scheme's
+};
+const QList<ButtonTheme>& ButtonThemeTable();
+
+// The kinds of window that dress differently. Every window describes itself with one of
+// these in its WindowAppearance.
+enum class WindowKind {
+    Ordinary,        // theme 0 gives its buttons &HC0C0C0
+    MainWindow,      // keeps the scheme's colour under theme 0; "Silver Natural" special colours
+    SettingsWindow,  // keeps the scheme's colour under theme 0; its own back colour never changes
+    AccountCreation, // theme 0: &HC0C0C0, then the five bottom buttons &HA19D9D with display mode 2
+    ManageWindow,    // theme 2 gives its buttons &HBA9EA0
+};
+
+// Which controls a window's colour pass paints besides its themed buttons. A window kind that
+// keeps its own back colour (SettingsWindow) keeps it even when ColourWindow is given.
+enum ColouredKind {
+    ColourWindow = 0x1,   // the window's own back colour
+    ColourFrames = 0x2,   // frames (QGroupBox, or any widget with property ktnKind = "Frame")
+    ColourXPFrames = 0x4, // styled frames (property ktnKind = "XPFrame")
+    ColourCheckBoxes = 0x8,
+    ColourActiveTab = 0x10, // the end colour of the active tab's shading (QTabWidget)
+};
+
+// Which controls the font pass gives "Agency FB" at 11.
+enum class FontKinds {
+    None,
+    ButtonsAndLabels,
+    FiveKinds, // combo boxes, plain text boxes, check boxes, themed buttons, labels
+};
+
+// How one window dresses itself when it loads.
+struct WindowAppearance {
+    WindowKind kind = WindowKind::Ordinary;
+    int colouredKinds = ColourWindow;
+    bool hasColourPass = true; // the log-out box has none
+    FontKinds fonts = FontKinds::FiveKinds;
+    bool removeClose = true;
+    bool applyAlwaysOnTop = true;
+};
+
+// The button back colour a theme gives on a kind of window, or none when the buttons keep
+// the colour of the scheme.
+std::optional<quint32> themeButtonColour(int themeIndex, WindowKind kind);
+
+// The appearance rule: colour pass (scheme index 0..8, else nothing), theme pass (0..10, else
+// nothing), Close command, always-on-top (1 on, 0 off, else nothing) and the font pass.
+void applyAppearance(QWidget* window, const WindowAppearance& look, int colourIndex, int themeIndex, int alwaysOnTop);
+// Only the two passes (what the settings OK re-applies to the main window).
+void applyColourPass(QWidget* window, const WindowAppearance& look, int colourIndex);
+void applyThemePass(QWidget* window, const WindowAppearance& look, int themeIndex);
+void applyFonts(QWidget* window, FontKinds kinds);
+
+// The font pass gives the five kinds (or buttons and labels) programFont(11); a styled field box
+// (property ktnKind = "XPText") only takes its family and keeps its size. None: no font pass.
+// The text box inside a combo or spin box belongs to that control and is left to it.
+
+// The font the program asks for: "Agency FB", falling back to a condensed sans font when it is
+// not installed.
+QFont programFont(int pointSize = 11);
+
+// The back colour of a widget: a themed button's own, otherwise the palette's window colour
+// (what the colour pass sets).
+QColor backColour(const QWidget* widget);
+
+// The program's tab look: every tab shades from white to a light grey under a grey-green border;
+// the active tab shades from white to `end` and shows a bold caption. The colour pass sets the
+// end colour on windows that colour their active tab.
+void setActiveTabEndColour(QTabWidget* tabs, const QColor& end);
+QColor activeTabEndColour(const QTabWidget* tabs); // invalid when never set
+
+} // namespace ui
