@@ -69,14 +69,11 @@ void Recordset::open(const QString& sql)
         secret_.push_back(isSecretColumn(table_, columns_.last()));
         place_.push_back(secret_.back() ? crypto::fieldPlace(table_, columns_.last()) : QByteArray());
     }
-    while (st.step()) {
-        Row r;
-        r.rowid = st.int64(0);
-        r.values.reserve(columns_.size());
-        for (int f = 0; f < int(columns_.size()); ++f)
-            r.values << readValue(st, f + 1, f);
-        rows_.push_back(std::move(r));
-    }
+    QList<int> sourceColumns;
+    for (int f = 0; f < columns_.size(); ++f)
+        sourceColumns << f + 1;
+    while (st.step())
+        rows_.push_back(readRow(st, sourceColumns));
     open_ = true;
     if (!orderColumn.isEmpty()) {
         const int c = fieldIndex(orderColumn);
@@ -109,18 +106,53 @@ void Recordset::refresh()
     move(std::min(keep, recordCount()));
 }
 
-QString Recordset::readValue(const Statement& st, int sourceColumn, int field) const
+QStringList Recordset::Row::list() const
 {
-    if (!secret_[std::size_t(field)] || !decrypt_)
-        return st.text(sourceColumn);
-    qsizetype length = 0;
-    const char* stored = st.rawText(sourceColumn, &length);
+    QStringList out;
+    out.reserve(ends.size());
+    for (int f = 0; f < ends.size(); ++f)
+        out << at(f).toString();
+    return out;
+}
+
+QString Recordset::secretValue(const char* stored, qsizetype length, int field) const
+{
     if (!stored || length == 0)
-        return QString("");
+        return {};
     const crypto::RecordKey* key = db_->recordKey();
     if (!key || !key->isValid())
-        return QString(""); // no window ever sees the stored form of a secret
+        return {}; // no window ever sees the stored form of a secret
     return crypto::decryptField(*key, place_[std::size_t(field)], stored, length);
+}
+
+// Reads the current row of `st`: field f from source column sourceColumns[f] (-1: empty).
+Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns) const
+{
+    Row r;
+    r.rowid = st.int64(0);
+    QVarLengthArray<QByteArrayView, 24> raw;
+    qsizetype total = 0;
+    for (int c : sourceColumns) {
+        qsizetype length = 0;
+        const char* text = c >= 0 ? st.rawText(c, &length) : nullptr;
+        raw.append(QByteArrayView(text, text ? length : 0));
+        total += raw.last().size(); // UTF-16 never needs more units than UTF-8 has bytes
+    }
+    r.data.resize(total);
+    QChar* const begin = r.data.data();
+    QChar* out = begin;
+    for (int f = 0; f < raw.size(); ++f) {
+        if (secret_[std::size_t(f)] && decrypt_) {
+            const QString clear = secretValue(raw[f].data(), raw[f].size(), f);
+            std::copy(clear.cbegin(), clear.cend(), out);
+            out += clear.size();
+        } else if (!raw[f].isEmpty()) {
+            out = utf8_.appendToBuffer(out, raw[f]);
+        }
+        r.ends.append(quint32(out - begin));
+    }
+    r.data.truncate(out - begin);
+    return r;
 }
 
 void Recordset::move(int position)
@@ -140,7 +172,8 @@ QString Recordset::field(int index) const
 {
     if (bof() || eof() || index < 0 || index >= columns_.size())
         return QString("");
-    return rows_[std::size_t(pos_)].values[index];
+    const QStringView v = rows_[std::size_t(pos_)].at(index);
+    return v.isEmpty() ? QString("") : v.toString();
 }
 
 QString Recordset::field(const QString& name) const
@@ -152,7 +185,7 @@ QStringList Recordset::values() const
 {
     if (bof() || eof())
         return {};
-    return rows_[std::size_t(pos_)].values;
+    return rows_[std::size_t(pos_)].list();
 }
 
 bool Recordset::find(int column, const QString& value, int from)
@@ -162,7 +195,7 @@ bool Recordset::find(int column, const QString& value, int from)
         return false;
     }
     for (int i = std::max(from, 0); i < int(rows_.size()); ++i)
-        if (textEquals(rows_[std::size_t(i)].values[column], value)) {
+        if (textEquals(rows_[std::size_t(i)].at(column), value)) {
             pos_ = i;
             return true;
         }
@@ -176,19 +209,24 @@ void Recordset::sort(int column, bool ascending)
         return;
     sortColumn_ = column;
     sortAscending_ = ascending;
-    // Sort positions over a flat array of keys, then move the rows once: the comparisons
-    // then touch only the key texts, which matters for long lists.
-    std::vector<QStringView> keys;
-    keys.reserve(rows_.size());
-    for (const Row& r : rows_)
-        keys.emplace_back(r.values[column]);
-    std::vector<std::size_t> order(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&keys, ascending](std::size_t a, std::size_t b) {
-        const int c = compareText(keys[a], keys[b]);
+    // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
+    // decided inside the array, without chasing each row's texts, which matters for long lists.
+    struct Entry {
+        SortKey key;
+        std::size_t row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        entries.push_back({SortKey(rows_[i].at(column)), i});
+    std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
+        const int c = compareKeys(a.key, b.key);
         return ascending ? c < 0 : c > 0;
     });
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const Entry& e : entries)
+        order.push_back(e.row);
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
     for (std::size_t i : order)
@@ -238,19 +276,23 @@ Recordset::Row Recordset::fetchRow(qint64 rowid)
                          ? QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_))
                          : selectSql_ + QStringLiteral(" WHERE rowid = ?1"));
     st.bindInt(1, rowid);
-    Row r;
-    r.rowid = rowid;
-    if (!st.step())
+    if (!st.step()) { // gone already: an empty row keeps every field readable
+        Row r;
+        r.rowid = rowid;
+        r.ends.resize(columns_.size());
+        std::fill(r.ends.begin(), r.ends.end(), 0u);
         return r;
+    }
     // The fetch may hold all columns of the table; take ours by name.
     QStringList names;
-    for (int c = 1; c < st.columnCount(); ++c)
+    for (int c = 0; c < st.columnCount(); ++c)
         names << st.columnName(c);
-    for (int f = 0; f < columns_.size(); ++f) {
-        const int c = int(names.indexOf(columns_[f]));
-        r.values << (c >= 0 ? readValue(st, c + 1, f) : QString(""));
+    QList<int> sourceColumns;
+    for (const QString& column : columns_) {
+        const int c = int(names.indexOf(column));
+        sourceColumns << (c >= 1 ? c : -1);
     }
-    return r;
+    return readRow(st, sourceColumns);
 }
 
 void Recordset::addNew(const QStringList& values, int firstField)

@@ -3,7 +3,9 @@
 #include "db/Database.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <vector>
 
 namespace db {
@@ -47,7 +49,7 @@ public:
     QString field(int index) const;            // of the current row; "" past the ends
     QString field(const QString& name) const;
     QStringList values() const; // the current row
-    const QStringList& rowAt(int index) const { return rows_.at(std::size_t(index)).values; }
+    QStringList rowAt(int index) const { return rows_.at(std::size_t(index)).list(); }
     qint64 rowidAt(int index) const { return rows_.at(std::size_t(index)).rowid; }
 
     // Moves to the first row from `from` on whose column equals `value` (case ignored);
@@ -64,12 +66,23 @@ public:
     void replaceCurrent(const QStringList& values);
 
 private:
+    // One row, kept compact: its fields one after another in one text, and where each ends.
+    // A long list then costs one allocation a row rather than one a field.
     struct Row {
         qint64 rowid = 0;
-        QStringList values;
+        QString data;
+        QVarLengthArray<quint32, 24> ends;
+
+        QStringView at(int field) const
+        {
+            const quint32 begin = field ? ends[field - 1] : 0;
+            return QStringView(data).mid(begin, ends[field] - begin);
+        }
+        QStringList list() const;
     };
+    Row readRow(const Statement& st, const QList<int>& sourceColumns) const;
+    QString secretValue(const char* stored, qsizetype length, int field) const;
     Row fetchRow(qint64 rowid);
-    QString readValue(const Statement& st, int sourceColumn, int field) const;
     QString storedForm(int field, const QString& clear) const;
     QString storedForm(const QString& column, const QString& clear) const;
     void requireCurrent() const;
@@ -84,6 +97,7 @@ private:
     std::vector<bool> secret_;
     std::vector<QByteArray> place_; // "table.column" of each secret column
     std::vector<Row> rows_;
+    mutable QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     int sortColumn_ = -1;
     bool sortAscending_ = true;
     int pos_ = 0;

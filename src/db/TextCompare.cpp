@@ -1,6 +1,7 @@
 #include "db/TextCompare.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace db {
@@ -42,6 +43,33 @@ int compareText(QStringView a, QStringView b)
     if (at < 0)
         return decided;
     return sign(a.mid(at).compare(b.mid(at), Qt::CaseInsensitive));
+}
+
+SortKey::SortKey(QStringView t) : text(t), folded{}, length(0), complete(false)
+{
+    const qsizetype n = std::min<qsizetype>(t.size(), kInline);
+    for (; length < n; ++length) {
+        char16_t c = t[length].unicode();
+        if (c >= 0x80)
+            return;
+        if (c >= 'A' && c <= 'Z')
+            c += 32;
+        folded[length] = char(c);
+    }
+    complete = length == t.size();
+}
+
+int compareKeys(const SortKey& a, const SortKey& b)
+{
+    const int n = std::min(a.length, b.length);
+    if (const int c = memcmp(a.folded, b.folded, std::size_t(n)))
+        return sign(c);
+    // Equal so far: a text that ends here comes first.
+    if (a.complete && a.length == n)
+        return b.text.size() > n ? -1 : 0;
+    if (b.complete && b.length == n)
+        return 1;
+    return compareText(a.text, b.text);
 }
 
 int compareUtf8(const char* a, int aLen, const char* b, int bLen)

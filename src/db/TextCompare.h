@@ -18,6 +18,19 @@ inline bool textLess(QStringView a, QStringView b)
     return compareText(a, b) < 0;
 }
 
+// A text prepared for many comparisons (sorting a long list): its leading plain-ASCII
+// characters are folded into a small inline buffer, so that most comparisons are decided
+// without reaching the text itself. compareKeys gives exactly the order of compareText.
+struct SortKey {
+    static constexpr int kInline = 16;
+    explicit SortKey(QStringView text);
+    QStringView text;
+    char folded[kInline];
+    unsigned char length; // folded characters
+    bool complete;        // the whole text is folded
+};
+int compareKeys(const SortKey& a, const SortKey& b);
+
 // The same order on UTF-8 bytes (the database side).
 int compareUtf8(const char* a, int aLen, const char* b, int bLen);
 

@@ -211,6 +211,43 @@ private slots:
         QVERIFY(db::textEquals(QString::fromUtf8("ÉVA"), QString::fromUtf8("éva")));
     }
 
+    void preparedKeysOrderLikeTheComparator_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        const QString longA = "Facebook Account Number 0001";
+        const QString longB = "facebook account number 0002";
+        const QList<QPair<QString, QString>> pairs = {
+            {"ani", "ANI"},
+            {"ani", "anita"},
+            {"", "a"},
+            {"", ""},
+            {"Bima", "ani"},
+            {longA, longB},
+            {longA, longA.toUpper()},
+            {longA.left(16), longA},
+            {longA.left(16), longA.left(16).toLower()},
+            {QString::fromUtf8("Éva"), "eva"},
+            {QString::fromUtf8("ÉVA"), QString::fromUtf8("éva")},
+            {QString::fromUtf8("abcé"), "abcd"},
+            {QString::fromUtf8("abcé"), "abc"},
+            {QString::fromUtf8("K"), "k"},
+            {"a_b", "a-b"},
+            {QString(16, 'x') + QString::fromUtf8("é"), QString(16, 'X')},
+        };
+        for (const auto& [a, b] : pairs)
+            QTest::addRow("%s | %s", qPrintable(a), qPrintable(b)) << a << b;
+    }
+    void preparedKeysOrderLikeTheComparator()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const db::SortKey ka(a), kb(b);
+        QCOMPARE(db::compareKeys(ka, kb), db::compareText(a, b));
+        QCOMPARE(db::compareKeys(kb, ka), db::compareText(b, a));
+        QCOMPARE(db::compareKeys(ka, ka), 0);
+    }
+
     void nullFieldsReadAsEmptyText()
     {
         Database d;
