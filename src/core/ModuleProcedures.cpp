@@ -1,6 +1,7 @@
 #include "core/ModuleProcedures.h"
 
 #include "core/Language.h"
+#include "core/MainSettings.h"
 #include "core/SharedState.h"
 #include "db/Error.h"
 #include "db/Locations.h"
@@ -95,6 +96,11 @@ int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex)
     if (defaultFormatIndex >= 0 && defaultFormatIndex <= 5)
         return defaultFormatIndex + 2;
     return currentIndex;
+}
+
+int SetDefaultSaveFilter(int currentIndex)
+{
+    return SetDefaultSaveFilter(settingValue(Setting::cmbDefaultFormat), currentIndex);
 }
 
 void CreateFolderPath(const QString& path)

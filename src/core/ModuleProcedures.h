@@ -34,6 +34,8 @@ extern const QString SaveDialogFilter;
 // The filter index a save dialog preselects for the default-format index (0..5 -> 2..7);
 // any other index keeps `currentIndex`.
 int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex);
+// The same for the configured default format: what a save dialog calls when it opens.
+int SetDefaultSaveFilter(int currentIndex);
 
 // Creates every missing level of a path; failures pass silently.
 void CreateFolderPath(const QString& path);

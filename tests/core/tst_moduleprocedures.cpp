@@ -1,4 +1,5 @@
 #include "core/Connections.h"
+#include "core/MainSettings.h"
 #include "core/ModuleProcedures.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
@@ -105,6 +106,15 @@ private slots:
         QCOMPARE(filters.size(), 7);
         if (format >= 0 && format <= 5)
             QVERIFY(!filters.at(expected - 1).startsWith("All Files"));
+    }
+
+    void saveDialogsPreselectTheConfiguredFormat()
+    {
+        QCOMPARE(core::SetDefaultSaveFilter(1), 2); // first run: "Veltrano Catatan Files (*.vtc)"
+        core::MainSettings::instance().setValue(core::Setting::cmbDefaultFormat, 4);
+        QCOMPARE(core::SetDefaultSaveFilter(1), 6); // "Excel 2003 Files (*.xls)"
+        core::MainSettings::instance().setValue(core::Setting::cmbDefaultFormat, -1);
+        QCOMPARE(core::SetDefaultSaveFilter(3), 3); // none chosen: the dialog keeps its own
     }
 
     void foldersAreCreatedLevelByLevel()
