@@ -4,11 +4,14 @@
 #include "core/ModuleProcedures.h"
 #include "core/SettingsTarget.h"
 #include "core/WindowLooks.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -322,11 +325,23 @@ void FormPengaturan::PengaturanFORM_UTAMA()
 
 void FormPengaturan::cmOK_Click()
 {
-    PengaturanFORM_UTAMA();
-    MainSettings::instance().save();
-    if (main_) {
-        main_->PENGATURAN_BAHASA();
-        main_->cmRefresh_Click();
+    try {
+        PengaturanFORM_UTAMA();
+        if (!MainSettings::instance().save()) {
+            // Nothing is lost: the window stays open with the choices made.
+            platform::MessageBox::critical(
+                this, QStringLiteral("Error"),
+                byLanguage("Maaf, pengaturan tidak dapat disimpan.\nSilahkan periksa folder: ",
+                           "Sorry, the settings can not be saved.\nPlease check the folder: ") +
+                    QFileInfo(platform::SettingsStore::filePath()).absolutePath());
+            return;
+        }
+        if (main_) {
+            main_->PENGATURAN_BAHASA();
+            main_->cmRefresh_Click();
+        }
+    } catch (const std::exception& e) {
+        ShowErrorBox(e);
     }
     accept();
 }

@@ -127,12 +127,12 @@ bool MainSettings::setValue(Setting setting, int value)
     return true;
 }
 
-void MainSettings::save() const
+bool MainSettings::save() const
 {
     QList<QPair<QString, QString>> all;
     for (const SettingInfo& info : settingTable())
         all.append({QLatin1String(info.key), QString::number(values_[std::size_t(info.setting)])});
-    platform::SettingsStore::write(kSection, all);
+    return platform::SettingsStore::write(kSection, all);
 }
 
 void MainSettings::discard()

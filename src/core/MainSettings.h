@@ -59,7 +59,8 @@ public:
     // A value outside the setting's range is refused (the live value stays); false then.
     bool setValue(Setting setting, int value);
 
-    void save() const;     // writes all eighteen keys as decimal strings
+    // Writes all eighteen keys as decimal strings; false when the store cannot be written.
+    bool save() const;
     static void discard(); // the next instance() reloads from the store
     static bool isLoaded();
 

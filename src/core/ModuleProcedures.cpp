@@ -31,11 +31,14 @@ int ShellOpen(const QString& pathOrAddress, int /*showCommand*/)
         return kNotFound;
     const QUrl url(pathOrAddress, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto"))
+    if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "ftp"))
         return platform::Launcher::openUrl(url) ? kSuccess : kNotFound;
-    if (!QFileInfo::exists(pathOrAddress))
+    // Otherwise only a local file or folder named by its full path: never a bare word that
+    // the desktop would look up somewhere, nor any other scheme.
+    const QFileInfo local(pathOrAddress);
+    if (!local.isAbsolute() || !local.exists())
         return kNotFound;
-    return platform::Launcher::openPath(pathOrAddress) ? kSuccess : kNotFound;
+    return platform::Launcher::openPath(local.absoluteFilePath()) ? kSuccess : kNotFound;
 }
 
 void ShellOpenNormal(const QString& path)

@@ -12,8 +12,8 @@ class Error;
 namespace core {
 
 // Opens a file, folder or address with its program. The result follows the shell's
-// convention: above 32 on success. Only http, https, ftp and mailto addresses go to the
-// browser or mail program; anything else must be a local file or folder.
+// convention: above 32 on success. Only http, https and ftp addresses go to the browser;
+// anything else must be a local file or folder given by its full path.
 int ShellOpen(const QString& pathOrAddress, int showCommand = 1);
 void ShellOpenNormal(const QString& path);
 

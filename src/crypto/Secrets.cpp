@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace crypto {
@@ -77,6 +78,31 @@ QByteArray saltOfHash(const QString& storedHash)
     return *salt;
 }
 
+std::optional<Cost> costOfHash(const QString& storedHash)
+{
+    // "$argon2id$v=19$m=65536,t=3,p=1$...": memory in KiB and passes.
+    const QStringList parts = storedHash.split('$');
+    if (parts.size() != 6)
+        return std::nullopt;
+    unsigned long long m = 0, t = 0;
+    for (const QString& item : parts[3].split(',')) {
+        bool ok = false;
+        if (item.startsWith(QLatin1String("m=")))
+            m = item.mid(2).toULongLong(&ok);
+        else if (item.startsWith(QLatin1String("t=")))
+            t = item.mid(2).toULongLong(&ok);
+        else
+            ok = true;
+        if (!ok)
+            return std::nullopt;
+    }
+    const unsigned long long bytes = m * 1024;
+    if (t < crypto_pwhash_OPSLIMIT_MIN || t > crypto_pwhash_OPSLIMIT_MAX || bytes < crypto_pwhash_MEMLIMIT_MIN ||
+        bytes > crypto_pwhash_MEMLIMIT_MAX)
+        return std::nullopt;
+    return Cost{t, std::size_t(bytes)};
+}
+
 RecordKey::~RecordKey()
 {
     clear();
@@ -118,7 +144,8 @@ RecordKey RecordKey::derive(const QString& password, const QString& storedPasswo
     if (!initialise())
         return k;
     const QByteArray hashSalt = saltOfHash(storedPasswordHash);
-    if (hashSalt.isEmpty())
+    const std::optional<Cost> hashCost = costOfHash(storedPasswordHash);
+    if (hashSalt.isEmpty() || !hashCost)
         return k;
     unsigned char salt[crypto_pwhash_SALTBYTES];
     crypto_generichash_state st;
@@ -132,7 +159,7 @@ RecordKey RecordKey::derive(const QString& password, const QString& storedPasswo
         return k;
     QByteArray pw = password.toUtf8();
     WipeOnExit wipe{pw};
-    if (crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(), salt, cost().opslimit, cost().memlimit,
+    if (crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(), salt, hashCost->opslimit, hashCost->memlimit,
                       crypto_pwhash_ALG_ARGON2ID13) != 0)
         k.clear();
     return k;

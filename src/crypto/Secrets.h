@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <optional>
 
 namespace crypto {
 
@@ -54,6 +55,10 @@ private:
     unsigned char* key_ = nullptr;
 };
 
+// The Argon2 cost recorded in a hash string. The record key is derived at the cost of the
+// user's own password hash, so a later change of the program's cost never locks anyone out
+// of their stored secrets.
+std::optional<Cost> costOfHash(const QString& storedHash);
 // The salt bytes of a libsodium Argon2 hash string; empty when there are none.
 QByteArray saltOfHash(const QString& storedHash);
 

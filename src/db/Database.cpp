@@ -42,6 +42,8 @@ Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
 
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
 {
+    if (!db_)
+        throw Error(QStringLiteral("The database is not open."));
     const QByteArray utf8 = sql.toUtf8();
     check(sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr), "Cannot prepare the query");
     if (!stmt_)
@@ -58,10 +60,15 @@ Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.s
     other.stmt_ = nullptr;
 }
 
+QString Statement::fileName() const
+{
+    return db_ ? QString::fromUtf8(sqlite3_db_filename(db_, "main")) : QString();
+}
+
 void Statement::check(int rc, const char* what) const
 {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw sqliteError(db_, rc, QString::fromLatin1(what), QString::fromUtf8(sqlite3_db_filename(db_, "main")));
+        throw sqliteError(db_, rc, QString::fromLatin1(what), fileName());
 }
 
 void Statement::bind(int index, const QString& value)
@@ -91,8 +98,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const Error e = sqliteError(db_, rc, QStringLiteral("The database call failed"),
-                                QString::fromUtf8(sqlite3_db_filename(db_, "main")));
+    const Error e = sqliteError(db_, rc, QStringLiteral("The database call failed"), fileName());
     sqlite3_reset(stmt_);
     throw e;
 }
@@ -201,7 +207,7 @@ void Database::exec(const QString& sql)
         fail(rc, QStringLiteral("The database call failed"));
 }
 
-Statement Database::prepare(const QString& sql)
+Statement Database::prepare(const QString& sql) const
 {
     if (!db_)
         throw Error(QStringLiteral("The database is not open."));
@@ -216,8 +222,9 @@ qint64 Database::lastInsertRowid() const
 QStringList Database::tableNames() const
 {
     QStringList out;
-    Statement st(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-                                     "ORDER BY rowid"));
+    Statement st =
+        prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                               "ORDER BY rowid"));
     while (st.step())
         out << st.text(0);
     return out;
@@ -226,7 +233,7 @@ QStringList Database::tableNames() const
 QStringList Database::columnNames(const QString& table) const
 {
     QStringList out;
-    Statement st(db_, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+    Statement st = prepare(QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
     st.bind(1, table);
     while (st.step())
         out << st.text(0);

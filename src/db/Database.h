@@ -41,6 +41,7 @@ public:
 
 private:
     void check(int rc, const char* what) const;
+    QString fileName() const;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
 };
@@ -66,7 +67,7 @@ public:
     QString path() const { return path_; }
 
     void exec(const QString& sql);
-    Statement prepare(const QString& sql);
+    Statement prepare(const QString& sql) const;
     qint64 lastInsertRowid() const;
     QStringList tableNames() const;
     QStringList columnNames(const QString& table) const;

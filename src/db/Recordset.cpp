@@ -4,8 +4,10 @@
 #include "db/Schema.h"
 #include "db/TextCompare.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace db {
 namespace {
@@ -39,47 +41,55 @@ QString placeholders(int n)
 }
 } // namespace
 
-void Recordset::open(const QString& sql)
+void Recordset::open(const QString& sql, const QStringList& parameters)
 {
     close();
     sql_ = sql;
+    parameters_ = parameters;
     QString body = sql.trimmed();
+    while (body.endsWith(';'))
+        body.chop(1);
     const auto from = fromPattern().match(body);
     if (from.hasMatch()) {
         const TableSchema* known = findTable(from.captured(1));
         table_ = known ? known->name : from.captured(1);
     }
-    QString orderColumn;
-    const auto order = orderPattern().match(body);
-    if (order.hasMatch()) {
-        orderColumn = order.captured(1);
-        sortAscending_ = order.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0;
-        body.truncate(order.capturedStart());
-    }
-    while (body.endsWith(';'))
-        body.chop(1);
     const auto select = selectPattern().match(body);
     if (!select.hasMatch())
         throw Error(QStringLiteral("Only queries that select rows can be opened: %1").arg(sql));
-    selectSql_ = QStringLiteral("SELECT rowid AS ktn_rowid, ") + body.mid(select.capturedEnd());
+    const QString withRowid = QStringLiteral("SELECT rowid AS ktn_rowid, ") + body.mid(select.capturedEnd());
+    selectSql_ = withRowid;
+    QString orderColumn;
+    const auto order = orderPattern().match(withRowid);
+    if (order.hasMatch()) {
+        orderColumn = order.captured(1);
+        sortAscending_ = order.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0;
+        selectSql_ = withRowid.left(order.capturedStart());
+    }
 
-    Statement st = db_->prepare(selectSql_);
-    for (int c = 1; c < st.columnCount(); ++c) {
-        columns_ << st.columnName(c);
-        secret_.push_back(isSecretColumn(table_, columns_.last()));
-        place_.push_back(secret_.back() ? crypto::fieldPlace(table_, columns_.last()) : QByteArray());
+    std::optional<Statement> st(db_->prepare(selectSql_));
+    for (int c = 1; c < st->columnCount(); ++c)
+        columns_ << st->columnName(c);
+    int sortColumn = orderColumn.isEmpty() ? -1 : fieldIndex(orderColumn);
+    if (!orderColumn.isEmpty() && sortColumn < 0) {
+        // Ordered by a column the query does not show: the database keeps that order.
+        selectSql_ = withRowid;
+        st.emplace(db_->prepare(selectSql_));
+    }
+    for (int i = 0; i < parameters_.size(); ++i)
+        st->bind(i + 1, parameters_[i]);
+    for (const QString& column : std::as_const(columns_)) {
+        secret_.push_back(isSecretColumn(table_, column));
+        place_.push_back(secret_.back() ? crypto::fieldPlace(table_, column) : QByteArray());
     }
     QList<int> sourceColumns;
     for (int f = 0; f < columns_.size(); ++f)
         sourceColumns << f + 1;
-    while (st.step())
-        rows_.push_back(readRow(st, sourceColumns));
+    while (st->step())
+        rows_.push_back(readRow(*st, sourceColumns));
     open_ = true;
-    if (!orderColumn.isEmpty()) {
-        const int c = fieldIndex(orderColumn);
-        if (c >= 0)
-            sort(c, sortAscending_);
-    }
+    if (sortColumn >= 0)
+        sort(sortColumn, sortAscending_);
     pos_ = 0;
 }
 
@@ -98,12 +108,26 @@ void Recordset::close()
 void Recordset::refresh()
 {
     const int keep = pos_;
+    const qint64 current = bof() || eof() ? 0 : rows_[std::size_t(pos_)].rowid;
     const int sortColumn = sortColumn_;
     const bool ascending = sortAscending_;
-    open(sql_);
+    open(sql_, parameters_);
     if (sortColumn >= 0)
         sort(sortColumn, ascending);
-    move(std::min(keep, recordCount()));
+    if (!moveToRowid(current))
+        move(std::min(keep, recordCount()));
+}
+
+bool Recordset::moveToRowid(qint64 rowid)
+{
+    if (rowid == 0)
+        return false;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].rowid == rowid) {
+            pos_ = int(i);
+            return true;
+        }
+    return false;
 }
 
 QStringList Recordset::Row::list() const
@@ -125,6 +149,54 @@ QString Recordset::secretValue(const char* stored, qsizetype length, int field) 
     return crypto::decryptField(*key, place_[std::size_t(field)], stored, length);
 }
 
+// A fingerprint of a row's stored bytes: what a delete or an edit checks before it touches
+// the row, so that a list that is out of date never removes or overwrites another record
+// (rowids of deleted rows are given out again).
+quint64 Recordset::digestOf(const QVarLengthArray<QByteArrayView, 24>& raw)
+{
+    size_t seed = 0x6b746e;
+    for (const QByteArrayView& field : raw) {
+        seed = qHashMulti(seed, field.size(), field.data() == nullptr);
+        seed = qHashBits(field.data(), std::size_t(field.size()), seed);
+    }
+    return seed;
+}
+
+QList<int> Recordset::sourceColumnsOf(const Statement& st) const
+{
+    QList<int> sourceColumns;
+    for (const QString& column : columns_) {
+        int found = -1;
+        for (int c = 1; c < st.columnCount() && found < 0; ++c)
+            if (st.columnName(c).compare(column, Qt::CaseInsensitive) == 0)
+                found = c;
+        sourceColumns << found;
+    }
+    return sourceColumns;
+}
+
+Statement Recordset::readStoredRow(qint64 rowid)
+{
+    Statement st =
+        db_->prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
+    st.bindInt(1, rowid);
+    return st;
+}
+
+void Recordset::requireUnchanged(const Statement& stored, bool found) const
+{
+    if (!found)
+        throw Error(QStringLiteral("The record has been deleted by another window; please refresh the list."), 3021);
+    QVarLengthArray<QByteArrayView, 24> raw;
+    for (int c : sourceColumnsOf(stored)) {
+        qsizetype length = 0;
+        const char* text = c >= 0 ? stored.rawText(c, &length) : nullptr;
+        raw.append(QByteArrayView(text, text ? length : 0));
+    }
+    if (digestOf(raw) != rows_[std::size_t(pos_)].digest)
+        throw Error(QStringLiteral("The record has been changed by another window; please refresh the list."), 3021);
+}
+
 // Reads the current row of `st`: field f from source column sourceColumns[f] (-1: empty).
 Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns) const
 {
@@ -138,6 +210,7 @@ Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceC
         raw.append(QByteArrayView(text, text ? length : 0));
         total += raw.last().size(); // UTF-16 never needs more units than UTF-8 has bytes
     }
+    r.digest = digestOf(raw);
     r.data.resize(total);
     QChar* const begin = r.data.data();
     QChar* out = begin;
@@ -209,6 +282,7 @@ void Recordset::sort(int column, bool ascending)
         return;
     sortColumn_ = column;
     sortAscending_ = ascending;
+    const qint64 current = bof() || eof() ? 0 : rows_[std::size_t(pos_)].rowid;
     // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
     // decided inside the array, without chasing each row's texts, which matters for long lists.
     struct Entry {
@@ -232,6 +306,7 @@ void Recordset::sort(int column, bool ascending)
     for (std::size_t i : order)
         sorted.push_back(std::move(rows_[i]));
     rows_ = std::move(sorted);
+    moveToRowid(current);
 }
 
 void Recordset::checkLength(const QStringList& values)
@@ -270,12 +345,7 @@ QString Recordset::storedForm(int field, const QString& clear) const
 
 Recordset::Row Recordset::fetchRow(qint64 rowid)
 {
-    Statement st =
-        db_->prepare(selectSql_.contains(
-                         QRegularExpression(QStringLiteral(R"(\bwhere\b)"), QRegularExpression::CaseInsensitiveOption))
-                         ? QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_))
-                         : selectSql_ + QStringLiteral(" WHERE rowid = ?1"));
-    st.bindInt(1, rowid);
+    Statement st = readStoredRow(rowid);
     if (!st.step()) { // gone already: an empty row keeps every field readable
         Row r;
         r.rowid = rowid;
@@ -283,16 +353,8 @@ Recordset::Row Recordset::fetchRow(qint64 rowid)
         std::fill(r.ends.begin(), r.ends.end(), 0u);
         return r;
     }
-    // The fetch may hold all columns of the table; take ours by name.
-    QStringList names;
-    for (int c = 0; c < st.columnCount(); ++c)
-        names << st.columnName(c);
-    QList<int> sourceColumns;
-    for (const QString& column : columns_) {
-        const int c = int(names.indexOf(column));
-        sourceColumns << (c >= 1 ? c : -1);
-    }
-    return readRow(st, sourceColumns);
+    // The fetch holds all columns of the table; take ours by name.
+    return readRow(st, sourceColumnsOf(st));
 }
 
 void Recordset::addNew(const QStringList& values, int firstField)
@@ -318,9 +380,16 @@ void Recordset::deleteCurrent()
 {
     requireCurrent();
     requireTable();
+    const qint64 rowid = rows_[std::size_t(pos_)].rowid;
+    Database::Transaction tx(*db_);
+    {
+        Statement stored = readStoredRow(rowid);
+        requireUnchanged(stored, stored.step());
+    }
     Statement del = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
-    del.bindInt(1, rows_[std::size_t(pos_)].rowid);
+    del.bindInt(1, rowid);
     del.step();
+    tx.commit();
     rows_.erase(rows_.begin() + pos_);
 }
 
@@ -333,21 +402,22 @@ void Recordset::replaceCurrent(const QStringList& values)
         throw Error(QStringLiteral("The row has more values than the table has fields."));
     const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
 
+    Database::Transaction tx(*db_);
     // The whole stored row, so that columns this query does not show survive the replace.
-    Statement read = db_->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
-    read.bindInt(1, oldRowid);
-    if (!read.step())
-        throw Error(QStringLiteral("The current record has been deleted by another window."), 3021);
     QStringList names;
     QStringList stored;
-    for (int c = 0; c < read.columnCount(); ++c) {
-        names << read.columnName(c);
-        stored << (read.isNull(c) ? QString() : read.text(c));
+    {
+        Statement read = readStoredRow(oldRowid);
+        requireUnchanged(read, read.step());
+        for (int c = 1; c < read.columnCount(); ++c) {
+            names << read.columnName(c);
+            stored << (read.isNull(c) ? QString() : read.text(c));
+        }
     }
     for (int i = 0; i < values.size(); ++i) {
-        const int c = int(names.indexOf(columns_[i]));
-        if (c >= 0)
-            stored[c] = storedForm(i, values[i]);
+        for (int c = 0; c < names.size(); ++c)
+            if (names[c].compare(columns_[i], Qt::CaseInsensitive) == 0)
+                stored[c] = storedForm(i, values[i]);
     }
     const TableSchema* schema = findTable(table_);
     const bool autoKey = schema && schema->autoKeyFirst && !names.isEmpty();
@@ -355,7 +425,6 @@ void Recordset::replaceCurrent(const QStringList& values)
     for (int c = autoKey ? 1 : 0; c < names.size(); ++c)
         quoted << quoteIdentifier(names[c]);
 
-    Database::Transaction tx(*db_);
     Statement del = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
     del.bindInt(1, oldRowid);
     del.step();

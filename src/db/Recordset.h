@@ -24,7 +24,8 @@ class Recordset {
 public:
     explicit Recordset(Database& database) : db_(&database) {}
 
-    void open(const QString& sql);
+    // `parameters` are bound to the query's ?1, ?2, ... in order; typed text never becomes SQL.
+    void open(const QString& sql, const QStringList& parameters = {});
     void close();
     bool isOpen() const { return open_; }
     void refresh();
@@ -63,6 +64,8 @@ public:
     void deleteCurrent();
     // Replaces the current row by a delete plus an insert in one transaction; columns the
     // query does not show keep their stored values. On failure the old row stays.
+    // Delete and replace first check that the stored row is still the one this snapshot
+    // read; a row changed or deleted meanwhile fails with error 3021 and is left alone.
     void replaceCurrent(const QStringList& values);
 
 private:
@@ -70,6 +73,7 @@ private:
     // A long list then costs one allocation a row rather than one a field.
     struct Row {
         qint64 rowid = 0;
+        quint64 digest = 0; // of the stored bytes when read
         QString data;
         QVarLengthArray<quint32, 24> ends;
 
@@ -83,6 +87,11 @@ private:
     Row readRow(const Statement& st, const QList<int>& sourceColumns) const;
     QString secretValue(const char* stored, qsizetype length, int field) const;
     Row fetchRow(qint64 rowid);
+    static quint64 digestOf(const QVarLengthArray<QByteArrayView, 24>& raw);
+    QList<int> sourceColumnsOf(const Statement& st) const;
+    Statement readStoredRow(qint64 rowid);
+    void requireUnchanged(const Statement& stored, bool found) const;
+    bool moveToRowid(qint64 rowid);
     QString storedForm(int field, const QString& clear) const;
     QString storedForm(const QString& column, const QString& clear) const;
     void requireCurrent() const;
@@ -90,7 +99,8 @@ private:
     static void checkLength(const QStringList& values);
 
     Database* db_;
-    QString sql_;       // as given
+    QString sql_; // as given
+    QStringList parameters_;
     QString selectSql_; // as run: rowid first, no order clause
     QString table_;
     QStringList columns_;

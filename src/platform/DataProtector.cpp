@@ -51,7 +51,7 @@ QString DataProtector::protect(const QString& text)
     QByteArray key = loadKey(true);
     if (key.isEmpty())
         return {};
-    const QByteArray plain = text.toUtf8();
+    QByteArray plain = text.toUtf8();
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
@@ -59,6 +59,7 @@ QString DataProtector::protect(const QString& text)
                           reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(), nonce,
                           reinterpret_cast<const unsigned char*>(key.constData()));
     sodium_memzero(key.data(), key.size());
+    sodium_memzero(plain.data(), plain.size());
     return QString::fromLatin1(kPrefix + out.toBase64());
 }
 

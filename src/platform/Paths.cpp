@@ -29,10 +29,9 @@ bool Paths::makePrivateFolder(const QString& folder)
     for (const QString& level : std::as_const(missing))
         if (!QDir().mkdir(level, ownerOnly) && !QFileInfo(level).isDir())
             return false;
-    if (!QFileInfo(path).isDir())
-        return false;
-    QFile::setPermissions(path, ownerOnly);
-    return true;
+    // A folder that existed already keeps its permissions: it may be one the user chose
+    // (KTN_DATA_ROOT) and shares with other things.
+    return QFileInfo(path).isDir();
 }
 
 QString Paths::dataRoot()

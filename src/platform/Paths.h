@@ -17,7 +17,8 @@ public:
     // Settings file and the data-protection key: <XDG config>/vtktn, created 0700.
     static QString configFolder();
     static void setConfigFolder(const QString& folder); // empty = back to the default
-    // Creates a folder with every missing level, owner-only; true when it exists afterwards.
+    // Creates a folder with every missing level, each new level owner-only; an existing folder
+    // is left as it is. True when the folder exists afterwards.
     static bool makePrivateFolder(const QString& folder);
 };
 

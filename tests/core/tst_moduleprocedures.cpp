@@ -232,7 +232,9 @@ private slots:
         QTest::addColumn<bool>("opened");
         QTest::newRow("https") << "https://example.org/a?b=c" << true;
         QTest::newRow("ftp") << "ftp://files.example.org" << true;
-        QTest::newRow("mailto") << "mailto:a@example.org" << true;
+        QTest::newRow("mailto") << "mailto:a@example.org?attach=/etc/passwd" << false;
+        QTest::newRow("bare word") << "www.example.org" << false;
+        QTest::newRow("relative path") << "bantuan/html/Umum.html" << false;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
         QTest::newRow("missing file") << "/no/such/file.html" << false;
         QTest::newRow("empty") << "" << false;

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -237,13 +238,31 @@ private slots:
     {
         QFile f(platform::SettingsStore::filePath());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\xff\xfe[pengaturanUtama\x00\x01=\n\n==cmbBahasa\xc3=1\n", 40));
+        static const char garbage[] = "\xff\xfe[pengaturanUtama\x00\x01=\n\n==cmbBahasa\xc3=1\n";
+        f.write(QByteArray(garbage, sizeof garbage - 1));
         f.close();
         QCOMPARE(core::UiLanguage(), 0);
         QCOMPARE(core::settingValue(Setting::XTab1), 2);
         FormPengaturan form;
         QTest::mouseClick(child<QPushButton>(form, "cmOK"), Qt::LeftButton);
         QCOMPARE(storedSection().size(), 18);
+    }
+
+    void okThatCannotSaveSaysSoAndStaysOpen()
+    {
+        QVERIFY(QDir().mkpath(platform::SettingsStore::filePath())); // a folder where the file should be
+        FakeMainWindow main;
+        FormPengaturan form(nullptr, &main);
+        form.show();
+        child<QComboBox>(form, "cmbBahasa")->setCurrentIndex(1);
+        env->expectBox();
+        QTest::mouseClick(child<QPushButton>(form, "cmOK"), Qt::LeftButton);
+        QCOMPARE(env->boxes().size(), 1);
+        QCOMPARE(int(env->boxes()[0].icon), int(platform::MessageBox::Icon::Critical));
+        QVERIFY(env->boxes()[0].text.startsWith("Sorry, the settings can not be saved."));
+        QVERIFY(form.isVisible());
+        QCOMPARE(core::UiLanguage(), 1); // the choice is still there to try again or cancel
+        QVERIFY(!main.calls.contains("captions"));
     }
 
     void okAppliesSavesRecaptionsAndRefreshesInThatOrder()

@@ -1,6 +1,7 @@
 #include "crypto/Secrets.h"
 #include "support/TestEnvironment.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 #include <sodium.h>
@@ -75,6 +76,21 @@ private slots:
         for (const QByteArray& storedBytes : {salt, hash, stored.toLatin1()})
             QVERIFY(!storedBytes.contains(ka.left(16)) && !ka.contains(storedBytes.left(16)));
         QVERIFY(!stored.contains(QString::fromLatin1(ka.toBase64(QByteArray::OmitTrailingEquals))));
+    }
+
+    void recordKeyFollowsTheCostOfItsHash()
+    {
+        const QString stored = crypto::hashPassword("pw"); // made at the (test) cost of the day
+        const crypto::RecordKey before = crypto::RecordKey::derive("pw", stored);
+        const auto cost = crypto::costOfHash(stored);
+        QVERIFY(cost);
+        QCOMPARE(cost->opslimit, crypto::currentCost().opslimit);
+        QCOMPARE(cost->memlimit, crypto::currentCost().memlimit);
+        QString tampered = stored;
+        tampered.replace(QRegularExpression("t=\\d+"), "t=0");
+        QVERIFY(!crypto::RecordKey::derive("pw", tampered).isValid());
+        QVERIFY(!crypto::costOfHash("$argon2id$v=19$m=x,t=1,p=1$c2FsdHNhbHQ$aGFzaA").has_value());
+        QVERIFY(before.isValid());
     }
 
     void recordKeyNeedsASaltedHash()

@@ -315,6 +315,104 @@ private slots:
         QCOMPARE(all.values(), QStringList({"Net2", "user", "a@b.c", "pw1", "http://x", "me", "1-1-2020", "changed"}));
     }
 
+    void staleListNeverTouchesAnotherRecord()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset writer(d);
+        writer.open("Select * From tbUlangTahun");
+        writer.addNew({"Ani", "1", "-"});
+        writer.addNew({"Budi", "2", "-"});
+        Recordset stale(d); // a list that was not refreshed
+        stale.open("Select * From tbUlangTahun order by Nama asc");
+        QVERIFY(stale.find(0, "Budi"));
+
+        // Budi is deleted elsewhere and Dodi takes the freed rowid.
+        writer.moveLast();
+        writer.deleteCurrent();
+        writer.addNew({"Dodi", "4", "-"});
+        QVERIFY_THROWS_EXCEPTION(db::Error, stale.deleteCurrent());
+        QVERIFY_THROWS_EXCEPTION(db::Error, stale.replaceCurrent({"Budi", "9", "-"}));
+
+        // Ani is edited elsewhere: the stale list may neither delete nor overwrite the edit.
+        QVERIFY(stale.find(0, "Ani"));
+        QVERIFY(writer.find(0, "Ani"));
+        writer.replaceCurrent({"Ani", "10", "edited"});
+        try {
+            stale.replaceCurrent({"Ani", "1", "old"});
+            QFAIL("a stale edit went through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.number(), 3021L);
+        }
+        Recordset check(d);
+        check.open("Select * From tbUlangTahun order by Nama asc");
+        QCOMPARE(check.recordCount(), 2);
+        QCOMPARE(check.rowAt(0), QStringList({"Ani", "10", "edited"}));
+        QCOMPARE(check.rowAt(1), QStringList({"Dodi", "4", "-"}));
+
+        // Once refreshed, the list works again.
+        stale.refresh();
+        QVERIFY(stale.find(0, "Dodi"));
+        stale.deleteCurrent();
+        check.refresh();
+        QCOMPARE(check.recordCount(), 1);
+    }
+
+    void queriesOfOtherShapes()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        rs.addNew({"Cici", "c", "3"});
+        rs.addNew({"Ani", "a", "1"});
+        rs.addNew({"Budi", "b", "2"});
+
+        // Ordered by a column the query does not show: the database orders it.
+        Recordset hidden(d);
+        hidden.open("Select Nama From tbUlangTahun order by Keterangan desc;");
+        QCOMPARE(hidden.rowAt(0).at(0), QString("Cici"));
+        QCOMPARE(hidden.rowAt(2).at(0), QString("Ani"));
+
+        // More than one sort column, and a limit: adding still works and reads the new row back.
+        Recordset two(d);
+        two.open("Select * From tbUlangTahun order by TTL, Nama limit 10");
+        QCOMPARE(two.rowAt(0).at(0), QString("Ani"));
+        two.addNew({"Dewi", "d", "4"});
+        QCOMPARE(two.values(), QStringList({"Dewi", "d", "4"}));
+
+        // Typed text is bound, never pasted into the query.
+        Recordset found(d);
+        found.open("Select * From tbUlangTahun where Nama = ?1", {"budi' OR '1'='1"});
+        QCOMPARE(found.recordCount(), 0);
+        found.open("Select * From tbUlangTahun where Nama = ?1", {"BUDI"});
+        QCOMPARE(found.recordCount(), 1);
+        found.refresh();
+        QCOMPARE(found.recordCount(), 1);
+    }
+
+    void sortAndRefreshKeepTheCurrentRecord()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        for (const char* name : {"Cici", "Ani", "Budi"})
+            rs.addNew({name, "-", "-"});
+        QVERIFY(rs.find(0, "Budi"));
+        rs.sort(0, true);
+        QCOMPARE(rs.field(0), QString("Budi"));
+        QCOMPARE(rs.position(), 1);
+        rs.sort(0, false);
+        QCOMPARE(rs.field(0), QString("Budi"));
+        Recordset other(d);
+        other.open("Select * From tbUlangTahun");
+        QVERIFY(other.find(0, "Ani"));
+        other.deleteCurrent();
+        rs.refresh();
+        QCOMPARE(rs.field(0), QString("Budi"));
+    }
+
     void operationsWithoutACurrentRowFail()
     {
         Database d;

@@ -344,8 +344,19 @@ void TestPlatform::foldersFollowTheEnvironment()
     QCOMPARE(platform::Paths::dataRoot(), env_->dataRoot());
     QCOMPARE(platform::Paths::programFolder(), env_->programFolder());
     QCOMPARE(platform::Paths::configFolder(), env_->configFolder());
-    QCOMPARE(permissionsOf(env_->dataRoot()), mode_t(0700));
-    QCOMPARE(permissionsOf(env_->configFolder()), mode_t(0700));
+
+    // Levels the program makes are owner-only; a folder the user chose keeps its permissions.
+    QFile::setPermissions(env_->dataRoot(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const mode_t chosen = permissionsOf(env_->dataRoot());
+    const QString fresh = env_->dataRoot() + "/baru/inc";
+    qputenv("KTN_DATA_ROOT", fresh.toUtf8());
+    QCOMPARE(platform::Paths::dataRoot(), fresh);
+    QCOMPARE(permissionsOf(env_->dataRoot() + "/baru"), mode_t(0700));
+    QCOMPARE(permissionsOf(fresh), mode_t(0700));
+    qputenv("KTN_DATA_ROOT", env_->dataRoot().toUtf8());
+    platform::Paths::dataRoot();
+    QCOMPARE(permissionsOf(env_->dataRoot()), chosen);
 }
 
 void TestPlatform::clockAndComputerNameAreFixedInTests()
