@@ -242,18 +242,24 @@ QStringList Database::columnNames(const QString& table) const
 
 Database::Transaction::Transaction(Database& db) : db_(db)
 {
-    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // Inside a caller's transaction this one becomes a savepoint, so guards can nest.
+    nested_ = db_.handle() && sqlite3_get_autocommit(db_.handle()) == 0;
+    db_.exec(nested_ ? QStringLiteral("SAVEPOINT ktn_nested") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Database::Transaction::~Transaction()
 {
-    if (!done_ && db_.handle())
+    if (done_ || !db_.handle())
+        return;
+    if (nested_)
+        sqlite3_exec(db_.handle(), "ROLLBACK TO ktn_nested; RELEASE ktn_nested", nullptr, nullptr, nullptr);
+    else
         sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Database::Transaction::commit()
 {
-    db_.exec(QStringLiteral("COMMIT"));
+    db_.exec(nested_ ? QStringLiteral("RELEASE ktn_nested") : QStringLiteral("COMMIT"));
     done_ = true;
 }
 

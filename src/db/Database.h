@@ -90,6 +90,7 @@ public:
 
     private:
         Database& db_;
+        bool nested_ = false;
         bool done_ = false;
     };
 

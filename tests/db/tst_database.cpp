@@ -297,6 +297,36 @@ private slots:
         QCOMPARE(check.values(), QStringList({"Ani", "1 Mei", "-"}));
     }
 
+    void editsNestInsideACallersTransaction()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        rs.addNew({"Ani", "1", "-"});
+        rs.addNew({"Budi", "2", "-"});
+        {
+            Database::Transaction outer(d);
+            rs.moveFirst();
+            rs.replaceCurrent({"Ani", "10", "-"});
+            rs.moveLast();
+            rs.deleteCurrent();
+            // no commit: everything inside is undone together
+        }
+        Recordset check(d);
+        check.open("Select * From tbUlangTahun order by Nama");
+        QCOMPARE(check.recordCount(), 2);
+        QCOMPARE(check.rowAt(0), QStringList({"Ani", "1", "-"}));
+        {
+            Database::Transaction outer(d);
+            QVERIFY(check.find(0, "Budi"));
+            check.replaceCurrent({"Budi", "20", "-"});
+            outer.commit();
+        }
+        check.refresh();
+        QCOMPARE(check.field(1), QString("20"));
+    }
+
     void replaceThroughAPartialQueryKeepsTheOtherColumns()
     {
         Database d;
