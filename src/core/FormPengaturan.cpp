@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace core {
 namespace {
@@ -274,14 +275,7 @@ void FormPengaturan::AturKontrol()
 
 void FormPengaturan::PengaturanFormIni()
 {
-    const MainSettings& s = MainSettings::instance();
-    const ui::WindowAppearance& look = WindowLook(objectName());
-    ui::applyColourPass(this, look, s.value(Setting::cmbWarnaTampilan));
-    ui::applyThemePass(this, look, s.value(Setting::cmbTemaTampilan));
-    if (s.value(Setting::cekAlwaysOnTop) == 1)
-        SetTopmost(this);
-    else if (s.value(Setting::cekAlwaysOnTop) == 0)
-        ClearTopmost(this);
+    ApplyColoursAndPlacement(this, objectName());
 }
 
 void FormPengaturan::PENGATURAN_BAHASA()
@@ -298,10 +292,11 @@ void FormPengaturan::PENGATURAN_BAHASA()
             w->setAccessibleName(text);
     }
     // Inputs take their accessible names from their labels.
-    for (const ListRow& r : kSystemRows)
+    auto nameFromLabel = [this](const ListRow& r) {
         list(r.setting)->setAccessibleName(findChild<QLabel*>(QLatin1String(r.label))->text());
-    for (const ListRow& r : kAppearanceRows)
-        list(r.setting)->setAccessibleName(findChild<QLabel*>(QLatin1String(r.label))->text());
+    };
+    std::for_each(std::begin(kSystemRows), std::end(kSystemRows), nameFromLabel);
+    std::for_each(std::begin(kAppearanceRows), std::end(kAppearanceRows), nameFromLabel);
     for (int i = 0; i < tabs_->count(); ++i)
         tabs_->setTabText(i, QString::fromUtf8(english ? kTabCaptions[i].english : kTabCaptions[i].indonesian));
 }
@@ -310,17 +305,8 @@ void FormPengaturan::PengaturanFORM_UTAMA()
 {
     if (!main_ || !main_->targetWindow())
         return;
-    const MainSettings& s = MainSettings::instance();
-    QWidget* window = main_->targetWindow();
-    const ui::WindowAppearance& look = WindowLook(QStringLiteral("FORM_UTAMA"));
-    ui::applyColourPass(window, look, s.value(Setting::cmbWarnaTampilan));
-    ui::applyThemePass(window, look, s.value(Setting::cmbTemaTampilan));
-    if (s.value(Setting::cekGarisGrid) == 1 || s.value(Setting::cekGarisGrid) == 0)
-        main_->setGridLines(s.isOn(Setting::cekGarisGrid));
-    if (s.value(Setting::cekAlwaysOnTop) == 1)
-        SetTopmost(window);
-    else if (s.value(Setting::cekAlwaysOnTop) == 0)
-        ClearTopmost(window);
+    ApplyColoursAndPlacement(main_->targetWindow(), QStringLiteral("FORM_UTAMA"));
+    main_->setGridLines(settingOn(Setting::cekGarisGrid));
 }
 
 void FormPengaturan::cmOK_Click()

@@ -1,6 +1,7 @@
 #include "core/WindowLooks.h"
 
 #include "core/MainSettings.h"
+#include "ui/WindowRules.h"
 
 #include <QHash>
 
@@ -38,6 +39,15 @@ void ApplyWindowLook(QWidget* window, const QString& windowName)
     const MainSettings& s = MainSettings::instance();
     ui::applyAppearance(window, WindowLook(windowName), s.value(Setting::cmbWarnaTampilan),
                         s.value(Setting::cmbTemaTampilan), s.value(Setting::cekAlwaysOnTop));
+}
+
+void ApplyColoursAndPlacement(QWidget* window, const QString& windowName)
+{
+    const MainSettings& s = MainSettings::instance();
+    const ui::WindowAppearance& look = WindowLook(windowName);
+    ui::applyColourPass(window, look, s.value(Setting::cmbWarnaTampilan));
+    ui::applyThemePass(window, look, s.value(Setting::cmbTemaTampilan));
+    ui::setStaysOnTop(window, s.isOn(Setting::cekAlwaysOnTop));
 }
 
 } // namespace core

@@ -17,4 +17,8 @@ const ui::WindowAppearance& WindowLook(const QString& windowName);
 // always-on-top): what every window does when it loads.
 void ApplyWindowLook(QWidget* window, const QString& windowName);
 
+// Only the colour and theme passes and always-on-top, with the current settings: a window's
+// colour procedure (the settings window's own, and the main window's again at the settings OK).
+void ApplyColoursAndPlacement(QWidget* window, const QString& windowName);
+
 } // namespace core

@@ -162,6 +162,18 @@ quint64 Recordset::digestOf(const QVarLengthArray<QByteArrayView, 24>& raw)
     return seed;
 }
 
+// The stored bytes of the statement's current row, field f from sourceColumns[f] (-1: none).
+QVarLengthArray<QByteArrayView, 24> Recordset::rawFields(const Statement& st, const QList<int>& sourceColumns)
+{
+    QVarLengthArray<QByteArrayView, 24> raw;
+    for (int c : sourceColumns) {
+        qsizetype length = 0;
+        const char* text = c >= 0 ? st.rawText(c, &length) : nullptr;
+        raw.append(QByteArrayView(text, text ? length : 0));
+    }
+    return raw;
+}
+
 QList<int> Recordset::sourceColumnsOf(const Statement& st) const
 {
     QList<int> sourceColumns;
@@ -187,13 +199,7 @@ void Recordset::requireUnchanged(const Statement& stored, bool found) const
 {
     if (!found)
         throw Error(QStringLiteral("The record has been deleted by another window; please refresh the list."), 3021);
-    QVarLengthArray<QByteArrayView, 24> raw;
-    for (int c : sourceColumnsOf(stored)) {
-        qsizetype length = 0;
-        const char* text = c >= 0 ? stored.rawText(c, &length) : nullptr;
-        raw.append(QByteArrayView(text, text ? length : 0));
-    }
-    if (digestOf(raw) != rows_[std::size_t(pos_)].digest)
+    if (digestOf(rawFields(stored, sourceColumnsOf(stored))) != rows_[std::size_t(pos_)].digest)
         throw Error(QStringLiteral("The record has been changed by another window; please refresh the list."), 3021);
 }
 
@@ -202,14 +208,10 @@ Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceC
 {
     Row r;
     r.rowid = st.int64(0);
-    QVarLengthArray<QByteArrayView, 24> raw;
+    const QVarLengthArray<QByteArrayView, 24> raw = rawFields(st, sourceColumns);
     qsizetype total = 0;
-    for (int c : sourceColumns) {
-        qsizetype length = 0;
-        const char* text = c >= 0 ? st.rawText(c, &length) : nullptr;
-        raw.append(QByteArrayView(text, text ? length : 0));
-        total += raw.last().size(); // UTF-16 never needs more units than UTF-8 has bytes
-    }
+    for (const QByteArrayView& field : raw)
+        total += field.size(); // UTF-16 never needs more units than UTF-8 has bytes
     r.digest = digestOf(raw);
     r.data.resize(total);
     QChar* const begin = r.data.data();

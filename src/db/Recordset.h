@@ -87,6 +87,7 @@ private:
     Row readRow(const Statement& st, const QList<int>& sourceColumns) const;
     QString secretValue(const char* stored, qsizetype length, int field) const;
     Row fetchRow(qint64 rowid);
+    static QVarLengthArray<QByteArrayView, 24> rawFields(const Statement& st, const QList<int>& sourceColumns);
     static quint64 digestOf(const QVarLengthArray<QByteArrayView, 24>& raw);
     QList<int> sourceColumnsOf(const Statement& st) const;
     Statement readStoredRow(qint64 rowid);
