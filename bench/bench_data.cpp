@@ -43,7 +43,7 @@ const std::array<int, 3> kRowCounts{1'000, 10'000, 100'000};
 
 struct UserData {
     QTemporaryDir dir; // declared first: removed after the connection is closed
-    crypto::RecordKey key;
+    std::shared_ptr<crypto::RecordKey> key = std::make_shared<crypto::RecordKey>();
     db::Database database;
 };
 
@@ -107,7 +107,7 @@ void fill(UserData& data, int rows)
                        "Pemilik_Akun, Tanggal, Keterangan) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
     for (int r = 0; r < rows; ++r) {
         QStringList values = maker.next();
-        values[3] = crypto::encryptField(data.key, kTable, QStringLiteral("Password"), values[3]);
+        values[3] = crypto::encryptField(*data.key, kTable, QStringLiteral("Password"), values[3]);
         for (int i = 0; i < values.size(); ++i)
             insert.bind(i + 1, values[i]);
         insert.step();
@@ -134,11 +134,11 @@ UserData* userData(int rows, std::string& error)
         return nullptr;
     }
     randombytes_buf(keyBytes.data(), std::size_t(keyBytes.size()));
-    data->key = crypto::RecordKey::fromBytes(keyBytes);
+    *data->key = crypto::RecordKey::fromBytes(keyBytes);
     try {
         db::createUserDatabase(data->dir.path(), QStringLiteral("data.vtd"));
         data->database.open(data->dir.path() + QStringLiteral("/data.vtd"));
-        data->database.setRecordKey(&data->key);
+        data->database.setRecordKey(data->key);
         fill(*data, rows);
     } catch (const db::Error& e) {
         error = e.what();

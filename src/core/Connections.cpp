@@ -25,10 +25,7 @@ db::Database& DataLoginConnection()
 
 void OpenLoginDatabase()
 {
-    db::Database& c = LoginConnection();
-    if (c.isOpen())
-        c.close();
-    c.open(db::loginDatabasePath(), db::Database::OpenMode::ReadWrite);
+    db::openLoginDatabase(LoginConnection(), db::loginDatabasePath());
 }
 
 void ReopenUserConnection(db::Database& connection)
@@ -38,8 +35,8 @@ void ReopenUserConnection(db::Database& connection)
     const Session& s = Session::current();
     if (!s.isLoggedIn() || !db::isValidUserName(s.userName()))
         throw db::Error(QStringLiteral("No user is logged in."));
-    connection.open(db::userDatabasePath(s.userName()), db::Database::OpenMode::ReadWrite);
-    connection.setRecordKey(&s.recordKey());
+    db::openUserDatabase(connection, db::userDatabasePath(s.userName()));
+    connection.setRecordKey(s.sharedRecordKey());
 }
 
 bool InstallLoginDatabaseIfMissing()

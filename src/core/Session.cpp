@@ -10,15 +10,17 @@ Session& Session::current()
 
 void Session::logIn(const QString& userName, crypto::RecordKey key)
 {
+    key_->clear(); // whatever still holds the previous user's key finds it wiped
     userName_ = userName;
-    key_ = std::move(key);
+    key_ = std::make_shared<crypto::RecordKey>(std::move(key));
     category_ = -1;
 }
 
 void Session::logOut()
 {
     userName_.clear();
-    key_.clear();
+    key_->clear();
+    key_ = std::make_shared<crypto::RecordKey>();
     category_ = -1;
 }
 

@@ -3,6 +3,7 @@
 #include "crypto/Secrets.h"
 
 #include <QString>
+#include <memory>
 
 namespace core {
 
@@ -15,7 +16,10 @@ public:
 
     bool isLoggedIn() const { return !userName_.isEmpty(); }
     const QString& userName() const { return userName_; }
-    const crypto::RecordKey& recordKey() const { return key_; }
+    const crypto::RecordKey& recordKey() const { return *key_; }
+    // The key as a connection holds it. A log-out wipes it in place, so a connection opened
+    // for this user can neither read nor write secrets after the user has left.
+    std::shared_ptr<const crypto::RecordKey> sharedRecordKey() const { return key_; }
     int category() const { return category_; }
     void setCategory(int category) { category_ = category; }
 
@@ -25,7 +29,7 @@ public:
 
 private:
     QString userName_;
-    crypto::RecordKey key_;
+    std::shared_ptr<crypto::RecordKey> key_ = std::make_shared<crypto::RecordKey>();
     int category_ = -1;
 };
 

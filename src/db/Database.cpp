@@ -2,6 +2,8 @@
 
 #include "db/TextCompare.h"
 
+#include "crypto/Secrets.h"
+
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -146,19 +148,37 @@ bool Statement::isNull(int column) const
 
 // ---- Database ----
 
-Database::~Database()
-{
-    close();
-}
+struct Connection {
+    sqlite3* db = nullptr;
+    QString path;
+    std::shared_ptr<const crypto::RecordKey> key;
+    ~Connection() { sqlite3_close_v2(db); } // statements still alive keep it until they finish
+};
 
 void Database::close()
 {
-    if (db_) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
-    path_.clear();
-    key_ = nullptr;
+    c_.reset();
+}
+
+QString Database::path() const
+{
+    return c_ ? c_->path : QString();
+}
+
+sqlite3* Database::handle() const
+{
+    return c_ ? c_->db : nullptr;
+}
+
+void Database::setRecordKey(std::shared_ptr<const crypto::RecordKey> key)
+{
+    if (c_)
+        c_->key = std::move(key);
+}
+
+const crypto::RecordKey* Database::recordKey() const
+{
+    return c_ ? c_->key.get() : nullptr;
 }
 
 void Database::open(const QString& path, OpenMode mode)
@@ -169,54 +189,52 @@ void Database::open(const QString& path, OpenMode mode)
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::Create)
         flags |= SQLITE_OPEN_CREATE;
-    sqlite3* handle = nullptr;
+    auto connection = std::make_shared<Connection>();
+    connection->path = path;
     const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const Error e = sqliteError(handle, rc, QStringLiteral("Cannot open the database"), path);
-        sqlite3_close_v2(handle);
-        throw e;
-    }
+    const int rc = sqlite3_open_v2(p.constData(), &connection->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(connection->db, rc, QStringLiteral("Cannot open the database"), path);
+    sqlite3* handle = connection->db;
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
     sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, nocase, nullptr);
-    db_ = handle;
-    path_ = path;
-    try {
+    {
         // Reading the schema is what tells a database from any other file.
-        Statement check(db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        Statement check(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         check.step();
-    } catch (...) {
-        close();
-        throw;
     }
+    // Deleted records are overwritten in the file, whatever the SQLite build's default.
+    Statement wipe(handle, QStringLiteral("PRAGMA secure_delete = ON"));
+    wipe.step();
+    c_ = std::move(connection);
 }
 
 void Database::fail(int rc, const QString& what) const
 {
-    throw sqliteError(db_, rc, what, path_);
+    throw sqliteError(handle(), rc, what, path());
 }
 
 void Database::exec(const QString& sql)
 {
-    if (!db_)
+    if (!c_)
         throw Error(QStringLiteral("The database is not open."));
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(c_->db, utf8.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("The database call failed"));
 }
 
 Statement Database::prepare(const QString& sql) const
 {
-    if (!db_)
+    if (!c_)
         throw Error(QStringLiteral("The database is not open."));
-    return Statement(db_, sql);
+    return Statement(c_->db, sql);
 }
 
 qint64 Database::lastInsertRowid() const
 {
-    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+    return c_ ? sqlite3_last_insert_rowid(c_->db) : 0;
 }
 
 QStringList Database::tableNames() const
@@ -240,26 +258,38 @@ QStringList Database::columnNames(const QString& table) const
     return out;
 }
 
-Database::Transaction::Transaction(Database& db) : db_(db)
+namespace {
+void execOn(sqlite3* db, const char* sql)
 {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db, rc, QStringLiteral("The database call failed"),
+                          QString::fromUtf8(sqlite3_db_filename(db, "main")));
+}
+} // namespace
+
+Database::Transaction::Transaction(const Database& db) : c_(db.c_)
+{
+    if (!c_)
+        throw Error(QStringLiteral("The database is not open."));
     // Inside a caller's transaction this one becomes a savepoint, so guards can nest.
-    nested_ = db_.handle() && sqlite3_get_autocommit(db_.handle()) == 0;
-    db_.exec(nested_ ? QStringLiteral("SAVEPOINT ktn_nested") : QStringLiteral("BEGIN IMMEDIATE"));
+    nested_ = sqlite3_get_autocommit(c_->db) == 0;
+    execOn(c_->db, nested_ ? "SAVEPOINT ktn_nested" : "BEGIN IMMEDIATE");
 }
 
 Database::Transaction::~Transaction()
 {
-    if (done_ || !db_.handle())
+    if (done_)
         return;
     if (nested_)
-        sqlite3_exec(db_.handle(), "ROLLBACK TO ktn_nested; RELEASE ktn_nested", nullptr, nullptr, nullptr);
+        sqlite3_exec(c_->db, "ROLLBACK TO ktn_nested; RELEASE ktn_nested", nullptr, nullptr, nullptr);
     else
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(c_->db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Database::Transaction::commit()
 {
-    db_.exec(nested_ ? QStringLiteral("RELEASE ktn_nested") : QStringLiteral("COMMIT"));
+    execOn(c_->db, nested_ ? "RELEASE ktn_nested" : "COMMIT");
     done_ = true;
 }
 

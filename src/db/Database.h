@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -13,6 +14,8 @@ class RecordKey;
 }
 
 namespace db {
+
+struct Connection;
 
 // One prepared statement. Values are always bound, never pasted into the text.
 class Statement {
@@ -46,8 +49,14 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// One SQLite connection. Every text compares and sorts without regard to case (see
-// compareText): the connection's NOCASE collation is replaced by the program's comparator.
+// A handle on one SQLite connection. Copies share the connection, which closes when the
+// last copy lets go: a recordset keeps the copy it was bound with, so reopening a shared
+// connection (open() on it makes a new connection) never re-points a recordset that is open;
+// that one keeps reading and writing the file it was opened on until it closes.
+//
+// Every text compares and sorts without regard to case (see compareText): the connection's
+// NOCASE collation is replaced by the program's comparator. Deleted rows are wiped from the
+// file (secure_delete).
 class Database {
 public:
     enum class OpenMode {
@@ -56,48 +65,48 @@ public:
     };
 
     Database() = default;
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
 
-    // Opens (closing first when open) and checks that the file is a database.
+    // Opens a new connection (this handle lets go of its old one first) and checks that the
+    // file is a database.
     void open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // Lets go of the connection; other copies keep it open.
     void close();
-    bool isOpen() const { return db_ != nullptr; }
-    QString path() const { return path_; }
+    bool isOpen() const { return c_ != nullptr; }
+    QString path() const;
 
     void exec(const QString& sql);
     Statement prepare(const QString& sql) const;
     qint64 lastInsertRowid() const;
     QStringList tableNames() const;
     QStringList columnNames(const QString& table) const;
-    sqlite3* handle() const { return db_; }
+    sqlite3* handle() const;
 
-    // The key for the record secrets of a user database; null on the login database.
-    void setRecordKey(const crypto::RecordKey* key) { key_ = key; }
-    const crypto::RecordKey* recordKey() const { return key_; }
+    // The key for the record secrets of a user database; none on the login database. It
+    // belongs to the connection: copies share it, a reopened handle takes its own.
+    void setRecordKey(std::shared_ptr<const crypto::RecordKey> key);
+    const crypto::RecordKey* recordKey() const;
 
     // Turns the connection's last failure into an Error with a readable description.
     [[noreturn]] void fail(int rc, const QString& what) const;
 
+    // BEGIN IMMEDIATE ... COMMIT, rolled back unless committed; inside a caller's
+    // transaction it becomes a savepoint, so guards nest.
     class Transaction {
     public:
-        explicit Transaction(Database& db);
-        ~Transaction(); // rolls back unless committed
+        explicit Transaction(const Database& db);
+        ~Transaction();
         void commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
     private:
-        Database& db_;
+        std::shared_ptr<Connection> c_;
         bool nested_ = false;
         bool done_ = false;
     };
 
 private:
-    sqlite3* db_ = nullptr;
-    QString path_;
-    const crypto::RecordKey* key_ = nullptr;
+    std::shared_ptr<Connection> c_;
 };
 
 // Builds an Error for a SQLite result code.

@@ -7,6 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
 
 namespace db {
 namespace {
@@ -68,6 +73,46 @@ bool isValidUserName(const QString& name)
     return true;
 }
 
+namespace {
+// Builds a database at `path` + ".part" with `build`, then moves it to `path` without ever
+// replacing a file there (link() refuses an existing name), so a reader sees either no file
+// or a whole one. A leftover part of an earlier crash is ours and goes first.
+void buildInPlace(const QString& path, const std::function<void(Database&)>& build)
+{
+    const QString part = path + ".part";
+    QFile::remove(part);
+    try {
+        Database database;
+        {
+            // Owner-only from its first byte.
+            QFile file(part);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw Error(QStringLiteral("The database %1 cannot be created: %2").arg(path, file.errorString()));
+        }
+        database.open(part, Database::OpenMode::ReadWrite);
+        build(database);
+        database.close();
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    const QByteArray from = QFile::encodeName(part);
+    const QByteArray to = QFile::encodeName(path);
+    bool placed = ::link(from.constData(), to.constData()) == 0;
+    int error = errno;
+    if (!placed && error != EEXIST && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        // A file system without hard links: a plain rename, after the check above.
+        placed = ::rename(from.constData(), to.constData()) == 0;
+        error = errno;
+    }
+    QFile::remove(part);
+    if (!placed)
+        throw Error(error == EEXIST ? QStringLiteral("The database %1 already exists.").arg(path)
+                                    : QStringLiteral("The database %1 cannot be created: %2")
+                                          .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+} // namespace
+
 bool installLoginDatabase(const QString& path)
 {
     if (QFileInfo::exists(path))
@@ -75,12 +120,7 @@ bool installLoginDatabase(const QString& path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!platform::Paths::makePrivateFolder(folder))
         throw Error(QStringLiteral("The folder %1 cannot be created.").arg(folder));
-    // Built beside the final name and moved into place, so a failure never leaves half a file.
-    const QString part = path + ".part";
-    QFile::remove(part);
-    try {
-        Database database;
-        database.open(part, Database::OpenMode::Create);
+    buildInPlace(path, [](Database& database) {
         Database::Transaction tx(database);
         for (const TableSchema& t : loginTables())
             database.exec(createTableSql(t));
@@ -96,36 +136,36 @@ bool installLoginDatabase(const QString& path)
             }
         }
         tx.commit();
-        database.close();
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw Error(QStringLiteral("The login database cannot be installed at %1.").arg(path));
-    }
+    });
     return true;
 }
 
 void createUserDatabase(const QString& folder, const QString& fileName)
 {
     const QString path = folder + "/" + fileName;
-    // Opening with "new only" is what refuses an existing file without touching it.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Error(file.exists()
-                        ? QStringLiteral("The database %1 already exists.").arg(path)
-                        : QStringLiteral("The database %1 cannot be created: %2").arg(path, file.errorString()));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.close();
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw Error(QStringLiteral("The database %1 already exists.").arg(path));
+    buildInPlace(path, [](Database& database) { createTables(database, userTables()); });
+}
+
+void openUserDatabase(Database& database, const QString& path)
+{
+    database.open(path, Database::OpenMode::ReadWrite);
     try {
-        Database database;
-        database.open(path, Database::OpenMode::ReadWrite);
-        createTables(database, userTables());
+        requireSchema(database, userTables());
     } catch (...) {
-        QFile::remove(path); // the empty file is ours; do not leave a database without tables
+        database.close();
+        throw;
+    }
+}
+
+void openLoginDatabase(Database& database, const QString& path)
+{
+    database.open(path, Database::OpenMode::ReadWrite);
+    try {
+        requireSchema(database, loginTables());
+    } catch (...) {
+        database.close();
         throw;
     }
 }

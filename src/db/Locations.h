@@ -20,8 +20,14 @@ bool isValidUserName(const QString& userName);
 // An existing file is never touched. True when a new file was made.
 bool installLoginDatabase(const QString& path);
 
-// Creates a user database with its twelve empty tables. Fails with db::Error, leaving any
-// existing file untouched, when the file already exists.
+// Creates a user database with its twelve empty tables. It is built beside its final name and
+// moved into place, so a crash half-way never leaves an empty file that blocks the account.
+// Fails with db::Error, leaving any existing file untouched, when the file already exists.
 void createUserDatabase(const QString& folder, const QString& fileName);
+
+class Database;
+// Open without create and check the layout (requireSchema) before anything is read.
+void openUserDatabase(Database& database, const QString& path);
+void openLoginDatabase(Database& database, const QString& path);
 
 } // namespace db

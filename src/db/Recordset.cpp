@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 namespace db {
 namespace {
@@ -32,6 +34,37 @@ const QRegularExpression& selectPattern()
     return re;
 }
 
+// A copy of a stored value (type and bytes), to be bound again unchanged.
+struct ValueDeleter {
+    void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+using StoredValue = std::unique_ptr<sqlite3_value, ValueDeleter>;
+
+// A fingerprint of a row's stored bytes: what a delete or an edit checks before it touches
+// the row, so that a list that is out of date never removes or overwrites another record
+// (rowids of deleted rows are given out again).
+quint64 digestOf(const QVarLengthArray<QByteArrayView, 24>& raw)
+{
+    size_t seed = 0x6b746e;
+    for (const QByteArrayView& field : raw) {
+        seed = qHashMulti(seed, field.size(), field.data() == nullptr);
+        seed = qHashBits(field.data(), std::size_t(field.size()), seed);
+    }
+    return seed;
+}
+
+// The stored bytes of the statement's current row, field f from sourceColumns[f] (-1: none).
+QVarLengthArray<QByteArrayView, 24> rawFields(const Statement& st, const QList<int>& sourceColumns)
+{
+    QVarLengthArray<QByteArrayView, 24> raw;
+    for (int c : sourceColumns) {
+        qsizetype length = 0;
+        const char* text = c >= 0 ? st.rawText(c, &length) : nullptr;
+        raw.append(QByteArrayView(text, text ? length : 0));
+    }
+    return raw;
+}
+
 QString placeholders(int n)
 {
     QStringList p;
@@ -40,6 +73,12 @@ QString placeholders(int n)
     return p.join(", ");
 }
 } // namespace
+
+void Recordset::setConnection(const Database& connection)
+{
+    close();
+    db_ = connection;
+}
 
 void Recordset::open(const QString& sql, const QStringList& parameters)
 {
@@ -60,21 +99,22 @@ void Recordset::open(const QString& sql, const QStringList& parameters)
     const QString withRowid = QStringLiteral("SELECT rowid AS ktn_rowid, ") + body.mid(select.capturedEnd());
     selectSql_ = withRowid;
     QString orderColumn;
+    bool ascending = true;
     const auto order = orderPattern().match(withRowid);
     if (order.hasMatch()) {
         orderColumn = order.captured(1);
-        sortAscending_ = order.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0;
+        ascending = order.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0;
         selectSql_ = withRowid.left(order.capturedStart());
     }
 
-    std::optional<Statement> st(db_->prepare(selectSql_));
+    std::optional<Statement> st(db_.prepare(selectSql_));
     for (int c = 1; c < st->columnCount(); ++c)
         columns_ << st->columnName(c);
-    int sortColumn = orderColumn.isEmpty() ? -1 : fieldIndex(orderColumn);
+    const int sortColumn = orderColumn.isEmpty() ? -1 : fieldIndex(orderColumn);
     if (!orderColumn.isEmpty() && sortColumn < 0) {
         // Ordered by a column the query does not show: the database keeps that order.
         selectSql_ = withRowid;
-        st.emplace(db_->prepare(selectSql_));
+        st.emplace(db_.prepare(selectSql_));
     }
     for (int i = 0; i < parameters_.size(); ++i)
         st->bind(i + 1, parameters_[i]);
@@ -89,8 +129,8 @@ void Recordset::open(const QString& sql, const QStringList& parameters)
         rows_.push_back(readRow(*st, sourceColumns));
     open_ = true;
     if (sortColumn >= 0)
-        sort(sortColumn, sortAscending_);
-    pos_ = 0;
+        sort(sortColumn, ascending);
+    move(0);
 }
 
 void Recordset::close()
@@ -100,78 +140,43 @@ void Recordset::close()
     secret_.clear();
     place_.clear();
     table_.clear();
-    sortColumn_ = -1;
     pos_ = 0;
+    onDeleted_ = false;
     open_ = false;
 }
 
 void Recordset::refresh()
 {
-    const int keep = pos_;
-    const qint64 current = bof() || eof() ? 0 : rows_[std::size_t(pos_)].rowid;
-    const int sortColumn = sortColumn_;
-    const bool ascending = sortAscending_;
     open(sql_, parameters_);
-    if (sortColumn >= 0)
-        sort(sortColumn, ascending);
-    if (!moveToRowid(current))
-        move(std::min(keep, recordCount()));
+}
+
+void Recordset::move(int position)
+{
+    pos_ = std::clamp(position, -1, int(rows_.size()));
+    onDeleted_ = false;
+}
+
+void Recordset::moveNext()
+{
+    // After a delete the position already names the record that followed the deleted one.
+    move(onDeleted_ ? pos_ : pos_ + 1);
 }
 
 bool Recordset::moveToRowid(qint64 rowid)
 {
-    if (rowid == 0)
+    const int row = rowOfRowid(rowid);
+    if (row < 0)
         return false;
+    move(row);
+    return true;
+}
+
+int Recordset::rowOfRowid(qint64 rowid) const
+{
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].rowid == rowid) {
-            pos_ = int(i);
-            return true;
-        }
-    return false;
-}
-
-QStringList Recordset::Row::list() const
-{
-    QStringList out;
-    out.reserve(ends.size());
-    for (int f = 0; f < ends.size(); ++f)
-        out << at(f).toString();
-    return out;
-}
-
-QString Recordset::secretValue(const char* stored, qsizetype length, int field) const
-{
-    if (!stored || length == 0)
-        return {};
-    const crypto::RecordKey* key = db_->recordKey();
-    if (!key || !key->isValid())
-        return {}; // no window ever sees the stored form of a secret
-    return crypto::decryptField(*key, place_[std::size_t(field)], stored, length);
-}
-
-// A fingerprint of a row's stored bytes: what a delete or an edit checks before it touches
-// the row, so that a list that is out of date never removes or overwrites another record
-// (rowids of deleted rows are given out again).
-quint64 Recordset::digestOf(const QVarLengthArray<QByteArrayView, 24>& raw)
-{
-    size_t seed = 0x6b746e;
-    for (const QByteArrayView& field : raw) {
-        seed = qHashMulti(seed, field.size(), field.data() == nullptr);
-        seed = qHashBits(field.data(), std::size_t(field.size()), seed);
-    }
-    return seed;
-}
-
-// The stored bytes of the statement's current row, field f from sourceColumns[f] (-1: none).
-QVarLengthArray<QByteArrayView, 24> Recordset::rawFields(const Statement& st, const QList<int>& sourceColumns)
-{
-    QVarLengthArray<QByteArrayView, 24> raw;
-    for (int c : sourceColumns) {
-        qsizetype length = 0;
-        const char* text = c >= 0 ? st.rawText(c, &length) : nullptr;
-        raw.append(QByteArrayView(text, text ? length : 0));
-    }
-    return raw;
+        if (rows_[i].rowid == rowid)
+            return int(i);
+    return -1;
 }
 
 QList<int> Recordset::sourceColumnsOf(const Statement& st) const
@@ -189,8 +194,7 @@ QList<int> Recordset::sourceColumnsOf(const Statement& st) const
 
 Statement Recordset::readStoredRow(qint64 rowid)
 {
-    Statement st =
-        db_->prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
+    Statement st = db_.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
     st.bindInt(1, rowid);
     return st;
 }
@@ -204,6 +208,7 @@ void Recordset::requireUnchanged(const Statement& stored, bool found) const
 }
 
 // Reads the current row of `st`: field f from source column sourceColumns[f] (-1: empty).
+// Secret fields keep their stored form; they are decrypted when read.
 Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns) const
 {
     Row r;
@@ -216,23 +221,13 @@ Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceC
     r.data.resize(total);
     QChar* const begin = r.data.data();
     QChar* out = begin;
-    for (int f = 0; f < raw.size(); ++f) {
-        if (secret_[std::size_t(f)] && decrypt_) {
-            const QString clear = secretValue(raw[f].data(), raw[f].size(), f);
-            std::copy(clear.cbegin(), clear.cend(), out);
-            out += clear.size();
-        } else if (!raw[f].isEmpty()) {
-            out = utf8_.appendToBuffer(out, raw[f]);
-        }
+    for (const QByteArrayView& field : raw) {
+        if (!field.isEmpty())
+            out = utf8_.appendToBuffer(out, field);
         r.ends.append(quint32(out - begin));
     }
     r.data.truncate(out - begin);
     return r;
-}
-
-void Recordset::move(int position)
-{
-    pos_ = std::clamp(position, -1, int(rows_.size()));
 }
 
 int Recordset::fieldIndex(const QString& name) const
@@ -243,12 +238,39 @@ int Recordset::fieldIndex(const QString& name) const
     return -1;
 }
 
+bool Recordset::isSecretField(int field) const
+{
+    return field >= 0 && field < int(secret_.size()) && secret_[std::size_t(field)];
+}
+
+QString Recordset::valueAt(int row, int field) const
+{
+    if (row < 0 || row >= int(rows_.size()) || field < 0 || field >= columns_.size())
+        return QString("");
+    const QStringView v = rows_[std::size_t(row)].at(field);
+    if (v.isEmpty())
+        return QString("");
+    if (!secret_[std::size_t(field)] || !decrypt_)
+        return v.toString();
+    const crypto::RecordKey* key = db_.recordKey();
+    if (!key || !key->isValid())
+        return QString("");                 // no window ever sees the stored form of a secret
+    const QByteArray stored = v.toLatin1(); // the stored form is base64 text
+    return crypto::decryptField(*key, place_[std::size_t(field)], stored.constData(), stored.size());
+}
+
+QStringList Recordset::rowAt(int row) const
+{
+    QStringList out;
+    out.reserve(columns_.size());
+    for (int f = 0; f < columns_.size(); ++f)
+        out << valueAt(row, f);
+    return out;
+}
+
 QString Recordset::field(int index) const
 {
-    if (bof() || eof() || index < 0 || index >= columns_.size())
-        return QString("");
-    const QStringView v = rows_[std::size_t(pos_)].at(index);
-    return v.isEmpty() ? QString("") : v.toString();
+    return hasCurrent() ? valueAt(pos_, index) : QString("");
 }
 
 QString Recordset::field(const QString& name) const
@@ -258,23 +280,25 @@ QString Recordset::field(const QString& name) const
 
 QStringList Recordset::values() const
 {
-    if (bof() || eof())
-        return {};
-    return rows_[std::size_t(pos_)].list();
+    return hasCurrent() ? rowAt(pos_) : QStringList();
 }
 
-bool Recordset::find(int column, const QString& value, int from)
+bool Recordset::find(int column, const QString& value)
 {
-    if (column < 0 || column >= columns_.size()) {
-        pos_ = int(rows_.size());
+    if (eof() || column < 0 || column >= columns_.size()) {
+        move(int(rows_.size()));
         return false;
     }
-    for (int i = std::max(from, 0); i < int(rows_.size()); ++i)
-        if (textEquals(rows_[std::size_t(i)].at(column), value)) {
-            pos_ = i;
+    const bool secret = isSecretField(column);
+    for (int i = std::max(pos_, 0); i < int(rows_.size()); ++i) {
+        const bool match =
+            secret ? textEquals(valueAt(i, column), value) : textEquals(rows_[std::size_t(i)].at(column), value);
+        if (match) {
+            move(i);
             return true;
         }
-    pos_ = int(rows_.size());
+    }
+    move(int(rows_.size()));
     return false;
 }
 
@@ -282,33 +306,36 @@ void Recordset::sort(int column, bool ascending)
 {
     if (column < 0 || column >= columns_.size())
         return;
-    sortColumn_ = column;
-    sortAscending_ = ascending;
-    const qint64 current = bof() || eof() ? 0 : rows_[std::size_t(pos_)].rowid;
+    const qint64 current = hasCurrent() ? rows_[std::size_t(pos_)].rowid : 0;
     // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
     // decided inside the array, without chasing each row's texts, which matters for long lists.
+    // Secrets sort by their clear text.
     struct Entry {
         SortKey key;
         std::size_t row;
     };
+    const bool secret = isSecretField(column);
+    std::vector<QString> clear;
+    if (secret) {
+        clear.reserve(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            clear.push_back(valueAt(int(i), column));
+    }
     std::vector<Entry> entries;
     entries.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        entries.push_back({SortKey(rows_[i].at(column)), i});
+        entries.push_back({SortKey(secret ? QStringView(clear[i]) : rows_[i].at(column)), i});
     std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
         const int c = compareKeys(a.key, b.key);
         return ascending ? c < 0 : c > 0;
     });
-    std::vector<std::size_t> order;
-    order.reserve(entries.size());
-    for (const Entry& e : entries)
-        order.push_back(e.row);
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(rows_[i]));
+    for (const Entry& e : entries)
+        sorted.push_back(std::move(rows_[e.row]));
     rows_ = std::move(sorted);
-    moveToRowid(current);
+    if (!moveToRowid(current))
+        move(pos_);
 }
 
 void Recordset::checkLength(const QStringList& values)
@@ -320,7 +347,7 @@ void Recordset::checkLength(const QStringList& values)
 
 void Recordset::requireCurrent() const
 {
-    if (!open_ || bof() || eof())
+    if (!open_ || !hasCurrent())
         throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), 3021);
 }
 
@@ -330,19 +357,14 @@ void Recordset::requireTable() const
         throw Error(QStringLiteral("The recordset is not open on a table."));
 }
 
-QString Recordset::storedForm(const QString& column, const QString& clear) const
-{
-    if (clear.isNull() || !isSecretColumn(table_, column))
-        return clear;
-    const crypto::RecordKey* key = db_->recordKey();
-    if (!key || !key->isValid())
-        throw Error(QStringLiteral("The key for the secret fields is not available; please log in again."));
-    return crypto::encryptField(*key, table_, column, clear);
-}
-
 QString Recordset::storedForm(int field, const QString& clear) const
 {
-    return storedForm(columns_[field], clear);
+    if (clear.isNull() || !secret_[std::size_t(field)])
+        return clear;
+    const crypto::RecordKey* key = db_.recordKey();
+    if (!key || !key->isValid())
+        throw Error(QStringLiteral("The key for the secret fields is not available; please log in again."));
+    return crypto::encryptField(*key, table_, columns_[field], clear);
 }
 
 Recordset::Row Recordset::fetchRow(qint64 rowid)
@@ -369,13 +391,13 @@ void Recordset::addNew(const QStringList& values, int firstField)
     for (int i = 0; i < values.size(); ++i)
         names << quoteIdentifier(columns_[firstField + i]);
     Statement insert =
-        db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(quoteIdentifier(table_), names.join(", "), placeholders(int(values.size()))));
+        db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoteIdentifier(table_), names.join(", "), placeholders(int(values.size()))));
     for (int i = 0; i < values.size(); ++i)
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
     insert.step();
-    rows_.push_back(fetchRow(db_->lastInsertRowid()));
-    pos_ = int(rows_.size()) - 1;
+    rows_.push_back(fetchRow(db_.lastInsertRowid()));
+    move(int(rows_.size()) - 1);
 }
 
 void Recordset::deleteCurrent()
@@ -383,16 +405,17 @@ void Recordset::deleteCurrent()
     requireCurrent();
     requireTable();
     const qint64 rowid = rows_[std::size_t(pos_)].rowid;
-    Database::Transaction tx(*db_);
+    Database::Transaction tx(db_);
     {
         Statement stored = readStoredRow(rowid);
         requireUnchanged(stored, stored.step());
     }
-    Statement del = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
+    Statement del = db_.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
     del.bindInt(1, rowid);
     del.step();
     tx.commit();
     rows_.erase(rows_.begin() + pos_);
+    onDeleted_ = true; // pos_ now names the record that followed
 }
 
 void Recordset::replaceCurrent(const QStringList& values)
@@ -404,39 +427,53 @@ void Recordset::replaceCurrent(const QStringList& values)
         throw Error(QStringLiteral("The row has more values than the table has fields."));
     const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
 
-    Database::Transaction tx(*db_);
-    // The whole stored row, so that columns this query does not show survive the replace.
+    Database::Transaction tx(db_);
+    // The whole stored row, value by value: what the caller leaves alone is written back
+    // exactly as it was stored.
     QStringList names;
-    QStringList stored;
+    std::vector<StoredValue> stored;
+    std::vector<std::optional<QString>> changed;
     {
         Statement read = readStoredRow(oldRowid);
         requireUnchanged(read, read.step());
         for (int c = 1; c < read.columnCount(); ++c) {
             names << read.columnName(c);
-            stored << (read.isNull(c) ? QString() : read.text(c));
+            stored.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.handle(), c)));
+            if (!stored.back())
+                throw Error(QStringLiteral("Out of memory; nothing was saved."));
         }
     }
+    changed.resize(stored.size());
     for (int i = 0; i < values.size(); ++i) {
+        if (values[i] == valueAt(pos_, i))
+            continue;
         for (int c = 0; c < names.size(); ++c)
             if (names[c].compare(columns_[i], Qt::CaseInsensitive) == 0)
-                stored[c] = storedForm(i, values[i]);
+                changed[std::size_t(c)] = storedForm(i, values[i]);
     }
     const TableSchema* schema = findTable(table_);
-    const bool autoKey = schema && schema->autoKeyFirst && !names.isEmpty();
+    const int first = schema && schema->autoKeyFirst && !names.isEmpty() ? 1 : 0; // a new key for the new row
     QStringList quoted;
-    for (int c = autoKey ? 1 : 0; c < names.size(); ++c)
+    for (int c = first; c < names.size(); ++c)
         quoted << quoteIdentifier(names[c]);
 
-    Statement del = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
+    Statement del = db_.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
     del.bindInt(1, oldRowid);
     del.step();
     Statement insert =
-        db_->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(quoteIdentifier(table_), quoted.join(", "), placeholders(int(quoted.size()))));
-    for (int c = autoKey ? 1 : 0, p = 1; c < names.size(); ++c, ++p)
-        insert.bind(p, stored[c]);
+        db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoteIdentifier(table_), quoted.join(", "), placeholders(int(quoted.size()))));
+    for (int c = first, p = 1; c < names.size(); ++c, ++p) {
+        if (changed[std::size_t(c)]) {
+            insert.bind(p, *changed[std::size_t(c)]);
+        } else {
+            const int rc = sqlite3_bind_value(insert.handle(), p, stored[std::size_t(c)].get());
+            if (rc != SQLITE_OK)
+                db_.fail(rc, QStringLiteral("Cannot bind a value"));
+        }
+    }
     insert.step();
-    const qint64 newRowid = db_->lastInsertRowid();
+    const qint64 newRowid = db_.lastInsertRowid();
     tx.commit();
     rows_[std::size_t(pos_)] = fetchRow(newRowid);
 }

@@ -10,67 +10,92 @@
 
 namespace db {
 
-// A client-side snapshot of one single-table query, with the operations the windows need:
-// move, read fields by position, find, sort, add, delete and replace the current row.
+// A client-side snapshot of one single-table query: a data control as the windows use it.
 //
-// - Every row remembers its rowid; deletes and replaces go by rowid, never by values, so
-//   equal rows are harmless.
+// - It is bound to a connection by copying the handle (setConnection, or the constructor) and
+//   keeps that connection until it is bound again: reopening a shared connection never
+//   re-points an open recordset.
+// - Every row remembers its rowid; deletes and replaces go by rowid, never by values, so equal
+//   rows are harmless. Both first check that the stored row is still the one this snapshot
+//   read; a row changed or deleted meanwhile fails with error 3021 and is left alone.
 // - A query's trailing "order by <column> [asc|desc]" is applied here with the program's
 //   comparator (stable), so ties keep stored order and every list sorts alike.
-// - Secret columns are decrypted when read and encrypted when written with the database's
-//   record key; no caller sees ciphertext. Without a key they read as "".
+// - Secret columns keep their stored form in the snapshot and are decrypted with the
+//   connection's record key only when a value is asked for, so a long list opens fast and a
+//   column nobody reads is never decrypted. No caller sees ciphertext: without a key, or when
+//   a value does not open, a secret reads as "".
 // - Clear text longer than 254 characters is refused with an Error before anything is written.
+//
+// Navigation, as the windows rely on it:
+// - open() and refresh() run the query and stand on the first record (at EOF when empty).
+// - find() searches forward from the current record, the current one included; it stands on
+//   the match, or past the last record when there is none.
+// - After deleteCurrent() the deleted record is still "current" but has no values: bof() and
+//   eof() tell whether any record follows, moveNext() goes to the record that followed the
+//   deleted one (none is skipped), movePrevious() to the one before it, and edits fail.
 class Recordset {
 public:
-    explicit Recordset(Database& database) : db_(&database) {}
+    Recordset() = default;
+    explicit Recordset(const Database& connection) : db_(connection) {}
+
+    // Binds to a connection (a copy of its handle); an open snapshot is closed first.
+    void setConnection(const Database& connection);
+    const Database& connection() const { return db_; }
 
     // `parameters` are bound to the query's ?1, ?2, ... in order; typed text never becomes SQL.
     void open(const QString& sql, const QStringList& parameters = {});
     void close();
     bool isOpen() const { return open_; }
     void refresh();
+    QString sql() const { return sql_; }
 
     // Off when a caller wants the stored form of the secrets (benchmarks, the file checks).
     void setDecryptSecrets(bool on) { decrypt_ = on; }
 
     QString table() const { return table_; }
     int recordCount() const { return int(rows_.size()); }
-    bool eof() const { return pos_ >= int(rows_.size()) || rows_.empty(); }
-    bool bof() const { return pos_ < 0 || rows_.empty(); }
+    bool bof() const { return rows_.empty() || pos_ < 0; }
+    bool eof() const { return rows_.empty() || pos_ >= int(rows_.size()); }
+    // A record is current: not at either end, and not the one just deleted.
+    bool hasCurrent() const { return !bof() && !eof() && !onDeleted_; }
     int position() const { return pos_; }
     void move(int position);
     void moveFirst() { move(0); }
     void moveLast() { move(int(rows_.size()) - 1); }
-    void moveNext() { move(pos_ + 1); }
+    void moveNext();
     void movePrevious() { move(pos_ - 1); }
 
     int fieldCount() const { return int(columns_.size()); }
     QStringList fieldNames() const { return columns_; }
     int fieldIndex(const QString& name) const; // -1 when absent; case ignored
-    QString field(int index) const;            // of the current row; "" past the ends
+    bool isSecretField(int field) const;
+    QString field(int index) const; // of the current record; "" without one
     QString field(const QString& name) const;
-    QStringList values() const; // the current row
-    QStringList rowAt(int index) const { return rows_.at(std::size_t(index)).list(); }
-    qint64 rowidAt(int index) const { return rows_.at(std::size_t(index)).rowid; }
+    QStringList values() const; // the current record; empty without one
 
-    // Moves to the first row from `from` on whose column equals `value` (case ignored);
-    // false, and at EOF, when there is none.
-    bool find(int column, const QString& value, int from = 0);
+    // Any row of the snapshot, by index.
+    QString valueAt(int row, int field) const;
+    QStringList rowAt(int row) const;
+    qint64 rowidAt(int row) const { return rows_.at(std::size_t(row)).rowid; }
+    int rowOfRowid(qint64 rowid) const; // -1 when absent
+
+    bool find(int column, const QString& value);
     void sort(int column, bool ascending);
 
     // Appends a row: values by position from `firstField`; unset fields stay NULL (a key the
     // database fills, such as tbAgama.Entry_Key, gets its value). Moves to the new row.
     void addNew(const QStringList& values, int firstField = 0);
     void deleteCurrent();
-    // Replaces the current row by a delete plus an insert in one transaction; columns the
-    // query does not show keep their stored values. On failure the old row stays.
-    // Delete and replace first check that the stored row is still the one this snapshot
-    // read; a row changed or deleted meanwhile fails with error 3021 and is left alone.
+    // Replaces the current row by a delete plus an insert in one transaction; on failure the
+    // old row stays. Every field whose value the caller did not change, and every column the
+    // query does not show, keeps its exact stored bytes: a secret that could not be decrypted
+    // (it reads as "") is never overwritten, nor is text that is not valid UTF-8.
     void replaceCurrent(const QStringList& values);
 
 private:
     // One row, kept compact: its fields one after another in one text, and where each ends.
-    // A long list then costs one allocation a row rather than one a field.
+    // A long list then costs one allocation a row rather than one a field. Secret fields hold
+    // their stored form.
     struct Row {
         qint64 rowid = 0;
         quint64 digest = 0; // of the stored bytes when read
@@ -82,24 +107,19 @@ private:
             const quint32 begin = field ? ends[field - 1] : 0;
             return QStringView(data).mid(begin, ends[field] - begin);
         }
-        QStringList list() const;
     };
     Row readRow(const Statement& st, const QList<int>& sourceColumns) const;
-    QString secretValue(const char* stored, qsizetype length, int field) const;
     Row fetchRow(qint64 rowid);
-    static QVarLengthArray<QByteArrayView, 24> rawFields(const Statement& st, const QList<int>& sourceColumns);
-    static quint64 digestOf(const QVarLengthArray<QByteArrayView, 24>& raw);
     QList<int> sourceColumnsOf(const Statement& st) const;
     Statement readStoredRow(qint64 rowid);
     void requireUnchanged(const Statement& stored, bool found) const;
     bool moveToRowid(qint64 rowid);
     QString storedForm(int field, const QString& clear) const;
-    QString storedForm(const QString& column, const QString& clear) const;
     void requireCurrent() const;
     void requireTable() const;
     static void checkLength(const QStringList& values);
 
-    Database* db_;
+    Database db_;
     QString sql_; // as given
     QStringList parameters_;
     QString selectSql_; // as run: rowid first, no order clause
@@ -108,10 +128,11 @@ private:
     std::vector<bool> secret_;
     std::vector<QByteArray> place_; // "table.column" of each secret column
     std::vector<Row> rows_;
-    mutable QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-    int sortColumn_ = -1;
-    bool sortAscending_ = true;
+    // A leading U+FEFF is part of the value, not a byte-order mark.
+    mutable QStringDecoder utf8_{QStringDecoder::Utf8,
+                                 QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     int pos_ = 0;
+    bool onDeleted_ = false;
     bool open_ = false;
     bool decrypt_ = true;
 };

@@ -1,5 +1,9 @@
 #include "db/Schema.h"
 
+#include "db/Database.h"
+
+#include <algorithm>
+
 namespace db {
 
 const QList<TableSchema>& userTables()
@@ -78,6 +82,30 @@ bool isSecretColumn(const QString& table, const QString& column)
         if (s.first.compare(table, Qt::CaseInsensitive) == 0 && s.second.compare(column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+void requireSchema(const Database& database, const QList<TableSchema>& tables)
+{
+    const auto misshapen = [&database](const QString& why) {
+        return Error(QStringLiteral("The database file does not have the layout this program keeps its data in "
+                                    "(%1): %2")
+                         .arg(database.path(), why));
+    };
+    for (const TableSchema& t : tables) {
+        const QStringList found = database.columnNames(t.name);
+        if (found.isEmpty())
+            throw misshapen(QStringLiteral("the table %1 is missing.").arg(t.name));
+        for (int i = 0; i < std::max(found.size(), t.columns.size()); ++i) {
+            const QString want = t.columns.value(i);
+            const QString have = found.value(i);
+            if (want.compare(have, Qt::CaseInsensitive) != 0)
+                throw misshapen(
+                    want.isEmpty()   ? QStringLiteral("the table %1 has an unknown column %2.").arg(t.name, have)
+                    : have.isEmpty() ? QStringLiteral("the column %1 of the table %2 is missing.").arg(want, t.name)
+                                     : QStringLiteral("column %1 of the table %2 is %3, not %4.")
+                                           .arg(QString::number(i + 1), t.name, have, want));
+        }
+    }
 }
 
 QString quoteIdentifier(const QString& name)

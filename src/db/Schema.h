@@ -6,6 +6,8 @@
 
 namespace db {
 
+class Database;
+
 // A table as the program creates it: its name and its columns in creation order. Every
 // reader and writer addresses columns by that position, so the order is part of the format.
 struct TableSchema {
@@ -27,6 +29,13 @@ bool isSecretColumn(const QString& table, const QString& column);
 
 // Every clear text value fits in 254 characters.
 constexpr int kMaxTextLength = 254;
+
+// Fails with an Error, before anything is read, when the open database lacks one of the
+// tables or when a table's columns differ from the layout in names or order: every reader
+// goes by position, so a misshapen file must never be read, and a secret must never be
+// written into a column that is not the one it belongs in. Tables the layout does not name
+// are left alone.
+void requireSchema(const Database& database, const QList<TableSchema>& tables);
 
 QString createTableSql(const TableSchema& table);
 QString quoteIdentifier(const QString& name);

@@ -9,7 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using db::Database;
 using db::Recordset;
@@ -17,7 +22,7 @@ using db::Recordset;
 class TestDatabase : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    crypto::RecordKey key;
+    std::shared_ptr<crypto::RecordKey> key;
 
     QString freshUserDatabase(const QString& user = "budi")
     {
@@ -31,11 +36,11 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        key = crypto::RecordKey::fromBytes(QByteArray(32, 'k'));
+        key = std::make_shared<crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     }
     void cleanup()
     {
-        key.clear();
+        key->clear();
         env.reset();
     }
 
@@ -104,6 +109,127 @@ private slots:
         rs.refresh();
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.values(), QStringList({"Ani", "1 Mei", "-"}));
+    }
+
+    // A crash half-way through the build (here: the file-size limit kills the builder at its
+    // first write) leaves no database file behind, and the account can be made afterwards.
+    void aBuildKilledHalfWayLeavesNoDatabase()
+    {
+        const QString folder = db::userFolder("budi");
+        QDir().mkpath(folder);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit limit{1, 1};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                db::createUserDatabase(folder, "data.vtd");
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the builder was not killed half-way");
+        QVERIFY(!QFile::exists(folder + "/data.vtd"));
+        db::createUserDatabase(folder, "data.vtd");
+        Database d;
+        db::openUserDatabase(d, folder + "/data.vtd");
+        QCOMPARE(d.tableNames().size(), 12);
+        QVERIFY(!QFile::exists(folder + "/data.vtd.part"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(folder + "/data.vtd").constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+
+    // Every reader goes by position: a file of another layout must not be read at all.
+    void misshapenUserDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("renamed column") << "ALTER TABLE tbJejaringSosial RENAME COLUMN Password TO Sandi";
+        QTest::newRow("dropped column") << "ALTER TABLE tbFTP DROP COLUMN Keterangan";
+        QTest::newRow("added column") << "ALTER TABLE tbBlogging ADD COLUMN Extra TEXT";
+        QTest::newRow("missing table") << "DROP TABLE tbRiwayat";
+        QTest::newRow("columns swapped")
+            << "ALTER TABLE tbUlangTahun RENAME COLUMN Nama TO x; ALTER TABLE tbUlangTahun RENAME COLUMN TTL TO Nama; "
+               "ALTER TABLE tbUlangTahun RENAME COLUMN x TO TTL";
+        QTest::newRow("zero-length file") << "";
+    }
+    void misshapenUserDatabaseIsRefused()
+    {
+        QFETCH(QString, damage);
+        const QString path = freshUserDatabase();
+        if (damage.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else {
+            Database d;
+            d.open(path);
+            d.exec(damage);
+        }
+        Database d;
+        try {
+            db::openUserDatabase(d, path);
+            QFAIL("a misshapen database was opened");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.description().contains("layout"), qPrintable(e.description()));
+        }
+        QVERIFY(!d.isOpen());
+    }
+
+    void loginDatabaseLayoutIsChecked()
+    {
+        const QString path = db::loginDatabasePath();
+        db::installLoginDatabase(path);
+        Database d;
+        db::openLoginDatabase(d, path);
+        QVERIFY(d.isOpen());
+        d.exec("ALTER TABLE tbLogin RENAME COLUMN Password TO Sandi");
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::openLoginDatabase(d, path));
+    }
+
+    // Deleted records are wiped from the file, not only unlinked from its pages.
+    void deletedRecordsLeaveNoTraceInTheFile()
+    {
+        const QString path = freshUserDatabase();
+        {
+            Database d;
+            d.open(path);
+            Recordset rs(d);
+            rs.open("Select * From tbUlangTahun");
+            rs.addNew({"Kept-Record", "-", "-"});
+            rs.addNew({"Forgotten-Record-4711", "-", "-"});
+            rs.deleteCurrent();
+            db::Statement pragma = d.prepare("PRAGMA secure_delete");
+            QVERIFY(pragma.step());
+            QCOMPARE(pragma.int64(0), 1);
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.contains("Kept-Record"));
+        QVERIFY(!bytes.contains("Forgotten-Record-4711"));
+    }
+
+    // Copies of a handle share one connection; reopening one handle leaves the others on the
+    // file they were opened on.
+    void reopeningAHandleLeavesItsCopiesAlone()
+    {
+        const QString first = freshUserDatabase("ani");
+        const QString second = freshUserDatabase("budi");
+        Database shared;
+        shared.open(first);
+        Recordset bound(shared);
+        bound.open("Select * From tbUlangTahun");
+        shared.close();
+        shared.open(second);
+        bound.addNew({"Ani", "-", "-"});
+        bound.refresh();
+        QCOMPARE(bound.recordCount(), 1);
+        QCOMPARE(bound.connection().path(), first);
+        Recordset other(shared);
+        other.open("Select * From tbUlangTahun");
+        QCOMPARE(other.recordCount(), 0);
     }
 
     // ---- login database ----
@@ -263,7 +389,7 @@ private slots:
     {
         Database d;
         d.open(freshUserDatabase());
-        d.setRecordKey(&key);
+        d.setRecordKey(key);
         Recordset rs(d);
         rs.open("Select * From tbJejaringSosial");
         const QString longText(255, 'x');
@@ -324,6 +450,7 @@ private slots:
             outer.commit();
         }
         check.refresh();
+        QVERIFY(check.find(0, "Budi"));
         QCOMPARE(check.field(1), QString("20"));
     }
 
@@ -331,7 +458,7 @@ private slots:
     {
         Database d;
         d.open(freshUserDatabase());
-        d.setRecordKey(&key);
+        d.setRecordKey(key);
         Recordset all(d);
         all.open("Select * From tbJejaringSosial");
         all.addNew({"Net", "user", "a@b.c", "pw1", "http://x", "me", "1-1-2020", "-"});
@@ -365,7 +492,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, stale.replaceCurrent({"Budi", "9", "-"}));
 
         // Ani is edited elsewhere: the stale list may neither delete nor overwrite the edit.
+        stale.moveFirst();
         QVERIFY(stale.find(0, "Ani"));
+        writer.moveFirst();
         QVERIFY(writer.find(0, "Ani"));
         writer.replaceCurrent({"Ani", "10", "edited"});
         try {
@@ -421,7 +550,7 @@ private slots:
         QCOMPARE(found.recordCount(), 1);
     }
 
-    void sortAndRefreshKeepTheCurrentRecord()
+    void sortKeepsTheCurrentRecordAndRefreshStandsOnTheFirst()
     {
         Database d;
         d.open(freshUserDatabase());
@@ -439,8 +568,10 @@ private slots:
         other.open("Select * From tbUlangTahun");
         QVERIFY(other.find(0, "Ani"));
         other.deleteCurrent();
-        rs.refresh();
-        QCOMPARE(rs.field(0), QString("Budi"));
+        rs.refresh(); // the query's own order again, from its first record
+        QCOMPARE(rs.position(), 0);
+        QCOMPARE(rs.field(0), QString("Cici"));
+        QCOMPARE(rs.recordCount(), 2);
     }
 
     void operationsWithoutACurrentRowFail()
@@ -466,7 +597,7 @@ private slots:
         {
             Database d;
             d.open(path);
-            d.setRecordKey(&key);
+            d.setRecordKey(key);
             auto add = [&](const QString& table, const QStringList& row) {
                 Recordset rs(d);
                 rs.open("Select * From " + table);

@@ -1,0 +1,109 @@
+// The shared user connection and the recordsets bound to it across a log-out and a log-in as
+// somebody else.
+
+#include "core/Connections.h"
+#include "core/Session.h"
+#include "crypto/Secrets.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTest>
+#include <memory>
+
+class TestConnections : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+
+    static void makeUser(const QString& name)
+    {
+        QDir().mkpath(db::userFolder(name));
+        db::createUserDatabase(db::userFolder(name), "data.vtd");
+    }
+    static void logIn(const QString& name, char keyFill)
+    {
+        core::Session::current().logIn(name, crypto::RecordKey::fromBytes(QByteArray(32, keyFill)));
+        core::ReopenUserConnection();
+    }
+    static QList<QStringList> rowsOf(const QString& user, const QString& table)
+    {
+        db::Database d;
+        db::openUserDatabase(d, db::userDatabasePath(user));
+        db::Recordset rs(d);
+        rs.setDecryptSecrets(false);
+        rs.open("Select * From " + table);
+        QList<QStringList> out;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            out << rs.rowAt(r);
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        makeUser("ani");
+        makeUser("budi");
+    }
+    void cleanup() { env.reset(); }
+
+    void aBoundRecordsetKeepsItsFileAcrossAnotherUsersLogin()
+    {
+        logIn("ani", 'a');
+        db::Recordset list(core::UserConnection());
+        list.open("Select * From tbUlangTahun");
+        list.addNew({"Ani's friend", "-", "-"});
+
+        core::Session::current().logOut();
+        logIn("budi", 'b');
+        QCOMPARE(core::UserConnection().path(), db::userDatabasePath("budi"));
+
+        // The window that stayed open still reads and writes Ani's file, never Budi's.
+        list.refresh();
+        QCOMPARE(list.recordCount(), 1);
+        list.addNew({"Written late", "-", "-"});
+        QCOMPARE(rowsOf("ani", "tbUlangTahun").size(), 2);
+        QCOMPARE(rowsOf("budi", "tbUlangTahun").size(), 0);
+    }
+
+    // After a log-out the previous user's key is wiped: a stale list can neither read nor
+    // write secrets, and above all never writes them under the next user's key.
+    void aStaleRecordsetLosesTheSecretsAtLogOut()
+    {
+        logIn("ani", 'a');
+        db::Recordset list(core::UserConnection());
+        list.open("Select * From tbJejaringSosial");
+        list.addNew({"Net", "ani", "a@b.c", "ani-secret", "-", "-", "-", "-"});
+        QCOMPARE(list.field(3), QString("ani-secret"));
+
+        core::Session::current().logOut();
+        logIn("budi", 'b');
+        QCOMPARE(list.field(3), QString(""));
+        QVERIFY_THROWS_EXCEPTION(db::Error, list.addNew({"Net2", "x", "y", "pw", "-", "-", "-", "-"}));
+        QCOMPARE(rowsOf("ani", "tbJejaringSosial").size(), 1);
+
+        // Ani's secret is intact for Ani.
+        core::Session::current().logOut();
+        logIn("ani", 'a');
+        db::Recordset again(core::UserConnection());
+        again.open("Select * From tbJejaringSosial");
+        QCOMPARE(again.field(3), QString("ani-secret"));
+    }
+
+    void reopeningNeedsALoggedInUserAndAWellShapedFile()
+    {
+        QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection());
+        {
+            db::Database d;
+            d.open(db::userDatabasePath("budi"));
+            d.exec("DROP TABLE tbFTP");
+        }
+        core::Session::current().logIn("budi", crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
+        QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection());
+        QVERIFY(!core::UserConnection().isOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnections)
+#include "tst_connections.moc"

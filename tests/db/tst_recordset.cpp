@@ -1,0 +1,332 @@
+// The data control as the windows drive it: navigation, forward search, where a delete leaves
+// the current record, sorting, and what an edit writes back.
+
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTest>
+#include <memory>
+
+using db::Database;
+using db::Recordset;
+
+namespace {
+std::shared_ptr<crypto::RecordKey> makeKey(char fill)
+{
+    return std::make_shared<crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, fill)));
+}
+} // namespace
+
+class TestRecordset : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    Database d;
+
+    // A user database with the given birthday names, in this stored order.
+    void withNames(const QStringList& names)
+    {
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        for (const QString& n : names)
+            rs.addNew({n, "-", "-"});
+    }
+
+    QByteArray storedHex(const QString& table, const QString& column)
+    {
+        db::Statement st = d.prepare(QString("SELECT hex(%1) FROM %2").arg(column, table));
+        return st.step() ? st.text(0).toLatin1() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        const QString folder = db::userFolder("budi");
+        QDir().mkpath(folder);
+        db::createUserDatabase(folder, "data.vtd");
+        db::openUserDatabase(d, folder + "/data.vtd");
+    }
+    void cleanup()
+    {
+        d.close();
+        env.reset();
+    }
+
+    // A script of moves, one word each ("first", "last", "next", "prev", "move:N", "find:X",
+    // "delete", "refresh"), run on a list of names; then where the list stands.
+    void navigation_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("current"); // "" when no record is current
+        QTest::addColumn<bool>("bof");
+        QTest::addColumn<bool>("eof");
+
+        const QStringList none;
+        const QStringList one = {"Ani"};
+        const QStringList four = {"Ani", "Budi", "ani", "Cici"};
+        QTest::newRow("empty: open") << none << ""
+                                     << "" << true << true;
+        QTest::newRow("empty: next") << none << "next"
+                                     << "" << true << true;
+        QTest::newRow("empty: prev") << none << "prev"
+                                     << "" << true << true;
+        QTest::newRow("empty: find") << none << "find:Ani"
+                                     << "" << true << true;
+        QTest::newRow("one: open") << one << ""
+                                   << "Ani" << false << false;
+        QTest::newRow("one: next") << one << "next"
+                                   << "" << false << true;
+        QTest::newRow("one: next twice stays at the end") << one << "next next"
+                                                          << "" << false << true;
+        QTest::newRow("one: prev") << one << "prev"
+                                   << "" << true << false;
+        QTest::newRow("one: prev then next") << one << "prev next"
+                                             << "Ani" << false << false;
+        QTest::newRow("last then next") << four << "last next"
+                                        << "" << false << true;
+        QTest::newRow("first then prev") << four << "first prev"
+                                         << "" << true << false;
+        QTest::newRow("end, back one") << four << "last next prev"
+                                       << "Cici" << false << false;
+        QTest::newRow("find from the first") << four << "find:ANI"
+                                             << "Ani" << false << false;
+        QTest::newRow("find from the middle goes forward") << four << "move:1 find:ani"
+                                                           << "ani" << false << false;
+        QTest::newRow("find counts the current record") << four << "move:2 find:Ani"
+                                                        << "ani" << false << false;
+        QTest::newRow("find without a match stands past the end") << four << "find:Dodi"
+                                                                  << "" << false << true;
+        QTest::newRow("find behind the current record fails") << four << "move:3 find:Budi"
+                                                              << "" << false << true;
+        QTest::newRow("find from the end") << four << "last next find:Ani"
+                                           << "" << false << true;
+        QTest::newRow("find from before the first") << four << "first prev find:Ani"
+                                                    << "Ani" << false << false;
+        QTest::newRow("refresh after a move stands on the first") << four << "move:3 refresh"
+                                                                  << "Ani" << false << false;
+        QTest::newRow("refresh at the end stands on the first") << four << "last next refresh"
+                                                                << "Ani" << false << false;
+        QTest::newRow("deleted record has no values") << four << "move:1 delete"
+                                                      << "" << false << false;
+        QTest::newRow("delete then next skips nothing") << four << "move:1 delete next"
+                                                        << "ani" << false << false;
+        QTest::newRow("delete then prev") << four << "move:1 delete prev"
+                                          << "Ani" << false << false;
+        QTest::newRow("delete at the last row") << four << "last delete"
+                                                << "" << false << true;
+        QTest::newRow("delete at the last row, back one") << four << "last delete prev"
+                                                          << "ani" << false << false;
+        QTest::newRow("delete the first, then next") << four << "delete next"
+                                                     << "Budi" << false << false;
+        QTest::newRow("delete the only row") << one << "delete"
+                                             << "" << true << true;
+        QTest::newRow("walk with deletes") << four << "delete next delete next delete next"
+                                           << "Cici" << false << false;
+        QTest::newRow("find after a delete") << four << "delete find:ani"
+                                             << "ani" << false << false;
+    }
+    void navigation()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, script);
+        QFETCH(QString, current);
+        QFETCH(bool, bof);
+        QFETCH(bool, eof);
+        withNames(names);
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
+            const QString arg = step.section(':', 1);
+            if (step == "first")
+                rs.moveFirst();
+            else if (step == "last")
+                rs.moveLast();
+            else if (step == "next")
+                rs.moveNext();
+            else if (step == "prev")
+                rs.movePrevious();
+            else if (step.startsWith("move:"))
+                rs.move(arg.toInt());
+            else if (step.startsWith("find:"))
+                rs.find(0, arg);
+            else if (step == "delete")
+                rs.deleteCurrent();
+            else if (step == "refresh")
+                rs.refresh();
+            else
+                QFAIL(qPrintable("unknown step " + step));
+        }
+        QCOMPARE(rs.field(0), current);
+        QCOMPARE(rs.hasCurrent(), !current.isEmpty());
+        QCOMPARE(rs.bof(), bof);
+        QCOMPARE(rs.eof(), eof);
+    }
+
+    void editsNeedACurrentRecord()
+    {
+        withNames({"Ani", "Budi"});
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        rs.deleteCurrent();
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.deleteCurrent()); // the deleted one is gone already
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"x", "y", "z"}));
+        rs.moveNext();
+        rs.deleteCurrent();
+        QCOMPARE(rs.recordCount(), 0);
+        rs.refresh();
+        QCOMPARE(rs.recordCount(), 0);
+    }
+
+    // More equal keys than an unstable sort keeps in order by luck.
+    void sortKeepsStoredOrderAmongEqualKeys()
+    {
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names << (i % 3 == 0 ? "budi" : i % 3 == 1 ? "Budi" : "BUDI");
+        names << "Ani"
+              << "Cici";
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        for (int i = 0; i < names.size(); ++i)
+            rs.addNew({names[i], QString::number(i), "-"});
+        for (const bool ascending : {true, false}) {
+            rs.refresh();
+            rs.sort(0, ascending);
+            QCOMPARE(rs.valueAt(0, 0), ascending ? QString("Ani") : QString("Cici"));
+            QStringList ties;
+            for (int r = 1; r <= 40; ++r)
+                ties << rs.valueAt(r, 1);
+            QStringList stored;
+            for (int i = 0; i < 40; ++i)
+                stored << QString::number(i);
+            QCOMPARE(ties, stored);
+        }
+    }
+
+    // ---- secrets ----
+
+    void aSecretThatCannotBeReadIsNeverOverwritten_data()
+    {
+        QTest::addColumn<bool>("damaged"); // else: opened with another user's key
+        QTest::newRow("one damaged byte") << true;
+        QTest::newRow("another user's key") << false;
+    }
+    void aSecretThatCannotBeReadIsNeverOverwritten()
+    {
+        QFETCH(bool, damaged);
+        const auto mine = makeKey('a');
+        d.setRecordKey(mine);
+        {
+            Recordset rs(d);
+            rs.open("Select * From tbJejaringSosial");
+            rs.addNew({"Net", "user", "a@b.c", "Rahasia-1", "http://x", "me", "1-1-2020", "-"});
+        }
+        if (damaged) {
+            const QString stored = [&] {
+                db::Statement st = d.prepare("SELECT Password FROM tbJejaringSosial");
+                st.step();
+                return st.text(0);
+            }();
+            QString broken = stored;
+            broken[broken.size() - 3] = broken[broken.size() - 3] == 'A' ? 'B' : 'A';
+            db::Statement up = d.prepare("UPDATE tbJejaringSosial SET Password = ?1");
+            up.bind(1, broken);
+            up.step();
+        } else {
+            d.setRecordKey(makeKey('b'));
+        }
+        const QByteArray before = storedHex("tbJejaringSosial", "Password");
+
+        Recordset rs(d);
+        rs.open("Select * From tbJejaringSosial");
+        QCOMPARE(rs.field(3), QString("")); // unreadable: shown empty, never as ciphertext
+        QStringList edited = rs.values();
+        edited[7] = "edited";
+        rs.replaceCurrent(edited);
+        QCOMPARE(storedHex("tbJejaringSosial", "Password"), before);
+        QCOMPARE(rs.field(7), QString("edited"));
+
+        if (!damaged) { // the owner still reads the password
+            d.setRecordKey(mine);
+            Recordset owner(d);
+            owner.open("Select * From tbJejaringSosial");
+            QCOMPARE(owner.field(3), QString("Rahasia-1"));
+            QCOMPARE(owner.field(7), QString("edited"));
+        }
+    }
+
+    void aChangedSecretIsStoredEncrypted()
+    {
+        d.setRecordKey(makeKey('a'));
+        Recordset rs(d);
+        rs.open("Select * From tbJejaringSosial");
+        rs.addNew({"Net", "user", "a@b.c", "old", "http://x", "me", "1-1-2020", "-"});
+        QStringList edited = rs.values();
+        edited[3] = "new-password";
+        rs.replaceCurrent(edited);
+        QVERIFY(crypto::looksEncrypted(
+            QString::fromLatin1(QByteArray::fromHex(storedHex("tbJejaringSosial", "Password")))));
+        rs.refresh();
+        QCOMPARE(rs.field(3), QString("new-password"));
+    }
+
+    void secretsSortAndMatchByTheirClearText()
+    {
+        d.setRecordKey(makeKey('a'));
+        Recordset rs(d);
+        rs.open("Select * From tbJejaringSosial");
+        for (const char* pw : {"charlie", "alpha", "Bravo"})
+            rs.addNew({"Net", "u", "e", pw, "-", "-", "-", "-"});
+        rs.sort(3, true);
+        QCOMPARE(rs.rowAt(0).at(3), QString("alpha"));
+        QCOMPARE(rs.rowAt(1).at(3), QString("Bravo"));
+        rs.moveFirst();
+        QVERIFY(rs.find(3, "CHARLIE"));
+        QCOMPARE(rs.position(), 2);
+    }
+
+    // ---- stored bytes ----
+
+    void unchangedFieldsKeepTheirStoredBytes_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("a column the query does not show") << "Select Nama, TTL From tbUlangTahun";
+        QTest::newRow("a shown column left as it was") << "Select * From tbUlangTahun";
+    }
+    void unchangedFieldsKeepTheirStoredBytes()
+    {
+        QFETCH(QString, query);
+        d.exec("INSERT INTO tbUlangTahun (Nama, TTL, Keterangan) VALUES ('Ani', '1', CAST(x'41ff42c3' AS TEXT))");
+        const QByteArray before = storedHex("tbUlangTahun", "Keterangan");
+        QCOMPARE(before, QByteArray("41FF42C3"));
+        Recordset rs(d);
+        rs.open(query);
+        QStringList edited = rs.values();
+        edited[1] = "2";
+        rs.replaceCurrent(edited);
+        QCOMPARE(storedHex("tbUlangTahun", "Keterangan"), before);
+        QCOMPARE(storedHex("tbUlangTahun", "TTL"), QByteArray("32"));
+    }
+
+    void aLeadingByteOrderMarkIsPartOfTheValue()
+    {
+        const QString withMark = QChar(0xFEFF) + QString("Ani");
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        rs.addNew({withMark, "-", "-"});
+        QCOMPARE(rs.field(0), withMark);
+        rs.refresh();
+        QCOMPARE(rs.field(0), withMark);
+        rs.replaceCurrent({withMark, "edited", "-"});
+        QCOMPARE(storedHex("tbUlangTahun", "Nama"), QByteArray("EFBBBF416E69"));
+        QCOMPARE(rs.field(0), withMark);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordset)
+#include "tst_recordset.moc"
