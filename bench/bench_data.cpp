@@ -4,6 +4,11 @@
 //   RawScan            SQLite alone: prepare "SELECT *", step, touch every column's text and size;
 //   RecordsetDecrypted db::Recordset::open of the list query with the passwords decrypted;
 //   RecordsetEncrypted the same with the passwords left in their stored form.
+//   ModelShown         the list as the grid shows it with the passwords: every column of the
+//                      table, ordered by the first, into the list model; then every cell of one
+//                      screen (40 rows) read as a view reads it;
+//   ModelHidden        the main list's query without the passwords, sorted by its first column
+//                      in the model, and one screen read the same way.
 // Login: verifying a stored password hash and deriving the record key, at the program's real
 // Argon2 cost, together and one by one.
 //
@@ -14,8 +19,11 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "db/RecordsetModel.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,9 +31,11 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -233,9 +243,77 @@ void rowCounts(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
+// ---- the list model: open, then one screen of cells ----
+
+const QString kListingQuery = QStringLiteral("Select Nama_Jejaring,Nama_Pengguna,Alamat_Email,URL,Pemilik_Akun,"
+                                             "Tanggal,Keterangan From tbJejaringSosial;");
+constexpr int kScreenRows = 40;
+
+// Opens the query into a model as a window does and reads one screen; the characters read,
+// so nothing can be skipped.
+qsizetype openScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
+{
+    list.open(shown ? kListQuery : kListingQuery);
+    model.reload();
+    if (!shown)
+        model.sort(0, Qt::AscendingOrder); // the main list keeps itself in order of its first column
+    qsizetype seen = 0;
+    const int rows = std::min(kScreenRows, model.rowCount());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            seen += model.data(model.index(r, c)).toString().size();
+    return seen;
+}
+
+void listModel(benchmark::State& state, bool shown)
+{
+    const int rows = int(state.range(0));
+    std::string error;
+    UserData* data = userData(rows, error);
+    if (!data) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    db::Recordset list(data->database);
+    db::RecordsetModel model(list);
+    try {
+        openScreen(list, model, shown);
+        const int password = list.fieldIndex(QStringLiteral("Password"));
+        if (model.rowCount() != rows ||
+            (shown && (password < 0 || model.index(0, password).data().toString().isEmpty() ||
+                       crypto::looksEncrypted(list.valueAt(0, password))))) {
+            state.SkipWithError("the model does not hold the expected rows and secrets");
+            return;
+        }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(openScreen(list, model, shown));
+    } catch (const db::Error& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void ModelShown(benchmark::State& state)
+{
+    listModel(state, true);
+}
+
+void ModelHidden(benchmark::State& state)
+{
+    listModel(state, false);
+}
+
+void modelRowCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("rows")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+
 BENCHMARK(RawScan)->Apply(rowCounts);
 BENCHMARK(RecordsetDecrypted)->Apply(rowCounts);
 BENCHMARK(RecordsetEncrypted)->Apply(rowCounts);
+BENCHMARK(ModelShown)->Apply(modelRowCounts);
+BENCHMARK(ModelHidden)->Apply(modelRowCounts);
 
 // ---- the login ----
 
@@ -353,6 +431,42 @@ std::string millis(double seconds, int decimals = 1)
     return text;
 }
 
+// Resident memory of this process in KiB: now and at its peak since the last reset.
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The peak resident memory of opening the largest list with its passwords into the model.
+void printPeakMemory()
+{
+    const int rows = kRowCounts.back();
+    std::string error;
+    UserData* data = userData(rows, error);
+    if (!data)
+        return;
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const long before = statusKiB("VmRSS:");
+    {
+        db::Recordset list(data->database);
+        db::RecordsetModel model(list);
+        openScreen(list, model, true);
+        const long peak = statusKiB("VmHWM:");
+        std::printf("\nPeak resident memory, %d rows with passwords into the model: %.1f MiB (%.1f MiB above the "
+                    "%.1f MiB resident before the open)%s\n",
+                    rows, peak / 1024.0, (peak - before) / 1024.0, before / 1024.0,
+                    peakReset ? "" : "; the peak could not be reset, so it may be older");
+    }
+}
+
 void printSummary(const RecordingReporter& results)
 {
     std::printf("\nList load, tbJejaringSosial (wall time per open; target: decrypted/raw <= 3 at 100,000 rows)\n");
@@ -368,6 +482,21 @@ void printSummary(const RecordingReporter& results)
         std::printf("%9d %12s %12s %12s %14s %14s\n", n, millis(raw, 3).c_str(), millis(dec, 3).c_str(),
                     millis(enc, 3).c_str(), ratio(dec, raw).c_str(), ratio(enc, raw).c_str());
     }
+    std::printf("\nList model (open + one screen of %d rows; target: shown/raw <= 3 at 100,000 rows)\n", kScreenRows);
+    std::printf("%9s %12s %12s %12s %12s %12s\n", "rows", "raw ms", "shown ms", "hidden ms", "shown/raw", "hidden/raw");
+    std::string last;
+    for (int n : {10'000, 100'000}) {
+        const std::string args = "rows:" + std::to_string(n);
+        const double raw = results.seconds("RawScan", args);
+        const double shown = results.seconds("ModelShown", args);
+        const double hidden = results.seconds("ModelHidden", args);
+        if (shown < 0 && hidden < 0)
+            continue;
+        std::printf("%9d %12s %12s %12s %12s %12s\n", n, millis(raw, 3).c_str(), millis(shown, 3).c_str(),
+                    millis(hidden, 3).c_str(), ratio(shown, raw).c_str(), ratio(hidden, raw).c_str());
+        last =
+            "list model: rows=" + std::to_string(n) + " shown=" + ratio(shown, raw) + " hidden=" + ratio(hidden, raw);
+    }
     const double login = results.seconds("Login");
     const double verify = results.seconds("LoginVerifyHash");
     const double derive = results.seconds("LoginDeriveKey");
@@ -376,12 +505,17 @@ void printSummary(const RecordingReporter& results)
                     "(Argon2id, opslimit %llu, memlimit %zu MiB)\n",
                     millis(login).c_str(), millis(verify).c_str(), millis(derive).c_str(),
                     crypto::currentCost().opslimit, crypto::currentCost().memlimit >> 20);
+    if (results.seconds("ModelShown", "rows:100000") >= 0)
+        printPeakMemory();
+    if (!last.empty())
+        std::printf("%s\n", last.c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv); // the model is a QObject
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -383,6 +383,17 @@ Recordset::Row Recordset::fetchRow(qint64 rowid)
 
 void Recordset::addNew(const QStringList& values, int firstField)
 {
+    appendFetched(insertStored(values, firstField));
+}
+
+void Recordset::appendFetched(qint64 rowid)
+{
+    rows_.push_back(fetchRow(rowid));
+    move(int(rows_.size()) - 1);
+}
+
+qint64 Recordset::insertStored(const QStringList& values, int firstField)
+{
     requireTable();
     checkLength(values);
     if (firstField < 0 || firstField + values.size() > columns_.size())
@@ -396,11 +407,22 @@ void Recordset::addNew(const QStringList& values, int firstField)
     for (int i = 0; i < values.size(); ++i)
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
     insert.step();
-    rows_.push_back(fetchRow(db_.lastInsertRowid()));
-    move(int(rows_.size()) - 1);
+    return db_.lastInsertRowid();
 }
 
 void Recordset::deleteCurrent()
+{
+    deleteStoredCurrent();
+    forgetCurrent();
+}
+
+void Recordset::forgetCurrent()
+{
+    rows_.erase(rows_.begin() + pos_);
+    onDeleted_ = true; // pos_ now names the record that followed
+}
+
+void Recordset::deleteStoredCurrent()
 {
     requireCurrent();
     requireTable();
@@ -414,8 +436,6 @@ void Recordset::deleteCurrent()
     del.bindInt(1, rowid);
     del.step();
     tx.commit();
-    rows_.erase(rows_.begin() + pos_);
-    onDeleted_ = true; // pos_ now names the record that followed
 }
 
 void Recordset::replaceCurrent(const QStringList& values)

@@ -93,6 +93,13 @@ public:
     void replaceCurrent(const QStringList& values);
 
 private:
+    friend class RecordsetModel; // tells its views of a change between the two halves below
+    // The halves of addNew and deleteCurrent: the write (which may fail), then the snapshot.
+    qint64 insertStored(const QStringList& values, int firstField);
+    void appendFetched(qint64 rowid);
+    void deleteStoredCurrent();
+    void forgetCurrent();
+
     // One row, kept compact: its fields one after another in one text, and where each ends.
     // A long list then costs one allocation a row rather than one a field. Secret fields hold
     // their stored form.
