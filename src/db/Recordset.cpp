@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -39,19 +40,6 @@ struct ValueDeleter {
     void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
 };
 using StoredValue = std::unique_ptr<sqlite3_value, ValueDeleter>;
-
-// A fingerprint of a row's stored bytes: what a delete or an edit checks before it touches
-// the row, so that a list that is out of date never removes or overwrites another record
-// (rowids of deleted rows are given out again).
-quint64 digestOf(const QVarLengthArray<QByteArrayView, 24>& raw)
-{
-    size_t seed = 0x6b746e;
-    for (const QByteArrayView& field : raw) {
-        seed = qHashMulti(seed, field.size(), field.data() == nullptr);
-        seed = qHashBits(field.data(), std::size_t(field.size()), seed);
-    }
-    return seed;
-}
 
 // The stored bytes of the statement's current row, field f from sourceColumns[f] (-1: none).
 QVarLengthArray<QByteArrayView, 24> rawFields(const Statement& st, const QList<int>& sourceColumns)
@@ -127,6 +115,7 @@ void Recordset::open(const QString& sql, const QStringList& parameters)
         sourceColumns << f + 1;
     while (st->step())
         rows_.push_back(readRow(*st, sourceColumns));
+    rows_.shrink_to_fit();
     open_ = true;
     if (sortColumn >= 0)
         sort(sortColumn, ascending);
@@ -136,6 +125,7 @@ void Recordset::open(const QString& sql, const QStringList& parameters)
 void Recordset::close()
 {
     rows_.clear();
+    blocks_.clear();
     columns_.clear();
     secret_.clear();
     place_.clear();
@@ -203,31 +193,75 @@ void Recordset::requireUnchanged(const Statement& stored, bool found) const
 {
     if (!found)
         throw Error(QStringLiteral("The record has been deleted by another window; please refresh the list."), 3021);
-    if (digestOf(rawFields(stored, sourceColumnsOf(stored))) != rows_[std::size_t(pos_)].digest)
+    if (!sameAsStored(stored, rows_[std::size_t(pos_)]))
         throw Error(QStringLiteral("The record has been changed by another window; please refresh the list."), 3021);
+}
+
+char16_t* Recordset::TextBlocks::reserve(qsizetype units)
+{
+    if (capacity_ - used_ < units) {
+        constexpr qsizetype kBlock = 1 << 17;
+        capacity_ = std::max(kBlock, units);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(capacity_)));
+        used_ = 0;
+    }
+    return blocks_.back().get() + used_;
+}
+
+void Recordset::TextBlocks::commit(qsizetype units)
+{
+    used_ += units;
+}
+
+void Recordset::TextBlocks::clear()
+{
+    blocks_.clear();
+    used_ = capacity_ = 0;
+}
+
+QStringView Recordset::view(const Row& row, int field) const
+{
+    const auto endOf = [&row](int f) -> quint32 {
+        return quint32(row.data[2 * f]) | quint32(row.data[2 * f + 1]) << 16;
+    };
+    const char16_t* text = row.data + 2 * columns_.size();
+    const quint32 begin = field ? endOf(field - 1) : 0;
+    return QStringView(text + begin, qsizetype(endOf(field) - begin));
 }
 
 // Reads the current row of `st`: field f from source column sourceColumns[f] (-1: empty).
 // Secret fields keep their stored form; they are decrypted when read.
-Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns) const
+Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns)
 {
-    Row r;
-    r.rowid = st.int64(0);
     const QVarLengthArray<QByteArrayView, 24> raw = rawFields(st, sourceColumns);
-    qsizetype total = 0;
+    const qsizetype header = 2 * raw.size();
+    qsizetype total = header;
     for (const QByteArrayView& field : raw)
         total += field.size(); // UTF-16 never needs more units than UTF-8 has bytes
-    r.digest = digestOf(raw);
-    r.data.resize(total);
-    QChar* const begin = r.data.data();
-    QChar* out = begin;
-    for (const QByteArrayView& field : raw) {
-        if (!field.isEmpty())
-            out = utf8_.appendToBuffer(out, field);
-        r.ends.append(quint32(out - begin));
+    char16_t* const data = blocks_.reserve(total);
+    QChar* const text = reinterpret_cast<QChar*>(data + header);
+    QChar* out = text;
+    for (int f = 0; f < raw.size(); ++f) {
+        if (!raw[f].isEmpty())
+            out = utf8_.appendToBuffer(out, raw[f]);
+        const auto end = quint32(out - text);
+        data[2 * f] = char16_t(end & 0xffff);
+        data[2 * f + 1] = char16_t(end >> 16);
     }
-    r.data.truncate(out - begin);
-    return r;
+    blocks_.commit(header + (out - text));
+    return {st.int64(0), data};
+}
+
+// Whether the stored row still reads as the snapshot's row: what a delete or an edit checks
+// before it touches the row, so that a list that is out of date never removes or overwrites
+// another record (rowids of deleted rows are given out again).
+bool Recordset::sameAsStored(const Statement& st, const Row& row) const
+{
+    const QVarLengthArray<QByteArrayView, 24> raw = rawFields(st, sourceColumnsOf(st));
+    for (int f = 0; f < raw.size(); ++f)
+        if (QString(utf8_.decode(raw[f])) != view(row, f))
+            return false;
+    return true;
 }
 
 int Recordset::fieldIndex(const QString& name) const
@@ -247,7 +281,7 @@ QString Recordset::valueAt(int row, int field) const
 {
     if (row < 0 || row >= int(rows_.size()) || field < 0 || field >= columns_.size())
         return QString("");
-    const QStringView v = rows_[std::size_t(row)].at(field);
+    const QStringView v = view(rows_[std::size_t(row)], field);
     if (v.isEmpty())
         return QString("");
     if (!secret_[std::size_t(field)] || !decrypt_)
@@ -292,7 +326,7 @@ bool Recordset::find(int column, const QString& value)
     const bool secret = isSecretField(column);
     for (int i = std::max(pos_, 0); i < int(rows_.size()); ++i) {
         const bool match =
-            secret ? textEquals(valueAt(i, column), value) : textEquals(rows_[std::size_t(i)].at(column), value);
+            secret ? textEquals(valueAt(i, column), value) : textEquals(view(rows_[std::size_t(i)], column), value);
         if (match) {
             move(i);
             return true;
@@ -324,7 +358,7 @@ void Recordset::sort(int column, bool ascending)
     std::vector<Entry> entries;
     entries.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        entries.push_back({SortKey(secret ? QStringView(clear[i]) : rows_[i].at(column)), i});
+        entries.push_back({SortKey(secret ? QStringView(clear[i]) : view(rows_[i], column)), i});
     std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
         const int c = compareKeys(a.key, b.key);
         return ascending ? c < 0 : c > 0;
@@ -371,11 +405,11 @@ Recordset::Row Recordset::fetchRow(qint64 rowid)
 {
     Statement st = readStoredRow(rowid);
     if (!st.step()) { // gone already: an empty row keeps every field readable
-        Row r;
-        r.rowid = rowid;
-        r.ends.resize(columns_.size());
-        std::fill(r.ends.begin(), r.ends.end(), 0u);
-        return r;
+        const qsizetype header = 2 * columns_.size();
+        char16_t* data = blocks_.reserve(header);
+        std::fill(data, data + header, u'\0');
+        blocks_.commit(header);
+        return {rowid, data};
     }
     // The fetch holds all columns of the table; take ours by name.
     return readRow(st, sourceColumnsOf(st));

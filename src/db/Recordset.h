@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
-#include <QVarLengthArray>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -100,22 +100,28 @@ private:
     void deleteStoredCurrent();
     void forgetCurrent();
 
-    // One row, kept compact: its fields one after another in one text, and where each ends.
-    // A long list then costs one allocation a row rather than one a field. Secret fields hold
-    // their stored form.
+    // The rows' texts live in a few large blocks rather than one allocation a row: a long list
+    // then opens and closes in a fraction of the time, and a row is two words. A row's block
+    // space holds, for each field, where its text ends (32 bits as two units), then the texts
+    // one after another. Secret fields hold their stored form.
     struct Row {
         qint64 rowid = 0;
-        quint64 digest = 0; // of the stored bytes when read
-        QString data;
-        QVarLengthArray<quint32, 24> ends;
-
-        QStringView at(int field) const
-        {
-            const quint32 begin = field ? ends[field - 1] : 0;
-            return QStringView(data).mid(begin, ends[field] - begin);
-        }
+        const char16_t* data = nullptr;
     };
-    Row readRow(const Statement& st, const QList<int>& sourceColumns) const;
+    class TextBlocks {
+    public:
+        char16_t* reserve(qsizetype units); // room at the end; valid until the next reserve
+        void commit(qsizetype units);       // of the room reserved, this much is used
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<char16_t[]>> blocks_;
+        qsizetype used_ = 0;
+        qsizetype capacity_ = 0;
+    };
+    QStringView view(const Row& row, int field) const;
+    Row readRow(const Statement& st, const QList<int>& sourceColumns);
+    bool sameAsStored(const Statement& st, const Row& row) const;
     Row fetchRow(qint64 rowid);
     QList<int> sourceColumnsOf(const Statement& st) const;
     Statement readStoredRow(qint64 rowid);
@@ -135,6 +141,7 @@ private:
     std::vector<bool> secret_;
     std::vector<QByteArray> place_; // "table.column" of each secret column
     std::vector<Row> rows_;
+    TextBlocks blocks_;
     // A leading U+FEFF is part of the value, not a byte-order mark.
     mutable QStringDecoder utf8_{QStringDecoder::Utf8,
                                  QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
