@@ -12,14 +12,14 @@ void Session::logIn(const QString& userName, crypto::RecordKey key)
 {
     userName_ = userName;
     key_ = std::move(key);
-    category_ = -1;
+    category_.reset();
 }
 
 void Session::logOut()
 {
     userName_.clear();
     key_.clear();
-    category_ = -1;
+    category_.reset();
 }
 
 } // namespace core

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/DataCategory.h"
 #include "crypto/Secrets.h"
 
 #include <QString>
+#include <optional>
 
 namespace core {
 
 // Who is logged in: the validated stored user name, the record key derived at login and
-// the current category (-1 before the first category is loaded). Every user-database path
+// the current category (none before the first category is loaded). Every user-database path
 // is built from the user name held here, never from a label on a window.
 class Session {
 public:
@@ -16,8 +18,8 @@ public:
     bool isLoggedIn() const { return !userName_.isEmpty(); }
     const QString& userName() const { return userName_; }
     const crypto::RecordKey& recordKey() const { return key_; }
-    int category() const { return category_; }
-    void setCategory(int category) { category_ = category; }
+    std::optional<DataCategory> category() const { return category_; }
+    void setCategory(DataCategory category) { category_ = category; }
 
     void logIn(const QString& userName, crypto::RecordKey key);
     // Forgets the user and wipes the key.
@@ -26,7 +28,7 @@ public:
 private:
     QString userName_;
     crypto::RecordKey key_;
-    int category_ = -1;
+    std::optional<DataCategory> category_;
 };
 
 } // namespace core
