@@ -10,7 +10,6 @@ namespace {
 
 struct LookRow {
     WindowId id;
-    const char* name;
     ui::WindowAppearance look;
 };
 
@@ -21,29 +20,25 @@ constexpr int kWindow = ui::ColourWindow;
 // One row per window, in WindowId order. Unnamed fields keep the ordinary look: the window's
 // own back colour, theme 0 silver, the five font kinds, no Close command, always-on-top.
 constexpr std::array kLooks = {
-    LookRow{WindowId::FormLogin, "FormLogin", {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormLogin, {.colouredKinds = kWindow}},
     LookRow{WindowId::FormBuatAkunBaru,
-            "FormBuatAkunBaru",
             {.kind = WindowKind::AccountCreation, .colouredKinds = kWindow | ui::ColourFrames | ui::ColourCheckBoxes}},
-    LookRow{WindowId::FormPertanyaanRahasiaCustom, "FormPertanyaanRahasiaCustom", {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormPertanyaanRahasiaCustom, {.colouredKinds = kWindow}},
     LookRow{WindowId::FormAgamaAnda,
-            "FormAgamaAnda",
             {.colouredKinds = kWindow, .fonts = FontKinds::ButtonsAndLabels, .removeClose = false}},
     LookRow{WindowId::FormPengaturan,
-            "FormPengaturan",
             {.kind = WindowKind::SettingsWindow,
              .colouredKinds = ui::ColourXPFrames | ui::ColourCheckBoxes | ui::ColourActiveTab}},
     LookRow{WindowId::FORM_UTAMA,
-            "FORM_UTAMA",
             {.kind = WindowKind::MainWindow,
              .colouredKinds = kWindow | ui::ColourFrames | ui::ColourXPFrames,
              .fonts = FontKinds::ButtonsAndLabels}},
-    LookRow{WindowId::FormLogOut, "FormLogOut", {.colouredKinds = 0, .hasColourPass = false}},
-    LookRow{WindowId::FormInternalDatabases, "FormInternalDatabases", {.colouredKinds = kWindow, .removeClose = false}},
-    LookRow{WindowId::FormMasukkanPassword, "FormMasukkanPassword", {.colouredKinds = kWindow, .removeClose = false}},
-    LookRow{WindowId::FormInputSetInternalDatabases, "FormInputSetInternalDatabases", {.colouredKinds = kWindow}},
-    LookRow{WindowId::FormRiwayatAktivitas, "FormRiwayatAktivitas", {.colouredKinds = kWindow, .removeClose = false}},
-    LookRow{WindowId::FormSettingRiwayatLebihLanjut, "FormSettingRiwayatLebihLanjut", {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormLogOut, {.colouredKinds = 0, .hasColourPass = false}},
+    LookRow{WindowId::FormInternalDatabases, {.colouredKinds = kWindow, .removeClose = false}},
+    LookRow{WindowId::FormMasukkanPassword, {.colouredKinds = kWindow, .removeClose = false}},
+    LookRow{WindowId::FormInputSetInternalDatabases, {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormRiwayatAktivitas, {.colouredKinds = kWindow, .removeClose = false}},
+    LookRow{WindowId::FormSettingRiwayatLebihLanjut, {.colouredKinds = kWindow}},
 };
 
 constexpr bool rowsInIdOrder()
@@ -61,11 +56,6 @@ static_assert(std::size_t(WindowId::FormSettingRiwayatLebihLanjut) + 1 == kLooks
 const ui::WindowAppearance& WindowLook(WindowId window)
 {
     return kLooks[std::size_t(window)].look;
-}
-
-const char* WindowName(WindowId window)
-{
-    return kLooks[std::size_t(window)].name;
 }
 
 void Dress(QWidget* window, WindowId id, Dressing what)

@@ -6,8 +6,8 @@ class QWidget;
 
 namespace core {
 
-// The windows that dress themselves when they load. A new window adds its id here and its row
-// to the looks table.
+// The windows that dress themselves when they load, named as their objectName. A new window
+// adds its id here and its row to the looks table.
 enum class WindowId {
     FormLogin,
     FormBuatAkunBaru,
@@ -26,8 +26,6 @@ enum class WindowId {
 // How the window dresses: which controls its colour pass paints, how its buttons take theme 0,
 // which controls get the program font, whether it keeps a Close command.
 const ui::WindowAppearance& WindowLook(WindowId window);
-// The window's objectName.
-const char* WindowName(WindowId window);
 
 enum class Dressing {
     Full,                // at load: colours, button theme, Close rule, always-on-top, fonts
