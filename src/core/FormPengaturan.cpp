@@ -1,5 +1,6 @@
 #include "core/FormPengaturan.h"
 
+#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/ModuleProcedures.h"
 #include "core/SettingsTarget.h"
@@ -7,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
+#include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
@@ -18,47 +20,38 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace core {
 namespace {
 constexpr quint32 kWindowColour = 0xE0E0E0; // no setting changes it
 
-struct Caption {
-    const char* control;
-    const char* indonesian;
-    const char* english;
-};
-
 // Every caption of the window in both languages; the title, "&OK" and the ":" labels stay
 // as they are in both.
-const Caption kCaptions[] = {
-    {"cekGarisGrid", "Garis Grid", "Grid Lines"},
-    {"cekAutoRefresh", "Auto Refresh", "Auto Refresh"},
-    {"cekPesanKonfirmasi", "Konfirmasi Saat data akan disimpan", "As confirmation of the data will be saved"},
-    {"cekTampilkanPesanSimpan", "Tampilkan Pesan saat menyimpan data", "Show the message when saving the data"},
-    {"cekKosongkanInput", "Kosongkan input saat berhasil menyimpan", "Reset Inputs when saved successed"},
-    {"CekTutupForm", "Tutup jendela saat data berhasil disimpan",
-     "Close the window when the data is successfully saved"},
-    {"cekKunciTabel", "Kunci Tabel", "Lock Table"},
-    {"cekRiwayatAktivitas", "Catat Aktivitas Pengguna", "Record the User Activity"},
-    {"Label1", "Bahasa", "Language"},
-    {"Label8", "Default Tampil data", "Shown Default Data"},
-    {"Label3", "Format Default", "Default Format"},
-    {"Label6", "Referensi Excel", "Reference of Excel"},
-    {"Label9", "Hasil Pencarian", "Search Results"},
-    {"CekTutupFormCAri", "Tutup Pencarian Saat Data Ditemukan", "Close the search window When Data Found"},
-    {"cmSID", "Set Internal Databases", "Set Internal Databases"},
-    {"Label12", "Tema", "Thema"},
-    {"Label13", "Warna", "Color"},
-    {"cekAlwaysOnTop", "Tampilan aplikasi selalu berada diatas", "Always On Top"},
-    {"cmBatal", "&Batal", "&Cancel"},
-    {"cmBantuan", "Bantuan", "Help"},
-};
-const Caption kTabCaptions[] = {
-    {"0", "Umum", "General"},
-    {"1", "System", "System"},
-    {"2", "Penampilan", "Appearance"},
+const ui::Caption kCaptions[] = {
+    {"cekGarisGrid", {"Garis Grid", "Grid Lines"}},
+    {"cekAutoRefresh", {"Auto Refresh", "Auto Refresh"}},
+    {"cekPesanKonfirmasi", {"Konfirmasi Saat data akan disimpan", "As confirmation of the data will be saved"}},
+    {"cekTampilkanPesanSimpan", {"Tampilkan Pesan saat menyimpan data", "Show the message when saving the data"}},
+    {"cekKosongkanInput", {"Kosongkan input saat berhasil menyimpan", "Reset Inputs when saved successed"}},
+    {"CekTutupForm",
+     {"Tutup jendela saat data berhasil disimpan", "Close the window when the data is successfully saved"}},
+    {"cekKunciTabel", {"Kunci Tabel", "Lock Table"}},
+    {"cekRiwayatAktivitas", {"Catat Aktivitas Pengguna", "Record the User Activity"}},
+    {"Label1", {"Bahasa", "Language"}},
+    {"Label8", {"Default Tampil data", "Shown Default Data"}},
+    {"Label3", {"Format Default", "Default Format"}},
+    {"Label6", {"Referensi Excel", "Reference of Excel"}},
+    {"Label9", {"Hasil Pencarian", "Search Results"}},
+    {"CekTutupFormCAri", {"Tutup Pencarian Saat Data Ditemukan", "Close the search window When Data Found"}},
+    {"cmSID", {"Set Internal Databases", "Set Internal Databases"}},
+    {"Label12", {"Tema", "Thema"}},
+    {"Label13", {"Warna", "Color"}},
+    {"cekAlwaysOnTop", {"Tampilan aplikasi selalu berada diatas", "Always On Top"}},
+    {"XTab1", {"Umum", "General"}, 0},
+    {"XTab1", {"System", "System"}, 1},
+    {"XTab1", {"Penampilan", "Appearance"}, 2},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+    {"cmBantuan", {"Bantuan", "Help"}},
 };
 
 // The check boxes of the "Umum" tab, top to bottom.
@@ -86,7 +79,7 @@ QGroupBox* styledFrame(const QString& name)
 {
     auto* frame = new QGroupBox;
     frame->setObjectName(name);
-    frame->setProperty("ktnKind", "XPFrame");
+    ui::setControlKind(frame, ui::ControlKind::XPFrame);
     return frame;
 }
 
@@ -268,52 +261,36 @@ void FormPengaturan::AturKontrol()
     }
     loading_ = false;
     PengaturanFormIni();
-    // The set-up tail: no Close command, the program font.
-    RemoveCloseMenu(this);
-    ui::applyFonts(this, WindowLook(objectName()).fonts);
 }
 
 void FormPengaturan::PengaturanFormIni()
 {
-    ApplyColoursAndPlacement(this, objectName());
+    // Its colours, button theme and always-on-top, and the set-up tail: no Close command, the
+    // program font.
+    Dress(this, WindowId::FormPengaturan);
 }
 
 void FormPengaturan::PENGATURAN_BAHASA()
 {
-    const bool english = UiLanguage() == 1;
-    for (const Caption& c : kCaptions) {
-        const QString text = QString::fromUtf8(english ? c.english : c.indonesian);
-        QWidget* w = findChild<QWidget*>(QLatin1String(c.control));
-        if (auto* label = qobject_cast<QLabel*>(w))
-            label->setText(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            button->setText(text);
-        if (w && !qobject_cast<QAbstractButton*>(w))
-            w->setAccessibleName(text);
-    }
-    // Inputs take their accessible names from their labels.
-    auto nameFromLabel = [this](const ListRow& r) {
-        list(r.setting)->setAccessibleName(findChild<QLabel*>(QLatin1String(r.label))->text());
-    };
-    std::for_each(std::begin(kSystemRows), std::end(kSystemRows), nameFromLabel);
-    std::for_each(std::begin(kAppearanceRows), std::end(kAppearanceRows), nameFromLabel);
-    for (int i = 0; i < tabs_->count(); ++i)
-        tabs_->setTabText(i, QString::fromUtf8(english ? kTabCaptions[i].english : kTabCaptions[i].indonesian));
+    ui::applyCaptions(this, kCaptions, UiLanguage());
 }
 
 void FormPengaturan::PengaturanFORM_UTAMA()
 {
     if (!main_ || !main_->targetWindow())
         return;
-    ApplyColoursAndPlacement(main_->targetWindow(), QStringLiteral("FORM_UTAMA"));
+    Dress(main_->targetWindow(), WindowId::FORM_UTAMA, Dressing::ColoursAndPlacement);
     main_->setGridLines(settingOn(Setting::cekGarisGrid));
 }
 
 void FormPengaturan::cmOK_Click()
 {
-    try {
+    bool saved = true;
+    // A failure on the way is shown over this window, which then closes as usual.
+    guarded(this, [this, &saved] {
         PengaturanFORM_UTAMA();
-        if (!MainSettings::instance().save()) {
+        saved = MainSettings::instance().save();
+        if (!saved) {
             // Nothing is lost: the window stays open with the choices made.
             platform::MessageBox::critical(
                 this, QStringLiteral("Error"),
@@ -326,15 +303,14 @@ void FormPengaturan::cmOK_Click()
             main_->PENGATURAN_BAHASA();
             main_->cmRefresh_Click();
         }
-    } catch (const std::exception& e) {
-        ShowErrorBox(e);
-    }
-    accept();
+    });
+    if (saved)
+        accept();
 }
 
 void FormPengaturan::cmBatal_Click()
 {
-    MainSettings::discard(); // the next read brings back the stored values
+    MainSettings::discard(); // every reader sees the stored values again
     reject();
 }
 

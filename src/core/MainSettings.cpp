@@ -1,28 +1,19 @@
 #include "core/MainSettings.h"
 
+#include "core/DataCategory.h"
 #include "core/Language.h"
 #include "platform/SettingsStore.h"
-
-#include <memory>
 
 namespace core {
 namespace {
 const QString kSection = QStringLiteral("pengaturanUtama");
 
-std::unique_ptr<MainSettings>& slot()
-{
-    static std::unique_ptr<MainSettings> live;
-    return live;
-}
-
 QStringList categoryItems(int language)
 {
-    if (language == 1)
-        return {"Personal Biodata", "Address Book",    "Birthday",        "Agenda", "Software Serial",
-                "Social Network",   "Electronic Mail", "Internet Forums", "FTP",    "Blogging/Site"};
-    return {"Identitas Pribadi",      "Buku Alamat",     "Ulang Tahun",     "Agenda",
-            "Registrasi Software",    "Jejaring Sosial", "Electronic Mail", "Forum Internet",
-            "File Transfer Protokol", "Blogging/Website"};
+    QStringList items;
+    for (const CategoryInfo& c : categoryTable())
+        items << c.startItem.in(language);
+    return items;
 }
 } // namespace
 
@@ -93,15 +84,11 @@ bool MainSettings::accepts(const SettingInfo& info, int value)
     return false;
 }
 
-MainSettings::MainSettings()
+void MainSettings::load() const
 {
-    for (const SettingInfo& info : settingTable())
-        values_[std::size_t(info.setting)] = info.defaultValue;
-}
-
-void MainSettings::load()
-{
+    loaded_ = true;
     for (const SettingInfo& info : settingTable()) {
+        values_[std::size_t(info.setting)] = info.defaultValue;
         const QString stored = platform::SettingsStore::read(kSection, QLatin1String(info.key), QString());
         bool ok = false;
         const int v = stored.trimmed().toInt(&ok);
@@ -110,25 +97,31 @@ void MainSettings::load()
     }
 }
 
+MainSettings& MainSettings::live()
+{
+    static MainSettings settings;
+    return settings;
+}
+
 MainSettings& MainSettings::instance()
 {
-    if (!slot()) {
-        slot().reset(new MainSettings);
-        slot()->load();
-    }
-    return *slot();
+    MainSettings& settings = live();
+    settings.ensureLoaded();
+    return settings;
 }
 
 bool MainSettings::setValue(Setting setting, int value)
 {
     if (!accepts(infoOf(setting), value))
         return false;
+    ensureLoaded();
     values_[std::size_t(setting)] = value;
     return true;
 }
 
 bool MainSettings::save() const
 {
+    ensureLoaded();
     QList<QPair<QString, QString>> all;
     for (const SettingInfo& info : settingTable())
         all.append({QLatin1String(info.key), QString::number(values_[std::size_t(info.setting)])});
@@ -137,12 +130,12 @@ bool MainSettings::save() const
 
 void MainSettings::discard()
 {
-    slot().reset();
+    live().loaded_ = false;
 }
 
 bool MainSettings::isLoaded()
 {
-    return slot() != nullptr;
+    return live().loaded_;
 }
 
 } // namespace core

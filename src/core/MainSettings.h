@@ -49,28 +49,40 @@ QStringList listItems(Setting setting, int language);
 // The live settings. They are read from the settings store at the first read after start or
 // after a discard; a change made in the open settings window is seen by every reader at once;
 // save() writes all eighteen; discard() throws the live values away so the next read loads
-// the stored ones again.
+// the stored ones again. There is one instance for the whole run: a reference to it stays
+// good across a discard and reads the stored values after it.
 class MainSettings {
 public:
-    static MainSettings& instance(); // loads when not loaded
+    static MainSettings& instance();
 
-    int value(Setting setting) const { return values_[std::size_t(setting)]; }
+    int value(Setting setting) const
+    {
+        ensureLoaded();
+        return values_[std::size_t(setting)];
+    }
     bool isOn(Setting setting) const { return value(setting) == 1; }
     // A value outside the setting's range is refused (the live value stays); false then.
     bool setValue(Setting setting, int value);
 
     // Writes all eighteen keys as decimal strings; false when the store cannot be written.
     bool save() const;
-    static void discard(); // the next instance() reloads from the store
+    static void discard(); // the next read reloads from the store
     static bool isLoaded();
 
     // Whether a value lies in the setting's range (a stored value outside it keeps the default).
     static bool accepts(const SettingInfo& info, int value);
 
 private:
-    MainSettings();
-    void load();
-    std::array<int, kSettingCount> values_{};
+    MainSettings() = default;
+    static MainSettings& live(); // the one instance, loaded or not
+    void ensureLoaded() const
+    {
+        if (!loaded_)
+            load();
+    }
+    void load() const;
+    mutable std::array<int, kSettingCount> values_{};
+    mutable bool loaded_ = false;
 };
 
 // Shorthand for the readers.

@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "db/Error.h"
 #include "db/Locations.h"
+#include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -67,29 +68,29 @@ bool ClearTopmost(QWidget* window)
     return true;
 }
 
-void ShowErrorBox(const db::Error& error)
+void ShowErrorBox(const db::Error& error, QWidget* parent)
 {
-    platform::MessageBox::critical(nullptr, QStringLiteral("Error"),
+    platform::MessageBox::critical(parent, QStringLiteral("Error"),
                                    error.description() + "\n" + QString::number(error.number()));
 }
 
-void ShowErrorBox(const std::exception& error)
+void ShowErrorBox(const std::exception& error, QWidget* parent)
 {
     if (const auto* e = dynamic_cast<const db::Error*>(&error)) {
-        ShowErrorBox(*e);
+        ShowErrorBox(*e, parent);
         return;
     }
-    ShowErrorBox(db::Error(QString::fromUtf8(error.what())));
+    ShowErrorBox(db::Error(QString::fromUtf8(error.what())), parent);
 }
 
-void ShowDuplicateErrorBox(long errorNumber)
+void ShowDuplicateErrorBox(long errorNumber, QWidget* parent)
 {
     if (errorNumber == db::Error::kGenericFailure)
         platform::MessageBox::exclamation(
-            nullptr, byLanguage("Data Sudah Ada!", "File Already Exist!"),
+            parent, byLanguage("Data Sudah Ada!", "File Already Exist!"),
             byLanguage("Maaf, data yang Anda masukkan sudah ada!", "Your input is already exist!"));
     else
-        platform::MessageBox::exclamation(nullptr, QStringLiteral("MainSystem-Error"),
+        platform::MessageBox::exclamation(parent, QStringLiteral("MainSystem-Error"),
                                           byLanguage("Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!",
                                                      "Sorry, an internal error. Please restart your commands!"));
 }
@@ -104,6 +105,17 @@ int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex)
 int SetDefaultSaveFilter(int currentIndex)
 {
     return SetDefaultSaveFilter(settingValue(Setting::cmbDefaultFormat), currentIndex);
+}
+
+QString AskSavePath(QWidget* parent, const QString& title, const QString& directory)
+{
+    constexpr int kAllFiles = 1;
+    platform::FileDialogs::SaveRequest request;
+    request.title = title;
+    request.filters = platform::FileDialogs::filtersFromPipeText(SaveDialogFilter);
+    request.selectedFilter = SetDefaultSaveFilter(kAllFiles);
+    request.directory = directory;
+    return platform::FileDialogs::save(parent, request).path;
 }
 
 void CreateFolderPath(const QString& path)

@@ -22,12 +22,13 @@ void RemoveCloseMenu(QWidget* window);
 bool SetTopmost(QWidget* window);
 bool ClearTopmost(QWidget* window);
 
-// The critical "Error" box with the error's description, a line break and its number.
-void ShowErrorBox(const db::Error& error);
-void ShowErrorBox(const std::exception& error);
+// The critical "Error" box with the error's description, a line break and its number, over
+// `parent` (none: over the active window).
+void ShowErrorBox(const db::Error& error, QWidget* parent = nullptr);
+void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
 // After a failed insert: "Data Sudah Ada!" for the generic failure code (an entry that
 // already exists), the internal-error box for any other number.
-void ShowDuplicateErrorBox(long errorNumber);
+void ShowDuplicateErrorBox(long errorNumber, QWidget* parent = nullptr);
 
 // The file-type list of the three save dialogs.
 extern const QString SaveDialogFilter;
@@ -36,6 +37,9 @@ extern const QString SaveDialogFilter;
 int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex);
 // The same for the configured default format: what a save dialog calls when it opens.
 int SetDefaultSaveFilter(int currentIndex);
+// Runs the save dialog with the file types of SaveDialogFilter, the configured default format
+// preselected; the chosen path, or empty when the dialog was cancelled.
+QString AskSavePath(QWidget* parent, const QString& title, const QString& directory = {});
 
 // Creates every missing level of a path; failures pass silently.
 void CreateFolderPath(const QString& path);

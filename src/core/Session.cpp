@@ -13,7 +13,7 @@ void Session::logIn(const QString& userName, crypto::RecordKey key)
     key_->clear(); // whatever still holds the previous user's key finds it wiped
     userName_ = userName;
     key_ = std::make_shared<crypto::RecordKey>(std::move(key));
-    category_ = -1;
+    category_.reset();
 }
 
 void Session::logOut()
@@ -21,7 +21,7 @@ void Session::logOut()
     userName_.clear();
     key_->clear();
     key_ = std::make_shared<crypto::RecordKey>();
-    category_ = -1;
+    category_.reset();
 }
 
 } // namespace core

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/DataCategory.h"
 #include "crypto/Secrets.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace core {
 
 // Who is logged in: the validated stored user name, the record key derived at login and
-// the current category (-1 before the first category is loaded). Every user-database path
+// the current category (none before the first category is loaded). Every user-database path
 // is built from the user name held here, never from a label on a window.
 class Session {
 public:
@@ -20,8 +22,8 @@ public:
     // The key as a connection holds it. A log-out wipes it in place, so a connection opened
     // for this user can neither read nor write secrets after the user has left.
     std::shared_ptr<const crypto::RecordKey> sharedRecordKey() const { return key_; }
-    int category() const { return category_; }
-    void setCategory(int category) { category_ = category; }
+    std::optional<DataCategory> category() const { return category_; }
+    void setCategory(DataCategory category) { category_ = category; }
 
     void logIn(const QString& userName, crypto::RecordKey key);
     // Forgets the user and wipes the key.
@@ -30,7 +32,7 @@ public:
 private:
     QString userName_;
     std::shared_ptr<crypto::RecordKey> key_ = std::make_shared<crypto::RecordKey>();
-    int category_ = -1;
+    std::optional<DataCategory> category_;
 };
 
 } // namespace core

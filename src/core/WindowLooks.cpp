@@ -3,51 +3,78 @@
 #include "core/MainSettings.h"
 #include "ui/WindowRules.h"
 
-#include <QHash>
+#include <array>
 
 namespace core {
+namespace {
 
-const ui::WindowAppearance& WindowLook(const QString& windowName)
+struct LookRow {
+    WindowId id;
+    ui::WindowAppearance look;
+};
+
+using ui::FontKinds;
+using ui::WindowKind;
+constexpr int kWindow = ui::ColourWindow;
+
+// One row per window, in WindowId order. Unnamed fields keep the ordinary look: the window's
+// own back colour, theme 0 silver, the five font kinds, no Close command, always-on-top.
+constexpr std::array kLooks = {
+    LookRow{WindowId::FormLogin, {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormBuatAkunBaru,
+            {.kind = WindowKind::AccountCreation, .colouredKinds = kWindow | ui::ColourFrames | ui::ColourCheckBoxes}},
+    LookRow{WindowId::FormPertanyaanRahasiaCustom, {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormAgamaAnda,
+            {.colouredKinds = kWindow, .fonts = FontKinds::ButtonsAndLabels, .removeClose = false}},
+    LookRow{WindowId::FormPengaturan,
+            {.kind = WindowKind::SettingsWindow,
+             .colouredKinds = ui::ColourXPFrames | ui::ColourCheckBoxes | ui::ColourActiveTab}},
+    LookRow{WindowId::FORM_UTAMA,
+            {.kind = WindowKind::MainWindow,
+             .colouredKinds = kWindow | ui::ColourFrames | ui::ColourXPFrames,
+             .fonts = FontKinds::ButtonsAndLabels}},
+    LookRow{WindowId::FormLogOut, {.colouredKinds = 0, .hasColourPass = false}},
+    LookRow{WindowId::FormInternalDatabases, {.colouredKinds = kWindow, .removeClose = false}},
+    LookRow{WindowId::FormMasukkanPassword, {.colouredKinds = kWindow, .removeClose = false}},
+    LookRow{WindowId::FormInputSetInternalDatabases, {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormRiwayatAktivitas, {.colouredKinds = kWindow, .removeClose = false}},
+    LookRow{WindowId::FormSettingRiwayatLebihLanjut, {.colouredKinds = kWindow}},
+};
+
+constexpr bool rowsInIdOrder()
 {
-    using namespace ui;
-    using K = WindowKind;
-    static const QHash<QString, WindowAppearance> looks = {
-        {"FormLogin", {K::Ordinary, ColourWindow, true, FontKinds::FiveKinds, true, true}},
-        {"FormBuatAkunBaru",
-         {K::AccountCreation, ColourWindow | ColourFrames | ColourCheckBoxes, true, FontKinds::FiveKinds, true, true}},
-        {"FormPertanyaanRahasiaCustom", {K::Ordinary, ColourWindow, true, FontKinds::FiveKinds, true, true}},
-        {"FormAgamaAnda", {K::Ordinary, ColourWindow, true, FontKinds::ButtonsAndLabels, false, true}},
-        {"FormPengaturan",
-         {K::SettingsWindow, ColourXPFrames | ColourCheckBoxes | ColourActiveTab, true, FontKinds::FiveKinds, true,
-          true}},
-        {"FORM_UTAMA",
-         {K::MainWindow, ColourWindow | ColourFrames | ColourXPFrames, true, FontKinds::ButtonsAndLabels, true, true}},
-        {"FormLogOut", {K::Ordinary, 0, false, FontKinds::FiveKinds, true, true}},
-        {"FormInternalDatabases", {K::Ordinary, ColourWindow, true, FontKinds::FiveKinds, false, true}},
-        {"FormMasukkanPassword", {K::Ordinary, ColourWindow, true, FontKinds::FiveKinds, false, true}},
-        {"FormInputSetInternalDatabases", {K::Ordinary, ColourWindow, true, FontKinds::FiveKinds, true, true}},
-        {"FormRiwayatAktivitas", {K::Ordinary, ColourWindow, true, FontKinds::FiveKinds, false, true}},
-        {"FormSettingRiwayatLebihLanjut", {K::Ordinary, ColourWindow, true, FontKinds::FiveKinds, true, true}},
-    };
-    static const WindowAppearance ordinary;
-    const auto it = looks.constFind(windowName);
-    return it == looks.constEnd() ? ordinary : *it;
+    for (std::size_t i = 0; i < kLooks.size(); ++i)
+        if (std::size_t(kLooks[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(rowsInIdOrder(), "the looks table has one row per WindowId, in WindowId order");
+static_assert(std::size_t(WindowId::FormSettingRiwayatLebihLanjut) + 1 == kLooks.size(), "every WindowId has its row");
+
+} // namespace
+
+const ui::WindowAppearance& WindowLook(WindowId window)
+{
+    return kLooks[std::size_t(window)].look;
 }
 
-void ApplyWindowLook(QWidget* window, const QString& windowName)
+void Dress(QWidget* window, WindowId id, Dressing what)
 {
     const MainSettings& s = MainSettings::instance();
-    ui::applyAppearance(window, WindowLook(windowName), s.value(Setting::cmbWarnaTampilan),
-                        s.value(Setting::cmbTemaTampilan), s.value(Setting::cekAlwaysOnTop));
-}
-
-void ApplyColoursAndPlacement(QWidget* window, const QString& windowName)
-{
-    const MainSettings& s = MainSettings::instance();
-    const ui::WindowAppearance& look = WindowLook(windowName);
-    ui::applyColourPass(window, look, s.value(Setting::cmbWarnaTampilan));
-    ui::applyThemePass(window, look, s.value(Setting::cmbTemaTampilan));
-    ui::setStaysOnTop(window, s.isOn(Setting::cekAlwaysOnTop));
+    const ui::WindowAppearance& look = WindowLook(id);
+    const int colour = s.value(Setting::cmbWarnaTampilan);
+    const int theme = s.value(Setting::cmbTemaTampilan);
+    const int onTop = s.value(Setting::cekAlwaysOnTop);
+    if (what == Dressing::Full) {
+        ui::applyAppearance(window, look, colour, theme, onTop);
+        return;
+    }
+    if (look.hasColourPass) {
+        ui::applyColourPass(window, look, colour);
+        ui::applyThemePass(window, look, theme);
+    }
+    if (look.applyAlwaysOnTop && (onTop == 0 || onTop == 1))
+        ui::setStaysOnTop(window, onTop == 1);
 }
 
 } // namespace core

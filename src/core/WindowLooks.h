@@ -2,23 +2,38 @@
 
 #include "ui/Appearance.h"
 
-#include <QString>
-
 class QWidget;
 
 namespace core {
 
-// How each window dresses itself at load: which controls its colour pass paints, how its
-// buttons take theme 0, which controls get the program font, whether it keeps a Close
-// command. Unknown names get the ordinary look.
-const ui::WindowAppearance& WindowLook(const QString& windowName);
+// The windows that dress themselves when they load, named as their objectName. A new window
+// adds its id here and its row to the looks table.
+enum class WindowId {
+    FormLogin,
+    FormBuatAkunBaru,
+    FormPertanyaanRahasiaCustom,
+    FormAgamaAnda,
+    FormPengaturan,
+    FORM_UTAMA,
+    FormLogOut,
+    FormInternalDatabases,
+    FormMasukkanPassword,
+    FormInputSetInternalDatabases,
+    FormRiwayatAktivitas,
+    FormSettingRiwayatLebihLanjut,
+};
 
-// Applies the window's look with the current settings (colour scheme, button theme,
-// always-on-top): what every window does when it loads.
-void ApplyWindowLook(QWidget* window, const QString& windowName);
+// How the window dresses: which controls its colour pass paints, how its buttons take theme 0,
+// which controls get the program font, whether it keeps a Close command.
+const ui::WindowAppearance& WindowLook(WindowId window);
 
-// Only the colour and theme passes and always-on-top, with the current settings: a window's
-// colour procedure (the settings window's own, and the main window's again at the settings OK).
-void ApplyColoursAndPlacement(QWidget* window, const QString& windowName);
+enum class Dressing {
+    Full,                // at load: colours, button theme, Close rule, always-on-top, fonts
+    ColoursAndPlacement, // a colour procedure run again: colours, button theme, always-on-top
+};
+
+// Dresses `window` as the window `id` with the current settings (colour scheme, button theme,
+// always-on-top).
+void Dress(QWidget* window, WindowId id, Dressing what = Dressing::Full);
 
 } // namespace core

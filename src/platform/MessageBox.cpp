@@ -1,6 +1,8 @@
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace platform {
 namespace {
@@ -9,7 +11,27 @@ MessageBox::Hook& hook()
     static MessageBox::Hook h;
     return h;
 }
+
+QPointer<QWidget>& lastOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
 } // namespace
+
+QWidget* MessageBox::ownerFor(QWidget* parent)
+{
+    if (parent)
+        return parent;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QWidget* MessageBox::lastParent()
+{
+    return lastOwner();
+}
 
 void MessageBox::setHook(Hook h)
 {
@@ -18,6 +40,8 @@ void MessageBox::setHook(Hook h)
 
 MessageBox::Answer MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QString& text)
 {
+    parent = ownerFor(parent);
+    lastOwner() = parent;
     if (hook())
         return hook()(icon, title, text);
     QMessageBox box(parent);

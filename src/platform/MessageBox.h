@@ -9,6 +9,9 @@ namespace platform {
 
 // The four message boxes of the program. A hook replaces the real box (tests script the
 // answers and record every box); without a hook a QMessageBox is shown.
+//
+// A box given no parent stands over the active modal window, or else the active window: an
+// unparented box could open behind a window that stays on top.
 class MessageBox {
 public:
     enum class Icon { Critical, Exclamation, Question, Information };
@@ -19,6 +22,11 @@ public:
     static void information(QWidget* parent, const QString& title, const QString& text);
     // Yes/No question; the answer is also left in ConfirmAnswer.
     static Answer question(QWidget* parent, const QString& title, const QString& text);
+
+    // The window a box given `parent` stands over.
+    static QWidget* ownerFor(QWidget* parent);
+    // The window the last box stood over (null when it had none, or when it is gone).
+    static QWidget* lastParent();
 
     using Hook = std::function<Answer(Icon, const QString& title, const QString& text)>;
     static void setHook(Hook hook);

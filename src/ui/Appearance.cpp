@@ -19,8 +19,8 @@
 namespace ui {
 namespace {
 
-// The dynamic property by which a widget says what kind of control it stands for.
-const char kKindProperty[] = "ktnKind";
+// The dynamic property that keeps a widget's ControlKind.
+const char kKindProperty[] = "ktnControlKind";
 const char kActiveTabEndProperty[] = "ktnActiveTabEnd";
 
 // Theme 2 dresses the manage window's buttons in a colour of their own.
@@ -38,11 +38,6 @@ const char* const kMainWindowGroupHeaders[] = {"cmAkunDesktop", "cmAkunWeb"};
 // The program's tab look: inactive tabs shade from white to this, under this border.
 constexpr quint32 kInactiveTabEnd = 0xEAF0F0;
 constexpr quint32 kTabBorder = 0x9B9C91;
-
-QString kindOf(const QWidget* widget)
-{
-    return widget->property(kKindProperty).toString();
-}
 
 // A window's own controls: the controls of a window parented to it (a dialog it owns) belong to
 // that window and are dressed when it loads.
@@ -86,10 +81,10 @@ void paintBack(QWidget* widget, const QColor& colour)
 // Which of the coloured kinds a control is, or 0 when the colour pass has no business with it.
 int colouredKindOf(const QWidget* control)
 {
-    const QString kind = kindOf(control);
-    if (kind == QLatin1String("XPFrame"))
+    const ControlKind kind = controlKind(control);
+    if (kind == ControlKind::XPFrame)
         return ColourXPFrames;
-    if (kind == QLatin1String("Frame") || (kind.isEmpty() && qobject_cast<const QGroupBox*>(control)))
+    if (kind == ControlKind::Frame || (kind == ControlKind::Plain && qobject_cast<const QGroupBox*>(control)))
         return ColourFrames;
     if (qobject_cast<const QCheckBox*>(control))
         return ColourCheckBoxes;
@@ -100,7 +95,7 @@ int colouredKindOf(const QWidget* control)
 
 bool isStyledFieldBox(const QWidget* control)
 {
-    return kindOf(control) == QLatin1String("XPText");
+    return controlKind(control) == ControlKind::XPText;
 }
 
 bool isPlainTextBox(const QWidget* control)
@@ -123,6 +118,20 @@ bool takesProgramFont(const QWidget* control, FontKinds kinds)
 }
 
 } // namespace
+
+void setControlKind(QWidget* control, ControlKind kind)
+{
+    if (control)
+        control->setProperty(kKindProperty, int(kind));
+}
+
+ControlKind controlKind(const QWidget* control)
+{
+    if (!control)
+        return ControlKind::Plain;
+    const QVariant kind = control->property(kKindProperty);
+    return kind.isValid() ? ControlKind(kind.toInt()) : ControlKind::Plain;
+}
 
 bool isVeryDarkColour(const QColor& c)
 {

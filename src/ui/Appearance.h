@@ -51,12 +51,24 @@ enum class WindowKind {
     ManageWindow,    // theme 2 gives its buttons &HBA9EA0
 };
 
+// What a control stands for where its Qt class does not tell: a styled frame and a styled
+// field box dress differently from a plain group box and a plain text box, and any widget can
+// be made a frame.
+enum class ControlKind {
+    Plain,   // what its class says
+    Frame,   // a frame
+    XPFrame, // a styled frame
+    XPText,  // a styled field box
+};
+void setControlKind(QWidget* control, ControlKind kind);
+ControlKind controlKind(const QWidget* control);
+
 // Which controls a window's colour pass paints besides its themed buttons. A window kind that
 // keeps its own back colour (SettingsWindow) keeps it even when ColourWindow is given.
 enum ColouredKind {
     ColourWindow = 0x1,   // the window's own back colour
-    ColourFrames = 0x2,   // frames (QGroupBox, or any widget with property ktnKind = "Frame")
-    ColourXPFrames = 0x4, // styled frames (property ktnKind = "XPFrame")
+    ColourFrames = 0x2,   // frames (a QGroupBox of kind Plain, or any widget of kind Frame)
+    ColourXPFrames = 0x4, // styled frames (kind XPFrame)
     ColourCheckBoxes = 0x8,
     ColourActiveTab = 0x10, // the end colour of the active tab's shading (QTabWidget)
 };
@@ -91,7 +103,7 @@ void applyThemePass(QWidget* window, const WindowAppearance& look, int themeInde
 void applyFonts(QWidget* window, FontKinds kinds);
 
 // The font pass gives the five kinds (or buttons and labels) programFont(11); a styled field box
-// (property ktnKind = "XPText") only takes its family and keeps its size. None: no font pass.
+// (kind XPText) only takes its family and keeps its size. None: no font pass.
 // The text box inside a combo or spin box belongs to that control and is left to it.
 
 // The font the program asks for: "Agency FB", falling back to a condensed sans font when it is

@@ -180,6 +180,20 @@ private slots:
         QCOMPARE(core::settingValue(Setting::XTab1), 2);
     }
 
+    void referenceHeldAcrossCancelReadsTheStoredValues()
+    {
+        platform::SettingsStore::write(kSection, "cmbWarnaTampilan", "3");
+        const MainSettings& held = MainSettings::instance();
+        FormPengaturan form;
+        child<QComboBox>(form, "cmbWarnaTampilan")->setCurrentIndex(7);
+        child<QCheckBox>(form, "cekGarisGrid")->setChecked(false);
+        QCOMPARE(held.value(Setting::cmbWarnaTampilan), 7);
+        QTest::mouseClick(child<QPushButton>(form, "cmBatal"), Qt::LeftButton);
+        QCOMPARE(held.value(Setting::cmbWarnaTampilan), 3);
+        QVERIFY(held.isOn(Setting::cekGarisGrid));
+        QCOMPARE(&held, &MainSettings::instance());
+    }
+
     void storedValuesOutsideTheRangeKeepTheDefault_data()
     {
         QTest::addColumn<QString>("key");

@@ -77,8 +77,8 @@ struct Fixture {
         for (QWidget* w : std::initializer_list<QWidget*>{frame, xpFrame, tabs, combo, textBox, styledFieldBox,
                                                           plainText, richText, spinBox, plainButton})
             layout->addWidget(w);
-        xpFrame->setProperty("ktnKind", "XPFrame");
-        styledFieldBox->setProperty("ktnKind", "XPText");
+        ui::setControlKind(xpFrame, ui::ControlKind::XPFrame);
+        ui::setControlKind(styledFieldBox, ui::ControlKind::XPText);
         combo->setEditable(true); // its own line edit is part of the combo
         tabs->addTab(new QWidget, "Umum");
         tabs->addTab(new QWidget, "System");

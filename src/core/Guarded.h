@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/ModuleProcedures.h"
+#include "db/Error.h"
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace core {
+
+// Runs an event handler's work so that no exception crosses the event loop: a failure shows
+// the error box over `window` and the program goes on. True when `work` ran to its end.
+template <class Work> bool guarded(QWidget* window, Work&& work) noexcept
+{
+    try {
+        std::invoke(std::forward<Work>(work));
+        return true;
+    } catch (const db::Error& error) {
+        ShowErrorBox(error, window);
+    } catch (const std::exception& error) {
+        ShowErrorBox(error, window);
+    } catch (...) {
+        ShowErrorBox(db::Error(QStringLiteral("An unexpected error occurred.")), window);
+    }
+    return false;
+}
+
+} // namespace core
