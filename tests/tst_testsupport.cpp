@@ -184,7 +184,7 @@ private slots:
         const QStringList reported = TestEnvironment::reportedFailures();
         QCOMPARE(reported.size(), failure.isEmpty() ? 0 : 1);
         if (!failure.isEmpty())
-            QVERIFY2(reported[0].contains(failure), qPrintable(reported[0]));
+            QVERIFY2(reported.value(0).contains(failure), qPrintable(reported.value(0)));
     }
 
     void aStepRunsOnTheNextModalWindow()
@@ -234,8 +234,8 @@ private slots:
         QEXPECT_FAIL("", "the environment reports the leftover", Continue);
         env.reset();
         QCOMPARE(TestEnvironment::reportedFailures().size(), 1);
-        QVERIFY2(TestEnvironment::reportedFailures()[0].startsWith(message),
-                 qPrintable(TestEnvironment::reportedFailures()[0]));
+        QVERIFY2(TestEnvironment::reportedFailures().value(0).startsWith(message),
+                 qPrintable(TestEnvironment::reportedFailures().value(0)));
 
         env = std::make_unique<TestEnvironment>();
         QCOMPARE(execRejectedDialog(), int(QDialog::Rejected));
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(onOlder.isNull());
         QVERIFY(closing.isNull());
         QCOMPARE(TestEnvironment::reportedFailures().size(), 1);
-        const QString message = TestEnvironment::reportedFailures()[0];
+        const QString message = TestEnvironment::reportedFailures().value(0);
         QVERIFY2(message.contains("QDialog \"FormSisa\"") && message.contains("QDialog \"FormDiLama\""),
                  qPrintable(message));
         QVERIFY2(!message.contains("FormAnak") && !message.contains("FormDitutup") && !message.contains("FormLama"),
