@@ -1,6 +1,14 @@
 // The test support itself: what every window test relies on.
+#include "core/Connections.h"
 #include "core/FormPengaturan.h"
+#include "core/MainSettings.h"
+#include "core/Session.h"
 #include "core/SharedState.h"
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 #include "support/TestEnvironment.h"
 
@@ -8,40 +16,48 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <memory>
 
-namespace {
-// Names of the shared program state that is not empty.
-QStringList sharedStateLeft()
-{
-    QStringList left;
-    if (core::FormPengaturan::passwordGate())
-        left << "passwordGate";
-    if (platform::ConfirmAnswer != 0)
-        left << "ConfirmAnswer";
-    if (!core::LaunchPath.isEmpty())
-        left << "LaunchPath";
-    if (!core::NewUserFolder.isEmpty())
-        left << "NewUserFolder";
-    if (!core::BuildFolder.isEmpty())
-        left << "BuildFolder";
-    if (!core::BuildFileName.isEmpty())
-        left << "BuildFileName";
-    return left;
-}
+using platform::MessageBox;
+using testsupport::TestEnvironment;
+using Icon = platform::MessageBox::Icon;
+using Rows = QList<QStringList>;
 
-void fillSharedState()
+namespace {
+// Puts something into every piece of shared program state; the connections open files in
+// `folder`. The live settings are loaded only while an environment is alive: without one they
+// would come from the real home.
+void fillSharedState(const QString& folder, bool withSettings)
 {
+    core::Session::current().logIn("budi", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
+    for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
+        c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
+    if (withSettings)
+        core::MainSettings::instance();
     core::FormPengaturan::passwordGate() = [](QWidget*) {};
-    platform::ConfirmAnswer = platform::MessageBox::Yes;
+    platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::NewUserFolder = "/tmp/pggn/budi";
     core::BuildFolder = "/tmp/pggn/budi";
     core::BuildFileName = "data.vtd";
+}
+
+MessageBox::Answer showBox(Icon icon, const QString& title, const QString& text)
+{
+    switch (icon) {
+    case Icon::Critical: MessageBox::critical(nullptr, title, text); break;
+    case Icon::Exclamation: MessageBox::exclamation(nullptr, title, text); break;
+    case Icon::Information: MessageBox::information(nullptr, title, text); break;
+    case Icon::Question: return MessageBox::question(nullptr, title, text);
+    }
+    return MessageBox::Ok;
 }
 
 // Drives a modal dialog to its end through the environment alive now.
@@ -51,30 +67,124 @@ int execRejectedDialog()
     testsupport::runOnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     return dialog.exec();
 }
+
+const QString kPassword = "rahasia 1";
 } // namespace
 
 class TestSupport : public QObject {
     Q_OBJECT
-    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<TestEnvironment> env;
 
 private slots:
-    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void init() { env = std::make_unique<TestEnvironment>(); }
     void cleanup() { env.reset(); }
 
     void scriptedBoxesAnswerInOrderAndAreRecorded()
     {
-        env->expectBox(platform::MessageBox::Yes);
-        env->expectBox(platform::MessageBox::No);
-        env->expectBox();
-        QCOMPARE(platform::MessageBox::question(nullptr, "Q1", "first?"), platform::MessageBox::Yes);
+        env->expectBox(Icon::Question, "Q1", MessageBox::Yes);
+        env->expectBox(Icon::Question, "Q2", MessageBox::No, QString("second?"));
+        env->expectBox(Icon::Information, "Sukses!");
+        QCOMPARE(MessageBox::question(nullptr, "Q1", "first?"), MessageBox::Yes);
         QCOMPARE(platform::ConfirmAnswer, 6);
-        QCOMPARE(platform::MessageBox::question(nullptr, "Q2", "second?"), platform::MessageBox::No);
+        QCOMPARE(MessageBox::question(nullptr, "Q2", "second?"), MessageBox::No);
         QCOMPARE(platform::ConfirmAnswer, 7);
-        platform::MessageBox::information(nullptr, "Sukses!", "saved");
+        MessageBox::information(nullptr, "Sukses!", "saved");
         QCOMPARE(env->boxes().size(), 3);
         QCOMPARE(env->boxes()[2].title, QString("Sukses!"));
-        QCOMPARE(int(env->boxes()[2].icon), int(platform::MessageBox::Icon::Information));
+        QCOMPARE(env->boxes()[2].text, QString("saved"));
+        QCOMPARE(int(env->boxes()[2].icon), int(Icon::Information));
         QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(TestEnvironment::reportedFailures().isEmpty());
+    }
+
+    // A box must be the one expected, and answered as its kind allows; otherwise the test
+    // fails with what was expected and what was seen, and the box gets a kind-right answer.
+    void boxExpectations_data()
+    {
+        QTest::addColumn<QString>("queue"); // "" nothing, "any" untyped, "typed"
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shownIcon");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("shownText");
+        QTest::addColumn<int>("returned");
+        QTest::addColumn<QString>("failure"); // part of the reported message; "" = passes
+
+        const int critical = int(Icon::Critical), exclamation = int(Icon::Exclamation);
+        const int question = int(Icon::Question), information = int(Icon::Information);
+        const int ok = MessageBox::Ok, yes = MessageBox::Yes, no = MessageBox::No;
+        QTest::newRow("question as expected")
+            << "typed" << question << "Keluar" << yes << false << "" << question << "Keluar"
+            << "Yakin?" << yes << "";
+        QTest::newRow("text as expected")
+            << "typed" << information << "Sukses!" << ok << true << "Tersimpan" << information << "Sukses!"
+            << "Tersimpan" << ok << "";
+        QTest::newRow("any box, kind-right answer") << "any" << 0 << "" << no << false << "" << question << "Keluar"
+                                                    << "Yakin?" << no << "";
+        QTest::newRow("other icon") << "typed" << exclamation << "Error" << ok << false << "" << critical << "Error"
+                                    << "Disk full" << ok
+                                    << "expected: exclamation \"Error\", answered Ok\n"
+                                       "   seen:     critical \"Error\": \"Disk full\"";
+        QTest::newRow("other title") << "typed" << critical << "Error" << ok << false << "" << critical << "Eror"
+                                     << "Disk full" << ok
+                                     << "expected: critical \"Error\", answered Ok\n"
+                                        "   seen:     critical \"Eror\": \"Disk full\"";
+        QTest::newRow("other text") << "typed" << critical << "Error" << ok << true << "Disk full\n42" << critical
+                                    << "Error"
+                                    << "Disk full\n43" << ok
+                                    << "expected: critical \"Error\": \"Disk full\n42\", answered Ok\n"
+                                       "   seen:     critical \"Error\": \"Disk full\n43\"";
+        QTest::newRow("Ok queued for a question")
+            << "typed" << question << "Keluar" << ok << false << "" << question << "Keluar"
+            << "Yakin?" << no << "Ok cannot answer the question box";
+        QTest::newRow("Yes queued for a notice")
+            << "typed" << information << "Sukses!" << yes << false << "" << information << "Sukses!"
+            << "" << ok << "Yes cannot answer the information box";
+        QTest::newRow("any box, Ok for a question") << "any" << 0 << "" << ok << false << "" << question << "Keluar"
+                                                    << "Yakin?" << no
+                                                    << "expected: any box, answered Ok\n"
+                                                       "   seen:     question \"Keluar\"";
+        QTest::newRow("any box, No for a notice") << "any" << 0 << "" << no << false << "" << exclamation << "Awas"
+                                                  << "" << ok
+                                                  << "expected: any box, answered No\n"
+                                                     "   seen:     exclamation \"Awas\"";
+        QTest::newRow("nothing expected") << "" << 0 << "" << 0 << false << "" << question << "Keluar"
+                                          << "Yakin?" << no << "Unexpected box: question \"Keluar\": \"Yakin?\"";
+    }
+    void boxExpectations()
+    {
+        QFETCH(QString, queue);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(int, answer);
+        QFETCH(bool, withText);
+        QFETCH(QString, text);
+        QFETCH(int, shownIcon);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, shownText);
+        QFETCH(int, returned);
+        QFETCH(QString, failure);
+
+        if (!failure.isEmpty())
+            QEXPECT_FAIL("", "the environment reports the box", Continue);
+        if (queue == "typed")
+            env->expectBox(Icon(icon), title, MessageBox::Answer(answer),
+                           withText ? std::optional<QString>(text) : std::nullopt);
+        else if (queue == "any")
+            env->expectBox(MessageBox::Answer(answer));
+        const MessageBox::Answer given = showBox(Icon(shownIcon), shownTitle, shownText);
+
+        QCOMPARE(int(given), returned);
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->boxes().size(), 1);
+        QCOMPARE(env->boxes()[0].title, shownTitle);
+        const QStringList reported = TestEnvironment::reportedFailures();
+        QCOMPARE(reported.size(), failure.isEmpty() ? 0 : 1);
+        if (!failure.isEmpty())
+            QVERIFY2(reported.value(0).contains(failure), qPrintable(reported.value(0)));
     }
 
     void aStepRunsOnTheNextModalWindow()
@@ -100,23 +210,34 @@ private slots:
     // left over is dropped with the environment and never reaches a later test's window.
     void leftoversFailTheTest_data()
     {
-        QTest::addColumn<bool>("modalStep"); // else: a box answer
-        QTest::newRow("modal step never ran") << true;
-        QTest::newRow("box answer never used") << false;
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("modal step never ran") << "modal"
+                                              << "1 modal step(s) never ran";
+        QTest::newRow("expected box never came") << "box"
+                                                 << "1 expected box(es) never came, the first: critical \"Error\"";
+        QTest::newRow("printer answer never used") << "print"
+                                                   << "1 printer dialog answer(s) were never used";
     }
     void leftoversFailTheTest()
     {
-        QFETCH(bool, modalStep);
+        QFETCH(QString, leftover);
+        QFETCH(QString, message);
         bool ran = false;
-        if (modalStep)
+        if (leftover == "modal")
             env->runOnNextModal([&ran](QWidget*) { ran = true; });
+        else if (leftover == "box")
+            env->expectBox(Icon::Critical, "Error");
         else
-            env->expectBox();
+            env->queuePrint(true);
 
         QEXPECT_FAIL("", "the environment reports the leftover", Continue);
         env.reset();
+        QCOMPARE(TestEnvironment::reportedFailures().size(), 1);
+        QVERIFY2(TestEnvironment::reportedFailures().value(0).startsWith(message),
+                 qPrintable(TestEnvironment::reportedFailures().value(0)));
 
-        env = std::make_unique<testsupport::TestEnvironment>();
+        env = std::make_unique<TestEnvironment>();
         QCOMPARE(execRejectedDialog(), int(QDialog::Rejected));
         QVERIFY(!ran);
     }
@@ -132,15 +253,239 @@ private slots:
         QVERIFY(!ran);
     }
 
+    // A window the test made and left alive fails the test, named, and is deleted with its
+    // own windows; windows from before the environment, and deleteLater'd ones, are no leftover.
+    void aWindowLeftOpenFailsAndIsDeleted()
+    {
+        env.reset();
+        auto older = std::make_unique<QWidget>();
+        older->setObjectName("FormLama");
+        env = std::make_unique<TestEnvironment>();
+
+        QPointer<QDialog> left = new QDialog;
+        left->setObjectName("FormSisa");
+        left->show();
+        QPointer<QDialog> inner = new QDialog(left);
+        inner->setObjectName("FormAnak");
+        inner->show();
+        QPointer<QWidget> onOlder = new QDialog(older.get());
+        onOlder->setObjectName("FormDiLama");
+        QPointer<QWidget> closing = new QWidget;
+        closing->setObjectName("FormDitutup");
+        closing->deleteLater();
+
+        QEXPECT_FAIL("", "the environment reports the windows left open", Continue);
+        env.reset();
+        QVERIFY(left.isNull());
+        QVERIFY(inner.isNull());
+        QVERIFY(onOlder.isNull());
+        QVERIFY(closing.isNull());
+        QCOMPARE(TestEnvironment::reportedFailures().size(), 1);
+        const QString message = TestEnvironment::reportedFailures().value(0);
+        QVERIFY2(message.contains("QDialog \"FormSisa\"") && message.contains("QDialog \"FormDiLama\""),
+                 qPrintable(message));
+        QVERIFY2(!message.contains("FormAnak") && !message.contains("FormDitutup") && !message.contains("FormLama"),
+                 qPrintable(message));
+        env = std::make_unique<TestEnvironment>();
+    }
+
+    void topLevelFindsOneWindowByTypeAndName()
+    {
+        QDialog dialog;
+        dialog.setObjectName("FormA");
+        QMainWindow main;
+        main.setObjectName("FormA");
+        QWidget plain;
+        plain.setObjectName("FormB");
+        QCOMPARE(testsupport::topLevel<QMainWindow>(), &main);
+        QCOMPARE(testsupport::topLevel<QDialog>("FormA"), &dialog);
+        QCOMPARE(testsupport::topLevel<QWidget>("FormB"), &plain);
+        QCOMPARE(testsupport::topLevel<QDialog>("FormB"), nullptr);
+        QCOMPARE(testsupport::topLevel<QWidget>("FormC"), nullptr);
+        QVERIFY(TestEnvironment::reportedFailures().isEmpty());
+
+        QEXPECT_FAIL("", "two windows are named FormA", Continue);
+        QWidget* twice = testsupport::topLevel<QWidget>("FormA");
+        QCOMPARE(twice, nullptr);
+        QCOMPARE(TestEnvironment::reportedFailures(), QStringList{"2 top-level windows match QWidget \"FormA\""});
+    }
+
     void sharedStateStartsAndEndsEmpty()
     {
-        fillSharedState();
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        fillSharedState(files.path(), true);
+        QCOMPARE(core::sharedStateInUse(), core::sharedStateNames()); // each piece's reset is tried
         env.reset();
-        QCOMPARE(sharedStateLeft(), QStringList());
+        QCOMPARE(core::sharedStateInUse(), QStringList());
 
-        fillSharedState();
-        env = std::make_unique<testsupport::TestEnvironment>();
-        QCOMPARE(sharedStateLeft(), QStringList());
+        fillSharedState(files.path(), false);
+        env = std::make_unique<TestEnvironment>();
+        QCOMPARE(core::sharedStateInUse(), QStringList());
+    }
+
+    // The account as the program stores it: a tbLogin row by position with hashed secrets,
+    // and a user database whose tbDataLogin row holds the same password hash.
+    void anAccountIsStoredAsTheProgramStoresIt()
+    {
+        const testsupport::Account budi = env->createAccount("Budi", kPassword);
+        QCOMPARE(budi.databasePath, db::userDatabasePath("Budi"));
+        QVERIFY(QFileInfo(budi.databasePath).isFile());
+
+        const Rows login = env->rows(db::loginDatabasePath(), "tbLogin");
+        QCOMPARE(login.size(), 1);
+        QCOMPARE(login[0].size(), 19);
+        QCOMPARE(login[0][0], budi.realName);
+        QCOMPARE(login[0][15], QString("Budi"));
+        QCOMPARE(login[0][16], budi.passwordHash);
+        QVERIFY(crypto::verifyPassword(login[0][16], kPassword));
+        QVERIFY(crypto::verifyPassword(login[0][18], budi.secretAnswer));
+        for (const QString& clear : {kPassword, budi.secretAnswer})
+            QVERIFY2(!login[0].join('|').contains(clear), qPrintable(clear));
+        for (const QString& field : login[0])
+            QVERIFY(!field.isEmpty());
+        QCOMPARE(env->rows(budi.databasePath, "tbDataLogin"), (Rows{{"Budi", budi.passwordHash, budi.realName}}));
+    }
+
+    void aNameThatCannotBeAnAccountIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a path") << "a/b"
+                                << "cannot be the name of a user folder";
+        QTest::newRow("the parent folder") << ".."
+                                           << "cannot be the name of a user folder";
+        QTest::newRow("taken, other case") << "BUDI"
+                                           << "already has an account";
+    }
+    void aNameThatCannotBeAnAccountIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        env->createAccount("budi", kPassword);
+        const QStringList foldersBefore = QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QEXPECT_FAIL("", "the account is refused", Continue);
+        const testsupport::Account refused = env->createAccount(name, kPassword);
+        QVERIFY(refused.databasePath.isEmpty());
+        QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), foldersBefore);
+        QCOMPARE(QDir(env->dataRoot() + "/pggn").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"budi"});
+        QCOMPARE(env->rows(db::loginDatabasePath(), "tbLogin").size(), 1);
+        QVERIFY2(TestEnvironment::reportedFailures().value(0).contains(message),
+                 qPrintable(TestEnvironment::reportedFailures().value(0)));
+    }
+
+    // The login derives a key that encrypts what the program stores and decrypts it again at
+    // the next login, whatever letter case the name is typed in.
+    void aLoggedInSessionKeepsItsSecrets()
+    {
+        const testsupport::Account budi = env->createAccount("Budi", kPassword);
+        QVERIFY(env->logIn("bUDI", kPassword));
+        const core::Session& session = core::Session::current();
+        QCOMPARE(session.userName(), QString("Budi"));
+        QVERIFY(session.recordKey().isValid());
+        QCOMPARE(core::UserConnection().path(), budi.databasePath);
+
+        db::Recordset ftp(core::UserConnection());
+        ftp.open("SELECT * FROM tbFTP");
+        ftp.addNew({"ftp.contoh.id", "21", "Server", "budi", "budi@contoh.id", "sandi-ftp", "17/12/2026", "-"});
+
+        const Rows stored = env->rows(budi.databasePath, "tbFTP");
+        QCOMPARE(stored.size(), 1);
+        QVERIFY2(crypto::looksEncrypted(stored[0][5]), qPrintable(stored[0][5]));
+        const Rows clear = env->rows(core::UserConnection(), "tbFTP", testsupport::Secrets::Clear);
+        QCOMPARE(clear,
+                 (Rows{{"ftp.contoh.id", "21", "Server", "budi", "budi@contoh.id", "sandi-ftp", "17/12/2026", "-"}}));
+
+        core::Session::current().logOut();
+        QVERIFY(env->logIn("budi", kPassword));
+        QCOMPARE(crypto::decryptField(core::Session::current().recordKey(), "tbFTP", "Password", stored[0][5]),
+                 QString("sandi-ftp"));
+    }
+
+    void aLoginWithoutAVerifyingAccountFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << "budi"
+                                        << "rahasia 2";
+        QTest::newRow("password in other case") << "budi"
+                                                << "RAHASIA 1";
+        QTest::newRow("unknown name") << "siti" << kPassword;
+        QTest::newRow("name that would be SQL") << "x' OR '1'='1" << kPassword;
+        QTest::newRow("no password") << "budi"
+                                     << "";
+    }
+    void aLoginWithoutAVerifyingAccountFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        env->createAccount("budi", kPassword);
+
+        QEXPECT_FAIL("", "no account verifies", Continue);
+        const bool loggedIn = env->logIn(name, password);
+        QVERIFY(!loggedIn);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY2(TestEnvironment::reportedFailures().value(0).startsWith("logIn: no account"),
+                 qPrintable(TestEnvironment::reportedFailures().value(0)));
+    }
+
+    // rows() gives what the file holds, in the order it was stored, not sorted.
+    void rowsAreTheStoredTextInStoredOrder()
+    {
+        db::Database d;
+        d.open(env->dataRoot() + "/urutan.vtd", db::Database::OpenMode::Create);
+        d.exec("CREATE TABLE tbUlangTahun (Nama TEXT COLLATE NOCASE, TTL TEXT COLLATE NOCASE, Keterangan TEXT)");
+        d.exec("INSERT INTO tbUlangTahun VALUES ('zaki', '01/01/2000', NULL), ('Ani', '02/02/2001', 'teman'),"
+               " ('budi', '', 'enc1:AAAA')");
+        d.exec("DELETE FROM tbUlangTahun WHERE Nama = 'budi'");
+        d.exec("INSERT INTO tbUlangTahun VALUES ('ani', '03/03/2003', 'Teman')");
+        QCOMPARE(env->rows(d, "tbulangtahun"),
+                 (Rows{{"zaki", "01/01/2000", ""}, {"Ani", "02/02/2001", "teman"}, {"ani", "03/03/2003", "Teman"}}));
+    }
+
+    void rowsOfAMissingDatabaseFailAndMakeNoFile()
+    {
+        const QString missing = env->dataRoot() + "/pggn/siti/data.vtd";
+        QEXPECT_FAIL("", "there is no such database", Continue);
+        const Rows none = env->rows(missing, "tbFTP");
+        QVERIFY(none.isEmpty());
+        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(TestEnvironment::reportedFailures().size(), 1);
+    }
+
+    void printingIsRecordedAndAnswered()
+    {
+        env->queuePrint(true);
+        env->queuePrint(false);
+        QVERIFY(platform::Printing::printText(nullptr, "Akun Baru", "Nama: budi\nSandi: rahasia"));
+        QVERIFY(!platform::Printing::printText(nullptr, "Kedua", "dua"));
+        QVERIFY(!platform::Printing::printText(nullptr, "Ketiga", "tiga")); // nothing queued: cancelled
+        const QList<testsupport::PrintedDocument>& printed = env->printed();
+        QCOMPARE(printed.size(), 3);
+        QCOMPARE(printed[0].title, QString("Akun Baru"));
+        QCOMPARE(printed[0].text, QString("Nama: budi\nSandi: rahasia"));
+        QVERIFY(printed[0].accepted);
+        QFile pdf(printed[0].pdfPath);
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(printed[0].pdfPath));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        for (int i : {1, 2}) {
+            QVERIFY(!printed[i].accepted);
+            QVERIFY(printed[i].pdfPath.isEmpty());
+        }
+        QCOMPARE(printed[2].title, QString("Ketiga"));
+    }
+
+    void theClockMovesOnlyWhenAdvanced()
+    {
+        const QDateTime start = TestEnvironment::fixedNow();
+        QCOMPARE(platform::Clock::now(), start);
+        env->advanceClock(std::chrono::seconds(90));
+        QCOMPARE(platform::Clock::now(), start.addSecs(90));
+        env->advanceClock(std::chrono::hours(24));
+        QCOMPARE(platform::Clock::now(), start.addSecs(90).addDays(1));
     }
 
     // Qt's own settings (a file dialog remembers where it was) stay in the sandbox too.
@@ -177,7 +522,7 @@ private slots:
         QVERIFY(qEnvironmentVariable("KTN_DATA_ROOT").startsWith(env->dataRoot()));
         QCOMPARE(qEnvironmentVariable("KTN_HOME"), env->programFolder());
         QVERIFY(QFileInfo(env->programFolder() + "/bantuan/html").isDir());
-        QCOMPARE(platform::Clock::now(), testsupport::TestEnvironment::fixedNow());
+        QCOMPARE(platform::Clock::now(), TestEnvironment::fixedNow());
     }
 };
 

@@ -47,9 +47,9 @@ private slots:
 
     void errorBoxShowsDescriptionAndNumber()
     {
-        env->expectBox();
+        env->expectBox(Icon::Critical, "Error");
         core::ShowErrorBox(db::Error("Disk full", 42));
-        env->expectBox();
+        env->expectBox(Icon::Critical, "Error");
         core::ShowErrorBox(db::Error("Something failed"));
         QCOMPARE(env->boxes().size(), 2);
         QCOMPARE(int(env->boxes()[0].icon), int(Icon::Critical));
@@ -80,7 +80,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         setLanguage(language);
-        env->expectBox();
+        env->expectBox(Icon::Exclamation, title);
         core::ShowDuplicateErrorBox(number);
         QCOMPARE(int(env->boxes().last().icon), int(Icon::Exclamation));
         QCOMPARE(env->boxes().last().title, title);
@@ -171,7 +171,7 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else {
-            env->expectBox();
+            env->expectBox(Icon::Critical, "Error");
         }
         core::OpenHelpPageOf("FormManage");
         QCOMPARE(core::LaunchPath, path);

@@ -269,7 +269,7 @@ private slots:
         FormPengaturan form(nullptr, &main);
         form.show();
         child<QComboBox>(form, "cmbBahasa")->setCurrentIndex(1);
-        env->expectBox();
+        env->expectBox(platform::MessageBox::Icon::Critical, "Error");
         QTest::mouseClick(child<QPushButton>(form, "cmOK"), Qt::LeftButton);
         QCOMPARE(env->boxes().size(), 1);
         QCOMPARE(int(env->boxes()[0].icon), int(platform::MessageBox::Icon::Critical));
@@ -413,7 +413,7 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else {
-            env->expectBox();
+            env->expectBox(platform::MessageBox::Icon::Critical, "Error");
         }
         FormPengaturan form(nullptr, &main);
         child<QComboBox>(form, "cmbBahasa")->setCurrentIndex(settingsLanguage);

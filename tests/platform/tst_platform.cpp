@@ -302,8 +302,8 @@ void TestPlatform::realMessageBox()
 
 void TestPlatform::scriptedQuestionSetsConfirmAnswer()
 {
-    env_->expectBox(platform::MessageBox::Yes);
-    env_->expectBox(platform::MessageBox::Ok); // a script's Ok is no Yes
+    env_->expectBox(platform::MessageBox::Icon::Question, "Keluar", platform::MessageBox::Yes);
+    env_->expectBox(platform::MessageBox::Icon::Question, "Keluar", platform::MessageBox::No);
     QCOMPARE(platform::MessageBox::question(nullptr, "Keluar", "Yakin?"), platform::MessageBox::Yes);
     QCOMPARE(platform::ConfirmAnswer, int(platform::MessageBox::Yes));
     QCOMPARE(platform::MessageBox::question(nullptr, "Keluar", "Yakin?"), platform::MessageBox::No);

@@ -1,48 +1,68 @@
 #include "TestEnvironment.h"
 
-#include "core/Connections.h"
-#include "core/FormPengaturan.h"
-#include "core/MainSettings.h"
-#include "core/Session.h"
 #include "core/SharedState.h"
 #include "crypto/Secrets.h"
 #include "platform/Paths.h"
+#include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <QWidget>
 
 namespace testsupport {
 namespace {
-const char* iconName(platform::MessageBox::Icon icon)
-{
-    switch (icon) {
-    case platform::MessageBox::Icon::Critical: return "critical";
-    case platform::MessageBox::Icon::Exclamation: return "exclamation";
-    case platform::MessageBox::Icon::Question: return "question";
-    case platform::MessageBox::Icon::Information: return "information";
-    }
-    return "?";
-}
+using Icon = platform::MessageBox::Icon;
+using Answer = platform::MessageBox::Answer;
 
 TestEnvironment* currentEnvironment = nullptr;
+QStringList failures;
 
-// Fails the running test; outside a test function nothing could report it, so it stops the
-// program instead.
-void fail(const QString& message, const char* file, int line)
+QString iconName(Icon icon)
 {
-    if (QTest::currentTestFunction())
-        QTest::qFail(message.toUtf8().constData(), file, line);
-    else
-        qFatal("%s", qUtf8Printable(message));
+    switch (icon) {
+    case Icon::Critical: return QStringLiteral("critical");
+    case Icon::Exclamation: return QStringLiteral("exclamation");
+    case Icon::Question: return QStringLiteral("question");
+    case Icon::Information: return QStringLiteral("information");
+    }
+    return QStringLiteral("?");
+}
+
+QString answerName(Answer answer)
+{
+    switch (answer) {
+    case platform::MessageBox::Ok: return QStringLiteral("Ok");
+    case platform::MessageBox::Yes: return QStringLiteral("Yes");
+    case platform::MessageBox::No: return QStringLiteral("No");
+    }
+    return QString::number(int(answer));
+}
+
+// Ok answers a notice; Yes or No a question.
+bool answers(Answer answer, Icon icon)
+{
+    if (icon == Icon::Question)
+        return answer == platform::MessageBox::Yes || answer == platform::MessageBox::No;
+    return answer == platform::MessageBox::Ok;
+}
+
+// What the real box gives when it is dismissed without a choice.
+Answer dismissed(Icon icon)
+{
+    return icon == Icon::Question ? platform::MessageBox::No : platform::MessageBox::Ok;
+}
+
+QString describeBox(const QString& icon, const QString& title, const std::optional<QString>& text)
+{
+    QString d = QStringLiteral("%1 \"%2\"").arg(icon, title);
+    if (text)
+        d += QStringLiteral(": \"%1\"").arg(*text);
+    return d;
 }
 
 void setQtUserSettingsFolder(const QString& folder)
@@ -51,17 +71,29 @@ void setQtUserSettingsFolder(const QString& folder)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
-// Program state that outlives a window; a test must neither see nor leave any of it.
-void resetSharedState()
+// The window that goes when `w` goes: the outermost window above it that the test made.
+QWidget* outermostNew(QWidget* w, const QList<QPointer<QWidget>>& before)
 {
-    core::FormPengaturan::passwordGate() = {};
-    platform::ConfirmAnswer = 0;
-    core::LaunchPath.clear();
-    core::NewUserFolder.clear();
-    core::BuildFolder.clear();
-    core::BuildFileName.clear();
+    QWidget* top = w;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        QWidget* window = p->window();
+        if (before.contains(window))
+            break;
+        top = window;
+        p = window;
+    }
+    return top;
 }
 } // namespace
+
+void reportFailure(const QString& message)
+{
+    failures << message;
+    if (QTest::currentTestFunction())
+        QTest::qFail(message.toUtf8().constData(), __FILE__, __LINE__);
+    else
+        qFatal("%s", qUtf8Printable(message)); // nothing outside a test function could report it
+}
 
 TestEnvironment::TestEnvironment()
 {
@@ -70,10 +102,13 @@ TestEnvironment::TestEnvironment()
     if (!root_.isValid())
         qFatal("TestEnvironment: cannot create a temporary folder in %s: %s", qUtf8Printable(QDir::tempPath()),
                qUtf8Printable(root_.errorString()));
-    for (const char* sub : {"data", "config", "program/bantuan/html"})
+    for (const char* sub : {"data", "config", "program/bantuan/html", "printed"})
         if (!QDir(root_.path()).mkpath(QLatin1String(sub)))
             qFatal("TestEnvironment: cannot create %s/%s", qUtf8Printable(root_.path()), sub);
     currentEnvironment = this;
+    failures.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windowsBefore_ << w;
     oldDataRoot_ = qgetenv("KTN_DATA_ROOT");
     oldHome_ = qgetenv("KTN_HOME");
     // Nothing a test does may reach the real home: Qt's standard locations point to its test
@@ -81,26 +116,17 @@ TestEnvironment::TestEnvironment()
     oldTestMode_ = QStandardPaths::isTestModeEnabled();
     QStandardPaths::setTestModeEnabled(true);
     setQtUserSettingsFolder(configFolder() + "/qt");
-    resetSharedState();
+    core::resetSharedState();
     qputenv("KTN_DATA_ROOT", dataRoot().toUtf8());
     qputenv("KTN_HOME", programFolder().toUtf8());
     platform::Paths::setConfigFolder(configFolder());
-    core::MainSettings::discard();
     platform::Clock::setFixed(fixedNow());
     platform::SystemInfo::setComputerNameForTest(QStringLiteral("TESTPC"));
     crypto::initialise();
     crypto::useTestCost();
 
-    platform::MessageBox::setHook([this](platform::MessageBox::Icon icon, const QString& title, const QString& text) {
-        boxes_.append({icon, title, text});
-        if (answers_.isEmpty()) {
-            const QString msg =
-                QStringLiteral("Unexpected %1 box \"%2\": %3").arg(QLatin1String(iconName(icon)), title, text);
-            QTest::qFail(msg.toUtf8().constData(), __FILE__, __LINE__);
-            return icon == platform::MessageBox::Icon::Question ? platform::MessageBox::No : platform::MessageBox::Ok;
-        }
-        return answers_.dequeue();
-    });
+    platform::MessageBox::setHook(
+        [this](Icon icon, const QString& title, const QString& text) { return answerBox(icon, title, text); });
     platform::Launcher::setHook([this](const platform::Launcher::Call& call) {
         launches_.append(call);
         return true;
@@ -116,6 +142,13 @@ TestEnvironment::TestEnvironment()
              return saves_.isEmpty() ? platform::FileDialogs::SaveAnswer{} : saves_.dequeue();
          },
          [this](const QString&) { return folders_.isEmpty() ? QString() : folders_.dequeue(); }});
+    platform::Printing::setHook([this](const platform::Printing::Job& job) {
+        PrintedDocument doc{job.title, job.text, !prints_.isEmpty() && prints_.dequeue(), {}};
+        if (doc.accepted)
+            doc.pdfPath = QStringLiteral("%1/printed/%2.pdf").arg(root_.path()).arg(printed_.size() + 1);
+        printed_.append(doc);
+        return platform::Printing::Answer{doc.accepted, doc.pdfPath};
+    });
 }
 
 TestEnvironment::~TestEnvironment()
@@ -126,37 +159,69 @@ TestEnvironment::~TestEnvironment()
     if (!modalSteps_.isEmpty())
         leftovers << QStringLiteral("%1 modal step(s) never ran: the expected modal window was never shown")
                          .arg(modalSteps_.size());
-    if (!answers_.isEmpty())
-        leftovers << QStringLiteral("%1 scripted box answer(s) were never used: the expected box never came")
-                         .arg(answers_.size());
+    if (!expected_.isEmpty())
+        leftovers << QStringLiteral("%1 expected box(es) never came, the first: %2")
+                         .arg(expected_.size())
+                         .arg(describeBox(expected_.head().icon ? iconName(*expected_.head().icon)
+                                                                : QStringLiteral("any"),
+                                          expected_.head().title, expected_.head().text));
+    if (!prints_.isEmpty())
+        leftovers << QStringLiteral("%1 printer dialog answer(s) were never used: the expected printing never came")
+                         .arg(prints_.size());
     qDeleteAll(modalSteps_);
     modalSteps_.clear();
     if (!leftovers.isEmpty() && !QTest::currentTestFailed())
-        fail(leftovers.join(QStringLiteral("; ")), __FILE__, __LINE__);
+        reportFailure(leftovers.join(QStringLiteral("; ")));
+    closeLeftoverWindows();
 
-    core::Session::current().logOut();
-    core::LoginConnection().close();
-    core::UserConnection().close();
-    core::DataLoginConnection().close();
+    core::resetSharedState();
     platform::MessageBox::setHook({});
     platform::Launcher::setHook({});
     platform::ProcessTerminator::setHooks({});
     platform::FileDialogs::setHooks({});
+    platform::Printing::setHook({});
     platform::Clock::setFixed(std::nullopt);
     platform::SystemInfo::setComputerNameForTest(std::nullopt);
-    core::MainSettings::discard();
     platform::Paths::setConfigFolder({});
     qputenv("KTN_DATA_ROOT", oldDataRoot_);
     qputenv("KTN_HOME", oldHome_);
-    resetSharedState();
     QStandardPaths::setTestModeEnabled(oldTestMode_);
     setQtUserSettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); // Qt's default
     currentEnvironment = nullptr;
 }
 
+// A window the test made and did not close for good would keep its connections and state
+// into the next test: it fails the test (unless that failed already) and is deleted here.
+void TestEnvironment::closeLeftoverWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> left;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (windowsBefore_.contains(w))
+            continue;
+        QWidget* top = outermostNew(w, windowsBefore_);
+        if (!left.contains(top))
+            left << top;
+    }
+    if (left.isEmpty())
+        return;
+    QStringList names;
+    for (QWidget* w : std::as_const(left))
+        names << QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()), w->objectName());
+    if (!QTest::currentTestFailed())
+        reportFailure(QStringLiteral("Windows left open: %1").arg(names.join(QStringLiteral(", "))));
+    for (const QPointer<QWidget>& w : std::as_const(left))
+        delete w.data(); // null once an earlier one took it along
+}
+
 TestEnvironment* TestEnvironment::current()
 {
     return currentEnvironment;
+}
+
+const QStringList& TestEnvironment::reportedFailures()
+{
+    return failures;
 }
 
 QString TestEnvironment::dataRoot() const
@@ -179,9 +244,44 @@ QDateTime TestEnvironment::fixedNow()
     return QDateTime(QDate(2026, 12, 17), QTime(10, 20, 30));
 }
 
-void TestEnvironment::expectBox(platform::MessageBox::Answer answer)
+void TestEnvironment::advanceClock(std::chrono::milliseconds by)
 {
-    answers_.enqueue(answer);
+    platform::Clock::setFixed(platform::Clock::now().addMSecs(by.count()));
+}
+
+void TestEnvironment::expectBox(Icon icon, const QString& title, Answer answer, const std::optional<QString>& text)
+{
+    if (!answers(answer, icon)) {
+        reportFailure(QStringLiteral("expectBox: %1 cannot answer the %2 box (Ok answers a notice, Yes or No a "
+                                     "question)")
+                          .arg(answerName(answer), iconName(icon)));
+        answer = dismissed(icon);
+    }
+    expected_.enqueue({icon, title, answer, text});
+}
+
+void TestEnvironment::expectBox(Answer answer)
+{
+    expected_.enqueue({std::nullopt, {}, answer, std::nullopt});
+}
+
+Answer TestEnvironment::answerBox(Icon icon, const QString& title, const QString& text)
+{
+    boxes_.append({icon, title, text});
+    const QString seen = describeBox(iconName(icon), title, text);
+    if (expected_.isEmpty()) {
+        reportFailure(QStringLiteral("Unexpected box: %1").arg(seen));
+        return dismissed(icon);
+    }
+    const ExpectedBox e = expected_.dequeue();
+    const bool matches = (!e.icon || (*e.icon == icon && e.title == title)) && (!e.text || *e.text == text);
+    if (!matches || !answers(e.answer, icon)) {
+        const QString expected = e.icon ? describeBox(iconName(*e.icon), e.title, e.text) : QStringLiteral("any box");
+        reportFailure(QStringLiteral("Box %1 is not the expected one\n   expected: %2, answered %3\n   seen:     %4")
+                          .arg(boxes_.size())
+                          .arg(expected, answerName(e.answer), seen));
+    }
+    return answers(e.answer, icon) ? e.answer : dismissed(icon);
 }
 
 void TestEnvironment::runOnNextModal(std::function<void(QWidget*)> step, int timeoutMs)
@@ -191,20 +291,20 @@ void TestEnvironment::runOnNextModal(std::function<void(QWidget*)> step, int tim
     timer->setInterval(10);
     modalSteps_.append(timer);
     const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(
-        timer, &QTimer::timeout, timer, [this, timer, before, step = std::move(step), deadline, timeoutMs] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != before && modal->isVisible()) {
-                const auto run = step; // the timer, and with it this lambda, goes away
-                dropModalStep(timer);
-                run(modal);
-                return;
-            }
-            if (deadline.hasExpired()) {
-                dropModalStep(timer);
-                fail(QStringLiteral("No modal window was shown within %1 ms").arg(timeoutMs), __FILE__, __LINE__);
-            }
-        });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [this, timer, before, step = std::move(step), deadline, timeoutMs] {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (modal && modal != before && modal->isVisible()) {
+                             const auto run = step; // the timer, and with it this lambda, goes away
+                             dropModalStep(timer);
+                             run(modal);
+                             return;
+                         }
+                         if (deadline.hasExpired()) {
+                             dropModalStep(timer);
+                             reportFailure(QStringLiteral("No modal window was shown within %1 ms").arg(timeoutMs));
+                         }
+                     });
     timer->start();
 }
 
@@ -220,7 +320,7 @@ void runOnNextModal(std::function<void(QWidget*)> step, int timeoutMs)
     if (TestEnvironment* env = TestEnvironment::current())
         env->runOnNextModal(std::move(step), timeoutMs);
     else
-        fail(QStringLiteral("runOnNextModal needs a live TestEnvironment"), __FILE__, __LINE__);
+        reportFailure(QStringLiteral("runOnNextModal needs a live TestEnvironment"));
 }
 
 } // namespace testsupport

@@ -8,17 +8,30 @@
 //     be made stops the program;
 //   - Qt's own settings (the file dialogs' QtProject.conf) go to a temporary folder too, and
 //     QStandardPaths is in test mode, so no test writes into the real home;
-//   - a fixed clock (fixedNow) and computer name ("TESTPC");
+//   - a fixed clock (fixedNow(), moved on with advanceClock()) and computer name ("TESTPC");
 //   - the lowest Argon2 cost, so hashing takes microseconds;
-//   - shared program state starts empty and is emptied again at the end: the password gate,
-//     ConfirmAnswer, LaunchPath, NewUserFolder, BuildFolder and BuildFileName;
-//   - scripted message boxes: queue the answers the test expects to give with expectBox()
-//     (Ok for a notice, Yes/No for a question); every box is recorded in boxes() with icon,
-//     title and text. A box nobody expected fails the test (and is answered No / Ok), and so
-//     does an answer still queued when the environment ends (the expected box never came);
+//   - the program's shared state (core::resetSharedState) starts empty and is emptied again
+//     at the end;
+//   - scripted message boxes: queue the boxes the test expects with expectBox(icon, title,
+//     answer[, text]), in the order they come. Each box must match its expectation (icon,
+//     title, and the text when one is given) and is recorded in boxes(). A box nobody
+//     expected fails the test (and is answered No / Ok), and so does an expectation still
+//     queued when the environment ends (the expected box never came). An answer of the wrong
+//     kind fails the test: Ok answers a critical, exclamation or information box, Yes or No
+//     a question;
 //   - fakes for the launcher (launches() records, nothing starts), the process list
-//     (setProcesses(); terminated() records, nothing is killed) and the file dialogs
-//     (queueSave()/queueFolder(); an empty queue answers "cancelled").
+//     (setProcesses(); terminated() records, nothing is killed), the file dialogs
+//     (queueSave()/queueFolder(); an empty queue answers "cancelled") and the printer dialog
+//     (queuePrint(); printed() records every document; an accepted one is printed into a PDF
+//     in the sandbox; an empty queue answers "cancelled"; an answer never used fails);
+//   - account fixtures: createAccount() and logIn() as the program makes and checks accounts,
+//     and rows() of any table;
+//   - windows: topLevel<T>(name) finds a top-level window; a top-level window that the test
+//     made and left alive fails the test when the environment ends (windows that existed
+//     before are ignored; deleteLater'd ones are flushed first), and is deleted.
+//
+// What the environment reports as a failure also goes to reportedFailures(), so a test of
+// the support can check the message after a QEXPECT_FAIL.
 //
 // runOnNextModal(step) runs `step` on the next modal window as soon as it is shown, so a
 // test can drive a dialog that its code under test opens with exec(). The environment owns
@@ -28,9 +41,12 @@
 // environment that is alive; pendingModalSteps() counts the steps still waiting.
 //
 // Typical use:
-//   env.expectBox(platform::MessageBox::Yes);
+//   const testsupport::Account budi = env.createAccount("budi", "rahasia");
+//   QVERIFY(env.logIn("budi", "rahasia"));
+//   env.expectBox(Icon::Question, "Konfirmasi", platform::MessageBox::Yes);
+//   env.expectBox(Icon::Information, "Sukses!");
 //   QTest::mouseClick(window.findChild<QPushButton*>("cmSimpan"), Qt::LeftButton);
-//   QCOMPARE(env.boxes().last().title, QString("Sukses!"));
+//   QCOMPARE(env.rows(budi.databasePath, "tbFTP").size(), 1);
 //
 //   testsupport::runOnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
 //   window.findChild<QPushButton*>("cmPengaturan")->click(); // opens a dialog with exec()
@@ -40,15 +56,24 @@
 #include "platform/MessageBox.h"
 #include "platform/ProcessTerminator.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QTimer;
-class QWidget;
+
+namespace db {
+class Database;
+}
 
 namespace testsupport {
 
@@ -58,8 +83,36 @@ struct RecordedBox {
     QString text;
 };
 
+// A document handed to the printer dialog.
+struct PrintedDocument {
+    QString title;
+    QString text;
+    bool accepted = false;
+    QString pdfPath; // where an accepted document was printed
+};
+
+// What createAccount() made.
+struct Account {
+    QString userName;
+    QString password;
+    QString realName;     // tbLogin.Real_Name and tbDataLogin.Nama_Asli
+    QString secretAnswer; // in clear; stored hashed
+    QString passwordHash; // as stored in tbLogin and tbDataLogin
+    QString userFolder;
+    QString databasePath;
+};
+
+// How rows() gives the secret columns of a user database.
+enum class Secrets {
+    Stored, // as the file holds them ("enc1:...")
+    Clear,  // decrypted with the record key of the session
+};
+
 class TestEnvironment {
 public:
+    using Icon = platform::MessageBox::Icon;
+    using Answer = platform::MessageBox::Answer;
+
     TestEnvironment();
     ~TestEnvironment();
     TestEnvironment(const TestEnvironment&) = delete;
@@ -69,11 +122,16 @@ public:
     QString configFolder() const;
     QString programFolder() const;
     static QDateTime fixedNow();
+    // Moves the fixed clock on (or back, for a negative span).
+    void advanceClock(std::chrono::milliseconds by);
 
     // Message boxes.
-    void expectBox(platform::MessageBox::Answer answer = platform::MessageBox::Ok);
+    void expectBox(Icon icon, const QString& title, Answer answer = platform::MessageBox::Ok,
+                   const std::optional<QString>& text = std::nullopt);
+    // Any box, answered with `answer`; the answer's kind is still checked when the box comes.
+    void expectBox(Answer answer = platform::MessageBox::Ok);
     const QList<RecordedBox>& boxes() const { return boxes_; }
-    int pendingAnswers() const { return int(answers_.size()); }
+    int pendingAnswers() const { return int(expected_.size()); }
     void clearBoxes() { boxes_.clear(); }
 
     // Launcher.
@@ -88,21 +146,49 @@ public:
     void queueFolder(const QString& folder) { folders_.enqueue(folder); }
     const QList<platform::FileDialogs::SaveRequest>& saveRequests() const { return saveRequests_; }
 
+    // Printer dialog: the answer to the next one (true = print).
+    void queuePrint(bool accept) { prints_.enqueue(accept); }
+    const QList<PrintedDocument>& printed() const { return printed_; }
+
+    // Accounts, made and checked the way the program does it. createAccount installs the
+    // login database when it is missing and adds a tbLogin row, the user folder, the user
+    // database and its tbDataLogin row; a name that cannot be an account fails the test.
+    Account createAccount(const QString& userName, const QString& password);
+    // Looks the name up in tbLogin (case ignored), verifies the password, derives the record
+    // key, logs the Session in under the name as stored and opens the user connection. Fails the test, and returns
+    // false, when no account verifies or the user database cannot be opened.
+    bool logIn(const QString& userName, const QString& password);
+    // Every row of a table in stored (rowid) order; NULL reads "". Failures fail the test and
+    // give no rows.
+    QList<QStringList> rows(db::Database& database, const QString& table, Secrets secrets = Secrets::Stored);
+    QList<QStringList> rows(const QString& databasePath, const QString& table, Secrets secrets = Secrets::Stored);
+
     // Modal windows.
     void runOnNextModal(std::function<void(QWidget*)> step, int timeoutMs = 5000);
     int pendingModalSteps() const { return int(modalSteps_.size()); }
 
     // The environment alive now, or nullptr.
     static TestEnvironment* current();
+    // What the environment alive now, or the one that ended last, reported as failures.
+    static const QStringList& reportedFailures();
 
 private:
+    struct ExpectedBox {
+        std::optional<Icon> icon; // none: any box
+        QString title;
+        Answer answer;
+        std::optional<QString> text;
+    };
+    Answer answerBox(Icon icon, const QString& title, const QString& text);
     void dropModalStep(QTimer* timer);
+    void closeLeftoverWindows();
 
     QTemporaryDir root_;
     QByteArray oldDataRoot_, oldHome_;
     bool oldTestMode_ = false;
+    QList<QPointer<QWidget>> windowsBefore_;
     QList<QTimer*> modalSteps_; // owned; each polls for its modal window
-    QQueue<platform::MessageBox::Answer> answers_;
+    QQueue<ExpectedBox> expected_;
     QList<RecordedBox> boxes_;
     QList<platform::Launcher::Call> launches_;
     QList<platform::ProcessTerminator::Entry> processes_;
@@ -110,10 +196,33 @@ private:
     QQueue<platform::FileDialogs::SaveAnswer> saves_;
     QQueue<QString> folders_;
     QList<platform::FileDialogs::SaveRequest> saveRequests_;
+    QQueue<bool> prints_;
+    QList<PrintedDocument> printed_;
 };
 
 // TestEnvironment::current()->runOnNextModal(step, timeoutMs); fails the test when no
 // environment is alive.
 void runOnNextModal(std::function<void(QWidget*)> step, int timeoutMs = 5000);
+
+// Reports a failure of the test support: fails the running test (outside a test function it
+// stops the program) and keeps the message for reportedFailures().
+void reportFailure(const QString& message);
+
+// The one top-level window of type T (and objectName `name` when given), shown or hidden;
+// nullptr when there is none. Several that match fail the test, and give nullptr.
+template <class T = QWidget> T* topLevel(const QString& name = {})
+{
+    QList<T*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (T* t = qobject_cast<T*>(w); t && (name.isEmpty() || w->objectName() == name))
+            found << t;
+    if (found.size() > 1) {
+        reportFailure(QStringLiteral("%1 top-level windows match %2 \"%3\"")
+                          .arg(found.size())
+                          .arg(QLatin1String(T::staticMetaObject.className()), name));
+        return nullptr;
+    }
+    return found.value(0);
+}
 
 } // namespace testsupport

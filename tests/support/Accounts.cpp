@@ -1,0 +1,154 @@
+// Account fixtures: accounts made and checked the way the program does it, and the rows of
+// a table as stored.
+#include "TestEnvironment.h"
+
+#include "core/Connections.h"
+#include "core/ModuleProcedures.h"
+#include "core/Session.h"
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "db/Schema.h"
+
+namespace testsupport {
+namespace {
+const QString kDatabaseFile = QStringLiteral("data.vtd");
+} // namespace
+
+Account TestEnvironment::createAccount(const QString& userName, const QString& password)
+{
+    if (!db::isValidUserName(userName)) {
+        reportFailure(QStringLiteral("createAccount: \"%1\" cannot be the name of a user folder").arg(userName));
+        return {};
+    }
+    Account a;
+    a.userName = userName;
+    a.password = password;
+    a.realName = QStringLiteral("Pengguna %1").arg(userName);
+    a.secretAnswer = QStringLiteral("Kucing");
+    a.passwordHash = crypto::hashPassword(password);
+    a.userFolder = db::userFolder(userName);
+    a.databasePath = a.userFolder + '/' + kDatabaseFile;
+    try {
+        db::installLoginDatabase(db::loginDatabasePath());
+        db::Database login;
+        login.open(db::loginDatabasePath());
+        db::Recordset accounts(login);
+        accounts.open(QStringLiteral("SELECT * FROM tbLogin"));
+        if (accounts.find(accounts.fieldIndex(QStringLiteral("Nama_Pengguna")), userName)) {
+            reportFailure(QStringLiteral("createAccount: \"%1\" already has an account").arg(userName));
+            return {};
+        }
+        // By position, as tbLogin lays them out.
+        accounts.addNew({a.realName, QStringLiteral("Jakarta"), QStringLiteral("17"), QStringLiteral("Agustus"),
+                         QStringLiteral("1990"), QStringLiteral("Laki-laki"), QStringLiteral("Islam"),
+                         QStringLiteral("Membaca"), QStringLiteral("Jl. Merdeka 1"), QStringLiteral("0211234567"),
+                         userName + QStringLiteral("@contoh.id"), QStringLiteral("http://"),
+                         QStringLiteral("www.contoh.id"), QStringLiteral("Karyawan"), QStringLiteral("Lajang"),
+                         userName, a.passwordHash, QStringLiteral("Apa nama hewan peliharaan pertama Anda?"),
+                         crypto::hashPassword(a.secretAnswer)});
+
+        if (!core::FolderExists(a.userFolder))
+            core::CreateFolderPath(a.userFolder);
+        db::createUserDatabase(a.userFolder, kDatabaseFile);
+        db::Database user;
+        user.open(a.databasePath);
+        db::Recordset dataLogin(user);
+        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
+        dataLogin.addNew({userName, a.passwordHash, a.realName});
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("createAccount(\"%1\"): %2").arg(userName, QString::fromUtf8(e.what())));
+        return {};
+    }
+    return a;
+}
+
+bool TestEnvironment::logIn(const QString& userName, const QString& password)
+{
+    try {
+        core::OpenLoginDatabase();
+        db::Recordset found(core::LoginConnection());
+        found.open(QStringLiteral("SELECT * FROM tbLogin WHERE Nama_Pengguna = ?1"), {userName});
+        const int passwordField = found.fieldIndex(QStringLiteral("Password"));
+        QString storedName; // the session holds the name as stored: it builds the database path
+        for (found.moveFirst(); !found.eof() && storedName.isEmpty(); found.moveNext())
+            if (crypto::verifyPassword(found.field(passwordField), password))
+                storedName = found.field(QStringLiteral("Nama_Pengguna"));
+        if (storedName.isEmpty()) {
+            reportFailure(QStringLiteral("logIn: no account \"%1\" with that password").arg(userName));
+            return false;
+        }
+        if (!db::isValidUserName(storedName)) {
+            reportFailure(QStringLiteral("logIn: the stored name \"%1\" cannot be a user folder").arg(storedName));
+            return false;
+        }
+
+        // The record key comes from the user database's own copy of the hash.
+        QString storedHash;
+        {
+            db::Database user;
+            user.open(db::userDatabasePath(storedName));
+            db::Recordset dataLogin(user);
+            dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
+            storedHash = dataLogin.field(1);
+        }
+        crypto::RecordKey key = crypto::RecordKey::derive(password, storedHash);
+        if (!key.isValid()) {
+            reportFailure(
+                QStringLiteral("logIn: no record key for \"%1\" (tbDataLogin holds no password hash)").arg(userName));
+            return false;
+        }
+        core::Session::current().logIn(storedName, std::move(key));
+        core::ReopenUserConnection();
+    } catch (const std::exception& e) {
+        core::Session::current().logOut();
+        reportFailure(QStringLiteral("logIn(\"%1\"): %2").arg(userName, QString::fromUtf8(e.what())));
+        return false;
+    }
+    return true;
+}
+
+QList<QStringList> TestEnvironment::rows(db::Database& database, const QString& table, Secrets secrets)
+{
+    const core::Session& session = core::Session::current();
+    if (secrets == Secrets::Clear && !session.recordKey().isValid()) {
+        reportFailure(QStringLiteral("rows(%1): clear secrets need a logged-in session").arg(table));
+        return {};
+    }
+    const db::TableSchema* schema = db::findTable(table);
+    const QString name = schema ? schema->name : table; // the name the secrets are bound to
+    QList<QStringList> result;
+    try {
+        db::Statement st =
+            database.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdentifier(name)));
+        QList<bool> secret;
+        for (int c = 0; c < st.columnCount(); ++c)
+            secret << (secrets == Secrets::Clear && db::isSecretColumn(name, st.columnName(c)));
+        while (st.step()) {
+            QStringList row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row << (secret[c] ? crypto::decryptField(session.recordKey(), name, st.columnName(c), st.text(c))
+                                  : st.text(c));
+            result << row;
+        }
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("rows(%1): %2").arg(table, QString::fromUtf8(e.what())));
+        return {};
+    }
+    return result;
+}
+
+QList<QStringList> TestEnvironment::rows(const QString& databasePath, const QString& table, Secrets secrets)
+{
+    db::Database database;
+    try {
+        database.open(databasePath);
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("rows(%1): %2").arg(table, QString::fromUtf8(e.what())));
+        return {};
+    }
+    return rows(database, table, secrets);
+}
+
+} // namespace testsupport
