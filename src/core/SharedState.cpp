@@ -22,7 +22,7 @@ const Piece pieces[] = {
     {"Session",
      [] {
          const Session& s = Session::current();
-         return s.isLoggedIn() || s.recordKey().isValid() || s.category() != -1;
+         return s.isLoggedIn() || s.recordKey().isValid() || s.category().has_value();
      },
      [] { Session::current().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
