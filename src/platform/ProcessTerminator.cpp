@@ -69,8 +69,10 @@ public:
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
         if (!hooks().withoutPidfd) {
             t.fd_ = safefiles::Fd(int(::syscall(SYS_pidfd_open, pid_t(seen.pid), 0)));
-            if (!t.fd_.isOpen() && errno != ENOSYS)
+            if (!t.fd_.isOpen() && errno == ESRCH)
                 return std::nullopt; // gone
+            // Any other failure (no such call in this kernel, or a sandbox that forbids it):
+            // the checked kill() below.
         }
 #endif
         if (!stillIs(seen)) // the id may have been reused before the descriptor was opened
@@ -81,8 +83,12 @@ public:
     bool signal() const
     {
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
-        if (fd_.isOpen())
-            return ::syscall(SYS_pidfd_send_signal, fd_.get(), SIGTERM, nullptr, 0) == 0;
+        if (fd_.isOpen()) {
+            if (::syscall(SYS_pidfd_send_signal, fd_.get(), SIGTERM, nullptr, 0) == 0)
+                return true;
+            if (errno == ESRCH)
+                return false; // it has ended; its id may be someone else's by now
+        }
 #endif
         return stillIs(seen_) && ::kill(pid_t(seen_.pid), SIGTERM) == 0;
     }
