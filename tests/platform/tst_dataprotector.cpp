@@ -1,6 +1,7 @@
 // platform::DataProtector: "dp1:" + base64(nonce | secretbox) under a per-user key file.
 
 #include "platform/DataProtector.h"
+#include "platform/FileHelpers.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 using platform::DataProtector;
+using namespace platformtest;
 using Damage = std::function<QString(const QString&)>;
 Q_DECLARE_METATYPE(Damage)
 
@@ -28,39 +30,6 @@ QString withFlippedByte(const QString& stored, int index)
     payload[index] = char(payload[index] ^ 0x01);
     return kPrefix + QString::fromLatin1(payload.toBase64());
 }
-
-mode_t permissionsOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return mode_t(-1);
-    return st.st_mode & 07777;
-}
-
-QByteArray fileContent(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(content), content.size());
-}
-
-// Sets the process umask for one scope.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(old_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t old_;
-};
 
 QString withoutLastByte(const QString& stored)
 {

@@ -4,6 +4,7 @@
 
 #include "core/ModuleProcedures.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileHelpers.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -22,22 +23,12 @@
 #include <sys/stat.h>
 
 using platform::Launcher;
+using platformtest::permissionsOf;
 
 namespace {
-mode_t permissionsOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return mode_t(-1);
-    return st.st_mode & 07777;
-}
-
 void writeFile(const QString& path, const QByteArray& content, int mode)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), content.size());
-    f.close();
+    platformtest::writeFile(path, content);
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
 }
 

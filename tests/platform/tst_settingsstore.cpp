@@ -1,5 +1,6 @@
 // platform::SettingsStore: section -> key -> text in the user's settings file.
 
+#include "platform/FileHelpers.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -25,41 +26,10 @@ QByteArray randomBytes(int size, quint32 seed)
     return bytes;
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(content), content.size());
-}
-
-QByteArray fileContent(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-mode_t permissionsOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return mode_t(-1);
-    return st.st_mode & 07777;
-}
-
-// Sets the process umask for one scope.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(old_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t old_;
-};
 } // namespace
 
 using platform::SettingsStore;
+using namespace platformtest;
 
 class TestSettingsStore : public QObject {
     Q_OBJECT

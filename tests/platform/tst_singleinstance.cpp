@@ -1,6 +1,7 @@
 // platform::SingleInstance: one running copy per key; a later copy asks the first to show
 // itself. Every test uses a key of its own, so runs never meet each other's lock or socket.
 
+#include "platform/FileHelpers.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "support/TestEnvironment.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using platform::SingleInstance;
+using platformtest::writeFile;
 
 namespace {
 QString uniqueKey()
@@ -32,13 +34,6 @@ mode_t modeOf(const QString& path) // type and permissions, without following a 
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode;
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(content), content.size());
 }
 
 void makeFolder(const QString& path, int mode)
