@@ -28,18 +28,12 @@ int ShellOpen(const QString& pathOrAddress, int /*showCommand*/)
 {
     constexpr int kSuccess = 42;
     constexpr int kNotFound = 2;
-    if (pathOrAddress.isEmpty())
-        return kNotFound;
-    const QUrl url(pathOrAddress, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "ftp"))
-        return platform::Launcher::openUrl(url) ? kSuccess : kNotFound;
-    // Otherwise only a local file or folder named by its full path: never a bare word that
-    // the desktop would look up somewhere, nor any other scheme.
-    const QFileInfo local(pathOrAddress);
-    if (!local.isAbsolute() || !local.exists())
-        return kNotFound;
-    return platform::Launcher::openPath(local.absoluteFilePath()) ? kSuccess : kNotFound;
+    // A web address, or a plain document named by its full path; the launcher holds the rule
+    // for each and refuses everything else (other schemes, bare words, folders, programs).
+    const bool opened = QDir::isAbsolutePath(pathOrAddress)
+                            ? platform::Launcher::openPath(pathOrAddress)
+                            : platform::Launcher::openUrl(QUrl(pathOrAddress, QUrl::StrictMode));
+    return opened ? kSuccess : kNotFound;
 }
 
 void ShellOpenNormal(const QString& path)
@@ -120,9 +114,9 @@ QString AskSavePath(QWidget* parent, const QString& title, const QString& direct
 
 void CreateFolderPath(const QString& path)
 {
-    if (path.isEmpty())
-        return;
-    QDir().mkpath(path);
+    // Every level made here is the user's alone; folders that were there keep their mode.
+    if (!path.isEmpty())
+        platform::Paths::makePrivateFolder(path);
 }
 
 bool FolderExists(const QString& path)

@@ -1,46 +1,133 @@
 #include "platform/DataProtector.h"
 
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 const QByteArray kPrefix = "dp1:";
+constexpr qsizetype kKeySize = crypto_secretbox_KEYBYTES;
 
-// Reads the key, creating it on first use. Empty when no key can be had.
+enum class KeyFile { Good, Missing, WrongSize, Unusable };
+
+// Reads the key from the user's own regular file, never through a link; a key that others
+// could read is made owner-only again.
+KeyFile readKey(const QString& path, QByteArray& key)
+{
+    const safefiles::Fd fd = safefiles::openNoFollow(path, O_RDONLY | O_NONBLOCK);
+    if (!fd.isOpen())
+        return errno == ENOENT ? KeyFile::Missing : KeyFile::Unusable;
+    if (!safefiles::makeOwnerOnly(fd.get()))
+        return KeyFile::Unusable; // a folder, another user's file, ...
+    key = QByteArray(kKeySize + 1, '\0');
+    qsizetype size = 0;
+    while (size < key.size()) {
+        const ssize_t n = ::read(fd.get(), key.data() + size, size_t(key.size() - size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            sodium_memzero(key.data(), size_t(key.size()));
+            return KeyFile::Unusable;
+        }
+        if (n == 0)
+            break;
+        size += n;
+    }
+    if (size == kKeySize) {
+        key.truncate(kKeySize);
+        return KeyFile::Good;
+    }
+    sodium_memzero(key.data(), size_t(key.size()));
+    return KeyFile::WrongSize;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Puts `from` at `to` unless something is there already (then false with EEXIST).
+bool moveIntoPlace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) // the file system has no such rename: link instead
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+// Makes a fresh key: written owner-only under a new name, flushed, then moved to the key path
+// only while that is still free, so nothing that appeared there meanwhile is ever replaced.
+QByteArray createKey(const QString& path)
+{
+    QByteArray key(kKeySize, '\0');
+    crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
+    QByteArray suffix(8, '\0');
+    randombytes_buf(suffix.data(), size_t(suffix.size()));
+    const QString temporary = path + ".new-" + QString::fromLatin1(suffix.toHex());
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    bool written = false;
+    {
+        const safefiles::Fd fd = safefiles::openNoFollow(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        written = fd.isOpen() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), key) && ::fsync(fd.get()) == 0;
+    }
+    if (written && moveIntoPlace(temporaryName, QFile::encodeName(path))) {
+        const safefiles::Fd folder = safefiles::openNoFollow(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY);
+        if (folder.isOpen())
+            ::fsync(folder.get());
+        return key;
+    }
+    const bool someoneWasFaster = written && errno == EEXIST;
+    ::unlink(temporaryName.constData());
+    sodium_memzero(key.data(), size_t(key.size()));
+    if (someoneWasFaster && readKey(path, key) == KeyFile::Good) // another copy made one meanwhile
+        return key;
+    return {};
+}
+
+// The key, or empty when there is none to be had. A key of the wrong size is moved aside to
+// "protect.key.broken" for whoever wants to look at it; with `create`, a new one replaces it.
+// Anything at the key path that is not the user's own regular file is left exactly as it is.
 QByteArray loadKey(bool create)
 {
     if (sodium_init() < 0)
         return {};
-    QFile f(DataProtector::keyFilePath());
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray key = f.read(crypto_secretbox_KEYBYTES + 1);
-        if (key.size() == crypto_secretbox_KEYBYTES)
-            return key;
-        // A damaged key opens nothing; replacing it lets the next protect() work again.
-    } else if (f.exists()) {
-        return {}; // there but unreadable: never replace a key that may still be good
+    const QString path = DataProtector::keyFilePath();
+    QByteArray key;
+    switch (readKey(path, key)) {
+    case KeyFile::Good: return key;
+    case KeyFile::Unusable: return {};
+    case KeyFile::WrongSize:
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(path + ".broken").constData()) != 0)
+            return {};
+        break;
+    case KeyFile::Missing: break;
     }
-    if (!create)
-        return {};
-    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
-    crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
-    QSaveFile out(DataProtector::keyFilePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    out.write(key);
-    if (!out.commit())
-        return {};
-    QFile::setPermissions(DataProtector::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
-    return key;
+    return create ? createKey(path) : QByteArray();
 }
 } // namespace
-
 QString DataProtector::keyFilePath()
 {
     return Paths::configFolder() + "/protect.key";

@@ -9,13 +9,20 @@ namespace platform {
 
 // Opens files and addresses with the desktop's programs and starts programs by path.
 // A program is always started from a path and an argument list, never through a shell.
-// Tests install a hook that records instead of launching.
+// Every open call holds its own rule, so no caller can hand the desktop anything else; a
+// refused call launches nothing and returns false. Tests install a hook that records
+// instead of launching (refusals happen before it).
 class Launcher {
 public:
-    // Opens a web address or a local file with its associated program.
+    // Opens an http, https or ftp address (with a host) in the browser.
     static bool openUrl(const QUrl& url);
-    // Opens a local file or folder with its associated program.
+    // Opens a local document with its associated program: an absolute path to a regular file
+    // (a link is followed to it) that is not executable and is no launcher or other program
+    // the desktop would run. Folders, programs and missing files are refused.
     static bool openPath(const QString& path);
+    // Opens a new mail to `address` as a mailto: URL. Refused: no "@", control characters, or
+    // "?", "&", "%" that would add headers to the mail.
+    static bool openMail(const QString& address);
     static bool startProgram(const QString& program, const QStringList& arguments = {});
 
     // The Linux program that stands in for a Windows program name ("osk.exe",

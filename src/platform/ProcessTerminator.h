@@ -11,6 +11,11 @@ namespace platform {
 // only processes of the same user, matched by the whole executable base name without
 // regard to case (a ".exe" ending on either side is ignored), never the calling process
 // itself. Whether the own image matched is reported so the caller can end cleanly last.
+//
+// A process is signalled through a process descriptor opened while walking /proc and
+// checked again once it is open (same user, same executable), so a process id that is
+// reused between the walk and the signal never reaches another program. Where the kernel
+// has no process descriptors, kill() follows the same check.
 class ProcessTerminator {
 public:
     struct Entry {
@@ -29,15 +34,19 @@ public:
     };
     // Walks the process list and sends SIGTERM to every match.
     static Result terminateByName(const QString& imageName);
-    // SIGTERM to one process of the same user; false when it is not ours or is gone.
-    static bool terminateById(qint64 pid);
+    // SIGTERM to the process `seen.pid` while it still is what was seen there: a process of
+    // this user running the executable `seen.exeBaseName`. False when it is not (another
+    // program or user now, gone, or the calling process).
+    static bool terminate(const Entry& seen);
 
     static QList<Entry> snapshot(); // the processes of /proc that can be read
 
     // Tests replace the snapshot and the signal with fakes; nothing is ever killed there.
+    // Without fakes, `withoutPidfd` takes the path of a kernel without process descriptors.
     struct Hooks {
         std::function<QList<Entry>()> snapshot;
         std::function<bool(qint64 pid)> terminate;
+        bool withoutPidfd = false;
     };
     static void setHooks(Hooks hooks);
 };

@@ -1,9 +1,11 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 
 #include <QFile>
 #include <QSettings>
+#include <fcntl.h>
 #include <memory>
 
 namespace platform {
@@ -13,9 +15,13 @@ namespace {
 // as failed. A file it cannot parse is therefore moved aside once, kept as "<file>.broken"
 // for whoever wants to look at it: reads then give the defaults and the next write starts a
 // clean file.
+//
+// QSettings guards its writes with "<file>.lock" and waits half a minute on one it cannot tell
+// from a live writer's; a lock that nobody holds is left over from a crash and is cleared first.
 std::unique_ptr<QSettings> openSettings()
 {
     const QString path = SettingsStore::filePath();
+    safefiles::clearStaleLock(path + ".lock");
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->allKeys(); // QSettings parses a section only when it is used
     if (settings->status() != QSettings::FormatError)
@@ -25,6 +31,15 @@ std::unique_ptr<QSettings> openSettings()
     QFile::remove(aside);
     QFile::rename(path, aside);
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+// The settings hold the remembered password's protected form: the file is the user's alone.
+// QSettings writes with the umask's mode but keeps the mode of a file that is there, so the
+// file is made 0600 before the first write, and set back to 0600 after every write.
+void makeFileOwnerOnly(const QString& path, int flags)
+{
+    const safefiles::Fd fd = safefiles::openNoFollow(path, flags, 0600);
+    if (fd.isOpen())
+        safefiles::makeOwnerOnly(fd.get());
 }
 } // namespace
 
@@ -63,11 +78,13 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
 bool SettingsStore::write(const QString& section, const QList<QPair<QString, QString>>& values)
 {
     const auto s = openSettings();
+    makeFileOwnerOnly(s->fileName(), O_WRONLY | O_CREAT | O_EXCL);
     s->beginGroup(section);
     for (const auto& [key, value] : values)
         s->setValue(key, value);
     s->endGroup();
     s->sync();
+    makeFileOwnerOnly(s->fileName(), O_RDONLY | O_NONBLOCK);
     return s->status() == QSettings::NoError;
 }
 

@@ -8,6 +8,7 @@ namespace platform {
 
 // The per-user settings of application "vtktnv1.0": section -> key -> text, kept in an
 // INI file in the settings folder. Values are stored exactly as given ("1", "True").
+// The file is the user's alone (0600, in the 0700 settings folder).
 class SettingsStore {
 public:
     // The stored text, or `fallback` when the key is missing or the file cannot be read.

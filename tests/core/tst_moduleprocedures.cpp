@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using platform::MessageBox;
 using Icon = platform::MessageBox::Icon;
@@ -137,6 +138,25 @@ private slots:
         QVERIFY(env->boxes().isEmpty());
     }
 
+    // Folders the program makes (the users' folders among them) are the user's alone; a folder
+    // that was there keeps its permissions.
+    void createdFoldersAreOwnerOnly()
+    {
+        const QString base = env->dataRoot();
+        QVERIFY(QDir().mkdir(base + "/kept"));
+        QVERIFY(QFile::setPermissions(base + "/kept", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                          QFile::ReadOther | QFile::ExeOther));
+        core::CreateFolderPath(base + "/pggn/ani");
+        core::CreateFolderPath(base + "/kept/budi/");
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+        };
+        for (const QString made : {"/pggn", "/pggn/ani", "/kept/budi"})
+            QCOMPARE(modeOf(base + made), mode_t(0700));
+        QCOMPARE(modeOf(base + "/kept"), mode_t(0705));
+    }
+
     void computerNameStopsAtNul()
     {
         QCOMPARE(core::LocalComputerName(), QString("TESTPC"));
@@ -228,14 +248,24 @@ private slots:
 
     void shellOpenHandsOnlySafeAddresses_data()
     {
-        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("target"); // "$" stands for a sandbox folder with one file of each kind
         QTest::addColumn<bool>("opened");
         QTest::newRow("https") << "https://example.org/a?b=c" << true;
+        QTest::newRow("http") << "http://example.org" << true;
         QTest::newRow("ftp") << "ftp://files.example.org" << true;
+        QTest::newRow("page") << "$/page.html" << true;
         QTest::newRow("mailto") << "mailto:a@example.org?attach=/etc/passwd" << false;
         QTest::newRow("bare word") << "www.example.org" << false;
         QTest::newRow("relative path") << "bantuan/html/Umum.html" << false;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("data") << "data:text/html,<script>alert(1)</script>" << false;
+        QTest::newRow("file address of a program") << "file:///bin/sh" << false;
+        QTest::newRow("file address of a page") << "file://$/page.html" << false;
+        QTest::newRow("smb") << "smb://server/share" << false;
+        QTest::newRow("executable") << "$/tool" << false;
+        QTest::newRow("launcher") << "$/run.desktop" << false;
+        QTest::newRow("folder") << "$/folder" << false;
+        QTest::newRow("link to an executable") << "$/link-to-tool.html" << false;
         QTest::newRow("missing file") << "/no/such/file.html" << false;
         QTest::newRow("empty") << "" << false;
     }
@@ -243,6 +273,22 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(bool, opened);
+        const QString folder = env->dataRoot();
+        const auto make = [](const QString& path, const QByteArray& content, QFile::Permissions permissions) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+            f.close();
+            QVERIFY(f.setPermissions(permissions));
+        };
+        make(folder + "/page.html", "<html></html>\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        make(folder + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        make(folder + "/run.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n",
+             QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(QDir().mkdir(folder + "/folder"));
+        QVERIFY(QFile::link(folder + "/tool", folder + "/link-to-tool.html"));
+        target.replace("$", folder);
+
         QCOMPARE(core::ShellOpen(target, 1) > 32, opened);
         QCOMPARE(env->launches().size(), opened ? 1 : 0);
     }

@@ -1,15 +1,20 @@
 // platform::DataProtector: "dp1:" + base64(nonce | secretbox) under a per-user key file.
 
 #include "platform/DataProtector.h"
+#include "platform/FileHelpers.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::DataProtector;
+using namespace platformtest;
 using Damage = std::function<QString(const QString&)>;
 Q_DECLARE_METATYPE(Damage)
 
@@ -24,14 +29,6 @@ QString withFlippedByte(const QString& stored, int index)
         index += int(payload.size());
     payload[index] = char(payload[index] ^ 0x01);
     return kPrefix + QString::fromLatin1(payload.toBase64());
-}
-
-mode_t permissionsOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return mode_t(-1);
-    return st.st_mode & 07777;
 }
 
 QString withoutLastByte(const QString& stored)
@@ -54,8 +51,14 @@ private slots:
     void damagedValueGivesEmpty_data();
     void damagedValueGivesEmpty();
     void valueUnderAnotherKeyGivesEmpty();
+    void keyFileIsOwnerOnly_data();
     void keyFileIsOwnerOnly();
-    void damagedKeyFileIsReplaced();
+    void looseKeyIsTightened_data();
+    void looseKeyIsTightened();
+    void wrongSizeKeyIsSetAside_data();
+    void wrongSizeKeyIsSetAside();
+    void unusableKeyPathIsLeftAlone_data();
+    void unusableKeyPathIsLeftAlone();
 
 private:
     std::unique_ptr<testsupport::TestEnvironment> env_;
@@ -134,31 +137,147 @@ void TestDataProtector::valueUnderAnotherKeyGivesEmpty()
     QCOMPARE(DataProtector::unprotect(stored), QString());
 }
 
+void TestDataProtector::keyFileIsOwnerOnly_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("usual umask") << 022;
+    QTest::newRow("umask that hides nothing") << 0;
+}
+
 void TestDataProtector::keyFileIsOwnerOnly()
 {
+    QFETCH(int, umask);
+    const ScopedUmask mask(mode_t(umask & 0777));
     QVERIFY(!QFile::exists(DataProtector::keyFilePath()));
     DataProtector::protect("rahasia");
     QCOMPARE(DataProtector::keyFilePath(), env_->configFolder() + "/protect.key");
 
     QCOMPARE(permissionsOf(DataProtector::keyFilePath()), mode_t(0600));
     QCOMPARE(QFile(DataProtector::keyFilePath()).size(), qint64(32));
+    // Nothing half-made is left beside it.
+    QCOMPARE(QDir(env_->configFolder()).entryList({"protect.key*"}, QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"protect.key"});
 }
 
-void TestDataProtector::damagedKeyFileIsReplaced()
+void TestDataProtector::looseKeyIsTightened_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("readable by the group") << 0640;
+    QTest::newRow("readable by all") << 0644;
+    QTest::newRow("writable by all") << 0666;
+    QTest::newRow("executable") << 0700;
+}
+
+// A key someone loosened still opens what it protected, and is owner-only again after use.
+void TestDataProtector::looseKeyIsTightened()
+{
+    QFETCH(int, mode);
+    const QString stored = DataProtector::protect("rahasia");
+    QVERIFY(::chmod(QFile::encodeName(DataProtector::keyFilePath()).constData(), mode_t(mode)) == 0);
+
+    QCOMPARE(DataProtector::unprotect(stored), QString("rahasia"));
+    QCOMPARE(permissionsOf(DataProtector::keyFilePath()), mode_t(0600));
+
+    QVERIFY(::chmod(QFile::encodeName(DataProtector::keyFilePath()).constData(), mode_t(mode)) == 0);
+    QCOMPARE(DataProtector::unprotect(DataProtector::protect("lagi")), QString("lagi"));
+    QCOMPARE(permissionsOf(DataProtector::keyFilePath()), mode_t(0600));
+}
+
+void TestDataProtector::wrongSizeKeyIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("badKey");
+    QTest::addColumn<bool>("olderBrokenKey");
+    QTest::newRow("short") << QByteArray("short") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("one byte less") << QByteArray(31, 'k') << false;
+    QTest::newRow("one byte more") << QByteArray(33, 'k') << false;
+    QTest::newRow("short, older broken key there") << QByteArray("short") << true;
+}
+
+// A key of the wrong size is kept for whoever wants to look at it, never silently
+// overwritten; what it protected stays closed, and the next protect() makes a fresh key.
+void TestDataProtector::wrongSizeKeyIsSetAside()
+{
+    QFETCH(QByteArray, badKey);
+    QFETCH(bool, olderBrokenKey);
+    const QString keyPath = DataProtector::keyFilePath();
+    const QString aside = keyPath + ".broken";
     const QString stored = DataProtector::protect("lama");
-    QFile key(DataProtector::keyFilePath());
-    QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    key.write("short");
-    key.close();
-    QVERIFY(key.setPermissions(key.permissions() | QFile::ReadOther));
+    if (olderBrokenKey)
+        writeFile(aside, "an older broken key");
+    writeFile(keyPath, badKey);
 
     QCOMPARE(DataProtector::unprotect(stored), QString());
+    QCOMPARE(fileContent(aside), badKey);
+    QVERIFY(!QFile::exists(keyPath)); // reading makes no key
+
     const QString fresh = DataProtector::protect("baru");
     QVERIFY(fresh.startsWith(kPrefix));
     QCOMPARE(DataProtector::unprotect(fresh), QString("baru"));
-    QCOMPARE(QFile(DataProtector::keyFilePath()).size(), qint64(32));
-    QCOMPARE(permissionsOf(DataProtector::keyFilePath()), mode_t(0600));
+    QCOMPARE(DataProtector::unprotect(stored), QString());
+    QCOMPARE(QFile(keyPath).size(), qint64(32));
+    QCOMPARE(permissionsOf(keyPath), mode_t(0600));
+    QCOMPARE(fileContent(aside), badKey); // set aside once, not again
+}
+
+namespace {
+enum class KeyPath { LinkToGoodKey, LinkToNowhere, Folder, OtherOwner };
+}
+Q_DECLARE_METATYPE(KeyPath)
+
+void TestDataProtector::unusableKeyPathIsLeftAlone_data()
+{
+    QTest::addColumn<KeyPath>("kind");
+    QTest::newRow("symlink to a good key") << KeyPath::LinkToGoodKey;
+    QTest::newRow("symlink to a missing file") << KeyPath::LinkToNowhere;
+    QTest::newRow("folder") << KeyPath::Folder;
+    QTest::newRow("file of another owner") << KeyPath::OtherOwner;
+}
+
+// Whatever stands at the key path that is not the user's own regular file is neither
+// read nor replaced: nothing is protected (the caller then remembers no password) and
+// nothing opens, even when a link leads to the very key that protected the value.
+void TestDataProtector::unusableKeyPathIsLeftAlone()
+{
+    QFETCH(KeyPath, kind);
+    const QString keyPath = DataProtector::keyFilePath();
+    const QString stored = DataProtector::protect("rahasia");
+    const QByteArray goodKey = fileContent(keyPath);
+    QCOMPARE(goodKey.size(), 32);
+    QVERIFY(QFile::remove(keyPath));
+
+    const QString target = env_->dataRoot() + "/elsewhere.key";
+    switch (kind) {
+    case KeyPath::LinkToGoodKey:
+        writeFile(target, goodKey);
+        QVERIFY(QFile::link(target, keyPath));
+        break;
+    case KeyPath::LinkToNowhere: QVERIFY(QFile::link(target, keyPath)); break;
+    case KeyPath::Folder: QVERIFY(QDir().mkdir(keyPath)); break;
+    case KeyPath::OtherOwner:
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another owner");
+        writeFile(keyPath, goodKey);
+        QVERIFY(::chown(QFile::encodeName(keyPath).constData(), 65534, 65534) == 0);
+        break;
+    }
+    const QFileInfo before(keyPath);
+
+    QCOMPARE(DataProtector::unprotect(stored), QString());
+    QCOMPARE(DataProtector::protect("baru"), QString());
+    QCOMPARE(DataProtector::unprotect(stored), QString());
+
+    const QFileInfo after(keyPath);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.ownerId(), before.ownerId());
+    if (kind == KeyPath::LinkToGoodKey)
+        QCOMPARE(fileContent(target), goodKey);
+    if (kind == KeyPath::LinkToNowhere)
+        QVERIFY(!QFile::exists(target));
+    if (kind == KeyPath::OtherOwner)
+        QCOMPARE(fileContent(keyPath), goodKey);
+    QVERIFY(!QFile::exists(keyPath + ".broken"));
 }
 
 QTEST_GUILESS_MAIN(TestDataProtector)

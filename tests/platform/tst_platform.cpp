@@ -4,6 +4,7 @@
 
 #include "core/ModuleProcedures.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileHelpers.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -15,29 +16,44 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
 
 using platform::Launcher;
+using platformtest::permissionsOf;
 
 namespace {
-mode_t permissionsOf(const QString& path)
+void writeFile(const QString& path, const QByteArray& content, int mode)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return mode_t(-1);
-    return st.st_mode & 07777;
+    platformtest::writeFile(path, content);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
 }
 
 void makeExecutable(const QString& path)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n");
-    f.close();
-    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(path, "#!/bin/sh\n", 0700);
+}
+
+// One file of each kind the opening rule must tell apart, in `folder`.
+void makeOpenTargets(const QString& folder)
+{
+    const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'touch /tmp/owned'\n";
+    writeFile(folder + "/page.html", "<html><body>Bantuan</body></html>\n", 0644);
+    writeFile(folder + "/catatan.txt", "catatan\n", 0600);
+    writeFile(folder + "/tool", "#!/bin/sh\necho hi\n", 0755);
+    writeFile(folder + "/tool.html", "<html></html>\n", 0744); // executable, whatever its name
+    writeFile(folder + "/run.desktop", launcher, 0644);
+    writeFile(folder + "/RUN.DESKTOP", launcher, 0644);
+    writeFile(folder + "/launcher", launcher, 0644); // a launcher by its content
+    QVERIFY(QDir().mkpath(folder + "/folder.html"));
+    QVERIFY(QFile::link(folder + "/page.html", folder + "/link-to-page"));
+    QVERIFY(QFile::link(folder + "/tool", folder + "/link-to-tool.html"));
+    QVERIFY(QFile::link(folder + "/folder.html", folder + "/link-to-folder"));
+    QVERIFY(QFile::link(folder + "/run.desktop", folder + "/link-to-launcher.html"));
+    QVERIFY(QFile::link(folder + "/missing.html", folder + "/link-to-nothing.html"));
 }
 
 // Sets an environment variable for one scope.
@@ -75,6 +91,12 @@ private slots:
     // Launcher
     void launcherRecordsCalls();
     void launcherRefusesEmptyTargets();
+    void openUrlTakesOnlyWebAddresses_data();
+    void openUrlTakesOnlyWebAddresses();
+    void openPathTakesOnlyPlainFiles_data();
+    void openPathTakesOnlyPlainFiles();
+    void openMailBuildsTheAddress_data();
+    void openMailBuildsTheAddress();
     void candidatesFor_data();
     void candidatesFor();
     void localProgramForSearchesPath();
@@ -104,9 +126,11 @@ private:
 void TestPlatform::launcherRecordsCalls()
 {
     const QUrl search("https://contoh.id/cari?q=a%20b&x=%26");
+    const QString notes = env_->dataRoot() + "/catatan saya.txt";
+    writeFile(notes, "catatan", 0644);
     QVERIFY(Launcher::openUrl(search));
-    QVERIFY(Launcher::openUrl(QUrl("mailto:ana@contoh.id")));
-    QVERIFY(Launcher::openPath("/home/ana/Dokumen/catatan saya.txt"));
+    QVERIFY(Launcher::openMail("ana@contoh.id"));
+    QVERIFY(Launcher::openPath(notes));
     QVERIFY(Launcher::startProgram("/usr/bin/xpad", {"--new", "two words", "; rm -rf ~"}));
     QVERIFY(Launcher::startProgram("onboard"));
 
@@ -116,7 +140,7 @@ void TestPlatform::launcherRecordsCalls()
     QCOMPARE(QUrl(calls[0].target), search);
     QCOMPARE(calls[1].target, QString("mailto:ana@contoh.id"));
     QCOMPARE(calls[2].kind, Launcher::Call::Url);
-    QCOMPARE(QUrl(calls[2].target).toLocalFile(), QString("/home/ana/Dokumen/catatan saya.txt"));
+    QCOMPARE(QUrl(calls[2].target).toLocalFile(), notes);
     QCOMPARE(calls[3].kind, Launcher::Call::Program);
     QCOMPARE(calls[3].target, QString("/usr/bin/xpad"));
     // Arguments travel as a list, untouched: no shell ever splits or interprets them.
@@ -134,6 +158,131 @@ void TestPlatform::launcherRefusesEmptyTargets()
     QVERIFY(!Launcher::openUrl(QUrl("http://[::1")));
     QVERIFY(!Launcher::startProgram("", {"x"}));
     QVERIFY(env_->launches().isEmpty());
+}
+
+void TestPlatform::openUrlTakesOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << "https://contoh.id/a?b=c" << true;
+    QTest::newRow("http") << "http://contoh.id" << true;
+    QTest::newRow("ftp") << "ftp://files.contoh.id/pub" << true;
+    QTest::newRow("scheme in capitals") << "HTTPS://CONTOH.ID/" << true;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("data") << "data:text/html,<script>alert(1)</script>" << false;
+    QTest::newRow("file, a program") << "file:///bin/sh" << false;
+    QTest::newRow("file, a page") << "file:///usr/share/doc/index.html" << false;
+    QTest::newRow("smb") << "smb://server/share" << false;
+    QTest::newRow("ssh") << "ssh://contoh.id" << false;
+    QTest::newRow("mailto") << "mailto:ana@contoh.id" << false;
+    QTest::newRow("no scheme") << "www.example.org" << false;
+    QTest::newRow("web scheme without host") << "http:/etc/passwd" << false;
+}
+
+// Every caller goes through the same rule, so none can hand the desktop another scheme.
+void TestPlatform::openUrlTakesOnlyWebAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    QCOMPARE(Launcher::openUrl(QUrl(address)), opened);
+    QCOMPARE(env_->launches().size(), opened ? 1 : 0);
+    if (opened)
+        QCOMPARE(QUrl(env_->launches()[0].target), QUrl(address));
+}
+
+void TestPlatform::openPathTakesOnlyPlainFiles_data()
+{
+    QTest::addColumn<QString>("name");  // in the sandbox; "rel:" = the name as a relative path
+    QTest::addColumn<QString>("opens"); // the file handed on; "" = refused
+    QTest::newRow("page") << "page.html"
+                          << "page.html";
+    QTest::newRow("owner-only text") << "catatan.txt"
+                                     << "catatan.txt";
+    QTest::newRow("link to a page") << "link-to-page"
+                                    << "page.html";
+    QTest::newRow("executable") << "tool"
+                                << "";
+    QTest::newRow("executable named like a page") << "tool.html"
+                                                  << "";
+    QTest::newRow("launcher") << "run.desktop"
+                              << "";
+    QTest::newRow("launcher, suffix in capitals") << "RUN.DESKTOP"
+                                                  << "";
+    QTest::newRow("launcher without its suffix") << "launcher"
+                                                 << "";
+    QTest::newRow("folder") << "folder.html"
+                            << "";
+    QTest::newRow("link to an executable") << "link-to-tool.html"
+                                           << "";
+    QTest::newRow("link to a folder") << "link-to-folder"
+                                      << "";
+    QTest::newRow("link to a launcher") << "link-to-launcher.html"
+                                        << "";
+    QTest::newRow("link to nothing") << "link-to-nothing.html"
+                                     << "";
+    QTest::newRow("missing file") << "missing.html"
+                                  << "";
+    QTest::newRow("relative path") << "rel:page.html"
+                                   << "";
+    QTest::newRow("empty") << "rel:"
+                           << "";
+}
+
+void TestPlatform::openPathTakesOnlyPlainFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, opens);
+    const QString folder = env_->dataRoot();
+    makeOpenTargets(folder);
+    const QString path = name.startsWith("rel:") ? name.mid(4) : folder + "/" + name;
+    const QString oldCurrent = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(oldCurrent); });
+    QVERIFY(QDir::setCurrent(folder)); // a relative path would find the file here
+
+    QCOMPARE(Launcher::openPath(path), !opens.isEmpty());
+    QCOMPARE(env_->launches().size(), opens.isEmpty() ? 0 : 1);
+    if (!opens.isEmpty())
+        QCOMPARE(QFileInfo(QUrl(env_->launches()[0].target).toLocalFile()).canonicalFilePath(),
+                 QFileInfo(folder + "/" + opens).canonicalFilePath());
+}
+
+void TestPlatform::openMailBuildsTheAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("url"); // "" = refused
+    QTest::newRow("plain") << "ana@contoh.id"
+                           << "mailto:ana@contoh.id";
+    QTest::newRow("dots and plus") << "ana.b+kantor@mail.contoh.id"
+                                   << "mailto:ana.b+kantor@mail.contoh.id";
+    QTest::newRow("no at sign") << "ana.contoh.id"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("header by question mark") << "ana@contoh.id?attach=/etc/passwd"
+                                             << "";
+    QTest::newRow("header by ampersand") << "ana@contoh.id&bcc=x@contoh.id"
+                                         << "";
+    QTest::newRow("escaped text") << "ana%40contoh.id%3Fbcc=x@contoh.id"
+                                  << "";
+    QTest::newRow("line break") << "ana@contoh.id\r\nBcc: x@contoh.id"
+                                << "";
+    QTest::newRow("tab") << "ana@contoh.id\t"
+                         << "";
+    QTest::newRow("delete character") << QString("ana@contoh.id") + QChar(0x7f) << "";
+    QTest::newRow("control character beyond ASCII") << QString("ana@contoh.id") + QChar(0x85) << "";
+}
+
+void TestPlatform::openMailBuildsTheAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, url);
+    QCOMPARE(Launcher::openMail(address), !url.isEmpty());
+    QCOMPARE(env_->launches().size(), url.isEmpty() ? 0 : 1);
+    if (!url.isEmpty()) {
+        QCOMPARE(env_->launches()[0].kind, Launcher::Call::Url);
+        QCOMPARE(env_->launches()[0].target, url);
+        QCOMPARE(QUrl(url).path(), address);
+    }
 }
 
 void TestPlatform::candidatesFor_data()

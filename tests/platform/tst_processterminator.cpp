@@ -1,13 +1,18 @@
 // platform::ProcessTerminator. The matching rule is tested on tables of fake entries; the
-// terminating calls run against TestEnvironment's fake process list and signal, so nothing
-// is ever killed here.
+// terminating calls run against TestEnvironment's fake process list and signal. The real
+// signal is sent only to children this test starts itself, from a copy of `sleep` under a
+// name no other program has.
 
 #include "platform/ProcessTerminator.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QUuid>
 #include <algorithm>
 #include <memory>
 #include <unistd.h>
@@ -35,6 +40,50 @@ QString ownBinaryName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
+
+// A copy of `sleep` under a name of its own in `folder`; "" when there is no sleep to copy.
+QString sleeperNamed(const QString& folder, const QString& name)
+{
+    const QString sleep = QStandardPaths::findExecutable("sleep");
+    const QString copy = folder + "/" + name;
+    if (sleep.isEmpty() || !QFile::copy(sleep, copy) ||
+        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return copy;
+}
+
+// Children that sleep until they are ended; whatever is still running at the end is killed.
+class Children {
+public:
+    ~Children()
+    {
+        for (auto& p : processes_) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    QProcess& start(const QString& program)
+    {
+        processes_.push_back(std::make_unique<QProcess>());
+        processes_.back()->start(program, {"600"});
+        processes_.back()->waitForStarted(5000);
+        return *processes_.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// True when `child` ended by SIGTERM.
+bool endedBySignal(QProcess& child)
+{
+    return child.waitForFinished(10000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+QString uniqueName()
+{
+    return "ktnsleep-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
 } // namespace
 
 class TestProcessTerminator : public QObject {
@@ -53,6 +102,10 @@ private slots:
     void processThatIsGoneIsNotReported();
     void neverTheOwnProcess();
     void snapshotSeesTheOwnProcess();
+    void realSignalEndsOnlyTheMatches_data();
+    void realSignalEndsOnlyTheMatches();
+    void processThatChangedIsNotSignalled_data();
+    void processThatChangedIsNotSignalled();
 
 private:
     std::unique_ptr<testsupport::TestEnvironment> env_;
@@ -169,11 +222,12 @@ void TestProcessTerminator::processThatIsGoneIsNotReported()
 
 void TestProcessTerminator::neverTheOwnProcess()
 {
-    QVERIFY(!ProcessTerminator::terminateById(QCoreApplication::applicationPid()));
-    QVERIFY(!ProcessTerminator::terminateById(0));
-    QVERIFY(!ProcessTerminator::terminateById(-1)); // kill(-1) would reach every process
+    const QString self = ownBinaryName();
+    QVERIFY(!ProcessTerminator::terminate({QCoreApplication::applicationPid(), ::getuid(), self}));
+    QVERIFY(!ProcessTerminator::terminate({0, ::getuid(), self}));
+    QVERIFY(!ProcessTerminator::terminate({-1, ::getuid(), self})); // kill(-1) would reach every process
     QVERIFY(env_->terminated().isEmpty());
-    QVERIFY(ProcessTerminator::terminateById(100)); // the fake signal otherwise answers
+    QVERIFY(ProcessTerminator::terminate({100, ::getuid(), self})); // the fake signal otherwise answers
     QCOMPARE(env_->terminated(), PidList{100});
 }
 
@@ -188,6 +242,77 @@ void TestProcessTerminator::snapshotSeesTheOwnProcess()
     QVERIFY(own != processes.end());
     QCOMPARE(own->uid, ::getuid());
     QCOMPARE(own->exeBaseName, ownBinaryName());
+}
+
+void TestProcessTerminator::realSignalEndsOnlyTheMatches_data()
+{
+    QTest::addColumn<bool>("withoutPidfd");
+    QTest::newRow("through a process descriptor") << false;
+    QTest::newRow("plain kill where there is none") << true;
+}
+
+void TestProcessTerminator::realSignalEndsOnlyTheMatches()
+{
+    QFETCH(bool, withoutPidfd);
+    const QString name = uniqueName();
+    const QString matching = sleeperNamed(env_->dataRoot(), name);
+    const QString other = sleeperNamed(env_->dataRoot(), name + "x");
+    if (matching.isEmpty() || other.isEmpty())
+        QSKIP("no sleep program to copy");
+    Children children;
+    QProcess& first = children.start(matching);
+    QProcess& second = children.start(matching);
+    QProcess& bystander = children.start(other);
+    ProcessTerminator::setHooks({{}, {}, withoutPidfd});
+
+    ProcessTerminator::Result result = ProcessTerminator::terminateByName(name.toUpper() + ".exe");
+
+    std::sort(result.terminated.begin(), result.terminated.end());
+    PidList expected{first.processId(), second.processId()};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(result.terminated, expected);
+    QVERIFY(!result.ownImage);
+    QVERIFY(endedBySignal(first));
+    QVERIFY(endedBySignal(second));
+    QCOMPARE(bystander.state(), QProcess::Running);
+}
+
+void TestProcessTerminator::processThatChangedIsNotSignalled_data()
+{
+    QTest::addColumn<bool>("withoutPidfd");
+    QTest::addColumn<bool>("sameName");
+    QTest::addColumn<bool>("sameUser");
+    for (const bool withoutPidfd : {false, true}) {
+        const char* how = withoutPidfd ? "kill" : "descriptor";
+        QTest::addRow("%s: still the same process", how) << withoutPidfd << true << true;
+        QTest::addRow("%s: another program now", how) << withoutPidfd << false << true;
+        QTest::addRow("%s: another user's now", how) << withoutPidfd << true << false;
+    }
+}
+
+// The walk saw one program under a process id; if that id now runs another program (the
+// first one ended and the id was reused), the signal must not reach it.
+void TestProcessTerminator::processThatChangedIsNotSignalled()
+{
+    QFETCH(bool, withoutPidfd);
+    QFETCH(bool, sameName);
+    QFETCH(bool, sameUser);
+    const QString name = uniqueName();
+    const QString program = sleeperNamed(env_->dataRoot(), name);
+    if (program.isEmpty())
+        QSKIP("no sleep program to copy");
+    Children children;
+    QProcess& child = children.start(program);
+    ProcessTerminator::setHooks({{}, {}, withoutPidfd});
+    const Entry seen{child.processId(), sameUser ? ::getuid() : ::getuid() + 1, sameName ? name : "other-program"};
+
+    const bool signalled = ProcessTerminator::terminate(seen);
+
+    QCOMPARE(signalled, sameName && sameUser);
+    if (signalled)
+        QVERIFY(endedBySignal(child));
+    else
+        QVERIFY(!child.waitForFinished(500)); // still running
 }
 
 QTEST_GUILESS_MAIN(TestProcessTerminator)

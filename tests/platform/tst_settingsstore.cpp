@@ -1,13 +1,20 @@
 // platform::SettingsStore: section -> key -> text in the user's settings file.
 
+#include "platform/FileHelpers.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
+#include "platform/Paths.h"
+
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 QByteArray randomBytes(int size, quint32 seed)
@@ -19,21 +26,10 @@ QByteArray randomBytes(int size, quint32 seed)
     return bytes;
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(content), content.size());
-}
-
-QByteArray fileContent(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 using platform::SettingsStore;
+using namespace platformtest;
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
@@ -50,6 +46,11 @@ private slots:
     void sectionsAreIndependent();
     void damagedFileGivesDefaultsAndIsSetAside_data();
     void damagedFileGivesDefaultsAndIsSetAside();
+    void folderAndFileAreOwnerOnly_data();
+    void folderAndFileAreOwnerOnly();
+    void staleLockIsCleared_data();
+    void staleLockIsCleared();
+    void heldLockIsKept();
 
 private:
     std::unique_ptr<testsupport::TestEnvironment> env_;
@@ -160,6 +161,83 @@ void TestSettingsStore::damagedFileGivesDefaultsAndIsSetAside()
     QSettings written(path, QSettings::IniFormat);
     QCOMPARE(written.allKeys(), QStringList({"FormLogin/textPengguna", "pengaturanUtama/cmbBahasa"}));
     QCOMPARE(fileContent(aside), content); // set aside once, not again
+}
+
+void TestSettingsStore::folderAndFileAreOwnerOnly_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("existingMode"); // of a file already there; -1: no file yet
+    QTest::newRow("first write, usual umask") << 022 << -1;
+    QTest::newRow("first write, umask that hides nothing") << 0 << -1;
+    QTest::newRow("file readable by all") << 022 << 0644;
+    QTest::newRow("file writable by all") << 0 << 0666;
+}
+
+// The settings hold the remembered password's protected form: only the user may read them.
+void TestSettingsStore::folderAndFileAreOwnerOnly()
+{
+    QFETCH(int, umask);
+    QFETCH(int, existingMode);
+    const ScopedUmask mask(mode_t(umask & 0777));
+    const QString folder = env_->configFolder() + "/fresh/vtktn";
+    platform::Paths::setConfigFolder(folder);
+    const QString path = SettingsStore::filePath();
+    if (existingMode >= 0) {
+        writeFile(path, "[FormLogin]\ntextPengguna=ana\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+    }
+
+    QVERIFY(SettingsStore::write("pengaturanUtama", "cmbBahasa", "1"));
+    QCOMPARE(permissionsOf(env_->configFolder() + "/fresh"), mode_t(0700));
+    QCOMPARE(permissionsOf(folder), mode_t(0700));
+    QCOMPARE(permissionsOf(path), mode_t(0600));
+    QVERIFY(SettingsStore::write("pengaturanUtama", "cmbBahasa", "0"));
+    QCOMPARE(permissionsOf(path), mode_t(0600));
+    QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa"), QString("0"));
+    if (existingMode >= 0)
+        QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
+}
+
+void TestSettingsStore::staleLockIsCleared_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbage") << randomBytes(64, 7);
+    QTest::newRow("process that is gone") << "2147483646\nktn\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    QTest::newRow("another host") << QByteArray("1\nktn\nanother-host.example\n");
+}
+
+// A lock file that nobody holds, left by a crash, is cleared before the settings file is
+// touched (the settings' own lock would otherwise wait on it for half a minute).
+void TestSettingsStore::staleLockIsCleared()
+{
+    QFETCH(QByteArray, lock);
+    const QString lockPath = SettingsStore::filePath() + ".lock";
+    QVERIFY(SettingsStore::write("FormLogin", "textPengguna", "ana"));
+
+    writeFile(lockPath, lock);
+    QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
+    QVERIFY(!QFile::exists(lockPath));
+
+    writeFile(lockPath, lock);
+    QVERIFY(SettingsStore::write("FormLogin", "textPengguna", "budi"));
+    QVERIFY(!QFile::exists(lockPath));
+    QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("budi"));
+}
+
+// A lock that a live writer holds is its business: it is never cleared from under it.
+void TestSettingsStore::heldLockIsKept()
+{
+    QVERIFY(SettingsStore::write("FormLogin", "textPengguna", "ana"));
+    QLockFile writer(SettingsStore::filePath() + ".lock");
+    QVERIFY(writer.tryLock(0));
+    writeFile(SettingsStore::filePath() + ".lock", "garbage"); // whatever it says
+
+    QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
+    QVERIFY(QFile::exists(SettingsStore::filePath() + ".lock"));
+    QVERIFY(writer.isLocked());
+    writer.unlock();
+    QVERIFY(!QFile::exists(SettingsStore::filePath() + ".lock"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

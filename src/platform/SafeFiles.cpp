@@ -1,0 +1,91 @@
+#include "platform/SafeFiles.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::safefiles {
+
+Fd::~Fd()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Fd& Fd::operator=(Fd&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+Fd openNoFollow(const QString& path, int flags, mode_t mode)
+{
+    return Fd(::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+bool isOwnRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool makeOwnerOnly(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0;
+}
+
+bool clearStaleLock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(seen.st_mode)) // nothing makes a link here; a lock could never be created over it
+        return ::unlink(name.constData()) == 0 || errno == ENOENT;
+    const Fd fd = openNoFollow(path, O_RDONLY | O_NONBLOCK);
+    struct stat opened {};
+    if (!fd.isOpen() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+        return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false; // a running process holds it
+    // Remove it only if the name still leads to the file locked here: another process may have
+    // cleared it and made its own lock meanwhile.
+    struct stat now {};
+    if (::lstat(name.constData(), &now) != 0)
+        return errno == ENOENT;
+    if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino)
+        return false;
+    return ::unlink(name.constData()) == 0 || errno == ENOENT;
+}
+
+QString privateFolderProblem(const QString& folder, bool tighten)
+{
+    const Fd fd = openNoFollow(folder, O_RDONLY | O_DIRECTORY);
+    if (!fd.isOpen())
+        return errno == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(folder)
+                              : QStringLiteral("%1 is no usable folder: %2")
+                                    .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return QStringLiteral("%1 cannot be examined").arg(folder);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(folder);
+    if (tighten && (st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) == 0)
+        return {};
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("%1 is writable by other users").arg(folder);
+    return {};
+}
+
+} // namespace platform::safefiles

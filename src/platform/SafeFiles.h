@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <sys/types.h>
+#include <utility>
+
+// Small POSIX helpers for the files and folders the program keeps for the user alone. Every
+// call works on the path itself, never through a symbolic link at the end of it.
+namespace platform::safefiles {
+
+// An open file descriptor, closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd();
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// open(2) with O_NOFOLLOW and O_CLOEXEC added; errno tells why when it fails.
+Fd openNoFollow(const QString& path, int flags, mode_t mode = 0);
+
+// True when `fd` is a regular file that belongs to the user.
+bool isOwnRegularFile(int fd);
+
+// Sets the user's own regular file to exactly 0600. False when it is not such a file.
+bool makeOwnerOnly(int fd);
+
+// Removes the lock file at `path` unless a running process holds it. Lock files are held with
+// flock() for as long as they are in use, so one that can be locked here is left over from a
+// crash, whatever it says inside (empty, garbage, another host, a process that is gone). True
+// when no lock file is there afterwards.
+bool clearStaleLock(const QString& path);
+
+// Why `folder` is no private folder of the user ("" when it is one): it must be a folder (not
+// a link to one) owned by the user and not writable by the group or others. With `tighten`,
+// an own folder that others may use at all is set to 0700 instead of refused.
+QString privateFolderProblem(const QString& folder, bool tighten);
+
+} // namespace platform::safefiles
