@@ -2,8 +2,8 @@
 //
 // For 1,000, 10,000 and 100,000 rows of tbJejaringSosial in a fresh user database:
 //   RawScan            SQLite alone: prepare "SELECT *", step, touch every column's text and size;
-//   RecordsetDecrypted db::Recordset::open of the list query with the passwords decrypted;
-//   RecordsetEncrypted the same with the passwords left in their stored form.
+//   RecordsetOpen      db::Recordset::open of the list query (snapshot and sort; secrets are
+//                      decrypted only when read, so none is here);
 //   ModelShown         the list as the grid shows it with the passwords: every column of the
 //                      table, ordered by the first, into the list model; then every cell of one
 //                      screen (40 rows) read as a view reads it;
@@ -13,7 +13,7 @@
 // Argon2 cost, together and one by one.
 //
 // After the runs a summary gives Recordset/RawScan per row count: the price of the snapshot,
-// the sort and the decryption on top of what SQLite itself costs.
+// and the sort on top of what SQLite itself costs.
 
 #include "crypto/Secrets.h"
 #include "db/Database.h"
@@ -195,7 +195,7 @@ void RawScan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void openList(benchmark::State& state, bool decrypt)
+void RecordsetOpen(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     std::string error;
@@ -205,12 +205,11 @@ void openList(benchmark::State& state, bool decrypt)
         return;
     }
     db::Recordset list(data->database);
-    list.setDecryptSecrets(decrypt);
     try {
         // A fast wrong answer is no answer: make sure the secrets come out as asked.
         list.open(kListQuery);
         const QString secret = list.field(QStringLiteral("Password"));
-        if (list.recordCount() != rows || secret.isEmpty() || crypto::looksEncrypted(secret) == decrypt) {
+        if (list.recordCount() != rows || secret.isEmpty() || crypto::looksEncrypted(secret)) {
             state.SkipWithError("the list does not hold the expected rows and secrets");
             return;
         }
@@ -223,16 +222,6 @@ void openList(benchmark::State& state, bool decrypt)
         return;
     }
     state.SetItemsProcessed(state.iterations() * rows);
-}
-
-void RecordsetDecrypted(benchmark::State& state)
-{
-    openList(state, true);
-}
-
-void RecordsetEncrypted(benchmark::State& state)
-{
-    openList(state, false);
 }
 
 void rowCounts(benchmark::internal::Benchmark* b)
@@ -310,8 +299,7 @@ void modelRowCounts(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(RawScan)->Apply(rowCounts);
-BENCHMARK(RecordsetDecrypted)->Apply(rowCounts);
-BENCHMARK(RecordsetEncrypted)->Apply(rowCounts);
+BENCHMARK(RecordsetOpen)->Apply(rowCounts);
 BENCHMARK(ModelShown)->Apply(modelRowCounts);
 BENCHMARK(ModelHidden)->Apply(modelRowCounts);
 
@@ -469,18 +457,16 @@ void printPeakMemory()
 
 void printSummary(const RecordingReporter& results)
 {
-    std::printf("\nList load, tbJejaringSosial (wall time per open; target: decrypted/raw <= 3 at 100,000 rows)\n");
-    std::printf("%9s %12s %12s %12s %14s %14s\n", "rows", "raw ms", "decrypted ms", "encrypted ms", "decrypted/raw",
-                "encrypted/raw");
+    std::printf("\nList load, tbJejaringSosial (wall time per open of the whole list)\n");
+    std::printf("%9s %12s %12s %12s\n", "rows", "raw ms", "open ms", "open/raw");
     for (int n : kRowCounts) {
         const std::string args = "rows:" + std::to_string(n);
         const double raw = results.seconds("RawScan", args);
-        const double dec = results.seconds("RecordsetDecrypted", args);
-        const double enc = results.seconds("RecordsetEncrypted", args);
-        if (raw < 0 && dec < 0 && enc < 0)
+        const double open = results.seconds("RecordsetOpen", args);
+        if (raw < 0 && open < 0)
             continue;
-        std::printf("%9d %12s %12s %12s %14s %14s\n", n, millis(raw, 3).c_str(), millis(dec, 3).c_str(),
-                    millis(enc, 3).c_str(), ratio(dec, raw).c_str(), ratio(enc, raw).c_str());
+        std::printf("%9d %12s %12s %12s\n", n, millis(raw, 3).c_str(), millis(open, 3).c_str(),
+                    ratio(open, raw).c_str());
     }
     std::printf("\nList model (open + one screen of %d rows; target: shown/raw <= 3 at 100,000 rows)\n", kScreenRows);
     std::printf("%9s %12s %12s %12s %12s %12s\n", "rows", "raw ms", "shown ms", "hidden ms", "shown/raw", "hidden/raw");

@@ -229,6 +229,18 @@ QStringView Recordset::view(const Row& row, int field) const
     return QStringView(text + begin, qsizetype(endOf(field) - begin));
 }
 
+// Most stored text is plain ASCII: it is widened here directly, and the decoder takes over at
+// the first byte that is not (a call of the decoder costs more than the few bytes of a field).
+QChar* Recordset::decodeInto(QChar* out, QByteArrayView bytes) const
+{
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    const auto* b = reinterpret_cast<const uchar*>(bytes.data());
+    while (i < n && b[i] < 0x80)
+        *out++ = QChar(b[i++]);
+    return i == n ? out : utf8_.appendToBuffer(out, bytes.sliced(i));
+}
+
 // Reads the current row of `st`: field f from source column sourceColumns[f] (-1: empty).
 // Secret fields keep their stored form; they are decrypted when read.
 Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns)
@@ -243,7 +255,7 @@ Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceC
     QChar* out = text;
     for (int f = 0; f < raw.size(); ++f) {
         if (!raw[f].isEmpty())
-            out = utf8_.appendToBuffer(out, raw[f]);
+            out = decodeInto(out, raw[f]);
         const auto end = quint32(out - text);
         data[2 * f] = char16_t(end & 0xffff);
         data[2 * f + 1] = char16_t(end >> 16);

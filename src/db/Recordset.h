@@ -121,6 +121,7 @@ private:
     };
     QStringView view(const Row& row, int field) const;
     Row readRow(const Statement& st, const QList<int>& sourceColumns);
+    QChar* decodeInto(QChar* out, QByteArrayView bytes) const;
     bool sameAsStored(const Statement& st, const Row& row) const;
     Row fetchRow(qint64 rowid);
     QList<int> sourceColumnsOf(const Statement& st) const;
