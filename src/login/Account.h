@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace login {
+
+// The entries of the account window, as text (a list gives the text of its chosen item).
+struct AccountEntry {
+    QString userName;
+    QString password;
+    QString confirmation;
+    QString realName;
+    QString birthPlace;
+    QString birthDay;
+    QString birthMonth;
+    QString birthYear;
+    QString gender;
+    QString religion;
+    QString hobby;
+    QString address;
+    QString phone;
+    QString email;
+    QString webScheme;
+    QString webAddress;
+    QString activityStatus;
+    QString relationshipStatus;
+    QString secretQuestion;
+    QString secretAnswer;
+};
+
+// The first failed step of the chain of twenty checks that Save and the export items run.
+struct CheckFailure {
+    int step = 0;                // 1..20
+    const char* focus = nullptr; // objectName of the box the focus goes to
+    bool critical = false;       // the icon: critical (step 6), else exclamation
+    bool advice = false;         // steps 7..20: followed by the advice box
+    QString text(int language) const;
+};
+std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry);
+// The information box that follows steps 7 to 20.
+QString adviceText(int language);
+
+// Verify: the first of its five required boxes that is empty.
+struct VerifyFailure {
+    int order = 0;                    // 1..5
+    const char* focus = nullptr;      // objectName of that box
+    QString text(int language) const; // both lines, "\n" between
+};
+std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry);
+
+// The account check before the question: why a user name cannot become an account.
+enum class NameRefusal {
+    None,
+    Taken,           // a row of tbLogin has it, letter case ignored
+    NotAFolderName,  // db::isValidUserName refuses it
+    FolderHoldsData, // its user folder already holds a database (never adopted, never deleted)
+};
+NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName);
+QString refusalText(NameRefusal refusal, int language);
+
+// Stores the account as one unit: the tbLogin row (password and answer as Argon2id hashes),
+// the user folder (owner-only), the user database with its DataLoginRecord. Throws db::Error
+// when the name is refused or any step fails; nothing of the attempt then remains (the row is
+// rolled back, only a file or folder this attempt created is removed).
+void storeAccount(db::Database& loginDatabase, const AccountEntry& entry);
+
+// The captions the window shows, which head the lines of the text form.
+struct EntryCaptions {
+    QString frame1, frame2, frame3;
+    QString userName, password, confirmation;
+    QString realName, birth, gender, religion, hobby, address, phone, email, website, activity, relationship;
+    QString question, answer;
+};
+// The 21-line plain-text form of the account being created, every line ended by CR LF.
+QString accountEntryLayout(const AccountEntry& entry, const EntryCaptions& captions);
+
+} // namespace login
