@@ -1,1 +1,342 @@
 #include "login/Account.h"
+
+#include "core/Language.h"
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <array>
+#include <iterator>
+
+namespace login {
+namespace {
+
+// The text in language 1 (English) or otherwise Indonesian.
+QString pick(int language, const char* indonesian, const char* english)
+{
+    return QString::fromUtf8(language == 1 ? english : indonesian);
+}
+
+// Characters as a person counts them: a letter outside the basic plane is one, not two.
+qsizetype characterCount(const QString& text)
+{
+    return text.toUcs4().size();
+}
+
+enum class Test {
+    Empty,   // fails when the box is empty
+    Short,   // fails at 5 characters or fewer
+    Differs, // the password and its confirmation differ
+};
+
+struct Check {
+    Test test;
+    QString AccountEntry::*box;
+    const char* focus;
+    const char* indonesian;
+    const char* english;
+};
+
+// The chain in the order it runs; the step is the position plus one.
+const std::array<Check, 20> kChecks = {{
+    {Test::Empty, &AccountEntry::userName, "TextNamaPengguna",
+     "Silahkan isi Nama dari Pengguna baru yang akan didaftarkan!",
+     "Please fill in the name of the new users will be registered!"},
+    {Test::Empty, &AccountEntry::password, "textPasswordBaru",
+     "Silahkan isi Password baru dari pengguna yang akan didaftarkan",
+     "Please fill in the new password of the user to be registered"},
+    {Test::Empty, &AccountEntry::confirmation, "textKonfirmasiPassword", "Silahkan konfirmasikan password Anda!",
+     "Please confirm your password!"},
+    {Test::Short, &AccountEntry::userName, "TextNamaPengguna", "Nama Pengguna setidaknya minimal 6 karakter!",
+     "User Name at least a minimum of 6 characters!"},
+    {Test::Short, &AccountEntry::password, "textPasswordBaru", "Password setidaknya minimal 6 karakter!",
+     "Password at least a minimum of 6 characters!"},
+    {Test::Differs, &AccountEntry::password, "textPasswordBaru",
+     "Maaf, Konfirmasi password tidak sesuai dengan password baru yang diinputkan!",
+     "Sorry, Confirm password does not match the new password entered!"},
+    {Test::Empty, &AccountEntry::realName, "textNamaAsli", "Silahkan isi nama asli dari pengguna!",
+     "Please fill in the real name of the user!"},
+    {Test::Empty, &AccountEntry::birthPlace, "textTempat", "Silahkan isi nama kota lahir Anda!",
+     "Please fill in the name of the city of your birth!"},
+    {Test::Empty, &AccountEntry::birthDay, "textTanggal", "Silahkan isi tanggal lahir Anda!",
+     "Please fill in your date of birth"},
+    {Test::Empty, &AccountEntry::birthMonth, "textBulan", "Silahkan isi bulan lahir Anda!",
+     "Please fill in the month of your birth!"},
+    {Test::Empty, &AccountEntry::birthYear, "textTahun", "Silahkan isi tahun lahir Anda!",
+     "Please fill in your birth year!"},
+    {Test::Empty, &AccountEntry::hobby, "textHobby", "Silahkan isi hobby Anda!", "Please fill in your hobby!"},
+    {Test::Empty, &AccountEntry::address, "textAlamat", "Silahkan isi alamat Anda!", "Please fill in your address!"},
+    {Test::Empty, &AccountEntry::phone, "textNomorTelepon", "Silahkan isi nomor telepon Anda!",
+     "Please fill in your phone number!"},
+    {Test::Empty, &AccountEntry::email, "textAlamatEmail", "Silahkan isi alamat email Anda!",
+     "Please fill in your email address!"},
+    {Test::Empty, &AccountEntry::webAddress, "textAlamatWebsite", "Silahkan isi alamat website Anda!",
+     "Please fill in the address of your website!"},
+    {Test::Empty, &AccountEntry::activityStatus, "textStatusAktivitas", "Silahkan isi status aktivitas Anda!",
+     "Please fill out the status of your activities!"},
+    {Test::Empty, &AccountEntry::relationshipStatus, "TextStatusHubungan", "Silahkan isi status hubungan Anda!",
+     "Please fill in your relationship status!"},
+    {Test::Short, &AccountEntry::realName, "textNamaAsli", "Nama Asli setidaknya minimal 6 karakter!",
+     "Real Name at least a minimum of 6 characters!"},
+    {Test::Empty, &AccountEntry::secretAnswer, "textJawaban", "Silahkan isi jawaban dari pertanyaan rahasia Anda!",
+     "Please fill in the answer to your secret question!"},
+}};
+constexpr int kFirstAdviceStep = 7;
+constexpr int kCriticalStep = 6;
+constexpr qsizetype kMinimumLength = 6;
+
+bool fails(const Check& check, const AccountEntry& entry)
+{
+    const QString& text = entry.*check.box;
+    switch (check.test) {
+    case Test::Empty: return text.isEmpty();
+    case Test::Short: return characterCount(text) < kMinimumLength;
+    case Test::Differs: return text != entry.confirmation; // exact: letter case counts
+    }
+    return false;
+}
+
+struct Required {
+    QString AccountEntry::*box;
+    const char* focus;
+    const char* indonesian;
+    const char* english;
+};
+
+const std::array<Required, 5> kVerifyRequired = {{
+    {&AccountEntry::userName, "TextNamaPengguna", "Silahkan isi Nama Pengguna yang dipakai untuk login!",
+     "Please fill in the user name used to log in!"},
+    {&AccountEntry::password, "textPasswordBaru", "Silahkan isi Password yang dipakai untuk login!",
+     "Please fill in the password used to log in!"},
+    {&AccountEntry::confirmation, "textKonfirmasiPassword",
+     "Silahkan Konfirmasi Password baru yang dipakai untuk login!", "Please Confirm the new password used to log in!"},
+    {&AccountEntry::realName, "textNamaAsli", "Silahkan isi Nama Asli Anda!", "Please fill in your Original Name!"},
+    {&AccountEntry::secretAnswer, "textJawaban", "Silahkan isi Jawaban dari pertanyaan rahasia Anda!",
+     "Please fill in the answer to your secret question!"},
+}};
+
+const QString kDatabaseFile = QStringLiteral("data.vtd");
+
+// A name of dots alone ("...") names no folder of its own on every system the data may travel to.
+bool onlyDots(const QString& name)
+{
+    return !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
+}
+
+bool existsOrLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// What one attempt at storing made on disk, removed again unless the attempt succeeds: the
+// database file and the folder levels that did not exist before (deepest first, and only
+// while empty). Nothing that existed before the attempt is touched.
+class MadeOnDisk {
+public:
+    explicit MadeOnDisk(const QString& folder)
+    {
+        for (QString level = QDir::cleanPath(folder); !existsOrLink(level); level = QFileInfo(level).path())
+            folders_ << level;
+    }
+    ~MadeOnDisk()
+    {
+        if (kept_)
+            return;
+        if (!file_.isEmpty())
+            QFile::remove(file_);
+        for (const QString& level : std::as_const(folders_))
+            QDir().rmdir(level);
+    }
+    MadeOnDisk(const MadeOnDisk&) = delete;
+    MadeOnDisk& operator=(const MadeOnDisk&) = delete;
+    void madeFile(const QString& path) { file_ = path; }
+    void keep() { kept_ = true; }
+
+private:
+    QStringList folders_;
+    QString file_;
+    bool kept_ = false;
+};
+
+} // namespace
+
+QString CheckFailure::text(int language) const
+{
+    if (step < 1 || step > int(kChecks.size()))
+        return {};
+    const Check& c = kChecks[std::size_t(step - 1)];
+    return pick(language, c.indonesian, c.english);
+}
+
+std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
+{
+    for (std::size_t i = 0; i < kChecks.size(); ++i) {
+        if (!fails(kChecks[i], entry))
+            continue;
+        CheckFailure failure;
+        failure.step = int(i) + 1;
+        failure.focus = kChecks[i].focus;
+        failure.critical = failure.step == kCriticalStep;
+        failure.advice = failure.step >= kFirstAdviceStep;
+        return failure;
+    }
+    return std::nullopt;
+}
+
+QString adviceText(int language)
+{
+    return pick(language, "Jika memang ingin dikosongkan, silahkan klik Verifikasi",
+                "If you really want evacuated, please click Verify");
+}
+
+QString VerifyFailure::text(int language) const
+{
+    if (order < 1 || order > int(kVerifyRequired.size()))
+        return {};
+    const Required& r = kVerifyRequired[std::size_t(order - 1)];
+    return pick(language, "Tidak dapat mem-verifikasi input. ", "Unable to verify input. ") + QLatin1Char('\n') +
+           pick(language, r.indonesian, r.english);
+}
+
+std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry)
+{
+    for (std::size_t i = 0; i < kVerifyRequired.size(); ++i) {
+        if (!(entry.*kVerifyRequired[i].box).isEmpty())
+            continue;
+        VerifyFailure failure;
+        failure.order = int(i) + 1;
+        failure.focus = kVerifyRequired[i].focus;
+        return failure;
+    }
+    return std::nullopt;
+}
+
+NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName)
+{
+    if (!db::isValidUserName(userName) || onlyDots(userName))
+        return NameRefusal::NotAFolderName;
+    // The column compares without regard to case, with the program's comparator.
+    db::Statement taken =
+        loginDatabase.prepare(QStringLiteral("SELECT 1 FROM tbLogin WHERE Nama_Pengguna = ?1 LIMIT 1"));
+    taken.bind(1, userName);
+    if (taken.step())
+        return NameRefusal::Taken;
+    // A database that no account claims is never adopted by a new account, nor replaced.
+    if (existsOrLink(db::userDatabasePath(userName)))
+        return NameRefusal::FolderHoldsData;
+    return NameRefusal::None;
+}
+
+QString refusalText(NameRefusal refusal, int language)
+{
+    switch (refusal) {
+    case NameRefusal::None: return {};
+    case NameRefusal::Taken:
+        return pick(language, "Nama Pengguna tersebut sudah terdaftar. Silahkan pilih Nama Pengguna yang lain!",
+                    "That user name is already registered. Please choose another user name!");
+    case NameRefusal::NotAFolderName:
+        return pick(language,
+                    "Nama Pengguna tersebut tidak dapat dipakai sebagai nama folder: jangan memakai karakter "
+                    "\\ / : * ? \" < > | atau karakter kontrol, jangan hanya berisi titik, dan paling banyak 254 "
+                    "karakter. Silahkan pilih Nama Pengguna yang lain!",
+                    "That user name cannot serve as a folder name: do not use the characters \\ / : * ? \" < > | "
+                    "or control characters, do not use dots alone, and use at most 254 characters. Please choose "
+                    "another user name!");
+    case NameRefusal::FolderHoldsData:
+        return pick(language,
+                    "Folder untuk Nama Pengguna tersebut sudah berisi database. Silahkan pilih Nama Pengguna yang "
+                    "lain!",
+                    "The folder for that user name already holds a database. Please choose another user name!");
+    }
+    return {};
+}
+
+void storeAccount(db::Database& loginDatabase, const AccountEntry& entry)
+{
+    // The check and the row share one transaction, so no other writer can take the name
+    // between them; the row is committed only once the user database is complete.
+    db::Database::Transaction transaction(loginDatabase);
+    if (const NameRefusal refusal = checkUserName(loginDatabase, entry.userName); refusal != NameRefusal::None)
+        throw db::Error(refusalText(refusal, core::UiLanguage()));
+
+    // One hash serves tbLogin and tbDataLogin: the record key is derived from the latter's salt.
+    const QString passwordHash = crypto::hashPassword(entry.password);
+    const QString answerHash = crypto::hashPassword(entry.secretAnswer);
+    if (passwordHash.isEmpty() || answerHash.isEmpty())
+        throw db::Error(QStringLiteral("The password cannot be hashed; nothing was saved."));
+
+    const QString folder = db::userFolder(entry.userName);
+    MadeOnDisk made(folder);
+    if (!platform::Paths::makePrivateFolder(folder))
+        throw db::Error(QStringLiteral("The folder %1 cannot be created; nothing was saved.").arg(folder));
+    // A link in place of the folder would put the new database wherever it points.
+    if (QFileInfo(folder).isSymLink())
+        throw db::Error(QStringLiteral("The folder %1 is a link; nothing was saved.").arg(folder));
+
+    db::createUserDatabase(folder, kDatabaseFile);
+    const QString databasePath = folder + QLatin1Char('/') + kDatabaseFile;
+    made.madeFile(databasePath);
+    {
+        db::Database user;
+        db::openUserDatabase(user, databasePath);
+        db::Recordset dataLogin(user);
+        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
+        dataLogin.addNew({entry.userName, passwordHash, entry.realName});
+    }
+
+    // By position, as tbLogin lays its columns out.
+    db::Recordset accounts(loginDatabase);
+    accounts.open(QStringLiteral("SELECT * FROM tbLogin"));
+    accounts.addNew({entry.realName, entry.birthPlace, entry.birthDay, entry.birthMonth, entry.birthYear, entry.gender,
+                     entry.religion, entry.hobby, entry.address, entry.phone, entry.email, entry.webScheme,
+                     entry.webAddress, entry.activityStatus, entry.relationshipStatus, entry.userName, passwordHash,
+                     entry.secretQuestion, answerHash});
+    transaction.commit();
+    made.keep();
+}
+
+QString accountEntryLayout(const AccountEntry& e, const EntryCaptions& c)
+{
+    const QString bar(14, QLatin1Char('='));
+    const auto heading = [&bar](const QString& caption) { return bar + caption + bar; };
+    const auto line = [](const QString& label, const QString& value) { return label + QStringLiteral(" : ") + value; };
+    const QStringList lines = {
+        heading(c.frame1),
+        line(c.userName, e.userName),
+        line(c.password, e.password),
+        line(c.confirmation, e.confirmation),
+        QString(),
+        heading(c.frame2),
+        line(c.realName, e.realName),
+        line(c.birth, e.birthPlace + QStringLiteral(", ") + e.birthDay + QStringLiteral(" - ") + e.birthMonth +
+                          QStringLiteral(" - ") + e.birthYear),
+        line(c.gender, e.gender),
+        line(c.religion, e.religion),
+        line(c.hobby, e.hobby),
+        line(c.address, e.address),
+        line(c.phone, e.phone),
+        line(c.email, e.email),
+        line(c.website, e.webScheme + e.webAddress),
+        line(c.activity, e.activityStatus),
+        line(c.relationship, e.relationshipStatus),
+        QString(),
+        heading(c.frame3),
+        line(c.question, e.secretQuestion),
+        line(c.answer, e.secretAnswer),
+    };
+    // Every line break, the address's own included, becomes CR LF, so the file reads alike
+    // in every editor whatever the box handed over.
+    QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace login
