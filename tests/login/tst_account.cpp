@@ -1,0 +1,634 @@
+// The account entry: its chain of checks, Verify's required boxes, the name refusals, storing an
+// account as one unit, and the entry's plain-text form.
+
+#include "core/Language.h"
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Schema.h"
+#include "login/Account.h"
+#include "platform/Paths.h"
+#include "support/TestEnvironment.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+using login::AccountEntry;
+using login::NameRefusal;
+using testsupport::TestEnvironment;
+
+Q_DECLARE_METATYPE(login::AccountEntry)
+Q_DECLARE_METATYPE(login::NameRefusal)
+
+namespace {
+
+const QString kPassword = QStringLiteral("Sandi-Rahasia-7Q");
+const QString kAnswer = QStringLiteral("Jawaban-Unik-9Z");
+
+// An entry that passes every check.
+AccountEntry validEntry(const QString& userName = QStringLiteral("penggunabaru"))
+{
+    AccountEntry e;
+    e.userName = userName;
+    e.password = kPassword;
+    e.confirmation = kPassword;
+    e.realName = QStringLiteral("Siti Rahayu");
+    e.birthPlace = QStringLiteral("Bandung");
+    e.birthDay = QStringLiteral("17");
+    e.birthMonth = QStringLiteral("8");
+    e.birthYear = QStringLiteral("1990");
+    e.gender = QStringLiteral("Perempuan");
+    e.religion = QStringLiteral("Islam");
+    e.hobby = QStringLiteral("Membaca");
+    e.address = QStringLiteral("Jl. Merdeka 1\nRT 02 / RW 05");
+    e.phone = QStringLiteral("0221234567");
+    e.email = QStringLiteral("siti@contoh.id");
+    e.webScheme = QStringLiteral("https://");
+    e.webAddress = QStringLiteral("www.contoh.id");
+    e.activityStatus = QStringLiteral("Karyawan");
+    e.relationshipStatus = QStringLiteral("Menikah");
+    e.secretQuestion = QStringLiteral("Apa nama hewan peliharaan pertama Anda?");
+    e.secretAnswer = kAnswer;
+    return e;
+}
+
+AccountEntry with(AccountEntry e, const std::function<void(AccountEntry&)>& change)
+{
+    change(e);
+    return e;
+}
+
+// Every path below the data root (links included, not followed), so a test sees any file or
+// folder that an attempt left behind.
+QStringList filesUnder(const QString& root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next().mid(root.size());
+    paths.sort();
+    return paths;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The window's captions in language 0 (Indonesian) or 1 (English).
+login::EntryCaptions captionsIn(int language)
+{
+    if (language == 1)
+        return {"New Log In",
+                "New Biodata",
+                "Security",
+                "New UserName",
+                "New Password",
+                "Confirm of Password",
+                "Original Name",
+                "Place/Date Birth",
+                "Sex",
+                "Religion",
+                "Hobby",
+                "Home Address",
+                "Phone Number",
+                "Mail Address",
+                "Website Address",
+                "Activity Status",
+                "Relationship Status",
+                "Secret Question",
+                "Answer"};
+    return {"Login Baru",      "Biodata Baru",
+            "Keamanan",        "Nama Pengguna Baru",
+            "Password Baru",   "Konfirmasi Password",
+            "Nama Asli",       "Tempat/Tanggal Lahir",
+            "Jenis Kelamin",   "Agama",
+            "Hobby",           "Alamat",
+            "Nomor Telepon",   "Alamat E-Mail",
+            "Alamat Website",  "Status Aktivitas",
+            "Status Hubungan", "Pertanyaan Rahasia",
+            "Jawaban"};
+}
+
+} // namespace
+
+class TestAccount : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnvironment> env;
+    db::Database loginDb;
+
+    QList<QStringList> loginRows() { return env->rows(db::loginDatabasePath(), QStringLiteral("tbLogin")); }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        db::installLoginDatabase(db::loginDatabasePath());
+        loginDb.open(db::loginDatabasePath());
+    }
+    void cleanup()
+    {
+        loginDb.close();
+        env.reset();
+    }
+
+    void chainOfChecks_data()
+    {
+        QTest::addColumn<AccountEntry>("entry");
+        QTest::addColumn<int>("step"); // 0: every check passes
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+
+        const auto row = [](const char* name, const AccountEntry& e, int step, const char* focus, const char* id,
+                            const char* en) {
+            QTest::newRow(name) << e << step << QString::fromUtf8(focus) << QString::fromUtf8(id)
+                                << QString::fromUtf8(en);
+        };
+        const AccountEntry ok = validEntry();
+        row("all filled", ok, 0, "", "", "");
+
+        // Each step on its own.
+        row("1 user name empty", with(ok, [](AccountEntry& e) { e.userName.clear(); }), 1, "TextNamaPengguna",
+            "Silahkan isi Nama dari Pengguna baru yang akan didaftarkan!",
+            "Please fill in the name of the new users will be registered!");
+        row("2 password empty", with(ok, [](AccountEntry& e) { e.password.clear(); }), 2, "textPasswordBaru",
+            "Silahkan isi Password baru dari pengguna yang akan didaftarkan",
+            "Please fill in the new password of the user to be registered");
+        row("3 confirmation empty", with(ok, [](AccountEntry& e) { e.confirmation.clear(); }), 3,
+            "textKonfirmasiPassword", "Silahkan konfirmasikan password Anda!", "Please confirm your password!");
+        row("4 user name of 5", with(ok, [](AccountEntry& e) { e.userName = "budi5"; }), 4, "TextNamaPengguna",
+            "Nama Pengguna setidaknya minimal 6 karakter!", "User Name at least a minimum of 6 characters!");
+        row("5 password of 5", with(ok, [](AccountEntry& e) { e.password = e.confirmation = "abcde"; }), 5,
+            "textPasswordBaru", "Password setidaknya minimal 6 karakter!",
+            "Password at least a minimum of 6 characters!");
+        row("6 confirmation differs", with(ok, [](AccountEntry& e) { e.confirmation = "lain-sekali"; }), 6,
+            "textPasswordBaru", "Maaf, Konfirmasi password tidak sesuai dengan password baru yang diinputkan!",
+            "Sorry, Confirm password does not match the new password entered!");
+        row("7 real name empty", with(ok, [](AccountEntry& e) { e.realName.clear(); }), 7, "textNamaAsli",
+            "Silahkan isi nama asli dari pengguna!", "Please fill in the real name of the user!");
+        row("8 birth place empty", with(ok, [](AccountEntry& e) { e.birthPlace.clear(); }), 8, "textTempat",
+            "Silahkan isi nama kota lahir Anda!", "Please fill in the name of the city of your birth!");
+        row("9 day empty", with(ok, [](AccountEntry& e) { e.birthDay.clear(); }), 9, "textTanggal",
+            "Silahkan isi tanggal lahir Anda!", "Please fill in your date of birth");
+        row("10 month empty", with(ok, [](AccountEntry& e) { e.birthMonth.clear(); }), 10, "textBulan",
+            "Silahkan isi bulan lahir Anda!", "Please fill in the month of your birth!");
+        row("11 year empty", with(ok, [](AccountEntry& e) { e.birthYear.clear(); }), 11, "textTahun",
+            "Silahkan isi tahun lahir Anda!", "Please fill in your birth year!");
+        row("12 hobby empty", with(ok, [](AccountEntry& e) { e.hobby.clear(); }), 12, "textHobby",
+            "Silahkan isi hobby Anda!", "Please fill in your hobby!");
+        row("13 address empty", with(ok, [](AccountEntry& e) { e.address.clear(); }), 13, "textAlamat",
+            "Silahkan isi alamat Anda!", "Please fill in your address!");
+        row("14 phone empty", with(ok, [](AccountEntry& e) { e.phone.clear(); }), 14, "textNomorTelepon",
+            "Silahkan isi nomor telepon Anda!", "Please fill in your phone number!");
+        row("15 email empty", with(ok, [](AccountEntry& e) { e.email.clear(); }), 15, "textAlamatEmail",
+            "Silahkan isi alamat email Anda!", "Please fill in your email address!");
+        row("16 web address empty", with(ok, [](AccountEntry& e) { e.webAddress.clear(); }), 16, "textAlamatWebsite",
+            "Silahkan isi alamat website Anda!", "Please fill in the address of your website!");
+        row("17 activity empty", with(ok, [](AccountEntry& e) { e.activityStatus.clear(); }), 17, "textStatusAktivitas",
+            "Silahkan isi status aktivitas Anda!", "Please fill out the status of your activities!");
+        row("18 relationship empty", with(ok, [](AccountEntry& e) { e.relationshipStatus.clear(); }), 18,
+            "TextStatusHubungan", "Silahkan isi status hubungan Anda!", "Please fill in your relationship status!");
+        row("19 real name of 5", with(ok, [](AccountEntry& e) { e.realName = "Sitii"; }), 19, "textNamaAsli",
+            "Nama Asli setidaknya minimal 6 karakter!", "Real Name at least a minimum of 6 characters!");
+        row("20 answer empty", with(ok, [](AccountEntry& e) { e.secretAnswer.clear(); }), 20, "textJawaban",
+            "Silahkan isi jawaban dari pertanyaan rahasia Anda!", "Please fill in the answer to your secret question!");
+
+        // Order and boundaries.
+        row("empty entry stops at 1", AccountEntry(), 1, "TextNamaPengguna",
+            "Silahkan isi Nama dari Pengguna baru yang akan didaftarkan!",
+            "Please fill in the name of the new users will be registered!");
+        row("both passwords empty give 2",
+            with(ok, [](AccountEntry& e) { e.password.clear(), e.confirmation.clear(); }), 2, "textPasswordBaru",
+            "Silahkan isi Password baru dari pengguna yang akan didaftarkan",
+            "Please fill in the new password of the user to be registered");
+        row("short name before empty confirmation",
+            with(ok, [](AccountEntry& e) { e.userName = "ab", e.confirmation.clear(); }), 3, "textKonfirmasiPassword",
+            "Silahkan konfirmasikan password Anda!", "Please confirm your password!");
+        row("5 blanks are 5 characters", with(ok, [](AccountEntry& e) { e.userName = "     "; }), 4, "TextNamaPengguna",
+            "Nama Pengguna setidaknya minimal 6 karakter!", "User Name at least a minimum of 6 characters!");
+        row("5-char password with other confirmation gives 5",
+            with(ok, [](AccountEntry& e) { e.password = "abcde", e.confirmation = "vwxyz"; }), 5, "textPasswordBaru",
+            "Password setidaknya minimal 6 karakter!", "Password at least a minimum of 6 characters!");
+        row("confirmation differing in case only",
+            with(ok, [](AccountEntry& e) { e.confirmation = e.password.toUpper(); }), 6, "textPasswordBaru",
+            "Maaf, Konfirmasi password tidak sesuai dengan password baru yang diinputkan!",
+            "Sorry, Confirm password does not match the new password entered!");
+        row("confirmation with a trailing blank", with(ok, [](AccountEntry& e) { e.confirmation = e.password + ' '; }),
+            6, "textPasswordBaru", "Maaf, Konfirmasi password tidak sesuai dengan password baru yang diinputkan!",
+            "Sorry, Confirm password does not match the new password entered!");
+        row("short real name waits for the biography",
+            with(ok, [](AccountEntry& e) { e.realName = "Budi", e.relationshipStatus.clear(); }), 18,
+            "TextStatusHubungan", "Silahkan isi status hubungan Anda!", "Please fill in your relationship status!");
+        row("short real name before empty answer",
+            with(ok, [](AccountEntry& e) { e.realName = "B", e.secretAnswer.clear(); }), 19, "textNamaAsli",
+            "Nama Asli setidaknya minimal 6 karakter!", "Real Name at least a minimum of 6 characters!");
+        // Three letters outside the basic plane are six UTF-16 units but three characters.
+        row("3 astral letters are 3 characters",
+            with(ok,
+                 [](AccountEntry& e) {
+                     e.userName = QString::fromUtf8("\xF0\x9D\x90\x80\xF0\x9D\x90\x81\xF0\x9D\x90\x82");
+                 }),
+            4, "TextNamaPengguna", "Nama Pengguna setidaknya minimal 6 karakter!",
+            "User Name at least a minimum of 6 characters!");
+
+        // Blanks and "-" are filled; six characters pass.
+        row("6 characters pass",
+            with(ok,
+                 [](AccountEntry& e) {
+                     e.userName = "budi56", e.password = e.confirmation = "abcdef", e.realName = "Siti R";
+                 }),
+            0, "", "", "");
+        row("6 blanks pass", with(ok, [](AccountEntry& e) { e.userName = e.realName = "      "; }), 0, "", "", "");
+        row("dashes and blanks fill the optional boxes",
+            with(ok,
+                 [](AccountEntry& e) {
+                     e.birthPlace = e.birthDay = e.birthMonth = e.birthYear = e.hobby = e.address = "-";
+                     e.phone = e.email = e.webAddress = e.activityStatus = e.relationshipStatus = " ";
+                     e.secretAnswer = "-";
+                 }),
+            0, "", "", "");
+    }
+    void chainOfChecks()
+    {
+        QFETCH(AccountEntry, entry);
+        QFETCH(int, step);
+        QFETCH(QString, focus);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+
+        const std::optional<login::CheckFailure> failure = login::firstFailedCheck(entry);
+        if (step == 0) {
+            QVERIFY2(!failure, failure ? qPrintable(QString("step %1 failed").arg(failure->step)) : "");
+            return;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->step, step);
+        QCOMPARE(QString::fromUtf8(failure->focus), focus);
+        QCOMPARE(failure->critical, step == 6);
+        QCOMPARE(failure->advice, step >= 7);
+        QCOMPARE(failure->text(0), indonesian);
+        QCOMPARE(failure->text(1), english);
+    }
+
+    void adviceInBothLanguages()
+    {
+        QCOMPARE(login::adviceText(0), QString("Jika memang ingin dikosongkan, silahkan klik Verifikasi"));
+        QCOMPARE(login::adviceText(1), QString("If you really want evacuated, please click Verify"));
+    }
+
+    void verifyRequiredBoxes_data()
+    {
+        QTest::addColumn<AccountEntry>("entry");
+        QTest::addColumn<int>("order"); // 0: nothing missing
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+
+        // Only the five required boxes; the optional ones are empty throughout.
+        AccountEntry required;
+        required.userName = "x";
+        required.password = "y";
+        required.confirmation = "z"; // Verify neither measures nor compares
+        required.realName = "w";
+        required.secretAnswer = "-";
+
+        QTest::newRow("all five present") << required << 0 << QString() << QString() << QString();
+        QTest::newRow("user name") << with(required, [](AccountEntry& e) { e.userName.clear(); }) << 1
+                                   << "TextNamaPengguna"
+                                   << "Silahkan isi Nama Pengguna yang dipakai untuk login!"
+                                   << "Please fill in the user name used to log in!";
+        QTest::newRow("password") << with(required, [](AccountEntry& e) { e.password.clear(); }) << 2
+                                  << "textPasswordBaru"
+                                  << "Silahkan isi Password yang dipakai untuk login!"
+                                  << "Please fill in the password used to log in!";
+        QTest::newRow("confirmation") << with(required, [](AccountEntry& e) { e.confirmation.clear(); }) << 3
+                                      << "textKonfirmasiPassword"
+                                      << "Silahkan Konfirmasi Password baru yang dipakai untuk login!"
+                                      << "Please Confirm the new password used to log in!";
+        QTest::newRow("real name") << with(required, [](AccountEntry& e) { e.realName.clear(); }) << 4 << "textNamaAsli"
+                                   << "Silahkan isi Nama Asli Anda!"
+                                   << "Please fill in your Original Name!";
+        QTest::newRow("answer") << with(required, [](AccountEntry& e) { e.secretAnswer.clear(); }) << 5 << "textJawaban"
+                                << "Silahkan isi Jawaban dari pertanyaan rahasia Anda!"
+                                << "Please fill in the answer to your secret question!";
+        QTest::newRow("first of several")
+            << with(required, [](AccountEntry& e) { e.confirmation.clear(), e.secretAnswer.clear(); }) << 3
+            << "textKonfirmasiPassword"
+            << "Silahkan Konfirmasi Password baru yang dipakai untuk login!"
+            << "Please Confirm the new password used to log in!";
+    }
+    void verifyRequiredBoxes()
+    {
+        QFETCH(AccountEntry, entry);
+        QFETCH(int, order);
+        QFETCH(QString, focus);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+
+        const std::optional<login::VerifyFailure> missing = login::firstMissingForVerify(entry);
+        if (order == 0) {
+            QVERIFY(!missing);
+            return;
+        }
+        QVERIFY(missing);
+        QCOMPARE(missing->order, order);
+        QCOMPARE(QString::fromUtf8(missing->focus), focus);
+        QCOMPARE(missing->text(0), "Tidak dapat mem-verifikasi input. \n" + indonesian);
+        QCOMPARE(missing->text(1), "Unable to verify input. \n" + english);
+    }
+
+    void refusedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<NameRefusal>("refusal");
+        // What exists before: "budi" and "Ñandú" have accounts; "yatim" has a database that no
+        // account claims; "tautan" has a link where its database would be.
+        QTest::newRow("same name") << "budi" << NameRefusal::Taken;
+        QTest::newRow("other case") << "BUDI" << NameRefusal::Taken;
+        QTest::newRow("other case, non-ASCII") << QString::fromUtf8("ñANDÚ") << NameRefusal::Taken;
+        QTest::newRow("empty") << "" << NameRefusal::NotAFolderName;
+        QTest::newRow("slash") << "/" << NameRefusal::NotAFolderName;
+        QTest::newRow("path") << "../budi2" << NameRefusal::NotAFolderName;
+        QTest::newRow("dot") << "." << NameRefusal::NotAFolderName;
+        QTest::newRow("dot dot") << ".." << NameRefusal::NotAFolderName;
+        QTest::newRow("dots alone") << "....." << NameRefusal::NotAFolderName;
+        QTest::newRow("backslash") << "a\\b" << NameRefusal::NotAFolderName;
+        QTest::newRow("double quote") << "a\"b" << NameRefusal::NotAFolderName;
+        QTest::newRow("tab") << "nama\tku" << NameRefusal::NotAFolderName;
+        QTest::newRow("line feed") << "nama\nku" << NameRefusal::NotAFolderName;
+        QTest::newRow("NUL") << QString("nama") + QChar(0) + "ku" << NameRefusal::NotAFolderName;
+        QTest::newRow("DEL") << "nama\x7fku" << NameRefusal::NotAFolderName;
+        QTest::newRow("300 characters") << QString(300, 'a') << NameRefusal::NotAFolderName;
+        QTest::newRow("unclaimed database") << "yatim" << NameRefusal::FolderHoldsData;
+        QTest::newRow("link as database") << "tautan" << NameRefusal::FolderHoldsData;
+    }
+    void refusedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(NameRefusal, refusal);
+
+        env->createAccount("budi", "rahasia1");
+        env->createAccount(QString::fromUtf8("Ñandú"), "rahasia2");
+        QVERIFY(platform::Paths::makePrivateFolder(db::userFolder("yatim")));
+        db::createUserDatabase(db::userFolder("yatim"), "data.vtd");
+        QVERIFY(platform::Paths::makePrivateFolder(db::userFolder("tautan")));
+        QVERIFY(QFile::link(env->dataRoot() + "/elsewhere.vtd", db::userDatabasePath("tautan")));
+
+        QCOMPARE(login::checkUserName(loginDb, name), refusal);
+
+        const QList<QStringList> rowsBefore = loginRows();
+        const QStringList filesBefore = filesUnder(env->dataRoot());
+        const QByteArray orphanBefore = bytesOf(db::userDatabasePath("yatim"));
+        try {
+            login::storeAccount(loginDb, validEntry(name));
+            QFAIL("the name was stored");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), login::refusalText(refusal, core::UiLanguage()));
+        }
+        QCOMPARE(loginRows(), rowsBefore);
+        QCOMPARE(filesUnder(env->dataRoot()), filesBefore);
+        QCOMPARE(bytesOf(db::userDatabasePath("yatim")), orphanBefore);
+    }
+
+    void refusalTexts()
+    {
+        QVERIFY(login::refusalText(NameRefusal::None, 0).isEmpty());
+        QVERIFY(login::refusalText(NameRefusal::None, 1).isEmpty());
+        QStringList texts;
+        for (NameRefusal r : {NameRefusal::Taken, NameRefusal::NotAFolderName, NameRefusal::FolderHoldsData})
+            texts << login::refusalText(r, 0) << login::refusalText(r, 1);
+        for (const QString& t : texts) {
+            QVERIFY(!t.isEmpty());
+            QCOMPARE(texts.count(t), 1); // each refusal says its own reason in each language
+        }
+    }
+
+    void acceptedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quotes and SQL") << "O'Brien'; DROP TABLE tbLogin; --";
+        QTest::newRow("wildcards") << "bud%_";
+        QTest::newRow("blanks around") << " budi ";
+        QTest::newRow("Spanish") << QString::fromUtf8("Ñandú");
+        QTest::newRow("Chinese") << QString::fromUtf8("用户");
+        QTest::newRow("127 two-byte letters") << QString(127, QChar(0xe9)); // 254 UTF-8 bytes
+        QTest::newRow("a folder without a database") << "kosong";
+    }
+    void acceptedNames()
+    {
+        QFETCH(QString, name);
+        // A name that a LIKE pattern or a plain byte comparison would confuse with this one.
+        env->createAccount("budiXY", "rahasia1");
+        QVERIFY(platform::Paths::makePrivateFolder(db::userFolder("kosong")));
+
+        QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::None);
+        login::storeAccount(loginDb, validEntry(name));
+
+        const QList<QStringList> rows = loginRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).at(15), name);
+        QVERIFY(QFileInfo(db::userDatabasePath(name)).isFile());
+        QVERIFY(env->logIn(name, kPassword));
+        QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::Taken);
+    }
+
+    void storedAccount()
+    {
+        const AccountEntry e = validEntry("siti.rahayu");
+        login::storeAccount(loginDb, e);
+
+        const QList<QStringList> rows = loginRows();
+        QCOMPARE(rows.size(), 1);
+        const QStringList& r = rows.first();
+        const QStringList expected = {e.realName, e.birthPlace, e.birthDay,   e.birthMonth,     e.birthYear,
+                                      e.gender,   e.religion,   e.hobby,      e.address,        e.phone,
+                                      e.email,    e.webScheme,  e.webAddress, e.activityStatus, e.relationshipStatus,
+                                      e.userName};
+        QCOMPARE(r.mid(0, 16), expected);
+        QCOMPARE(r.at(17), e.secretQuestion);
+        QVERIFY(crypto::verifyPassword(r.at(16), kPassword));
+        QVERIFY(!crypto::verifyPassword(r.at(16), kPassword.toLower()));
+        QVERIFY(crypto::verifyPassword(r.at(18), kAnswer));
+        QVERIFY(r.at(16) != r.at(18));
+
+        const QString path = db::userDatabasePath(e.userName);
+        db::Database user;
+        db::openUserDatabase(user, path); // the twelve tables, as laid out
+        QCOMPARE(int(user.tableNames().size()), int(db::userTables().size()));
+        QCOMPARE(env->rows(user, "tbDataLogin"), (QList<QStringList>{{e.userName, r.at(16), e.realName}}));
+        for (const db::TableSchema& t : db::userTables())
+            if (t.name != "tbDataLogin")
+                QVERIFY2(env->rows(user, t.name).isEmpty(), qPrintable(t.name));
+        user.close();
+
+        // Owner-only, and the secrets never in clear in either file.
+        QCOMPARE(modeOf(db::userFolder(e.userName)), 0700u);
+        QCOMPARE(modeOf(path), 0600u);
+        for (const QString& file : {db::loginDatabasePath(), path}) {
+            const QByteArray bytes = bytesOf(file);
+            QVERIFY(bytes.contains(e.userName.toUtf8()));
+            for (const QString& secret : {kPassword, kAnswer}) {
+                QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(file));
+                QVERIFY2(!bytes.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)),
+                         qPrintable(file));
+            }
+        }
+        QVERIFY(env->logIn(e.userName, kPassword));
+    }
+
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<AccountEntry>("entry");
+        QTest::addColumn<QString>("prepare"); // what stands in the way
+        const AccountEntry ok = validEntry("gagal1");
+        QTest::newRow("file as user folder") << ok << "file-folder";
+        QTest::newRow("file as folder of all users") << ok << "file-pggn";
+        QTest::newRow("link as user folder") << ok << "link-folder";
+        QTest::newRow("real name too long for the user database")
+            << with(ok, [](AccountEntry& e) { e.realName = QString(255, 'r'); }) << "";
+        QTest::newRow("hobby too long for the account row")
+            << with(ok, [](AccountEntry& e) { e.hobby = QString(255, 'h'); }) << "";
+        QTest::newRow("existing empty folder kept")
+            << with(ok, [](AccountEntry& e) { e.hobby = QString(255, 'h'); }) << "empty-folder";
+        QTest::newRow("leftover part in the way") << ok << "part-folder";
+    }
+    void failureLeavesNothing()
+    {
+        QFETCH(AccountEntry, entry);
+        QFETCH(QString, prepare);
+
+        env->createAccount("budi", "rahasia1"); // makes the folder of all users
+        const QString folder = db::userFolder(entry.userName);
+        const QString elsewhere = env->dataRoot() + "/elsewhere";
+        if (prepare == "file-folder") {
+            QVERIFY(writeFile(folder, "bukan folder"));
+        } else if (prepare == "file-pggn") {
+            QVERIFY(QDir(env->dataRoot() + "/pggn").removeRecursively());
+            QVERIFY(writeFile(env->dataRoot() + "/pggn", "bukan folder"));
+        } else if (prepare == "link-folder") {
+            QVERIFY(QDir().mkdir(elsewhere));
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (prepare == "empty-folder") {
+            QVERIFY(QDir().mkdir(folder));
+        } else if (prepare == "part-folder") {
+            QVERIFY(QDir().mkpath(folder + "/data.vtd.part"));
+        }
+        const QList<QStringList> rowsBefore = loginRows();
+        const QStringList filesBefore = filesUnder(env->dataRoot());
+
+        QVERIFY_THROWS_EXCEPTION(db::Error, login::storeAccount(loginDb, entry));
+
+        QCOMPARE(loginRows(), rowsBefore);
+        QCOMPARE(filesUnder(env->dataRoot()), filesBefore);
+        // The connection is usable afterwards: the failed attempt left no transaction open.
+        if (prepare == "file-pggn")
+            QVERIFY(QFile::remove(env->dataRoot() + "/pggn"));
+        login::storeAccount(loginDb, validEntry("berhasil"));
+        QCOMPARE(loginRows().size(), rowsBefore.size() + 1);
+    }
+
+    void entryLayout_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("Indonesian") << 0
+                                    << QStringList{"==============Login Baru==============",
+                                                   "Nama Pengguna Baru : penggunabaru",
+                                                   "Password Baru : Sandi-Rahasia-7Q",
+                                                   "Konfirmasi Password : Sandi-Rahasia-7Q",
+                                                   "",
+                                                   "==============Biodata Baru==============",
+                                                   "Nama Asli : Siti Rahayu",
+                                                   "Tempat/Tanggal Lahir : Bandung, 17 - 8 - 1990",
+                                                   "Jenis Kelamin : Perempuan",
+                                                   "Agama : Islam",
+                                                   "Hobby : Membaca",
+                                                   "Alamat : Jl. Merdeka 1\r\nRT 02 / RW 05",
+                                                   "Nomor Telepon : 0221234567",
+                                                   "Alamat E-Mail : siti@contoh.id",
+                                                   "Alamat Website : https://www.contoh.id",
+                                                   "Status Aktivitas : Karyawan",
+                                                   "Status Hubungan : Menikah",
+                                                   "",
+                                                   "==============Keamanan==============",
+                                                   "Pertanyaan Rahasia : Apa nama hewan peliharaan pertama Anda?",
+                                                   "Jawaban : Jawaban-Unik-9Z"};
+        QTest::newRow("English") << 1
+                                 << QStringList{"==============New Log In==============",
+                                                "New UserName : penggunabaru",
+                                                "New Password : Sandi-Rahasia-7Q",
+                                                "Confirm of Password : Sandi-Rahasia-7Q",
+                                                "",
+                                                "==============New Biodata==============",
+                                                "Original Name : Siti Rahayu",
+                                                "Place/Date Birth : Bandung, 17 - 8 - 1990",
+                                                "Sex : Perempuan",
+                                                "Religion : Islam",
+                                                "Hobby : Membaca",
+                                                "Home Address : Jl. Merdeka 1\r\nRT 02 / RW 05",
+                                                "Phone Number : 0221234567",
+                                                "Mail Address : siti@contoh.id",
+                                                "Website Address : https://www.contoh.id",
+                                                "Activity Status : Karyawan",
+                                                "Relationship Status : Menikah",
+                                                "",
+                                                "==============Security==============",
+                                                "Secret Question : Apa nama hewan peliharaan pertama Anda?",
+                                                "Answer : Jawaban-Unik-9Z"};
+    }
+    void entryLayout()
+    {
+        QFETCH(int, language);
+        const login::EntryCaptions captions = captionsIn(language);
+        QFETCH(QStringList, lines);
+        QCOMPARE(lines.size(), 21);
+        const QString expected = lines.join("\r\n") + "\r\n";
+
+        QCOMPARE(login::accountEntryLayout(validEntry(), captions), expected);
+        // However the box hands over its line breaks, each becomes one CR LF.
+        for (const char* br : {"\r\n", "\r"}) {
+            const AccountEntry e = with(validEntry(), [br](AccountEntry& x) {
+                x.address.replace(QStringLiteral("\n"), QString::fromLatin1(br));
+            });
+            QCOMPARE(login::accountEntryLayout(e, captions), expected);
+        }
+    }
+
+    void emptyEntryLayout()
+    {
+        login::EntryCaptions c;
+        c.frame1 = "A", c.frame2 = "B", c.frame3 = "C";
+        c.userName = "u", c.password = "p", c.confirmation = "k", c.realName = "n", c.birth = "t";
+        c.gender = "g", c.religion = "r", c.hobby = "h", c.address = "a", c.phone = "f", c.email = "e";
+        c.website = "w", c.activity = "s", c.relationship = "h2", c.question = "q", c.answer = "j";
+        const QString expected = "==============A==============\r\nu : \r\np : \r\nk : \r\n\r\n"
+                                 "==============B==============\r\nn : \r\nt : ,  -  - \r\ng : \r\nr : \r\n"
+                                 "h : \r\na : \r\nf : \r\ne : \r\nw : \r\ns : \r\nh2 : \r\n\r\n"
+                                 "==============C==============\r\nq : \r\nj : \r\n";
+        QCOMPARE(login::accountEntryLayout(AccountEntry(), c), expected);
+    }
+};
+
+QTEST_MAIN(TestAccount)
+#include "tst_account.moc"
