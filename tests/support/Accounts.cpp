@@ -3,19 +3,15 @@
 #include "TestEnvironment.h"
 
 #include "core/Connections.h"
-#include "core/ModuleProcedures.h"
 #include "core/Session.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "login/Account.h"
 
 namespace testsupport {
-namespace {
-const QString kDatabaseFile = QStringLiteral("data.vtd");
-} // namespace
-
 Account TestEnvironment::createAccount(const QString& userName, const QString& password)
 {
     if (!db::isValidUserName(userName)) {
@@ -27,36 +23,42 @@ Account TestEnvironment::createAccount(const QString& userName, const QString& p
     a.password = password;
     a.realName = QStringLiteral("Pengguna %1").arg(userName);
     a.secretAnswer = QStringLiteral("Kucing");
-    a.passwordHash = crypto::hashPassword(password);
     a.userFolder = db::userFolder(userName);
-    a.databasePath = a.userFolder + '/' + kDatabaseFile;
+    a.databasePath = db::userDatabasePath(userName);
+
+    login::AccountEntry entry;
+    entry.userName = userName;
+    entry.password = entry.confirmation = password;
+    entry.realName = a.realName;
+    entry.birthPlace = QStringLiteral("Jakarta");
+    entry.birthDay = QStringLiteral("17");
+    entry.birthMonth = QStringLiteral("Agustus");
+    entry.birthYear = QStringLiteral("1990");
+    entry.gender = QStringLiteral("Laki-laki");
+    entry.religion = QStringLiteral("Islam");
+    entry.hobby = QStringLiteral("Membaca");
+    entry.address = QStringLiteral("Jl. Merdeka 1");
+    entry.phone = QStringLiteral("0211234567");
+    entry.email = userName + QStringLiteral("@contoh.id");
+    entry.webScheme = QStringLiteral("http://");
+    entry.webAddress = QStringLiteral("www.contoh.id");
+    entry.activityStatus = QStringLiteral("Karyawan");
+    entry.relationshipStatus = QStringLiteral("Lajang");
+    entry.secretQuestion = QStringLiteral("Apa nama hewan peliharaan pertama Anda?");
+    entry.secretAnswer = a.secretAnswer;
     try {
         db::installLoginDatabase(db::loginDatabasePath());
         db::Database login;
         login.open(db::loginDatabasePath());
-        db::Recordset accounts(login);
-        accounts.open(QStringLiteral("SELECT * FROM tbLogin"));
-        if (accounts.find(accounts.fieldIndex(QStringLiteral("Nama_Pengguna")), userName)) {
+        if (login::checkUserName(login, userName) == login::NameRefusal::Taken) {
             reportFailure(QStringLiteral("createAccount: \"%1\" already has an account").arg(userName));
             return {};
         }
-        // By position, as tbLogin lays them out.
-        accounts.addNew({a.realName, QStringLiteral("Jakarta"), QStringLiteral("17"), QStringLiteral("Agustus"),
-                         QStringLiteral("1990"), QStringLiteral("Laki-laki"), QStringLiteral("Islam"),
-                         QStringLiteral("Membaca"), QStringLiteral("Jl. Merdeka 1"), QStringLiteral("0211234567"),
-                         userName + QStringLiteral("@contoh.id"), QStringLiteral("http://"),
-                         QStringLiteral("www.contoh.id"), QStringLiteral("Karyawan"), QStringLiteral("Lajang"),
-                         userName, a.passwordHash, QStringLiteral("Apa nama hewan peliharaan pertama Anda?"),
-                         crypto::hashPassword(a.secretAnswer)});
-
-        if (!core::FolderExists(a.userFolder))
-            core::CreateFolderPath(a.userFolder);
-        db::createUserDatabase(a.userFolder, kDatabaseFile);
-        db::Database user;
-        user.open(a.databasePath);
-        db::Recordset dataLogin(user);
-        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
-        dataLogin.addNew({userName, a.passwordHash, a.realName});
+        login::storeAccount(login, entry);
+        db::Statement stored = login.prepare(QStringLiteral("SELECT Password FROM tbLogin WHERE Nama_Pengguna = ?1"));
+        stored.bind(1, userName);
+        if (stored.step())
+            a.passwordHash = stored.text(0);
     } catch (const std::exception& e) {
         reportFailure(QStringLiteral("createAccount(\"%1\"): %2").arg(userName, QString::fromUtf8(e.what())));
         return {};
