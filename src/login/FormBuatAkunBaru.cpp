@@ -322,15 +322,6 @@ void FormBuatAkunBaru::build()
         b->setButtonStyle(kFrameButtonDesignStyle);
         b->setBackColour(ui::fromBgr(kFrameButtonDesignColour));
     }
-    QFont bold = findChild<QPushButton*>(QStringLiteral("cmSimpan"))->font();
-    bold.setBold(true);
-    findChild<QPushButton*>(QStringLiteral("cmSimpan"))->setFont(bold);
-    // Enter belongs to the boxes: no button of this window is pressed by it.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-
     menuTersembunyi_ = named(new QMenu(QStringLiteral("Menu Tersembunyi"), this), "menuTersembunyi");
     auto item = [](QMenu* menu, const char* name) {
         QAction* action = menu->addAction(QString());
@@ -355,6 +346,16 @@ void FormBuatAkunBaru::build()
     layout->addWidget(frame3);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* save = findChild<QPushButton*>(QStringLiteral("cmSimpan"));
+    QFont bold = save->font();
+    bold.setBold(true);
+    save->setFont(bold);
+    // Enter belongs to the boxes: no button of this window is pressed by it.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
     QWidget* previous = nullptr;
     for (const char* name : kTabOrder) {
