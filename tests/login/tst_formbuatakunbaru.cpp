@@ -844,14 +844,15 @@ private slots:
             text->setFocus();
             QTest::keyClicks(text, "ab");
             QTest::keyClick(text, Qt::Key_Return);
-            QTest::keyClicks(text, "cd");
+            QTest::keyClicks(text, "cd ");
+            QTest::keyClick(text, Qt::Key_Return);
             count = label->text();
             text->insertPlainText(QString(300, QLatin1Char('x')));
             fullCount += "/" + label->text();
             click(*dialog, "cmBatal");
         });
         click(w, "cmCustom");
-        QCOMPARE(count, "5");
+        QCOMPARE(count, "7"); // line breaks and blanks are characters
         QCOMPARE(fullCount, "0/254");
         QVERIFY(env->rows(db::loginDatabasePath(), "tbPertanyaanRahasia").isEmpty());
     }
