@@ -12,6 +12,7 @@
 #include "login/FormPertanyaanRahasiaCustom.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
+#include "ui/AccentFrame.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/TextLimit.h"
@@ -183,13 +184,10 @@ template <class T> T* named(T* widget, const char* name)
     return widget;
 }
 
-QGroupBox* frame(const char* name)
+QGridLayout* frame(const char* name, QGroupBox** made)
 {
-    auto* box = named(new QGroupBox, name);
-    // The frames' captions are red italics; the rule names the title only, so nothing inside
-    // the frame changes.
-    box->setStyleSheet(QStringLiteral("QGroupBox::title { color: #FF0000; font-style: italic; }"));
-    return box;
+    *made = named(new ui::AccentFrame, name);
+    return new QGridLayout(*made);
 }
 
 // label ":" inputs, one row of a frame's grid; the label names the first input.
@@ -251,8 +249,8 @@ void FormBuatAkunBaru::build()
     auto at = [&boxes](const char* name) { return boxes.value(QLatin1String(name)); };
 
     // Login.
-    auto* frame1 = frame("Frame1");
-    auto* grid1 = new QGridLayout(frame1);
+    QGroupBox* frame1 = nullptr;
+    QGridLayout* grid1 = frame("Frame1", &frame1);
     addRow(grid1, "label24", {at("TextNamaPengguna")});
     addRow(grid1, "label26", {at("textPasswordBaru")});
     addRow(grid1, "label29", {at("textKonfirmasiPassword")});
@@ -261,8 +259,8 @@ void FormBuatAkunBaru::build()
     grid1->setColumnStretch(2, 1);
 
     // Biography.
-    auto* frame2 = frame("Frame2");
-    auto* grid2 = new QGridLayout(frame2);
+    QGroupBox* frame2 = nullptr;
+    QGridLayout* grid2 = frame("Frame2", &frame2);
     addRow(grid2, "Label1", {at("textNamaAsli")});
     auto* comma = named(new QLabel(QStringLiteral(",")), "LabelKoma");
     for (const char* date : {"textTanggal", "textBulan"})
@@ -292,8 +290,8 @@ void FormBuatAkunBaru::build()
     grid2->setColumnStretch(2, 1);
 
     // Security.
-    auto* frame3 = frame("Frame3");
-    auto* grid3 = new QGridLayout(frame3);
+    QGroupBox* frame3 = nullptr;
+    QGridLayout* grid3 = frame("Frame3", &frame3);
     cmbPertanyaanRahasia_ = list("cmbPertanyaanRahasia");
     cmbPertanyaanRahasia_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbPertanyaanRahasia_->setMinimumContentsLength(30);
