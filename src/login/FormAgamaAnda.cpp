@@ -1,0 +1,87 @@
+#include "login/FormAgamaAnda.h"
+
+#include "core/Language.h"
+#include "core/WindowLooks.h"
+#include "login/FormBuatAkunBaru.h"
+#include "platform/MessageBox.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace login {
+namespace {
+
+const ui::Caption kCaptions[] = {
+    {"FormAgamaAnda", {"Agama Lain", "Others Religi"}},
+    {"Label1", {"Tambahkan Agama Anda :", "Add Your Religion :"}},
+    {"cmOK", {"OK/Simpan", "OK/Save"}},
+};
+
+} // namespace
+
+FormAgamaAnda::FormAgamaAnda(FormBuatAkunBaru& accountWindow) : QDialog(&accountWindow), account_(accountWindow)
+{
+    setObjectName(QStringLiteral("FormAgamaAnda"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* prompt = new QLabel;
+    prompt->setObjectName(QStringLiteral("Label1"));
+    text_ = new QLineEdit;
+    text_->setObjectName(QStringLiteral("textAgama"));
+    ui::setControlKind(text_, ui::ControlKind::XPText);
+    prompt->setBuddy(text_);
+    auto* ok = new ui::ThemedButton;
+    ok->setObjectName(QStringLiteral("cmOK"));
+    ok->setAutoDefault(false);
+    ok->setMinimumWidth(80);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(text_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(ok);
+    layout->addLayout(bottom);
+    connect(ok, &QPushButton::clicked, this, &FormAgamaAnda::cmOK_Click);
+
+    text_->clear();
+    PENGATURAN_WARNA(); // colours, theme, always-on-top, fonts; the Close command stays
+    PENGATURAN_BAHASA();
+    setFixedSize(sizeHint().expandedTo(QSize(280, 110)));
+}
+
+void FormAgamaAnda::PENGATURAN_WARNA()
+{
+    core::Dress(this, core::WindowId::FormAgamaAnda);
+}
+
+void FormAgamaAnda::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+}
+
+void FormAgamaAnda::cmOK_Click()
+{
+    const QString religion = text_->text();
+    if (religion.isEmpty()) {
+        platform::MessageBox::exclamation(this, QString(),
+                                          core::byLanguage(QStringLiteral("Silahkan isi nama Agama Anda."),
+                                                           QStringLiteral("Please put in your religi's name")));
+        text_->setFocus();
+        return;
+    }
+    if (platform::MessageBox::question(
+            this, QString(), core::byLanguage(QStringLiteral("Apakah Anda yakin?"), QStringLiteral("Are you sure?"))) !=
+        platform::MessageBox::Yes)
+        return;
+    if (account_.appendListEntry(core::LookupTable::Id::tbAgama, religion, this))
+        accept();
+}
+
+} // namespace login

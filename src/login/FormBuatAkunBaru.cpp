@@ -1,0 +1,691 @@
+#include "login/FormBuatAkunBaru.h"
+
+#include "core/Connections.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/LookupTable.h"
+#include "core/MakerWebsite.h"
+#include "core/ModuleProcedures.h"
+#include "core/TextFile.h"
+#include "core/WindowLooks.h"
+#include "login/FormAgamaAnda.h"
+#include "login/FormPertanyaanRahasiaCustom.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
+#include "ui/AccentFrame.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/TextLimit.h"
+#include "ui/ThemedButton.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace login {
+namespace {
+
+constexpr int kPlainBoxLimit = 254;
+constexpr quint32 kBottomRowDesignColour = 0xA19D9D;
+constexpr quint32 kFrameButtonDesignColour = 0xBA9EA0;
+constexpr int kBottomRowDesignStyle = 2;
+constexpr int kFrameButtonDesignStyle = 3;
+
+// Every caption that changes with the language. The window's own row gives its title;
+// "V", "&Custom", the hidden menu, "Export Data" and the ":" and "," labels read the same in
+// both languages and are set once when the window is built.
+const ui::Caption kCaptions[] = {
+    {"FormBuatAkunBaru", {"Buat Akun Baru", "Create New Account"}},
+    {"Frame1", {"Login Baru", "New Log In"}},
+    {"Frame2", {"Biodata Baru", "New Biodata"}},
+    {"Frame3", {"Keamanan", "Security"}},
+    {"label24", {"Nama Pengguna Baru", "New UserName"}},
+    {"label26", {"Password Baru", "New Password"}},
+    {"label29", {"Konfirmasi Password", "Confirm of Password"}},
+    {"Label1", {"Nama Asli", "Original Name"}},
+    {"Label3", {"Tempat/Tanggal Lahir", "Place/Date Birth"}},
+    {"Label7", {"Jenis Kelamin", "Sex"}},
+    {"Label10", {"Agama", "Religion"}},
+    {"Label9", {"Hobby", "Hobby"}},
+    {"Label12", {"Alamat", "Home Address"}},
+    {"Label15", {"Nomor Telepon", "Phone Number"}},
+    {"Label17", {"Alamat E-Mail", "Mail Address"}},
+    {"Label19", {"Alamat Website", "Website Address"}},
+    {"Label20", {"Status Aktivitas", "Activity Status"}},
+    {"label22", {"Status Hubungan", "Relationship Status"}},
+    {"Label35", {"Pertanyaan Rahasia", "Secret Question"}},
+    {"Label33", {"Jawaban", "Answer"}},
+    {"cekTampilkanPassword", {"Tampilkan Karakter Password", "Show Password Char"}},
+    {"cmSimpan", {"&Simpan", "&Save"}},
+    {"cmReset", {"&Reset", "&Reset"}},
+    {"cmVerifikasi", {"&Verifikasi", "&Verify"}},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+    {"dcButton2", {"+ &Lain", "+ &Other"}},
+    {"menuSDKF", {"Simpan Data ke File", "Save Entry to File.."}},
+    {"menuEDT", {"Ekstrak Data ke Teks", "Extract Entry to Text"}},
+    {"menuEDE", {"Export Data ke Excel 2003", "Export Data to Excel 2003"}},
+    {"menuEDW", {"Export Data ke Word 2003", "Export Data to Word 2003"}},
+    {"menuPS", {"Prioritaskan Saya", "I Prioritize"}},
+    {"menuPB", {"Pusat Bantuan", "Help Center"}},
+    {"menuKW", {"Kunjungi Website", "Visit Website"}},
+};
+
+// Inputs that share a label with the input before them: the label's caption and what the
+// input holds name them for a screen reader.
+struct SecondInput {
+    const char* control;
+    const char* label;
+    ui::Phrase part;
+};
+const SecondInput kSecondInputs[] = {
+    {"textTanggal", "Label3", {"tanggal", "day"}},
+    {"textBulan", "Label3", {"bulan", "month"}},
+    {"textTahun", "Label3", {"tahun", "year"}},
+    {"textAlamatWebsite", "Label19", {"alamat", "address"}},
+};
+
+const ui::Phrase kBuiltInQuestions[] = {
+    {"Siapa teman masa kecil Anda?", "Who is Your Childhood Friend?"},
+    {"Apa hoby yang paling Anda sukai?", "What hobbies do you like most?"},
+    {"Siapa nama ibu Anda?", "Who is Your mother's name?"},
+    {"Apa pekerjaan Ayah Anda?", "What is your father's job?"},
+    {"Siapa tokoh kartun yang paling Anda Sukai?", "Who is the cartoon character You Like that?"},
+    {"Siapa musisi yang paling Anda sukai?", "Who are the musicians you like?"},
+    {"Siapa nama pacar atau istri/suami anda?", "Who is the your girlfriend or wife/husband's name?"},
+    {"Siapa nama Adik ayah Anda?", "Who's your father's brother name?"},
+    {"Apa makanan dan minuman yang paling Anda sukai?", "What food and drink you like best?"},
+    {"Apa merek rokok Anda?", "What brand of you's cigarettes?"},
+    {"Tanggal berapakah ulang tahun pacar atau istri/suami Anda?",
+     "What is the anniversary date of your girlfriend or your wife/husband?"},
+};
+
+const ui::Phrase kGenders[] = {{"Laki-Laki", "Male"}, {"Perempuan", "Female"}};
+const char* const kWebSchemes[] = {"http://", "https://", "ftp://", "rtmp://", "mms://"};
+const char kDefaultReligion[] = "Islam";
+
+// The one-line text boxes and the entry field each fills; the address box is the only
+// multi-line one.
+struct LineBox {
+    const char* name;
+    QString AccountEntry::*field;
+    bool plain; // a plain box: 254 characters; else a styled box without limit
+};
+const LineBox kLineBoxes[] = {
+    {"TextNamaPengguna", &AccountEntry::userName, false},
+    {"textPasswordBaru", &AccountEntry::password, true},
+    {"textKonfirmasiPassword", &AccountEntry::confirmation, true},
+    {"textNamaAsli", &AccountEntry::realName, false},
+    {"textTempat", &AccountEntry::birthPlace, false},
+    {"textTanggal", &AccountEntry::birthDay, false},
+    {"textBulan", &AccountEntry::birthMonth, false},
+    {"textTahun", &AccountEntry::birthYear, false},
+    {"textHobby", &AccountEntry::hobby, false},
+    {"textNomorTelepon", &AccountEntry::phone, false},
+    {"textAlamatEmail", &AccountEntry::email, false},
+    {"textAlamatWebsite", &AccountEntry::webAddress, false},
+    {"textStatusAktivitas", &AccountEntry::activityStatus, false},
+    {"TextStatusHubungan", &AccountEntry::relationshipStatus, false},
+    {"textJawaban", &AccountEntry::secretAnswer, false},
+};
+
+// Enter in these boxes moves on to the next one.
+const std::pair<const char*, const char*> kEnterMoves[] = {
+    {"TextNamaPengguna", "textPasswordBaru"},
+    {"textPasswordBaru", "textKonfirmasiPassword"},
+    {"textKonfirmasiPassword", "textNamaAsli"},
+};
+
+// Reading order, which Tab follows.
+const char* const kTabOrder[] = {
+    "TextNamaPengguna",
+    "textPasswordBaru",
+    "textKonfirmasiPassword",
+    "cekTampilkanPassword",
+    "textNamaAsli",
+    "textTempat",
+    "textTanggal",
+    "textBulan",
+    "textTahun",
+    "cmbJenisKelamin",
+    "cmbAgama",
+    "dcButton2",
+    "textHobby",
+    "textAlamat",
+    "textNomorTelepon",
+    "textAlamatEmail",
+    "cmbAlamatWebsite",
+    "textAlamatWebsite",
+    "textStatusAktivitas",
+    "TextStatusHubungan",
+    "cmbPertanyaanRahasia",
+    "cmCustom",
+    "textJawaban",
+    "cmMenu",
+    "cmBatal",
+    "cmVerifikasi",
+    "cmReset",
+    "cmSimpan",
+};
+
+const char* const kBottomRow[] = {"cmMenu", "cmBatal", "cmVerifikasi", "cmReset", "cmSimpan"};
+
+template <class T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QGridLayout* frame(const char* name, QGroupBox** made)
+{
+    *made = named(new ui::AccentFrame, name);
+    return new QGridLayout(*made);
+}
+
+// label ":" inputs, one row of a frame's grid; the label names the first input.
+void addRow(QGridLayout* grid, const char* label, std::initializer_list<QWidget*> inputs)
+{
+    const int row = grid->rowCount();
+    auto* caption = named(new QLabel, label);
+    caption->setBuddy(*inputs.begin());
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(named(new QLabel(QStringLiteral(":")), "LabelTitikDua"), row, 1);
+    auto* line = new QHBoxLayout;
+    for (QWidget* input : inputs)
+        line->addWidget(input, qobject_cast<QComboBox*>(input) || qobject_cast<QPushButton*>(input) ? 0 : 1);
+    grid->addLayout(line, row, 2);
+}
+
+QComboBox* list(const char* name)
+{
+    auto* box = named(new QComboBox, name);
+    box->setEditable(false);
+    return box;
+}
+
+} // namespace
+
+QStringList FormBuatAkunBaru::builtInQuestions(int language)
+{
+    QStringList questions;
+    for (const ui::Phrase& q : kBuiltInQuestions)
+        questions << q.in(language);
+    return questions;
+}
+
+FormBuatAkunBaru::FormBuatAkunBaru(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormBuatAkunBaru"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    build();
+    AturKontrol();
+    PENGATURAN_WARNA();
+    setFixedSize(sizeHint());
+}
+
+QLineEdit* FormBuatAkunBaru::box(const char* name) const
+{
+    return findChild<QLineEdit*>(QLatin1String(name));
+}
+
+void FormBuatAkunBaru::build()
+{
+    QHash<QString, QLineEdit*> boxes;
+    for (const LineBox& b : kLineBoxes) {
+        auto* edit = named(new QLineEdit, b.name);
+        if (!b.plain)
+            ui::setControlKind(edit, ui::ControlKind::XPText);
+        boxes.insert(QLatin1String(b.name), edit);
+    }
+    auto at = [&boxes](const char* name) { return boxes.value(QLatin1String(name)); };
+
+    // Login.
+    QGroupBox* frame1 = nullptr;
+    QGridLayout* grid1 = frame("Frame1", &frame1);
+    addRow(grid1, "label24", {at("TextNamaPengguna")});
+    addRow(grid1, "label26", {at("textPasswordBaru")});
+    addRow(grid1, "label29", {at("textKonfirmasiPassword")});
+    cekTampilkanPassword_ = named(new QCheckBox, "cekTampilkanPassword");
+    grid1->addWidget(cekTampilkanPassword_, grid1->rowCount(), 2);
+    grid1->setColumnStretch(2, 1);
+
+    // Biography.
+    QGroupBox* frame2 = nullptr;
+    QGridLayout* grid2 = frame("Frame2", &frame2);
+    addRow(grid2, "Label1", {at("textNamaAsli")});
+    auto* comma = named(new QLabel(QStringLiteral(",")), "LabelKoma");
+    for (const char* date : {"textTanggal", "textBulan"})
+        at(date)->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
+    at("textTahun")->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    addRow(grid2, "Label3", {at("textTempat"), comma, at("textTanggal"), at("textBulan"), at("textTahun")});
+    cmbJenisKelamin_ = list("cmbJenisKelamin");
+    addRow(grid2, "Label7", {cmbJenisKelamin_});
+    cmbAgama_ = list("cmbAgama");
+    cmbAgama_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* addReligion = named(new ui::ThemedButton, "dcButton2");
+    addRow(grid2, "Label10", {cmbAgama_, addReligion});
+    qobject_cast<QHBoxLayout*>(grid2->itemAtPosition(grid2->rowCount() - 1, 2)->layout())->addStretch();
+    addRow(grid2, "Label9", {at("textHobby")});
+    textAlamat_ = named(new QPlainTextEdit, "textAlamat");
+    textAlamat_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textAlamat_->setTabChangesFocus(true); // Tab leaves the box; Enter starts a new line
+    ui::limitLength(textAlamat_, kPlainBoxLimit);
+    textAlamat_->setFixedHeight(textAlamat_->fontMetrics().lineSpacing() * 3 + 12);
+    addRow(grid2, "Label12", {textAlamat_});
+    addRow(grid2, "Label15", {at("textNomorTelepon")});
+    addRow(grid2, "Label17", {at("textAlamatEmail")});
+    cmbAlamatWebsite_ = list("cmbAlamatWebsite");
+    addRow(grid2, "Label19", {cmbAlamatWebsite_, at("textAlamatWebsite")});
+    addRow(grid2, "Label20", {at("textStatusAktivitas")});
+    addRow(grid2, "label22", {at("TextStatusHubungan")});
+    grid2->setColumnStretch(2, 1);
+
+    // Security.
+    QGroupBox* frame3 = nullptr;
+    QGridLayout* grid3 = frame("Frame3", &frame3);
+    cmbPertanyaanRahasia_ = list("cmbPertanyaanRahasia");
+    cmbPertanyaanRahasia_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbPertanyaanRahasia_->setMinimumContentsLength(30);
+    cmbPertanyaanRahasia_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* custom = named(new ui::ThemedButton(QStringLiteral("&Custom")), "cmCustom");
+    addRow(grid3, "Label35", {cmbPertanyaanRahasia_, custom});
+    addRow(grid3, "Label33", {at("textJawaban")});
+    grid3->setColumnStretch(2, 1);
+
+    // The bottom row, and the menu that "V" opens.
+    auto* buttons = new QHBoxLayout;
+    for (const char* name : kBottomRow) {
+        auto* b = named(new ui::ThemedButton, name);
+        b->setButtonStyle(kBottomRowDesignStyle);
+        b->setBackColour(ui::fromBgr(kBottomRowDesignColour));
+        buttons->addWidget(b);
+        if (b->objectName() == QLatin1String("cmMenu")) {
+            b->setText(QStringLiteral("V"));
+            b->setAccessibleName(QStringLiteral("Menu"));
+            buttons->addStretch();
+        } else {
+            b->setMinimumWidth(80);
+        }
+    }
+    for (ui::ThemedButton* b : {addReligion, custom}) {
+        b->setButtonStyle(kFrameButtonDesignStyle);
+        b->setBackColour(ui::fromBgr(kFrameButtonDesignColour));
+    }
+    menuTersembunyi_ = named(new QMenu(QStringLiteral("Menu Tersembunyi"), this), "menuTersembunyi");
+    auto item = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    QAction* saveToFile = item(menuTersembunyi_, "menuSDKF");
+    QAction* extract = item(menuTersembunyi_, "menuEDT");
+    QMenu* exportMenu = named(menuTersembunyi_->addMenu(QStringLiteral("Export Data")), "menuED");
+    QAction* toSheet = item(exportMenu, "menuEDE");
+    QAction* toWord = item(exportMenu, "menuEDW");
+    menuTersembunyi_->addSeparator();
+    QAction* prioritise = item(menuTersembunyi_, "menuPS");
+    prioritise->setCheckable(true);
+    menuTersembunyi_->addSeparator();
+    QAction* help = item(menuTersembunyi_, "menuPB");
+    QAction* website = item(menuTersembunyi_, "menuKW");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame1);
+    layout->addWidget(frame2);
+    layout->addWidget(frame3);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* save = findChild<QPushButton*>(QStringLiteral("cmSimpan"));
+    QFont bold = save->font();
+    bold.setBold(true);
+    save->setFont(bold);
+    // Enter belongs to the boxes: no button of this window is pressed by it.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    QWidget* previous = nullptr;
+    for (const char* name : kTabOrder) {
+        QWidget* next = findChild<QWidget*>(QLatin1String(name));
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
+
+    for (const auto& [from, to] : kEnterMoves)
+        connect(at(from), &QLineEdit::returnPressed, this, [this, to] { focusControl(to); });
+    for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"}) {
+        QLineEdit* edit = at(name);
+        connect(edit, &QLineEdit::textChanged, edit, [edit] {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Text, Qt::black);
+            edit->setPalette(palette);
+        });
+    }
+    connect(cekTampilkanPassword_, &QCheckBox::toggled, this, [this](bool shown) {
+        for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"})
+            box(name)->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(cmbPertanyaanRahasia_, &QComboBox::currentTextChanged, cmbPertanyaanRahasia_, &QComboBox::setToolTip);
+
+    auto click = [this](const char* name, void (FormBuatAkunBaru::*command)()) {
+        connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this, command);
+    };
+    click("cmSimpan", &FormBuatAkunBaru::cmSimpan_Click);
+    click("cmVerifikasi", &FormBuatAkunBaru::cmVerifikasi_Click);
+    click("cmBatal", &FormBuatAkunBaru::cmBatal_Click);
+    click("cmReset", &FormBuatAkunBaru::cmReset_Click);
+    click("cmCustom", &FormBuatAkunBaru::cmCustom_Click);
+    click("dcButton2", &FormBuatAkunBaru::dcButton2_Click);
+    click("cmMenu", &FormBuatAkunBaru::cmMenu_Click);
+    connect(saveToFile, &QAction::triggered, this, &FormBuatAkunBaru::menuSDKF_Click);
+    for (QAction* exportItem : {extract, toSheet, toWord})
+        connect(exportItem, &QAction::triggered, this, &FormBuatAkunBaru::menuExport_Click);
+    connect(help, &QAction::triggered, this, &FormBuatAkunBaru::menuPB_Click);
+    connect(website, &QAction::triggered, this, &FormBuatAkunBaru::menuKW_Click);
+}
+
+void FormBuatAkunBaru::AturKontrol()
+{
+    // The lists come from the login database; when it cannot be read the window opens all
+    // the same, with the error shown and those lists left as far as they got.
+    core::guarded(this, [] { core::OpenLoginDatabase(); });
+
+    for (const LineBox& b : kLineBoxes) {
+        QLineEdit* edit = box(b.name);
+        edit->clear();
+        edit->setMaxLength(b.plain ? kPlainBoxLimit : 32767);
+    }
+    textAlamat_->clear();
+
+    const QDate today = platform::Clock::now().date();
+    box("textTanggal")->setText(QString::number(today.day()));
+    box("textBulan")->setText(QString::number(today.month()));
+    box("textTahun")->setText(QString::number(today.year()));
+
+    const int language = core::UiLanguage();
+    cmbJenisKelamin_->clear();
+    for (const ui::Phrase& g : kGenders)
+        cmbJenisKelamin_->addItem(g.in(language));
+    cmbJenisKelamin_->setCurrentIndex(0);
+
+    fillReligionList();
+    // Without an "Islam" entry the first religion stays chosen.
+    if (const int islam = cmbAgama_->findText(QLatin1String(kDefaultReligion)); islam >= 0)
+        cmbAgama_->setCurrentIndex(islam);
+
+    cmbAlamatWebsite_->clear();
+    for (const char* scheme : kWebSchemes)
+        cmbAlamatWebsite_->addItem(QLatin1String(scheme));
+    cmbAlamatWebsite_->setCurrentIndex(0);
+
+    menuTersembunyi_->hide();
+    findChild<QAction*>(QStringLiteral("menuPS"))->setChecked(true);
+
+    IsiCMBPertanyaanRahasia();
+
+    cekTampilkanPassword_->setChecked(false);
+    for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"})
+        box(name)->setEchoMode(QLineEdit::Password);
+
+    PengaturanBahasa();
+}
+
+void FormBuatAkunBaru::PENGATURAN_WARNA()
+{
+    // Colours, button theme (the bottom row keeps its own colour under theme 0), no Close
+    // command, always-on-top and the program font.
+    core::Dress(this, core::WindowId::FormBuatAkunBaru);
+}
+
+void FormBuatAkunBaru::PengaturanBahasa()
+{
+    const int language = core::UiLanguage();
+    ui::applyCaptions(this, kCaptions, language);
+    for (const SecondInput& s : kSecondInputs) {
+        const QString label = findChild<QLabel*>(QLatin1String(s.label))->text();
+        findChild<QWidget*>(QLatin1String(s.control))
+            ->setAccessibleName(label + QStringLiteral(" (") + s.part.in(language) + QLatin1Char(')'));
+    }
+}
+
+void FormBuatAkunBaru::IsiCMBPertanyaanRahasia()
+{
+    cmbPertanyaanRahasia_->clear();
+    cmbPertanyaanRahasia_->addItems(builtInQuestions(core::UiLanguage()));
+    core::guarded(this, [this] {
+        for (const core::LookupTable::Entry& e :
+             core::LookupTable::of(core::LookupTable::Id::tbPertanyaanRahasia).entries(core::LoginConnection()))
+            cmbPertanyaanRahasia_->addItem(e.text);
+    });
+    cmbPertanyaanRahasia_->setCurrentIndex(0);
+    cmbPertanyaanRahasia_->setToolTip(cmbPertanyaanRahasia_->currentText());
+}
+
+void FormBuatAkunBaru::fillReligionList()
+{
+    cmbAgama_->clear();
+    core::guarded(this, [this] {
+        for (const core::LookupTable::Entry& e :
+             core::LookupTable::of(core::LookupTable::Id::tbAgama).entries(core::LoginConnection()))
+            cmbAgama_->addItem(e.text);
+    });
+}
+
+bool FormBuatAkunBaru::appendListEntry(core::LookupTable::Id table, const QString& text, QWidget* dialog)
+{
+    try {
+        core::LookupTable::of(table).append(core::LoginConnection(), text);
+    } catch (const db::Error& error) {
+        core::ShowDuplicateErrorBox(error.number(), dialog);
+        return false;
+    }
+    const bool questions = table == core::LookupTable::Id::tbPertanyaanRahasia;
+    if (questions)
+        IsiCMBPertanyaanRahasia();
+    else
+        fillReligionList();
+    QComboBox* list = questions ? cmbPertanyaanRahasia_ : cmbAgama_;
+    list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    return true;
+}
+
+void FormBuatAkunBaru::KosongkanInput()
+{
+    for (const LineBox& b : kLineBoxes)
+        box(b.name)->clear();
+    textAlamat_->clear();
+}
+
+AccountEntry FormBuatAkunBaru::entry() const
+{
+    AccountEntry e;
+    for (const LineBox& b : kLineBoxes)
+        e.*b.field = box(b.name)->text();
+    e.address = textAlamat_->toPlainText();
+    e.gender = cmbJenisKelamin_->currentText();
+    e.religion = cmbAgama_->currentText();
+    e.webScheme = cmbAlamatWebsite_->currentText();
+    e.secretQuestion = cmbPertanyaanRahasia_->currentText();
+    return e;
+}
+
+EntryCaptions FormBuatAkunBaru::captions() const
+{
+    auto frameTitle = [this](const char* name) { return findChild<QGroupBox*>(QLatin1String(name))->title(); };
+    auto label = [this](const char* name) { return findChild<QLabel*>(QLatin1String(name))->text(); };
+    EntryCaptions c;
+    c.frame1 = frameTitle("Frame1");
+    c.frame2 = frameTitle("Frame2");
+    c.frame3 = frameTitle("Frame3");
+    c.userName = label("label24");
+    c.password = label("label26");
+    c.confirmation = label("label29");
+    c.realName = label("Label1");
+    c.birth = label("Label3");
+    c.gender = label("Label7");
+    c.religion = label("Label10");
+    c.hobby = label("Label9");
+    c.address = label("Label12");
+    c.phone = label("Label15");
+    c.email = label("Label17");
+    c.website = label("Label19");
+    c.activity = label("Label20");
+    c.relationship = label("label22");
+    c.question = label("Label35");
+    c.answer = label("Label33");
+    return c;
+}
+
+void FormBuatAkunBaru::focusControl(const char* name)
+{
+    if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+bool FormBuatAkunBaru::passesChecks(const AccountEntry& e)
+{
+    const std::optional<CheckFailure> failure = firstFailedCheck(e);
+    if (!failure)
+        return true;
+    const int language = core::UiLanguage();
+    if (failure->critical)
+        platform::MessageBox::critical(this, QString(), failure->text(language));
+    else
+        platform::MessageBox::exclamation(this, QString(), failure->text(language));
+    if (failure->advice)
+        platform::MessageBox::information(this, QString(), adviceText(language));
+    focusControl(failure->focus);
+    return false;
+}
+
+void FormBuatAkunBaru::cmSimpan_Click()
+{
+    core::guarded(this, [this] {
+        const AccountEntry e = entry();
+        if (!passesChecks(e))
+            return;
+        const int language = core::UiLanguage();
+        if (const NameRefusal refusal = checkUserName(core::LoginConnection(), e.userName);
+            refusal != NameRefusal::None) {
+            platform::MessageBox::exclamation(this, QString(), refusalText(refusal, language));
+            focusControl("TextNamaPengguna");
+            return;
+        }
+        const auto answer = platform::MessageBox::question(
+            this, core::byLanguage(QStringLiteral("Konfirmasi"), QStringLiteral("Confirmation")),
+            core::byLanguage(QStringLiteral("Input sudah benar, Apakah Anda yakin dengan isian Anda?"),
+                             QStringLiteral("Input is correct, Are you sure your entries?")));
+        if (answer != platform::MessageBox::Yes)
+            return;
+        // A failure is shown by the guard and leaves the entries as typed.
+        storeAccount(core::LoginConnection(), e);
+        platform::MessageBox::information(
+            this, core::byLanguage(QStringLiteral("Sukses!"), QStringLiteral("Succcessed!")),
+            core::byLanguage(QStringLiteral("Data Pengguna baru dengan nama pengguna '") + e.userName +
+                                 QStringLiteral("' berhasil disimpan!"),
+                             QStringLiteral("New user with the name '") + e.userName + QStringLiteral("' is saved!")));
+        KosongkanInput();
+        focusControl("TextNamaPengguna");
+        findChild<QPushButton*>(QStringLiteral("cmBatal"))
+            ->setText(core::byLanguage(QStringLiteral("&Tutup"), QStringLiteral("&Close")));
+    });
+}
+
+void FormBuatAkunBaru::cmVerifikasi_Click()
+{
+    if (const std::optional<VerifyFailure> missing = firstMissingForVerify(entry())) {
+        platform::MessageBox::exclamation(this, QStringLiteral("Stop!"), missing->text(core::UiLanguage()));
+        focusControl(missing->focus);
+        return;
+    }
+    const QString dash = QStringLiteral("-");
+    for (const LineBox& b : kLineBoxes)
+        if (box(b.name)->text().isEmpty())
+            box(b.name)->setText(dash);
+    if (textAlamat_->toPlainText().isEmpty())
+        textAlamat_->setPlainText(dash);
+}
+
+void FormBuatAkunBaru::cmBatal_Click()
+{
+    bool noAccount = false;
+    core::guarded(this, [&noAccount] {
+        db::Statement count = core::LoginConnection().prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbLogin)"));
+        noAccount = count.step() && count.int64(0) == 0;
+    });
+    if (noAccount)
+        platform::MessageBox::exclamation(
+            this, QStringLiteral("Stop"),
+            core::byLanguage(QStringLiteral("Maaf, akun Anda belum dibuat. \nPersyaratan untuk menggunakan program ini "
+                                            "adalah memiliki akun!\nSilahkan buat akun Anda!"),
+                             QStringLiteral("Sorry, your account has not been created\nRequirements for the use of "
+                                            "this program is to have an account!\nPlease create your account!")));
+    // The window leaves in every case.
+    done(QDialog::Rejected);
+}
+
+void FormBuatAkunBaru::cmReset_Click()
+{
+    KosongkanInput();
+    focusControl("TextNamaPengguna");
+}
+
+void FormBuatAkunBaru::cmCustom_Click()
+{
+    FormPertanyaanRahasiaCustom dialog(*this);
+    dialog.exec();
+}
+
+void FormBuatAkunBaru::dcButton2_Click()
+{
+    FormAgamaAnda dialog(*this);
+    dialog.exec();
+}
+
+void FormBuatAkunBaru::cmMenu_Click()
+{
+    menuTersembunyi_->popup(QCursor::pos());
+}
+
+void FormBuatAkunBaru::menuSDKF_Click()
+{
+    core::guarded(this, [this] {
+        // A cancelled dialog writes nothing.
+        const QString path = core::AskSavePath(this, QString());
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!core::WriteTextFile(path, accountEntryLayout(entry(), captions()), &error))
+            throw db::Error(error);
+    });
+}
+
+void FormBuatAkunBaru::menuExport_Click()
+{
+    passesChecks(entry());
+}
+
+void FormBuatAkunBaru::menuPB_Click()
+{
+    core::OpenHelpPageOf(objectName(), this);
+}
+
+void FormBuatAkunBaru::menuKW_Click()
+{
+    // The shell's answer is not looked at; an address it cannot open gives nothing.
+    core::ShellOpen(core::MakerWebsiteAddress());
+}
+
+} // namespace login

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/LookupTable.h"
+#include "login/Account.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+
+namespace login {
+
+// The account-creation window: a new user name with its password typed twice, a short
+// biography and a secret question with its answer. Save checks the entries, asks, and stores
+// the account with its user database; the window then stays open, empty, for a further one.
+// It is left only through its cancel button.
+class FormBuatAkunBaru : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormBuatAkunBaru(QWidget* parent = nullptr);
+
+    // Set-up, in the order the window's load runs them.
+    void AturKontrol();
+    void PENGATURAN_WARNA();
+    void PengaturanBahasa();
+    // The eleven built-in questions in the interface language, then the stored ones; the
+    // first is selected.
+    void IsiCMBPertanyaanRahasia();
+    // The religions of the shared list in stored order.
+    void fillReligionList();
+    // What the two add dialogs do with a new entry: appends it to the shared list (the secret
+    // questions or the religions), refills that list here and selects the first entry of that
+    // text. A refused append shows the duplicate box over `dialog`, leaves the list as it was
+    // and gives false.
+    bool appendListEntry(core::LookupTable::Id table, const QString& text, QWidget* dialog);
+    // Empties every text box, the date boxes included; lists and check box stay as they are.
+    void KosongkanInput();
+
+    // What the window holds, as the account logic takes it.
+    AccountEntry entry() const;
+    EntryCaptions captions() const;
+
+    QComboBox* secretQuestionList() const { return cmbPertanyaanRahasia_; }
+    QComboBox* religionList() const { return cmbAgama_; }
+
+    // The commands.
+    void cmSimpan_Click();
+    void cmVerifikasi_Click();
+    void cmBatal_Click();
+    void cmReset_Click();
+    void cmCustom_Click();
+    void dcButton2_Click();
+    void cmMenu_Click();
+    void menuSDKF_Click();
+    void menuExport_Click(); // menuEDT, menuEDE, menuEDW: the chain of checks, no more for now
+    void menuPB_Click();
+    void menuKW_Click();
+
+    // The built-in secret questions in a language (0 Indonesian, 1 English), in list order.
+    static QStringList builtInQuestions(int language);
+
+private:
+    void build();
+    QLineEdit* box(const char* name) const;
+    // Runs the chain of checks; shows the failed step's boxes and moves the focus. True when
+    // every check passed.
+    bool passesChecks(const AccountEntry& entry);
+    void focusControl(const char* name);
+
+    QComboBox* cmbJenisKelamin_ = nullptr;
+    QComboBox* cmbAgama_ = nullptr;
+    QComboBox* cmbAlamatWebsite_ = nullptr;
+    QComboBox* cmbPertanyaanRahasia_ = nullptr;
+    QPlainTextEdit* textAlamat_ = nullptr;
+    QCheckBox* cekTampilkanPassword_ = nullptr;
+    QMenu* menuTersembunyi_ = nullptr;
+};
+
+} // namespace login
