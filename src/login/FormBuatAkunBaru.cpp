@@ -15,6 +15,7 @@
 #include "ui/AccentFrame.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
+#include "ui/StarMask.h"
 #include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
 
@@ -367,6 +368,7 @@ void FormBuatAkunBaru::build()
         connect(at(from), &QLineEdit::returnPressed, this, [this, to] { focusControl(to); });
     for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"}) {
         QLineEdit* edit = at(name);
+        ui::useStarMask(edit);
         connect(edit, &QLineEdit::textChanged, edit, [edit] {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Text, Qt::black);
