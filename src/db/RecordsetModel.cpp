@@ -185,6 +185,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return c.display(rs_, index.row());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment);
     case RowidRole: return rs_.rowidAt(index.row());
     case SortRole: return c.sortField < 0 ? QVariant() : QVariant(rs_.valueAt(index.row(), c.sortField));
     default: return {};

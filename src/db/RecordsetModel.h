@@ -30,6 +30,7 @@ public:
         QString header;
         std::function<QString(const Recordset&, int row)> display;
         int sortField = -1; // the recordset field that orders this column; -1: not sortable
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
     // The field as stored (a secret decrypted).
     static Column field(int field, const QString& header = {});
