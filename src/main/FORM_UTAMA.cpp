@@ -48,7 +48,7 @@ constexpr int kClientWidth = 12840;
 constexpr int kStatusBarHeight = 330;
 constexpr int kClientHeight = 7875 - kStatusBarHeight; // the part above the status bar
 constexpr int kBannerHeight = 1320;
-constexpr int kGroupColumnWidth = 2535;
+constexpr int kGroupColumnWidth = 2400; // up to the list, which overlaps the group frames' right edge
 constexpr int kListWidth = 10335;
 constexpr int kListHeight = 5295;
 constexpr int kCommandFrameHeight = 615;
@@ -236,6 +236,10 @@ void FORM_UTAMA::build()
     pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
     setPalette(pal);
     setAutoFillBackground(true);
+    QFont design;
+    design.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    design.setPointSizeF(9.75);
+    setFont(design);
 
     auto* client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
@@ -297,8 +301,8 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
         ui::setControlKind(frame, ui::ControlKind::Frame);
         frame->setFixedSize(px(kGroupColumnWidth), px(735));
         auto* inside = new QHBoxLayout(frame);
-        inside->setContentsMargins(px(120), px(75), 0, px(45));
-        inside->addWidget(themedButton(buttonName, kGroupHeaderStyle, kGroupHeaderColour, 2415, 615));
+        inside->setContentsMargins(0, px(75), 0, px(45));
+        inside->addWidget(themedButton(buttonName, kGroupHeaderStyle, kGroupHeaderColour, kGroupColumnWidth, 615));
         column->addWidget(frame);
         column->addSpacing(px(15));
     };
@@ -550,6 +554,9 @@ void FORM_UTAMA::PENGATURAN_WARNA()
 {
     // Colours and button theme, with the window's Close rule, always-on-top and program font.
     core::Dress(this, core::WindowId::FORM_UTAMA);
+    // The status panels are no labels of the window: they keep its design font.
+    for (QLabel* p : panels_)
+        p->setFont(font());
 }
 
 void FORM_UTAMA::AturStatusBawah()
