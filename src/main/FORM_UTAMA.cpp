@@ -382,8 +382,7 @@ void FORM_UTAMA::buildMenus()
     keepSystemColours(bar);
 
     QMenu* menu = addMenu(bar, "menuMenu", "Menu", {});
-    std::initializer_list<MenuItem> none;
-    QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", none);
+    QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", {});
     for (std::size_t i = 0; i < std::size(kNewRecordItems); ++i) {
         const core::CategoryInfo& c = core::categoryTable()[i];
         if (i > 0 && c.group != core::categoryTable()[i - 1].group)

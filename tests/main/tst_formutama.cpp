@@ -2,6 +2,7 @@
 // opens on the user's database, and the check for a second running copy.
 
 #include "core/Connections.h"
+#include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "db/Database.h"
@@ -16,6 +17,8 @@
 #include "ui/ThemedButton.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -388,6 +391,30 @@ private slots:
         setLanguage(0);
         target->PENGATURAN_BAHASA();
         QCOMPARE(target->addressBookCaption(), QStringLiteral("Buku Alamat"));
+    }
+
+    // The settings window opened from the Tools menu works on this window: its OK re-captions
+    // it in the language chosen and applies the grid lines.
+    void settingsWindowActsOnTheMainWindow()
+    {
+        prepare(0);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        QWidget* owner = nullptr;
+        testsupport::runOnNextModal([&owner](QWidget* modal) {
+            auto* settings = qobject_cast<core::FormPengaturan*>(modal);
+            QVERIFY(settings);
+            owner = settings->parentWidget();
+            settings->findChild<QComboBox*>(QStringLiteral("cmbBahasa"))->setCurrentIndex(1);
+            settings->findChild<QCheckBox*>(QStringLiteral("cekGarisGrid"))->setChecked(true);
+            settings->cmOK_Click();
+        });
+        child<QAction>(w, "menuaPengaturan")->trigger();
+        QCOMPARE(env_->pendingModalSteps(), 0);
+        QCOMPARE(owner, w);
+        QCOMPARE(child<ui::ThemedButton>(w, "cmBukuAlamat")->text(), QStringLiteral("Address Book"));
+        QCOMPARE(child<QMenu>(w, "menuBantuan")->title(), QStringLiteral("Help"));
+        QVERIFY(child<QTableView>(w, "LV")->showGrid());
     }
 
     void unusableDatabase_data()
