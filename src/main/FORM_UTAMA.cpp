@@ -1,0 +1,648 @@
+#include "main/FORM_UTAMA.h"
+
+#include "core/Connections.h"
+#include "core/DataCategory.h"
+#include "core/FormPengaturan.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainSettings.h"
+#include "core/WindowLooks.h"
+#include "db/Error.h"
+#include "db/RecordsetModel.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <optional>
+#include <vector>
+
+namespace main_window {
+namespace {
+
+// The window's design measures are in twips, fifteen to a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr int kClientWidth = 12840;
+constexpr int kStatusBarHeight = 330;
+constexpr int kClientHeight = 7875 - kStatusBarHeight; // the part above the status bar
+constexpr int kBannerHeight = 1320;
+constexpr int kGroupColumnWidth = 2400; // up to the list, which overlaps the group frames' right edge
+constexpr int kListWidth = 10335;
+constexpr int kListHeight = 5295;
+constexpr int kCommandFrameHeight = 615;
+constexpr int kLogOutBarTopShown = 7570;
+constexpr int kLogOutBarTopHidden = 7200;
+
+constexpr quint32 kWindowColour = 0xE0E0E0;
+constexpr quint32 kGroupHeaderColour = 0x808080;
+constexpr quint32 kCategoryButtonColour = 0xD2CECF;
+constexpr quint32 kCommandColour = 0xC0C0C0;
+constexpr quint32 kBannerColour = 0x202020; // the strip when the banner picture is missing
+constexpr int kGroupHeaderStyle = 1;
+constexpr int kCategoryButtonStyle = 5;
+constexpr int kCommandStyle = 3;
+
+constexpr int kClockIntervalMs = 250; // the clock shows seconds at most; four ticks a second suffice
+
+const QString kCaptionPrefix = QStringLiteral("Kestrana - ");
+const QString kSettingsSection = QStringLiteral("FormUtama");
+const QString kStatusBarKey = QStringLiteral("menuBS");
+const char kBannerPicture[] = "/image/banner_hitam.bmp";
+
+// The status panels: design width (0: takes the room left), alignment and tooltip. Panel 1's
+// tooltip is its own text.
+struct PanelRow {
+    int width;
+    Qt::Alignment alignment;
+    ui::Phrase tooltip;
+};
+const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
+    {0, Qt::AlignLeft | Qt::AlignVCenter, {"", ""}},
+    {2000, Qt::AlignCenter, {"Nama Pengguna", "User Name"}},
+    {750, Qt::AlignCenter, {"Jumlah Data", "Data Count (Record)"}},
+    {750, Qt::AlignCenter, {"Jumlah Cell", "Cell Count"}},
+    {1400, Qt::AlignCenter, {"Waktu Saat Ini", "Time is Now"}},
+    {2140, Qt::AlignCenter, {"Tanggal Saat Ini", "Date is Now "}},
+};
+
+const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
+
+const ui::Phrase kMonths[12] = {
+    {"Januari", "January"}, {"Februari", "February"}, {"Maret", "March"},
+    {"April", "April"},     {"Mei", "May"},           {"Juni", "June"},
+    {"Juli", "July"},       {"Agustus", "August"},    {"September", "September"},
+    {"Oktober", "October"}, {"November", "November"}, {"Desember", "December"},
+};
+
+// The new-record items of the "Baru" menu, one per category in category order.
+const ui::Caption kNewRecordItems[] = {
+    {"menuBaruIP", {"Identitas Pribadi", "Personal Identity"}},
+    {"menuBaruBA", {"Buku Alamat", "Address Book"}},
+    {"menuBaruUT", {"Ulang Tahun", "Birthday"}},
+    {"menuBaruA", {"Agenda", "Agenda"}},
+    {"menuBaruRS", {"Registrasi Software", "Software Serial"}},
+    {"menuBaruJS", {"Jejaring Sosial", "Social Network"}},
+    {"menubaruEM", {"Electronic Mail", "Electronic Mail"}},
+    {"menuFI", {"Forum Internet", "Internet Forums"}},
+    {"menuBaruFTP", {"File Transfer Protocol", "File Transfer Protocol"}},
+    {"menuBaruBlogging", {"Blogging/Website", "Blogging/Website"}},
+};
+static_assert(std::size(kNewRecordItems) == 10, "one new-record item per category");
+
+// Every caption that changes with the language, besides the category buttons (whose captions
+// the category table holds) and the new-record items above. "Menu", "View", "Tools", the
+// list's right-click menu and the six program items of Tools read the same in both languages
+// and are set when the window is built; the window's own caption is the login's.
+const ui::Caption kCaptions[] = {
+    {"menuTampilkanPassword", {"Tampilkan Password", "Show Passwords"}},
+    {"cmAkunDesktop", {"Akun Desktop", "Desktop Account"}},
+    {"cmAkunWeb", {"Akun Web", "Web Account"}},
+    {"cmBaru", {"&Baru", "&New"}},
+    {"cmManage", {"&Manage", "&Manage"}},
+    {"cmRefresh", {"&Refresh", "&Refresh"}},
+    {"menuBaru", {"Baru", "New"}},
+    {"menuAkun", {"Akun", "Account"}},
+    {"menuLogOut", {"Log Out", "Log Out"}},
+    {"menuBS", {"Bar Status", "Status Bar"}},
+    {"menuTabelFilter", {"Tabel Filter", "Filter Table"}},
+    {"menuRA", {"Riwayat Aktivitas", "History Activity"}},
+    {"menuaPengaturan", {"Pengaturan", "Settings"}},
+    {"menuPusatBantuan", {"Pusat Bantuan", "Help Center"}},
+    {"menuKH", {"Kunjungi Homepage", "Visit Website"}},
+    {"menuPVT", {"Periksa Versi Terbaru", "Check for Update"}},
+    {"menuHubungiDeveloper", {"Hubungi Developer", "Contact Developer"}},
+    {"menuTKTN", {"Tentang - Kestrana", "About - Kestrana"}},
+    {"menuBantuan", {"Bantuan", "Help"}},
+};
+
+// The whole captions table of the window, in one place.
+std::span<const ui::Caption> windowCaptions()
+{
+    static const std::vector<ui::Caption> all = [] {
+        std::vector<ui::Caption> rows(std::begin(kCaptions), std::end(kCaptions));
+        for (const core::CategoryInfo& c : core::categoryTable())
+            rows.push_back({c.button, c.caption});
+        rows.insert(rows.end(), std::begin(kNewRecordItems), std::end(kNewRecordItems));
+        return rows;
+    }();
+    return all;
+}
+
+// A menu's items with their design captions; a null name is a separator.
+struct MenuItem {
+    const char* name;
+    const char* design;
+};
+
+QMenu* addMenu(QWidget* parentMenu, const char* name, const char* design, std::initializer_list<MenuItem> items)
+{
+    auto* menu = new QMenu(QString::fromUtf8(design), parentMenu);
+    menu->setObjectName(QLatin1String(name));
+    for (const MenuItem& item : items) {
+        if (!item.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(item.design));
+        action->setObjectName(QLatin1String(item.name));
+    }
+    return menu;
+}
+
+ui::ThemedButton* themedButton(const char* name, int style, quint32 colour, int widthTwips, int heightTwips)
+{
+    auto* b = new ui::ThemedButton;
+    b->setObjectName(QLatin1String(name));
+    b->setButtonStyle(style);
+    b->setBackColour(ui::fromBgr(colour));
+    b->setFixedSize(px(widthTwips), px(heightTwips));
+    return b;
+}
+
+// Keeps a control in the system's colours whatever scheme paints the window.
+void keepSystemColours(QWidget* control)
+{
+    QPalette own;
+    own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    control->setPalette(own);
+    control->setAutoFillBackground(true);
+}
+
+// The description of a user database that cannot be used, in the interface language.
+[[noreturn]] void failUnusable(const QString& detail, long number = db::Error::kGenericFailure)
+{
+    throw db::Error(core::byLanguage(QStringLiteral("Database pengguna tidak dapat digunakan.\n"),
+                                     QStringLiteral("The user database cannot be used.\n")) +
+                        detail,
+                    number);
+}
+
+void reopenOnUser(db::Database& connection)
+{
+    try {
+        core::ReopenUserConnection(connection);
+    } catch (const db::Error& e) {
+        failUnusable(e.description(), e.number());
+    }
+}
+
+} // namespace
+
+FORM_UTAMA::FORM_UTAMA(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FORM_UTAMA"));
+    setWindowTitle(kCaptionPrefix);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    build();
+
+    AturKontrol();
+    PENGATURAN_FORM();
+    PENGATURAN_BAHASA();
+    PENGATURAN_WARNA();
+
+    TimerWaktu_->start();
+    timerDefaultTampilkanData_->start();
+    tick();
+}
+
+FORM_UTAMA::~FORM_UTAMA() = default;
+
+void FORM_UTAMA::build()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont design;
+    design.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    design.setPointSizeF(9.75);
+    setFont(design);
+
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(px(kClientWidth), px(kClientHeight));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    banner_ = new QLabel;
+    banner_->setObjectName(QStringLiteral("banner"));
+    banner_->setFixedHeight(px(kBannerHeight));
+    banner_->setScaledContents(true);
+    column->addWidget(banner_);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(buildCategoryColumn());
+    body->addWidget(buildListColumn());
+    body->addStretch();
+    column->addLayout(body, 1);
+    setCentralWidget(client);
+
+    buildMenus();
+    buildStatusBar();
+
+    ProgressLogOut_ = new QProgressBar(this);
+    ProgressLogOut_->setObjectName(QStringLiteral("ProgressLogOut"));
+    ProgressLogOut_->setRange(0, 100);
+    ProgressLogOut_->setValue(0);
+    ProgressLogOut_->hide();
+
+    TimerWaktu_ = new QTimer(this);
+    TimerWaktu_->setObjectName(QStringLiteral("TimerWaktu"));
+    TimerWaktu_->setInterval(kClockIntervalMs);
+    connect(TimerWaktu_, &QTimer::timeout, this, &FORM_UTAMA::tick);
+
+    timerDefaultTampilkanData_ = new QTimer(this);
+    timerDefaultTampilkanData_->setObjectName(QStringLiteral("timerDefaultTampilkanData"));
+    timerDefaultTampilkanData_->setSingleShot(true);
+    timerDefaultTampilkanData_->setInterval(1);
+    connect(timerDefaultTampilkanData_, &QTimer::timeout, this, &FORM_UTAMA::timerDefaultTampilkanData_Timer);
+
+    // The window keeps its design size; only the status bar's visibility changes its height.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget* FORM_UTAMA::buildCategoryColumn()
+{
+    auto* columnWidget = new QWidget;
+    columnWidget->setFixedWidth(px(kGroupColumnWidth));
+    auto* column = new QVBoxLayout(columnWidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const auto groupHeader = [column](const char* frameName, const char* buttonName) {
+        auto* frame = new QFrame;
+        frame->setObjectName(QLatin1String(frameName));
+        ui::setControlKind(frame, ui::ControlKind::Frame);
+        frame->setFixedSize(px(kGroupColumnWidth), px(735));
+        auto* inside = new QHBoxLayout(frame);
+        inside->setContentsMargins(0, px(75), 0, px(45));
+        inside->addWidget(themedButton(buttonName, kGroupHeaderStyle, kGroupHeaderColour, kGroupColumnWidth, 615));
+        column->addWidget(frame);
+        column->addSpacing(px(15));
+    };
+    std::optional<core::CategoryGroup> group;
+    for (const core::CategoryInfo& c : core::categoryTable()) {
+        if (c.group != group) {
+            if (group)
+                column->addSpacing(px(150));
+            group = c.group;
+            if (c.group == core::CategoryGroup::AkunDesktop)
+                groupHeader("FrameAkunDesktop", "cmAkunDesktop");
+            else
+                groupHeader("FrameAkunWeb", "cmAkunWeb");
+        }
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(px(240), 0, 0, 0);
+        row->addWidget(themedButton(c.button, kCategoryButtonStyle, kCategoryButtonColour, 2145, 375));
+        row->addStretch();
+        column->addLayout(row);
+    }
+    column->addStretch();
+    return columnWidget;
+}
+
+QWidget* FORM_UTAMA::buildListColumn()
+{
+    auto* columnWidget = new QWidget;
+    auto* column = new QVBoxLayout(columnWidget);
+    column->setContentsMargins(0, px(120), 0, 0);
+    column->setSpacing(px(105));
+
+    // The list shows what a category loader puts in it; the login's binding of the data
+    // control alone does not fill it.
+    model_ = new db::RecordsetModel(ADODC_UTAMA_, this);
+    LV_ = new QTableView;
+    LV_->setObjectName(QStringLiteral("LV"));
+    LV_->setModel(model_);
+    LV_->setFixedSize(px(kListWidth), px(kListHeight));
+    LV_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV_->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV_->setShowGrid(false);
+    LV_->setWordWrap(false);
+    LV_->verticalHeader()->hide();
+    // Every row is one line high, so only the rows in sight are ever asked for.
+    LV_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    LV_->verticalHeader()->setDefaultSectionSize(LV_->fontMetrics().height() + 4);
+    LV_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LV_->horizontalHeader()->setHighlightSections(false);
+    model_->followSelection(LV_->selectionModel());
+    LV_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LV_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { MKK_->popup(LV_->viewport()->mapToGlobal(at)); });
+    column->addWidget(LV_);
+
+    auto* commands = new QGroupBox;
+    commands->setObjectName(QStringLiteral("XPFrame1"));
+    ui::setControlKind(commands, ui::ControlKind::XPFrame);
+    commands->setFixedSize(px(kListWidth), px(kCommandFrameHeight));
+    auto* row = new QHBoxLayout(commands);
+    row->setContentsMargins(px(120), px(120), 0, px(120));
+    row->setSpacing(px(15));
+    for (const char* name : {"cmBaru", "cmManage", "cmRefresh"})
+        row->addWidget(themedButton(name, kCommandStyle, kCommandColour, 1425, 375));
+    row->addStretch();
+    connect(commands->findChild<ui::ThemedButton*>(QStringLiteral("cmRefresh")), &QPushButton::clicked, this,
+            &FORM_UTAMA::cmRefresh_Click);
+    column->addWidget(commands);
+    column->addStretch();
+    return columnWidget;
+}
+
+void FORM_UTAMA::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    keepSystemColours(bar);
+
+    QMenu* menu = addMenu(bar, "menuMenu", "Menu", {});
+    QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", {});
+    for (std::size_t i = 0; i < std::size(kNewRecordItems); ++i) {
+        const core::CategoryInfo& c = core::categoryTable()[i];
+        if (i > 0 && c.group != core::categoryTable()[i - 1].group)
+            newRecord->addSeparator();
+        QAction* item = newRecord->addAction(kNewRecordItems[i].text.in(0));
+        item->setObjectName(QLatin1String(kNewRecordItems[i].control));
+    }
+    menu->addMenu(newRecord);
+    menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
+    bar->addMenu(menu);
+
+    bar->addMenu(addMenu(bar, "menuView", "View",
+                         {{"menuBS", "Bar Status"},
+                          {nullptr, nullptr},
+                          {"menuTabelFilter", "Tabel Filter"},
+                          {"menuRA", "Riwayat Aktivitas"}}));
+    bar->addMenu(addMenu(bar, "menuTools", "Tools",
+                         {{"menuZarnquil", "Zarnquil v2.0"},
+                          {"menuPlovendra", "Plovendra v1.0"},
+                          {"menuMaskoret", "Maskoret v1.3"},
+                          {nullptr, nullptr},
+                          {"menuKV", "Keyboard Virtual"},
+                          {"menuSN", "Sticky Notes"},
+                          {"menuNotepad", "Notepad"},
+                          {nullptr, nullptr},
+                          {"menuaPengaturan", "Pengaturan"}}));
+    bar->addMenu(addMenu(bar, "menuBantuan", "Bantuan",
+                         {{"menuPusatBantuan", "Pusat Bantuan"},
+                          {nullptr, nullptr},
+                          {"menuKH", "Kunjungi HomePage"},
+                          {"menuPVT", "Periksa Versi Terbaru.."},
+                          {nullptr, nullptr},
+                          {"menuHubungiDeveloper", "Hubungi Developer"},
+                          {nullptr, nullptr},
+                          {"menuTKTN", "Tentang - Kestrana.."}}));
+    // The list's right-click menu never shows in the menu bar.
+    MKK_ = addMenu(this, "MKK", "Menu Klik Kanan", {{"menuTampilkanPassword", "Tampilkan Password"}});
+
+    QAction* statusBarItem = action("menuBS");
+    statusBarItem->setCheckable(true);
+    statusBarItem->setChecked(true);
+    connect(statusBarItem, &QAction::triggered, this, [this](bool checked) {
+        showStatusBar(checked);
+        platform::SettingsStore::write(kSettingsSection, kStatusBarKey,
+                                       checked ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
+}
+
+void FORM_UTAMA::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBawah"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(px(kStatusBarHeight));
+    keepSystemColours(bar);
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("StatusBawah.panel%1").arg(i + 1));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setTextFormat(Qt::PlainText);
+        if (kPanels[i].width > 0)
+            label->setFixedWidth(px(kPanels[i].width));
+        else
+            label->setMinimumWidth(0);
+        bar->addWidget(label, kPanels[i].width > 0 ? 0 : 1);
+        panels_[std::size_t(i)] = label;
+    }
+}
+
+QAction* FORM_UTAMA::action(const char* name) const
+{
+    return findChild<QAction*>(QLatin1String(name));
+}
+
+ui::ThemedButton* FORM_UTAMA::button(const char* name) const
+{
+    return findChild<ui::ThemedButton*>(QLatin1String(name));
+}
+
+QLabel* FORM_UTAMA::panel(int number) const
+{
+    return number >= 1 && number <= kPanelCount ? panels_[std::size_t(number - 1)] : nullptr;
+}
+
+QString FORM_UTAMA::panelText(int number) const
+{
+    const QLabel* p = panel(number);
+    return p ? p->text() : QString();
+}
+
+void FORM_UTAMA::setPanelText(int number, const QString& text)
+{
+    if (QLabel* p = panel(number))
+        p->setText(text);
+}
+
+void FORM_UTAMA::SambungkanADODC_UTAMA()
+{
+    reopenOnUser(core::UserConnection());
+}
+
+void FORM_UTAMA::SambungkanADODC_DataLogin()
+{
+    reopenOnUser(core::DataLoginConnection());
+}
+
+void FORM_UTAMA::AturKontrol()
+{
+    SambungkanADODC_UTAMA();
+    SambungkanADODC_DataLogin();
+    AdodcDataLogin_.setConnection(core::DataLoginConnection());
+    try {
+        AdodcDataLogin_.open(QStringLiteral("Select * From tbDataLogin"));
+    } catch (const db::Error& e) {
+        failUnusable(e.description(), e.number());
+    }
+    if (AdodcDataLogin_.recordCount() == 0)
+        failUnusable(core::byLanguage(QStringLiteral("Data login akun ini tidak ada di dalamnya."),
+                                      QStringLiteral("It holds no login data of this account.")));
+
+    // The group headers only head their groups.
+    for (const char* frame : {"FrameAkunWeb", "FrameAkunDesktop"})
+        findChild<QFrame*>(QLatin1String(frame))->setEnabled(false);
+    AturStatusBawah();
+    MatikanTombolNavigasi();
+    setPanelText(1, kDatabaseReady.in(core::UiLanguage()));
+    loadBanner();
+}
+
+void FORM_UTAMA::loadBanner()
+{
+    QImageReader reader(platform::Paths::programFolder() + QLatin1String(kBannerPicture));
+    const QImage picture = reader.read();
+    if (!picture.isNull()) {
+        banner_->setPixmap(QPixmap::fromImage(picture));
+        return;
+    }
+    // No picture: a plain strip, so the window looks the same minus the artwork.
+    banner_->clear();
+    QPalette strip = banner_->palette();
+    strip.setColor(QPalette::Window, ui::fromBgr(kBannerColour));
+    banner_->setPalette(strip);
+    banner_->setAutoFillBackground(true);
+}
+
+void FORM_UTAMA::PENGATURAN_FORM()
+{
+    if (core::settingValue(core::Setting::cekGarisGrid) == 1)
+        setGridLines(true);
+    // A missing or unreadable value keeps the current mark.
+    const QString stored = platform::SettingsStore::read(kSettingsSection, kStatusBarKey);
+    QAction* item = action("menuBS");
+    if (stored == QLatin1String("True"))
+        item->setChecked(true);
+    else if (stored == QLatin1String("False"))
+        item->setChecked(false);
+    showStatusBar(item->isChecked());
+    // Always-on-top comes with the window's looks (PENGATURAN_WARNA).
+}
+
+void FORM_UTAMA::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, windowCaptions(), core::UiLanguage());
+}
+
+void FORM_UTAMA::PENGATURAN_WARNA()
+{
+    // Colours and button theme, with the window's Close rule, always-on-top and program font.
+    core::Dress(this, core::WindowId::FORM_UTAMA);
+    // The status panels are no labels of the window: they keep its design font.
+    for (QLabel* p : panels_)
+        p->setFont(font());
+}
+
+void FORM_UTAMA::AturStatusBawah()
+{
+    const int language = core::UiLanguage();
+    for (int i = 0; i < kPanelCount; ++i) {
+        QLabel* p = panels_[std::size_t(i)];
+        p->setAlignment(kPanels[i].alignment);
+        p->setToolTip(i == 0 ? p->text() : kPanels[i].tooltip.in(language));
+    }
+}
+
+void FORM_UTAMA::MatikanTombolNavigasi()
+{
+    action("menuTampilkanPassword")->setEnabled(false);
+    for (const char* name : {"cmBaru", "cmManage", "cmRefresh"})
+        button(name)->setEnabled(false);
+}
+
+void FORM_UTAMA::AktifkanTombolNavigasi()
+{
+    action("menuTampilkanPassword")->setEnabled(true);
+    for (const char* name : {"cmBaru", "cmManage", "cmRefresh"})
+        button(name)->setEnabled(true);
+}
+
+void FORM_UTAMA::bindLogin(const QString& typedName)
+{
+    ADODC_UTAMA_.setConnection(core::UserConnection());
+    ADODC_UTAMA_.open(QStringLiteral("Select * From tbJejaringSosial Order by Nama_Jejaring Asc;"));
+    setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
+    setPanelText(2, typedName);
+}
+
+QString FORM_UTAMA::dateText(const QDate& date, int language)
+{
+    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(kMonths[date.month() - 1].in(language)).arg(date.year());
+}
+
+void FORM_UTAMA::tick()
+{
+    const QDateTime now = platform::Clock::now();
+    setPanelText(5, QLocale::system().toString(now.time(), QLocale::ShortFormat));
+    setPanelText(6, dateText(now.date(), core::UiLanguage()));
+}
+
+void FORM_UTAMA::timerDefaultTampilkanData_Timer()
+{
+    timerDefaultTampilkanData_->stop();
+    // The start category's loader runs here once the category loaders exist.
+}
+
+void FORM_UTAMA::showStatusBar(bool shown)
+{
+    statusBar()->setVisible(shown);
+    const int top = shown ? kLogOutBarTopShown : kLogOutBarTopHidden;
+    ProgressLogOut_->setGeometry(px(5760), menuBar()->sizeHint().height() + px(top), px(1935), px(270));
+    action("menuBS")->setChecked(shown);
+}
+
+void FORM_UTAMA::menuBS_Click()
+{
+    action("menuBS")->trigger();
+}
+
+void FORM_UTAMA::menuaPengaturan_Click()
+{
+    core::guarded(this, [this] {
+        core::FormPengaturan settings(this, this);
+        settings.exec();
+    });
+}
+
+void FORM_UTAMA::setGridLines(bool on)
+{
+    LV_->setShowGrid(on);
+}
+
+void FORM_UTAMA::cmRefresh_Click()
+{
+    // Reloading the current category needs the category loaders; with none loaded yet there is
+    // nothing to reload.
+}
+
+QString FORM_UTAMA::addressBookCaption() const
+{
+    return button("cmBukuAlamat")->text();
+}
+
+} // namespace main_window

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/SettingsTarget.h"
+#include "db/Recordset.h"
+
+#include <QMainWindow>
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTableView;
+class QTimer;
+
+namespace db {
+class RecordsetModel;
+}
+namespace ui {
+class ThemedButton;
+}
+
+namespace main_window {
+
+// The window of a logged-in user: the ten category buttons in their two groups, the list of
+// the current category's records, the three record commands, the menus and the six-panel
+// status bar whose panels every window reads and writes through this window.
+//
+// Creating the window runs its load: the connections on the session's user, the captions, the
+// looks and the timers. A user database that cannot be opened or read throws db::Error from
+// the constructor. The single-instance check and the binding the login does afterwards belong
+// to the host (MainWindowHost.h in this folder), which creates this window.
+class FORM_UTAMA : public QMainWindow, public core::SettingsTarget {
+    Q_OBJECT
+public:
+    static constexpr int kPanelCount = 6;
+
+    explicit FORM_UTAMA(QWidget* parent = nullptr);
+    ~FORM_UTAMA() override;
+
+    // The load, in its order (the constructor runs these).
+    void AturKontrol();
+    void PENGATURAN_FORM();
+    void PENGATURAN_BAHASA() override;
+    void PENGATURAN_WARNA();
+
+    // (Re)open the two connections on the session's user. A database that cannot be opened
+    // fails with db::Error, described in the interface language.
+    void SambungkanADODC_UTAMA();
+    void SambungkanADODC_DataLogin();
+
+    void AturStatusBawah();
+    void MatikanTombolNavigasi();
+    void AktifkanTombolNavigasi();
+
+    // What the login does once the window has loaded: the current category's data control on
+    // the social-network table, the caption with the user's full name and the user's name as
+    // typed in panel 2.
+    void bindLogin(const QString& typedName);
+
+    // Panels 1..6 of the status bar.
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+    QLabel* panel(int panel) const;
+
+    // One clock update: the time into panel 5, the date into panel 6.
+    void tick();
+    // The start timer's tick: shows the start category once; stops for good either way.
+    void timerDefaultTampilkanData_Timer();
+
+    // Shows or hides the status bar and saves the choice.
+    void menuBS_Click();
+    void menuaPengaturan_Click();
+
+    db::Recordset& ADODC_UTAMA() { return ADODC_UTAMA_; }
+    db::Recordset& AdodcDataLogin() { return AdodcDataLogin_; }
+    db::RecordsetModel* listModel() const { return model_; }
+
+    // core::SettingsTarget
+    QWidget* targetWindow() override { return this; }
+    void setGridLines(bool on) override;
+    void cmRefresh_Click() override;
+    QString addressBookCaption() const override;
+
+    // The date as panel 6 shows it: day " - " month name " - " year, in `language`.
+    static QString dateText(const QDate& date, int language);
+
+private:
+    void build();
+    QWidget* buildCategoryColumn();
+    QWidget* buildListColumn();
+    void buildMenus();
+    void buildStatusBar();
+    // The status bar shown or hidden, with the window's height and the log-out bar's place.
+    void showStatusBar(bool shown);
+    void loadBanner();
+    QAction* action(const char* name) const;
+    ui::ThemedButton* button(const char* name) const;
+
+    db::Recordset ADODC_UTAMA_;
+    db::Recordset AdodcDataLogin_;
+    db::RecordsetModel* model_ = nullptr;
+    QTableView* LV_ = nullptr;
+    QLabel* banner_ = nullptr;
+    QMenu* MKK_ = nullptr;
+    QProgressBar* ProgressLogOut_ = nullptr;
+    QTimer* TimerWaktu_ = nullptr;
+    QTimer* timerDefaultTampilkanData_ = nullptr;
+    std::array<QLabel*, kPanelCount> panels_{};
+};
+
+} // namespace main_window

@@ -1,0 +1,90 @@
+#include "main/MainWindowHost.h"
+
+#include "core/Language.h"
+#include "main/FORM_UTAMA.h"
+#include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <memory>
+
+namespace main_window {
+
+Host::Host(platform::SingleInstance& instance, QObject* parent) : QObject(parent), instance_(instance)
+{
+    connect(&instance_, &platform::SingleInstance::raiseRequested, this, &Host::raiseWindow);
+}
+
+Host::~Host()
+{
+    if (installed() == this)
+        installed() = nullptr;
+    delete window_;
+}
+
+FORM_UTAMA* Host::window() const
+{
+    return window_;
+}
+
+core::MainWindowHost::Outcome Host::showMainWindow(const QString& typedName)
+{
+    // Every login loads the window afresh.
+    delete window_;
+    // The load opens the user's database; when that fails the window is gone before the error
+    // reaches the caller, so nothing is left shown.
+    auto window = std::make_unique<FORM_UTAMA>();
+    if (!CheckSoftware())
+        return Outcome::OtherCopyRuns;
+    window->bindLogin(typedName);
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                            QGuiApplication::primaryScreen()->availableGeometry()));
+    window->show();
+    window_ = window.release();
+    return Outcome::Shown;
+}
+
+bool Host::CheckSoftware()
+{
+    if (instance_.acquire())
+        return true;
+    // The main window is not shown yet: the box stands over the window the user works in.
+    platform::MessageBox::critical(
+        nullptr, QStringLiteral("Sedang Dijalankan"),
+        core::byLanguage(QStringLiteral("Program ini sedang dijalankan!"), QStringLiteral("Program is running!")));
+    return false;
+}
+
+void Host::raiseWindow()
+{
+    QWidget* shown = window_ && window_->isVisible() ? window_.data() : QApplication::activeWindow();
+    if (!shown) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
+                shown = w;
+                break;
+            }
+    }
+    if (!shown)
+        return;
+    if (shown->isMinimized())
+        shown->showNormal();
+    shown->raise();
+    shown->activateWindow();
+}
+
+Host& install(platform::SingleInstance& instance)
+{
+    static QPointer<Host> host;
+    delete host;
+    // The host lives as long as the object it asks, and ends with it.
+    host = new Host(instance, &instance);
+    core::MainWindowHost::installed() = host;
+    return *host;
+}
+
+} // namespace main_window

@@ -1,0 +1,519 @@
+// The main window after a login: its status bar, clock, captions, menus, the connections it
+// opens on the user's database, and the check for a second running copy.
+
+#include "core/Connections.h"
+#include "core/FormPengaturan.h"
+#include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
+#include "db/Database.h"
+#include "db/Error.h"
+#include "db/Recordset.h"
+#include "db/RecordsetModel.h"
+#include "main/FORM_UTAMA.h"
+#include "main/MainWindowHost.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+#include "support/TestEnvironment.h"
+#include "ui/ThemedButton.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QUuid>
+#include <chrono>
+#include <memory>
+
+using Icon = platform::MessageBox::Icon;
+using main_window::FORM_UTAMA;
+using testsupport::TestEnvironment;
+using Outcome = core::MainWindowHost::Outcome;
+
+namespace {
+
+const QString kUser = QStringLiteral("budi");
+const QString kPassword = QStringLiteral("rahasia1");
+const QString kTyped = QStringLiteral("BUDI"); // as typed at the login: another case than stored
+
+void setLanguage(int language)
+{
+    core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+}
+
+// Moves the fixed clock to `moment`.
+void setClock(TestEnvironment& env, const QDateTime& moment)
+{
+    env.advanceClock(std::chrono::milliseconds(TestEnvironment::fixedNow().msecsTo(moment)));
+}
+
+} // namespace
+
+class TestFormUtama : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<platform::SingleInstance> instance_;
+    std::unique_ptr<main_window::Host> host_;
+    testsupport::Account account_;
+
+    // A logged-in account and a host on a single-instance object of this test's own.
+    void prepare(int language)
+    {
+        setLanguage(language);
+        account_ = env_->createAccount(kUser, kPassword);
+        QVERIFY(env_->logIn(kUser, kPassword));
+        instance_ = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
+        host_ = std::make_unique<main_window::Host>(*instance_);
+        core::MainWindowHost::installed() = host_.get();
+    }
+    // What the login does after checking the password.
+    FORM_UTAMA* showMainWindow()
+    {
+        if (core::MainWindowHost::installed()->showMainWindow(kTyped) != Outcome::Shown)
+            return nullptr;
+        return host_->window();
+    }
+    template <class T> static T* child(QWidget* w, const char* name)
+    {
+        T* found = w->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+private slots:
+    void init() { env_ = std::make_unique<TestEnvironment>(); }
+    void cleanup()
+    {
+        host_.reset(); // closes the main window
+        instance_.reset();
+        env_.reset();
+    }
+
+    void afterLogin_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("ready");
+        QTest::addColumn<QStringList>("tooltips"); // panels 2 to 6
+        QTest::newRow("Indonesian") << 0 << "Database Siap!"
+                                    << QStringList{"Nama Pengguna", "Jumlah Data", "Jumlah Cell", "Waktu Saat Ini",
+                                                   "Tanggal Saat Ini"};
+        QTest::newRow("English") << 1 << "Database Ready!"
+                                 << QStringList{"User Name", "Data Count (Record)", "Cell Count", "Time is Now",
+                                                "Date is Now "};
+    }
+    void afterLogin()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, ready);
+        QFETCH(QStringList, tooltips);
+        prepare(language);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(testsupport::topLevel<FORM_UTAMA>("FORM_UTAMA"), w);
+
+        QCOMPARE(w->windowTitle(), "Kestrana - " + account_.realName);
+        QCOMPARE(w->panelText(1), ready);
+        QCOMPARE(w->panelText(2), kTyped);
+        // The status line's tooltip is what it held before the load wrote it: nothing.
+        QCOMPARE(w->panel(1)->toolTip(), QString());
+        QCOMPARE(w->panel(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        for (int p = 2; p <= FORM_UTAMA::kPanelCount; ++p) {
+            QCOMPARE(w->panel(p)->toolTip(), tooltips.at(p - 2));
+            QCOMPARE(w->panel(p)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QCOMPARE(w->panel(p)->objectName(), QStringLiteral("StatusBawah.panel%1").arg(p));
+        }
+
+        // No category is loaded yet: the record commands wait for one.
+        for (const char* name : {"cmBaru", "cmManage", "cmRefresh"})
+            QVERIFY2(!child<ui::ThemedButton>(w, name)->isEnabled(), name);
+        QVERIFY(!child<QAction>(w, "menuTampilkanPassword")->isEnabled());
+        // The group headers only head their groups; the category buttons answer.
+        for (const char* frame : {"FrameAkunDesktop", "FrameAkunWeb"})
+            QVERIFY2(!child<QFrame>(w, frame)->isEnabled(), frame);
+        QVERIFY(child<ui::ThemedButton>(w, "cmJejaringSosial")->isEnabled());
+        QVERIFY(child<ui::ThemedButton>(w, "cmIdentitasPribadi")->isEnabled());
+        // The list's right-click menu is no part of the menu bar.
+        for (QAction* top : w->menuBar()->actions())
+            QVERIFY(top->menu()->objectName() != QLatin1String("MKK"));
+
+        // The clock runs on its own timer.
+        const QString today = w->panelText(6);
+        env_->advanceClock(std::chrono::hours(24));
+        QTRY_VERIFY(w->panelText(6) != today);
+    }
+
+    // The login binds the category's data control to the user's social-network accounts; the
+    // list stays empty (and no password shows in it) until a category is loaded.
+    void loginBindsTheDataControl()
+    {
+        prepare(0);
+        db::Recordset accounts(core::UserConnection());
+        accounts.open(QStringLiteral("Select * From tbJejaringSosial"));
+        accounts.addNew({"Zeta", "budi", "rahasia-zeta"});
+        accounts.addNew({"alfa", "budi", "rahasia-alfa"});
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        db::Recordset& bound = w->ADODC_UTAMA();
+        QVERIFY(bound.isOpen());
+        QCOMPARE(bound.sql(), QStringLiteral("Select * From tbJejaringSosial Order by Nama_Jejaring Asc;"));
+        QCOMPARE(bound.recordCount(), 2);
+        QCOMPARE(bound.field(QStringLiteral("Nama_Jejaring")), QStringLiteral("alfa"));
+        QCOMPARE(bound.connection().path(), account_.databasePath);
+        QCOMPARE(w->AdodcDataLogin().sql(), QStringLiteral("Select * From tbDataLogin"));
+        QCOMPARE(core::DataLoginConnection().path(), account_.databasePath);
+
+        auto* list = child<QTableView>(w, "LV");
+        QCOMPARE(list->model(), static_cast<QAbstractItemModel*>(w->listModel()));
+        QCOMPARE(list->model()->rowCount(), 0);
+    }
+
+    void clock_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("date");
+        const QDateTime august(QDate(2013, 8, 7), QTime(9, 5, 7));
+        const QDateTime firstOfMay(QDate(2014, 5, 1), QTime(23, 59, 59));
+        QTest::newRow("Indonesian month name") << 0 << august << "7 - Agustus - 2013";
+        QTest::newRow("English month name") << 1 << august << "7 - August - 2013";
+        QTest::newRow("first day, no leading zero") << 0 << firstOfMay << "1 - Mei - 2014";
+        QTest::newRow("first day in English") << 1 << firstOfMay << "1 - May - 2014";
+        QTest::newRow("January") << 0 << QDateTime(QDate(2020, 1, 31), QTime(0, 0)) << "31 - Januari - 2020";
+        QTest::newRow("December") << 1 << QDateTime(QDate(2020, 12, 9), QTime(12, 0)) << "9 - December - 2020";
+    }
+    void clock()
+    {
+        QFETCH(int, language);
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, date);
+        prepare(language);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        setClock(*env_, moment);
+        w->tick();
+        QCOMPARE(w->panelText(5), QLocale::system().toString(moment.time(), QLocale::ShortFormat));
+        QCOMPARE(w->panelText(6), date);
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("group header") << "cmAkunDesktop"
+                                      << "Akun Desktop"
+                                      << "Desktop Account";
+        QTest::newRow("category button") << "cmIdentitasPribadi"
+                                         << "Identitas Pribadi"
+                                         << "Personal Biodata";
+        QTest::newRow("category button, web") << "cmElectronicMail"
+                                              << "E-Mail"
+                                              << "Electronic Mail";
+        QTest::newRow("record command") << "cmBaru"
+                                        << "&Baru"
+                                        << "&New";
+        QTest::newRow("menu") << "menuBantuan"
+                              << "Bantuan"
+                              << "Help";
+        QTest::newRow("submenu") << "menuAkun"
+                                 << "Akun"
+                                 << "Account";
+        QTest::newRow("new-record item") << "menuBaruIP"
+                                         << "Identitas Pribadi"
+                                         << "Personal Identity";
+        QTest::newRow("new-record item, web") << "menuFI"
+                                              << "Forum Internet"
+                                              << "Internet Forums";
+        QTest::newRow("status bar item") << "menuBS"
+                                         << "Bar Status"
+                                         << "Status Bar";
+        QTest::newRow("help item") << "menuKH"
+                                   << "Kunjungi Homepage"
+                                   << "Visit Website";
+        QTest::newRow("popup item") << "menuTampilkanPassword"
+                                    << "Tampilkan Password"
+                                    << "Show Passwords";
+        QTest::newRow("untranslated menu") << "menuTools"
+                                           << "Tools"
+                                           << "Tools";
+        QTest::newRow("program item") << "menuZarnquil"
+                                      << "Zarnquil v2.0"
+                                      << "Zarnquil v2.0";
+        QTest::newRow("popup menu") << "MKK"
+                                    << "Menu Klik Kanan"
+                                    << "Menu Klik Kanan";
+    }
+    void captions()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+        prepare(0);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        const auto caption = [&] {
+            QObject* o = w->findChild<QObject*>(control);
+            if (auto* b = qobject_cast<QAbstractButton*>(o))
+                return b->text();
+            if (auto* m = qobject_cast<QMenu*>(o))
+                return m->title();
+            if (auto* a = qobject_cast<QAction*>(o))
+                return a->text();
+            return QStringLiteral("<no control>");
+        };
+        QCOMPARE(caption(), indonesian);
+        // The settings window's OK: a new language reaches the window at once.
+        setLanguage(1);
+        w->PENGATURAN_BAHASA();
+        QCOMPARE(caption(), english);
+        setLanguage(0);
+        w->PENGATURAN_BAHASA();
+        QCOMPARE(caption(), indonesian);
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
+        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuAkun"};
+        QTest::newRow("menuBaru") << "menuBaru"
+                                  << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
+                                                 "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",
+                                                 "menuFI",     "menuBaruFTP", "menuBaruBlogging"};
+        QTest::newRow("menuAkun") << "menuAkun" << QStringList{"menuLogOut"};
+        QTest::newRow("menuView") << "menuView" << QStringList{"menuBS", "-", "menuTabelFilter", "menuRA"};
+        QTest::newRow("menuTools") << "menuTools" << QStringList{"menuZarnquil",   "menuPlovendra", "menuMaskoret", "-",
+                                                                 "menuKV",         "menuSN",        "menuNotepad",  "-",
+                                                                 "menuaPengaturan"};
+        QTest::newRow("menuBantuan") << "menuBantuan"
+                                     << QStringList{"menuPusatBantuan",     "-", "menuKH",  "menuPVT", "-",
+                                                    "menuHubungiDeveloper", "-", "menuTKTN"};
+        QTest::newRow("MKK") << "MKK" << QStringList{"menuTampilkanPassword"};
+    }
+    void menus()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        prepare(0);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        QStringList found;
+        for (QAction* a : child<QMenu>(w, qPrintable(menu))->actions())
+            found << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+        QCOMPARE(found, items);
+        // The bar in its order.
+        QStringList bar;
+        for (QAction* a : w->menuBar()->actions())
+            bar << a->menu()->objectName();
+        QCOMPARE(bar, (QStringList{"menuMenu", "menuView", "menuTools", "menuBantuan"}));
+    }
+
+    void statusBarFromSettings_data()
+    {
+        QTest::addColumn<QString>("stored"); // "" : nothing stored
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("nothing stored") << "" << true;
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+        QTest::newRow("another value keeps the design state") << "false" << true;
+    }
+    void statusBarFromSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, shown);
+        prepare(0);
+        if (!stored.isEmpty())
+            QVERIFY(platform::SettingsStore::write("FormUtama", "menuBS", stored));
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        QAction* item = child<QAction>(w, "menuBS");
+        QStatusBar* bar = w->statusBar();
+        QCOMPARE(bar->objectName(), QStringLiteral("StatusBawah"));
+        QCOMPARE(item->isChecked(), shown);
+        QCOMPARE(bar->isVisible(), shown);
+
+        // A click turns it over, changes the window's height by the bar's and saves the choice.
+        const int height = w->height();
+        const int barHeight = bar->height();
+        w->menuBS_Click();
+        QCOMPARE(item->isChecked(), !shown);
+        QCOMPARE(bar->isVisible(), !shown);
+        QTRY_COMPARE(w->height(), shown ? height - barHeight : height + barHeight);
+        QCOMPARE(platform::SettingsStore::read("FormUtama", "menuBS"), shown ? "False" : "True");
+        w->menuBS_Click();
+        QCOMPARE(bar->isVisible(), shown);
+        QTRY_COMPARE(w->height(), height);
+        QCOMPARE(platform::SettingsStore::read("FormUtama", "menuBS"), shown ? "True" : "False");
+    }
+
+    void gridLines_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<bool>("atLoad");
+        QTest::newRow("on") << 1 << true;
+        QTest::newRow("off") << 0 << false;
+    }
+    void gridLines()
+    {
+        QFETCH(int, setting);
+        QFETCH(bool, atLoad);
+        prepare(0);
+        core::MainSettings::instance().setValue(core::Setting::cekGarisGrid, setting);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        auto* list = child<QTableView>(w, "LV");
+        QCOMPARE(list->showGrid(), atLoad);
+        core::SettingsTarget* target = w;
+        QCOMPARE(target->targetWindow(), w);
+        target->setGridLines(!atLoad);
+        QCOMPARE(list->showGrid(), !atLoad);
+    }
+
+    void addressBookCaptionTellsTheLanguage()
+    {
+        prepare(1);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        core::SettingsTarget* target = w;
+        QCOMPARE(target->addressBookCaption(), QStringLiteral("Address Book"));
+        setLanguage(0);
+        target->PENGATURAN_BAHASA();
+        QCOMPARE(target->addressBookCaption(), QStringLiteral("Buku Alamat"));
+    }
+
+    // The settings window opened from the Tools menu works on this window: its OK re-captions
+    // it in the language chosen and applies the grid lines.
+    void settingsWindowActsOnTheMainWindow()
+    {
+        prepare(0);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        QWidget* owner = nullptr;
+        testsupport::runOnNextModal([&owner](QWidget* modal) {
+            auto* settings = qobject_cast<core::FormPengaturan*>(modal);
+            QVERIFY(settings);
+            owner = settings->parentWidget();
+            settings->findChild<QComboBox*>(QStringLiteral("cmbBahasa"))->setCurrentIndex(1);
+            settings->findChild<QCheckBox*>(QStringLiteral("cekGarisGrid"))->setChecked(true);
+            settings->cmOK_Click();
+        });
+        child<QAction>(w, "menuaPengaturan")->trigger();
+        QCOMPARE(env_->pendingModalSteps(), 0);
+        QCOMPARE(owner, w);
+        QCOMPARE(child<ui::ThemedButton>(w, "cmBukuAlamat")->text(), QStringLiteral("Address Book"));
+        QCOMPARE(child<QMenu>(w, "menuBantuan")->title(), QStringLiteral("Help"));
+        QVERIFY(child<QTableView>(w, "LV")->showGrid());
+    }
+
+    void unusableDatabase_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("description");
+        const QString id = QStringLiteral("Database pengguna tidak dapat digunakan.\n");
+        const QString en = QStringLiteral("The user database cannot be used.\n");
+        QTest::newRow("missing") << "missing" << 0 << id;
+        QTest::newRow("missing, English") << "missing" << 1 << en;
+        QTest::newRow("a table dropped") << "drop" << 0 << id;
+        QTest::newRow("no login row") << "no login row" << 0
+                                      << id + QStringLiteral("Data login akun ini tidak ada di dalamnya.");
+        QTest::newRow("no login row, English")
+            << "no login row" << 1 << en + QStringLiteral("It holds no login data of this account.");
+    }
+    void unusableDatabase()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, language);
+        QFETCH(QString, description);
+        prepare(language);
+        if (damage == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(account_.databasePath));
+        } else {
+            db::Database file;
+            file.open(account_.databasePath);
+            file.exec(damage == QLatin1String("drop") ? QStringLiteral("DROP TABLE tbFTP")
+                                                      : QStringLiteral("DELETE FROM tbDataLogin"));
+        }
+        QString thrown;
+        try {
+            showMainWindow();
+        } catch (const db::Error& e) {
+            thrown = e.description();
+        }
+        QVERIFY2(thrown.startsWith(description), qPrintable(thrown));
+        QVERIFY(thrown.size() > description.size() || damage == QLatin1String("no login row"));
+        QVERIFY(!host_->window());
+        QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
+    }
+
+    void secondCopy_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Indonesian") << 0 << "Program ini sedang dijalankan!";
+        QTest::newRow("English") << 1 << "Program is running!";
+    }
+    void secondCopy()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        prepare(language);
+        // The first copy runs: it took the lock when its main window loaded.
+        platform::SingleInstance first(instance_->key());
+        QVERIFY(first.acquire());
+        QSignalSpy raised(&first, &platform::SingleInstance::raiseRequested);
+
+        env_->expectBox(Icon::Critical, "Sedang Dijalankan", platform::MessageBox::Ok, text);
+        QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::OtherCopyRuns);
+        QCOMPARE(env_->boxes().size(), 1);
+        QVERIFY(!host_->window());
+        QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
+        QTRY_COMPARE(raised.count(), 1);
+    }
+
+    // In the first copy, a later copy's request brings the main window to the front.
+    void firstCopyRaisesItsWindow()
+    {
+        prepare(0);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        QWidget other;
+        other.setObjectName(QStringLiteral("other"));
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+
+        platform::SingleInstance later(instance_->key());
+        QVERIFY(!later.acquire());
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+    }
+
+    void installedHost()
+    {
+        prepare(0);
+        core::MainWindowHost::installed() = nullptr;
+        main_window::Host& installed = main_window::install(*instance_);
+        QCOMPARE(core::MainWindowHost::installed(), &installed);
+        QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::Shown);
+        QVERIFY(installed.window());
+        // The host ends with the object it asks, and is no longer installed then.
+        instance_.reset();
+        QCOMPARE(core::MainWindowHost::installed(), nullptr);
+        QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
+    }
+};
+
+QTEST_MAIN(TestFormUtama)
+#include "tst_formutama.moc"
