@@ -26,6 +26,8 @@ namespace {
 // fill of the same size hold the same records.
 class ValueMaker {
 public:
+    explicit ValueMaker(const QString& table) : titles_(titlesOf(table)) {}
+
     QStringList row(const QStringList& columns)
     {
         QStringList values;
@@ -56,6 +58,8 @@ private:
         Address,
         Person,
         Host,
+        City,
+        PostalCode,
         Word,
     };
 
@@ -64,7 +68,7 @@ private:
         const Kind kind = kindOf(column);
         // What a list is ordered by: many records share a title, as real lists do.
         if (sortKey && (kind == Kind::Person || kind == Kind::Host))
-            return QStringLiteral("%1 %2").arg(kind == Kind::Person ? pick(kFirst) : pick(kTitles)).arg(number(10'000));
+            return QStringLiteral("%1 %2").arg(kind == Kind::Person ? pick(kFirst) : pick(titles_)).arg(number(10'000));
         switch (kind) {
         case Kind::Password: return password();
         case Kind::Answer: return pick(kWords);
@@ -90,6 +94,8 @@ private:
             return QStringLiteral("Jl. %1 No. %2, %3").arg(pick(kStreets)).arg(number(200) + 1).arg(pick(kCities));
         case Kind::Person: return pick(kFirst) + QLatin1Char(' ') + pick(kLast);
         case Kind::Host: return QStringLiteral("ftp.%1.co.id").arg(pick(kWords).toLower());
+        case Kind::City: return pick(kCities);
+        case Kind::PostalCode: return QString::number(10'000 + number(90'000));
         case Kind::Word: break;
         }
         return pick(kWords);
@@ -98,7 +104,7 @@ private:
     static Kind kindOf(const QString& column)
     {
         // The first rule whose piece the column name holds; the order puts the specific first.
-        static const std::array<std::pair<const char*, Kind>, 28> rules{{
+        static const std::array<std::pair<const char*, Kind>, 34> rules{{
             {"Password", Kind::Password}, {"Jawaban", Kind::Answer},
             {"Serial", Kind::SerialKey},  {"Mail", Kind::Email},
             {"URL", Kind::Url},           {"Website", Kind::Url},
@@ -113,6 +119,9 @@ private:
             {"Host", Kind::Host},         {"Jejaring", Kind::Host},
             {"Forum", Kind::Host},        {"Blog", Kind::Host},
             {"Software", Kind::Host},     {"Nama", Kind::Person},
+            {"Tempat", Kind::City},       {"Kota", Kind::City},
+            {"Provinsi", Kind::City},     {"Kode_Pos", Kind::PostalCode},
+            {"ZIP", Kind::PostalCode},    {"Pemilik", Kind::Person},
         }};
         for (const auto& [piece, kind] : rules)
             if (column.contains(QLatin1String(piece), Qt::CaseInsensitive))
@@ -120,10 +129,28 @@ private:
         return column.startsWith(QLatin1String("Kode")) ? Kind::Code : Kind::Word;
     }
 
-    static constexpr std::array kTitles{"Facebook",     "Twitter", "Instagram",  "LinkedIn",   "Kaskus",    "TikTok",
-                                        "Gmail",        "Yahoo",   "Outlook",    "Zimbra",     "Wordpress", "Blogspot",
-                                        "Photoshop",    "Office",  "Antivirus",  "Rapat",      "Seminar",   "Arisan",
-                                        "Kaskus Forum", "Reddit",  "ftp.kantor", "ftp.kampus", "Forum",     "Tumblr"};
+    // What the records of a table are called, by table; others draw on the network names.
+    static std::span<const char* const> titlesOf(const QString& table)
+    {
+        static constexpr std::array networks{"Facebook", "Twitter", "Instagram", "LinkedIn", "Kaskus", "TikTok"};
+        static constexpr std::array mail{"Gmail", "Yahoo Mail", "Outlook", "Zimbra Kantor", "Mail Kampus"};
+        static constexpr std::array forums{"Kaskus Forum", "Forum Linux", "Forum Fotografi", "Reddit"};
+        static constexpr std::array hosts{"ftp.kantor.co.id", "ftp.kampus.ac.id", "ftp.toko.id", "ftp.server.net"};
+        static constexpr std::array blogs{"Wordpress", "Blogspot", "Tumblr", "Medium"};
+        static constexpr std::array software{"Photoshop", "Office", "Antivirus", "AutoCAD", "WinRAR"};
+        static const std::array<std::pair<const char*, std::span<const char* const>>, 5> byTable{{
+            {"tbElectronicMail", mail},
+            {"tbForumInternet", forums},
+            {"tbFTP", hosts},
+            {"tbBlogging", blogs},
+            {"tbRegistrasiSoftware", software},
+        }};
+        for (const auto& [name, titles] : byTable)
+            if (table == QLatin1String(name))
+                return titles;
+        return networks;
+    }
+
     static constexpr std::array kFirst{"Budi", "Siti", "Agus", "Dewi", "Rudi", "Ani", "Joko", "Rina", "Hendra", "Wati"};
     static constexpr std::array kLast{"Santoso", "Rahayu",  "Wijaya", "Lestari",
                                       "Saputra", "Hidayat", "Kurnia", "Pratama"};
@@ -145,10 +172,7 @@ private:
                                        "Islam",  "Kristen", "Karyawan", "Mahasiswa", "Indonesia", "Lajang", "Menikah"};
 
     unsigned number(unsigned below) { return unsigned(rng_() % below); }
-    template <std::size_t N> QString pick(const std::array<const char*, N>& list)
-    {
-        return QString::fromLatin1(list[number(unsigned(N))]);
-    }
+    QString pick(std::span<const char* const> list) { return QString::fromLatin1(list[number(unsigned(list.size()))]); }
     QString userName()
     {
         return QStringLiteral("%1.%2%3").arg(pick(kFirst).toLower(), pick(kLast).toLower()).arg(number(100));
@@ -180,6 +204,7 @@ private:
         return groups.join(QLatin1Char('-'));
     }
 
+    std::span<const char* const> titles_;
     std::mt19937 rng_{20240601u};
 };
 
@@ -226,7 +251,7 @@ void append(core::DataCategory category, int count)
     db::Recordset table(core::UserConnection());
     table.open(
         QStringLiteral("SELECT * FROM %1 WHERE rowid < 0").arg(QLatin1String(core::categoryListing(category).table)));
-    ValueMaker maker;
+    ValueMaker maker(table.table());
     const QStringList columns = table.fieldNames();
     db::Database::Transaction transaction(core::UserConnection());
     for (int i = 0; i < count; ++i)
@@ -234,44 +259,33 @@ void append(core::DataCategory category, int count)
     transaction.commit();
 }
 
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "bench_fill: %s\n", qPrintable(message));
-    return 1;
-}
+constexpr char kProgram[] = "bench_fill";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 6)
-        return fail(QStringLiteral("usage: bench_fill DATA_ROOT USER PASSWORD CATEGORY N\nCATEGORY is one of %1")
-                        .arg(bench::categoryNames()));
-    const auto category = bench::categoryNamed(args[4]);
-    if (!category)
-        return fail(QStringLiteral("unknown category \"%1\"; one of %2").arg(args[4], bench::categoryNames()));
+    const auto args = bench::readArguments(kProgram, QStringLiteral(" N"), 1);
+    if (!args)
+        return 1;
     bool isNumber = false;
-    const int count = args[5].toInt(&isNumber);
+    const int count = args->more[0].toInt(&isNumber);
     if (!isNumber || count < 0)
-        return fail(QStringLiteral("N must be a whole number of records, not \"%1\"").arg(args[5]));
-
-    const QString userName = args[2];
-    const QString password = args[3];
-    bench::useDataRoot(args[1]);
+        return bench::fail(kProgram,
+                           QStringLiteral("N must be a whole number of records, not \"%1\"").arg(args->more[0]));
     try {
         const auto start = std::chrono::steady_clock::now();
-        const bool created = createAccountIfMissing(userName, password);
-        if (const auto result = bench::logIn(userName, password); result != bench::LoginResult::LoggedIn)
-            return fail(bench::loginFailure(result, userName));
-        append(*category, count);
+        const bool created = createAccountIfMissing(args->userName, args->password);
+        if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
+            return bench::fail(kProgram, bench::loginFailure(result, args->userName));
+        append(args->category, count);
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         std::printf("bench_fill: %s%d records appended to %s in %lld ms\n", created ? "account created; " : "", count,
-                    core::categoryListing(*category).table, static_cast<long long>(ms));
+                    core::categoryListing(args->category).table, static_cast<long long>(ms));
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return bench::fail(kProgram, QString::fromUtf8(e.what()));
     }
     return 0;
 }

@@ -7,9 +7,11 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <cstdio>
 
 namespace bench {
 namespace {
@@ -31,12 +33,6 @@ constexpr std::array<CategoryName, 10> kCategoryNames{{
     {DataCategory::FTP, "FTP"},
     {DataCategory::Blogging, "Blogging"},
 }};
-} // namespace
-
-void useDataRoot(const QString& folder)
-{
-    qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(folder).absolutePath()));
-}
 
 std::optional<DataCategory> categoryNamed(const QString& name)
 {
@@ -52,6 +48,30 @@ QString categoryNames()
     for (const CategoryName& c : kCategoryNames)
         names << QLatin1String(c.name);
     return names.join(QStringLiteral(", "));
+}
+} // namespace
+
+std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more)
+{
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5 + more) {
+        fail(program, QStringLiteral("usage: %1 DATA_ROOT USER PASSWORD CATEGORY%2\nCATEGORY is one of %3")
+                          .arg(QLatin1String(program), moreUsage, categoryNames()));
+        return std::nullopt;
+    }
+    const auto category = categoryNamed(args[4]);
+    if (!category) {
+        fail(program, QStringLiteral("unknown category \"%1\"; one of %2").arg(args[4], categoryNames()));
+        return std::nullopt;
+    }
+    qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(args[1]).absolutePath()));
+    return Arguments{args[2], args[3], *category, args.mid(5)};
+}
+
+int fail(const char* program, const QString& message)
+{
+    std::fprintf(stderr, "%s: %s\n", program, qPrintable(message));
+    return 1;
 }
 
 LoginResult logIn(const QString& userName, const QString& password)

@@ -6,17 +6,26 @@
 #include "core/DataCategory.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace bench {
 
-// Points the program's data root at `folder` (made absolute) before any path is built from it.
-void useDataRoot(const QString& folder);
+// The arguments every such program starts with: DATA_ROOT USER PASSWORD CATEGORY, then
+// `more` of its own.
+struct Arguments {
+    QString userName;
+    QString password;
+    core::DataCategory category;
+    QStringList more;
+};
+// Reads them from the command line and points the program's data root at DATA_ROOT (made
+// absolute) before any path is built from it. On a wrong count or an unknown category, tells
+// the user how to call `program` and gives nothing.
+std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more);
 
-// The category by its DataCategory name ("JejaringSosial"), letter case ignored.
-std::optional<core::DataCategory> categoryNamed(const QString& name);
-// The ten names, for a usage message.
-QString categoryNames();
+// Prints "program: message" on the error output; the exit code of a failed run.
+int fail(const char* program, const QString& message);
 
 enum class LoginResult { LoggedIn, NoLoginDatabase, NoAccount, WrongPassword };
 

@@ -37,11 +37,7 @@ double peakMiB()
     return -1;
 }
 
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "bench_open: %s\n", qPrintable(message));
-    return 1;
-}
+constexpr char kProgram[] = "bench_open";
 
 } // namespace
 
@@ -49,25 +45,21 @@ int main(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 5)
-        return fail(QStringLiteral("usage: bench_open DATA_ROOT USER PASSWORD CATEGORY\nCATEGORY is one of %1")
-                        .arg(bench::categoryNames()));
-    const auto category = bench::categoryNamed(args[4]);
-    if (!category)
-        return fail(QStringLiteral("unknown category \"%1\"; one of %2").arg(args[4], bench::categoryNames()));
-    bench::useDataRoot(args[1]);
+    const auto args = bench::readArguments(kProgram, {}, 0);
+    if (!args)
+        return 1;
+    const core::DataCategory category = args->category;
 
     int rows = 0;
     try {
-        if (const auto result = bench::logIn(args[2], args[3]); result != bench::LoginResult::LoggedIn)
-            return fail(bench::loginFailure(result, args[2]));
+        if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
+            return bench::fail(kProgram, bench::loginFailure(result, args->userName));
 
-        const core::CategoryListing& listing = core::categoryListing(*category);
+        const core::CategoryListing& listing = core::categoryListing(category);
         db::Recordset list(core::UserConnection());
         list.open(QLatin1String(listing.shownQuery ? listing.shownQuery : listing.listingQuery));
         db::RecordsetModel model(list);
-        model.setColumns(core::listColumns(*category, true, kLanguage, list));
+        model.setColumns(core::listColumns(category, true, kLanguage, list));
         model.sort(0, Qt::AscendingOrder); // the main list keeps itself in order of its first column
 
         qsizetype seen = 0; // every character read, so no cell can be skipped
@@ -76,10 +68,10 @@ int main(int argc, char** argv)
             for (int c = 0; c < model.columnCount(); ++c)
                 seen += model.data(model.index(r, c)).toString().size();
         if (screen > 0 && seen == 0)
-            return fail(QStringLiteral("the first screen of the list is empty"));
+            return bench::fail(kProgram, QStringLiteral("the first screen of the list is empty"));
         rows = model.rowCount();
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return bench::fail(kProgram, QString::fromUtf8(e.what()));
     }
 
     const auto wall =
