@@ -8,13 +8,17 @@
 //                      table, ordered by the first, into the list model; then every cell of one
 //                      screen (40 rows) read as a view reads it;
 //   ModelHidden        the main list's query without the passwords, sorted by its first column
-//                      in the model, and one screen read the same way.
+//                      in the model, and one screen read the same way;
+//   LoaderShown,       the main list's loader as it is: the category's listing query (the
+//   LoaderHidden       shown query with the passwords), its list columns (headers, masks), the
+//                      model sorted by the first column, one screen read.
 // Login: verifying a stored password hash and deriving the record key, at the program's real
 // Argon2 cost, together and one by one.
 //
 // After the runs a summary gives Recordset/RawScan per row count: the price of the snapshot,
 // and the sort on top of what SQLite itself costs.
 
+#include "core/CategoryListing.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
@@ -238,14 +242,9 @@ const QString kListingQuery = QStringLiteral("Select Nama_Jejaring,Nama_Pengguna
                                              "Tanggal,Keterangan From tbJejaringSosial;");
 constexpr int kScreenRows = 40;
 
-// Opens the query into a model as a window does and reads one screen; the characters read,
-// so nothing can be skipped.
-qsizetype openScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
+// Reads one screen of cells as a view does; the characters read, so nothing can be skipped.
+qsizetype readScreen(const db::RecordsetModel& model)
 {
-    list.open(shown ? kListQuery : kListingQuery);
-    model.reload();
-    if (!shown)
-        model.sort(0, Qt::AscendingOrder); // the main list keeps itself in order of its first column
     qsizetype seen = 0;
     const int rows = std::min(kScreenRows, model.rowCount());
     for (int r = 0; r < rows; ++r)
@@ -254,7 +253,31 @@ qsizetype openScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
     return seen;
 }
 
-void listModel(benchmark::State& state, bool shown)
+// Opens the query into a model as a window does and reads one screen.
+qsizetype openScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
+{
+    list.open(shown ? kListQuery : kListingQuery);
+    model.reload();
+    if (!shown)
+        model.sort(0, Qt::AscendingOrder); // the main list keeps itself in order of its first column
+    return readScreen(model);
+}
+
+// The main list's loader for the category: its listing (or, with the passwords shown, its shown
+// query), its columns, sorted by the first column whatever the query's own order, one screen.
+qsizetype loadScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
+{
+    constexpr auto category = core::DataCategory::JejaringSosial;
+    const core::CategoryListing& listing = core::categoryListing(category);
+    list.open(QLatin1String(shown ? listing.shownQuery : listing.listingQuery));
+    model.setColumns(core::listColumns(category, shown, 0, list));
+    model.sort(0, Qt::AscendingOrder);
+    return readScreen(model);
+}
+
+using ScreenOpener = qsizetype (*)(db::Recordset&, db::RecordsetModel&, bool shown);
+
+void listModel(benchmark::State& state, ScreenOpener open, bool shown)
 {
     const int rows = int(state.range(0));
     std::string error;
@@ -266,7 +289,7 @@ void listModel(benchmark::State& state, bool shown)
     db::Recordset list(data->database);
     db::RecordsetModel model(list);
     try {
-        openScreen(list, model, shown);
+        open(list, model, shown);
         const int password = list.fieldIndex(QStringLiteral("Password"));
         if (model.rowCount() != rows ||
             (shown && (password < 0 || model.index(0, password).data().toString().isEmpty() ||
@@ -275,7 +298,7 @@ void listModel(benchmark::State& state, bool shown)
             return;
         }
         for (auto _ : state)
-            benchmark::DoNotOptimize(openScreen(list, model, shown));
+            benchmark::DoNotOptimize(open(list, model, shown));
     } catch (const db::Error& e) {
         state.SkipWithError(e.what());
         return;
@@ -285,12 +308,22 @@ void listModel(benchmark::State& state, bool shown)
 
 void ModelShown(benchmark::State& state)
 {
-    listModel(state, true);
+    listModel(state, openScreen, true);
 }
 
 void ModelHidden(benchmark::State& state)
 {
-    listModel(state, false);
+    listModel(state, openScreen, false);
+}
+
+void LoaderShown(benchmark::State& state)
+{
+    listModel(state, loadScreen, true);
+}
+
+void LoaderHidden(benchmark::State& state)
+{
+    listModel(state, loadScreen, false);
 }
 
 void modelRowCounts(benchmark::internal::Benchmark* b)
@@ -302,6 +335,8 @@ BENCHMARK(RawScan)->Apply(rowCounts);
 BENCHMARK(RecordsetOpen)->Apply(rowCounts);
 BENCHMARK(ModelShown)->Apply(modelRowCounts);
 BENCHMARK(ModelHidden)->Apply(modelRowCounts);
+BENCHMARK(LoaderShown)->Apply(modelRowCounts);
+BENCHMARK(LoaderHidden)->Apply(modelRowCounts);
 
 // ---- the login ----
 
@@ -455,6 +490,33 @@ void printPeakMemory()
     }
 }
 
+// The table of one pair of Shown/Hidden benchmarks next to the raw scan; returns the line for
+// the largest row count that ran (empty when none did).
+std::string printModelTable(const RecordingReporter& results, const char* title, const std::string& prefix,
+                            const std::string& lineName)
+{
+    std::string last;
+    for (int n : {10'000, 100'000}) {
+        const std::string args = "rows:" + std::to_string(n);
+        const double raw = results.seconds("RawScan", args);
+        const double shown = results.seconds(prefix + "Shown", args);
+        const double hidden = results.seconds(prefix + "Hidden", args);
+        if (shown < 0 && hidden < 0)
+            continue;
+        if (last.empty()) {
+            std::printf("\n%s (open + one screen of %d rows; target: shown/raw <= 3 at 100,000 rows)\n", title,
+                        kScreenRows);
+            std::printf("%9s %12s %12s %12s %12s %12s\n", "rows", "raw ms", "shown ms", "hidden ms", "shown/raw",
+                        "hidden/raw");
+        }
+        std::printf("%9d %12s %12s %12s %12s %12s\n", n, millis(raw, 3).c_str(), millis(shown, 3).c_str(),
+                    millis(hidden, 3).c_str(), ratio(shown, raw).c_str(), ratio(hidden, raw).c_str());
+        last =
+            lineName + ": rows=" + std::to_string(n) + " shown=" + ratio(shown, raw) + " hidden=" + ratio(hidden, raw);
+    }
+    return last;
+}
+
 void printSummary(const RecordingReporter& results)
 {
     std::printf("\nList load, tbJejaringSosial (wall time per open of the whole list)\n");
@@ -468,21 +530,8 @@ void printSummary(const RecordingReporter& results)
         std::printf("%9d %12s %12s %12s\n", n, millis(raw, 3).c_str(), millis(open, 3).c_str(),
                     ratio(open, raw).c_str());
     }
-    std::printf("\nList model (open + one screen of %d rows; target: shown/raw <= 3 at 100,000 rows)\n", kScreenRows);
-    std::printf("%9s %12s %12s %12s %12s %12s\n", "rows", "raw ms", "shown ms", "hidden ms", "shown/raw", "hidden/raw");
-    std::string last;
-    for (int n : {10'000, 100'000}) {
-        const std::string args = "rows:" + std::to_string(n);
-        const double raw = results.seconds("RawScan", args);
-        const double shown = results.seconds("ModelShown", args);
-        const double hidden = results.seconds("ModelHidden", args);
-        if (shown < 0 && hidden < 0)
-            continue;
-        std::printf("%9d %12s %12s %12s %12s %12s\n", n, millis(raw, 3).c_str(), millis(shown, 3).c_str(),
-                    millis(hidden, 3).c_str(), ratio(shown, raw).c_str(), ratio(hidden, raw).c_str());
-        last =
-            "list model: rows=" + std::to_string(n) + " shown=" + ratio(shown, raw) + " hidden=" + ratio(hidden, raw);
-    }
+    const std::string model = printModelTable(results, "List model", "Model", "list model");
+    const std::string loader = printModelTable(results, "Loader, social networks", "Loader", "loader");
     const double login = results.seconds("Login");
     const double verify = results.seconds("LoginVerifyHash");
     const double derive = results.seconds("LoginDeriveKey");
@@ -493,8 +542,9 @@ void printSummary(const RecordingReporter& results)
                     crypto::currentCost().opslimit, crypto::currentCost().memlimit >> 20);
     if (results.seconds("ModelShown", "rows:100000") >= 0)
         printPeakMemory();
-    if (!last.empty())
-        std::printf("%s\n", last.c_str());
+    for (const std::string& line : {model, loader})
+        if (!line.empty())
+            std::printf("%s\n", line.c_str());
 }
 
 } // namespace

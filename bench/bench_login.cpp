@@ -1,0 +1,127 @@
+#include "bench_login.h"
+
+#include "core/Connections.h"
+#include "core/Session.h"
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+#include <cstdio>
+
+namespace bench {
+namespace {
+using core::DataCategory;
+
+struct CategoryName {
+    DataCategory category;
+    const char* name;
+};
+constexpr std::array<CategoryName, 10> kCategoryNames{{
+    {DataCategory::IdentitasPribadi, "IdentitasPribadi"},
+    {DataCategory::BukuAlamat, "BukuAlamat"},
+    {DataCategory::UlangTahun, "UlangTahun"},
+    {DataCategory::Agenda, "Agenda"},
+    {DataCategory::RegistrasiSoftware, "RegistrasiSoftware"},
+    {DataCategory::JejaringSosial, "JejaringSosial"},
+    {DataCategory::ElectronicMail, "ElectronicMail"},
+    {DataCategory::ForumInternet, "ForumInternet"},
+    {DataCategory::FTP, "FTP"},
+    {DataCategory::Blogging, "Blogging"},
+}};
+
+std::optional<DataCategory> categoryNamed(const QString& name)
+{
+    for (const CategoryName& c : kCategoryNames)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return c.category;
+    return std::nullopt;
+}
+
+QString categoryNames()
+{
+    QStringList names;
+    for (const CategoryName& c : kCategoryNames)
+        names << QLatin1String(c.name);
+    return names.join(QStringLiteral(", "));
+}
+} // namespace
+
+std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more)
+{
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5 + more) {
+        fail(program, QStringLiteral("usage: %1 DATA_ROOT USER PASSWORD CATEGORY%2\nCATEGORY is one of %3")
+                          .arg(QLatin1String(program), moreUsage, categoryNames()));
+        return std::nullopt;
+    }
+    const auto category = categoryNamed(args[4]);
+    if (!category) {
+        fail(program, QStringLiteral("unknown category \"%1\"; one of %2").arg(args[4], categoryNames()));
+        return std::nullopt;
+    }
+    qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(args[1]).absolutePath()));
+    return Arguments{args[2], args[3], *category, args.mid(5)};
+}
+
+int fail(const char* program, const QString& message)
+{
+    std::fprintf(stderr, "%s: %s\n", program, qPrintable(message));
+    return 1;
+}
+
+LoginResult logIn(const QString& userName, const QString& password)
+{
+    // Opening the login database never creates it: a wrong data root is a clear failure.
+    if (!QFileInfo::exists(db::loginDatabasePath()))
+        return LoginResult::NoLoginDatabase;
+    core::OpenLoginDatabase();
+    db::Recordset found(core::LoginConnection());
+    found.open(QStringLiteral("SELECT * FROM tbLogin WHERE Nama_Pengguna = ?1"), {userName});
+    if (found.recordCount() == 0)
+        return LoginResult::NoAccount;
+    const int passwordField = found.fieldIndex(QStringLiteral("Password"));
+    QString storedName; // the session holds the name as stored: it builds the database path
+    for (found.moveFirst(); !found.eof() && storedName.isEmpty(); found.moveNext())
+        if (crypto::verifyPassword(found.field(passwordField), password))
+            storedName = found.field(QStringLiteral("Nama_Pengguna"));
+    if (storedName.isEmpty())
+        return LoginResult::WrongPassword;
+    if (!db::isValidUserName(storedName))
+        throw db::Error(QStringLiteral("The stored user name \"%1\" cannot be a folder name.").arg(storedName));
+
+    // The record key comes from the user database's own copy of the hash.
+    QString storedHash;
+    {
+        db::Database user;
+        db::openUserDatabase(user, db::userDatabasePath(storedName));
+        db::Recordset dataLogin(user);
+        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
+        storedHash = dataLogin.field(1);
+    }
+    crypto::RecordKey key = crypto::RecordKey::derive(password, storedHash);
+    if (!key.isValid())
+        throw db::Error(
+            QStringLiteral("No record key for \"%1\": tbDataLogin holds no password hash.").arg(storedName));
+    core::Session::current().logIn(storedName, std::move(key));
+    core::ReopenUserConnection();
+    return LoginResult::LoggedIn;
+}
+
+QString loginFailure(LoginResult result, const QString& userName)
+{
+    switch (result) {
+    case LoginResult::NoLoginDatabase:
+        return QStringLiteral("there is no login database at %1").arg(db::loginDatabasePath());
+    case LoginResult::NoAccount: return QStringLiteral("there is no account \"%1\"").arg(userName);
+    case LoginResult::WrongPassword: return QStringLiteral("the password of \"%1\" is wrong").arg(userName);
+    case LoginResult::LoggedIn: break;
+    }
+    return {};
+}
+
+} // namespace bench

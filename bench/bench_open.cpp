@@ -1,0 +1,81 @@
+// bench_open DATA_ROOT USER PASSWORD CATEGORY
+//
+// A login and the first load of a category, as the program does them: look the user up and
+// verify the password, derive the record key, open the user database, open the category's
+// list with its passwords shown into the list model with the main list's columns, sort it by
+// the first column, read the first screen of cells as the view does, and stop. The last line
+// gives the figures: "bench_open: rows=N wall_ms=W peak_mb=M".
+
+#include "bench_login.h"
+
+#include "core/CategoryListing.h"
+#include "core/Connections.h"
+#include "db/Recordset.h"
+#include "db/RecordsetModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int kScreenRows = 40; // the rows the main list shows at once
+constexpr int kLanguage = 0;    // Indonesian headers; the language does not change the work
+
+// The peak resident memory of this process in MiB, from the kernel's high-water mark.
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+constexpr char kProgram[] = "bench_open";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QCoreApplication app(argc, argv);
+    const auto args = bench::readArguments(kProgram, {}, 0);
+    if (!args)
+        return 1;
+    const core::DataCategory category = args->category;
+
+    int rows = 0;
+    try {
+        if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
+            return bench::fail(kProgram, bench::loginFailure(result, args->userName));
+
+        const core::CategoryListing& listing = core::categoryListing(category);
+        db::Recordset list(core::UserConnection());
+        list.open(QLatin1String(listing.shownQuery ? listing.shownQuery : listing.listingQuery));
+        db::RecordsetModel model(list);
+        model.setColumns(core::listColumns(category, true, kLanguage, list));
+        model.sort(0, Qt::AscendingOrder); // the main list keeps itself in order of its first column
+
+        qsizetype seen = 0; // every character read, so no cell can be skipped
+        const int screen = std::min(kScreenRows, model.rowCount());
+        for (int r = 0; r < screen; ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                seen += model.data(model.index(r, c)).toString().size();
+        if (screen > 0 && seen == 0)
+            return bench::fail(kProgram, QStringLiteral("the first screen of the list is empty"));
+        rows = model.rowCount();
+    } catch (const std::exception& e) {
+        return bench::fail(kProgram, QString::fromUtf8(e.what()));
+    }
+
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::printf("bench_open: rows=%d wall_ms=%lld peak_mb=%.1f\n", rows, static_cast<long long>(wall), peakMiB());
+    return 0;
+}
