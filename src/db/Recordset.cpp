@@ -131,6 +131,7 @@ void Recordset::close()
     place_.clear();
     table_.clear();
     pos_ = 0;
+    orderedBy_ = -1;
     onDeleted_ = false;
     open_ = false;
 }
@@ -352,6 +353,9 @@ void Recordset::sort(int column, bool ascending)
 {
     if (column < 0 || column >= columns_.size())
         return;
+    // A stable sort of rows that already stand in that order changes nothing.
+    if (column == orderedBy_ && ascending == orderedAscending_)
+        return;
     const qint64 current = hasCurrent() ? rows_[std::size_t(pos_)].rowid : 0;
     // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
     // decided inside the array, without chasing each row's texts, which matters for long lists.
@@ -380,6 +384,8 @@ void Recordset::sort(int column, bool ascending)
     for (const Entry& e : entries)
         sorted.push_back(std::move(rows_[e.row]));
     rows_ = std::move(sorted);
+    orderedBy_ = column;
+    orderedAscending_ = ascending;
     if (!moveToRowid(current))
         move(pos_);
 }
@@ -434,6 +440,7 @@ void Recordset::addNew(const QStringList& values, int firstField)
 
 void Recordset::appendFetched(qint64 rowid)
 {
+    orderedBy_ = -1; // a new row stands at the end, whatever the order
     rows_.push_back(fetchRow(rowid));
     move(int(rows_.size()) - 1);
 }
@@ -542,6 +549,7 @@ void Recordset::replaceCurrent(const QStringList& values)
     const qint64 newRowid = db_.lastInsertRowid();
     tx.commit();
     rows_[std::size_t(pos_)] = fetchRow(newRowid);
+    orderedBy_ = -1; // the edited row may belong elsewhere now
 }
 
 } // namespace db

@@ -147,6 +147,8 @@ private:
     mutable QStringDecoder utf8_{QStringDecoder::Utf8,
                                  QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     int pos_ = 0;
+    int orderedBy_ = -1; // the field the rows stand sorted by (stable), -1: none known
+    bool orderedAscending_ = true;
     bool onDeleted_ = false;
     bool open_ = false;
     bool decrypt_ = true;

@@ -208,6 +208,22 @@ private slots:
         }
     }
 
+    // A list sorted once is sorted again after rows were added or changed.
+    void sortingAgainAfterAnEditTakesTheNewRowsIn()
+    {
+        withNames({"Budi", "Cici"});
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun order by Nama asc");
+        rs.addNew({"Ani", "-", "-"});
+        rs.sort(0, true);
+        QCOMPARE(rs.rowAt(0).at(0), QString("Ani"));
+        QVERIFY(rs.find(0, "Budi") || (rs.moveFirst(), rs.find(0, "Budi")));
+        rs.replaceCurrent({"Zaki", "-", "-"});
+        rs.sort(0, true);
+        QCOMPARE(rs.rowAt(2).at(0), QString("Zaki"));
+        QCOMPARE(rs.field(0), QString("Zaki")); // the current record stays current
+    }
+
     // ---- secrets ----
 
     void aSecretThatCannotBeReadIsNeverOverwritten_data()
