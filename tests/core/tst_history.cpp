@@ -13,6 +13,7 @@
 #include "ui/WindowRules.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -375,6 +376,20 @@ private slots:
         append("milik budi");
         w.reactivate();
         QCOMPARE(column(w.shown(), 2), QStringList{"milik budi"});
+    }
+
+    // A database that cannot be opened is told once: closing the box activates the window again.
+    void aMissingDatabaseIsReportedOnceAndListsNothing()
+    {
+        append("hilang");
+        QVERIFY(QFile::remove(ani.databasePath));
+        env->expectBox(Icon::Critical, "Error");
+        OpenHistory w;
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        w.reactivate();
+        QCOMPARE(env->boxes().size(), 1);
+        QCOMPARE(w.shown(), Rows());
+        QVERIFY(!w.enabled("cmBersihkanRiwayat"));
     }
 
     void appendingWithNobodyLoggedInFails()
