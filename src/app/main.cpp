@@ -1,12 +1,20 @@
 #include "core/Connections.h"
+#include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
+#include "login/FormLogin.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+
+namespace {
+
+// Installs the host through which the login window shows the main window
+// (core::MainWindowHost::installed()). Until the main window is wired in here, a login that
+// succeeds tells the user that the main window is not part of this build.
+void installMainWindowHost() {}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,15 +28,13 @@ int main(int argc, char** argv)
         core::ShowErrorBox(e);
         return 1;
     }
+    installMainWindowHost();
 
-    QWidget window;
-    window.setObjectName(QStringLiteral("FormSedangDibangun"));
-    window.setWindowTitle(QStringLiteral("Kestrana"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* label = new QLabel(QStringLiteral("Program ini sedang dibangun.\nThis program is being built."), &window);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window.resize(420, 160);
+    // The login window is the first window: its load shows the account window first when no
+    // account exists yet.
+    login::FormLogin window;
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    core::MainWindowHost::installed() = nullptr;
+    return code;
 }
