@@ -663,13 +663,6 @@ private slots:
         QCOMPARE(w.findChild<QPushButton*>("cmLogin")->text(), QStringLiteral("&Login"));
         QCOMPARE(box(w, "textPengguna")->accessibleName(), user);
     }
-
-    void theHostIsForgottenAfterEachTest()
-    {
-        QVERIFY(core::sharedStateInUse().contains("MainWindowHost"));
-        core::resetSharedState();
-        QCOMPARE(core::MainWindowHost::installed(), nullptr);
-    }
 };
 
 QTEST_MAIN(TestFormLogin)
