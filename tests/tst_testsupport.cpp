@@ -3,6 +3,7 @@
 #include "core/Connections.h"
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "crypto/Secrets.h"
@@ -35,8 +36,15 @@ namespace {
 // Puts something into every piece of shared program state; the connections open files in
 // `folder`. The live settings are loaded only while an environment is alive: without one they
 // would come from the real home.
+class IdleHost : public core::MainWindowHost {
+public:
+    Outcome showMainWindow(const QString&) override { return Outcome::Shown; }
+};
+
 void fillSharedState(const QString& folder, bool withSettings)
 {
+    static IdleHost host;
+    core::MainWindowHost::installed() = &host;
     core::Session::current().logIn("budi", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);

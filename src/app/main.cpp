@@ -1,12 +1,13 @@
 #include "core/Connections.h"
+#include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
+#include "login/FormLogin.h"
+#include "main/MainWindowHost.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
 
 int main(int argc, char** argv)
 {
@@ -20,15 +21,16 @@ int main(int argc, char** argv)
         core::ShowErrorBox(e);
         return 1;
     }
+    // One running copy per user: the main window's load asks, so a second copy can still be
+    // started up to its login, as before.
+    platform::SingleInstance instance;
+    main_window::install(instance);
 
-    QWidget window;
-    window.setObjectName(QStringLiteral("FormSedangDibangun"));
-    window.setWindowTitle(QStringLiteral("Kestrana"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* label = new QLabel(QStringLiteral("Program ini sedang dibangun.\nThis program is being built."), &window);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window.resize(420, 160);
+    // The login window is the first window: its load shows the account window first when no
+    // account exists yet.
+    login::FormLogin window;
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    core::MainWindowHost::installed() = nullptr;
+    return code;
 }

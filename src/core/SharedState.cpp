@@ -4,6 +4,7 @@
 #include "core/Connections.h"
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
 #include "core/Session.h"
 #include "platform/MessageBox.h"
 
@@ -29,6 +30,8 @@ const Piece pieces[] = {
      },
      [] { Session::current().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
+    {"MainWindowHost", [] { return MainWindowHost::installed() != nullptr; },
+     [] { MainWindowHost::installed() = nullptr; }},
     {"passwordGate", [] { return bool(FormPengaturan::passwordGate()); }, [] { FormPengaturan::passwordGate() = {}; }},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},

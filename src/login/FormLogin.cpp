@@ -1,0 +1,518 @@
+#include "login/FormLogin.h"
+
+#include "core/Connections.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainWindowHost.h"
+#include "core/MakerWebsite.h"
+#include "core/ModuleProcedures.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "core/WindowLooks.h"
+#include "login/FormBuatAkunBaru.h"
+#include "login/RememberedLogin.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/StarMask.h"
+#include "ui/ThemedButton.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <sodium.h>
+
+namespace login {
+namespace {
+
+constexpr int kProgressInterval = 20; // ms; a hundred steps make the two seconds a person sees
+constexpr int kProgressEnd = 100;
+constexpr quint32 kDesignBackColour = 0xE0E0E0;
+constexpr quint32 kBusyBoxColour = 0xC0C0C0;
+constexpr quint32 kIdleBoxColour = 0xFFFFFF;
+constexpr quint32 kMarkColour = 0x808080;
+
+// Captions that change with the language. The window's title "Login", "Password", "&Login",
+// "Loging...", the top menu "Menu" and the maker's mark read the same in both and are set once.
+const ui::Caption kCaptions[] = {
+    {"Label1", {"Pengguna", "UserName"}},
+    {"menuBuatAkunBaru", {"Buat Akun Baru", "Create New Account"}},
+    {"menuIngatSaya", {"Ingat Saya !", "Remember me !"}},
+    {"menuIHNP", {"Ingat Hanya Nama Pengguna", "Just remember the User Name"}},
+    {"menuIHP", {"Ingat Hanya Password", "Just remember the Password"}},
+    {"menuIK", {"Ingat Keduanya", "Remember both"}},
+    {"menuJIA", {"Jangan Ingat Apapun!", "Don't remember anything!"}},
+    {"menuKV", {"Keyboard Virtual", "Virtual Keyboard"}},
+    {"menuKB", {"Karakter Bintang", "Star Character"}},
+    {"menuKeluar", {"Keluar", "Exit"}},
+    {"menuBantuan", {"Bantuan", "Help"}},
+    {"menuPusatBantuan", {"Pusat Bantuan", "Help Center"}},
+    {"menuKW", {"Kunjungi Website", "Visit the Website"}},
+};
+
+// The four remember items, exclusive by use.
+const char* const kRememberItems[] = {"menuIHNP", "menuIHP", "menuIK", "menuJIA"};
+
+template <class T> T* named(T* object, const char* name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+QString copyOf(const QString& text)
+{
+    // A buffer of its own, so wiping it never touches the box's text.
+    return QString(text.constData(), text.size());
+}
+
+void wipe(QString& text)
+{
+    if (!text.isEmpty())
+        sodium_memzero(text.data(), std::size_t(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+} // namespace
+
+FormLogin::FormLogin(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormLogin"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Login"));
+    endProgram_ = [] { QCoreApplication::exit(0); };
+    build();
+    load();
+    setFixedSize(sizeHint());
+}
+
+FormLogin::~FormLogin()
+{
+    timerProgress_->stop();
+    // The worker holds no reference to the window, but it must not outlive the program's
+    // shared state that the check reads.
+    if (worker_)
+        worker_->wait();
+}
+
+void FormLogin::build()
+{
+    auto* menuBar = named(new QMenuBar(this), "menuBar");
+    menuMenu_ = named(menuBar->addMenu(QStringLiteral("Menu")), "menuMenu");
+    menuBantuan_ = named(menuBar->addMenu(QString()), "menuBantuan");
+    auto item = [](QMenu* menu, const char* name) { return named(menu->addAction(QString()), name); };
+
+    QAction* newAccount = item(menuMenu_, "menuBuatAkunBaru");
+    menuMenu_->addSeparator();
+    QMenu* remember = named(menuMenu_->addMenu(QString()), "menuIngatSaya");
+    auto* rememberGroup = new QActionGroup(this);
+    rememberGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (const char* name : kRememberItems) {
+        if (QLatin1String(name) == QLatin1String("menuJIA"))
+            remember->addSeparator();
+        QAction* a = item(remember, name);
+        a->setCheckable(true);
+        rememberGroup->addAction(a);
+    }
+    QAction* keyboard = item(menuMenu_, "menuKV");
+    menuMenu_->addSeparator();
+    menuKB_ = item(menuMenu_, "menuKB");
+    menuKB_->setCheckable(true);
+    menuMenu_->addSeparator();
+    item(menuMenu_, "menuKeluar");
+    QAction* help = item(menuBantuan_, "menuPusatBantuan");
+    menuBantuan_->addSeparator();
+    QAction* website = item(menuBantuan_, "menuKW");
+
+    textPengguna_ = named(new QLineEdit, "textPengguna");
+    textPassword_ = named(new QLineEdit, "textPassword");
+    for (QLineEdit* box : {textPengguna_, textPassword_}) {
+        ui::setControlKind(box, ui::ControlKind::XPText);
+        box->setMinimumWidth(2535 / 15);
+    }
+    ui::useStarMask(textPassword_);
+    auto* label1 = named(new QLabel, "Label1");
+    label1->setBuddy(textPengguna_);
+    auto* label3 = named(new QLabel(QStringLiteral("Password")), "Label3");
+    label3->setBuddy(textPassword_);
+    textPassword_->setAccessibleName(label3->text());
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(label1, 0, 0);
+    grid->addWidget(named(new QLabel(QStringLiteral(":")), "Label2"), 0, 1);
+    grid->addWidget(textPengguna_, 0, 2);
+    grid->addWidget(label3, 1, 0);
+    grid->addWidget(named(new QLabel(QStringLiteral(":")), "Label4"), 1, 1);
+    grid->addWidget(textPassword_, 1, 2);
+    grid->setColumnStretch(2, 1);
+
+    progress_ = named(new QProgressBar, "Progress");
+    progress_->setRange(0, kProgressEnd);
+    progress_->setTextVisible(false);
+    progress_->setFixedWidth(1215 / 15);
+    labelLogin_ = named(new QLabel(QStringLiteral("Loging...")), "LabelLogin");
+    auto* mark = named(new QLabel(QStringLiteral("--Veltrano--")), "Label5");
+    QFont markFont(QStringLiteral("Agency FB"), 8);
+    markFont.setItalic(true);
+    mark->setFont(markFont);
+    QPalette markPalette = mark->palette();
+    markPalette.setColor(QPalette::WindowText, ui::fromBgr(kMarkColour));
+    mark->setPalette(markPalette);
+    auto* login = named(new ui::ThemedButton(QStringLiteral("&Login")), "cmLogin");
+    QFont bold = login->font();
+    bold.setBold(true);
+    login->setFont(bold);
+    login->setDefault(true);
+    cmLogin_ = login;
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(progress_);
+    bottom->addWidget(labelLogin_);
+    bottom->addStretch();
+    bottom->addWidget(mark);
+    bottom->addWidget(login);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(grid);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QPalette back = palette();
+    back.setColor(QPalette::Window, ui::fromBgr(kDesignBackColour));
+    setPalette(back);
+    setAutoFillBackground(true);
+
+    timerProgress_ = named(new QTimer(this), "TimerProgress");
+    timerProgress_->setInterval(kProgressInterval);
+    connect(timerProgress_, &QTimer::timeout, this, &FormLogin::tick);
+
+    connect(login, &QPushButton::clicked, this, &FormLogin::cmLogin_Click);
+    connect(textPengguna_, &QLineEdit::returnPressed, this, &FormLogin::cmLogin_Click);
+    connect(textPassword_, &QLineEdit::returnPressed, this, &FormLogin::cmLogin_Click);
+    // The check uses what the boxes hold when the progress ends: an edit meanwhile runs it again.
+    for (QLineEdit* box : {textPengguna_, textPassword_})
+        connect(box, &QLineEdit::textEdited, this, [this] { boxesChangedMeanwhile_ = inProgress_; });
+    connect(newAccount, &QAction::triggered, this, &FormLogin::menuBuatAkunBaru_Click);
+    connect(menuKB_, &QAction::triggered, this, &FormLogin::menuKB_Click);
+    connect(keyboard, &QAction::triggered, this, &FormLogin::menuKV_Click);
+    connect(help, &QAction::triggered, this, &FormLogin::menuPusatBantuan_Click);
+    connect(website, &QAction::triggered, this, &FormLogin::menuKW_Click);
+}
+
+void FormLogin::load()
+{
+    AturKontrol();
+    PENGATURAN_WARNA();
+    PENGATURAN_BAHASA();
+}
+
+void FormLogin::AturKontrol()
+{
+    bool noAccount = false;
+    core::guarded(this, [&noAccount] {
+        core::OpenLoginDatabase();
+        db::Statement any = core::LoginConnection().prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbLogin)"));
+        noAccount = any.step() && any.int64(0) == 0;
+    });
+    textPengguna_->clear();
+    textPassword_->clear();
+    if (noAccount)
+        menuBuatAkunBaru_Click();
+    progress_->setValue(0);
+    progress_->hide();
+    labelLogin_->hide();
+
+    // The design state, which a key that holds nothing leaves as it is.
+    for (const char* name : kRememberItems)
+        findChild<QAction*>(QLatin1String(name))->setChecked(false);
+    menuKB_->setChecked(true);
+    AmbilPengaturanDariREGISTRY();
+    textPassword_->setEchoMode(menuKB_->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+    // The Close rule, always-on-top and the fonts come with the window's dressing.
+}
+
+void FormLogin::PENGATURAN_WARNA()
+{
+    core::Dress(this, core::WindowId::FormLogin);
+}
+
+void FormLogin::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+}
+
+void FormLogin::AmbilPengaturanDariREGISTRY()
+{
+    const QHash<QString, QString> stored = readRemembered();
+    for (const RememberedValue& v : rememberedValues()) {
+        const QString key = QLatin1String(v.key);
+        const auto found = stored.find(key);
+        if (found == stored.end())
+            continue;
+        if (v.kind == RememberedValue::Check)
+            findChild<QAction*>(key)->setChecked(*found == checkText(true));
+        else
+            findChild<QLineEdit*>(key)->setText(*found);
+    }
+}
+
+void FormLogin::SimpanPengaturanKeREGISTRY()
+{
+    auto checked = [this](const char* name) { return findChild<QAction*>(QLatin1String(name))->isChecked(); };
+    const bool nothing = checked("menuJIA");
+    const bool name = !nothing && (checked("menuIHNP") || checked("menuIK"));
+    const bool password = !nothing && (checked("menuIHP") || checked("menuIK"));
+
+    QHash<QString, QString> values;
+    for (const RememberedValue& v : rememberedValues())
+        if (v.kind == RememberedValue::Check)
+            values.insert(QLatin1String(v.key), checkText(checked(v.key)));
+    values.insert(QStringLiteral("textPengguna"), name ? textPengguna_->text() : QString());
+    values.insert(QStringLiteral("textPassword"), password ? textPassword_->text() : QString());
+    // A settings file that cannot be written costs only the remembered values: the user is
+    // logged in already.
+    writeRemembered(values);
+}
+
+void FormLogin::cmLogin_Click()
+{
+    if (inProgress_)
+        return;
+    const QString title = core::byLanguage(QStringLiteral("Nama Pengguna?"), QStringLiteral("User Name?"));
+    if (textPengguna_->text().isEmpty()) {
+        platform::MessageBox::exclamation(
+            this, title,
+            core::byLanguage(QStringLiteral("Silahkan isi Nama Pengguna!"), QStringLiteral("Put in UserName please!")));
+        textPengguna_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (textPassword_->text().isEmpty()) {
+        platform::MessageBox::exclamation(this, title,
+                                          core::byLanguage(QStringLiteral("Silahkan isi Password Anda!"),
+                                                           QStringLiteral("Put in Your Password please!")));
+        textPassword_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    inProgress_ = true;
+    progressDone_ = false;
+    boxesChangedMeanwhile_ = false;
+    progress_->setValue(0);
+    progress_->show();
+    labelLogin_->show();
+    cmLogin_->setEnabled(false);
+    menuMenu_->menuAction()->setEnabled(false);
+    menuBantuan_->menuAction()->setEnabled(false);
+    setBoxColour(ui::fromBgr(kBusyBoxColour));
+    startCheck();
+    timerProgress_->start();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void FormLogin::startCheck()
+{
+    checkedName_ = textPengguna_->text();
+    lookUpFailure_.reset();
+    check_ = std::make_shared<LoginCheck>();
+    QList<AccountCandidate> candidates;
+    try {
+        core::OpenLoginDatabase();
+        candidates = findAccounts(core::LoginConnection(), checkedName_);
+    } catch (const db::Error& error) {
+        lookUpFailure_ = error;
+        return;
+    }
+    if (candidates.isEmpty())
+        return; // refused without a worker: there is nothing to verify
+    // The worker holds its own copy of the password and wipes it when the check is done.
+    QThread* worker = QThread::create([check = check_, candidates, password = copyOf(textPassword_->text())]() mutable {
+        *check = checkLogin(candidates, password);
+        wipe(password);
+    });
+    worker->setObjectName(QStringLiteral("loginCheck"));
+    worker->setParent(this); // the destructor waits for it before the children go
+    connect(worker, &QThread::finished, this, &FormLogin::handOverWhenReady);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker_ = worker;
+    worker->start();
+}
+
+void FormLogin::tick()
+{
+    if (!inProgress_ || progressDone_)
+        return;
+    progress_->setValue(progress_->value() + 1);
+    if (progress_->value() < kProgressEnd)
+        return;
+    timerProgress_->stop();
+    progressDone_ = true;
+    handOverWhenReady();
+}
+
+void FormLogin::handOverWhenReady()
+{
+    if (!progressDone_ || (worker_ && worker_->isRunning()))
+        return; // the other of the two calls this again
+    if (boxesChangedMeanwhile_) {
+        boxesChangedMeanwhile_ = false;
+        startCheck();
+        if (worker_ && worker_->isRunning())
+            return;
+    }
+    // Exceptions never cross the event loop; the window always comes back to idle.
+    core::guarded(this, [this] { LOGIN(); });
+    backToIdle();
+}
+
+void FormLogin::LOGIN()
+{
+    if (lookUpFailure_) {
+        const db::Error error = *lookUpFailure_;
+        lookUpFailure_.reset();
+        throw error;
+    }
+    LoginCheck& check = *check_;
+    switch (check.outcome) {
+    case LoginCheck::Refused:
+        platform::MessageBox::critical(
+            this, core::byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
+            core::byLanguage(QStringLiteral("Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak "
+                                            "Terdaftar!\nSilahkan periksa kembali!"),
+                             QStringLiteral("Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease "
+                                            "check it!")));
+        textPengguna_->setFocus(Qt::OtherFocusReason);
+        return;
+    case LoginCheck::DatabaseFailed: showUserDatabaseBox(checkedName_, check.failure); return;
+    case LoginCheck::Verified: handOver(check); return;
+    }
+}
+
+void FormLogin::handOver(LoginCheck& check)
+{
+    core::Session& session = core::Session::current();
+    session.logIn(check.storedName, std::move(check.key));
+    auto forget = [&session] {
+        core::UserConnection().close();
+        core::DataLoginConnection().close();
+        session.logOut();
+    };
+    core::MainWindowHost::Outcome outcome;
+    try {
+        core::MainWindowHost* host = core::MainWindowHost::installed();
+        if (!host)
+            throw db::Error(QStringLiteral("The main window is not part of this build."));
+        outcome = host->showMainWindow(checkedName_);
+    } catch (const db::Error& error) {
+        forget();
+        showUserDatabaseBox(checkedName_, error.description());
+        return;
+    } catch (...) {
+        forget();
+        throw;
+    }
+    if (outcome == core::MainWindowHost::Outcome::OtherCopyRuns) {
+        // The running copy was asked to show itself; this one ends without remembering anything.
+        forget();
+        endProgram_();
+        return;
+    }
+    SimpanPengaturanKeREGISTRY();
+    // Loaded again, hidden, with what was just remembered, until a log-out shows it.
+    hide();
+    load();
+}
+
+void FormLogin::showUserDatabaseBox(const QString& typedName, const QString& why)
+{
+    platform::MessageBox::critical(
+        this, core::byLanguage(QStringLiteral("Database Pengguna"), QStringLiteral("User Database")),
+        core::byLanguage(QStringLiteral("Maaf, database pengguna '%1' tidak dapat dibuka atau tidak lengkap!\n%2\n"
+                                        "Silahkan coba lagi atau hubungi administrator Anda.")
+                             .arg(typedName, why),
+                         QStringLiteral("Sorry, the user database of '%1' cannot be opened or is incomplete!\n%2\n"
+                                        "Please try again or contact your administrator.")
+                             .arg(typedName, why)));
+    textPengguna_->setFocus(Qt::OtherFocusReason);
+}
+
+void FormLogin::backToIdle()
+{
+    timerProgress_->stop();
+    inProgress_ = false;
+    progressDone_ = false;
+    check_.reset();
+    progress_->hide();
+    labelLogin_->hide();
+    cmLogin_->setEnabled(true);
+    menuMenu_->menuAction()->setEnabled(true);
+    menuBantuan_->menuAction()->setEnabled(true);
+    setBoxColour(ui::fromBgr(kIdleBoxColour));
+}
+
+void FormLogin::setBoxColour(const QColor& colour)
+{
+    for (QLineEdit* box : {textPengguna_, textPassword_}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, colour);
+        box->setPalette(palette);
+    }
+}
+
+void FormLogin::menuBuatAkunBaru_Click()
+{
+    FormBuatAkunBaru window(this);
+    window.exec();
+}
+
+void FormLogin::menuKB_Click()
+{
+    // The item checks and unchecks itself; the box follows.
+    textPassword_->setEchoMode(menuKB_->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+    textPassword_->setFocus(Qt::OtherFocusReason);
+}
+
+void FormLogin::menuKV_Click()
+{
+    const QString keyboard = QStringLiteral("osk.exe");
+    const QString program = platform::Launcher::localProgramFor(keyboard);
+    core::LaunchPath = program.isEmpty() ? keyboard : program;
+    if (!program.isEmpty()) {
+        platform::Launcher::startProgram(program);
+        return;
+    }
+    platform::MessageBox::critical(
+        this,
+        core::byLanguage(QStringLiteral("ErrorMainSystem - File Tidak Ditemukan."),
+                         QStringLiteral("ErrorMainSystem - File Not Found.")),
+        core::byLanguage(QStringLiteral("Maaf file 'osk.exe' yang berfungsi sebagai keyboard virtual\ntidak ditemukan "
+                                        "dalam sistem operasi Anda!\nSilahkan hubungi administrator Anda untuk "
+                                        "menyelesaikan masalah ini!"),
+                         QStringLiteral("Sorry file 'osk.exe' which function as virtual keyboard\nis not found in your "
+                                        "operating system!\nPlease contact your administrator to resolve this "
+                                        "problem!")));
+}
+
+void FormLogin::menuPusatBantuan_Click()
+{
+    // The help index in both languages; the missing-help box when it is not installed.
+    const QString index = QStringLiteral("index.html");
+    core::OpenHelpPage(index, index, this);
+}
+
+void FormLogin::menuKW_Click()
+{
+    // The shell's answer is not looked at.
+    core::ShellOpen(core::MakerWebsiteAddress());
+}
+
+} // namespace login

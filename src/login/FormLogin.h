@@ -1,0 +1,89 @@
+#pragma once
+
+#include "db/Error.h"
+#include "login/LoginCheck.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QThread;
+class QTimer;
+
+namespace login {
+
+// The program's first window: a user name and password checked against the accounts of the
+// login database. A login runs a two-second progress; meanwhile the password check and the
+// record key's derivation run on a worker thread, and when both are done the main window is
+// shown through core::MainWindowHost. The window then loads itself again, hidden, with the
+// remembered values, until a log-out shows it.
+class FormLogin : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormLogin(QWidget* parent = nullptr);
+    ~FormLogin() override;
+
+    // The load: AturKontrol, PENGATURAN_WARNA, PENGATURAN_BAHASA.
+    void load();
+    void AturKontrol();
+    void PENGATURAN_WARNA();
+    void PENGATURAN_BAHASA();
+    void AmbilPengaturanDariREGISTRY();
+    void SimpanPengaturanKeREGISTRY();
+
+    // The commands.
+    void cmLogin_Click();
+    void menuBuatAkunBaru_Click();
+    void menuKB_Click();
+    void menuKV_Click();
+    void menuPusatBantuan_Click();
+    void menuKW_Click();
+
+    // One 20 ms step of the login progress (TimerProgress); tests call it directly. The 100th
+    // step stops the timer and hands over once the worker's check is done as well.
+    void tick();
+    // From a valid click on "&Login" until the window is idle again.
+    bool loginInProgress() const { return inProgress_; }
+
+    // What ends this copy of the program when another copy runs; by default the
+    // application's event loop ends with 0.
+    void setEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+
+private:
+    void build();
+    void startCheck();
+    void handOverWhenReady();
+    void LOGIN();
+    void handOver(LoginCheck& check);
+    void showUserDatabaseBox(const QString& typedName, const QString& why);
+    void backToIdle();
+    void setBoxColour(const QColor& colour);
+
+    QLineEdit* textPengguna_ = nullptr;
+    QLineEdit* textPassword_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* labelLogin_ = nullptr;
+    QWidget* cmLogin_ = nullptr;
+    QMenu* menuMenu_ = nullptr;
+    QMenu* menuBantuan_ = nullptr;
+    QAction* menuKB_ = nullptr;
+    QTimer* timerProgress_ = nullptr;
+
+    bool inProgress_ = false;
+    bool progressDone_ = false; // the 100th step has run
+    bool boxesChangedMeanwhile_ = false;
+    QString checkedName_; // the user name the running check is for
+    QPointer<QThread> worker_;
+    std::shared_ptr<LoginCheck> check_;
+    std::optional<db::Error> lookUpFailure_; // the login database could not be read
+    std::function<void()> endProgram_;
+};
+
+} // namespace login

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "crypto/Secrets.h"
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+namespace login {
+
+// One tbLogin row that the typed user name matched.
+struct AccountCandidate {
+    QString storedName;   // Nama_Pengguna as stored
+    QString passwordHash; // Password as stored
+};
+
+// Every row of tbLogin whose user name equals `typedName`, letter case ignored (the name is a
+// bound parameter). Throws db::Error when the login database cannot be read.
+QList<AccountCandidate> findAccounts(const db::Database& loginDatabase, const QString& typedName);
+
+// What the account check found.
+struct LoginCheck {
+    enum Outcome {
+        Refused,        // no row, or no row's hash takes the password
+        Verified,       // `storedName` and `key` are set
+        DatabaseFailed, // the password was right, but the user's database cannot serve the login
+    };
+    Outcome outcome = Refused;
+    QString storedName;
+    crypto::RecordKey key;
+    QString failure; // DatabaseFailed: why, as the data layer reported it
+};
+
+// The slow part of a login, safe to run off the window's thread (it opens its own connection):
+// verifies `password` against each candidate's hash, the first that takes it wins; then reads
+// that user's DataLoginRecord from the user database and derives the record key from the
+// password and that record's hash. The caller's copy of the password is left alone; the
+// function wipes its own byte copies.
+LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& password);
+
+} // namespace login

@@ -1,0 +1,669 @@
+// The login window driven as a person would: set-up, the two checks, the progress, the
+// account check, the hand-over to the main window, the remembered login and the menus.
+
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "db/Database.h"
+#include "db/Error.h"
+#include "db/Locations.h"
+#include "login/FormBuatAkunBaru.h"
+#include "login/FormLogin.h"
+#include "platform/DataProtector.h"
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+using Icon = platform::MessageBox::Icon;
+using testsupport::TestEnvironment;
+
+namespace {
+
+const QString kPassword = QStringLiteral("rahasia1");
+const QString kWrongTitle[] = {QStringLiteral("Salah!"), QStringLiteral("Wrong!")};
+const QString kWrongText[] = {
+    QStringLiteral(
+        "Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\nSilahkan periksa kembali!"),
+    QStringLiteral("Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!")};
+const QString kUserDatabaseTitle = QStringLiteral("Database Pengguna");
+
+// The main window as the login sees it: records each call and what the session held then.
+class FakeHost : public core::MainWindowHost {
+public:
+    enum class Answer { Show, Throw, OtherCopy };
+    Answer answer = Answer::Show;
+    QStringList typedNames;
+    QString sessionUser;
+    bool sessionKeyValid = false;
+
+    Outcome showMainWindow(const QString& typedName) override
+    {
+        typedNames << typedName;
+        sessionUser = core::Session::current().userName();
+        sessionKeyValid = core::Session::current().recordKey().isValid();
+        if (answer == Answer::Throw)
+            throw db::Error(QStringLiteral("no such table: tbJejaringSosial"));
+        return answer == Answer::OtherCopy ? Outcome::OtherCopyRuns : Outcome::Shown;
+    }
+};
+
+void setLanguage(int language)
+{
+    core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+}
+
+QLineEdit* box(QWidget& w, const char* name)
+{
+    auto* edit = w.findChild<QLineEdit*>(QLatin1String(name));
+    if (!edit)
+        qFatal("no box %s", name);
+    return edit;
+}
+
+QAction* item(QWidget& w, const QString& name)
+{
+    auto* action = w.findChild<QAction*>(name);
+    if (!action)
+        qFatal("no menu item %s", qPrintable(name));
+    return action;
+}
+
+QString focusName(QWidget& w)
+{
+    return w.focusWidget() ? w.focusWidget()->objectName() : QString();
+}
+
+// Types the two boxes and clicks "&Login".
+void type(login::FormLogin& w, const QString& name, const QString& password)
+{
+    box(w, "textPengguna")->setText(name);
+    box(w, "textPassword")->setText(password);
+    QTest::mouseClick(w.findChild<QPushButton*>("cmLogin"), Qt::LeftButton);
+}
+
+// Runs the progress to its end, as the timer would, and waits for the check to finish.
+bool runProgress(login::FormLogin& w)
+{
+    for (int i = 0; i < 100; ++i)
+        w.tick();
+    return QTest::qWaitFor([&w] { return !w.loginInProgress(); }, 10000);
+}
+
+// The keys of section [login] as the settings file's text holds them.
+QMap<QString, QString> loginSectionText()
+{
+    QFile file(platform::SettingsStore::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QString> keys;
+    bool inSection = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')))
+            inSection = trimmed == QLatin1String("[login]");
+        else if (inSection && trimmed.contains(QLatin1Char('=')))
+            keys.insert(trimmed.section(QLatin1Char('='), 0, 0), trimmed.section(QLatin1Char('='), 1));
+    }
+    return keys;
+}
+
+bool idle(login::FormLogin& w)
+{
+    return !w.loginInProgress() && w.findChild<QPushButton*>("cmLogin")->isEnabled() &&
+           w.findChild<QMenu*>("menuMenu")->menuAction()->isEnabled() &&
+           w.findChild<QMenu*>("menuBantuan")->menuAction()->isEnabled() &&
+           !w.findChild<QProgressBar*>("Progress")->isVisible() && !w.findChild<QLabel*>("LabelLogin")->isVisible();
+}
+
+} // namespace
+
+class TestFormLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnvironment> env;
+    FakeHost host;
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(core::InstallLoginDatabaseIfMissing());
+        setLanguage(0);
+        host = FakeHost();
+        core::MainWindowHost::installed() = &host;
+        // An account exists, so the login window opens without the account window first.
+        env->createAccount("budi", kPassword);
+    }
+    void cleanup() { env.reset(); }
+
+    void firstStartShowsTheAccountWindowFirst()
+    {
+        {
+            db::Database login;
+            login.open(db::loginDatabasePath());
+            login.exec("DELETE FROM tbLogin");
+        }
+        QString modalName;
+        bool loginWindowShown = true;
+        env->runOnNextModal([&](QWidget* modal) {
+            modalName = modal->objectName();
+            auto* login = testsupport::topLevel<login::FormLogin>("FormLogin");
+            loginWindowShown = login && login->isVisible();
+            env->expectBox(Icon::Exclamation, "Stop");
+            QTest::mouseClick(modal->findChild<QPushButton*>("cmBatal"), Qt::LeftButton);
+        });
+        login::FormLogin w;
+        QCOMPARE(modalName, QStringLiteral("FormBuatAkunBaru"));
+        QVERIFY(!loginWindowShown);
+        w.show();
+
+        // Without an account every login is refused.
+        env->expectBox(Icon::Critical, kWrongTitle[0], platform::MessageBox::Ok, kWrongText[0]);
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+        QVERIFY(host.typedNames.isEmpty());
+    }
+
+    void aMissingBoxIsAskedFor_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("both empty") << 0 << ""
+                                    << ""
+                                    << "Nama Pengguna?"
+                                    << "Silahkan isi Nama Pengguna!"
+                                    << "textPengguna";
+        QTest::newRow("only the password") << 0 << ""
+                                           << "x"
+                                           << "Nama Pengguna?"
+                                           << "Silahkan isi Nama Pengguna!"
+                                           << "textPengguna";
+        QTest::newRow("no password") << 0 << "budi"
+                                     << ""
+                                     << "Nama Pengguna?"
+                                     << "Silahkan isi Password Anda!"
+                                     << "textPassword";
+        QTest::newRow("English, no name") << 1 << ""
+                                          << ""
+                                          << "User Name?"
+                                          << "Put in UserName please!"
+                                          << "textPengguna";
+        QTest::newRow("English, no password") << 1 << "budi"
+                                              << ""
+                                              << "User Name?"
+                                              << "Put in Your Password please!"
+                                              << "textPassword";
+    }
+    void aMissingBoxIsAskedFor()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, focus);
+        setLanguage(language);
+        login::FormLogin w;
+        w.show();
+        box(w, "textPassword")->setFocus(); // the other box, for the "no name" cases
+        if (focus == QLatin1String("textPassword"))
+            box(w, "textPengguna")->setFocus();
+        env->expectBox(Icon::Exclamation, title, platform::MessageBox::Ok, text);
+        type(w, name, password);
+        QCOMPARE(focusName(w), focus);
+        QVERIFY(!w.loginInProgress());
+        QVERIFY(!w.findChild<QProgressBar*>("Progress")->isVisible());
+    }
+
+    void aWrongLoginIsRefused_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << 0 << "budi"
+                                        << "rahasia2";
+        QTest::newRow("password in another case") << 0 << "budi"
+                                                  << "RAHASIA1";
+        QTest::newRow("unknown user") << 0 << "badu" << kPassword;
+        QTest::newRow("a name of blanks") << 0 << " " << kPassword;
+        QTest::newRow("English") << 1 << "budi"
+                                 << "salah";
+    }
+    void aWrongLoginIsRefused()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        setLanguage(language);
+        login::FormLogin w;
+        w.show();
+        type(w, name, password);
+        QVERIFY(w.loginInProgress());
+        QVERIFY(!w.findChild<QPushButton*>("cmLogin")->isEnabled());
+        QVERIFY(!w.findChild<QMenu*>("menuMenu")->menuAction()->isEnabled());
+        QVERIFY(w.findChild<QProgressBar*>("Progress")->isVisible());
+        env->expectBox(Icon::Critical, kWrongTitle[language], platform::MessageBox::Ok, kWrongText[language]);
+        QVERIFY(runProgress(w));
+
+        QCOMPARE(focusName(w), QStringLiteral("textPengguna"));
+        QCOMPARE(box(w, "textPengguna")->text(), name);
+        QCOMPARE(box(w, "textPassword")->text(), password);
+        QVERIFY(idle(w));
+        QVERIFY(w.isVisible());
+        QVERIFY(host.typedNames.isEmpty());
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!platform::SettingsStore::contains("login", "menuKB")); // a failed login saves nothing
+    }
+
+    void theCheckWaitsForTheHundredthStep()
+    {
+        login::FormLogin w;
+        w.show();
+        type(w, "budi", kPassword);
+        for (int i = 0; i < 99; ++i)
+            w.tick();
+        // The worker is done and has said so; the hand-over still waits for the last step.
+        auto* worker = w.findChild<QThread*>("loginCheck");
+        QVERIFY(worker);
+        QVERIFY(worker->wait(10000));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(host.typedNames.isEmpty());
+        QVERIFY(w.loginInProgress());
+        QCOMPARE(w.findChild<QProgressBar*>("Progress")->value(), 99);
+        w.tick();
+        QCOMPARE(host.typedNames, QStringList{"budi"});
+        QVERIFY(!w.loginInProgress());
+    }
+
+    void aRightLoginHandsOverToTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("as stored") << "budi"
+                                   << "budi";
+        QTest::newRow("capitalised") << "budi"
+                                     << "Budi";
+        QTest::newRow("in upper case") << "budi"
+                                       << "BUDI";
+    }
+    void aRightLoginHandsOverToTheMainWindow()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        login::FormLogin w;
+        w.show();
+        type(w, typed, kPassword);
+        QVERIFY(runProgress(w));
+
+        QCOMPARE(host.typedNames, QStringList{typed});
+        QCOMPARE(host.sessionUser, stored);
+        QVERIFY(host.sessionKeyValid);
+        QCOMPARE(core::Session::current().userName(), stored);
+        QVERIFY(core::Session::current().recordKey().isValid());
+        // Loaded again, hidden, idle, with nothing remembered (no item was checked).
+        QVERIFY(!w.isVisible());
+        QVERIFY(idle(w));
+        QCOMPARE(w.findChild<QProgressBar*>("Progress")->value(), 0);
+        QCOMPARE(box(w, "textPengguna")->text(), QString());
+        QCOMPARE(box(w, "textPassword")->text(), QString());
+    }
+
+    void theRecordKeyOpensTheUsersSecrets()
+    {
+        // The key the login derives is the one the user's data is bound to.
+        QVERIFY(env->logIn("budi", kPassword));
+        QByteArray expected(core::Session::current().recordKey().isValid() ? 32 : 0, '\0');
+        std::copy_n(core::Session::current().recordKey().data(), expected.size(), expected.data());
+        core::Session::current().logOut();
+
+        login::FormLogin w;
+        w.show();
+        type(w, "BUDI", kPassword);
+        QVERIFY(runProgress(w));
+        const crypto::RecordKey& key = core::Session::current().recordKey();
+        QVERIFY(key.isValid());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(key.data()), 32), expected);
+    }
+
+    void eitherPasswordOfTwoRowsOfOneNameLogsIn_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("the first row's") << kPassword;
+        QTest::newRow("the second row's") << "lainnya9";
+    }
+    void eitherPasswordOfTwoRowsOfOneNameLogsIn()
+    {
+        QFETCH(QString, password);
+        {
+            db::Database login;
+            login.open(db::loginDatabasePath());
+            // A copy of the row with another password, as account creation would never make it.
+            login.exec("CREATE TEMP TABLE copied AS SELECT * FROM tbLogin");
+            db::Statement change = login.prepare("UPDATE copied SET Password = ?1");
+            change.bind(1, crypto::hashPassword("lainnya9"));
+            change.step();
+            login.exec("INSERT INTO tbLogin SELECT * FROM copied");
+        }
+        login::FormLogin w;
+        w.show();
+        type(w, "budi", password);
+        QVERIFY(runProgress(w));
+        QCOMPARE(host.typedNames, QStringList{"budi"});
+        QCOMPARE(core::Session::current().userName(), QStringLiteral("budi"));
+    }
+
+    void anEditDuringTheProgressIsWhatIsChecked()
+    {
+        login::FormLogin w;
+        w.show();
+        type(w, "budi", "salah");
+        QTest::qWait(100);
+        box(w, "textPassword")->selectAll();
+        QTest::keyClicks(box(w, "textPassword"), kPassword);
+        QVERIFY(runProgress(w));
+        QCOMPARE(host.typedNames, QStringList{"budi"});
+    }
+
+    void aFailingUserDatabaseLeavesNobodyLoggedIn_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("hostCalled");
+        QTest::newRow("the main window cannot read it") << "host" << true;
+        QTest::newRow("the database is removed") << "remove" << false;
+        QTest::newRow("no login record") << "empty" << false;
+        QTest::newRow("not a database") << "garbage" << false;
+    }
+    void aFailingUserDatabaseLeavesNobodyLoggedIn()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, hostCalled);
+        const QString databasePath = db::userDatabasePath("budi");
+        if (damage == "host") {
+            host.answer = FakeHost::Answer::Throw;
+        } else if (damage == "remove") {
+            QVERIFY(QFile::remove(databasePath));
+        } else if (damage == "empty") {
+            db::Database user;
+            user.open(databasePath);
+            user.exec("DELETE FROM tbDataLogin");
+        } else {
+            QFile file(databasePath);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+        }
+        login::FormLogin w;
+        w.show();
+        env->expectBox(Icon::Critical, kUserDatabaseTitle);
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+
+        QCOMPARE(env->boxes().size(), 1);
+        QVERIFY2(env->boxes().first().text.contains("'budi'"), qPrintable(env->boxes().first().text));
+        QCOMPARE(host.typedNames.isEmpty(), !hostCalled);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::current().recordKey().isValid());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(w.isVisible());
+        QVERIFY(idle(w));
+        QVERIFY(!platform::SettingsStore::contains("login", "menuKB"));
+    }
+
+    void anotherCopyRunningEndsThisOne()
+    {
+        host.answer = FakeHost::Answer::OtherCopy;
+        login::FormLogin w;
+        int ended = 0;
+        w.setEndProgram([&ended] { ++ended; });
+        w.show();
+        item(w, "menuIK")->trigger();
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+        QCOMPARE(ended, 1);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!platform::SettingsStore::contains("login", "menuIK"));
+    }
+
+    void eachRememberOptionIsSavedAsSpecified_data()
+    {
+        QTest::addColumn<QString>("option"); // the remember item clicked, or none
+        QTest::addColumn<bool>("star");
+        QTest::addColumn<bool>("keepsName");
+        QTest::addColumn<bool>("keepsPassword");
+        QTest::newRow("none") << "" << true << false << false;
+        QTest::newRow("just the name") << "menuIHNP" << true << true << false;
+        QTest::newRow("just the password") << "menuIHP" << true << false << true;
+        QTest::newRow("both") << "menuIK" << true << true << true;
+        QTest::newRow("nothing") << "menuJIA" << true << false << false;
+        QTest::newRow("both, shown in clear") << "menuIK" << false << true << true;
+    }
+    void eachRememberOptionIsSavedAsSpecified()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, star);
+        QFETCH(bool, keepsName);
+        QFETCH(bool, keepsPassword);
+        {
+            login::FormLogin w;
+            w.show();
+            if (!option.isEmpty()) {
+                item(w, "menuJIA")->trigger(); // clicked first, then replaced by the option
+                item(w, option)->trigger();
+            }
+            if (!star)
+                item(w, "menuKB")->trigger();
+            type(w, "Budi", kPassword);
+            QVERIFY(runProgress(w));
+            QCOMPARE(host.typedNames.size(), 1);
+
+            // The hidden window after the login shows what was remembered.
+            QCOMPARE(box(w, "textPengguna")->text(), keepsName ? QStringLiteral("Budi") : QString());
+            QCOMPARE(box(w, "textPassword")->text(), keepsPassword ? kPassword : QString());
+            QCOMPARE(box(w, "textPassword")->echoMode(), star ? QLineEdit::Password : QLineEdit::Normal);
+            QCOMPARE(item(w, "menuKB")->isChecked(), star);
+            for (const char* name : {"menuIHNP", "menuIHP", "menuIK", "menuJIA"})
+                QCOMPARE(item(w, name)->isChecked(), option == QLatin1String(name));
+        }
+
+        const QMap<QString, QString> keys = loginSectionText();
+        QCOMPARE(keys.keys(),
+                 QStringList({"menuIHNP", "menuIHP", "menuIK", "menuJIA", "menuKB", "textPassword", "textPengguna"}));
+        for (const char* name : {"menuIHNP", "menuIHP", "menuIK", "menuJIA"})
+            QCOMPARE(keys.value(name), option == QLatin1String(name) ? "True" : "False");
+        QCOMPARE(keys.value("menuKB"), star ? "True" : "False");
+        QCOMPARE(keys.value("textPengguna"), keepsName ? "Budi" : "");
+        if (keepsPassword)
+            QCOMPARE(platform::DataProtector::unprotect(keys.value("textPassword")), kPassword);
+        else
+            QCOMPARE(keys.value("textPassword"), QString());
+        QFile file(platform::SettingsStore::filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(kPassword.toUtf8()));
+
+        // The next start shows the same.
+        login::FormLogin next;
+        QCOMPARE(box(next, "textPengguna")->text(), keepsName ? QStringLiteral("Budi") : QString());
+        QCOMPARE(box(next, "textPassword")->text(), keepsPassword ? kPassword : QString());
+        QCOMPARE(item(next, "menuKB")->isChecked(), star);
+    }
+
+    void aValueThatCannotBeReadLeavesTheDesignState_data()
+    {
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("storedStar");
+        QTest::newRow("a tampered password") << "tamper"
+                                             << "True";
+        QTest::newRow("a password in clear") << kPassword << "True";
+        QTest::newRow("a foreign star value") << ""
+                                              << "ya";
+    }
+    void aValueThatCannotBeReadLeavesTheDesignState()
+    {
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, storedStar);
+        if (storedPassword == "tamper") {
+            storedPassword = platform::DataProtector::protect(kPassword);
+            const qsizetype at = storedPassword.size() - 6;
+            storedPassword[at] = storedPassword[at] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        }
+        QVERIFY(platform::SettingsStore::write(
+            "login",
+            {{"menuIK", "True"}, {"textPengguna", "budi"}, {"textPassword", storedPassword}, {"menuKB", storedStar}}));
+        login::FormLogin w;
+        QCOMPARE(box(w, "textPengguna")->text(), QStringLiteral("budi"));
+        QCOMPARE(box(w, "textPassword")->text(), QString());
+        QVERIFY(item(w, "menuIK")->isChecked());
+        QVERIFY(item(w, "menuKB")->isChecked());
+        QCOMPARE(box(w, "textPassword")->echoMode(), QLineEdit::Password);
+    }
+
+    void theRememberItemsAreExclusive()
+    {
+        login::FormLogin w;
+        const QStringList items = {"menuIHNP", "menuIHP", "menuIK", "menuJIA"};
+        auto checked = [&] {
+            QStringList on;
+            for (const QString& name : items)
+                if (item(w, name)->isChecked())
+                    on << name;
+            return on;
+        };
+        QCOMPARE(checked(), QStringList());
+        for (const QString& name : items) {
+            item(w, name)->trigger();
+            QCOMPARE(checked(), QStringList{name});
+            item(w, name)->trigger(); // a checked item stays checked
+            QCOMPARE(checked(), QStringList{name});
+        }
+        QVERIFY(!platform::SettingsStore::contains("login", "menuJIA")); // nothing is saved
+    }
+
+    void theStarCharacterMasksThePassword()
+    {
+        login::FormLogin w;
+        w.show();
+        QVERIFY(item(w, "menuKB")->isChecked());
+        QCOMPARE(box(w, "textPassword")->echoMode(), QLineEdit::Password);
+        box(w, "textPengguna")->setFocus();
+        item(w, "menuKB")->trigger();
+        QCOMPARE(box(w, "textPassword")->echoMode(), QLineEdit::Normal);
+        QCOMPARE(focusName(w), QStringLiteral("textPassword"));
+        item(w, "menuKB")->trigger();
+        QCOMPARE(box(w, "textPassword")->echoMode(), QLineEdit::Password);
+    }
+
+    void theVirtualKeyboard_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << 0 << true << "";
+        QTest::newRow("missing") << 0 << false << "ErrorMainSystem - File Tidak Ditemukan.";
+        QTest::newRow("missing, English") << 1 << false << "ErrorMainSystem - File Not Found.";
+    }
+    void theVirtualKeyboard()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, installed);
+        QFETCH(QString, title);
+        QDir bin(env->dataRoot());
+        QVERIFY(bin.mkpath("bin") && bin.cd("bin"));
+        if (installed) {
+            QFile program(bin.filePath("onboard"));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\n");
+            program.close();
+            QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        setLanguage(language);
+        login::FormLogin w;
+        if (!installed)
+            env->expectBox(Icon::Critical, title);
+        item(w, "menuKV")->trigger();
+        qputenv("PATH", oldPath);
+        if (installed) {
+            QCOMPARE(env->launches().size(), 1);
+            QCOMPARE(env->launches().first().target, bin.filePath("onboard"));
+        } else {
+            QVERIFY(env->launches().isEmpty());
+            QVERIFY2(env->boxes().first().text.contains("'osk.exe'"), qPrintable(env->boxes().first().text));
+        }
+    }
+
+    void helpAndWebsite()
+    {
+        login::FormLogin w;
+        env->expectBox(Icon::Critical, "Error");
+        item(w, "menuPusatBantuan")->trigger();
+        QVERIFY(env->launches().isEmpty());
+
+        const QString index = env->programFolder() + "/bantuan/html/index.html";
+        QFile page(index);
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html></html>");
+        page.close();
+        item(w, "menuPusatBantuan")->trigger();
+        QCOMPARE(env->launches().size(), 1);
+        QCOMPARE(env->launches().last().target, QUrl::fromLocalFile(QFileInfo(index).absoluteFilePath()).toString());
+
+        QVERIFY(platform::SettingsStore::write("Website", "Alamat", "https://ktn.example.net/"));
+        item(w, "menuKW")->trigger();
+        QCOMPARE(env->launches().size(), 2);
+        QCOMPARE(env->launches().last().target, "https://ktn.example.net/");
+    }
+
+    void captionsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("remember");
+        QTest::addColumn<QString>("exit");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("Indonesian") << 0 << "Pengguna"
+                                    << "Ingat Saya !"
+                                    << "Keluar"
+                                    << "Bantuan";
+        QTest::newRow("English") << 1 << "UserName"
+                                 << "Remember me !"
+                                 << "Exit"
+                                 << "Help";
+    }
+    void captionsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, user);
+        QFETCH(QString, remember);
+        QFETCH(QString, exit);
+        QFETCH(QString, help);
+        setLanguage(language);
+        login::FormLogin w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Login"));
+        QCOMPARE(w.findChild<QLabel*>("Label1")->text(), user);
+        QCOMPARE(w.findChild<QMenu*>("menuIngatSaya")->title(), remember);
+        QCOMPARE(item(w, "menuKeluar")->text(), exit);
+        QCOMPARE(w.findChild<QMenu*>("menuBantuan")->title(), help);
+        QCOMPARE(w.findChild<QMenu*>("menuMenu")->title(), QStringLiteral("Menu"));
+        QCOMPARE(w.findChild<QPushButton*>("cmLogin")->text(), QStringLiteral("&Login"));
+        QCOMPARE(box(w, "textPengguna")->accessibleName(), user);
+    }
+};
+
+QTEST_MAIN(TestFormLogin)
+#include "tst_formlogin.moc"
