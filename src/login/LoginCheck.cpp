@@ -5,6 +5,8 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 
+#include <future>
+
 namespace login {
 
 QList<AccountCandidate> findAccounts(const db::Database& loginDatabase, const QString& typedName)
@@ -18,18 +20,57 @@ QList<AccountCandidate> findAccounts(const db::Database& loginDatabase, const QS
     return candidates;
 }
 
+namespace {
+struct DerivedKey {
+    crypto::RecordKey key;
+    QString failure;
+};
+
+// The record key belongs to the hash the user's own data was bound to: the login record of the
+// user's database.
+DerivedKey deriveKey(const QString& storedName, const QString& password)
+{
+    DerivedKey derived;
+    try {
+        db::Database user;
+        db::openUserDatabase(user, db::userDatabasePath(storedName));
+        db::Recordset dataLogin(user);
+        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
+        if (dataLogin.eof()) {
+            derived.failure = QStringLiteral("The user database holds no login record.");
+            return derived;
+        }
+        derived.key = crypto::RecordKey::derive(password, dataLogin.field(QStringLiteral("Password")));
+    } catch (const db::Error& error) {
+        derived.failure = error.description();
+        return derived;
+    }
+    if (!derived.key.isValid())
+        derived.failure = QStringLiteral("The login record of the user database holds no usable password hash.");
+    return derived;
+}
+} // namespace
+
 LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& password)
 {
     LoginCheck check;
+    // With one account of that name, the usual case, the key is derived while the password is
+    // verified: the two Argon2id runs then take the time of one on a machine of two cores. A key
+    // derived for a password that turns out wrong is wiped unused.
+    std::future<DerivedKey> early;
+    if (candidates.size() == 1 && db::isValidUserName(candidates.front().storedName))
+        early = std::async(std::launch::async, deriveKey, candidates.front().storedName, password);
     for (const AccountCandidate& c : candidates) {
         if (crypto::verifyPassword(c.passwordHash, password)) {
             check.storedName = c.storedName;
             break;
         }
     }
-    if (check.storedName.isEmpty())
+    if (check.storedName.isEmpty()) {
+        if (early.valid())
+            early.get();
         return check;
-
+    }
     check.outcome = LoginCheck::DatabaseFailed;
     // The stored name becomes a folder name: one that cannot be exactly one folder is never
     // used as a path.
@@ -37,25 +78,12 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         check.failure = QStringLiteral("The user name cannot name a user folder.");
         return check;
     }
-    try {
-        db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(check.storedName));
-        db::Recordset dataLogin(user);
-        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
-        if (dataLogin.eof()) {
-            check.failure = QStringLiteral("The user database holds no login record.");
-            return check;
-        }
-        // The record key belongs to the hash the user's own data was bound to.
-        check.key = crypto::RecordKey::derive(password, dataLogin.field(QStringLiteral("Password")));
-    } catch (const db::Error& error) {
-        check.failure = error.description();
+    DerivedKey derived = early.valid() ? early.get() : deriveKey(check.storedName, password);
+    if (!derived.failure.isEmpty()) {
+        check.failure = derived.failure;
         return check;
     }
-    if (!check.key.isValid()) {
-        check.failure = QStringLiteral("The login record of the user database holds no usable password hash.");
-        return check;
-    }
+    check.key = std::move(derived.key);
     check.outcome = LoginCheck::Verified;
     return check;
 }
