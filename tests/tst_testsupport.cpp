@@ -1,4 +1,5 @@
 // The test support itself: what every window test relies on.
+#include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
@@ -39,6 +40,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     core::Session::current().logIn("budi", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
+    core::ActivityHistory::instance().bind(core::UserConnection(), "budi");
     if (withSettings)
         core::MainSettings::instance();
     core::FormPengaturan::passwordGate() = [](QWidget*) {};

@@ -1,5 +1,6 @@
 #include "core/SharedState.h"
 
+#include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
@@ -19,6 +20,8 @@ const Piece pieces[] = {
     {"LoginConnection", [] { return LoginConnection().isOpen(); }, [] { LoginConnection().close(); }},
     {"UserConnection", [] { return UserConnection().isOpen(); }, [] { UserConnection().close(); }},
     {"DataLoginConnection", [] { return DataLoginConnection().isOpen(); }, [] { DataLoginConnection().close(); }},
+    {"ActivityHistory", [] { return ActivityHistory::instance().isBound(); },
+     [] { ActivityHistory::instance().unbind(); }},
     {"Session",
      [] {
          const Session& s = Session::current();

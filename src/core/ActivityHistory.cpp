@@ -1,0 +1,115 @@
+#include "core/ActivityHistory.h"
+
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "core/ModuleProcedures.h"
+#include "core/Session.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+
+#include <QDateTime>
+
+namespace core {
+namespace {
+// The one stored setting of the history: where it lives, its default and how many values it has.
+struct StoredChoice {
+    const char* section;
+    const char* key;
+    int defaultValue;
+    int choices;
+};
+constexpr StoredChoice kLoggingLanguage{"SetBahasaRiwayat", "CmbBahasaPencatatan", 0, 2};
+
+// Asks for no rows: the store only appends, and a long history is not read for that.
+const QString kAppendSource = QStringLiteral("Select * From tbRiwayat Where 0");
+} // namespace
+
+int LoggingLanguage()
+{
+    const QString stored =
+        platform::SettingsStore::read(QLatin1String(kLoggingLanguage.section), QLatin1String(kLoggingLanguage.key));
+    bool ok = false;
+    const int value = stored.trimmed().toInt(&ok);
+    return ok && value >= 0 && value < kLoggingLanguage.choices ? value : kLoggingLanguage.defaultValue;
+}
+
+bool SaveLoggingLanguage(int language)
+{
+    if (language < 0 || language >= kLoggingLanguage.choices)
+        return false;
+    return platform::SettingsStore::write(QLatin1String(kLoggingLanguage.section), QLatin1String(kLoggingLanguage.key),
+                                          QString::number(language));
+}
+
+void AppendActivityEntry(const QString& indonesian, const QString& english)
+{
+    if (!settingOn(Setting::cekRiwayatAktivitas))
+        return;
+    ActivityHistory& store = ActivityHistory::instance();
+    store.ensureBound();
+    store.append(LoggingLanguage() == 1 ? english : indonesian);
+}
+
+ActivityHistory& ActivityHistory::instance()
+{
+    static ActivityHistory store;
+    return store;
+}
+
+void ActivityHistory::bind()
+{
+    unbind();
+    db::Database connection;
+    ReopenUserConnection(connection); // throws when nobody is logged in
+    bind(connection, Session::current().userName());
+}
+
+void ActivityHistory::bind(const db::Database& connection, const QString& userName)
+{
+    unbind();
+    connection_ = connection;
+    user_ = userName;
+}
+
+void ActivityHistory::ensureBound()
+{
+    // Each login has a key of its own, so a store bound for an earlier login of the same
+    // name is bound anew as well.
+    const Session& session = Session::current();
+    if (isBound() && user_ == session.userName() && connection_.recordKey() == &session.recordKey())
+        return;
+    bind();
+}
+
+void ActivityHistory::unbind()
+{
+    appender_.close();
+    appender_.setConnection({});
+    connection_.close();
+    user_.clear();
+}
+
+void ActivityHistory::append(const QString& activity)
+{
+    if (!isBound())
+        throw db::Error(QStringLiteral("The activity history is not open."));
+    if (!appender_.isOpen()) {
+        appender_.setConnection(connection_);
+        appender_.open(kAppendSource);
+    }
+    const QDateTime now = platform::Clock::now(); // one reading for all six parts
+    const QDate date = now.date();
+    const QTime time = now.time();
+    appender_.addNew({QString::number(date.day()), QString::number(date.month()), QString::number(date.year()),
+                      QString::number(time.hour()), QString::number(time.minute()), QString::number(time.second()),
+                      activity, LocalComputerName()});
+}
+
+void ActivityHistory::clear()
+{
+    if (!isBound())
+        throw db::Error(QStringLiteral("The activity history is not open."));
+    connection_.exec(QStringLiteral("Delete From tbRiwayat"));
+}
+
+} // namespace core
