@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -372,9 +373,9 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LV_->horizontalHeader()->setHighlightSections(false);
     model_->followSelection(LV_->selectionModel());
-    LV_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LV_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { MKK_->popup(LV_->viewport()->mapToGlobal(at)); });
+    // The popup opens as the right button goes down on the list (see eventFilter).
+    LV_->setContextMenuPolicy(Qt::PreventContextMenu);
+    LV_->viewport()->installEventFilter(this);
     column->addWidget(LV_);
 
     auto* commands = new QGroupBox;
@@ -790,6 +791,16 @@ void FORM_UTAMA::menuTabelFilter_Click()
         return;
     }
     // The column view of the list is not part of the program yet: nothing opens.
+}
+
+bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LV_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton)
+            MKK_->popup(press->globalPosition().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void FORM_UTAMA::menuRA_Click()

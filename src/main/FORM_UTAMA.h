@@ -120,6 +120,10 @@ public:
     // The date as panel 6 shows it: day " - " month name " - " year, in `language`.
     static QString dateText(const QDate& date, int language);
 
+protected:
+    // The list's right button opens its popup as it goes down.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     QWidget* buildCategoryColumn();
