@@ -194,6 +194,9 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A column's header is aligned as its cells are.
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal && section >= 0 && section < columns_.size())
+        return QVariant::fromValue(columns_[section].alignment);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)

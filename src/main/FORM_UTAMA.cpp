@@ -1,14 +1,18 @@
 #include "main/FORM_UTAMA.h"
 
+#include "core/ActivityHistory.h"
+#include "core/CategoryListing.h"
 #include "core/Connections.h"
 #include "core/DataCategory.h"
 #include "core/FormPengaturan.h"
+#include "core/FormRiwayatAktivitas.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
@@ -27,6 +31,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -96,27 +101,39 @@ const ui::Phrase kMonths[12] = {
     {"Oktober", "October"}, {"November", "November"}, {"Desember", "December"},
 };
 
-// The new-record items of the "Baru" menu, one per category in category order.
-const ui::Caption kNewRecordItems[] = {
-    {"menuBaruIP", {"Identitas Pribadi", "Personal Identity"}},
-    {"menuBaruBA", {"Buku Alamat", "Address Book"}},
-    {"menuBaruUT", {"Ulang Tahun", "Birthday"}},
-    {"menuBaruA", {"Agenda", "Agenda"}},
-    {"menuBaruRS", {"Registrasi Software", "Software Serial"}},
-    {"menuBaruJS", {"Jejaring Sosial", "Social Network"}},
-    {"menubaruEM", {"Electronic Mail", "Electronic Mail"}},
-    {"menuFI", {"Forum Internet", "Internet Forums"}},
-    {"menuBaruFTP", {"File Transfer Protocol", "File Transfer Protocol"}},
-    {"menuBaruBlogging", {"Blogging/Website", "Blogging/Website"}},
-};
-static_assert(std::size(kNewRecordItems) == 10, "one new-record item per category");
+// The popup item's caption is the state of the passwords in the list.
+const ui::Phrase kShowPasswords = {"Tampilkan Password", "Show Passwords"};
+const ui::Phrase kHidePasswords = {"Sembunyikan Password", "Hide Passwords"};
+const ui::Phrase kShowQuestionTitle = {"Tampilkan Password?", "Show Passwords?"};
+const ui::Phrase kShowQuestion = {"Anda yakin ingin menampilkan password?", "Are You sure to show passwords"};
+const ui::Phrase kManageEmpty = {"Maaf, data masih kosong.", "Sorry, data is empty"};
+const ui::Phrase kManageQuestion = {"Untuk me-manage data, password harus ditampilkan.\nLanjutkan?",
+                                    "For to manage data, passwords should be displayed.\nContinued?"};
+const ui::Phrase kFilterEmpty = {"Tidak ada data yang akan di filter!", "No data to in the filtered!"};
 
-// Every caption that changes with the language, besides the category buttons (whose captions
-// the category table holds) and the new-record items above. "Menu", "View", "Tools", the
+bool isCaptionOf(const QString& caption, const ui::Phrase& phrase)
+{
+    return caption == phrase.in(0) || caption == phrase.in(1);
+}
+
+bool isWeb(core::DataCategory category)
+{
+    return core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
+}
+
+// The caption font the refresh reads: a Selected category button draws its caption bold.
+bool captionIsBold(QWidget* button)
+{
+    button->ensurePolished();
+    return button->font().bold();
+}
+
+// Every caption that changes with the language, besides the category buttons and the
+// new-record items (whose captions the category tables hold). "Menu", "View", "Tools", the
 // list's right-click menu and the six program items of Tools read the same in both languages
 // and are set when the window is built; the window's own caption is the login's.
 const ui::Caption kCaptions[] = {
-    {"menuTampilkanPassword", {"Tampilkan Password", "Show Passwords"}},
+    {"menuTampilkanPassword", kShowPasswords},
     {"cmAkunDesktop", {"Akun Desktop", "Desktop Account"}},
     {"cmAkunWeb", {"Akun Web", "Web Account"}},
     {"cmBaru", {"&Baru", "&New"}},
@@ -142,9 +159,11 @@ std::span<const ui::Caption> windowCaptions()
 {
     static const std::vector<ui::Caption> all = [] {
         std::vector<ui::Caption> rows(std::begin(kCaptions), std::end(kCaptions));
-        for (const core::CategoryInfo& c : core::categoryTable())
+        for (const core::CategoryInfo& c : core::categoryTable()) {
             rows.push_back({c.button, c.caption});
-        rows.insert(rows.end(), std::begin(kNewRecordItems), std::end(kNewRecordItems));
+            const core::CategoryListing& listing = core::categoryListing(c.category);
+            rows.push_back({listing.newMenuItem, listing.newMenuCaption});
+        }
         return rows;
     }();
     return all;
@@ -265,6 +284,7 @@ void FORM_UTAMA::build()
 
     buildMenus();
     buildStatusBar();
+    connectCommands();
 
     ProgressLogOut_ = new QProgressBar(this);
     ProgressLogOut_->setObjectName(QStringLiteral("ProgressLogOut"));
@@ -353,9 +373,9 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LV_->horizontalHeader()->setHighlightSections(false);
     model_->followSelection(LV_->selectionModel());
-    LV_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LV_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { MKK_->popup(LV_->viewport()->mapToGlobal(at)); });
+    // The popup opens as the right button goes down on the list (see eventFilter).
+    LV_->setContextMenuPolicy(Qt::PreventContextMenu);
+    LV_->viewport()->installEventFilter(this);
     column->addWidget(LV_);
 
     auto* commands = new QGroupBox;
@@ -368,8 +388,6 @@ QWidget* FORM_UTAMA::buildListColumn()
     for (const char* name : {"cmBaru", "cmManage", "cmRefresh"})
         row->addWidget(themedButton(name, kCommandStyle, kCommandColour, 1425, 375));
     row->addStretch();
-    connect(commands->findChild<ui::ThemedButton*>(QStringLiteral("cmRefresh")), &QPushButton::clicked, this,
-            &FORM_UTAMA::cmRefresh_Click);
     column->addWidget(commands);
     column->addStretch();
     return columnWidget;
@@ -383,12 +401,14 @@ void FORM_UTAMA::buildMenus()
 
     QMenu* menu = addMenu(bar, "menuMenu", "Menu", {});
     QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", {});
-    for (std::size_t i = 0; i < std::size(kNewRecordItems); ++i) {
-        const core::CategoryInfo& c = core::categoryTable()[i];
-        if (i > 0 && c.group != core::categoryTable()[i - 1].group)
+    std::optional<core::CategoryGroup> group;
+    for (const core::CategoryInfo& c : core::categoryTable()) {
+        if (group && c.group != *group)
             newRecord->addSeparator();
-        QAction* item = newRecord->addAction(kNewRecordItems[i].text.in(0));
-        item->setObjectName(QLatin1String(kNewRecordItems[i].control));
+        group = c.group;
+        const core::CategoryListing& listing = core::categoryListing(c.category);
+        QAction* item = newRecord->addAction(listing.newMenuCaption.in(0));
+        item->setObjectName(QLatin1String(listing.newMenuItem));
     }
     menu->addMenu(newRecord);
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
@@ -429,6 +449,23 @@ void FORM_UTAMA::buildMenus()
         platform::SettingsStore::write(kSettingsSection, kStatusBarKey,
                                        checked ? QStringLiteral("True") : QStringLiteral("False"));
     });
+}
+
+void FORM_UTAMA::connectCommands()
+{
+    for (const core::CategoryInfo& c : core::categoryTable()) {
+        const core::DataCategory category = c.category;
+        connect(button(category), &QPushButton::clicked, this,
+                [this, category] { core::guarded(this, [this, category] { loadCategory(category); }); });
+        connect(action(core::categoryListing(category).newMenuItem), &QAction::triggered, this,
+                [this, category] { menuBaru_Click(category); });
+    }
+    connect(button("cmBaru"), &QPushButton::clicked, this, &FORM_UTAMA::cmBaru_Click);
+    connect(button("cmManage"), &QPushButton::clicked, this, &FORM_UTAMA::cmManage_Click);
+    connect(button("cmRefresh"), &QPushButton::clicked, this, &FORM_UTAMA::cmRefresh_Click);
+    connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
+    connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
+    connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
 }
 
@@ -461,6 +498,11 @@ QAction* FORM_UTAMA::action(const char* name) const
 ui::ThemedButton* FORM_UTAMA::button(const char* name) const
 {
     return findChild<ui::ThemedButton*>(QLatin1String(name));
+}
+
+ui::ThemedButton* FORM_UTAMA::button(core::DataCategory category) const
+{
+    return button(core::categoryInfo(category).button);
 }
 
 QLabel* FORM_UTAMA::panel(int number) const
@@ -605,7 +647,165 @@ void FORM_UTAMA::tick()
 void FORM_UTAMA::timerDefaultTampilkanData_Timer()
 {
     timerDefaultTampilkanData_->stop();
-    // The start category's loader runs here once the category loaders exist.
+    if (const auto start = core::categoryAt(core::settingValue(core::Setting::CmbDefaultTampilkanData)))
+        core::guarded(this, [this, start] { loadCategory(*start); });
+}
+
+void FORM_UTAMA::loadCategory(core::DataCategory category)
+{
+    const bool web = isWeb(category);
+    action("menuTabelFilter")->setEnabled(!web);
+    for (const core::CategoryInfo& c : core::categoryTable())
+        button(c.category)->setSelected(c.category == category);
+    listCategory(category, false);
+    writeCategoryCaption();
+    AktifkanTombolNavigasi();
+    setPanelText(1, button(category)->text());
+    writeCounts();
+    AturStatusBawah();
+    QAction* passwords = action("menuTampilkanPassword");
+    passwords->setText(kShowPasswords.in(core::UiLanguage()));
+    passwords->setEnabled(web);
+    const ui::Phrase& history = core::categoryListing(category).history;
+    core::AppendActivityEntry(history.in(0), history.in(1));
+}
+
+void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
+{
+    const core::CategoryListing& listing = core::categoryListing(category);
+    const int language = core::UiLanguage();
+    try {
+        SambungkanADODC_UTAMA();
+        ADODC_UTAMA_.setConnection(core::UserConnection());
+        ADODC_UTAMA_.open(QString::fromUtf8(passwordsShown ? listing.shownQuery : listing.listingQuery));
+    } catch (...) {
+        // The data control holds nothing now; the list must not show rows it no longer has.
+        model_->reload();
+        throw;
+    }
+    model_->setColumns(core::listColumns(category, passwordsShown, language, ADODC_UTAMA_));
+    const auto columns = passwordsShown ? listing.shownColumns : listing.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        LV_->horizontalHeader()->resizeSection(int(i), core::twipsToPixels(columns[i].widthTwips));
+    // The list orders its rows by the text of its first column, whatever the query's order,
+    // and stands on its first row.
+    model_->sort(0, Qt::AscendingOrder);
+    model_->setCurrentRow(0);
+}
+
+void FORM_UTAMA::writeCategoryCaption()
+{
+    const auto current = currentCategory();
+    if (!current)
+        return;
+    setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")) + QStringLiteral(" (") +
+                   button(*current)->text() + QLatin1Char(')'));
+}
+
+void FORM_UTAMA::writeCounts()
+{
+    const int records = ADODC_UTAMA_.recordCount();
+    setPanelText(3, QString::number(records));
+    setPanelText(4, QString::number(qint64(records) * ADODC_UTAMA_.fieldCount()));
+}
+
+std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
+{
+    for (const core::CategoryInfo& c : core::categoryTable())
+        if (button(c.category)->isSelected())
+            return c.category;
+    return std::nullopt;
+}
+
+bool FORM_UTAMA::passwordsShown() const
+{
+    return isCaptionOf(action("menuTampilkanPassword")->text(), kHidePasswords);
+}
+
+void FORM_UTAMA::cmBaru_Click()
+{
+    // New records are typed into the current category's editor; the program has no record
+    // editors yet, so the command opens nothing.
+}
+
+void FORM_UTAMA::menuBaru_Click(core::DataCategory category)
+{
+    core::guarded(this, [this, category] {
+        loadCategory(category);
+        button(category)->setFocus();
+        cmBaru_Click();
+    });
+}
+
+void FORM_UTAMA::cmManage_Click()
+{
+    const int language = core::UiLanguage();
+    if (ADODC_UTAMA_.recordCount() == 0) {
+        platform::MessageBox::exclamation(this, QString(), kManageEmpty.in(language));
+        return;
+    }
+    const auto current = currentCategory();
+    const bool web = !current || isWeb(*current);
+    if (web && action("menuTampilkanPassword")->text() == kShowPasswords.in(language) &&
+        platform::MessageBox::question(this, QStringLiteral("Manage Data?"), kManageQuestion.in(language)) !=
+            platform::MessageBox::Yes)
+        return;
+    // Records are edited and deleted in the manage window, which the program does not have
+    // yet: nothing opens.
+}
+
+void FORM_UTAMA::menuTampilkanPassword_Click()
+{
+    core::guarded(this, [this] {
+        QAction* item = action("menuTampilkanPassword");
+        const int language = core::UiLanguage();
+        std::optional<core::DataCategory> web;
+        for (const core::CategoryInfo& c : core::categoryTable())
+            if (c.group == core::CategoryGroup::AkunWeb && button(c.category)->isSelected()) {
+                web = c.category;
+                break;
+            }
+        if (isCaptionOf(item->text(), kShowPasswords)) {
+            if (platform::MessageBox::question(this, kShowQuestionTitle.in(language), kShowQuestion.in(language)) ==
+                    platform::MessageBox::Yes &&
+                web) {
+                listCategory(*web, true);
+                setPanelText(1, button(*web)->text());
+                item->setText(kHidePasswords.in(language));
+            }
+        } else if (isCaptionOf(item->text(), kHidePasswords) && web) {
+            loadCategory(*web);
+            item->setText(kShowPasswords.in(language));
+        }
+        writeCategoryCaption();
+        AktifkanTombolNavigasi();
+        writeCounts();
+        AturStatusBawah();
+    });
+}
+
+void FORM_UTAMA::menuTabelFilter_Click()
+{
+    if (ADODC_UTAMA_.recordCount() == 0) {
+        platform::MessageBox::exclamation(this, QString(), kFilterEmpty.in(core::UiLanguage()));
+        return;
+    }
+    // The column view of the list is not part of the program yet: nothing opens.
+}
+
+bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LV_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton)
+            MKK_->popup(press->globalPosition().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FORM_UTAMA::menuRA_Click()
+{
+    core::FormRiwayatAktivitas::showHistory();
 }
 
 void FORM_UTAMA::showStatusBar(bool shown)
@@ -636,8 +836,15 @@ void FORM_UTAMA::setGridLines(bool on)
 
 void FORM_UTAMA::cmRefresh_Click()
 {
-    // Reloading the current category needs the category loaders; with none loaded yet there is
-    // nothing to reload.
+    core::guarded(this, [this] {
+        AturKontrol();
+        AturStatusBawah();
+        AktifkanTombolNavigasi();
+        // Every category whose button draws its caption bold is listed again: the current one.
+        for (const core::CategoryInfo& c : core::categoryTable())
+            if (captionIsBold(button(c.category)))
+                loadCategory(c.category);
+    });
 }
 
 QString FORM_UTAMA::addressBookCaption() const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/DataCategory.h"
 #include "core/SettingsTarget.h"
 #include "db/Recordset.h"
 
 #include <QMainWindow>
 #include <array>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -65,8 +67,41 @@ public:
 
     // One clock update: the time into panel 5, the date into panel 6.
     void tick();
-    // The start timer's tick: shows the start category once; stops for good either way.
+    // The start timer's tick: lists the start category of the settings once (none for an index
+    // outside the ten) and stops for good either way. A failure shows the error box.
     void timerDefaultTampilkanData_Timer();
+
+    // The category loader: makes `category` current (its button alone Selected, drawn bold) and
+    // lists it with the passwords hidden, then sets the caption, the commands, the status panels
+    // and the two category-dependent menu items, and appends the history entry. Throws db::Error
+    // when the user database cannot be opened or read; what was done before stays done.
+    // Windows that trap errors of their own (an editor's save, the manage window) call this.
+    void loadCategory(core::DataCategory category);
+    // The ten category buttons' loaders, as other windows name them.
+    void cmIdentitasPribadi_Click() { loadCategory(core::DataCategory::IdentitasPribadi); }
+    void cmBukuAlamat_Click() { loadCategory(core::DataCategory::BukuAlamat); }
+    void cmUlangTahun_Click() { loadCategory(core::DataCategory::UlangTahun); }
+    void cmAgenda_Click() { loadCategory(core::DataCategory::Agenda); }
+    void cmRegistrasiSoftware_Click() { loadCategory(core::DataCategory::RegistrasiSoftware); }
+    void cmJejaringSosial_Click() { loadCategory(core::DataCategory::JejaringSosial); }
+    void cmElectronicMail_Click() { loadCategory(core::DataCategory::ElectronicMail); }
+    void cmForumInternet_Click() { loadCategory(core::DataCategory::ForumInternet); }
+    void cmFTP_Click() { loadCategory(core::DataCategory::FTP); }
+    void cmBlogging_Click() { loadCategory(core::DataCategory::Blogging); }
+    // The category whose button is Selected; none before the first load.
+    std::optional<core::DataCategory> currentCategory() const;
+    // True while the list shows the passwords (the popup item offers to hide them).
+    bool passwordsShown() const;
+
+    // The commands. Each shows a failure in the error box over this window and goes on.
+    void cmBaru_Click();
+    void cmManage_Click();
+    void menuTampilkanPassword_Click();
+    void menuTabelFilter_Click();
+    void menuRA_Click();
+    // A new-record item of the "Baru" menu: lists the category, focuses its button, then runs
+    // the new-record command.
+    void menuBaru_Click(core::DataCategory category);
 
     // Shows or hides the status bar and saves the choice.
     void menuBS_Click();
@@ -85,6 +120,10 @@ public:
     // The date as panel 6 shows it: day " - " month name " - " year, in `language`.
     static QString dateText(const QDate& date, int language);
 
+protected:
+    // The list's right button opens its popup as it goes down.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     QWidget* buildCategoryColumn();
@@ -94,8 +133,17 @@ private:
     // The status bar shown or hidden, with the window's height and the log-out bar's place.
     void showStatusBar(bool shown);
     void loadBanner();
+    void connectCommands();
     QAction* action(const char* name) const;
     ui::ThemedButton* button(const char* name) const;
+    ui::ThemedButton* button(core::DataCategory category) const;
+    // The list of `category` from its listing (or, passwords shown, its full) query on a newly
+    // opened user connection: columns, widths, rows sorted by the first column as text.
+    void listCategory(core::DataCategory category, bool passwordsShown);
+    // "Kestrana - " + the user's full name + " (" + the current category's caption + ")".
+    void writeCategoryCaption();
+    // Panels 3 and 4: the records of the data control and records times its fields.
+    void writeCounts();
 
     db::Recordset ADODC_UTAMA_;
     db::Recordset AdodcDataLogin_;
