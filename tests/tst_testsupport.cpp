@@ -4,6 +4,7 @@
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "crypto/Secrets.h"
@@ -52,6 +53,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     if (withSettings)
         core::MainSettings::instance();
     core::FormPengaturan::passwordGate() = [](QWidget*) {};
+    core::recordEditorMaker() = [](core::DataCategory, QWidget*) { return nullptr; };
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::NewUserFolder = "/tmp/pggn/budi";

@@ -5,6 +5,7 @@
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "platform/MessageBox.h"
 
@@ -32,6 +33,7 @@ const Piece pieces[] = {
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
     {"MainWindowHost", [] { return MainWindowHost::installed() != nullptr; },
      [] { MainWindowHost::installed() = nullptr; }},
+    {"recordEditorMaker", [] { return bool(recordEditorMaker()); }, [] { recordEditorMaker() = {}; }},
     {"passwordGate", [] { return bool(FormPengaturan::passwordGate()); }, [] { FormPengaturan::passwordGate() = {}; }},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},

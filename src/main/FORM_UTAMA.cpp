@@ -9,9 +9,11 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/RecordEditors.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
+#include "main/StandInEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -20,6 +22,7 @@
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -37,6 +40,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -724,8 +728,32 @@ bool FORM_UTAMA::passwordsShown() const
 
 void FORM_UTAMA::cmBaru_Click()
 {
-    // New records are typed into the current category's editor; the program has no record
-    // editors yet, so the command opens nothing.
+    core::guarded(this, [this] {
+        const auto current = currentCategory();
+        if (!current)
+            return;
+        const core::NewRecordInfo& info = core::newRecordInfo(*current);
+        const int language = core::UiLanguage();
+        const core::RecordEditorMaker& maker = core::recordEditorMaker();
+        QDialog* made = maker ? maker(*current, this) : nullptr;
+        const std::unique_ptr<QDialog> editor(made ? made : new StandInEditor(*current, this));
+        editor->setWindowTitle(info.title.in(language));
+        if (info.banner.indonesian) {
+            // The title is set first; a banner that cannot be loaded stops the command before the
+            // editor shows, and nothing is recorded.
+            const QString path = platform::Paths::programFolder() + QLatin1Char('/') + info.banner.in(language);
+            const QPixmap banner(path);
+            if (banner.isNull())
+                throw db::Error(core::byLanguage("Gambar tidak dapat dibuka: ", "The picture cannot be opened: ") +
+                                path);
+            if (auto* button = editor->findChild<QAbstractButton*>(QStringLiteral("Command1"))) {
+                button->setIcon(QIcon(banner));
+                button->setIconSize(banner.size());
+            }
+        }
+        editor->exec();
+        core::AppendActivityEntry(info.history.in(0), info.history.in(1));
+    });
 }
 
 void FORM_UTAMA::menuBaru_Click(core::DataCategory category)

@@ -8,6 +8,7 @@
 #include "core/FormRiwayatAktivitas.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/RecordEditors.h"
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
 #include "main/FORM_UTAMA.h"
@@ -18,8 +19,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -644,7 +648,8 @@ private slots:
         for (int i = 0; i < items.size(); ++i)
             QTest::newRow(qPrintable(items[i])) << items[i] << kCategoryButtons[i];
     }
-    // A new-record item lists its category and focuses its button first.
+    // A new-record item lists its category and focuses its button first, then opens the
+    // category's editor: two history rows, the loader's and the New command's.
     void newRecordItems()
     {
         QFETCH(QString, item);
@@ -652,13 +657,25 @@ private slots:
         prepare(0);
         FORM_UTAMA* w = showMainWindow();
         QVERIFY(w);
+        for (int c = 0; c < 10; ++c)
+            if (const char* banner = core::newRecordInfo(core::DataCategory(c)).banner.indonesian) {
+                QImage picture(40, 10, QImage::Format_RGB32);
+                picture.fill(Qt::gray);
+                QVERIFY(QDir().mkpath(env_->programFolder() + "/image"));
+                QVERIFY(picture.save(env_->programFolder() + "/" + banner, "BMP"));
+            }
         click(w, button == QLatin1String("cmJejaringSosial") ? "cmAgenda" : "cmJejaringSosial");
         const int before = history().size();
+        QWidget* focusedAtEditor = nullptr;
+        testsupport::runOnNextModal([&](QWidget* editor) {
+            focusedAtEditor = w->focusWidget();
+            static_cast<QDialog*>(editor)->reject();
+        });
         child<QAction>(w, item)->trigger();
         QCOMPARE(boldButtons(w), QStringList{button});
-        QCOMPARE(w->focusWidget(), child<ui::ThemedButton>(w, button));
+        QCOMPARE(focusedAtEditor, child<ui::ThemedButton>(w, button));
         QCOMPARE(w->panelText(1), child<ui::ThemedButton>(w, button)->text());
-        QCOMPARE(history().size(), before + 1);
+        QCOMPARE(history().size(), before + 2);
     }
 
     void manage_data()
