@@ -36,3 +36,15 @@ banner BannerJejaringSosialID.bmp 'Jejaring Sosial' 'Data Baru' '#0b5563' '#3fb6
 banner BannerJejaringSosialEN.bmp 'Social Network' 'New Data' '#0b5563' '#3fb6c8'
 banner BannerForumInternet_ID.bmp 'Forum Internet' 'Data Baru' '#6b2c5f' '#c27bb4'
 banner BannerForumInternet_EN.bmp 'Internet Forum' 'New Data' '#6b2c5f' '#c27bb4'
+
+# The banner that the FTP and blog editors carry in both languages: 464 x 74, the product's name
+# above the category's, on black.
+fixed_banner() {
+    convert -size 464x74 xc:black \
+        -font "$font" -pointsize 28 -fill '#e8e8e8' -gravity northwest -annotate +16+6 'Kestrana' \
+        -font "$small" -pointsize 14 -fill '#9fc3e6' -gravity northwest -annotate +18+46 "$2" \
+        -type TrueColor BMP3:"$out/$1"
+}
+
+fixed_banner BannerFTP.bmp 'File Transfer Protocol'
+fixed_banner BannerBloggingWebsite.bmp 'Blogging/Website'
