@@ -13,10 +13,12 @@
 #include "ui/WindowRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -247,10 +249,10 @@ private slots:
                                                  << "Software"
                                                  << "file:///etc/passwd"
                                                  << "";
-        QTest::newRow("a program is no page") << "menuPVT"
-                                              << "Software"
-                                              << "/usr/bin/xterm"
-                                              << "";
+        QTest::newRow("a local path is no page") << "menuPVT"
+                                                 << "Software"
+                                                 << "/etc/passwd"
+                                                 << "";
         QTest::newRow("mail") << "menuHubungiDeveloper"
                               << ""
                               << ""
@@ -304,41 +306,62 @@ private slots:
         setLanguage(language);
         QVERIFY(platform::SettingsStore::write("Website", "Alamat", "https://home.example.net/"));
         MenuHost host;
-        QWidget* owner = nullptr;
-        bool checked = false;
-        testsupport::runOnNextModal([&](QWidget* modal) {
-            owner = modal->parentWidget();
-            QCOMPARE(modal->windowTitle(), caption);
-            QVERIFY(!ui::hasCloseCommand(modal));
-            const QList<QPair<const char*, QString>> texts = {
-                {"Label1", "Veltrano Kestrana"},
-                {"Label2", "Version 1.0"},
-                {"Label3", "Developer/Programmer by"},
-                {"Label8", "Tarvo Quennel"},
-                {"Label5", "Homepage"},
-                {"Label9", "https://home.example.net/"},
-                {"Label6", "E-Mail"},
-                {"Label10", "developer@example.org"},
-                {"Label7", "Check update at :"},
-                {"Label13", "https://www.example.org/software/"},
-            };
-            for (const auto& [name, text] : texts)
-                QCOMPARE(labelOf(modal, name)->text(), text);
-            auto* close = modal->findChild<ui::ThemedButton*>("cmTutup");
-            QVERIFY(close);
-            QCOMPARE(close->text(), button);
-            QCOMPARE(close->buttonStyle(), 1);
-            QCOMPARE(close->backColour(), ui::fromBgr(0xFF9B48));
-            // Esc leaves it open; only its button closes it.
+        // What the box shows is noted while it stands and checked once it has closed, so a
+        // failed check never leaves it open.
+        struct Seen {
+            QWidget* owner = nullptr;
+            QString caption;
+            bool hasClose = true;
+            QMap<QString, QString> texts;
+            QString button;
+            int buttonStyle = 0;
+            QColor buttonColour;
+            bool openAfterEsc = false;
+            bool closedByButton = false;
+        } seen;
+        testsupport::runOnNextModal([&seen](QWidget* modal) {
+            seen.owner = modal->parentWidget();
+            seen.caption = modal->windowTitle();
+            seen.hasClose = ui::hasCloseCommand(modal);
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                seen.texts.insert(label->objectName(), label->text());
             QTest::keyClick(modal, Qt::Key_Escape);
-            QVERIFY(modal->isVisible());
-            checked = true;
-            close->click();
+            seen.openAfterEsc = modal->isVisible();
+            if (auto* close = modal->findChild<ui::ThemedButton*>("cmTutup")) {
+                seen.button = close->text();
+                seen.buttonStyle = close->buttonStyle();
+                seen.buttonColour = close->backColour();
+                close->click();
+                seen.closedByButton = !modal->isVisible();
+            }
+            if (modal->isVisible())
+                modal->close(); // the button did not close it: the check below fails
         });
         host.click("menuTKTN");
         QCOMPARE(env->pendingModalSteps(), 0);
-        QVERIFY(checked);
-        QCOMPARE(owner, &host);
+        QCOMPARE(seen.owner, &host);
+        QCOMPARE(seen.caption, caption);
+        QVERIFY(!seen.hasClose);
+        QVERIFY(seen.openAfterEsc);
+        QVERIFY(seen.closedByButton);
+        QCOMPARE(seen.button, button);
+        QCOMPARE(seen.buttonStyle, 1);
+        QCOMPARE(seen.buttonColour, ui::fromBgr(0xFF9B48));
+        const QList<QPair<QString, QString>> texts = {
+            {"Label1", "Veltrano Kestrana"},
+            {"Label2", "Version 1.0"},
+            {"Label3", "Developer/Programmer by"},
+            {"Label8", "Tarvo Quennel"},
+            {"Label5", "Homepage"},
+            {"Label9", "https://home.example.net/"},
+            {"Label6", "E-Mail"},
+            {"Label10", "developer@example.org"},
+            {"Label7", "Check update at :"},
+            {"Label13", "https://www.example.org/software/"},
+        };
+        for (const auto& [name, text] : texts)
+            QCOMPARE(seen.texts.value(name), text);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void eachLinkOpensItsAddressAndTurnsBlack_data()
