@@ -164,6 +164,12 @@ HelpPages HelpPagesFor(const QString& windowName)
     return {};
 }
 
+void OpenHelpCentre(QWidget* parent)
+{
+    const QString index = QStringLiteral("index.html");
+    OpenHelpPage(index, index, parent);
+}
+
 void OpenHelpPageOf(const QString& windowName, QWidget* parent)
 {
     const HelpPages pages = HelpPagesFor(windowName);

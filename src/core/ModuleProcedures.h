@@ -56,6 +56,8 @@ void CreateUserDatabase();
 // language when it must follow another window than the settings.
 void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWidget* parent = nullptr,
                   int pageLanguage = -1);
+// The help centre: the help index, one page for both languages.
+void OpenHelpCentre(QWidget* parent = nullptr);
 // The help pages of the windows that have a help command (the settings window has one
 // per tab: "FormPengaturan0".."FormPengaturan2").
 struct HelpPages {

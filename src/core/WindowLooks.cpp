@@ -39,6 +39,9 @@ constexpr std::array kLooks = {
     LookRow{WindowId::FormInputSetInternalDatabases, {.colouredKinds = kWindow}},
     LookRow{WindowId::FormRiwayatAktivitas, {.colouredKinds = kWindow, .removeClose = false}},
     LookRow{WindowId::FormSettingRiwayatLebihLanjut, {.colouredKinds = kWindow}},
+    // The About box keeps its design colours and fonts and never stays on top: only no Close.
+    LookRow{WindowId::FormTentang,
+            {.colouredKinds = 0, .hasColourPass = false, .fonts = FontKinds::None, .applyAlwaysOnTop = false}},
 };
 
 constexpr bool rowsInIdOrder()
@@ -49,7 +52,7 @@ constexpr bool rowsInIdOrder()
     return true;
 }
 static_assert(rowsInIdOrder(), "the looks table has one row per WindowId, in WindowId order");
-static_assert(std::size_t(WindowId::FormSettingRiwayatLebihLanjut) + 1 == kLooks.size(), "every WindowId has its row");
+static_assert(std::size_t(WindowId::FormTentang) + 1 == kLooks.size(), "every WindowId has its row");
 
 } // namespace
 

@@ -21,6 +21,7 @@ enum class WindowId {
     FormInputSetInternalDatabases,
     FormRiwayatAktivitas,
     FormSettingRiwayatLebihLanjut,
+    FormTentang,
 };
 
 // How the window dresses: which controls its colour pass paints, how its buttons take theme 0,

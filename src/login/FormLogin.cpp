@@ -6,13 +6,14 @@
 #include "core/MainWindowHost.h"
 #include "core/MakerWebsite.h"
 #include "core/ModuleProcedures.h"
+#include "core/OutsidePrograms.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "core/WindowLooks.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/RememberedLogin.h"
-#include "platform/Launcher.h"
 #include "platform/MessageBox.h"
+#include "platform/ProcessTerminator.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/StarMask.h"
@@ -90,7 +91,7 @@ FormLogin::FormLogin(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("FormLogin"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Login"));
-    endProgram_ = [] { QCoreApplication::exit(0); };
+    endProgram_ = [](int exitCode) { QCoreApplication::exit(exitCode); };
     build();
     load();
     setFixedSize(sizeHint());
@@ -129,7 +130,7 @@ void FormLogin::build()
     menuKB_ = item(menuMenu_, "menuKB");
     menuKB_->setCheckable(true);
     menuMenu_->addSeparator();
-    item(menuMenu_, "menuKeluar");
+    QAction* exit = item(menuMenu_, "menuKeluar");
     QAction* help = item(menuBantuan_, "menuPusatBantuan");
     menuBantuan_->addSeparator();
     QAction* website = item(menuBantuan_, "menuKW");
@@ -208,6 +209,7 @@ void FormLogin::build()
     connect(keyboard, &QAction::triggered, this, &FormLogin::menuKV_Click);
     connect(help, &QAction::triggered, this, &FormLogin::menuPusatBantuan_Click);
     connect(website, &QAction::triggered, this, &FormLogin::menuKW_Click);
+    connect(exit, &QAction::triggered, this, &FormLogin::menuKeluar_Click);
 }
 
 void FormLogin::load()
@@ -423,7 +425,7 @@ void FormLogin::handOver(LoginCheck& check)
     if (outcome == core::MainWindowHost::Outcome::OtherCopyRuns) {
         // The running copy was asked to show itself; this one ends without remembering anything.
         forget();
-        endProgram_();
+        endProgram_(0);
         return;
     }
     SimpanPengaturanKeREGISTRY();
@@ -483,36 +485,43 @@ void FormLogin::menuKB_Click()
 
 void FormLogin::menuKV_Click()
 {
-    const QString keyboard = QStringLiteral("osk.exe");
-    const QString program = platform::Launcher::localProgramFor(keyboard);
-    core::LaunchPath = program.isEmpty() ? keyboard : program;
-    if (!program.isEmpty()) {
-        platform::Launcher::startProgram(program);
-        return;
-    }
-    platform::MessageBox::critical(
-        this,
-        core::byLanguage(QStringLiteral("ErrorMainSystem - File Tidak Ditemukan."),
-                         QStringLiteral("ErrorMainSystem - File Not Found.")),
-        core::byLanguage(QStringLiteral("Maaf file 'osk.exe' yang berfungsi sebagai keyboard virtual\ntidak ditemukan "
-                                        "dalam sistem operasi Anda!\nSilahkan hubungi administrator Anda untuk "
-                                        "menyelesaikan masalah ini!"),
-                         QStringLiteral("Sorry file 'osk.exe' which function as virtual keyboard\nis not found in your "
-                                        "operating system!\nPlease contact your administrator to resolve this "
-                                        "problem!")));
+    core::StartOutsideProgram(core::OutsideProgram::VirtualKeyboard, this);
 }
 
 void FormLogin::menuPusatBantuan_Click()
 {
-    // The help index in both languages; the missing-help box when it is not installed.
-    const QString index = QStringLiteral("index.html");
-    core::OpenHelpPage(index, index, this);
+    core::OpenHelpCentre(this);
 }
 
 void FormLogin::menuKW_Click()
 {
-    // The shell's answer is not looked at.
-    core::ShellOpen(core::MakerWebsiteAddress());
+    // The desktop's answer is not looked at.
+    core::OpenMakerEndpoint(core::MakerEndpoint::HomePage);
+}
+
+void FormLogin::menuKeluar_Click()
+{
+    if (platform::MessageBox::question(
+            this, core::byLanguage(QStringLiteral("Keluar?"), QStringLiteral("Exit?")),
+            core::byLanguage(QStringLiteral("Anda yakin ingin keluar?"), QStringLiteral("Are you sure to exit?"))) !=
+        platform::MessageBox::Yes)
+        return;
+    MatikanProcessTool();
+    // Nothing is saved on the way out; the program's own process ends last, and cleanly.
+    endProgram_(0);
+}
+
+QStringList FormLogin::ExitImageNames()
+{
+    // The program's own image keeps the Windows name; the terminator matches names without
+    // regard to a ".exe" ending, so it stands for this program's executable "ktn".
+    return core::CompanionImageNames() << QStringLiteral("ktn.exe");
+}
+
+void FormLogin::MatikanProcessTool()
+{
+    for (const QString& image : ExitImageNames())
+        platform::ProcessTerminator::terminateByName(image);
 }
 
 } // namespace login

@@ -4,6 +4,7 @@
 #include "login/LoginCheck.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -45,6 +46,14 @@ public:
     void menuKV_Click();
     void menuPusatBantuan_Click();
     void menuKW_Click();
+    // The exit: asks, and on Yes ends the companion tools and the other running copies of the
+    // program, then the program itself with exit code 0.
+    void menuKeluar_Click();
+    // Ends the companion tools and every other running copy of this program (same user only,
+    // never this process), in the order of ExitImageNames().
+    static void MatikanProcessTool();
+    // The image names the exit ends: the three companion tools, then the program's own.
+    static QStringList ExitImageNames();
 
     // One 20 ms step of the login progress (TimerProgress); tests call it directly. The 100th
     // step stops the timer and hands over once the worker's check is done as well.
@@ -52,9 +61,9 @@ public:
     // From a valid click on "&Login" until the window is idle again.
     bool loginInProgress() const { return inProgress_; }
 
-    // What ends this copy of the program when another copy runs; by default the
-    // application's event loop ends with 0.
-    void setEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+    // What ends this copy of the program, with its exit code: after the exit, or when another
+    // copy runs. By default the application's event loop ends with the code.
+    void setEndProgram(std::function<void(int exitCode)> end) { endProgram_ = std::move(end); }
 
 private:
     void build();
@@ -83,7 +92,7 @@ private:
     QPointer<QThread> worker_;
     std::shared_ptr<LoginCheck> check_;
     std::optional<db::Error> lookUpFailure_; // the login database could not be read
-    std::function<void()> endProgram_;
+    std::function<void(int exitCode)> endProgram_;
 };
 
 } // namespace login

@@ -28,6 +28,11 @@ const std::vector<ProgramMapping>& programTable()
         {"osk.exe", {"onboard", "florence", "matchbox-keyboard"}},
         {"notepad.exe", {"gnome-text-editor", "gedit", "kate", "mousepad", "xed", "pluma", "leafpad"}},
         {"stikynot.exe", {"xpad", "knotes", "indicator-stickynotes"}},
+        // The maker's companion tools keep their names without the Windows ending; they are
+        // installed in folders of their own under the program folder, not on PATH.
+        {"zarnquil v2.0.exe", {"Zarnquil v2.0"}},
+        {"plovendra v1.0.exe", {"Plovendra v1.0"}},
+        {"maskoret v2.0.exe", {"Maskoret v2.0"}},
     };
     return table;
 }

@@ -27,7 +27,8 @@ public:
 
     // The Linux program that stands in for a Windows program name ("osk.exe",
     // "Notepad.exe", "StikyNot.exe"): the first candidate found on PATH, or "" if none.
-    // Unknown names come back as the name without ".exe".
+    // The candidates of the companion tools ("Maskoret v2.0.exe") are their file names
+    // under the program folder. Unknown names come back as the name without ".exe".
     static QString localProgramFor(const QString& windowsName);
     static QStringList candidatesFor(const QString& windowsName);
 

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <unistd.h>
 
 using Icon = platform::MessageBox::Icon;
 using testsupport::TestEnvironment;
@@ -428,13 +429,13 @@ private slots:
     {
         host.answer = FakeHost::Answer::OtherCopy;
         login::FormLogin w;
-        int ended = 0;
-        w.setEndProgram([&ended] { ++ended; });
+        QList<int> endedWith;
+        w.setEndProgram([&endedWith](int code) { endedWith << code; });
         w.show();
         item(w, "menuIK")->trigger();
         type(w, "budi", kPassword);
         QVERIFY(runProgress(w));
-        QCOMPARE(ended, 1);
+        QCOMPARE(endedWith, QList<int>{0});
         QVERIFY(!core::Session::current().isLoggedIn());
         QVERIFY(!platform::SettingsStore::contains("login", "menuIK"));
     }
@@ -627,6 +628,67 @@ private slots:
         item(w, "menuKW")->trigger();
         QCOMPARE(env->launches().size(), 2);
         QCOMPARE(env->launches().last().target, "https://ktn.example.net/");
+    }
+
+    void theExitEndsTheToolsAndTheOtherCopiesThenItself_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << 0 << "Keluar?"
+                             << "Anda yakin ingin keluar?" << int(platform::MessageBox::Yes);
+        QTest::newRow("Yes, English") << 1 << "Exit?"
+                                      << "Are you sure to exit?" << int(platform::MessageBox::Yes);
+        QTest::newRow("No") << 0 << "Keluar?"
+                            << "Anda yakin ingin keluar?" << int(platform::MessageBox::No);
+        QTest::newRow("No, English") << 1 << "Exit?"
+                                     << "Are you sure to exit?" << int(platform::MessageBox::No);
+    }
+    void theExitEndsTheToolsAndTheOtherCopiesThenItself()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, question);
+        QFETCH(int, answer);
+        const uid_t me = ::getuid();
+        const qint64 self = QCoreApplication::applicationPid();
+        // Listed in no useful order, with look-alikes that must survive.
+        env->setProcesses({
+            {101, me, "Maskoret v2.0"},
+            {102, me, "ktn"}, // another copy of the program
+            {103, me, "Zarnquil v2.0"},
+            {104, me, "Maskoret v1.3"},  // the tool under another image name
+            {105, me, "xMaskoret v2.0"}, // a name that only ends like the tool's
+            {106, me + 1, "ktn"},        // another user's copy
+            {self, me, "ktn"},           // this process
+            {107, me, "PLOVENDRA V1.0.EXE"},
+            {108, me, "ktn-helper"},
+            {109, me, "Zarnquil v2.0"},
+        });
+        setLanguage(language);
+        login::FormLogin w;
+        w.show();
+        QList<int> endedWith;
+        qsizetype terminatedBeforeEnd = -1;
+        w.setEndProgram([&](int code) {
+            endedWith << code;
+            terminatedBeforeEnd = env->terminated().size();
+        });
+        env->expectBox(Icon::Question, title, platform::MessageBox::Answer(answer), question);
+        item(w, "menuKeluar")->trigger();
+        QCOMPARE(platform::ConfirmAnswer, answer);
+        if (answer == platform::MessageBox::No) {
+            QVERIFY(env->terminated().isEmpty());
+            QVERIFY(endedWith.isEmpty());
+            QVERIFY(w.isVisible());
+            QVERIFY(idle(w));
+            return;
+        }
+        // The companion tools in their order, then the other copies; this process never.
+        QCOMPARE(env->terminated(), (QList<qint64>{103, 109, 107, 101, 102}));
+        QCOMPARE(endedWith, QList<int>{0});
+        QCOMPARE(terminatedBeforeEnd, env->terminated().size());
     }
 
     void captionsFollowTheLanguage_data()

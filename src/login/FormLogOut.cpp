@@ -1,0 +1,109 @@
+#include "login/FormLogOut.h"
+
+#include "core/Language.h"
+#include "core/WindowLooks.h"
+#include "ui/Appearance.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <array>
+
+namespace login {
+namespace {
+
+constexpr int kAnimationInterval = 300; // ms
+constexpr quint32 kBackColour = 0xE0E0E0;
+constexpr int kWidth = 3420 / 15; // twips to pixels
+constexpr int kHeight = 780 / 15;
+
+const QString kCaption = QStringLiteral("LogOuting");
+
+// The wait line's four states in each language, in the order of the cycle: three dots, none,
+// one, two, and back to three.
+const std::array<QString, 4> kWaitLines[] = {
+    {QStringLiteral("Mohon tunggu. Sedang mengeluarkan . . ."), QStringLiteral("Mohon tunggu. Sedang mengeluarkan"),
+     QStringLiteral("Mohon tunggu. Sedang mengeluarkan ."), QStringLiteral("Mohon tunggu. Sedang mengeluarkan . .")},
+    {QStringLiteral("Please wait. Logouting . . ."), QStringLiteral("Please wait. Logouting"),
+     QStringLiteral("Please wait. Logouting ."), QStringLiteral("Please wait. Logouting . .")},
+};
+
+// The caption's six states: "LogOuting" followed by none to five dots.
+constexpr int kCaptionStates = 6;
+QString captionState(int dots)
+{
+    return kCaption + QString(QStringLiteral(" .")).repeated(dots);
+}
+
+// The state after `text` in a cycle of `count` states, or `text` itself when it is none of them.
+template <class StateAt> QString nextInCycle(const QString& text, int count, StateAt stateAt)
+{
+    for (int i = 0; i < count; ++i)
+        if (stateAt(i) == text)
+            return stateAt((i + 1) % count);
+    return text;
+}
+
+} // namespace
+
+FormLogOut::FormLogOut(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("FormLogOut"));
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(kCaption);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    setFont(arial);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, ui::fromBgr(kBackColour));
+    setPalette(back);
+    setAutoFillBackground(true);
+
+    label1_ = new QLabel(QStringLiteral("Harap Tunggu. Sedang mengeluarkan . . ."));
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label2_ = new QLabel(QStringLiteral("Sedang menyimpan data . . . (100%)"));
+    label2_->setObjectName(QStringLiteral("Label2"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(240 / 15, 120 / 15, 240 / 15, 0);
+    layout->setSpacing(0);
+    layout->addWidget(label1_);
+    layout->addWidget(label2_);
+    layout->addStretch();
+    setFixedSize(kWidth, kHeight);
+
+    timerLabel1_ = new QTimer(this);
+    timerLabel1_->setObjectName(QStringLiteral("TimerLabel1"));
+    timerLabel1_->setInterval(kAnimationInterval);
+    connect(timerLabel1_, &QTimer::timeout, this, &FormLogOut::tick);
+
+    load();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    timerLabel1_->start();
+}
+
+void FormLogOut::load()
+{
+    label1_->setText(kWaitLines[core::UiLanguage() == 1 ? 1 : 0][0]);
+    // No Close, always-on-top and the fonts; the box keeps its own colours and caption.
+    core::Dress(this, core::WindowId::FormLogOut);
+}
+
+void FormLogOut::tick()
+{
+    const std::array<QString, 4>& lines = kWaitLines[core::UiLanguage() == 1 ? 1 : 0];
+    label1_->setText(nextInCycle(label1_->text(), int(lines.size()), [&lines](int i) { return lines[i]; }));
+    setWindowTitle(nextInCycle(windowTitle(), kCaptionStates, captionState));
+}
+
+void FormLogOut::setProgress(int percent)
+{
+    label2_->setText(
+        core::byLanguage(QStringLiteral(" Sedang menyimpan data . . . ("), QStringLiteral(" Saving all data . . . (")) +
+        QString::number(percent) + QStringLiteral(" %)"));
+}
+
+} // namespace login
