@@ -29,8 +29,14 @@ int main(int argc, char** argv)
     // The login window is the first window: its load shows the account window first when no
     // account exists yet.
     login::FormLogin window;
+    core::MainWindowHost::loginWindowShower() = [&window] {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    };
     window.show();
     const int code = app.exec();
     core::MainWindowHost::installed() = nullptr;
+    core::MainWindowHost::loginWindowShower() = {};
     return code;
 }

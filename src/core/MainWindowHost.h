@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -20,6 +21,13 @@ public:
     // `typedName` for the status bar's user panel, binds its data, sets its caption and shows it.
     // Throws db::Error when the user's database cannot be opened or read (nothing is left shown).
     virtual Outcome showMainWindow(const QString& typedName) = 0;
+
+    // Shows the login window again after a log-out; the program installs it with the login window.
+    static std::function<void()>& loginWindowShower()
+    {
+        static std::function<void()> show;
+        return show;
+    }
 
     // The host the program installed; null in tests that install none.
     static MainWindowHost*& installed()

@@ -33,6 +33,8 @@ const Piece pieces[] = {
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
     {"MainWindowHost", [] { return MainWindowHost::installed() != nullptr; },
      [] { MainWindowHost::installed() = nullptr; }},
+    {"loginWindowShower", [] { return bool(MainWindowHost::loginWindowShower()); },
+     [] { MainWindowHost::loginWindowShower() = {}; }},
     {"recordEditorMaker", [] { return bool(recordEditorMaker()); }, [] { recordEditorMaker() = {}; }},
     {"passwordGate", [] { return bool(FormPengaturan::passwordGate()); }, [] { FormPengaturan::passwordGate() = {}; }},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},

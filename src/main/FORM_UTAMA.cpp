@@ -9,11 +9,15 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"
+#include "core/Session.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
+#include "login/FormLogOut.h"
 #include "main/StandInEditor.h"
+#include "main/ToolCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -450,6 +454,10 @@ void FORM_UTAMA::buildMenus()
     statusBarItem->setChecked(true);
     connect(statusBarItem, &QAction::triggered, this, [this](bool checked) {
         showStatusBar(checked);
+        core::guarded(this, [checked] {
+            core::AppendActivityEntry(checked ? "Status bar ditampilkan" : "Status bar disembunyikan",
+                                      checked ? "Status bar is viewed" : "Status bar is hide");
+        });
         platform::SettingsStore::write(kSettingsSection, kStatusBarKey,
                                        checked ? QStringLiteral("True") : QStringLiteral("False"));
     });
@@ -471,6 +479,12 @@ void FORM_UTAMA::connectCommands()
     connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
+    connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
+    ConnectToolAndHelpMenus(this);
+    TimerProgress_ = new QTimer(this);
+    TimerProgress_->setObjectName(QStringLiteral("TimerProgress"));
+    TimerProgress_->setInterval(35);
+    connect(TimerProgress_, &QTimer::timeout, this, &FORM_UTAMA::TimerProgress_Timer);
 }
 
 void FORM_UTAMA::buildStatusBar()
@@ -847,6 +861,51 @@ void FORM_UTAMA::showStatusBar(bool shown)
 void FORM_UTAMA::menuBS_Click()
 {
     action("menuBS")->trigger();
+}
+
+void FORM_UTAMA::menuLogOut_Click()
+{
+    const QString text =
+        core::byLanguage("Anda yakin ingin Log Out dari Akun Anda? ", "Are You sure to Log Out from your account? ") +
+        QStringLiteral("\n(") + panelText(2) + QLatin1Char(')');
+    if (platform::MessageBox::question(this, QStringLiteral("Log Out?"), text) != platform::MessageBox::Yes)
+        return;
+    auto* box = new login::FormLogOut;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->load();
+    box->show();
+    logOutBox_ = box;
+    ProgressLogOut_->setValue(0);
+    TimerProgress_->start();
+    TimerProgress_Timer();
+    ProgressLogOut_->show();
+    setEnabled(false);
+}
+
+void FORM_UTAMA::TimerProgress_Timer()
+{
+    const int value = std::min(ProgressLogOut_->value() + 1, 100);
+    if (value >= 100)
+        TimerProgress_->stop();
+    ProgressLogOut_->setValue(value);
+    if (auto* box = qobject_cast<login::FormLogOut*>(logOutBox_.data()))
+        box->setProgress(value);
+    if (value < 100)
+        return;
+    if (logOutBox_)
+        logOutBox_->close();
+    // The user leaves: the key is wiped (whatever still holds it can no longer read a secret)
+    // and the user's connections let go of the file.
+    core::Session::current().logOut();
+    core::UserConnection().close();
+    core::DataLoginConnection().close();
+    ADODC_UTAMA_.close();
+    AdodcDataLogin_.close();
+    model_->reload();
+    close();
+    deleteLater();
+    if (core::MainWindowHost::loginWindowShower())
+        core::MainWindowHost::loginWindowShower()();
 }
 
 void FORM_UTAMA::menuaPengaturan_Click()

@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <optional>
 
@@ -106,6 +107,10 @@ public:
     // Shows or hides the status bar and saves the choice.
     void menuBS_Click();
     void menuaPengaturan_Click();
+    // Log-out: the question, then the wait box and the 35 ms progress; at 100 the window closes,
+    // the user's key is wiped and the login window shows again. Tests call the step directly.
+    void menuLogOut_Click();
+    void TimerProgress_Timer();
 
     db::Recordset& ADODC_UTAMA() { return ADODC_UTAMA_; }
     db::Recordset& AdodcDataLogin() { return AdodcDataLogin_; }
@@ -153,6 +158,8 @@ private:
     QMenu* MKK_ = nullptr;
     QProgressBar* ProgressLogOut_ = nullptr;
     QTimer* TimerWaktu_ = nullptr;
+    QTimer* TimerProgress_ = nullptr;
+    QPointer<QWidget> logOutBox_;
     QTimer* timerDefaultTampilkanData_ = nullptr;
     std::array<QLabel*, kPanelCount> panels_{};
 };

@@ -1,0 +1,138 @@
+// Log-out from the main window: the question, the wait box and its progress, then the main
+// window gone, the key wiped and the login window shown again.
+
+#include "core/ActivityHistory.h"
+#include "core/Connections.h"
+#include "core/FormRiwayatAktivitas.h"
+#include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
+#include "core/Session.h"
+#include "login/FormLogOut.h"
+#include "main/FORM_UTAMA.h"
+#include "main/MainWindowHost.h"
+#include "platform/SingleInstance.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+using Icon = platform::MessageBox::Icon;
+using main_window::FORM_UTAMA;
+
+class TestLogOut : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<platform::SingleInstance> instance;
+    std::unique_ptr<main_window::Host> host;
+    int loginShown = 0;
+
+    FORM_UTAMA* mainWindow(int language)
+    {
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        env->createAccount("budiman", "rahasia-1");
+        if (!env->logIn("budiman", "rahasia-1"))
+            return nullptr;
+        instance = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
+        host = std::make_unique<main_window::Host>(*instance);
+        core::MainWindowHost::loginWindowShower() = [this] { ++loginShown; };
+        if (host->showMainWindow("Budiman") != core::MainWindowHost::Outcome::Shown)
+            return nullptr;
+        host->window()->timerDefaultTampilkanData_Timer();
+        return host->window();
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        loginShown = 0;
+    }
+    void cleanup()
+    {
+        host.reset();
+        instance.reset();
+        env.reset();
+    }
+
+    void theRoadFromTheQuestionToTheLoginWindow_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("progress"); // after the first step
+        QTest::newRow("id") << 0 << "Anda yakin ingin Log Out dari Akun Anda? \n(Budiman)"
+                            << " Sedang menyimpan data . . . (1 %)";
+        QTest::newRow("en") << 1 << "Are You sure to Log Out from your account? \n(Budiman)"
+                            << " Saving all data . . . (1 %)";
+    }
+    void theRoadFromTheQuestionToTheLoginWindow()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, question);
+        QFETCH(QString, progress);
+        QPointer<FORM_UTAMA> w = mainWindow(language);
+        QVERIFY(w);
+        env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::Yes, question);
+        w->findChild<QAction*>("menuLogOut")->trigger();
+
+        auto* box = testsupport::topLevel<login::FormLogOut>();
+        QVERIFY(box);
+        QCOMPARE(box->findChild<QLabel*>("Label2")->text(), progress);
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(w->findChild<QProgressBar*>("ProgressLogOut")->value(), 1);
+        QVERIFY(core::Session::current().isLoggedIn());
+
+        for (int step = 2; step < 100; ++step)
+            w->TimerProgress_Timer();
+        QVERIFY(w); // still there at 99
+        QCOMPARE(loginShown, 0);
+        w->TimerProgress_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QVERIFY(!testsupport::topLevel<login::FormLogOut>());
+        QCOMPARE(loginShown, 1);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::current().recordKey().isValid());
+        QVERIFY(!core::UserConnection().isOpen());
+    }
+
+    void answeringNoChangesNothing()
+    {
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::No);
+        w->menuLogOut_Click();
+        QVERIFY(w->isEnabled());
+        QVERIFY(!testsupport::topLevel<login::FormLogOut>());
+        QVERIFY(core::Session::current().isLoggedIn());
+        QCOMPARE(loginShown, 0);
+    }
+
+    // The history window left open shows nothing of the user who left.
+    void theHistoryWindowForgetsTheUser()
+    {
+        QPointer<FORM_UTAMA> w = mainWindow(0);
+        QVERIFY(w);
+        core::FormRiwayatAktivitas* history = core::FormRiwayatAktivitas::showHistory();
+        QVERIFY(history);
+        QVERIFY(history->findChild<QAbstractItemView*>()->model()->rowCount() > 0);
+        env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::Yes);
+        w->menuLogOut_Click();
+        for (int step = 2; step <= 100; ++step)
+            w->TimerProgress_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(history, &activate);
+        QCOMPARE(history->findChild<QAbstractItemView*>()->model()->rowCount(), 0);
+        history->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_MAIN(TestLogOut)
+#include "tst_logout.moc"
