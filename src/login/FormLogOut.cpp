@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace login {
@@ -87,9 +88,19 @@ FormLogOut::FormLogOut(QWidget* parent) : QWidget(parent, Qt::Tool)
 
 void FormLogOut::load()
 {
-    label1_->setText(kWaitLines[core::UiLanguage() == 1 ? 1 : 0][0]);
+    const int language = core::UiLanguage() == 1 ? 1 : 0;
+    label1_->setText(kWaitLines[language][0]);
     // No Close, always-on-top and the fonts; the box keeps its own colours and caption.
     core::Dress(this, core::WindowId::FormLogOut);
+    // The design size, grown so that the longest line of the animation and of the progress
+    // fits in the font the box ended up with.
+    int widest = label2_->fontMetrics().horizontalAdvance(
+        core::byLanguage(" Sedang menyimpan data . . . (100 %)", " Saving all data . . . (100 %)"));
+    for (const QString& line : kWaitLines[language])
+        widest = std::max(widest, label1_->fontMetrics().horizontalAdvance(line));
+    const QMargins margins = layout()->contentsMargins();
+    setFixedSize(std::max(kWidth, widest + margins.left() + margins.right() + 4),
+                 std::max(kHeight, sizeHint().height()));
 }
 
 void FormLogOut::tick()

@@ -41,6 +41,23 @@ private slots:
     }
     void cleanup() { env.reset(); }
 
+    // Every line the box will show fits in it, whatever font it got.
+    void everyLineFits()
+    {
+        for (const int language : {0, 1}) {
+            setSetting(core::Setting::cmbBahasa, language);
+            login::FormLogOut w;
+            w.show();
+            w.setProgress(100);
+            for (int step = 0; step < 4; ++step) {
+                for (QLabel* l : w.findChildren<QLabel*>())
+                    QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                             qPrintable(l->text()));
+                w.tick();
+            }
+        }
+    }
+
     void theLoadWritesTheWaitLineOnly_data()
     {
         QTest::addColumn<int>("language");
