@@ -135,7 +135,8 @@ void FormInternalDatabases::build()
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    // tbAgama's key column is 20 twips wide: hidden in effect, so the header must let it be.
+    grid_->horizontalHeader()->setMinimumSectionSize(0);
     grid_->setMinimumSize(twipsToPixels(7000), twipsToPixels(4000));
     model_->followSelection(grid_->selectionModel());
 
