@@ -1,4 +1,5 @@
 #include "core/Connections.h"
+#include "core/FormMasukkanPassword.h"
 #include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
 #include "crypto/Secrets.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     // started up to its login, as before.
     platform::SingleInstance instance;
     main_window::install(instance);
+    core::FormMasukkanPassword::install();
 
     // The login window is the first window: its load shows the account window first when no
     // account exists yet.

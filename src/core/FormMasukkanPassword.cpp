@@ -1,0 +1,183 @@
+#include "core/FormMasukkanPassword.h"
+
+#include "core/CategoryListing.h"
+#include "core/Connections.h"
+#include "core/FormInternalDatabases.h"
+#include "core/FormPengaturan.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/Session.h"
+#include "core/WindowLooks.h"
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "platform/MessageBox.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/StarMask.h"
+#include "ui/ThemedButton.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace core {
+namespace {
+const ui::Caption kCaptions[] = {
+    {"FormMasukkanPassword", {"Masukan Password", "Your Password"}},
+    {"Label1", {"Nama Pengguna", "UserName"}},
+    {"Label3", {"Password", "Password"}},
+    {"cmOK", {"&OK", "&OK"}},
+    {"cmBatal", {"Batal", "Cancel"}},
+};
+} // namespace
+
+FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormMasukkanPassword"));
+    // A fixed tool window without minimise and maximise; it keeps its Close command.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    setAutoFillBackground(true);
+
+    auto* grid = new QGridLayout;
+    const auto addRow = [this, grid](int row, const char* labelName, QLineEdit* box) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(labelName));
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(new QLabel(QStringLiteral(":"), this), row, 1);
+        grid->addWidget(box, row, 2);
+    };
+    userName_ = new QLineEdit(this);
+    userName_->setObjectName(QStringLiteral("TextNamaPengguna"));
+    ui::setControlKind(userName_, ui::ControlKind::XPText);
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("textPassword"));
+    addRow(0, "Label1", userName_);
+    addRow(1, "Label3", password_);
+    grid->setColumnMinimumWidth(2, twipsToPixels(2535));
+
+    auto* ok = new ui::ThemedButton(QString(), this);
+    ok->setObjectName(QStringLiteral("cmOK"));
+    ok->setDefault(true);
+    auto* cancel = new ui::ThemedButton(QString(), this);
+    cancel->setObjectName(QStringLiteral("cmBatal"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &FormMasukkanPassword::cmOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &FormMasukkanPassword::cmBatal_Click);
+
+    // The load.
+    AturKontrol();
+    PENGATURAN_WARNA();
+    PENGATURAN_BAHASA();
+    setFixedSize(sizeHint());
+    centreOnScreen(this);
+}
+
+void FormMasukkanPassword::install()
+{
+    FormPengaturan::passwordGate() = &FormMasukkanPassword::showGate;
+}
+
+void FormMasukkanPassword::showGate(QWidget* owner)
+{
+    // Each opening is a new gate; a verified password takes it away before the editor opens,
+    // so closing the editor returns to the owner.
+    QPointer<FormMasukkanPassword> gate = new FormMasukkanPassword(owner);
+    const bool verified = gate->exec() == QDialog::Accepted;
+    delete gate.data();
+    if (!verified)
+        return;
+    QPointer<FormInternalDatabases> editor = new FormInternalDatabases(owner);
+    editor->exec();
+    delete editor.data();
+}
+
+void FormMasukkanPassword::AturKontrol()
+{
+    userName_->setReadOnly(true);
+    userName_->setText(Session::current().userName());
+    password_->clear();
+    ui::useStarMask(password_);
+}
+
+void FormMasukkanPassword::PENGATURAN_WARNA()
+{
+    // Colours, button theme, always-on-top and fonts; the Close command stays.
+    Dress(this, WindowId::FormMasukkanPassword);
+}
+
+void FormMasukkanPassword::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, kCaptions, UiLanguage());
+}
+
+bool FormMasukkanPassword::passwordVerifies() const
+{
+    db::Database& login = LoginConnection();
+    if (!login.isOpen())
+        OpenLoginDatabase();
+    // Any row of the name may hold the password: account creation never makes two, but the
+    // table may still have them.
+    db::Statement rows = login.prepare(QStringLiteral("SELECT Password FROM tbLogin WHERE Nama_Pengguna = ?1"));
+    rows.bind(1, userName_->text());
+    const QString typed = password_->text();
+    while (rows.step())
+        if (crypto::verifyPassword(rows.text(0), typed))
+            return true;
+    return false;
+}
+
+void FormMasukkanPassword::refuse()
+{
+    platform::MessageBox::critical(
+        this, byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
+        byLanguage(
+            QStringLiteral("Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\n"
+                           "Silahkan periksa kembali!"),
+            QStringLiteral("Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!")));
+    password_->clear();
+    password_->setFocus();
+}
+
+void FormMasukkanPassword::cmOK_Click()
+{
+    if (password_->text().isEmpty()) {
+        platform::MessageBox::exclamation(
+            this, byLanguage(QStringLiteral("Password Salah"), QStringLiteral("Wrong Password")),
+            byLanguage(QStringLiteral("Maaf password Anda salah!\n"
+                                      "Untuk melakukan setting internal database, Anda harus melewati keamanan ini."),
+                       QStringLiteral("Sorry, your password is wrong!\n"
+                                      "For setting up the internal database, you must pass this security.")));
+        password_->setFocus();
+        return;
+    }
+    // A login database that cannot be read is told in the error box; the gate stays open.
+    bool verified = false;
+    if (!guarded(this, [this, &verified] { verified = passwordVerifies(); }))
+        return;
+    if (!verified) {
+        refuse();
+        return;
+    }
+    password_->clear();
+    accept();
+}
+
+void FormMasukkanPassword::cmBatal_Click()
+{
+    reject();
+}
+
+} // namespace core
