@@ -1,5 +1,6 @@
 #include "core/Connections.h"
 #include "core/FormMasukkanPassword.h"
+#include "core/FormMasukkanPassword.h"
 #include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
 #include "crypto/Secrets.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     // started up to its login, as before.
     platform::SingleInstance instance;
     main_window::install(instance);
+    // The settings window's "Set Internal Databases" asks for the password first.
+    core::FormMasukkanPassword::install();
     core::FormMasukkanPassword::install();
 
     // The login window is the first window: its load shows the account window first when no
