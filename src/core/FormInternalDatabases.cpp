@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -111,8 +110,6 @@ FormInternalDatabases::FormInternalDatabases(QWidget* owner) : QDialog(owner)
     setFixedSize(sizeHint());
     centreOnScreen(this);
 }
-
-FormInternalDatabases::~FormInternalDatabases() = default;
 
 void FormInternalDatabases::build()
 {

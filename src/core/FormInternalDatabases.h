@@ -41,7 +41,6 @@ class FormInternalDatabases : public QDialog {
     Q_OBJECT
 public:
     explicit FormInternalDatabases(QWidget* owner = nullptr);
-    ~FormInternalDatabases() override;
 
     void AturKontrol();
     void PENGATURAN_WARNA();

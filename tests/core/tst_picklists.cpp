@@ -179,7 +179,7 @@ struct GateRun {
 GateRun runGate(QWidget* settings, const QString& typed)
 {
     GateRun run;
-    testsupport::runOnNextModal([&run, typed, settings](QWidget* modal) {
+    testsupport::runOnNextModal([&run, typed](QWidget* modal) {
         const auto close = qScopeGuard([modal] {
             if (modal->isVisible())
                 static_cast<QDialog*>(modal)->reject();
