@@ -1,6 +1,5 @@
 #include "core/Connections.h"
 #include "core/FormMasukkanPassword.h"
-#include "core/FormMasukkanPassword.h"
 #include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
 #include "crypto/Secrets.h"
@@ -28,7 +27,6 @@ int main(int argc, char** argv)
     platform::SingleInstance instance;
     main_window::install(instance);
     // The settings window's "Set Internal Databases" asks for the password first.
-    core::FormMasukkanPassword::install();
     core::FormMasukkanPassword::install();
 
     // The login window is the first window: its load shows the account window first when no
