@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "login/LoginCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,34 +81,16 @@ LoginResult logIn(const QString& userName, const QString& password)
     if (!QFileInfo::exists(db::loginDatabasePath()))
         return LoginResult::NoLoginDatabase;
     core::OpenLoginDatabase();
-    db::Recordset found(core::LoginConnection());
-    found.open(QStringLiteral("SELECT * FROM tbLogin WHERE Nama_Pengguna = ?1"), {userName});
-    if (found.recordCount() == 0)
+    const QList<login::AccountCandidate> found = login::findAccounts(core::LoginConnection(), userName);
+    if (found.isEmpty())
         return LoginResult::NoAccount;
-    const int passwordField = found.fieldIndex(QStringLiteral("Password"));
-    QString storedName; // the session holds the name as stored: it builds the database path
-    for (found.moveFirst(); !found.eof() && storedName.isEmpty(); found.moveNext())
-        if (crypto::verifyPassword(found.field(passwordField), password))
-            storedName = found.field(QStringLiteral("Nama_Pengguna"));
-    if (storedName.isEmpty())
+    // The program's own check: verification, then the record key from the user database.
+    login::LoginCheck check = login::checkLogin(found, password);
+    if (check.outcome == login::LoginCheck::Refused)
         return LoginResult::WrongPassword;
-    if (!db::isValidUserName(storedName))
-        throw db::Error(QStringLiteral("The stored user name \"%1\" cannot be a folder name.").arg(storedName));
-
-    // The record key comes from the user database's own copy of the hash.
-    QString storedHash;
-    {
-        db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(storedName));
-        db::Recordset dataLogin(user);
-        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
-        storedHash = dataLogin.field(1);
-    }
-    crypto::RecordKey key = crypto::RecordKey::derive(password, storedHash);
-    if (!key.isValid())
-        throw db::Error(
-            QStringLiteral("No record key for \"%1\": tbDataLogin holds no password hash.").arg(storedName));
-    core::Session::current().logIn(storedName, std::move(key));
+    if (check.outcome == login::LoginCheck::DatabaseFailed)
+        throw db::Error(check.failure);
+    core::Session::current().logIn(check.storedName, std::move(check.key));
     core::ReopenUserConnection();
     return LoginResult::LoggedIn;
 }

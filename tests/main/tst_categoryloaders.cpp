@@ -14,6 +14,7 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
+#include "support/LoggedInHost.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 
@@ -54,15 +55,15 @@ void setLanguage(int language)
     QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
 }
 
-// What one stored record shows in a list cell. `spec` names the field; "TTL*" is the identity
+// What one stored record shows in a list cell. `field` names the field; "TTL*" is the identity
 // listing's joined place and date of birth, a leading "*" a secret shown masked.
-QString cell(const QString& spec, const QString& record)
+QString cell(const QString& field, const QString& record)
 {
-    if (spec == QLatin1String("TTL*"))
+    if (field == QLatin1String("TTL*"))
         return QStringLiteral("TempatLahir-%1, TanggalLahir-%1-BulanLahir-%1-TahunLahir-%1").arg(record);
-    if (spec.startsWith(QLatin1Char('*')))
+    if (field.startsWith(QLatin1Char('*')))
         return QStringLiteral("********");
-    return spec + QLatin1Char('-') + record;
+    return field + QLatin1Char('-') + record;
 }
 
 // Every record that the test stores gets, in each column, the column's name, "-" and its mark;
@@ -95,12 +96,7 @@ private:
 
     void prepare(int language)
     {
-        setLanguage(language);
-        account_ = env_->createAccount(kUser, kPassword);
-        QVERIFY(env_->logIn(kUser, kPassword));
-        instance_ = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
-        host_ = std::make_unique<main_window::Host>(*instance_);
-        core::MainWindowHost::installed() = host_.get();
+        QVERIFY(testsupport::prepareLoggedInHost(*env_, language, kUser, kPassword, account_, instance_, host_));
     }
     // The main window after the login, its start timer already run (the identity list).
     FORM_UTAMA* showMainWindow()

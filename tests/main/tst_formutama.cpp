@@ -13,6 +13,7 @@
 #include "main/MainWindowHost.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "support/LoggedInHost.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 
@@ -69,12 +70,7 @@ private:
     // A logged-in account and a host on a single-instance object of this test's own.
     void prepare(int language)
     {
-        setLanguage(language);
-        account_ = env_->createAccount(kUser, kPassword);
-        QVERIFY(env_->logIn(kUser, kPassword));
-        instance_ = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
-        host_ = std::make_unique<main_window::Host>(*instance_);
-        core::MainWindowHost::installed() = host_.get();
+        QVERIFY(testsupport::prepareLoggedInHost(*env_, language, kUser, kPassword, account_, instance_, host_));
     }
     // What the login does after checking the password.
     FORM_UTAMA* showMainWindow()

@@ -11,6 +11,7 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
+#include "support/LoggedInHost.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
@@ -34,12 +35,9 @@ class TestLogOut : public QObject {
 
     FORM_UTAMA* mainWindow(int language)
     {
-        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
-        env->createAccount("budiman", "rahasia-1");
-        if (!env->logIn("budiman", "rahasia-1"))
+        testsupport::Account account;
+        if (!testsupport::prepareLoggedInHost(*env, language, "budiman", "rahasia-1", account, instance, host))
             return nullptr;
-        instance = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
-        host = std::make_unique<main_window::Host>(*instance);
         core::MainWindowHost::loginWindowShower() = [this] { ++loginShown; };
         if (host->showMainWindow("Budiman") != core::MainWindowHost::Outcome::Shown)
             return nullptr;

@@ -8,6 +8,7 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
+#include "support/LoggedInHost.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -31,12 +32,8 @@ class TestNewRecord : public QObject {
 
     FORM_UTAMA* mainWindow(int language, bool startCategory = true)
     {
-        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
-        account = env->createAccount("budiman", "rahasia-1");
-        if (!env->logIn("budiman", "rahasia-1"))
+        if (!testsupport::prepareLoggedInHost(*env, language, "budiman", "rahasia-1", account, instance, host))
             return nullptr;
-        instance = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
-        host = std::make_unique<main_window::Host>(*instance);
         if (host->showMainWindow("budiman") != core::MainWindowHost::Outcome::Shown)
             return nullptr;
         if (startCategory)

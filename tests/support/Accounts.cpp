@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "login/Account.h"
+#include "login/LoginCheck.h"
 
 namespace testsupport {
 Account TestEnvironment::createAccount(const QString& userName, const QString& password)
@@ -69,39 +70,18 @@ Account TestEnvironment::createAccount(const QString& userName, const QString& p
 bool TestEnvironment::logIn(const QString& userName, const QString& password)
 {
     try {
+        // The program's own login: look-up, verification and the record key.
         core::OpenLoginDatabase();
-        db::Recordset found(core::LoginConnection());
-        found.open(QStringLiteral("SELECT * FROM tbLogin WHERE Nama_Pengguna = ?1"), {userName});
-        const int passwordField = found.fieldIndex(QStringLiteral("Password"));
-        QString storedName; // the session holds the name as stored: it builds the database path
-        for (found.moveFirst(); !found.eof() && storedName.isEmpty(); found.moveNext())
-            if (crypto::verifyPassword(found.field(passwordField), password))
-                storedName = found.field(QStringLiteral("Nama_Pengguna"));
-        if (storedName.isEmpty()) {
+        login::LoginCheck check = login::checkLogin(login::findAccounts(core::LoginConnection(), userName), password);
+        if (check.outcome == login::LoginCheck::Refused) {
             reportFailure(QStringLiteral("logIn: no account \"%1\" with that password").arg(userName));
             return false;
         }
-        if (!db::isValidUserName(storedName)) {
-            reportFailure(QStringLiteral("logIn: the stored name \"%1\" cannot be a user folder").arg(storedName));
+        if (check.outcome == login::LoginCheck::DatabaseFailed) {
+            reportFailure(QStringLiteral("logIn(\"%1\"): %2").arg(userName, check.failure));
             return false;
         }
-
-        // The record key comes from the user database's own copy of the hash.
-        QString storedHash;
-        {
-            db::Database user;
-            user.open(db::userDatabasePath(storedName));
-            db::Recordset dataLogin(user);
-            dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
-            storedHash = dataLogin.field(1);
-        }
-        crypto::RecordKey key = crypto::RecordKey::derive(password, storedHash);
-        if (!key.isValid()) {
-            reportFailure(
-                QStringLiteral("logIn: no record key for \"%1\" (tbDataLogin holds no password hash)").arg(userName));
-            return false;
-        }
-        core::Session::current().logIn(storedName, std::move(key));
+        core::Session::current().logIn(check.storedName, std::move(check.key));
         core::ReopenUserConnection();
     } catch (const std::exception& e) {
         core::Session::current().logOut();
