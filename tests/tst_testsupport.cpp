@@ -54,6 +54,7 @@ void fillSharedState(const QString& folder, bool withSettings)
         core::MainSettings::instance();
     core::FormPengaturan::passwordGate() = [](QWidget*) {};
     core::recordEditorMaker() = [](core::DataCategory, QWidget*) { return nullptr; };
+    core::manageWindowShower() = [](QWidget*) {};
     core::MainWindowHost::loginWindowShower() = [] {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";

@@ -4,8 +4,10 @@
 #include "core/ModuleProcedures.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
+#include "editors/accounts/AccountEditors.h"
 #include "login/FormLogin.h"
 #include "main/MainWindowHost.h"
+#include "manage/ManageWindow.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
     main_window::install(instance);
     // The settings window's "Set Internal Databases" asks for the password first.
     core::FormMasukkanPassword::install();
+    // The record editors and the manage window, which the main window's commands open.
+    editors::install();
+    manage::install();
 
     // The login window is the first window: its load shows the account window first when no
     // account exists yet.

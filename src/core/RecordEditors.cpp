@@ -1,5 +1,6 @@
 #include "core/RecordEditors.h"
 
+#include <QDialog>
 #include <array>
 
 namespace core {
@@ -58,6 +59,17 @@ RecordEditorMaker& recordEditorMaker()
 {
     static RecordEditorMaker maker;
     return maker;
+}
+
+RecordEditorUpdate* RecordEditorUpdate::of(QDialog* editor)
+{
+    return dynamic_cast<RecordEditorUpdate*>(editor);
+}
+
+ManageWindowShower& manageWindowShower()
+{
+    static ManageWindowShower shower;
+    return shower;
 }
 
 } // namespace core

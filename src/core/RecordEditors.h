@@ -3,10 +3,15 @@
 #include "core/DataCategory.h"
 #include "ui/Captions.h"
 
+#include <QString>
 #include <functional>
 
 class QDialog;
 class QWidget;
+
+namespace db {
+class Recordset;
+}
 
 namespace core {
 
@@ -26,5 +31,29 @@ const NewRecordInfo& newRecordInfo(DataCategory category);
 // (or it makes none for a category), the main window opens a stand-in.
 using RecordEditorMaker = std::function<QDialog*(DataCategory, QWidget* owner)>;
 RecordEditorMaker& recordEditorMaker();
+
+// What the manage window uses of a record editor that the maker made: the edit command loads
+// the current record of its grid into the editor and puts it in update mode. Every editor the
+// maker makes implements it (RecordEditorUpdate::of finds it on the dialog).
+class RecordEditorUpdate {
+public:
+    virtual ~RecordEditorUpdate() = default;
+
+    // Puts the current record of `source` into the field rows by position (secrets in clear),
+    // sets the update caption on the save button and remembers that record by its rowid, on
+    // `source`'s connection. A save in update mode then replaces exactly that row in one
+    // transaction and calls `afterUpdate` (the manage window rebinds its grid); a later save of
+    // the same editor replaces the row it wrote. Throws db::Error when `source` has no current
+    // record or the stored row no longer is the one `source` shows.
+    virtual void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) = 0;
+
+    static RecordEditorUpdate* of(QDialog* editor);
+};
+
+// Shows the manage window modally over `owner` (the main window's Manage command, once its
+// checks have passed). The manage window's subsystem installs it; while none is installed the
+// command opens nothing.
+using ManageWindowShower = std::function<void(QWidget* owner)>;
+ManageWindowShower& manageWindowShower();
 
 } // namespace core

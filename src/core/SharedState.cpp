@@ -36,6 +36,7 @@ const Piece pieces[] = {
     {"loginWindowShower", [] { return bool(MainWindowHost::loginWindowShower()); },
      [] { MainWindowHost::loginWindowShower() = {}; }},
     {"recordEditorMaker", [] { return bool(recordEditorMaker()); }, [] { recordEditorMaker() = {}; }},
+    {"manageWindowShower", [] { return bool(manageWindowShower()); }, [] { manageWindowShower() = {}; }},
     {"passwordGate", [] { return bool(FormPengaturan::passwordGate()); }, [] { FormPengaturan::passwordGate() = {}; }},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},

@@ -792,8 +792,8 @@ void FORM_UTAMA::cmManage_Click()
         platform::MessageBox::question(this, QStringLiteral("Manage Data?"), kManageQuestion.in(language)) !=
             platform::MessageBox::Yes)
         return;
-    // Records are edited and deleted in the manage window, which the program does not have
-    // yet: nothing opens.
+    if (const core::ManageWindowShower& show = core::manageWindowShower())
+        core::guarded(this, [this, &show] { show(this); });
 }
 
 void FORM_UTAMA::menuTampilkanPassword_Click()

@@ -1,0 +1,12 @@
+#include "editors/accounts/AccountEditors.h"
+
+#include "core/RecordEditors.h"
+
+namespace editors {
+
+void install()
+{
+    core::recordEditorMaker() = {};
+}
+
+} // namespace editors
