@@ -42,6 +42,9 @@ constexpr std::array kLooks = {
     // The About box keeps its design colours and fonts and never stays on top: only no Close.
     LookRow{WindowId::FormTentang,
             {.colouredKinds = 0, .hasColourPass = false, .fonts = FontKinds::None, .applyAlwaysOnTop = false}},
+    // The manage window paints its command frame too; its zoom frame keeps its design colour.
+    LookRow{WindowId::FormManage, {.kind = WindowKind::ManageWindow, .colouredKinds = kWindow | ui::ColourXPFrames}},
+    LookRow{WindowId::FormHasilPencarian, {.colouredKinds = kWindow}},
 };
 
 constexpr bool rowsInIdOrder()
@@ -52,7 +55,7 @@ constexpr bool rowsInIdOrder()
     return true;
 }
 static_assert(rowsInIdOrder(), "the looks table has one row per WindowId, in WindowId order");
-static_assert(std::size_t(WindowId::FormTentang) + 1 == kLooks.size(), "every WindowId has its row");
+static_assert(std::size_t(WindowId::FormHasilPencarian) + 1 == kLooks.size(), "every WindowId has its row");
 
 } // namespace
 

@@ -22,6 +22,8 @@ enum class WindowId {
     FormRiwayatAktivitas,
     FormSettingRiwayatLebihLanjut,
     FormTentang,
+    FormManage,
+    FormHasilPencarian,
 };
 
 // How the window dresses: which controls its colour pass paints, how its buttons take theme 0,

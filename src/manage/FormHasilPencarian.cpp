@@ -1,0 +1,138 @@
+#include "manage/FormHasilPencarian.h"
+
+#include "core/Language.h"
+#include "core/ModuleProcedures.h"
+#include "core/TextFile.h"
+#include "core/WindowLooks.h"
+#include "db/Error.h"
+#include "platform/MessageBox.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+
+namespace manage {
+namespace {
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr quint32 kWindowColour = 0xE0E0E0;
+constexpr quint32 kButtonColour = 0xBA9EA0;
+constexpr int kButtonStyle = 3;
+
+const ui::Caption kCaptions[] = {
+    {"cmSimpan", {"&Simpan", "&Save"}},
+    {"cmSalin", {"&Salin", "&Copy All"}},
+    {"cmTutup", {"&Tutup", "&Close"}},
+};
+
+} // namespace
+
+FormHasilPencarian::FormHasilPencarian(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormHasilPencarian"));
+    setWindowTitle(QStringLiteral("Hasil Pencarian")); // the same in both languages
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFixedSize(px(5280), px(3630));
+
+    TextDitemukan_ = new QPlainTextEdit(QStringLiteral("XPText1"));
+    TextDitemukan_->setObjectName(QStringLiteral("TextDitemukan"));
+    TextDitemukan_->setReadOnly(true);
+    TextDitemukan_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextDitemukan_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ui::setControlKind(TextDitemukan_, ui::ControlKind::XPText);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(px(120), px(120), px(105), px(135));
+    grid->setHorizontalSpacing(px(105));
+    grid->addWidget(TextDitemukan_, 0, 0, 4, 1);
+    const char* const names[] = {"cmSimpan", "cmSalin", "cmTutup"};
+    const int rows[] = {0, 1, 3};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new ui::ThemedButton(QString::fromUtf8(kCaptions[i].text.indonesian));
+        b->setObjectName(QLatin1String(names[i]));
+        b->setButtonStyle(kButtonStyle);
+        b->setBackColour(ui::fromBgr(kButtonColour));
+        b->setFixedSize(px(1215), px(375));
+        grid->addWidget(b, rows[i], 1, Qt::AlignTop);
+    }
+    grid->setRowStretch(2, 1);
+    connect(findChild<ui::ThemedButton*>(QStringLiteral("cmSimpan")), &QPushButton::clicked, this,
+            &FormHasilPencarian::cmSimpan_Click);
+    connect(findChild<ui::ThemedButton*>(QStringLiteral("cmSalin")), &QPushButton::clicked, this,
+            &FormHasilPencarian::cmSalin_Click);
+    connect(findChild<ui::ThemedButton*>(QStringLiteral("cmTutup")), &QPushButton::clicked, this,
+            &FormHasilPencarian::cmTutup_Click);
+
+    AturKontrol();
+    PENGATURAN_WARNA();
+    PENGATURAN_BAHASA();
+}
+
+FormHasilPencarian::~FormHasilPencarian() = default;
+
+void FormHasilPencarian::AturKontrol()
+{
+    // The Close rule, always-on-top and the fonts come with the window's looks.
+}
+
+void FormHasilPencarian::PENGATURAN_WARNA()
+{
+    core::Dress(this, core::WindowId::FormHasilPencarian);
+}
+
+void FormHasilPencarian::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+}
+
+void FormHasilPencarian::setText(const QString& text)
+{
+    text_ = text;
+    TextDitemukan_->setPlainText(text);
+}
+
+void FormHasilPencarian::cmSimpan_Click()
+{
+    if (text_.isEmpty()) {
+        platform::MessageBox::critical(this, QStringLiteral("Stop!"), QStringLiteral("Stop!"));
+        return;
+    }
+    const QString path = core::AskSavePath(this, QString(), lastPath_);
+    if (path.isEmpty())
+        return;
+    lastPath_ = path;
+    // The text may hold passwords: the file is the owner's alone, and appears whole or not at all.
+    QString reason;
+    if (!core::WriteTextFile(path, text_ + QStringLiteral("\r\n"), &reason))
+        core::ShowErrorBox(db::Error(reason), this);
+}
+
+void FormHasilPencarian::cmSalin_Click()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    TextDitemukan_->setFocus();
+    TextDitemukan_->selectAll();
+    clipboard->setText(text_);
+}
+
+void FormHasilPencarian::cmTutup_Click()
+{
+    accept();
+}
+
+} // namespace manage

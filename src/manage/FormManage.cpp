@@ -1,0 +1,631 @@
+#include "manage/FormManage.h"
+
+#include "core/CategoryListing.h"
+#include "core/Connections.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainSettings.h"
+#include "core/ModuleProcedures.h"
+#include "core/RecordEditors.h"
+#include "core/WindowLooks.h"
+#include "db/Error.h"
+#include "main/FORM_UTAMA.h"
+#include "manage/ManageGridModel.h"
+#include "manage/ZoomEntry.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace manage {
+namespace {
+
+using core::DataCategory;
+using platform::MessageBox;
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr int kWindowWidth = 10680;
+constexpr int kWindowHeight = 8115;
+constexpr quint32 kWindowColour = 0xE0E0E0;
+constexpr quint32 kCommandColour = 0xBA9EA0;
+constexpr int kCommandStyle = 3;
+constexpr quint32 kZoomButtonColour = 0xA19D9D;
+constexpr int kZoomButtonStyle = 2;
+// The grid's row height at design, in twips: the zoom every load starts from.
+constexpr int kDesignRowHeight = 300;
+constexpr int kMaxText = 254;
+
+const char* const kCommands[] = {"cmEdit", "cmHapus", "cmSorot", "cmFilter", "cmCari", "cmBantuan", "cmTutup"};
+const char* const kRecordCommands[] = {"cmEdit", "cmHapus", "cmSorot", "cmCari"};
+
+const ui::Caption kCaptions[] = {
+    {"cmEdit", {"&Edit", "&Edit"}},
+    {"cmHapus", {"&Hapus", "&Delete"}},
+    {"cmCari", {"&Cari", "&Search"}},
+    {"cmTutup", {"&Tutup", "&Close"}},
+    {"cmBantuan", {"&Bantuan", "&Help"}},
+    {"cmSorot", {"&Sorot", "&Sort"}},
+    {"cmFilter", {"&Filter", "&Filter"}},
+    {"menuRefresh", {"Segarkan", "Refresh"}},
+    {"menuBS", {"Bersihkan Sorot", "Clear Highlight"}},
+    {"Properties", {"Properties", "Properties"}},
+};
+
+const ui::Phrase kLabelTip = {"Dobel-Klik untuk merubah value", "Double-Click to changes value"};
+const ui::Phrase kSliderTip = {"Geser untuk merubah value atau klik tombol navigasi",
+                               "Scroll to changes value or click the navigation button"};
+const ui::Phrase kBoxTip = {"Tekan ENTER untuk menerapkan value", "Press ENTER to apply the value"};
+
+const ui::Phrase kNothingToEdit = {"Maaf, tidak ada data yang dapat diedit.",
+                                   "Sorry, there is no data that can be edited."};
+const ui::Phrase kNothingToDelete = {"Maaf, tidak ada data yang dapat dihapus!",
+                                     "Sorry, there is no data that can be deleted!"};
+const ui::Phrase kNothingToSort = {"Maaf, tidak ada data yang dapat disorot", "Sory, no data to sort"};
+const ui::Phrase kNothingToFilter = {"Maaf, tidak ada data yang dapat difilter", "Sory, no data to filtered"};
+const ui::Phrase kSearchCaption = {"Cari Data (@", "Search Data (@"};
+
+const ui::Phrase kDeleteTitle = {"Hapus data dengan '", "Delete data with '"};
+const ui::Phrase kDeleteQuestion = {"Apakah Anda yakin ingin menghapus data ini?",
+                                    "Are you sure want to delete this data?"};
+const ui::Phrase kDeleteHeader = {"===KETERANGAN===", "===DESCRIPTION==="};
+const QString kDeleteFooter = QStringLiteral("================");
+const ui::Phrase kDeleteClosing = {"Perintah ini tidak dapat dibatalkan. Yakin ingin menghapus data ini?",
+                                   "This command can't be undone. Sure you want to delete this data?"};
+const ui::Phrase kDeletedTitle = {"Berhasil Dihapus", "Successfully Removed"};
+const ui::Phrase kDeletedText = {"Data Berhasil Dihapus", "Data Successfully Removed"};
+const ui::Phrase kDeletedNoteStart = {"Data pada akun '", "Data on '"};
+const ui::Phrase kDeletedNoteMiddle = {"' telah dihapus pada ", "' accounts was removed at "};
+
+const ui::Phrase kPropertiesTitle = {"Propertis", "Properties"};
+const ui::Phrase kPropertiesUser = {"Nama Pengguna : ", "User Name : "};
+const ui::Phrase kPropertiesData = {"Jumlah Data  : ", "Data Count  : "};
+const ui::Phrase kPropertiesCells = {"Jumlah Cell  : ", "Cell Count  : "};
+
+// The grid's cell editor takes no more than a field holds.
+class LimitedCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(kMaxText);
+        return editor;
+    }
+};
+
+ui::ThemedButton* themedButton(const char* name, const QString& caption, int style, quint32 colour, int widthTwips,
+                               int heightTwips)
+{
+    auto* b = new ui::ThemedButton(caption);
+    b->setObjectName(QLatin1String(name));
+    b->setButtonStyle(style);
+    b->setBackColour(ui::fromBgr(colour));
+    b->setFixedSize(px(widthTwips), px(heightTwips));
+    return b;
+}
+
+// "Manage Data : @[" user "(#" caption ")]"
+QString windowCaption(const QString& user, const QString& category)
+{
+    return QStringLiteral("Manage Data : @[") + user + QStringLiteral("(#") + category + QStringLiteral(")]");
+}
+
+// The delete question: every field of the record as "name : value", framed as the category
+// asks (the identity record, the longest, without the header and the line of equals signs).
+QString deleteQuestionText(DataCategory category, const QStringList& names, const QStringList& values, int language)
+{
+    QStringList lines{kDeleteQuestion.in(language), QString()};
+    const bool framed = category != DataCategory::IdentitasPribadi;
+    if (framed)
+        lines << kDeleteHeader.in(language);
+    for (int i = 0; i < names.size(); ++i)
+        lines << names[i] + QStringLiteral(" : ") + values.value(i);
+    if (framed)
+        lines << kDeleteFooter << QString();
+    lines << kDeleteClosing.in(language);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+FormManage::DialogShower& FormManage::sortDialogShower()
+{
+    static DialogShower shower;
+    return shower;
+}
+
+FormManage::DialogShower& FormManage::filterDialogShower()
+{
+    static DialogShower shower;
+    return shower;
+}
+
+FormManage::SearchShower& FormManage::searchDialogShower()
+{
+    static SearchShower shower;
+    return shower;
+}
+
+FormManage::FormManage(main_window::FORM_UTAMA* owner) : QDialog(owner), owner_(owner)
+{
+    setObjectName(QStringLiteral("FormManage"));
+    setWindowTitle(QStringLiteral("Manage Data"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    build();
+
+    AturKontrol();
+    AturDatabase();
+    PENGATURAN_WARNA();
+    PENGATURAN_BAHASA();
+}
+
+FormManage::~FormManage() = default;
+
+void FormManage::build()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFixedSize(px(kWindowWidth), px(kWindowHeight));
+
+    auto* whole = new QHBoxLayout(this);
+    whole->setContentsMargins(px(120), px(120), px(105), px(120));
+    whole->setSpacing(px(105));
+
+    auto* commands = new QGroupBox;
+    commands->setObjectName(QStringLiteral("AeroGroupBox1"));
+    ui::setControlKind(commands, ui::ControlKind::XPFrame);
+    commands->setFixedWidth(px(1215));
+    auto* column = new QVBoxLayout(commands);
+    column->setContentsMargins(px(120), px(240), px(120), px(120));
+    column->setSpacing(px(105));
+    for (const char* name : kCommands)
+        column->addWidget(themedButton(name, QString::fromUtf8(name + 2), kCommandStyle, kCommandColour, 975, 855));
+    column->addStretch();
+    whole->addWidget(commands);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(px(120));
+    model_ = new ManageGridModel(
+        AdodcMain_, [this](int row, int column, const QString& text) { writeCell(row, column, text); }, this);
+    DataGrid1_ = new QTableView;
+    DataGrid1_->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1_->setModel(model_);
+    DataGrid1_->setItemDelegate(new LimitedCellDelegate(DataGrid1_));
+    DataGrid1_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DataGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataGrid1_->setWordWrap(false);
+    DataGrid1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DataGrid1_->verticalHeader()->setMinimumSectionSize(1);
+    DataGrid1_->verticalHeader()->setDefaultSectionSize(px(kDesignRowHeight));
+    DataGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    model_->followSelection(DataGrid1_->selectionModel());
+    DataGrid1_->setContextMenuPolicy(Qt::PreventContextMenu);
+    DataGrid1_->viewport()->installEventFilter(this);
+    right->addWidget(DataGrid1_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    auto* zoomFrame = new QGroupBox;
+    zoomFrame->setObjectName(QStringLiteral("Frame1"));
+    zoomFrame->setFixedSize(px(2655), px(735));
+    auto* zoomRow = new QHBoxLayout(zoomFrame);
+    zoomRow->setContentsMargins(px(120), px(180), px(120), px(120));
+    zoomRow->setSpacing(px(60));
+    auto* minus = themedButton("cmKurang", QStringLiteral("-"), kZoomButtonStyle, kZoomButtonColour, 375, 375);
+    auto* plus = themedButton("cmTambah", QStringLiteral("+"), kZoomButtonStyle, kZoomButtonColour, 375, 375);
+    for (auto* b : {minus, plus})
+        b->setFont(ui::programFont(12));
+    Slider1_ = new QSlider(Qt::Horizontal);
+    Slider1_->setObjectName(QStringLiteral("Slider1"));
+    Slider1_->setRange(kZoomMinimum, kZoomMaximum);
+    Slider1_->setFixedHeight(px(375));
+    zoomRow->addWidget(minus);
+    zoomRow->addWidget(Slider1_, 1);
+    zoomRow->addWidget(plus);
+    bottom->addWidget(zoomFrame);
+
+    LabelPersen_ = new QLabel(QStringLiteral("Label1"));
+    LabelPersen_->setObjectName(QStringLiteral("LabelPersen"));
+    LabelPersen_->installEventFilter(this);
+    textPersen_ = new QLineEdit;
+    textPersen_->setObjectName(QStringLiteral("textPersen"));
+    textPersen_->setFixedSize(px(1215), px(375));
+    textPersen_->setAlignment(Qt::AlignCenter);
+    textPersen_->setAccessibleName(QStringLiteral("Zoom"));
+    QPalette white = textPersen_->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    textPersen_->setPalette(white);
+    textPersen_->installEventFilter(this);
+    textPersen_->hide();
+    auto* zoomValue = new QWidget;
+    zoomValue->setFixedWidth(px(1215));
+    auto* zoomValueRow = new QHBoxLayout(zoomValue);
+    zoomValueRow->setContentsMargins(0, 0, 0, 0);
+    zoomValueRow->addWidget(LabelPersen_);
+    zoomValueRow->addWidget(textPersen_);
+    bottom->addWidget(zoomValue);
+    right->addLayout(bottom);
+    whole->addLayout(right, 1);
+
+    connect(Slider1_, &QSlider::valueChanged, this, &FormManage::applyZoom);
+    connect(minus, &QPushButton::clicked, this, &FormManage::cmKurang_Click);
+    connect(plus, &QPushButton::clicked, this, &FormManage::cmTambah_Click);
+
+    menuTersembunyi_ = new QMenu(QStringLiteral("Menu Tersembunyi"), this);
+    menuTersembunyi_->setObjectName(QStringLiteral("menuTersembunyi"));
+    const auto item = [this](const char* name, const char* caption) {
+        QAction* a = menuTersembunyi_->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    connect(item("menuRefresh", "Refresh"), &QAction::triggered, this, &FormManage::menuRefresh_Click);
+    menuTersembunyi_->addSeparator()->setObjectName(QStringLiteral("sep1"));
+    connect(item("menuBS", "Bersihkan Sorot / Filter"), &QAction::triggered, this, &FormManage::menuBS_Click);
+    connect(item("Properties", "Properties"), &QAction::triggered, this, &FormManage::Properties_Click);
+
+    connect(button("cmEdit"), &QPushButton::clicked, this, &FormManage::cmEdit_Click);
+    connect(button("cmHapus"), &QPushButton::clicked, this, &FormManage::cmHapus_Click);
+    connect(button("cmSorot"), &QPushButton::clicked, this, &FormManage::cmSorot_Click);
+    connect(button("cmFilter"), &QPushButton::clicked, this, &FormManage::cmFilter_Click);
+    connect(button("cmCari"), &QPushButton::clicked, this, &FormManage::cmCari_Click);
+    connect(button("cmBantuan"), &QPushButton::clicked, this, &FormManage::cmBantuan_Click);
+    connect(button("cmTutup"), &QPushButton::clicked, this, &FormManage::cmTutup_Click);
+}
+
+ui::ThemedButton* FormManage::button(const char* name) const
+{
+    return findChild<ui::ThemedButton*>(QLatin1String(name));
+}
+
+void FormManage::AturKontrol()
+{
+    const int language = core::UiLanguage();
+    {
+        // The start value is the grid's row height; setting it draws nothing new yet.
+        const QSignalBlocker quiet(Slider1_);
+        Slider1_->setValue(roundHalfEven(DataGrid1_->verticalHeader()->defaultSectionSize() * 15.0));
+    }
+    setZoomCaption();
+    LabelPersen_->setToolTip(kLabelTip.in(language));
+    Slider1_->setToolTip(kSliderTip.in(language));
+    // The menu is a popup only; the window shows no menu bar. The Close rule, always-on-top
+    // and the fonts come with the window's looks (PENGATURAN_WARNA).
+}
+
+QString FormManage::categoryCaption(DataCategory category) const
+{
+    const auto* b =
+        owner_ ? owner_->findChild<QAbstractButton*>(QLatin1String(core::categoryInfo(category).button)) : nullptr;
+    return b ? b->text() : core::categoryInfo(category).caption.in(core::UiLanguage());
+}
+
+QString FormManage::userName() const
+{
+    return owner_ ? owner_->panelText(2) : QString();
+}
+
+void FormManage::AturDatabase()
+{
+    const auto applyLock = [this] {
+        const bool locked = core::settingValue(core::Setting::cekKunciTabel) == 1;
+        model_->setLocked(locked);
+        DataGrid1_->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers
+                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                 QAbstractItemView::AnyKeyPressed);
+    };
+    core::ReopenUserConnection();
+    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    if (category) {
+        const core::CategoryListing& listing = core::categoryListing(*category);
+        AdodcMain_.setConnection(core::UserConnection());
+        try {
+            AdodcMain_.open(QStringLiteral("Select * From %1 Order by %2 asc;")
+                                .arg(QLatin1String(listing.table), QLatin1String(listing.sortKey)));
+        } catch (...) {
+            // The data control holds nothing now; the grid must not show rows it no longer has.
+            model_->setColumns({});
+            applyLock();
+            throw;
+        }
+        model_->setColumns({});
+        model_->setCurrentRow(0);
+        setWindowTitle(windowCaption(userName(), categoryCaption(*category)));
+    }
+    applyLock();
+}
+
+void FormManage::PENGATURAN_WARNA()
+{
+    core::Dress(this, core::WindowId::FormManage);
+}
+
+void FormManage::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+}
+
+void FormManage::refreshAfterFailure()
+{
+    try {
+        model_->refresh();
+    } catch (...) {
+        model_->reload(); // the data control could not run its query: the grid shows what it holds
+    }
+}
+
+void FormManage::writeCell(int row, int column, const QString& text)
+{
+    core::guarded(this, [&] {
+        try {
+            model_->setCurrentRow(row);
+            QStringList values = AdodcMain_.values();
+            if (column < 0 || column >= values.size())
+                return;
+            values[column] = text;
+            model_->replaceCurrent(values);
+        } catch (...) {
+            refreshAfterFailure();
+            throw;
+        }
+    });
+}
+
+void FormManage::cmEdit_Click()
+{
+    const int language = core::UiLanguage();
+    if (AdodcMain_.recordCount() == 0) {
+        MessageBox::exclamation(this, QString(), kNothingToEdit.in(language));
+        return;
+    }
+    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    if (!category)
+        return;
+    core::guarded(this, [&] {
+        const core::RecordEditorMaker& maker = core::recordEditorMaker();
+        const std::unique_ptr<QDialog> editor(maker ? maker(*category, this) : nullptr);
+        core::RecordEditorUpdate* update = editor ? core::RecordEditorUpdate::of(editor.get()) : nullptr;
+        if (!update)
+            return; // the category has no editor yet
+        const QString caption = categoryCaption(*category);
+        editor->setWindowTitle(QStringLiteral("Edit Data - ") + caption + QStringLiteral(" [@") + userName() +
+                               QStringLiteral("(#") + caption + QStringLiteral(")]"));
+        try {
+            update->editRecord(AdodcMain_, [this] { AturDatabase(); });
+        } catch (...) {
+            refreshAfterFailure();
+            throw;
+        }
+        editor->exec();
+    });
+}
+
+void FormManage::cmHapus_Click()
+{
+    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    if (!category)
+        return;
+    const int language = core::UiLanguage();
+    if (AdodcMain_.recordCount() == 0) {
+        MessageBox::exclamation(this, QStringLiteral("Info"), kNothingToDelete.in(language));
+        return;
+    }
+    core::guarded(this, [&] {
+        try {
+            if (!AdodcMain_.hasCurrent())
+                throw db::Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
+                                3021);
+            const QStringList names = AdodcMain_.fieldNames();
+            const QStringList values = AdodcMain_.values();
+            const QString title = kDeleteTitle.in(language) + names.value(0) + QStringLiteral(" : ") + values.value(0) +
+                                  QStringLiteral("' ?");
+            if (MessageBox::question(this, title, deleteQuestionText(*category, names, values, language)) !=
+                MessageBox::Yes)
+                return;
+            model_->deleteCurrent();
+            // The grid again, on the query it had (a sort stays), standing on the first record.
+            model_->refresh();
+            model_->setCurrentRow(0);
+            owner_->loadCategory(*category);
+            MessageBox::information(this, kDeletedTitle.in(language), kDeletedText.in(language));
+            const QString note = kDeletedNoteStart.in(language) + categoryCaption(*category) +
+                                 kDeletedNoteMiddle.in(language) +
+                                 QLocale::system().toString(platform::Clock::now().time(), QLocale::LongFormat);
+            owner_->setPanelText(1, note);
+            if (QLabel* panel = owner_->panel(1))
+                panel->setToolTip(note);
+        } catch (...) {
+            refreshAfterFailure();
+            throw;
+        }
+    });
+}
+
+void FormManage::cmSorot_Click()
+{
+    if (AdodcMain_.recordCount() == 0) {
+        MessageBox::exclamation(this, QString(), kNothingToSort.in(core::UiLanguage()));
+        return;
+    }
+    if (const DialogShower& show = sortDialogShower())
+        core::guarded(this, [&] { show(*this); });
+}
+
+void FormManage::cmFilter_Click()
+{
+    if (AdodcMain_.recordCount() == 0) {
+        MessageBox::exclamation(this, QString(), kNothingToFilter.in(core::UiLanguage()));
+        return;
+    }
+    if (const DialogShower& show = filterDialogShower())
+        core::guarded(this, [&] { show(*this); });
+}
+
+void FormManage::cmCari_Click()
+{
+    // No record-count check: the search dialog opens on an empty table too. With no category
+    // current its caption stays as it is (empty here).
+    QString caption;
+    if (const auto category = owner_ ? owner_->currentCategory() : std::nullopt)
+        caption = kSearchCaption.in(core::UiLanguage()) + userName() + QStringLiteral("(#") +
+                  categoryCaption(*category) + QStringLiteral("))");
+    if (const SearchShower& show = searchDialogShower())
+        core::guarded(this, [&] { show(*this, caption); });
+}
+
+void FormManage::cmBantuan_Click()
+{
+    core::OpenHelpPageOf(QStringLiteral("FormManage"), this);
+}
+
+void FormManage::cmTutup_Click()
+{
+    accept();
+}
+
+void FormManage::setRecordCommandsEnabled(bool enabled)
+{
+    for (const char* name : kRecordCommands)
+        button(name)->setEnabled(enabled);
+}
+
+void FormManage::menuRefresh_Click()
+{
+    core::guarded(this, [this] { AturDatabase(); });
+    setRecordCommandsEnabled(true);
+}
+
+void FormManage::Properties_Click()
+{
+    const int language = core::UiLanguage();
+    const qint64 records = AdodcMain_.recordCount();
+    const QStringList lines{kPropertiesUser.in(language) + userName(),
+                            kPropertiesData.in(language) + QString::number(records),
+                            kPropertiesCells.in(language) + QString::number(records * AdodcMain_.fieldCount())};
+    MessageBox::information(this, kPropertiesTitle.in(language), lines.join(QLatin1Char('\n')));
+}
+
+void FormManage::showPopupMenu(const QPoint& globalPos)
+{
+    menuTersembunyi_->popup(globalPos);
+}
+
+void FormManage::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        showPopupMenu(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+bool FormManage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DataGrid1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            showPopupMenu(press->globalPosition().toPoint());
+            return true;
+        }
+    } else if (watched == LabelPersen_ && event->type() == QEvent::MouseButtonDblClick) {
+        LabelPersen_DblClick();
+        return true;
+    } else if (watched == textPersen_ && event->type() == QEvent::KeyPress) {
+        // Digits, commas and periods are typed; any other key that types a character (Enter,
+        // Backspace, a letter, a blank) ends the typing and is not passed on. Keys that type
+        // nothing (arrows, Shift) work as usual.
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.isEmpty())
+            return false;
+        const QChar c = typed.at(0);
+        if (typed.size() == 1 &&
+            ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.')))
+            return false;
+        textPersen_EndTyping();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int FormManage::zoom() const
+{
+    return Slider1_->value();
+}
+
+void FormManage::setZoomCaption()
+{
+    LabelPersen_->setText(QStringLiteral("Zoom : %1 %").arg(Slider1_->value()));
+    LabelPersen_->adjustSize();
+}
+
+void FormManage::applyZoom()
+{
+    DataGrid1_->verticalHeader()->setDefaultSectionSize(qMax(1, roundHalfEven(Slider1_->value() / 15.0)));
+    setZoomCaption();
+}
+
+void FormManage::cmKurang_Click()
+{
+    Slider1_->setValue(Slider1_->value() - 1); // the slider keeps its range: at 10 nothing moves
+}
+
+void FormManage::cmTambah_Click()
+{
+    Slider1_->setValue(Slider1_->value() + 1);
+}
+
+void FormManage::LabelPersen_DblClick()
+{
+    LabelPersen_->hide();
+    textPersen_->show();
+    textPersen_->setText(QString::number(Slider1_->value()));
+    textPersen_->setToolTip(kBoxTip.in(core::UiLanguage()));
+    textPersen_->setFocus();
+}
+
+void FormManage::textPersen_EndTyping()
+{
+    const ZoomEntry entry = readZoomEntry(textPersen_->text());
+    if (!entry.apply) {
+        textPersen_->setText(QString::number(entry.value));
+        return;
+    }
+    textPersen_->hide();
+    {
+        const QSignalBlocker quiet(Slider1_);
+        Slider1_->setValue(entry.value);
+    }
+    setZoomCaption();
+    LabelPersen_->show();
+    applyZoom();
+    Slider1_->setFocus();
+}
+
+} // namespace manage

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/DataCategory.h"
+#include "db/Recordset.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSlider;
+class QTableView;
+
+namespace main_window {
+class FORM_UTAMA;
+}
+namespace ui {
+class ThemedButton;
+}
+
+namespace manage {
+
+class ManageGridModel;
+
+// The window in which the records of the current category are edited and deleted: the grid
+// of every column of the category's table (secrets in clear), seven commands, a right-click
+// menu and the row-height zoom. It is modal over the main window, which is its owner: the
+// window reads the current category, the category captions and the user's name there, and
+// calls its loader after a deletion.
+//
+// Creating the window runs its load (set-up, binding, colours, captions); a binding that
+// fails throws db::Error from the constructor.
+//
+// The grid's data control AdodcMain is what the later sort, column-view and search dialogs
+// work on; until they exist, their commands run their checks and open nothing.
+class FormManage : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormManage(main_window::FORM_UTAMA* owner);
+    ~FormManage() override;
+
+    // The load, in its order (the constructor runs these).
+    void AturKontrol();
+    // (Re)binds the grid to the current category's table in its default order, sets the
+    // caption and applies the table lock. With no category current it only reopens the user
+    // connection and applies the lock. Throws db::Error; the grid is then empty.
+    void AturDatabase();
+    void PENGATURAN_WARNA();
+    void PENGATURAN_BAHASA();
+
+    // The commands. Each shows a failure in the error box over this window.
+    void cmEdit_Click();
+    void cmHapus_Click();
+    void cmSorot_Click();
+    void cmFilter_Click();
+    void cmCari_Click();
+    void cmBantuan_Click();
+    void cmTutup_Click();
+    // Refresh and Clear sort/filter: the default binding again, the four record commands on.
+    void menuRefresh_Click();
+    void menuBS_Click() { menuRefresh_Click(); }
+    void Properties_Click();
+    // Opens the right-click menu at `globalPos` (the right button going down on the grid or
+    // on the window's free surface).
+    void showPopupMenu(const QPoint& globalPos);
+
+    // Edit, Delete, Sort and Search on or off together (the one-column view turns them off).
+    void setRecordCommandsEnabled(bool enabled);
+
+    // The zoom: the slider's value is the grid's row height in twips.
+    int zoom() const;
+    void cmKurang_Click();
+    void cmTambah_Click();
+    void LabelPersen_DblClick();
+    // A key that ends the typing in the zoom box: applies the typed value or corrects the box.
+    void textPersen_EndTyping();
+
+    db::Recordset& AdodcMain() { return AdodcMain_; }
+    QTableView* DataGrid1() const { return DataGrid1_; }
+    ManageGridModel* gridModel() const { return model_; }
+    main_window::FORM_UTAMA* mainWindow() const { return owner_; }
+
+    // The category's name on its main-window button, in the current language.
+    QString categoryCaption(core::DataCategory category) const;
+    QString userName() const;
+
+    // What the later dialogs install: the sort and column-view dialogs open over `window`;
+    // the search dialog gets the caption the command made for it. None installed: nothing opens.
+    using DialogShower = std::function<void(FormManage& window)>;
+    using SearchShower = std::function<void(FormManage& window, const QString& caption)>;
+    static DialogShower& sortDialogShower();
+    static DialogShower& filterDialogShower();
+    static SearchShower& searchDialogShower();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void build();
+    void applyZoom();
+    void setZoomCaption();
+    // Writes one cell typed into the unlocked grid: that field of that row, by its rowid.
+    void writeCell(int row, int column, const QString& text);
+    // After a failed command: the grid shows the table as stored, quietly.
+    void refreshAfterFailure();
+    ui::ThemedButton* button(const char* name) const;
+
+    main_window::FORM_UTAMA* owner_;
+    db::Recordset AdodcMain_;
+    ManageGridModel* model_ = nullptr;
+    QTableView* DataGrid1_ = nullptr;
+    QSlider* Slider1_ = nullptr;
+    QLabel* LabelPersen_ = nullptr;
+    QLineEdit* textPersen_ = nullptr;
+    QMenu* menuTersembunyi_ = nullptr;
+};
+
+} // namespace manage
