@@ -213,7 +213,7 @@ void FormManage::build()
     auto* right = new QVBoxLayout;
     right->setSpacing(px(120));
     model_ = new ManageGridModel(
-        AdodcMain_, [this](int row, int column, const QString& text) { writeCell(row, column, text); }, this);
+        AdodcMain_, [this](int row, int column, const QString& text) { return writeCell(row, column, text); }, this);
     DataGrid1_ = new QTableView;
     DataGrid1_->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1_->setModel(model_);
@@ -380,14 +380,14 @@ void FormManage::refreshAfterFailure()
     }
 }
 
-void FormManage::writeCell(int row, int column, const QString& text)
+bool FormManage::writeCell(int row, int column, const QString& text)
 {
-    core::guarded(this, [&] {
+    return core::guarded(this, [&] {
         try {
             model_->setCurrentRow(row);
             QStringList values = AdodcMain_.values();
             if (column < 0 || column >= values.size())
-                return;
+                throw db::Error(QStringLiteral("The grid has no such cell."));
             values[column] = text;
             model_->replaceCurrent(values);
         } catch (...) {

@@ -105,7 +105,7 @@ private:
     void applyZoom();
     void setZoomCaption();
     // Writes one cell typed into the unlocked grid: that field of that row, by its rowid.
-    void writeCell(int row, int column, const QString& text);
+    bool writeCell(int row, int column, const QString& text);
     // After a failed command: the grid shows the table as stored, quietly.
     void refreshAfterFailure();
     ui::ThemedButton* button(const char* name) const;

@@ -28,8 +28,7 @@ bool ManageGridModel::setData(const QModelIndex& index, const QVariant& value, i
     const QString text = value.toString();
     if (text == data(index).toString())
         return false; // nothing changed: nothing to write
-    writer_(index.row(), index.column(), text);
-    return true;
+    return writer_(index.row(), index.column(), text);
 }
 
 } // namespace manage

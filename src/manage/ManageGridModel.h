@@ -12,7 +12,8 @@ namespace manage {
 class ManageGridModel : public db::RecordsetModel {
     Q_OBJECT
 public:
-    using CellWriter = std::function<void(int row, int column, const QString& text)>;
+    // True when the cell was stored.
+    using CellWriter = std::function<bool(int row, int column, const QString& text)>;
 
     ManageGridModel(db::Recordset& recordset, CellWriter writer, QObject* parent = nullptr);
 

@@ -1,0 +1,505 @@
+// The manage window: the grid of the current category, the table lock, the commands and their
+// refusals, the right-click menu, the row-height zoom, Edit through the category's editor and
+// Delete of exactly the current row.
+
+#include "core/CategoryListing.h"
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "core/RecordEditors.h"
+#include "crypto/Secrets.h"
+#include "db/Recordset.h"
+#include "main/FORM_UTAMA.h"
+#include "manage/FormManage.h"
+#include "manage/ManageGridModel.h"
+#include "manage/ManageWindow.h"
+#include "manage/ZoomEntry.h"
+#include "support/LoggedInHost.h"
+#include "support/TestEnvironment.h"
+#include "ui/Appearance.h"
+#include "ui/ThemedButton.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QSlider>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+using core::DataCategory;
+using main_window::FORM_UTAMA;
+using manage::FormManage;
+using Icon = platform::MessageBox::Icon;
+Q_DECLARE_METATYPE(core::DataCategory)
+
+namespace {
+
+const QString kUser = QStringLiteral("budiman");
+
+// Stores `rows` in `table` through the data layer (secrets encrypted as the program stores them).
+void store(const QString& table, const QList<QStringList>& rows)
+{
+    db::Recordset rs(core::UserConnection());
+    rs.open(QStringLiteral("Select * From ") + table);
+    for (const QStringList& r : rows)
+        rs.addNew(r);
+}
+
+// One row of `table` whose every field holds its column name and `mark`.
+QStringList markedRow(const QString& table, const QString& mark)
+{
+    db::Recordset rs(core::UserConnection());
+    rs.open(QStringLiteral("Select * From ") + table);
+    QStringList values;
+    for (const QString& f : rs.fieldNames())
+        values << f + QLatin1Char('-') + mark;
+    return values;
+}
+
+// An editor of the kind the record editors are: it takes the current record of the grid's
+// data control and keeps what it was given.
+class FakeEditor : public QDialog, public core::RecordEditorUpdate {
+public:
+    using QDialog::QDialog;
+    void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) override
+    {
+        if (!source.hasCurrent())
+            throw db::Error(QStringLiteral("no current record"), 3021);
+        values = source.values();
+        rowid = source.rowidAt(source.position());
+        update = std::move(afterUpdate);
+    }
+    QStringList values;
+    qint64 rowid = 0;
+    std::function<void()> update;
+};
+
+} // namespace
+
+class TestFormManage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<platform::SingleInstance> instance;
+    std::unique_ptr<main_window::Host> host;
+    testsupport::Account account;
+
+    FORM_UTAMA* mainWindow(int language)
+    {
+        if (!testsupport::prepareLoggedInHost(*env, language, kUser, "rahasia-1", account, instance, host))
+            return nullptr;
+        if (host->showMainWindow(kUser) != core::MainWindowHost::Outcome::Shown)
+            return nullptr;
+        host->window()->timerDefaultTampilkanData_Timer(); // the start category, once
+        return host->window();
+    }
+    QList<QStringList> stored(const QString& table, testsupport::Secrets secrets = testsupport::Secrets::Clear)
+    {
+        return env->rows(core::UserConnection(), table, secrets);
+    }
+    static QString cell(FormManage& w, int row, int column)
+    {
+        return w.DataGrid1()->model()->index(row, column).data().toString();
+    }
+    static ui::ThemedButton* button(QWidget& w, const char* name)
+    {
+        return w.findChild<ui::ThemedButton*>(QLatin1String(name));
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        core::recordEditorMaker() = {};
+        FormManage::sortDialogShower() = {};
+        FormManage::filterDialogShower() = {};
+        FormManage::searchDialogShower() = {};
+    }
+    void cleanup()
+    {
+        core::recordEditorMaker() = {};
+        core::manageWindowShower() = {};
+        FormManage::sortDialogShower() = {};
+        FormManage::filterDialogShower() = {};
+        FormManage::searchDialogShower() = {};
+        host.reset();
+        instance.reset();
+        env.reset();
+    }
+
+    // Each category: every column of its table in the default order (secrets in clear), the
+    // caption with the user and the category's name, and the properties' counts.
+    void bindsTheCurrentCategory_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("sortKey");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("secret"); // a secret column, -1: none
+        const auto row = [](const char* tag, DataCategory c, int language, const char* table, const char* key,
+                            const char* name, int secret) {
+            QTest::newRow(tag) << c << language << QString(table) << QString(key) << QString(name) << secret;
+        };
+        row("social id", DataCategory::JejaringSosial, 0, "tbJejaringSosial", "Nama_Jejaring", "Jejaring Sosial", 3);
+        row("social en", DataCategory::JejaringSosial, 1, "tbJejaringSosial", "Nama_Jejaring", "Social Network", 3);
+        row("mail id", DataCategory::ElectronicMail, 0, "tbElectronicMail", "Nama_Server", "E-Mail", 5);
+        row("mail en", DataCategory::ElectronicMail, 1, "tbElectronicMail", "Nama_Server", "Electronic Mail", 3);
+        row("forum id", DataCategory::ForumInternet, 0, "tbForumInternet", "Nama_Forum", "Forum Internet", 3);
+        row("forum en", DataCategory::ForumInternet, 1, "tbForumInternet", "Nama_Forum", "Internet Forum", 3);
+        row("ftp en", DataCategory::FTP, 1, "tbFTP", "Nama_Host", "FTP", 5);
+        row("blog id", DataCategory::Blogging, 0, "tbBlogging", "Nama_Penyedia_Blog", "Blogging/Site", 3);
+        row("software id", DataCategory::RegistrasiSoftware, 0, "tbRegistrasiSoftware", "Nama_Software",
+            "Serial Software", 4);
+        row("agenda en", DataCategory::Agenda, 1, "tbAgenda", "Nama_Agenda", "Agenda", -1);
+        row("birthday en", DataCategory::UlangTahun, 1, "tbUlangTahun", "Nama", "Birthday", -1);
+        row("address id", DataCategory::BukuAlamat, 0, "tbBukuAlamat", "Nama_Kontak", "Buku Alamat", -1);
+        row("identity en", DataCategory::IdentitasPribadi, 1, "tbIdentitasPribadi", "Nama_Lengkap", "Personal Biodata",
+            -1);
+    }
+    void bindsTheCurrentCategory()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, language);
+        QFETCH(QString, table);
+        QFETCH(QString, sortKey);
+        QFETCH(QString, name);
+        QFETCH(int, secret);
+        FORM_UTAMA* main = mainWindow(language);
+        QVERIFY(main);
+        // Stored out of order; the agenda sorts by its second column.
+        store(table, {markedRow(table, "c"), markedRow(table, "a"), markedRow(table, "b")});
+        main->loadCategory(category);
+
+        FormManage w(main);
+        QCOMPARE(w.AdodcMain().sql(), QString("Select * From %1 Order by %2 asc;").arg(table, sortKey));
+        QCOMPARE(w.windowTitle(), QString("Manage Data : @[budiman(#%1)]").arg(name));
+        QAbstractItemModel* grid = w.DataGrid1()->model();
+        const QStringList fields = w.AdodcMain().fieldNames();
+        QCOMPARE(grid->columnCount(), fields.size());
+        for (int c = 0; c < fields.size(); ++c)
+            QCOMPARE(grid->headerData(c, Qt::Horizontal).toString(), fields[c]);
+        QCOMPARE(grid->rowCount(), 3);
+        const int key = fields.indexOf(sortKey);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(cell(w, r, key), sortKey + "-" + QString("abc").at(r));
+        if (secret >= 0) // in clear in the grid, encrypted in the file
+            QCOMPARE(cell(w, 0, secret), fields[secret] + "-a");
+        QCOMPARE(w.AdodcMain().position(), 0);
+
+        const int cells = 3 * int(fields.size());
+        const QString text = language == 0
+                                 ? QString("Nama Pengguna : budiman\nJumlah Data  : 3\nJumlah Cell  : %1").arg(cells)
+                                 : QString("User Name : budiman\nData Count  : 3\nCell Count  : %1").arg(cells);
+        env->expectBox(Icon::Information, language == 0 ? "Propertis" : "Properties", platform::MessageBox::Ok, text);
+        w.Properties_Click();
+    }
+
+    // The main window's Manage command shows the window modally over the main window.
+    void theManageCommandShowsTheWindow()
+    {
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        manage::install();
+        store("tbUlangTahun", {markedRow("tbUlangTahun", "a")});
+        main->loadCategory(DataCategory::UlangTahun);
+        QString title;
+        QWidget* parent = nullptr;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            parent = modal->parentWidget();
+            button(*modal, "cmTutup")->click();
+        });
+        main->cmManage_Click();
+        QCOMPARE(title, QString("Manage Data : @[budiman(#Ulang Tahun)]"));
+        QCOMPARE(parent, main);
+    }
+
+    // Locked: no cell takes a change. Unlocked: a changed cell is stored in that row alone,
+    // found by its rowid among equal rows; a secret is stored encrypted.
+    void theTableLock_data()
+    {
+        QTest::addColumn<int>("lock");
+        QTest::newRow("locked") << 1;
+        QTest::newRow("unlocked") << 0;
+    }
+    void theTableLock()
+    {
+        QFETCH(int, lock);
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, lock);
+        const QStringList same = markedRow("tbJejaringSosial", "x");
+        store("tbJejaringSosial", {same, same});
+        main->loadCategory(DataCategory::JejaringSosial);
+        FormManage w(main);
+        QAbstractItemModel* grid = w.DataGrid1()->model();
+        const QModelIndex password = grid->index(1, 3);
+        QCOMPARE(bool(grid->flags(password) & Qt::ItemIsEditable), lock == 0);
+        QCOMPARE(w.DataGrid1()->editTriggers() == QAbstractItemView::NoEditTriggers, lock == 1);
+
+        const bool taken = grid->setData(password, "baru");
+        QCOMPARE(taken, lock == 0);
+        const QList<QStringList> rows = stored("tbJejaringSosial");
+        QCOMPARE(rows.size(), 2);
+        if (lock == 1) {
+            QCOMPARE(rows, (QList<QStringList>{same, same}));
+            return;
+        }
+        QStringList changed = same;
+        changed[3] = "baru";
+        QCOMPARE(rows.count(same), 1);
+        QCOMPARE(rows.count(changed), 1);
+        QCOMPARE(cell(w, 1, 3), QString("baru"));
+        const QList<QStringList> raw = stored("tbJejaringSosial", testsupport::Secrets::Stored);
+        for (const QStringList& r : raw)
+            QVERIFY(r[3].startsWith("enc1:"));
+
+        // A cell over the limit is refused by the data layer; nothing changes.
+        env->expectBox(Icon::Critical, "Error");
+        QVERIFY(!grid->setData(grid->index(0, 0), QString(255, 'a')));
+        QCOMPARE(stored("tbJejaringSosial"), rows);
+    }
+
+    // A row changed since the grid read it is refused with the data layer's message and the
+    // grid shows the table as stored; Delete refuses it the same way.
+    void aRowChangedMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("cell edit") << false;
+        QTest::newRow("delete") << true;
+    }
+    void aRowChangedMeanwhileIsRefused()
+    {
+        QFETCH(bool, deleting);
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
+        store("tbUlangTahun", {{"Ani", "1 - 1 - 2000", "x"}});
+        main->loadCategory(DataCategory::UlangTahun);
+        FormManage w(main);
+        {
+            db::Recordset other(core::UserConnection());
+            other.open("Select * From tbUlangTahun");
+            other.replaceCurrent({"Ani", "2 - 2 - 2002", "x"});
+        }
+        if (deleting)
+            env->expectBox(Icon::Question, "Hapus data dengan 'Nama : Ani' ?", platform::MessageBox::Yes);
+        env->expectBox(Icon::Critical, "Error");
+        if (deleting)
+            w.cmHapus_Click();
+        else
+            w.DataGrid1()->model()->setData(w.DataGrid1()->model()->index(0, 2), "y");
+        QVERIFY(env->boxes().last().text.endsWith("\n3021"));
+        QCOMPARE(stored("tbUlangTahun"), (QList<QStringList>{{"Ani", "2 - 2 - 2002", "x"}}));
+        QCOMPARE(cell(w, 0, 1), QString("2 - 2 - 2002"));
+    }
+
+    // The question lists the whole record as the category frames it.
+    void theDeleteQuestion_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("social id") << DataCategory::JejaringSosial << 0
+                                   << "Hapus data dengan 'Nama_Jejaring : Nama_Jejaring-x' ?"
+                                   << "Apakah Anda yakin ingin menghapus data ini?\n\n===KETERANGAN===\n"
+                                      "Nama_Jejaring : Nama_Jejaring-x\nNama_Pengguna : Nama_Pengguna-x\n"
+                                      "Alamat_Email : Alamat_Email-x\nPassword : Password-x\nURL : URL-x\n"
+                                      "Pemilik_Akun : Pemilik_Akun-x\nTanggal : Tanggal-x\nKeterangan : "
+                                      "Keterangan-x\n================\n\n"
+                                      "Perintah ini tidak dapat dibatalkan. Yakin ingin menghapus data ini?";
+        QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << "Delete data with 'Nama : Nama-x' ?"
+                                     << "Are you sure want to delete this data?\n\n===DESCRIPTION===\n"
+                                        "Nama : Nama-x\nTTL : TTL-x\nKeterangan : Keterangan-x\n================\n\n"
+                                        "This command can't be undone. Sure you want to delete this data?";
+        QTest::newRow("identity en") << DataCategory::IdentitasPribadi << 1
+                                     << "Delete data with 'Nama_Lengkap : Nama_Lengkap-x' ?" << QString();
+    }
+    void theDeleteQuestion()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        FORM_UTAMA* main = mainWindow(language);
+        QVERIFY(main);
+        const QString table = QString::fromUtf8(core::categoryListing(category).table);
+        if (text.isEmpty()) { // the identity record: its 23 lines, no frame
+            QStringList lines{"Are you sure want to delete this data?", ""};
+            db::Recordset rs(core::UserConnection());
+            rs.open("Select * From " + table);
+            QCOMPARE(rs.fieldCount(), 23);
+            for (const QString& f : rs.fieldNames())
+                lines << f + " : " + f + "-x";
+            lines << "This command can't be undone. Sure you want to delete this data?";
+            text = lines.join('\n');
+        }
+        store(table, {markedRow(table, "x")});
+        main->loadCategory(category);
+        FormManage w(main);
+        env->expectBox(Icon::Question, title, platform::MessageBox::No, text);
+        w.cmHapus_Click();
+        QCOMPARE(stored(table).size(), 1);
+        QCOMPARE(env->boxes().size(), 1);
+    }
+
+    // Yes deletes the current row alone (its equal stays), rebinds the grid, reloads the main
+    // list, confirms and writes the note into panel 1.
+    void deleteRemovesExactlyTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("id") << 0;
+        QTest::newRow("en") << 1;
+    }
+    void deleteRemovesExactlyTheCurrentRow()
+    {
+        QFETCH(int, language);
+        FORM_UTAMA* main = mainWindow(language);
+        QVERIFY(main);
+        const QStringList same = markedRow("tbForumInternet", "x");
+        const QStringList other = markedRow("tbForumInternet", "y");
+        store("tbForumInternet", {same, other, same});
+        main->loadCategory(DataCategory::ForumInternet);
+        FormManage w(main);
+        w.gridModel()->setCurrentRow(1); // the second of the two equal rows
+        const qint64 gone = w.gridModel()->currentRowid();
+        env->expectBox(Icon::Question,
+                       (language == 0 ? "Hapus data dengan '" : "Delete data with '") +
+                           QString("Nama_Forum : Nama_Forum-x' ?"),
+                       platform::MessageBox::Yes);
+        env->expectBox(Icon::Information, language == 0 ? "Berhasil Dihapus" : "Successfully Removed",
+                       platform::MessageBox::Ok, language == 0 ? "Data Berhasil Dihapus" : "Data Successfully Removed");
+        w.cmHapus_Click();
+        QCOMPARE(env->boxes().size(), 2);
+        const QList<QStringList> rows = stored("tbForumInternet");
+        QCOMPARE(rows, (QList<QStringList>{same, other}));
+        QCOMPARE(w.AdodcMain().rowOfRowid(gone), -1);
+        QCOMPARE(w.DataGrid1()->model()->rowCount(), 2);
+        QCOMPARE(w.AdodcMain().position(), 0);
+        QCOMPARE(main->ADODC_UTAMA().recordCount(), 2);
+        QCOMPARE(main->panelText(3), QString("2"));
+        const QString time =
+            QLocale::system().toString(testsupport::TestEnvironment::fixedNow().time(), QLocale::LongFormat);
+        const QString note = language == 0 ? "Data pada akun 'Forum Internet' telah dihapus pada " + time
+                                           : "Data on 'Internet Forum' accounts was removed at " + time;
+        QCOMPARE(main->panelText(1), note);
+        QCOMPARE(main->panel(1)->toolTip(), note);
+    }
+
+    // The refusals of an empty table; Search opens whatever the count, with its caption.
+    void theCommandsOnAnEmptyTable_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("remove");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("id") << 0 << "Maaf, tidak ada data yang dapat diedit."
+                            << "Maaf, tidak ada data yang dapat dihapus!"
+                            << "Maaf, tidak ada data yang dapat disorot"
+                            << "Maaf, tidak ada data yang dapat difilter"
+                            << "Cari Data (@budiman(#FTP))";
+        QTest::newRow("en") << 1 << "Sorry, there is no data that can be edited."
+                            << "Sorry, there is no data that can be deleted!"
+                            << "Sory, no data to sort"
+                            << "Sory, no data to filtered"
+                            << "Search Data (@budiman(#FTP))";
+    }
+    void theCommandsOnAnEmptyTable()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, edit);
+        QFETCH(QString, remove);
+        QFETCH(QString, sort);
+        QFETCH(QString, filter);
+        QFETCH(QString, search);
+        FORM_UTAMA* main = mainWindow(language);
+        QVERIFY(main);
+        main->loadCategory(DataCategory::FTP);
+        int opened = 0;
+        QString searchCaption;
+        core::recordEditorMaker() = [&](DataCategory, QWidget*) -> QDialog* {
+            ++opened;
+            return nullptr;
+        };
+        FormManage::sortDialogShower() = [&](FormManage&) { ++opened; };
+        FormManage::filterDialogShower() = [&](FormManage&) { ++opened; };
+        FormManage::searchDialogShower() = [&](FormManage&, const QString& caption) { searchCaption = caption; };
+        FormManage w(main);
+        env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, edit);
+        env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok, remove);
+        env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, sort);
+        env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, filter);
+        w.cmEdit_Click();
+        w.cmHapus_Click();
+        w.cmSorot_Click();
+        w.cmFilter_Click();
+        w.cmCari_Click();
+        QCOMPARE(opened, 0);
+        QCOMPARE(searchCaption, search);
+        env->expectBox(Icon::Information, language == 0 ? "Propertis" : "Properties", platform::MessageBox::Ok,
+                       language == 0 ? "Nama Pengguna : budiman\nJumlah Data  : 0\nJumlah Cell  : 0"
+                                     : "User Name : budiman\nData Count  : 0\nCell Count  : 0");
+        w.Properties_Click();
+    }
+
+    // Edit hands the current record to the category's editor with the edit caption and shows
+    // it over the manage window; the editor's update rebinds the grid in its default order.
+    void editOpensTheCategorysEditor()
+    {
+        FORM_UTAMA* main = mainWindow(1);
+        QVERIFY(main);
+        const QStringList a = markedRow("tbElectronicMail", "a");
+        store("tbElectronicMail", {markedRow("tbElectronicMail", "b"), a, a});
+        main->loadCategory(DataCategory::ElectronicMail);
+        FormManage w(main);
+        FakeEditor* made = nullptr;
+        DataCategory askedFor = DataCategory::IdentitasPribadi;
+        core::recordEditorMaker() = [&](DataCategory c, QWidget* owner) -> QDialog* {
+            askedFor = c;
+            made = new FakeEditor(owner);
+            return made;
+        };
+        w.gridModel()->sort(0, Qt::DescendingOrder); // as a sort would leave it
+        w.gridModel()->setCurrentRow(2);             // the second of the equal rows
+        const qint64 current = w.gridModel()->currentRowid();
+        QString title;
+        QWidget* owner = nullptr;
+        QStringList given;
+        qint64 givenRowid = 0;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            owner = modal->parentWidget();
+            given = made->values;
+            givenRowid = made->rowid;
+            made->update(); // what the editor's save in update mode ends with
+            static_cast<QDialog*>(modal)->reject();
+        });
+        w.cmEdit_Click();
+        QCOMPARE(askedFor, DataCategory::ElectronicMail);
+        QCOMPARE(title, QString("Edit Data - Electronic Mail [@budiman(#Electronic Mail)]"));
+        QCOMPARE(owner, &w);
+        QCOMPARE(given, a); // the secrets in clear
+        QCOMPARE(givenRowid, current);
+        QCOMPARE(w.DataGrid1()->model()->rowCount(), 3);
+        QCOMPARE(w.DataGrid1()->model()->columnCount(), 10);
+        QCOMPARE(cell(w, 0, 0), QString("Nama_Server-a")); // the default order again
+        QCOMPARE(cell(w, 2, 0), QString("Nama_Server-b"));
+        QCOMPARE(env->pendingModalSteps(), 0);
+
+        // A category whose editor does not exist yet: Edit opens nothing and says nothing.
+        core::recordEditorMaker() = [](DataCategory, QWidget*) -> QDialog* { return nullptr; };
+        w.cmEdit_Click();
+        QVERIFY(env->boxes().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFormManage)
+#include "tst_formmanage.moc"
