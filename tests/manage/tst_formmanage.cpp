@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -498,6 +499,214 @@ private slots:
         core::recordEditorMaker() = [](DataCategory, QWidget*) -> QDialog* { return nullptr; };
         w.cmEdit_Click();
         QVERIFY(env->boxes().isEmpty());
+    }
+
+    // A typed zoom: the value applied, or the box corrected and left open.
+    void readsATypedZoom_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("apply");
+        QTest::addColumn<int>("value");
+        const auto row = [](const char* typed, bool apply, int value) {
+            QTest::newRow(typed[0] ? typed : "(empty)") << QString(typed) << apply << value;
+        };
+        row("250", true, 250);
+        row("10", true, 10);
+        row("700", true, 700);
+        row("5", false, 10);
+        row("1000", false, 700);
+        row("", false, 10);
+        row(",", false, 10);
+        row(".", false, 10);
+        row("9.5", false, 10);
+        row("700.4", false, 700);
+        row("150,5", true, 150);
+        row("150.5", true, 150);
+        row("151.5", true, 152);
+        row("10.5", true, 10);
+        row("699.5", true, 700);
+        row("150.49", true, 150);
+        row("150.51", true, 151);
+        row("150.", true, 150);
+        row("1.50.5", false, 10);
+        row("00150", true, 150);
+        row("15,0", true, 15);
+        row("99999999999999999999", false, 700);
+    }
+    void readsATypedZoom()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, apply);
+        QFETCH(int, value);
+        const manage::ZoomEntry entry = manage::readZoomEntry(typed);
+        QCOMPARE(entry.apply, apply);
+        QCOMPARE(entry.value, value);
+    }
+
+    // The zoom on the window: the slider, "-" and "+" within 10..700, and the typing box that
+    // a double-click opens and a key that types no digit, comma or period ends.
+    void theZoomControls()
+    {
+        FORM_UTAMA* main = mainWindow(1);
+        QVERIFY(main);
+        main->loadCategory(DataCategory::UlangTahun);
+        FormManage w(main);
+        w.show();
+        auto* slider = w.findChild<QSlider*>("Slider1");
+        auto* label = w.findChild<QLabel*>("LabelPersen");
+        auto* box = w.findChild<QLineEdit*>("textPersen");
+        QHeaderView* rows = w.DataGrid1()->verticalHeader();
+        QCOMPARE(w.zoom(), rows->defaultSectionSize() * 15);
+        QCOMPARE(label->text(), QString("Zoom : %1 %").arg(w.zoom()));
+        QCOMPARE(label->toolTip(), QString("Double-Click to changes value"));
+        QCOMPARE(slider->toolTip(), QString("Scroll to changes value or click the navigation button"));
+
+        slider->setValue(450);
+        QCOMPARE(rows->defaultSectionSize(), 30);
+        QCOMPARE(label->text(), QString("Zoom : 450 %"));
+        QTest::mouseClick(button(w, "cmTambah"), Qt::LeftButton);
+        QCOMPARE(label->text(), QString("Zoom : 451 %"));
+        slider->setValue(700);
+        button(w, "cmTambah")->click();
+        QCOMPARE(w.zoom(), 700);
+        slider->setValue(10);
+        button(w, "cmKurang")->click();
+        QCOMPARE(w.zoom(), 10);
+        QCOMPARE(rows->defaultSectionSize(), 1);
+
+        QTest::mouseDClick(label, Qt::LeftButton);
+        QVERIFY(box->isVisible());
+        QVERIFY(!label->isVisible());
+        QCOMPARE(box->text(), QString("10"));
+        QCOMPARE(box->toolTip(), QString("Press ENTER to apply the value"));
+        box->clear();
+        QTest::keyClicks(box, "5");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), QString("10")); // corrected, still open
+        QVERIFY(box->isVisible());
+        box->clear();
+        QTest::keyClicks(box, "151.5");
+        QTest::keyClick(box, Qt::Key_A); // any key that types something else ends the typing
+        QVERIFY(!box->isVisible());
+        QVERIFY(label->isVisible());
+        QCOMPARE(w.zoom(), 152);
+        QCOMPARE(label->text(), QString("Zoom : 152 %"));
+        QCOMPARE(rows->defaultSectionSize(), 10);
+
+        QTest::mouseDClick(label, Qt::LeftButton);
+        box->clear();
+        QTest::keyClicks(box, "250");
+        QTest::keyClick(box, Qt::Key_Left); // types nothing: the typing goes on
+        QVERIFY(box->isVisible());
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(w.zoom(), 250);
+        w.hide();
+    }
+
+    // The right button on the grid or on the window opens the menu; the left one does not.
+    // Refresh puts the default binding back and turns the four record commands on again.
+    void theRightClickMenu()
+    {
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        store("tbUlangTahun", {{"b", "", ""}, {"a", "", ""}});
+        main->loadCategory(DataCategory::UlangTahun);
+        FormManage w(main);
+        w.show();
+        auto* menu = w.findChild<QMenu*>("menuTersembunyi");
+        QTest::mouseClick(w.DataGrid1()->viewport(), Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
+        QTest::mousePress(w.DataGrid1()->viewport(), Qt::RightButton);
+        QVERIFY(menu->isVisible());
+        menu->hide();
+        QTest::mousePress(&w, Qt::RightButton, {}, QPoint(w.width() - 5, 5));
+        QVERIFY(menu->isVisible());
+        menu->hide();
+
+        w.gridModel()->sort(0, Qt::DescendingOrder);
+        w.setRecordCommandsEnabled(false);
+        QVERIFY(button(w, "cmFilter")->isEnabled());
+        for (const char* item : {"menuRefresh", "menuBS"}) {
+            w.setRecordCommandsEnabled(false);
+            w.findChild<QAction*>(item)->trigger();
+            for (const char* name : {"cmEdit", "cmHapus", "cmSorot", "cmCari"})
+                QVERIFY2(button(w, name)->isEnabled(), name);
+            QCOMPARE(cell(w, 0, 0), QString("a"));
+        }
+        w.hide();
+    }
+
+    // Captions in both languages, and the colours of theme 2 (this window's own) and theme 8.
+    void captionsAndColours_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QStringList>("captions"); // the seven commands, then the three menu items
+        QTest::addColumn<int>("style");
+        QTest::addColumn<quint32>("buttons");
+        QTest::newRow("id, theme 2") << 0 << 2
+                                     << QStringList{"&Edit",    "&Hapus", "&Sorot",   "&Filter",         "&Cari",
+                                                    "&Bantuan", "&Tutup", "Segarkan", "Bersihkan Sorot", "Properties"}
+                                     << 5 << 0xBA9EA0u;
+        QTest::newRow("en, theme 8") << 1 << 8
+                                     << QStringList{"&Edit", "&Delete", "&Sort",   "&Filter",         "&Search",
+                                                    "&Help", "&Close",  "Refresh", "Clear Highlight", "Properties"}
+                                     << 11 << 0x12BCFFu;
+    }
+    void captionsAndColours()
+    {
+        QFETCH(int, language);
+        QFETCH(int, theme);
+        QFETCH(QStringList, captions);
+        QFETCH(int, style);
+        QFETCH(quint32, buttons);
+        FORM_UTAMA* main = mainWindow(language);
+        QVERIFY(main);
+        core::MainSettings::instance().setValue(core::Setting::cmbWarnaTampilan, 3);
+        core::MainSettings::instance().setValue(core::Setting::cmbTemaTampilan, theme);
+        main->loadCategory(DataCategory::Agenda);
+        FormManage w(main);
+        const char* const commands[] = {"cmEdit", "cmSorot", "cmHapus", "cmFilter", "cmCari", "cmBantuan", "cmTutup"};
+        const QStringList texts{button(w, "cmEdit")->text(),
+                                button(w, "cmHapus")->text(),
+                                button(w, "cmSorot")->text(),
+                                button(w, "cmFilter")->text(),
+                                button(w, "cmCari")->text(),
+                                button(w, "cmBantuan")->text(),
+                                button(w, "cmTutup")->text(),
+                                w.findChild<QAction*>("menuRefresh")->text(),
+                                w.findChild<QAction*>("menuBS")->text(),
+                                w.findChild<QAction*>("Properties")->text()};
+        QCOMPARE(texts, captions);
+        for (const char* name : commands) {
+            QCOMPARE(button(w, name)->buttonStyle(), style);
+            QCOMPARE(ui::toBgr(button(w, name)->backColour()), buttons);
+        }
+        for (const char* name : {"cmKurang", "cmTambah"}) {
+            QCOMPARE(button(w, name)->buttonStyle(), style);
+            QCOMPARE(ui::toBgr(button(w, name)->backColour()), buttons);
+        }
+        QCOMPARE(ui::toBgr(ui::backColour(&w)), 0xFF00u); // the scheme's colour
+        QCOMPARE(ui::toBgr(ui::backColour(w.findChild<QWidget*>("AeroGroupBox1"))), 0xFF00u);
+    }
+
+    // Help opens the page of the interface language, or tells that it is missing.
+    void helpOpensThePage()
+    {
+        FORM_UTAMA* main = mainWindow(1);
+        QVERIFY(main);
+        main->loadCategory(DataCategory::Agenda);
+        FormManage w(main);
+        env->expectBox(Icon::Critical, "Error", platform::MessageBox::Ok,
+                       QString("Sorry, the file to display the help manual can not be found!\n"
+                               "Please reinstall this application."));
+        w.cmBantuan_Click();
+        QFile page(env->programFolder() + "/bantuan/html/Manage1.html");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        w.cmBantuan_Click();
+        QCOMPARE(env->launches().size(), 1);
     }
 };
 
