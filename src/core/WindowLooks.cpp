@@ -42,6 +42,12 @@ constexpr std::array kLooks = {
     // The About box keeps its design colours and fonts and never stays on top: only no Close.
     LookRow{WindowId::FormTentang,
             {.colouredKinds = 0, .hasColourPass = false, .fonts = FontKinds::None, .applyAlwaysOnTop = false}},
+    // The record editors paint their window and frames; field boxes, labels, the banner and the
+    // past-values lists keep their design colours.
+    LookRow{WindowId::Form_JEJARING_SOSIAL, {.colouredKinds = kWindow | ui::ColourFrames}},
+    LookRow{WindowId::Form_ELECTRONIC_MAIL, {.colouredKinds = kWindow | ui::ColourFrames}},
+    LookRow{WindowId::Form_FORUM_INTERNET, {.colouredKinds = kWindow | ui::ColourFrames}},
+    LookRow{WindowId::FormKalender, {.colouredKinds = kWindow}},
 };
 
 constexpr bool rowsInIdOrder()
@@ -52,7 +58,7 @@ constexpr bool rowsInIdOrder()
     return true;
 }
 static_assert(rowsInIdOrder(), "the looks table has one row per WindowId, in WindowId order");
-static_assert(std::size_t(WindowId::FormTentang) + 1 == kLooks.size(), "every WindowId has its row");
+static_assert(std::size_t(WindowId::FormKalender) + 1 == kLooks.size(), "every WindowId has its row");
 
 } // namespace
 
