@@ -89,6 +89,8 @@ QUrl webAddress(const QString& text)
 // the design's narrow face.
 void fitButton(QPushButton* button, int widthTwips, int heightTwips)
 {
+    button->setAutoDefault(false); // Enter in a box presses nothing
+
     button->setFixedHeight(twipsToPixels(heightTwips));
     button->setMinimumWidth(twipsToPixels(widthTwips));
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -264,7 +266,6 @@ ui::ThemedButton* RecordEditor::commandButton(const char* name)
     auto* b = new ui::ThemedButton(QString(), this);
     b->setObjectName(QLatin1String(name));
     fitButton(b, kCommandWidthTwips, kCommandHeightTwips);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -434,9 +435,11 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         // A message box or a dropped list taking the focus for a moment is not the user
-        // leaving the box: the hint stays as it is.
+        // leaving the box: its hint does not come back. Coming back to the window is entering
+        // the box, so a hint never stays in a box that has the focus and takes typing.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::PopupFocusReason ||
+            (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut))
             break;
         if (event->type() == QEvent::FocusIn)
             GotFocus(row);
