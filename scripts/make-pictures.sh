@@ -48,3 +48,8 @@ fixed_banner() {
 
 fixed_banner BannerFTP.bmp 'File Transfer Protocol'
 fixed_banner BannerBloggingWebsite.bmp 'Blogging/Website'
+# The pictures the web-account editors carry from their design, shown when the opener loads no
+# banner (the e-mail editor always, the others when the manage window opens them).
+fixed_banner BannerElectronicMail.bmp 'Electronic Mail'
+fixed_banner BannerJejaringSosial.bmp 'Social Network'
+fixed_banner BannerForumInternet.bmp 'Internet Forum'

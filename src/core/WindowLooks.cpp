@@ -42,6 +42,12 @@ constexpr std::array kLooks = {
     // The About box keeps its design colours and fonts and never stays on top: only no Close.
     LookRow{WindowId::FormTentang,
             {.colouredKinds = 0, .hasColourPass = false, .fonts = FontKinds::None, .applyAlwaysOnTop = false}},
+    // The record editors paint their window and frames; field boxes, labels, the banner and the
+    // past-values lists keep their design colours.
+    LookRow{WindowId::Form_JEJARING_SOSIAL, {.colouredKinds = kWindow | ui::ColourFrames}},
+    LookRow{WindowId::Form_ELECTRONIC_MAIL, {.colouredKinds = kWindow | ui::ColourFrames}},
+    LookRow{WindowId::Form_FORUM_INTERNET, {.colouredKinds = kWindow | ui::ColourFrames}},
+    LookRow{WindowId::FormKalender, {.colouredKinds = kWindow}},
     // The manage window paints its command frame too; its zoom frame keeps its design colour.
     LookRow{WindowId::FormManage, {.kind = WindowKind::ManageWindow, .colouredKinds = kWindow | ui::ColourXPFrames}},
     LookRow{WindowId::FormHasilPencarian, {.colouredKinds = kWindow}},

@@ -22,6 +22,10 @@ enum class WindowId {
     FormRiwayatAktivitas,
     FormSettingRiwayatLebihLanjut,
     FormTentang,
+    Form_JEJARING_SOSIAL,
+    Form_ELECTRONIC_MAIL,
+    Form_FORUM_INTERNET,
+    FormKalender,
     FormManage,
     FormHasilPencarian,
 };

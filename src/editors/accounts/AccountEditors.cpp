@@ -3,10 +3,278 @@
 #include "core/RecordEditors.h"
 
 namespace editors {
+namespace {
+
+using core::DataCategory;
+
+// The example addresses of the hints.
+#define EXAMPLE_MAIL "nama@contoh.com"
+#define EXAMPLE_MAIL_EN "name@example.com"
+#define EXAMPLE_URL "https://www.contoh.com"
+#define EXAMPLE_URL_EN "https://www.example.com"
+
+const FieldRow kSocialRows[] = {
+    {"textJejaringSosial(0)",
+     "cmbDataJejaringSosialLalu(0)",
+     "Label1",
+     {"Nama Jejaring", "Social Name"},
+     {"Misal : Facebook...", "Eg : Facebook..."},
+     {"Mohon isi Nama Jejaring Sosial!", "Please put in Social Network Name!"}},
+    {"textJejaringSosial(1)",
+     "cmbDataJejaringSosialLalu(1)",
+     "Label2",
+     {"Nama Pengguna", "User Name"},
+     {"(Nama Pengguna untuk Login ke Jejaring)...", "(User Name for login to social net)..."},
+     {"Mohon isi Nama Pengguna!", "Please write User Name!"}},
+    {"textJejaringSosial(2)",
+     "cmbDataJejaringSosialLalu(2)",
+     "Label3",
+     {"Alamat E-Mail", "Mail Address"},
+     {"Misal : " EXAMPLE_MAIL, "Eg : " EXAMPLE_MAIL_EN},
+     {"Mohon isi Alamat E-Mail!", "Please write Email Address!"},
+     RowTool::GoMail},
+    {"textJejaringSosial(3)",
+     "cmbDataJejaringSosialLalu(3)",
+     "Label4",
+     {"Password", "Passwords"},
+     {"", ""},
+     {"Mohon isi Password Akun!", "Please write Passwords!"}},
+    {"textJejaringSosial(4)",
+     "cmbDataJejaringSosialLalu(4)",
+     "Label5",
+     {"URL", "URL"},
+     {"Misal : " EXAMPLE_URL, "Eg : " EXAMPLE_URL_EN},
+     {"Mohon isi URL atau Alamat Website!", "Please write URL or Web Address!"},
+     RowTool::GoUrl},
+    {"textJejaringSosial(5)",
+     "cmbDataJejaringSosialLalu(5)",
+     "Label6",
+     {"Pemilik Akun", "Account Owner"},
+     {"(Tulis Nama Anda)...", "(Put in your name)..."},
+     {"Mohon isi nama Pemilik Akun!", "Please write Owner Accounts Name!"}},
+    {"textJejaringSosial(6)",
+     "cmbDataJejaringSosialLalu(6)",
+     "Label7",
+     {"Tanggal", "Date"},
+     {"(Klik 'Set' untuk mengatur..._", "(Click 'Set' for set date...)"},
+     {"Mohon isi Tanggal!", "MPlease write the Date!"},
+     RowTool::SetDate},
+    {"textJejaringSosial(7)",
+     "cmbDataJejaringSosialLalu(7)",
+     "Label8",
+     {"Keterangan", "Description"},
+     {"(Tambahkan keterangan lainnya)...", "(Add other description)..."},
+     {"Mohon isi Keterangan!", "Please write the Description!"}},
+};
+
+const FieldRow kMailRows[] = {
+    {"textNamaServer",
+     "cmbDataLalu1",
+     "Label1",
+     {"Nama Server", "Server Name"},
+     {"(Contoh : Yahoo, RocketMail dll)...", "(Example : Yahoo, RocketMail etc)..."},
+     {"Silahkan isi Nama Server email!", "Please write the email Server Name!"}},
+    {"textNamaPengguna",
+     "cmbDataLalu2",
+     "Label2",
+     {"Nama Pengguna", "User Name"},
+     {"(Nama Pengguna email)...", "(email User Name)..."},
+     {"Silahkan isi Nama Pengguna email!", "Please write the email User Name!"}},
+    {"textAlamatEmail",
+     "cmbDataLalu3",
+     "Label3",
+     {"Alamat E-Mail", "E-Mail Address"},
+     {"(Contoh : " EXAMPLE_MAIL ")...", "(Example : " EXAMPLE_MAIL_EN ")..."},
+     {"Silahkan isi Alamat Email!", "Please write the email Address!"},
+     RowTool::GoMail},
+    {"textPassword",
+     "cmbDataLalu4",
+     "Label4",
+     {"Password", "Passwords"},
+     {"", ""},
+     {"Silahkan isi Password anda!", "Please write the passwords!"}},
+    {"textPertanyaanRahasia",
+     "cmbDataLalu5",
+     "Label5",
+     {"Pertanyaan Rahasia", "Security Question"},
+     {"(Pertanyaan Rahasia saat buat akun email)...", "(Secret question your email account)..."},
+     {"Silahkan isi pertanyaan rahasia saat Anda membuat akun email!",
+      "Please write the secret question since you created the email!"}},
+    {"textJawabanPertanyaan",
+     "cmbDataLalu6",
+     "Label6",
+     {"Jawaban Pertanyaan", "Answer Question"},
+     {"(Jawaban dari pertanyaan rahasia)...", "(Answer from secret question)..."},
+     {"Silahkan isi jawaban dari pertanyaan rahasia saat Anda membuat akun email!",
+      "Please write the answer from the secret question since you created the email!"}},
+    {"textURL",
+     "cmbDataLalu7",
+     "Label7",
+     {"URL", "URL"},
+     {"(Contoh : " EXAMPLE_URL ")...", "(Eg : " EXAMPLE_URL_EN ")..."},
+     {"Silahkan isi alamat URL dari email!", "Please write the URL address!"},
+     RowTool::GoUrl},
+    {"textPemilikAkun",
+     "cmbDataLalu8",
+     "Label8",
+     {"Pemilik Akun", "Account Owner"},
+     {"(Tulis nama pemilik akun email)...", "(Write the account owner name)..."},
+     {"Silahkan isi nama pemilik akun email!", "Please write the account owner's name!"}},
+    {"textTanggal",
+     "cmbDataLalu9",
+     "Label20",
+     {"Tanggal", "Date"},
+     {"(Tanggal saat membuat akun email)...", "(Date of created the email)..."},
+     {"Silahkan isi tanggal saat anda membuat email, atau bisa juga tanggal saat ini!",
+      "Please write the date when you creating the email or this time!"},
+     RowTool::SetDate},
+    {"textKeterangan",
+     "cmbDataLalu10",
+     "Label19",
+     {"Keterangan", "Description"},
+     {"(Keterangan-Keterangan lain)...", "(Others description)..."},
+     {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
+};
+
+const FieldRow kForumRows[] = {
+    {"TextNamaForum",
+     "cmbDataLalu1",
+     "Label1",
+     {"Nama Forum", "Forum Name"},
+     {"(Contoh : Kaskus, Yahoo Answer dll)...", "(Example : Kaskus, Yahoo Answer etc)..."},
+     {"Silahkan isi Nama Forum !", "Please write the Forum Internet's Name!"}},
+    {"TextNamaPengguna",
+     "cmbDataLalu2",
+     "Label2",
+     {"Nama Pengguna", "User Name"},
+     {"(Nama Pengguna forum)...", "(Forum User Name)..."},
+     {"Silahkan isi Nama Pengguna email!", "Please write the email User Name!"}},
+    {"textAlamatEmail",
+     "cmbDataLalu3",
+     "Label3",
+     {"Alamat E-Mail", "E-Mail Address"},
+     {"(Contoh : " EXAMPLE_MAIL ")...", "(Example : " EXAMPLE_MAIL_EN ")..."},
+     {"Silahkan isi Alamat Email!", "Please write the email Address!"},
+     RowTool::GoMail},
+    {"textPassword",
+     "cmbDataLalu4",
+     "Label4",
+     {"Password", "Passwords"},
+     {"", ""},
+     {"Silahkan isi Password anda!", "Please write the passwords!"}},
+    {"TextPosisi",
+     "cmbDataLalu5",
+     "Label5",
+     {"Posisi", "Position"},
+     {"(Misal : Admin, Momod, Mimin dll)...", "(Example : Admin, Momod, Mimin dll)..."},
+     {"Silahkan isi apa posisi Anda pada forum tersebut!", "Please write the your position as that forums"}},
+    {"TextNickName",
+     "cmbDataLalu6",
+     "Label6",
+     {"Nick Name", "Nick Name"},
+     {"(NickName Anda)...", "(Your NickName)..."},
+     {"Silahkan isi Nickname Anda !", "Please write your nickname!"}},
+    {"textURL",
+     "cmbDataLalu7",
+     "Label7",
+     {"URL", "URL"},
+     {"(Contoh : " EXAMPLE_URL ")...", "(Eg : " EXAMPLE_URL_EN ")..."},
+     {"Silahkan isi alamat URL dari email!", "Please write the URL address!"},
+     RowTool::GoUrl},
+    {"textTanggal",
+     "cmbDataLalu8",
+     "Label8",
+     {"Tanggal", "Date"},
+     {"(Tanggal saat membuat akun di forum)...", "(Date as creating account on forum)..."},
+     {"Silahkan isi tanggal saat anda membuat email, atau bisa juga tanggal saat ini!",
+      "Please write the date when you creating the email or this time!"},
+     RowTool::SetDate},
+    {"textKeterangan",
+     "cmbDataLalu9",
+     "Label9",
+     {"Keterangan", "Description"},
+     {"(Keterangan-Keterangan lain)...", "(Others Description)..."},
+     {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
+};
+
+// The e-mail and forum editors compare with the hints of both languages, keep a box's colour
+// on clear, ask before Verify fills a missing first row, and share one advice line.
+EditorPolicy twoLanguagePolicy(EditorPolicy::Question question, bool listsKeepDesignFont)
+{
+    EditorPolicy policy;
+    policy.hintsInBothLanguages = true;
+    policy.copyRefusalFocusesRow = true;
+    policy.clearKeepsColour = true;
+    policy.verifyQuestion = question;
+    policy.advice = {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+                     "If you want be emptied, insert the symbol '-' or click 'Verify"};
+    policy.listsKeepDesignFont = listsKeepDesignFont;
+    return policy;
+}
+
+} // namespace
+
+const EditorDefinition& socialNetworkEditor()
+{
+    static const EditorDefinition definition{
+        .category = DataCategory::JejaringSosial,
+        .windowName = "Form_JEJARING_SOSIAL",
+        .rows = kSocialRows,
+        .policy = {.advice = {"Jika ingin dikosongkan tambahkan tanda '-' atau klik tombol 'Verifikasi'",
+                              "If you want be clear the entry please insert '-' or click the 'Verify' button"}},
+        .boxWidthTwips = 3135,
+        .designBanner = "image/BannerJejaringSosial.bmp",
+    };
+    return definition;
+}
+
+const EditorDefinition& electronicMailEditor()
+{
+    static const EditorDefinition definition{
+        .category = DataCategory::ElectronicMail,
+        .windowName = "Form_ELECTRONIC_MAIL",
+        .rows = kMailRows,
+        .policy = twoLanguagePolicy({{"Nama Server", "Server Name?"},
+                                     {"Nama Server belum terisi, yakin ingin mem-verifikasi?",
+                                      "Server Name is Empty!, Are you sure to Verify entry?"}},
+                                    false),
+        .boxWidthTwips = 2895,
+        .designBanner = "image/BannerElectronicMail.bmp",
+    };
+    return definition;
+}
+
+const EditorDefinition& forumInternetEditor()
+{
+    static const EditorDefinition definition{
+        .category = DataCategory::ForumInternet,
+        .windowName = "Form_FORUM_INTERNET",
+        .rows = kForumRows,
+        .policy = twoLanguagePolicy({{"Nama Forum", "Forum's Name?"},
+                                     {"Nama Forum belum terisi, yakin ingin mem-verifikasi?",
+                                      "Forum's Name is Empty!, Are you sure to Verify entry?"}},
+                                    true),
+        .boxWidthTwips = 2895,
+        .designBanner = "image/BannerForumInternet.bmp",
+    };
+    return definition;
+}
+
+RecordEditor* makeEditor(core::DataCategory category, QWidget* owner)
+{
+    switch (category) {
+    case DataCategory::JejaringSosial: return new RecordEditor(socialNetworkEditor(), owner);
+    case DataCategory::ElectronicMail: return new RecordEditor(electronicMailEditor(), owner);
+    case DataCategory::ForumInternet: return new RecordEditor(forumInternetEditor(), owner);
+    default: return nullptr;
+    }
+}
 
 void install()
 {
-    core::recordEditorMaker() = {};
+    core::recordEditorMaker() = [](core::DataCategory category, QWidget* owner) -> QDialog* {
+        return makeEditor(category, owner);
+    };
 }
 
 } // namespace editors

@@ -1,0 +1,172 @@
+#include "editors/accounts/FormKalender.h"
+
+#include "core/CategoryListing.h"
+#include "core/Language.h"
+#include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
+#include "core/WindowLooks.h"
+#include "editors/accounts/RecordEditor.h"
+#include "main/FORM_UTAMA.h"
+#include "main/MainWindowHost.h"
+#include "platform/MessageBox.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <array>
+
+namespace editors {
+namespace {
+
+using core::DataCategory;
+using core::twipsToPixels;
+
+// The categories whose editors have a date row, in the order OK looks for the current one.
+constexpr std::array kDateCategories = {
+    DataCategory::JejaringSosial, DataCategory::ElectronicMail,
+    DataCategory::ForumInternet,  DataCategory::FTP,
+    DataCategory::Blogging,       DataCategory::UlangTahun,
+    DataCategory::Agenda,         DataCategory::IdentitasPribadi,
+};
+
+const ui::Phrase kTitle{"Set Tanggal", "Setting Date"};
+const ui::Phrase kWrongDate{"Tanggal Salah!", "Wrong Time!"};
+const ui::Caption kCaptions[] = {
+    {"Label1", {"Pra Lihat :", "Preview :"}},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+    {"cmOK", {"&OK", "&OK"}},
+};
+
+} // namespace
+
+FormKalender::FormKalender(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormKalender"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
+    Kalender_ = new QCalendarWidget(this);
+    Kalender_->setObjectName(QStringLiteral("Kalender"));
+    Kalender_->setMinimumDate(QDate(1800, 1, 1));
+    Kalender_->setMaximumDate(QDate(3000, 12, 31));
+    Kalender_->setFixedSize(twipsToPixels(4935), twipsToPixels(2775));
+    Kalender_->setAutoFillBackground(true);
+    grid->addWidget(Kalender_, 0, 0, 1, 4);
+
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label1"));
+    textTanggal_ = new QLineEdit(this);
+    textTanggal_->setObjectName(QStringLiteral("textTanggal"));
+    textTanggal_->setAlignment(Qt::AlignCenter);
+    textTanggal_->setFixedSize(twipsToPixels(1455), twipsToPixels(375));
+    ui::setControlKind(textTanggal_, ui::ControlKind::XPText);
+    label->setBuddy(textTanggal_);
+    auto* cancel = new ui::ThemedButton(QString(), this);
+    cancel->setObjectName(QStringLiteral("cmBatal"));
+    auto* ok = new ui::ThemedButton(QString(), this);
+    ok->setObjectName(QStringLiteral("cmOK"));
+    for (ui::ThemedButton* b : {cancel, ok}) {
+        b->setFixedSize(twipsToPixels(1095), twipsToPixels(375));
+        b->setAutoDefault(false);
+    }
+    grid->addWidget(label, 1, 0);
+    grid->addWidget(textTanggal_, 1, 1);
+    grid->addWidget(cancel, 1, 2);
+    grid->addWidget(ok, 1, 3);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Kalender_, &QCalendarWidget::selectionChanged, this, &FormKalender::Kalender_Changed);
+    connect(Kalender_, &QCalendarWidget::currentPageChanged, this, &FormKalender::Kalender_Changed);
+    connect(Kalender_, &QCalendarWidget::clicked, this, &FormKalender::Kalender_Changed);
+    connect(ok, &QPushButton::clicked, this, &FormKalender::cmOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &FormKalender::cmBatal_Click);
+
+    AturKontrol();
+    PENGATURAN_WARNA();
+    PENGATURAN_BAHASA();
+}
+
+QString FormKalender::dateText(int day, int month, int year)
+{
+    return QStringLiteral("%1 - %2 - %3").arg(day).arg(month).arg(year);
+}
+
+void FormKalender::openFor(QWidget* editor)
+{
+    FormKalender picker(editor);
+    picker.setWindowTitle(kTitle.in(core::UiLanguage()));
+    picker.Kalender_Changed();
+    picker.exec();
+}
+
+void FormKalender::AturKontrol()
+{
+    textTanggal_->setReadOnly(true);
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+    Kalender_->setSelectedDate(QDate::currentDate());
+    // The Close command, always-on-top and the fonts come with the dressing.
+}
+
+void FormKalender::PENGATURAN_WARNA()
+{
+    core::Dress(this, core::WindowId::FormKalender);
+    // The calendar takes the scheme's colour as the window does.
+    const int scheme = core::MainSettings::instance().value(core::Setting::cmbWarnaTampilan);
+    const auto& schemes = ui::ColourSchemeTable();
+    if (scheme >= 0 && scheme < schemes.size()) {
+        QPalette p = Kalender_->palette();
+        p.setColor(QPalette::Window, ui::fromBgr(schemes[scheme].colour));
+        Kalender_->setPalette(p);
+    }
+}
+
+void FormKalender::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, std::span(kCaptions).subspan(1, 1), core::UiLanguage());
+}
+
+void FormKalender::Kalender_Changed()
+{
+    const QDate date = Kalender_->selectedDate();
+    textTanggal_->setText(date.isValid() ? dateText(date.day(), date.month(), date.year()) : dateText(0, 0, 0));
+}
+
+main_window::FORM_UTAMA* FormKalender::mainWindow() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* main = qobject_cast<main_window::FORM_UTAMA*>(w))
+            return main;
+    if (auto* host = dynamic_cast<main_window::Host*>(core::MainWindowHost::installed()))
+        return host->window();
+    return nullptr;
+}
+
+void FormKalender::cmOK_Click()
+{
+    main_window::FORM_UTAMA* main = mainWindow();
+    const auto current = main ? main->currentCategory() : std::nullopt;
+    if (!current || std::find(kDateCategories.begin(), kDateCategories.end(), *current) == kDateCategories.end())
+        return;
+    if (textTanggal_->text() == dateText(0, 0, 0)) {
+        platform::MessageBox::critical(this, QString(), kWrongDate.in(core::UiLanguage()));
+        return;
+    }
+    const QDate date = Kalender_->selectedDate();
+    const QString text = textTanggal_->text();
+    RecordEditor* editor = RecordEditor::openEditorOf(*current);
+    accept();
+    if (editor)
+        editor->receiveDate(date.day(), date.month(), date.year(), text);
+}
+
+void FormKalender::cmBatal_Click()
+{
+    reject();
+}
+
+} // namespace editors

@@ -1,0 +1,727 @@
+#include "editors/accounts/RecordEditor.h"
+
+#include "core/CategoryListing.h"
+#include "core/Connections.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
+#include "core/ModuleProcedures.h"
+#include "core/WindowLooks.h"
+#include "db/Error.h"
+#include "db/RecordsetModel.h"
+#include "editors/accounts/FormKalender.h"
+#include "main/FORM_UTAMA.h"
+#include "main/MainWindowHost.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "ui/Appearance.h"
+#include "ui/ThemedButton.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace editors {
+namespace {
+
+using core::twipsToPixels;
+
+constexpr int kMaxLength = 254;
+constexpr int kRowHeightTwips = 330;
+constexpr int kRowButtonTwips = 615;
+constexpr int kToolButtonTwips = 495;
+constexpr int kCommandWidthTwips = 1215;
+constexpr int kCommandHeightTwips = 375;
+constexpr int kBannerWidthTwips = 7095;
+constexpr int kBannerHeightTwips = 1215;
+
+const ui::Phrase kCopy{"&Salin", "&Copy"};
+const ui::Phrase kClear{"&Hapus", "&Delete"};
+const ui::Phrase kInsertCaption{"&Simpan", "&Save"};
+const ui::Phrase kUpdateCaption{"&Perbarui", "&Update"};
+const ui::Phrase kCloseCaption{"&Tutup", "&Close"};
+
+const ui::Caption kCaptions[] = {
+    {"cmSimpan", kInsertCaption},
+    {"cmReset", {"&Reset", "&Reset"}},
+    {"cmVerifikasi", {"&Verifikasi", "&Verify"}},
+    {"cmBantuan", {"&Bantuan", "&Help"}},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+};
+
+const ui::Phrase kCopyRefused{"Tidak dapat disalin karena input masih kosong.",
+                              "Cannot copy because input still be empty."};
+const ui::Phrase kMailMissing{"Silahkan isi alamat email yang ingin di cek!", "Put in Email Address for checking!"};
+const ui::Phrase kUrlMissing{"Silahkan isi alamat URL yang ingin di cek!", "Put in URL Address for checking!"};
+const ui::Phrase kConfirmTitle{"Konfirmasi", "Confirmation"};
+const ui::Phrase kConfirmText{"Anda yakin isian Anda sudah benar?", "Are you sure with your entry?"};
+const ui::Phrase kSavedTitle{"Sukses", "Success"};
+const ui::Phrase kSavedText{"Data berhasil disimpan!", "Data saved successed!"};
+
+bool isCaption(const QString& text, const ui::Phrase& phrase)
+{
+    return text == phrase.in(0) || text == phrase.in(1);
+}
+
+// A typed address without a scheme is a web address; the launcher opens only http, https and
+// ftp, so anything else (a file, a script, another scheme) is refused there.
+QUrl webAddress(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return QUrl(trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("http://") + trimmed,
+                QUrl::StrictMode);
+}
+
+// A button of the design's size that grows to its caption where the program font is wider than
+// the design's narrow face.
+void fitButton(QPushButton* button, int widthTwips, int heightTwips)
+{
+    button->setAutoDefault(false); // Enter in a box presses nothing
+
+    button->setFixedHeight(twipsToPixels(heightTwips));
+    button->setMinimumWidth(twipsToPixels(widthTwips));
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+core::WindowId windowIdOf(core::DataCategory category)
+{
+    switch (category) {
+    case core::DataCategory::ElectronicMail: return core::WindowId::Form_ELECTRONIC_MAIL;
+    case core::DataCategory::ForumInternet: return core::WindowId::Form_FORUM_INTERNET;
+    default: return core::WindowId::Form_JEJARING_SOSIAL;
+    }
+}
+
+} // namespace
+
+RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) : QDialog(owner), def_(definition)
+{
+    setObjectName(QLatin1String(def_.windowName));
+    setWindowTitle(QStringLiteral("--------------------"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    data_.setConnection(core::UserConnection());
+    build();
+    // The load: set-up, captions, colours.
+    AturKontrol();
+    PENGATURAN_BAHASA();
+    PENGATURAN_WARNA();
+}
+
+RecordEditor::~RecordEditor() = default;
+
+void RecordEditor::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, twipsToPixels(120));
+    outer->setSpacing(twipsToPixels(60));
+
+    // The banner: a picture button across the top that nothing can click.
+    auto* frame1 = new QWidget(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* bannerLayout = new QVBoxLayout(frame1);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    banner_ = new QPushButton(frame1);
+    banner_->setObjectName(QStringLiteral("Command1"));
+    banner_->setFlat(true);
+    banner_->setFocusPolicy(Qt::NoFocus);
+    banner_->setFixedSize(twipsToPixels(kBannerWidthTwips), twipsToPixels(kBannerHeightTwips));
+    bannerLayout->addWidget(banner_);
+    frame1->setEnabled(false);
+    outer->addWidget(frame1);
+
+    frame2_ = new QGroupBox(this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    auto* grid = new QGridLayout(frame2_);
+    grid->setHorizontalSpacing(twipsToPixels(30));
+    grid->setVerticalSpacing(twipsToPixels(30));
+    const int rowHeight = twipsToPixels(kRowHeightTwips);
+    rows_.resize(def_.rows.size());
+    QWidget* previous = nullptr;
+    const auto chain = [&previous, this](QWidget* next) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int i = 0; i < rowCount(); ++i) {
+        const FieldRow& row = def_.rows[std::size_t(i)];
+        RowControls& c = rows_[std::size_t(i)];
+        c.label = new QLabel(frame2_);
+        c.label->setObjectName(QLatin1String(row.label));
+        c.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        c.label->setMinimumWidth(twipsToPixels(def_.labelWidthTwips));
+        auto* colon = new QLabel(QStringLiteral(":"), frame2_);
+        colon->setObjectName(QStringLiteral("LabelColon(%1)").arg(i));
+
+        // The past-values list lies exactly under its box: only its dropped list is ever seen.
+        c.list = new QComboBox(frame2_);
+        c.list->setObjectName(QLatin1String(row.list));
+        c.list->setFocusPolicy(Qt::NoFocus);
+        c.list->setFixedSize(twipsToPixels(def_.boxWidthTwips), rowHeight);
+        if (auto* view = qobject_cast<QListView*>(c.list->view()))
+            view->setUniformItemSizes(true); // a long list opens without measuring every row
+        c.box = new QLineEdit(frame2_);
+        c.box->setObjectName(QLatin1String(row.box));
+        c.box->setFixedSize(twipsToPixels(def_.boxWidthTwips), rowHeight);
+        ui::setControlKind(c.box, ui::ControlKind::XPText);
+        c.label->setBuddy(c.box);
+        c.box->installEventFilter(this);
+
+        const auto rowButton = [this, i](const char* name, int widthTwips, const QString& text = {}) {
+            auto* b = new ui::ThemedButton(text, frame2_);
+            b->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
+            fitButton(b, widthTwips, kRowHeightTwips);
+            return b;
+        };
+        c.copy = rowButton("cmSalin", kRowButtonTwips);
+        c.clear = rowButton("cmHapus", kRowButtonTwips);
+        connect(c.list, &QComboBox::activated, this, [this, i](int item) { cmbDataLalu_Click(i, item); });
+        connect(c.copy, &QPushButton::clicked, this, [this, i] { cmSalin_Click(i); });
+        connect(c.clear, &QPushButton::clicked, this, [this, i] { cmHapus_Click(i); });
+        switch (row.tool) {
+        case RowTool::GoMail:
+        case RowTool::GoUrl: {
+            const int index = row.tool == RowTool::GoMail ? 0 : 1;
+            c.tool = new ui::ThemedButton(QStringLiteral("Go >"), frame2_);
+            c.tool->setObjectName(QStringLiteral("cmPergi(%1)").arg(index));
+            connect(c.tool, &QPushButton::clicked, this, [this, index] { cmPergi_Click(index); });
+            break;
+        }
+        case RowTool::SetDate:
+            c.tool = new ui::ThemedButton(QStringLiteral("Set"), frame2_);
+            c.tool->setObjectName(QStringLiteral("cmSet"));
+            connect(c.tool, &QPushButton::clicked, this, &RecordEditor::cmSet_Click);
+            break;
+        case RowTool::None: break;
+        }
+        if (c.tool)
+            fitButton(c.tool, kToolButtonTwips, kRowHeightTwips);
+
+        grid->addWidget(c.label, i, 0);
+        grid->addWidget(colon, i, 1);
+        grid->addWidget(c.list, i, 2);
+        grid->addWidget(c.box, i, 2);
+        c.box->raise();
+        grid->addWidget(c.copy, i, 3);
+        grid->addWidget(c.clear, i, 4);
+        if (c.tool)
+            grid->addWidget(c.tool, i, 5);
+        else
+            grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
+        chain(c.box);
+        chain(c.copy);
+        chain(c.clear);
+        if (c.tool)
+            chain(c.tool);
+    }
+    auto* frameMargin = new QHBoxLayout;
+    frameMargin->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
+    frameMargin->addWidget(frame2_);
+    outer->addLayout(frameMargin);
+
+    auto* commands = new QHBoxLayout;
+    commands->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
+    ui::ThemedButton* save = commandButton("cmSimpan");
+    ui::ThemedButton* reset = commandButton("cmReset");
+    ui::ThemedButton* verify = commandButton("cmVerifikasi");
+    ui::ThemedButton* help = commandButton("cmBantuan");
+    ui::ThemedButton* cancel = commandButton("cmBatal");
+    for (ui::ThemedButton* b : {save, reset, verify, help}) {
+        commands->addWidget(b);
+        chain(b);
+    }
+    commands->addStretch(1);
+    commands->addWidget(cancel);
+    chain(cancel);
+    outer->addLayout(commands);
+    connect(save, &QPushButton::clicked, this, &RecordEditor::cmSimpan_Click);
+    connect(reset, &QPushButton::clicked, this, &RecordEditor::cmReset_Click);
+    connect(verify, &QPushButton::clicked, this, &RecordEditor::cmVerifikasi_Click);
+    connect(help, &QPushButton::clicked, this, &RecordEditor::cmBantuan_Click);
+    connect(cancel, &QPushButton::clicked, this, &RecordEditor::cmBatal_Click);
+
+    pastValues_ = new db::RecordsetModel(data_, this);
+    for (int i = 0; i < rowCount(); ++i) {
+        rows_[std::size_t(i)].list->setModel(pastValues_);
+        rows_[std::size_t(i)].list->setModelColumn(i);
+    }
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+ui::ThemedButton* RecordEditor::commandButton(const char* name)
+{
+    auto* b = new ui::ThemedButton(QString(), this);
+    b->setObjectName(QLatin1String(name));
+    fitButton(b, kCommandWidthTwips, kCommandHeightTwips);
+    return b;
+}
+
+QLineEdit* RecordEditor::box(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].box : nullptr;
+}
+
+QComboBox* RecordEditor::list(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].list : nullptr;
+}
+
+bool RecordEditor::showsHintColour(int row) const
+{
+    return ui::toBgr(box(row)->palette().color(QPalette::Text)) == HintColour;
+}
+
+bool RecordEditor::isUpdateMode() const
+{
+    return isCaption(findChild<QPushButton*>(QStringLiteral("cmSimpan"))->text(), kUpdateCaption);
+}
+
+void RecordEditor::setColour(int row, quint32 colour)
+{
+    QLineEdit* b = box(row);
+    QPalette p = b->palette();
+    p.setColor(QPalette::Text, ui::fromBgr(colour));
+    b->setPalette(p);
+}
+
+QString RecordEditor::hint(int row, int language) const
+{
+    return def_.rows[std::size_t(row)].hint.in(language);
+}
+
+bool RecordEditor::isHint(int row, const QString& text, bool eitherLanguage) const
+{
+    if (eitherLanguage)
+        return text == hint(row, 0) || text == hint(row, 1);
+    return text == hint(row, core::UiLanguage());
+}
+
+bool RecordEditor::isEmptyOrHinted(int row) const
+{
+    const QString text = box(row)->text();
+    return text.isEmpty() || isHint(row, text, def_.policy.hintsInBothLanguages);
+}
+
+int RecordEditor::rowOf(QObject* watched) const
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (rows_[std::size_t(i)].box == watched)
+            return i;
+    return -1;
+}
+
+int RecordEditor::toolRow(RowTool tool) const
+{
+    for (int i = 0; i < rowCount(); ++i)
+        if (def_.rows[std::size_t(i)].tool == tool)
+            return i;
+    return -1;
+}
+
+QStringList RecordEditor::texts() const
+{
+    QStringList values;
+    for (const RowControls& c : rows_)
+        values << c.box->text();
+    return values;
+}
+
+// ---- load ----
+
+void RecordEditor::showHint(int row)
+{
+    box(row)->setText(hint(row, core::UiLanguage()));
+    box(row)->setCursorPosition(0); // a long hint shows its beginning
+}
+
+void RecordEditor::AturKontrol()
+{
+    if (def_.designBanner) {
+        const QPixmap picture(platform::Paths::programFolder() + QLatin1Char('/') + QLatin1String(def_.designBanner));
+        banner_->setIcon(QIcon(picture));
+        banner_->setIconSize(picture.size());
+    }
+    KosongkanTextBox();
+    core::guarded(this, [this] { IsiCMBDataLalu(); });
+    // The Close command, always-on-top and the fonts come with the window's dressing.
+}
+
+void RecordEditor::PENGATURAN_BAHASA()
+{
+    const int language = core::UiLanguage();
+    ui::applyCaptions(this, kCaptions, language);
+    for (int i = 0; i < rowCount(); ++i) {
+        const RowControls& c = rows_[std::size_t(i)];
+        c.label->setText(def_.rows[std::size_t(i)].caption.in(language));
+        c.box->setAccessibleName(c.label->text());
+        c.copy->setText(kCopy.in(language));
+        c.clear->setText(kClear.in(language));
+    }
+}
+
+void RecordEditor::PENGATURAN_WARNA()
+{
+    core::Dress(this, windowIdOf(def_.category));
+    if (def_.policy.listsKeepDesignFont) {
+        QFont design(QStringLiteral("Arial"));
+        design.setPointSizeF(8.25);
+        for (const RowControls& c : rows_) {
+            c.list->setFont(design);
+            c.list->view()->setFont(design);
+        }
+    }
+}
+
+QString RecordEditor::fullQuery(core::DataCategory category)
+{
+    const core::CategoryListing& listing = core::categoryListing(category);
+    return QStringLiteral("Select * From %1 order by %2 asc;")
+        .arg(QLatin1String(listing.table), QLatin1String(listing.sortKey));
+}
+
+void RecordEditor::SambungkanKontrolKeADODC_UTAMA()
+{
+    core::ReopenUserConnection();
+    data_.setConnection(core::UserConnection());
+    data_.open(fullQuery(def_.category));
+    pastValues_->reload();
+}
+
+void RecordEditor::IsiCMBDataLalu()
+{
+    // The lists show the editor's data control column by column, in its listing order and with
+    // every duplicate; a secret is decrypted when the dropped list draws it.
+    try {
+        SambungkanKontrolKeADODC_UTAMA();
+    } catch (...) {
+        data_.close();
+        pastValues_->reload();
+        throw;
+    }
+    for (const RowControls& c : rows_)
+        c.list->setCurrentIndex(-1);
+}
+
+void RecordEditor::KosongkanTextBox()
+{
+    for (int i = 0; i < rowCount(); ++i) {
+        setColour(i, HintColour);
+        box(i)->setMaxLength(kMaxLength);
+        showHint(i);
+    }
+}
+
+// ---- field boxes ----
+
+bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    const int row = rowOf(watched);
+    if (row < 0)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // A message box or a dropped list taking the focus for a moment is not the user
+        // leaving the box: its hint does not come back. Coming back to the window is entering
+        // the box, so a hint never stays in a box that has the focus and takes typing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason ||
+            (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut))
+            break;
+        if (event->type() == QEvent::FocusIn)
+            GotFocus(row);
+        else
+            LostFocus(row);
+        break;
+    }
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+            DropDownRequest(row);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick: DropDownRequest(row); return true;
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordEditor::GotFocus(int row)
+{
+    if (isHint(row, box(row)->text(), true)) {
+        box(row)->clear();
+        setColour(row, InputColour);
+    }
+}
+
+void RecordEditor::LostFocus(int row)
+{
+    if (box(row)->text().isEmpty()) {
+        showHint(row);
+        setColour(row, HintColour);
+    }
+}
+
+void RecordEditor::DropDownRequest(int row)
+{
+    list(row)->showPopup();
+}
+
+void RecordEditor::cmbDataLalu_Click(int row, int item)
+{
+    if (item < 0 || item >= list(row)->count())
+        return;
+    box(row)->setText(list(row)->itemText(item));
+    setColour(row, InputColour);
+    box(row)->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- row buttons ----
+
+void RecordEditor::KhususCmSalin()
+{
+    platform::MessageBox::exclamation(this, QString(), kCopyRefused.in(core::UiLanguage()));
+}
+
+void RecordEditor::cmSalin_Click(int row)
+{
+    QLineEdit* b = box(row);
+    if (isEmptyOrHinted(row)) {
+        KhususCmSalin();
+        if (def_.policy.copyRefusalFocusesRow)
+            b->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    b->setFocus(Qt::OtherFocusReason);
+    b->setSelection(0, int(b->text().size()));
+    clipboard->setText(b->text());
+}
+
+void RecordEditor::cmHapus_Click(int row)
+{
+    QLineEdit* b = box(row);
+    if (def_.policy.clearKeepsColour) {
+        if (isHint(row, b->text(), true)) {
+            showHint(row);
+            return;
+        }
+        b->clear();
+        b->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (isHint(row, b->text(), false))
+        return;
+    b->clear();
+    setColour(row, InputColour);
+}
+
+void RecordEditor::cmPergi_Click(int index)
+{
+    const bool mail = index == 0;
+    const int row = toolRow(mail ? RowTool::GoMail : RowTool::GoUrl);
+    if (row < 0)
+        return;
+    const QString text = box(row)->text();
+    bool opened = false;
+    if (!text.isEmpty() && !isHint(row, text, true))
+        opened = mail ? platform::Launcher::openMail(text.trimmed()) : platform::Launcher::openUrl(webAddress(text));
+    if (opened)
+        return;
+    platform::MessageBox::exclamation(this, QString(), (mail ? kMailMissing : kUrlMissing).in(core::UiLanguage()));
+    box(row)->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordEditor::cmSet_Click()
+{
+    FormKalender::openFor(this);
+}
+
+void RecordEditor::receiveDate(int, int, int, const QString& text)
+{
+    const int row = toolRow(RowTool::SetDate);
+    if (row < 0)
+        return;
+    box(row)->setText(text);
+    setColour(row, InputColour);
+    box(row)->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- commands ----
+
+void RecordEditor::cmVerifikasi_Click()
+{
+    const int language = core::UiLanguage();
+    if (const auto& question = def_.policy.verifyQuestion) {
+        const QString first = box(0)->text();
+        if ((first.isEmpty() || isHint(0, first, true)) &&
+            platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
+                platform::MessageBox::Yes)
+            return;
+        for (int i = 0; i < rowCount(); ++i)
+            if (box(i)->text().isEmpty() || showsHintColour(i)) {
+                box(i)->setText(QStringLiteral("-"));
+                setColour(i, InputColour);
+            }
+        return;
+    }
+    for (int i = 0; i < rowCount(); ++i)
+        setColour(i, InputColour);
+    for (int i = 0; i < rowCount(); ++i)
+        if (isEmptyOrHinted(i))
+            box(i)->setText(QStringLiteral("-"));
+}
+
+void RecordEditor::cmReset_Click()
+{
+    KosongkanTextBox();
+}
+
+void RecordEditor::cmBantuan_Click()
+{
+    const ui::Phrase& pages = core::categoryListing(def_.category).helpPage;
+    core::OpenHelpPage(QString::fromUtf8(pages.indonesian), QString::fromUtf8(pages.english), this);
+}
+
+void RecordEditor::cmBatal_Click()
+{
+    closing_ = true;
+    reject();
+}
+
+void RecordEditor::cmSimpan_Click()
+{
+    const int language = core::UiLanguage();
+    for (int i = 0; i < rowCount(); ++i) {
+        if (!isEmptyOrHinted(i))
+            continue;
+        platform::MessageBox::exclamation(this, QString(),
+                                          def_.rows[std::size_t(i)].required.in(language) + QLatin1Char('\n') +
+                                              def_.policy.advice.in(language));
+        box(i)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    SIMPAN_KE_DATABASE();
+    if (!closing_ && def_.policy.refill == EditorPolicy::Refill::AfterSaveCommand)
+        core::guarded(this, [this] { IsiCMBDataLalu(); });
+}
+
+void RecordEditor::SIMPAN_KE_DATABASE()
+{
+    core::guarded(this, [this] {
+        const int language = core::UiLanguage();
+        const core::MainSettings& settings = core::MainSettings::instance();
+        if (settings.isOn(core::Setting::cekPesanKonfirmasi) &&
+            platform::MessageBox::question(this, kConfirmTitle.in(language), kConfirmText.in(language)) !=
+                platform::MessageBox::Yes)
+            return;
+        writeRecord();
+        afterSave();
+    });
+}
+
+void RecordEditor::writeRecord()
+{
+    if (isUpdateMode()) {
+        if (!target_.hasCurrent())
+            throw db::Error(core::byLanguage("Tidak ada data yang diperbarui.", "There is no record to update."), 3021);
+        // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
+        // failure the old row stays.
+        target_.replaceCurrent(texts());
+        if (afterUpdate_)
+            afterUpdate_();
+        return;
+    }
+    SambungkanKontrolKeADODC_UTAMA();
+    data_.addNew(texts());
+    data_.refresh();
+    pastValues_->reload();
+}
+
+void RecordEditor::afterSave()
+{
+    const int language = core::UiLanguage();
+    const core::MainSettings& settings = core::MainSettings::instance();
+    if (settings.isOn(core::Setting::cekAutoRefresh))
+        if (main_window::FORM_UTAMA* main = mainWindow())
+            main->loadCategory(def_.category);
+    if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
+        platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
+    if (settings.isOn(core::Setting::cekKosongkanInput))
+        KosongkanTextBox();
+    if (settings.isOn(core::Setting::CekTutupForm)) {
+        closing_ = true;
+        accept();
+        return;
+    }
+    if (def_.policy.refill == EditorPolicy::Refill::AfterWrite)
+        IsiCMBDataLalu();
+    findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(kCloseCaption.in(language));
+}
+
+main_window::FORM_UTAMA* RecordEditor::mainWindow() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* main = qobject_cast<main_window::FORM_UTAMA*>(w))
+            return main;
+    if (auto* host = dynamic_cast<main_window::Host*>(core::MainWindowHost::installed()))
+        return host->window();
+    return nullptr;
+}
+
+// ---- update mode ----
+
+void RecordEditor::editRecord(const db::Recordset& source, std::function<void()> afterUpdate)
+{
+    if (!source.hasCurrent())
+        throw db::Error(core::byLanguage("Tidak ada data yang dapat diedit.", "There is no record to edit."), 3021);
+    const qint64 rowid = source.rowidAt(source.position());
+    // The record alone in a snapshot of its own: a later save replaces exactly this row (and
+    // after that the row it wrote), whatever the manage grid stands on by then.
+    target_.setConnection(source.connection());
+    target_.open(QStringLiteral("Select * From %1 Where rowid = ?1;")
+                     .arg(QLatin1String(core::categoryListing(def_.category).table)),
+                 {QString::number(rowid)});
+    const QStringList values = source.values();
+    if (!target_.hasCurrent() || target_.values() != values) {
+        target_.close();
+        throw db::Error(QStringLiteral("The record has been changed by another window; please refresh the list."),
+                        3021);
+    }
+    for (int i = 0; i < rowCount(); ++i) {
+        box(i)->setReadOnly(false);
+        box(i)->clear();
+        setColour(i, InputColour);
+        box(i)->setText(values.value(i));
+    }
+    findChild<QPushButton*>(QStringLiteral("cmSimpan"))->setText(kUpdateCaption.in(core::UiLanguage()));
+    afterUpdate_ = std::move(afterUpdate);
+}
+
+RecordEditor* RecordEditor::openEditorOf(core::DataCategory category)
+{
+    const QString name = QLatin1String(core::categoryListing(category).editor);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<RecordEditor*>(w);
+            editor && editor->objectName() == name && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+} // namespace editors
