@@ -8,6 +8,7 @@
 #include "core/RecordEditors.h"
 #include "crypto/Secrets.h"
 #include "db/Recordset.h"
+#include "editors/accounts/AccountEditors.h"
 #include "main/FORM_UTAMA.h"
 #include "manage/FormManage.h"
 #include "manage/ManageGridModel.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
@@ -115,7 +117,7 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        core::recordEditorMaker() = {};
+        editors::install(); // as the program does
         FormManage::sortDialogShower() = {};
         FormManage::filterDialogShower() = {};
         FormManage::searchDialogShower() = {};
@@ -707,6 +709,80 @@ private slots:
         page.close();
         w.cmBantuan_Click();
         QCOMPARE(env->launches().size(), 1);
+    }
+
+    // Edit through the real editors: every field in its box (secrets in clear), the edit
+    // caption, the update caption, modal over the manage window; the save replaces exactly the
+    // row shown, among equal rows, and the grid is bound again in the default order.
+    void editThroughTheEditor_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("update");
+        QTest::newRow("social id") << DataCategory::JejaringSosial << 0 << "Form_JEJARING_SOSIAL"
+                                   << "Edit Data - Jejaring Sosial [@budiman(#Jejaring Sosial)]"
+                                   << "&Perbarui";
+        QTest::newRow("mail en") << DataCategory::ElectronicMail << 1 << "Form_ELECTRONIC_MAIL"
+                                 << "Edit Data - Electronic Mail [@budiman(#Electronic Mail)]"
+                                 << "&Update";
+        QTest::newRow("forum id") << DataCategory::ForumInternet << 0 << "Form_FORUM_INTERNET"
+                                  << "Edit Data - Forum Internet [@budiman(#Forum Internet)]"
+                                  << "&Perbarui";
+    }
+    void editThroughTheEditor()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, language);
+        QFETCH(QString, editor);
+        QFETCH(QString, title);
+        QFETCH(QString, update);
+        FORM_UTAMA* main = mainWindow(language);
+        QVERIFY(main);
+        core::MainSettings& settings = core::MainSettings::instance();
+        settings.setValue(core::Setting::cekPesanKonfirmasi, 0);
+        settings.setValue(core::Setting::cekTampilkanPesanSimpan, 0);
+        settings.setValue(core::Setting::CekTutupForm, 1);
+        const QString table = QString::fromUtf8(core::categoryListing(category).table);
+        const QStringList a = markedRow(table, "a");
+        const QStringList b = markedRow(table, "b");
+        store(table, {b, a, a});
+        main->loadCategory(category);
+        FormManage w(main);
+        w.gridModel()->setCurrentRow(1); // one of the two equal rows
+        QString seenName, seenTitle, seenUpdate;
+        QStringList seenBoxes;
+        QWidget* owner = nullptr;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            auto* e = qobject_cast<editors::RecordEditor*>(modal);
+            QVERIFY(e);
+            seenName = e->objectName();
+            seenTitle = e->windowTitle();
+            seenUpdate = e->findChild<QPushButton*>("cmSimpan")->text();
+            owner = e->parentWidget();
+            for (int i = 0; i < e->rowCount(); ++i)
+                seenBoxes << e->box(i)->text();
+            e->box(0)->setText("zz-edited");
+            e->findChild<QPushButton*>("cmSimpan")->click();
+        });
+        w.cmEdit_Click();
+        QCOMPARE(env->pendingModalSteps(), 0);
+        QCOMPARE(seenName, editor);
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(seenUpdate, update);
+        QCOMPARE(owner, &w);
+        QCOMPARE(seenBoxes, a);
+
+        QStringList edited = a;
+        edited[0] = "zz-edited";
+        const QList<QStringList> rows = stored(table);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.count(a), 1);
+        QCOMPARE(rows.count(b), 1);
+        QCOMPARE(rows.count(edited), 1);
+        QCOMPARE(cell(w, 0, 0), a[0]);
+        QCOMPARE(cell(w, 2, 0), QString("zz-edited"));
     }
 };
 
