@@ -201,12 +201,14 @@ void FormManage::build()
     auto* commands = new QGroupBox;
     commands->setObjectName(QStringLiteral("AeroGroupBox1"));
     ui::setControlKind(commands, ui::ControlKind::XPFrame);
-    commands->setFixedWidth(px(1215));
+    // A little wider than the design's frame and buttons: the stand-in for the narrow design
+    // font is wider, and "&Bantuan" must fit.
+    commands->setFixedWidth(px(1335));
     auto* column = new QVBoxLayout(commands);
     column->setContentsMargins(px(120), px(240), px(120), px(120));
     column->setSpacing(px(105));
     for (const char* name : kCommands)
-        column->addWidget(themedButton(name, QString::fromUtf8(name + 2), kCommandStyle, kCommandColour, 975, 855));
+        column->addWidget(themedButton(name, QString::fromUtf8(name + 2), kCommandStyle, kCommandColour, 1095, 855));
     column->addStretch();
     whole->addWidget(commands);
 
@@ -265,7 +267,7 @@ void FormManage::build()
     textPersen_->installEventFilter(this);
     textPersen_->hide();
     auto* zoomValue = new QWidget;
-    zoomValue->setFixedWidth(px(1215));
+    zoomValue->setMinimumWidth(px(1215));
     auto* zoomValueRow = new QHBoxLayout(zoomValue);
     zoomValueRow->setContentsMargins(0, 0, 0, 0);
     zoomValueRow->addWidget(LabelPersen_);
