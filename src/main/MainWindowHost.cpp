@@ -87,4 +87,14 @@ Host& install(platform::SingleInstance& instance)
     return *host;
 }
 
+FORM_UTAMA* mainWindowOf(const QWidget* window)
+{
+    for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* main = qobject_cast<FORM_UTAMA*>(w))
+            return main;
+    if (auto* host = dynamic_cast<Host*>(core::MainWindowHost::installed()))
+        return host->window();
+    return nullptr;
+}
+
 } // namespace main_window

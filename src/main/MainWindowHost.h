@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QWidget;
+
 namespace platform {
 class SingleInstance;
 }
@@ -39,6 +41,10 @@ private:
     platform::SingleInstance& instance_;
     QPointer<FORM_UTAMA> window_;
 };
+
+// The main window that `window` belongs to: the first main window among its owners, else the one
+// the installed host shows; null when there is none.
+FORM_UTAMA* mainWindowOf(const QWidget* window);
 
 // Installs the program's host (replacing one installed before); it lives as long as `instance`.
 Host& install(platform::SingleInstance& instance);

@@ -138,12 +138,7 @@ void FormKalender::Kalender_Changed()
 
 main_window::FORM_UTAMA* FormKalender::mainWindow() const
 {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* main = qobject_cast<main_window::FORM_UTAMA*>(w))
-            return main;
-    if (auto* host = dynamic_cast<main_window::Host*>(core::MainWindowHost::installed()))
-        return host->window();
-    return nullptr;
+    return main_window::mainWindowOf(this);
 }
 
 void FormKalender::cmOK_Click()

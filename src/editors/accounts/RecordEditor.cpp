@@ -677,12 +677,7 @@ void RecordEditor::afterSave()
 
 main_window::FORM_UTAMA* RecordEditor::mainWindow() const
 {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* main = qobject_cast<main_window::FORM_UTAMA*>(w))
-            return main;
-    if (auto* host = dynamic_cast<main_window::Host*>(core::MainWindowHost::installed()))
-        return host->window();
-    return nullptr;
+    return main_window::mainWindowOf(this);
 }
 
 // ---- update mode ----
