@@ -275,6 +275,7 @@ private slots:
         testsupport::runOnNextModal([&](QWidget* modal) {
             auto* editorWindow = qobject_cast<RecordEditor*>(modal);
             QVERIFY(editorWindow);
+            QCOMPARE(&editorWindow->definition(), &e.definition());
             ran = true;
             fill(*editorWindow, values);
             expectConfirmation(language, MessageBox::Yes);
