@@ -9,6 +9,7 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
@@ -108,7 +109,7 @@ void FormKalender::AturKontrol()
 {
     textTanggal_->setReadOnly(true);
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
-    Kalender_->setSelectedDate(QDate::currentDate());
+    Kalender_->setSelectedDate(platform::Clock::now().date()); // the program's clock, which tests fix
     // The Close command, always-on-top and the fonts come with the dressing.
 }
 
