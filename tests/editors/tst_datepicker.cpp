@@ -219,7 +219,6 @@ private slots:
         auto* dateRow = ed->findChild<QLineEdit*>(e.dateBox);
         QVERIFY(dateRow);
         QCOMPARE(dateRow->text(), QString(e.dateHint.in(language)));
-        const QString firstHint = ed->box(0)->text();
         bool leftOpen = true;
         onPicker(
             *ed,
@@ -239,7 +238,9 @@ private slots:
         QApplication::setActiveWindow(ed);
         QTRY_VERIFY(dateRow->hasFocus());
         QCOMPARE(dateRow->text(), QString("5 - 3 - 2014")); // the focus left the date alone
-        QCOMPARE(ed->box(0)->text(), firstHint);
+        // The first box, which had the focus when the picker opened, has been left: its hint is
+        // back.
+        QCOMPARE(ed->box(0)->text(), QString(ed->definition().rows[0].hint.in(language)));
         QVERIFY(ed->showsHintColour(0));
     }
 

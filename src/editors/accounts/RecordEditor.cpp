@@ -437,14 +437,22 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
         // A message box or a dropped list taking the focus for a moment is not the user
         // leaving the box: its hint does not come back. Coming back to the window is entering
         // the box, so a hint never stays in a box that has the focus and takes typing.
+        // A box left that way and never entered again (the date picker moves the focus to its
+        // row) has been left for good once another box takes the focus.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason ||
-            (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut))
+        if (reason == Qt::PopupFocusReason)
             break;
-        if (event->type() == QEvent::FocusIn)
-            GotFocus(row);
-        else
-            LostFocus(row);
+        if (event->type() == QEvent::FocusOut) {
+            if (reason == Qt::ActiveWindowFocusReason)
+                leftWhileInactive_ = row;
+            else
+                LostFocus(row);
+            break;
+        }
+        if (leftWhileInactive_ >= 0 && leftWhileInactive_ != row)
+            LostFocus(leftWhileInactive_);
+        leftWhileInactive_ = -1;
+        GotFocus(row);
         break;
     }
     case QEvent::KeyPress: {

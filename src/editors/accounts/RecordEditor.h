@@ -195,6 +195,7 @@ private:
     db::Recordset target_;
     std::function<void()> afterUpdate_;
     bool closing_ = false;
+    int leftWhileInactive_ = -1; // the box that had the focus when the window went inactive
 };
 
 } // namespace editors
