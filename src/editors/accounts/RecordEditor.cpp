@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -77,12 +78,14 @@ bool isCaption(const QString& text, const ui::Phrase& phrase)
 }
 
 // A typed address without a scheme is a web address; the launcher opens only http, https and
-// ftp, so anything else (a file, a script, another scheme) is refused there.
+// ftp, so anything else (a file, a script, another scheme) is refused there. A text that names
+// its own scheme keeps it, with or without "//" ("mailto:a@b.c" must not become the web address
+// "http://mailto:a@b.c"); "host:8080" is a host and its port, not a scheme.
 QUrl webAddress(const QString& text)
 {
+    static const QRegularExpression ownScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
     const QString trimmed = text.trimmed();
-    return QUrl(trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("http://") + trimmed,
-                QUrl::StrictMode);
+    return QUrl(ownScheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("http://") + trimmed, QUrl::StrictMode);
 }
 
 // A button of the design's size that grows to its caption where the program font is wider than
@@ -434,9 +437,11 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         // A message box or a dropped list taking the focus for a moment is not the user
-        // leaving the box: the hint stays as it is.
+        // leaving the box: the hint stays as it is. (A dropped list also moves the focus
+        // into itself after it opened, for an ordinary reason.)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            QApplication::activePopupWidget())
             break;
         if (event->type() == QEvent::FocusIn)
             GotFocus(row);
@@ -504,11 +509,13 @@ void RecordEditor::cmSalin_Click(int row)
             b->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The text as the user saw it: entering the box may take away a hint of the other language.
+    const QString text = b->text();
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     b->setFocus(Qt::OtherFocusReason);
     b->setSelection(0, int(b->text().size()));
-    clipboard->setText(b->text());
+    clipboard->setText(text);
 }
 
 void RecordEditor::cmHapus_Click(int row)
