@@ -755,6 +755,13 @@ private slots:
         QVERIFY(!dropped(2));
         QTest::mouseDClick(editor->box(3), Qt::LeftButton);
         QVERIFY(dropped(3));
+        editor->list(3)->hidePopup();
+
+        // Picked from a list dropped over a grey box.
+        button("cmBantuan")->setFocus();
+        QVERIFY(editor->showsHintColour(3));
+        editor->DropDownRequest(3);
+        QVERIFY(dropped(3));
 
         QAbstractItemView* view = editor->list(3)->view();
         view->setCurrentIndex(view->model()->index(1, editor->list(3)->modelColumn()));
