@@ -456,7 +456,13 @@ private slots:
         QFETCH(DataCategory, category);
         QFETCH(int, lang);
         QVERIFY(open(category, lang, true));
+        // The opened window puts the focus into row 0, which loses its hint.
+        QVERIFY(editor->box(0)->hasFocus());
+        QCOMPARE(editor->box(0)->text(), QString());
+        QVERIFY(!editor->showsHintColour(0));
+
         editor->box(1)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(editor->box(0)->text(), hint(0, lang));
         QCOMPARE(editor->box(1)->text(), QString());
         QVERIFY(!editor->showsHintColour(1));
         editor->box(2)->setFocus(Qt::TabFocusReason);
@@ -512,6 +518,17 @@ private slots:
         QTRY_VERIFY(box->hasFocus());
         QCOMPARE(box->text(), QString());
         QVERIFY(!editor->showsHintColour(1));
+
+        // The focus moved to another row while the box was up: row 1 was left after all.
+        message = new QMessageBox(QMessageBox::Warning, QString(), "a box", QMessageBox::Ok, editor.get());
+        QVERIFY(showActive(message));
+        editor->box(2)->setFocus(Qt::OtherFocusReason);
+        delete message;
+        QVERIFY(showActive(editor.get()));
+        QTRY_VERIFY(editor->box(2)->hasFocus());
+        QCOMPARE(editor->box(2)->text(), QString());
+        QCOMPARE(box->text(), hint(1, lang));
+        QVERIFY(editor->showsHintColour(1));
     }
 
     // ---- copy ----
@@ -550,6 +567,7 @@ private slots:
         QVERIFY(open(category, lang, true));
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->setText("before");
+        button("cmBantuan")->setFocus(); // row 0 left: its hint is back
         QString text = state;
         if (state == "other")
             editor->box(row)->setText(text = hint(row, 1 - lang));
@@ -557,7 +575,6 @@ private slots:
             text = editor->box(row)->text();
         else
             type(row, text);
-        button("cmBantuan")->setFocus();
         if (refused)
             env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, kCopyRefused[lang]);
         editor->cmSalin_Click(row);

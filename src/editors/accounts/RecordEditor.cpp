@@ -437,16 +437,24 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         // A message box or a dropped list taking the focus for a moment is not the user
-        // leaving the box: the hint stays as it is. (A dropped list also moves the focus
-        // into itself after it opened, for an ordinary reason.)
+        // leaving the box, nor is its coming back: the hint stays as it is. (A dropped list
+        // also moves the focus into itself after it opened, for an ordinary reason.) The
+        // window's first activation does enter the box it gives the focus to.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            QApplication::activePopupWidget())
-            break;
-        if (event->type() == QEvent::FocusIn)
+        const bool aside = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                           QApplication::activePopupWidget();
+        if (event->type() == QEvent::FocusOut) {
+            if (aside)
+                awayRow_ = row;
+            else
+                LostFocus(row);
+        } else if (!aside || awayRow_ != row) {
+            if (awayRow_ >= 0 && awayRow_ != row)
+                LostFocus(awayRow_); // the focus came back elsewhere: that box was left
             GotFocus(row);
-        else
-            LostFocus(row);
+        }
+        if (event->type() == QEvent::FocusIn)
+            awayRow_ = -1;
         break;
     }
     case QEvent::KeyPress: {
