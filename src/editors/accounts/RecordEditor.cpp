@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -77,12 +78,14 @@ bool isCaption(const QString& text, const ui::Phrase& phrase)
 }
 
 // A typed address without a scheme is a web address; the launcher opens only http, https and
-// ftp, so anything else (a file, a script, another scheme) is refused there.
+// ftp, so anything else (a file, a script, another scheme) is refused there. A text that names
+// its own scheme keeps it, with or without "//" ("mailto:a@b.c" must not become the web address
+// "http://mailto:a@b.c"); "host:8080" is a host and its port, not a scheme.
 QUrl webAddress(const QString& text)
 {
+    static const QRegularExpression ownScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
     const QString trimmed = text.trimmed();
-    return QUrl(trimmed.contains(QLatin1String("://")) ? trimmed : QStringLiteral("http://") + trimmed,
-                QUrl::StrictMode);
+    return QUrl(ownScheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("http://") + trimmed, QUrl::StrictMode);
 }
 
 // A button of the design's size that grows to its caption where the program font is wider than
@@ -435,24 +438,24 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         // A message box or a dropped list taking the focus for a moment is not the user
-        // leaving the box: its hint does not come back. Coming back to the window is entering
-        // the box, so a hint never stays in a box that has the focus and takes typing.
-        // A box left that way and never entered again (the date picker moves the focus to its
-        // row) has been left for good once another box takes the focus.
+        // leaving the box, nor is its coming back: the hint stays as it is. (A dropped list
+        // also moves the focus into itself after it opened, for an ordinary reason.) The
+        // window's first activation does enter the box it gives the focus to.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason)
-            break;
+        const bool aside = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                           QApplication::activePopupWidget();
         if (event->type() == QEvent::FocusOut) {
-            if (reason == Qt::ActiveWindowFocusReason)
-                leftWhileInactive_ = row;
+            if (aside)
+                awayRow_ = row;
             else
                 LostFocus(row);
-            break;
+        } else if (!aside || awayRow_ != row) {
+            if (awayRow_ >= 0 && awayRow_ != row)
+                LostFocus(awayRow_); // the focus came back elsewhere: that box was left
+            GotFocus(row);
         }
-        if (leftWhileInactive_ >= 0 && leftWhileInactive_ != row)
-            LostFocus(leftWhileInactive_);
-        leftWhileInactive_ = -1;
-        GotFocus(row);
+        if (event->type() == QEvent::FocusIn)
+            awayRow_ = -1;
         break;
     }
     case QEvent::KeyPress: {
@@ -515,11 +518,13 @@ void RecordEditor::cmSalin_Click(int row)
             b->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The text as the user saw it: entering the box may take away a hint of the other language.
+    const QString text = b->text();
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     b->setFocus(Qt::OtherFocusReason);
     b->setSelection(0, int(b->text().size()));
-    clipboard->setText(b->text());
+    clipboard->setText(text);
 }
 
 void RecordEditor::cmHapus_Click(int row)

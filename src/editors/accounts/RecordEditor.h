@@ -194,8 +194,9 @@ private:
     // Update mode: the record being replaced, alone in its own snapshot.
     db::Recordset target_;
     std::function<void()> afterUpdate_;
+    // The row whose box lost the focus to a message box or a dropped list, until it is back.
+    int awayRow_ = -1;
     bool closing_ = false;
-    int leftWhileInactive_ = -1; // the box that had the focus when the window went inactive
 };
 
 } // namespace editors

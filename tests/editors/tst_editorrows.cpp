@@ -1,0 +1,851 @@
+// The field rows of the social-network, e-mail and forum editors: what the load shows, the
+// required-field check, Verify, the grey hints on focus changes, copy, clear, Go and the
+// past-values lists; and how the three windows look in both languages.
+
+#include "core/MainSettings.h"
+#include "editors/accounts/AccountEditors.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using core::DataCategory;
+using editors::RecordEditor;
+using Icon = platform::MessageBox::Icon;
+Q_DECLARE_METATYPE(core::DataCategory)
+
+namespace {
+
+// What the editors must show, written out as the user reads it (never read from the editors'
+// own tables).
+struct Expected {
+    const char* name; // for file names
+    const char* table;
+    QStringList labels[2];
+    QStringList hints[2];
+    QStringList required[2];
+    QString advice[2];
+    int mailRow, urlRow, dateRow;
+    QList<int> secretRows;
+    QString question[2][2]; // Verify's title and text; empty: it never asks
+};
+
+const Expected& expected(DataCategory category)
+{
+    static const Expected social{
+        "social",
+        "tbJejaringSosial",
+        {{"Nama Jejaring", "Nama Pengguna", "Alamat E-Mail", "Password", "URL", "Pemilik Akun", "Tanggal",
+          "Keterangan"},
+         {"Social Name", "User Name", "Mail Address", "Passwords", "URL", "Account Owner", "Date", "Description"}},
+        {{"Misal : Facebook...", "(Nama Pengguna untuk Login ke Jejaring)...", "Misal : nama@contoh.com", "",
+          "Misal : https://www.contoh.com", "(Tulis Nama Anda)...", "(Klik 'Set' untuk mengatur..._",
+          "(Tambahkan keterangan lainnya)..."},
+         {"Eg : Facebook...", "(User Name for login to social net)...", "Eg : name@example.com", "",
+          "Eg : https://www.example.com", "(Put in your name)...", "(Click 'Set' for set date...)",
+          "(Add other description)..."}},
+        {{"Mohon isi Nama Jejaring Sosial!", "Mohon isi Nama Pengguna!", "Mohon isi Alamat E-Mail!",
+          "Mohon isi Password Akun!", "Mohon isi URL atau Alamat Website!", "Mohon isi nama Pemilik Akun!",
+          "Mohon isi Tanggal!", "Mohon isi Keterangan!"},
+         {"Please put in Social Network Name!", "Please write User Name!", "Please write Email Address!",
+          "Please write Passwords!", "Please write URL or Web Address!", "Please write Owner Accounts Name!",
+          "MPlease write the Date!", "Please write the Description!"}},
+        {"Jika ingin dikosongkan tambahkan tanda '-' atau klik tombol 'Verifikasi'",
+         "If you want be clear the entry please insert '-' or click the 'Verify' button"},
+        2,
+        4,
+        6,
+        {3},
+        {},
+    };
+    static const Expected mail{
+        "mail",
+        "tbElectronicMail",
+        {{"Nama Server", "Nama Pengguna", "Alamat E-Mail", "Password", "Pertanyaan Rahasia", "Jawaban Pertanyaan",
+          "URL", "Pemilik Akun", "Tanggal", "Keterangan"},
+         {"Server Name", "User Name", "E-Mail Address", "Passwords", "Security Question", "Answer Question", "URL",
+          "Account Owner", "Date", "Description"}},
+        {{"(Contoh : Yahoo, RocketMail dll)...", "(Nama Pengguna email)...", "(Contoh : nama@contoh.com)...", "",
+          "(Pertanyaan Rahasia saat buat akun email)...", "(Jawaban dari pertanyaan rahasia)...",
+          "(Contoh : https://www.contoh.com)...", "(Tulis nama pemilik akun email)...",
+          "(Tanggal saat membuat akun email)...", "(Keterangan-Keterangan lain)..."},
+         {"(Example : Yahoo, RocketMail etc)...", "(email User Name)...", "(Example : name@example.com)...", "",
+          "(Secret question your email account)...", "(Answer from secret question)...",
+          "(Eg : https://www.example.com)...", "(Write the account owner name)...", "(Date of created the email)...",
+          "(Others description)..."}},
+        {{"Silahkan isi Nama Server email!", "Silahkan isi Nama Pengguna email!", "Silahkan isi Alamat Email!",
+          "Silahkan isi Password anda!", "Silahkan isi pertanyaan rahasia saat Anda membuat akun email!",
+          "Silahkan isi jawaban dari pertanyaan rahasia saat Anda membuat akun email!",
+          "Silahkan isi alamat URL dari email!", "Silahkan isi nama pemilik akun email!",
+          "Silahkan isi tanggal saat anda membuat email, atau bisa juga tanggal saat ini!",
+          "Silahkan isi keterangan tambahan (jika ada)"},
+         {"Please write the email Server Name!", "Please write the email User Name!", "Please write the email Address!",
+          "Please write the passwords!", "Please write the secret question since you created the email!",
+          "Please write the answer from the secret question since you created the email!",
+          "Please write the URL address!", "Please write the account owner's name!",
+          "Please write the date when you creating the email or this time!", "Please write the other descriptions"}},
+        {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+         "If you want be emptied, insert the symbol '-' or click 'Verify"},
+        2,
+        6,
+        8,
+        {3, 5},
+        {{"Nama Server", "Nama Server belum terisi, yakin ingin mem-verifikasi?"},
+         {"Server Name?", "Server Name is Empty!, Are you sure to Verify entry?"}},
+    };
+    static const Expected forum{
+        "forum",
+        "tbForumInternet",
+        {{"Nama Forum", "Nama Pengguna", "Alamat E-Mail", "Password", "Posisi", "Nick Name", "URL", "Tanggal",
+          "Keterangan"},
+         {"Forum Name", "User Name", "E-Mail Address", "Passwords", "Position", "Nick Name", "URL", "Date",
+          "Description"}},
+        {{"(Contoh : Kaskus, Yahoo Answer dll)...", "(Nama Pengguna forum)...", "(Contoh : nama@contoh.com)...", "",
+          "(Misal : Admin, Momod, Mimin dll)...", "(NickName Anda)...", "(Contoh : https://www.contoh.com)...",
+          "(Tanggal saat membuat akun di forum)...", "(Keterangan-Keterangan lain)..."},
+         {"(Example : Kaskus, Yahoo Answer etc)...", "(Forum User Name)...", "(Example : name@example.com)...", "",
+          "(Example : Admin, Momod, Mimin dll)...", "(Your NickName)...", "(Eg : https://www.example.com)...",
+          "(Date as creating account on forum)...", "(Others Description)..."}},
+        {{"Silahkan isi Nama Forum !", "Silahkan isi Nama Pengguna email!", "Silahkan isi Alamat Email!",
+          "Silahkan isi Password anda!", "Silahkan isi apa posisi Anda pada forum tersebut!",
+          "Silahkan isi Nickname Anda !", "Silahkan isi alamat URL dari email!",
+          "Silahkan isi tanggal saat anda membuat email, atau bisa juga tanggal saat ini!",
+          "Silahkan isi keterangan tambahan (jika ada)"},
+         {"Please write the Forum Internet's Name!", "Please write the email User Name!",
+          "Please write the email Address!", "Please write the passwords!",
+          "Please write the your position as that forums", "Please write your nickname!",
+          "Please write the URL address!", "Please write the date when you creating the email or this time!",
+          "Please write the other descriptions"}},
+        {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+         "If you want be emptied, insert the symbol '-' or click 'Verify"},
+        2,
+        6,
+        7,
+        {3},
+        {{"Nama Forum", "Nama Forum belum terisi, yakin ingin mem-verifikasi?"},
+         {"Forum's Name?", "Forum's Name is Empty!, Are you sure to Verify entry?"}},
+    };
+    switch (category) {
+    case DataCategory::ElectronicMail: return mail;
+    case DataCategory::ForumInternet: return forum;
+    default: return social;
+    }
+}
+
+const DataCategory kEditors[] = {DataCategory::JejaringSosial, DataCategory::ElectronicMail,
+                                 DataCategory::ForumInternet};
+const char* const kLanguageNames[] = {"id", "en"};
+
+const QString kCopyRefused[] = {"Tidak dapat disalin karena input masih kosong.",
+                                "Cannot copy because input still be empty."};
+const QString kMailMissing[] = {"Silahkan isi alamat email yang ingin di cek!", "Put in Email Address for checking!"};
+const QString kUrlMissing[] = {"Silahkan isi alamat URL yang ingin di cek!", "Put in URL Address for checking!"};
+
+} // namespace
+
+class TestEditorRows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    testsupport::Account account;
+    std::unique_ptr<RecordEditor> editor;
+    int language = 0;
+
+    // ---- the fixture: one editor of one category, on a logged-in user's database ----
+
+    // The editor of `category` in `lang`, loaded as the New command loads it; `shown` also
+    // shows it and makes it the active window (needed wherever the focus matters).
+    RecordEditor* open(DataCategory category, int lang, bool shown = false)
+    {
+        language = lang;
+        core::MainSettings& settings = core::MainSettings::instance();
+        settings.setValue(core::Setting::cmbBahasa, lang);
+        if (account.userName.isEmpty()) {
+            account = env->createAccount("budiman", "rahasia-1");
+            if (!env->logIn("budiman", "rahasia-1"))
+                return nullptr;
+        }
+        // A save writes and stays open, quietly.
+        for (core::Setting s :
+             {core::Setting::cekPesanKonfirmasi, core::Setting::cekAutoRefresh, core::Setting::cekTampilkanPesanSimpan,
+              core::Setting::cekKosongkanInput, core::Setting::CekTutupForm})
+            settings.setValue(s, 0);
+        editor.reset(editors::makeEditor(category, nullptr));
+        if (shown && !showActive(editor.get()))
+            return nullptr;
+        return editor.get();
+    }
+    static bool showActive(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w);
+    }
+    const Expected& want() const { return expected(editor->definition().category); }
+    QString hint(int row, int lang) const { return want().hints[lang].at(row); }
+    // What the user's typing leaves: the box entered (its hint goes), then the text.
+    void type(int row, const QString& text)
+    {
+        editor->GotFocus(row);
+        editor->box(row)->setText(text);
+    }
+    void typeEverywhere(const QString& text)
+    {
+        for (int i = 0; i < editor->rowCount(); ++i)
+            type(i, text);
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (int i = 0; i < editor->rowCount(); ++i)
+            t << editor->box(i)->text();
+        return t;
+    }
+    QList<bool> greys() const
+    {
+        QList<bool> g;
+        for (int i = 0; i < editor->rowCount(); ++i)
+            g << editor->showsHintColour(i);
+        return g;
+    }
+    // Saves one record per name (the name in row 0, "-" elsewhere, a secret of its own in
+    // every secret row) and puts the boxes back to their hints.
+    void saveRecords(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            typeEverywhere("-");
+            editor->box(0)->setText(name);
+            for (int secret : want().secretRows)
+                editor->box(secret)->setText(QStringLiteral("rahasia %1 %2").arg(secret).arg(name));
+            editor->cmSimpan_Click();
+        }
+        editor->cmReset_Click();
+    }
+    int storedRows() { return int(env->rows(account.databasePath, want().table).size()); }
+    QPushButton* button(const QString& name) const { return editor->findChild<QPushButton*>(name); }
+
+    static void editorsByLanguage()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        for (DataCategory c : kEditors)
+            for (int lang : {0, 1})
+                QTest::addRow("%s %s", expected(c).name, kLanguageNames[lang]) << c << lang;
+    }
+    static void editorsOnce()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addRow("social") << DataCategory::JejaringSosial << 1;
+        QTest::addRow("mail") << DataCategory::ElectronicMail << 0;
+        QTest::addRow("forum") << DataCategory::ForumInternet << 1;
+    }
+
+private slots:
+    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup()
+    {
+        editor.reset();
+        account = {};
+        env.reset();
+    }
+
+    // ---- the load ----
+
+    void theLoadShowsTheHintsAndCaptions_data() { editorsByLanguage(); }
+    void theLoadShowsTheHintsAndCaptions()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang));
+        const Expected& e = want();
+        QCOMPARE(editor->rowCount(), int(e.labels[lang].size()));
+        QCOMPARE(texts(), e.hints[lang]);
+        QCOMPARE(greys(), QList<bool>(editor->rowCount(), true));
+        QCOMPARE(editor->box(3)->text(), QString()); // the password row has no hint
+        for (int i = 0; i < editor->rowCount(); ++i) {
+            QCOMPARE(editor->box(i)->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
+            QCOMPARE(editor->box(i)->maxLength(), 254);
+            auto* label = editor->findChild<QLabel*>(editor->definition().rows[std::size_t(i)].label);
+            QVERIFY(label);
+            QCOMPARE(label->text(), e.labels[lang].at(i));
+            QCOMPARE(label->buddy(), editor->box(i));
+            QCOMPARE(button(QStringLiteral("cmSalin(%1)").arg(i))->text(), QString(lang ? "&Copy" : "&Salin"));
+            QCOMPARE(button(QStringLiteral("cmHapus(%1)").arg(i))->text(), QString(lang ? "&Delete" : "&Hapus"));
+        }
+        QCOMPARE(button("cmPergi(0)")->text(), QString("Go >"));
+        QCOMPARE(button("cmPergi(1)")->text(), QString("Go >"));
+        QCOMPARE(button("cmSet")->text(), QString("Set"));
+        QCOMPARE(button("cmSimpan")->text(), QString(lang ? "&Save" : "&Simpan"));
+        QCOMPARE(button("cmReset")->text(), QString("&Reset"));
+        QCOMPARE(button("cmVerifikasi")->text(), QString(lang ? "&Verify" : "&Verifikasi"));
+        QCOMPARE(button("cmBantuan")->text(), QString(lang ? "&Help" : "&Bantuan"));
+        QCOMPARE(button("cmBatal")->text(), QString(lang ? "&Cancel" : "&Batal"));
+        QVERIFY(!editor->isUpdateMode());
+        // The Go buttons stand on the mail and web-address rows.
+        QCOMPARE(button("cmPergi(0)")->y(), editor->box(e.mailRow)->y());
+        QCOMPARE(button("cmPergi(1)")->y(), editor->box(e.urlRow)->y());
+        QCOMPARE(button("cmSet")->y(), editor->box(e.dateRow)->y());
+    }
+
+    // ---- the required-field check ----
+
+    // Row by row, in order: the row's message and advice, the focus there, nothing written; a
+    // "-" in the row lets the check go on to the next one. The last "-" lets the save through
+    // to its confirmation, which is refused.
+    void theCheckNamesEveryEmptyRowInOrder_data() { editorsByLanguage(); }
+    void theCheckNamesEveryEmptyRowInOrder()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang, true));
+        const Expected& e = want();
+        for (int i = 0; i < editor->rowCount(); ++i) {
+            env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok,
+                           e.required[lang].at(i) + "\n" + e.advice[lang]);
+            editor->cmSimpan_Click();
+            QCOMPARE(env->pendingAnswers(), 0);
+            QVERIFY2(editor->box(i)->hasFocus(), qPrintable(QString("row %1").arg(i)));
+            QCOMPARE(storedRows(), 0);
+            editor->box(i)->setText("-");
+        }
+        core::MainSettings::instance().setValue(core::Setting::cekPesanKonfirmasi, 1);
+        env->expectBox(Icon::Question, QString(lang ? "Confirmation" : "Konfirmasi"), platform::MessageBox::No);
+        editor->cmSimpan_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(storedRows(), 0);
+    }
+
+    // A box holding a hint counts as empty however the text got there; the e-mail and forum
+    // editors also count the other language's hint, the social-network editor does not.
+    void aHintInTheBoxCountsAsEmpty_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<bool>("otherLanguage");
+        QTest::addColumn<bool>("refused");
+        for (DataCategory c : kEditors)
+            for (int lang : {0, 1}) {
+                QTest::addRow("%s %s own hint", expected(c).name, kLanguageNames[lang]) << c << lang << false << true;
+                QTest::addRow("%s %s other hint", expected(c).name, kLanguageNames[lang])
+                    << c << lang << true << (c != DataCategory::JejaringSosial);
+            }
+    }
+    void aHintInTheBoxCountsAsEmpty()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QFETCH(bool, otherLanguage);
+        QFETCH(bool, refused);
+        QVERIFY(open(category, lang, true));
+        core::MainSettings::instance().setValue(core::Setting::cekPesanKonfirmasi, 1);
+        for (int row : {0, editor->rowCount() - 1}) {
+            typeEverywhere("-");
+            editor->box(row)->setText(hint(row, otherLanguage ? 1 - lang : lang)); // typed, black
+            button("cmBantuan")->setFocus();
+            if (refused)
+                env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok,
+                               want().required[lang].at(row) + "\n" + want().advice[lang]);
+            else
+                env->expectBox(Icon::Question, QString(lang ? "Confirmation" : "Konfirmasi"), platform::MessageBox::No);
+            editor->cmSimpan_Click();
+            QCOMPARE(env->pendingAnswers(), 0);
+            QCOMPARE(editor->box(row)->hasFocus(), refused);
+        }
+        QCOMPARE(storedRows(), 0);
+    }
+
+    // ---- Verify ----
+
+    // The social-network editor asks nothing: every box turns black, every empty or hinted
+    // box gets "-", a typed text (even another language's hint) stays.
+    void verifyFillsAtOnceInTheSocialEditor_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::newRow("id") << 0;
+        QTest::newRow("en") << 1;
+    }
+    void verifyFillsAtOnceInTheSocialEditor()
+    {
+        QFETCH(int, lang);
+        QVERIFY(open(DataCategory::JejaringSosial, lang));
+        editor->GotFocus(1);                    // entered and left empty, black
+        type(2, "budi@contoh.com");             // typed
+        type(5, hint(5, 1 - lang));             // the other language's hint, typed
+        editor->box(7)->setText(hint(7, lang)); // grey hint
+        editor->cmVerifikasi_Click();           // no box expected
+        QCOMPARE(texts(), QStringList({"-", "-", "budi@contoh.com", "-", "-", hint(5, 1 - lang), "-", "-"}));
+        QCOMPARE(greys(), QList<bool>(8, false));
+    }
+
+    // The e-mail and forum editors ask while row 0 is empty or hinted (in either language);
+    // No changes nothing; Yes, or a filled row 0, fills the empty and grey boxes. A black box
+    // whose text is its hint keeps it.
+    void verifyAsksWhileTheFirstRowIsMissing_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("first"); // "hint", "other", "empty" or a typed text
+        QTest::addColumn<int>("answer");    // 0: not asked
+        for (DataCategory c : {DataCategory::ElectronicMail, DataCategory::ForumInternet})
+            for (int lang : {0, 1}) {
+                const auto row = [&](const char* what, const char* first, int answer) {
+                    QTest::addRow("%s %s %s", expected(c).name, kLanguageNames[lang], what)
+                        << c << lang << QString(first) << answer;
+                };
+                row("hint no", "hint", platform::MessageBox::No);
+                row("hint yes", "hint", platform::MessageBox::Yes);
+                row("other hint yes", "other", platform::MessageBox::Yes);
+                row("empty no", "empty", platform::MessageBox::No);
+                row("empty yes", "empty", platform::MessageBox::Yes);
+                row("filled", "Gmail", 0);
+            }
+    }
+    void verifyAsksWhileTheFirstRowIsMissing()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QFETCH(QString, first);
+        QFETCH(int, answer);
+        QVERIFY(open(category, lang));
+        if (first == "empty")
+            editor->GotFocus(0);
+        else if (first == "other")
+            editor->box(0)->setText(hint(0, 1 - lang)); // still grey
+        else if (first != "hint")
+            type(0, first);
+        type(1, "budi");
+        type(4, hint(4, lang)); // typed, black: kept
+        editor->GotFocus(3);    // the password box entered and left empty
+        const QStringList before = texts();
+        const QList<bool> greyBefore = greys();
+        if (answer)
+            env->expectBox(Icon::Question, want().question[lang][0], platform::MessageBox::Answer(answer),
+                           want().question[lang][1]);
+        editor->cmVerifikasi_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        if (answer == platform::MessageBox::No) {
+            QCOMPARE(texts(), before);
+            QCOMPARE(greys(), greyBefore);
+            return;
+        }
+        QStringList after(editor->rowCount(), "-");
+        if (answer == 0)
+            after[0] = first;
+        after[1] = "budi";
+        after[4] = hint(4, lang);
+        QCOMPARE(texts(), after);
+        QCOMPARE(greys(), QList<bool>(editor->rowCount(), false));
+    }
+
+    // ---- focus ----
+
+    // Entering a hinted box (either language) empties it and turns it black; leaving it
+    // empty brings the interface language's hint back in grey; a typed text stays.
+    void focusTogglesTheHint_data() { editorsByLanguage(); }
+    void focusTogglesTheHint()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang, true));
+        // The opened window puts the focus into row 0, which loses its hint.
+        QVERIFY(editor->box(0)->hasFocus());
+        QCOMPARE(editor->box(0)->text(), QString());
+        QVERIFY(!editor->showsHintColour(0));
+
+        editor->box(1)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(editor->box(0)->text(), hint(0, lang));
+        QCOMPARE(editor->box(1)->text(), QString());
+        QVERIFY(!editor->showsHintColour(1));
+        editor->box(2)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(editor->box(1)->text(), hint(1, lang));
+        QVERIFY(editor->showsHintColour(1));
+        QCOMPARE(editor->box(2)->text(), QString());
+
+        editor->box(2)->setText("budi@contoh.com");
+        editor->box(0)->setText(hint(0, 1 - lang));
+        editor->box(0)->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(editor->box(2)->text(), "budi@contoh.com");
+        QVERIFY(!editor->showsHintColour(2));
+        QCOMPARE(editor->box(0)->text(), QString()); // the other language's hint goes too
+
+        // The password row has no hint: left empty it stays empty, in grey.
+        editor->box(3)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!editor->showsHintColour(3));
+        editor->box(0)->setFocus(Qt::BacktabFocusReason);
+        QCOMPARE(editor->box(3)->text(), QString());
+        QVERIFY(editor->showsHintColour(3));
+    }
+
+    // A message box or a dropped list taking the focus for a moment is not the user leaving
+    // the box: an entered empty box stays empty and black, and nothing happens when the focus
+    // comes back.
+    void aBoxOrPopupTakingTheFocusLeavesTheHintAlone_data() { editorsOnce(); }
+    void aBoxOrPopupTakingTheFocusLeavesTheHintAlone()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang, true));
+        saveRecords({"Alpha"}); // a list with nothing in it does not drop
+        QLineEdit* box = editor->box(1);
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(box->text(), QString());
+
+        editor->DropDownRequest(1);
+        QVERIFY(editor->list(1)->view()->isVisible());
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!editor->showsHintColour(1));
+        editor->list(1)->hidePopup();
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->text(), QString());
+
+        auto* message = new QMessageBox(QMessageBox::Warning, QString(), "a box", QMessageBox::Ok, editor.get());
+        QVERIFY(showActive(message));
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!editor->showsHintColour(1));
+        delete message;
+        QVERIFY(showActive(editor.get()));
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!editor->showsHintColour(1));
+
+        // The focus moved to another row while the box was up: row 1 was left after all.
+        message = new QMessageBox(QMessageBox::Warning, QString(), "a box", QMessageBox::Ok, editor.get());
+        QVERIFY(showActive(message));
+        editor->box(2)->setFocus(Qt::OtherFocusReason);
+        delete message;
+        QVERIFY(showActive(editor.get()));
+        QTRY_VERIFY(editor->box(2)->hasFocus());
+        QCOMPARE(editor->box(2)->text(), QString());
+        QCOMPARE(box->text(), hint(1, lang));
+        QVERIFY(editor->showsHintColour(1));
+    }
+
+    // ---- copy ----
+
+    // Empty or hinted rows are refused with the warning; the e-mail and forum editors then put
+    // the focus into the row (which takes its hint away), the social one leaves it where it
+    // was. The social editor copies the other language's hint like any text.
+    void copy_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("state"); // "hint", "other", "empty" or a typed text
+        QTest::addColumn<bool>("refused");
+        for (DataCategory c : kEditors)
+            for (int lang : {0, 1}) {
+                const bool social = c == DataCategory::JejaringSosial;
+                const auto row = [&](const char* what, int r, const char* state, bool refused) {
+                    QTest::addRow("%s %s %s", expected(c).name, kLanguageNames[lang], what)
+                        << c << lang << r << QString(state) << refused;
+                };
+                row("hint", 0, "hint", true);
+                row("other hint", 1, "other", !social);
+                row("empty password", 3, "empty", true);
+                row("password", 3, "rahasia kata", false);
+                row("last row", int(expected(c).labels[0].size()) - 1, "catatan: ada spasi ", false);
+            }
+    }
+    void copy()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QFETCH(int, row);
+        QFETCH(QString, state);
+        QFETCH(bool, refused);
+        QVERIFY(open(category, lang, true));
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->setText("before");
+        button("cmBantuan")->setFocus(); // row 0 left: its hint is back
+        QString text = state;
+        if (state == "other")
+            editor->box(row)->setText(text = hint(row, 1 - lang));
+        else if (state == "hint" || state == "empty")
+            text = editor->box(row)->text();
+        else
+            type(row, text);
+        if (refused)
+            env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, kCopyRefused[lang]);
+        editor->cmSalin_Click(row);
+        QCOMPARE(env->pendingAnswers(), 0);
+        if (!refused) {
+            QCOMPARE(clipboard->text(), text);
+            QVERIFY(editor->box(row)->hasFocus());
+            // Entering the box takes a hint of the other language away, as any entering does.
+            const QString left = state == "other" ? QString() : text;
+            QCOMPARE(editor->box(row)->text(), left);
+            QCOMPARE(editor->box(row)->selectedText(), left);
+            return;
+        }
+        QCOMPARE(clipboard->text(), "before");
+        if (category == DataCategory::JejaringSosial) {
+            QVERIFY(button("cmBantuan")->hasFocus());
+            QCOMPARE(editor->box(row)->text(), text);
+        } else {
+            QVERIFY(editor->box(row)->hasFocus());
+            QCOMPARE(editor->box(row)->text(), QString()); // entering took the hint away
+            QVERIFY(!editor->showsHintColour(row));
+        }
+    }
+
+    // ---- clear ----
+
+    // Social: a box showing the interface language's hint is left alone, anything else is
+    // emptied and turns black, the focus stays. E-mail and forum: a hint of either language
+    // becomes the interface language's hint, anything else is emptied and takes the focus;
+    // the colour never changes. The hint comes back when the focus leaves.
+    void clear_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("state"); // "hint", "other hint" (grey), "typed"
+        QTest::addColumn<QString>("text");  // after the clear: "hint", "" or the typed text
+        QTest::addColumn<bool>("grey");
+        QTest::addColumn<bool>("focused");
+        for (DataCategory c : kEditors)
+            for (int lang : {0, 1}) {
+                const bool social = c == DataCategory::JejaringSosial;
+                const auto row = [&](const char* state, const char* text, bool grey, bool focused) {
+                    QTest::addRow("%s %s %s", expected(c).name, kLanguageNames[lang], state)
+                        << c << lang << QString(state) << QString(text) << grey << focused;
+                };
+                row("hint", "hint", true, false);
+                row("other hint", social ? "" : "hint", !social, false);
+                row("typed", "", false, !social);
+            }
+    }
+    void clear()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        QFETCH(bool, grey);
+        QFETCH(bool, focused);
+        QVERIFY(open(category, lang, true));
+        const int row = 1;
+        if (state == "other hint")
+            editor->box(row)->setText(hint(row, 1 - lang));
+        else if (state == "typed")
+            type(row, "budi");
+        button("cmBantuan")->setFocus();
+        editor->cmHapus_Click(row);
+        QCOMPARE(editor->box(row)->text(), text == "hint" ? hint(row, lang) : text);
+        QCOMPARE(editor->showsHintColour(row), grey);
+        QCOMPARE(editor->box(row)->hasFocus(), focused);
+        QCOMPARE(button("cmBantuan")->hasFocus(), !focused);
+        if (text.isEmpty()) {
+            editor->box(row)->setFocus(Qt::MouseFocusReason);
+            button("cmBantuan")->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(editor->box(row)->text(), hint(row, lang));
+            QVERIFY(editor->showsHintColour(row));
+        }
+    }
+
+    // The password row has no hint: clear leaves its empty box as it is.
+    void clearLeavesAnEmptyPasswordBox_data() { editorsOnce(); }
+    void clearLeavesAnEmptyPasswordBox()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang, true));
+        button("cmBantuan")->setFocus();
+        editor->cmHapus_Click(3);
+        QCOMPARE(editor->box(3)->text(), QString());
+        QVERIFY(button("cmBantuan")->hasFocus());
+    }
+
+    // ---- Go ----
+
+    void go_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<int>("index"); // 0 mail, 1 web address
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("launched"); // empty: refused with the row's warning
+        for (DataCategory c : kEditors) {
+            const int lang = c == DataCategory::ElectronicMail ? 0 : 1;
+            const auto row = [&](const char* what, int index, const QString& text, const char* launched) {
+                QTest::addRow("%s %s", expected(c).name, what) << c << lang << index << text << QString(launched);
+            };
+            row("mail", 0, "budi@contoh.com", "mailto:budi@contoh.com");
+            row("mail with spaces", 0, "  budi@contoh.com ", "mailto:budi@contoh.com");
+            row("mail hint", 0, "hint", "");
+            row("mail other hint", 0, "other", "");
+            row("mail empty", 0, "", "");
+            row("mail without at", 0, "budi.contoh.com", "");
+            row("mail with headers", 0, "budi@contoh.com?cc=x@y.com", "");
+            row("url without scheme", 1, "www.contoh.com/masuk", "http://www.contoh.com/masuk");
+            row("url https", 1, "https://contoh.com/a?b=1", "https://contoh.com/a?b=1");
+            row("url ftp", 1, "ftp://files.contoh.com", "ftp://files.contoh.com");
+            row("url with port", 1, "contoh.com:8080/masuk", "http://contoh.com:8080/masuk");
+            row("url hint", 1, "hint", "");
+            row("url other hint", 1, "other", "");
+            row("url script", 1, "javascript:alert(1)", "");
+            row("url file", 1, "file:///etc/passwd", "");
+            row("url mailto", 1, "mailto:budi@contoh.com", "");
+        }
+    }
+    void go()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(QString, launched);
+        QVERIFY(open(category, lang, true));
+        const int row = index == 0 ? want().mailRow : want().urlRow;
+        if (text == "hint")
+            ; // as loaded
+        else if (text == "other")
+            editor->box(row)->setText(hint(row, 1 - lang));
+        else
+            type(row, text);
+        button("cmBantuan")->setFocus();
+        if (launched.isEmpty())
+            env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok,
+                           index == 0 ? kMailMissing[lang] : kUrlMissing[lang]);
+        button(QStringLiteral("cmPergi(%1)").arg(index))->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        if (launched.isEmpty()) {
+            QCOMPARE(env->launches().size(), 0);
+            QVERIFY(editor->box(row)->hasFocus());
+            return;
+        }
+        QCOMPARE(env->launches().size(), 1);
+        QCOMPARE(env->launches().at(0).kind, platform::Launcher::Call::Url);
+        QCOMPARE(env->launches().at(0).target, launched);
+        QVERIFY(button("cmBantuan")->hasFocus());
+    }
+
+    // ---- the past-values lists ----
+
+    // Two saved records: each list offers its column in the order of the first column (the
+    // secrets decrypted, while the table holds them encrypted). F4, Alt+Down and a double
+    // click drop a row's list; picking an entry puts it into the box, black, with the focus.
+    void thePastValuesListsDropAndPick_data() { editorsOnce(); }
+    void thePastValuesListsDropAndPick()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang, true));
+        const Expected& e = want();
+        saveRecords({"Zeta", "Alpha"});
+        QCOMPARE(storedRows(), 2);
+        for (const QStringList& stored : env->rows(account.databasePath, e.table))
+            for (int secret : e.secretRows)
+                QVERIFY2(stored.at(secret).startsWith("enc1:"), qPrintable(stored.at(secret)));
+
+        const auto items = [this](int row) {
+            QStringList t;
+            for (int i = 0; i < editor->list(row)->count(); ++i)
+                t << editor->list(row)->itemText(i);
+            return t;
+        };
+        QCOMPARE(items(0), QStringList({"Alpha", "Zeta"}));
+        for (int secret : e.secretRows)
+            QCOMPARE(items(secret), QStringList({QStringLiteral("rahasia %1 Alpha").arg(secret),
+                                                 QStringLiteral("rahasia %1 Zeta").arg(secret)}));
+        QCOMPARE(items(1), QStringList({"-", "-"}));
+
+        const auto dropped = [this](int row) { return editor->list(row)->view()->isVisible(); };
+        editor->box(0)->setFocus();
+        QTest::keyClick(editor->box(0), Qt::Key_F4);
+        QVERIFY(dropped(0));
+        editor->list(0)->hidePopup();
+        QTest::keyClick(editor->box(1), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(dropped(1));
+        editor->list(1)->hidePopup();
+        QTest::keyClick(editor->box(2), Qt::Key_Down); // a plain Down does not drop it
+        QVERIFY(!dropped(2));
+        QTest::mouseDClick(editor->box(3), Qt::LeftButton);
+        QVERIFY(dropped(3));
+        editor->list(3)->hidePopup();
+
+        // Picked from a list dropped over a grey box.
+        button("cmBantuan")->setFocus();
+        QVERIFY(editor->showsHintColour(3));
+        editor->DropDownRequest(3);
+        QVERIFY(dropped(3));
+
+        QAbstractItemView* view = editor->list(3)->view();
+        view->setCurrentIndex(view->model()->index(1, editor->list(3)->modelColumn()));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!dropped(3));
+        const QString picked = e.secretRows.contains(3) ? "rahasia 3 Zeta" : "-";
+        QCOMPARE(editor->box(3)->text(), picked);
+        QVERIFY(!editor->showsHintColour(3));
+        QTRY_VERIFY(editor->box(3)->hasFocus());
+    }
+
+    // ---- the look ----
+
+    // Screenshots of the three editors in both languages (hints, then one row filled); every
+    // caption fits its control and Tab walks the rows in order, each row's box, copy, clear
+    // and extra button, then the commands.
+    void theLook_data() { editorsByLanguage(); }
+    void theLook()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang, true));
+        const QString shots = qEnvironmentVariable("KTN_SHOTS", "/work/shots");
+        const QString stem = QStringLiteral("%1/editor-%2-%3-").arg(shots, want().name, kLanguageNames[lang]);
+        const bool keep = QDir().mkpath(shots);
+        if (keep)
+            QVERIFY(editor->grab().save(stem + "hints.png"));
+
+        for (QLabel* label : editor->findChildren<QLabel*>())
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        for (QPushButton* b : editor->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty())
+                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+
+        QStringList chain;
+        for (int i = 0; i < editor->rowCount(); ++i) {
+            chain << editor->box(i)->objectName() << QStringLiteral("cmSalin(%1)").arg(i)
+                  << QStringLiteral("cmHapus(%1)").arg(i);
+            if (i == want().mailRow)
+                chain << "cmPergi(0)";
+            else if (i == want().urlRow)
+                chain << "cmPergi(1)";
+            else if (i == want().dateRow)
+                chain << "cmSet";
+        }
+        chain << "cmSimpan"
+              << "cmReset"
+              << "cmVerifikasi"
+              << "cmBantuan"
+              << "cmBatal";
+        editor->box(0)->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int step = 0; step < chain.size(); ++step) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            walked << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, chain);
+        QCOMPARE(QApplication::focusWidget(), editor->box(0)); // round again
+
+        type(0, QString(lang ? "A fairly long account name to see the box" : "Nama akun yang cukup panjang di kotak"));
+        editor->box(0)->setCursorPosition(0);
+        if (keep)
+            QVERIFY(editor->grab().save(stem + "filled.png"));
+    }
+};
+
+QTEST_MAIN(TestEditorRows)
+#include "tst_editorrows.moc"
