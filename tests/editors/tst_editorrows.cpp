@@ -801,14 +801,19 @@ private slots:
         QFETCH(DataCategory, category);
         QFETCH(int, lang);
         QVERIFY(open(category, lang, true));
-        const QString shots = qEnvironmentVariable("KTN_SHOTS", "/work/shots");
+        // Pictures only when asked for (KTN_SHOTS names the folder).
+        const QString shots = qEnvironmentVariable("KTN_SHOTS");
         const QString stem = QStringLiteral("%1/editor-%2-%3-").arg(shots, want().name, kLanguageNames[lang]);
-        const bool keep = QDir().mkpath(shots);
+        const bool keep = !shots.isEmpty() && QDir().mkpath(shots);
         if (keep)
             QVERIFY(editor->grab().save(stem + "hints.png"));
 
         for (QLabel* label : editor->findChildren<QLabel*>())
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        for (int i = 0; i < editor->rowCount(); ++i) // a hint shows whole
+            QVERIFY2(editor->box(i)->fontMetrics().horizontalAdvance(editor->box(i)->text()) <
+                         editor->box(i)->contentsRect().width(),
+                     qPrintable(editor->box(i)->text()));
         for (QPushButton* b : editor->findChildren<QPushButton*>())
             if (b->isVisible() && !b->text().isEmpty())
                 QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));

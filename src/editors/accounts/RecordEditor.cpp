@@ -386,6 +386,25 @@ void RecordEditor::PENGATURAN_WARNA()
             c.list->view()->setFont(design);
         }
     }
+    fitBoxesToHints();
+}
+
+void RecordEditor::fitBoxesToHints()
+{
+    // The boxes keep the design's width, or grow together to show the longest hint whole where
+    // the program font is wider than the design's narrow face.
+    int width = twipsToPixels(def_.boxWidthTwips);
+    for (int i = 0; i < rowCount(); ++i) {
+        const QFontMetrics metrics(box(i)->font());
+        const QMargins margins = box(i)->textMargins() + box(i)->contentsMargins();
+        for (int language : {0, 1})
+            width = std::max(width, metrics.horizontalAdvance(hint(i, language)) + margins.left() + margins.right() +
+                                        twipsToPixels(150));
+    }
+    for (const RowControls& c : rows_) {
+        c.box->setFixedWidth(width);
+        c.list->setFixedWidth(width);
+    }
 }
 
 QString RecordEditor::fullQuery(core::DataCategory category)

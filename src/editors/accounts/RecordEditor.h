@@ -174,6 +174,7 @@ private:
     ui::ThemedButton* commandButton(const char* name);
     void setColour(int row, quint32 colour);
     void showHint(int row);
+    void fitBoxesToHints();
     QString hint(int row, int language) const;
     bool isHint(int row, const QString& text, bool eitherLanguage) const;
     bool isEmptyOrHinted(int row) const; // by the editor's policy
