@@ -760,7 +760,13 @@ private slots:
                                                  QStringLiteral("rahasia %1 Zeta").arg(secret)}));
         QCOMPARE(items(1), QStringList({"-", "-"}));
 
-        const auto dropped = [this](int row) { return editor->list(row)->view()->isVisible(); };
+        // Dropped, and drawing its entries (its own column, not an empty strip).
+        const auto dropped = [this](int row) {
+            QComboBox* list = editor->list(row);
+            QAbstractItemView* view = list->view();
+            return view->isVisible() && !view->visualRect(view->model()->index(0, list->modelColumn())).isEmpty() &&
+                   view->height() >= 2 * view->visualRect(view->model()->index(0, list->modelColumn())).height();
+        };
         editor->box(0)->setFocus();
         QTest::keyClick(editor->box(0), Qt::Key_F4);
         QVERIFY(dropped(0));

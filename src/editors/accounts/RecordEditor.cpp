@@ -174,6 +174,10 @@ void RecordEditor::build()
         c.list->setObjectName(QLatin1String(row.list));
         c.list->setFocusPolicy(Qt::NoFocus);
         c.list->setFixedSize(twipsToPixels(def_.boxWidthTwips), rowHeight);
+        // Its size is the box's and its list drops below it: it never measures its entries, so
+        // a long list opens at once and decrypts only the secrets it draws.
+        c.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c.list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         if (auto* view = qobject_cast<QListView*>(c.list->view()))
             view->setUniformItemSizes(true); // a long list opens without measuring every row
         c.box = new QLineEdit(frame2_);
@@ -420,6 +424,11 @@ void RecordEditor::SambungkanKontrolKeADODC_UTAMA()
     data_.setConnection(core::UserConnection());
     data_.open(fullQuery(def_.category));
     pastValues_->reload();
+    // A list can show its column only once the model has it: before the first query the
+    // model has no columns and the list's view would stay on the first.
+    for (int i = 0; i < rowCount(); ++i)
+        if (auto* view = qobject_cast<QListView*>(list(i)->view()))
+            view->setModelColumn(i);
 }
 
 void RecordEditor::IsiCMBDataLalu()
