@@ -193,9 +193,9 @@ Statement Recordset::readStoredRow(qint64 rowid)
 void Recordset::requireUnchanged(const Statement& stored, bool found) const
 {
     if (!found)
-        throw Error(QStringLiteral("The record has been deleted by another window; please refresh the list."), 3021);
+        throw Error::rowDeleted();
     if (!sameAsStored(stored, rows_[std::size_t(pos_)]))
-        throw Error(QStringLiteral("The record has been changed by another window; please refresh the list."), 3021);
+        throw Error::rowChanged();
 }
 
 char16_t* Recordset::TextBlocks::reserve(qsizetype units)
@@ -400,7 +400,7 @@ void Recordset::checkLength(const QStringList& values)
 void Recordset::requireCurrent() const
 {
     if (!open_ || !hasCurrent())
-        throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), 3021);
+        throw Error::noCurrentRecord();
 }
 
 void Recordset::requireTable() const

@@ -58,6 +58,8 @@ public:
     bool eof() const { return rows_.empty() || pos_ >= int(rows_.size()); }
     // A record is current: not at either end, and not the one just deleted.
     bool hasCurrent() const { return !bof() && !eof() && !onDeleted_; }
+    // Throws Error::noCurrentRecord() without one.
+    void requireCurrent() const;
     int position() const { return pos_; }
     void move(int position);
     void moveFirst() { move(0); }
@@ -129,7 +131,6 @@ private:
     void requireUnchanged(const Statement& stored, bool found) const;
     bool moveToRowid(qint64 rowid);
     QString storedForm(int field, const QString& clear) const;
-    void requireCurrent() const;
     void requireTable() const;
     static void checkLength(const QStringList& values);
 

@@ -18,6 +18,7 @@
 #include "ui/StarMask.h"
 #include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
+#include "ui/WindowRules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -356,13 +357,10 @@ void FormBuatAkunBaru::build()
         b->setDefault(false);
     }
 
-    QWidget* previous = nullptr;
-    for (const char* name : kTabOrder) {
-        QWidget* next = findChild<QWidget*>(QLatin1String(name));
-        if (previous)
-            setTabOrder(previous, next);
-        previous = next;
-    }
+    QList<QWidget*> tabOrder;
+    for (const char* name : kTabOrder)
+        tabOrder << findChild<QWidget*>(QLatin1String(name));
+    ui::setTabOrder(tabOrder);
 
     for (const auto& [from, to] : kEnterMoves)
         connect(at(from), &QLineEdit::returnPressed, this, [this, to] { focusControl(to); });

@@ -440,9 +440,7 @@ void FormManage::cmHapus_Click()
     }
     core::guarded(this, [&] {
         try {
-            if (!AdodcMain_.hasCurrent())
-                throw db::Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
-                                3021);
+            AdodcMain_.requireCurrent();
             const QStringList names = AdodcMain_.fieldNames();
             const QStringList values = AdodcMain_.values();
             const QString title = kDeleteTitle.in(language) + names.value(0) + QStringLiteral(" : ") + values.value(0) +

@@ -66,4 +66,16 @@ void setStaysOnTop(QWidget* window, bool on)
     changeWindowFlags(window, window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
 }
 
+void setTabOrder(const QList<QWidget*>& order)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* next : order) {
+        if (!next)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 namespace ui {
@@ -8,6 +10,9 @@ namespace ui {
 // manager's close and Esc; it closes only when its own code calls close().
 void removeCloseCommand(QWidget* window);
 bool hasCloseCommand(const QWidget* window);
+
+// Tab goes through `order` in that order (missing controls are skipped).
+void setTabOrder(const QList<QWidget*>& order);
 
 // Stay-on-top on or off; a shown window is shown again with the new flag.
 void setStaysOnTop(QWidget* window, bool on);

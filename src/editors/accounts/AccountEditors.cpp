@@ -219,6 +219,7 @@ const EditorDefinition& socialNetworkEditor()
     static const EditorDefinition definition{
         .category = DataCategory::JejaringSosial,
         .windowName = "Form_JEJARING_SOSIAL",
+        .look = core::WindowId::Form_JEJARING_SOSIAL,
         .rows = kSocialRows,
         .policy = {.advice = {"Jika ingin dikosongkan tambahkan tanda '-' atau klik tombol 'Verifikasi'",
                               "If you want be clear the entry please insert '-' or click the 'Verify' button"}},
@@ -233,6 +234,7 @@ const EditorDefinition& electronicMailEditor()
     static const EditorDefinition definition{
         .category = DataCategory::ElectronicMail,
         .windowName = "Form_ELECTRONIC_MAIL",
+        .look = core::WindowId::Form_ELECTRONIC_MAIL,
         .rows = kMailRows,
         .policy = twoLanguagePolicy({{"Nama Server", "Server Name?"},
                                      {"Nama Server belum terisi, yakin ingin mem-verifikasi?",
@@ -249,6 +251,7 @@ const EditorDefinition& forumInternetEditor()
     static const EditorDefinition definition{
         .category = DataCategory::ForumInternet,
         .windowName = "Form_FORUM_INTERNET",
+        .look = core::WindowId::Form_FORUM_INTERNET,
         .rows = kForumRows,
         .policy = twoLanguagePolicy({{"Nama Forum", "Forum's Name?"},
                                      {"Nama Forum belum terisi, yakin ingin mem-verifikasi?",

@@ -3,7 +3,6 @@
 #include "core/CategoryListing.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
-#include "core/MainWindowHost.h"
 #include "core/WindowLooks.h"
 #include "editors/accounts/RecordEditor.h"
 #include "main/FORM_UTAMA.h"
@@ -137,14 +136,9 @@ void FormKalender::Kalender_Changed()
     textTanggal_->setText(date.isValid() ? dateText(date.day(), date.month(), date.year()) : dateText(0, 0, 0));
 }
 
-main_window::FORM_UTAMA* FormKalender::mainWindow() const
-{
-    return main_window::mainWindowOf(this);
-}
-
 void FormKalender::cmOK_Click()
 {
-    main_window::FORM_UTAMA* main = mainWindow();
+    main_window::FORM_UTAMA* main = main_window::mainWindowOf(this);
     const auto current = main ? main->currentCategory() : std::nullopt;
     if (!current || std::find(kDateCategories.begin(), kDateCategories.end(), *current) == kDateCategories.end())
         return;

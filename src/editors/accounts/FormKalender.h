@@ -6,10 +6,6 @@
 class QCalendarWidget;
 class QLineEdit;
 
-namespace main_window {
-class FORM_UTAMA;
-}
-
 namespace editors {
 
 // The date picker: a month calendar, a read-only preview of the chosen date and OK and Cancel.
@@ -41,8 +37,6 @@ public:
     QLineEdit* preview() const { return textTanggal_; }
 
 private:
-    main_window::FORM_UTAMA* mainWindow() const;
-
     QCalendarWidget* Kalender_ = nullptr;
     QLineEdit* textTanggal_ = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
-#include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
@@ -18,6 +17,7 @@
 #include "platform/Paths.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
+#include "ui/WindowRules.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -99,15 +99,6 @@ void fitButton(QPushButton* button, int widthTwips, int heightTwips)
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
-core::WindowId windowIdOf(core::DataCategory category)
-{
-    switch (category) {
-    case core::DataCategory::ElectronicMail: return core::WindowId::Form_ELECTRONIC_MAIL;
-    case core::DataCategory::ForumInternet: return core::WindowId::Form_FORUM_INTERNET;
-    default: return core::WindowId::Form_JEJARING_SOSIAL;
-    }
-}
-
 } // namespace
 
 RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) : QDialog(owner), def_(definition)
@@ -153,12 +144,7 @@ void RecordEditor::build()
     grid->setVerticalSpacing(twipsToPixels(30));
     const int rowHeight = twipsToPixels(kRowHeightTwips);
     rows_.resize(def_.rows.size());
-    QWidget* previous = nullptr;
-    const auto chain = [&previous, this](QWidget* next) {
-        if (previous)
-            setTabOrder(previous, next);
-        previous = next;
-    };
+    QList<QWidget*> tabOrder; // row by row, then the commands
     for (int i = 0; i < rowCount(); ++i) {
         const FieldRow& row = def_.rows[std::size_t(i)];
         RowControls& c = rows_[std::size_t(i)];
@@ -228,11 +214,7 @@ void RecordEditor::build()
             grid->addWidget(c.tool, i, 5);
         else
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
-        chain(c.box);
-        chain(c.copy);
-        chain(c.clear);
-        if (c.tool)
-            chain(c.tool);
+        tabOrder << c.box << c.copy << c.clear << c.tool;
     }
     auto* frameMargin = new QHBoxLayout;
     frameMargin->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
@@ -246,13 +228,12 @@ void RecordEditor::build()
     ui::ThemedButton* verify = commandButton("cmVerifikasi");
     ui::ThemedButton* help = commandButton("cmBantuan");
     ui::ThemedButton* cancel = commandButton("cmBatal");
-    for (ui::ThemedButton* b : {save, reset, verify, help}) {
+    for (ui::ThemedButton* b : {save, reset, verify, help})
         commands->addWidget(b);
-        chain(b);
-    }
     commands->addStretch(1);
     commands->addWidget(cancel);
-    chain(cancel);
+    tabOrder << save << reset << verify << help << cancel;
+    ui::setTabOrder(tabOrder);
     outer->addLayout(commands);
     connect(save, &QPushButton::clicked, this, &RecordEditor::cmSimpan_Click);
     connect(reset, &QPushButton::clicked, this, &RecordEditor::cmReset_Click);
@@ -381,7 +362,7 @@ void RecordEditor::PENGATURAN_BAHASA()
 
 void RecordEditor::PENGATURAN_WARNA()
 {
-    core::Dress(this, windowIdOf(def_.category));
+    core::Dress(this, def_.look);
     if (def_.policy.listsKeepDesignFont) {
         QFont design(QStringLiteral("Arial"));
         design.setPointSizeF(8.25);
@@ -680,8 +661,6 @@ void RecordEditor::SIMPAN_KE_DATABASE()
 void RecordEditor::writeRecord()
 {
     if (isUpdateMode()) {
-        if (!target_.hasCurrent())
-            throw db::Error(core::byLanguage("Tidak ada data yang diperbarui.", "There is no record to update."), 3021);
         // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
         // failure the old row stays.
         target_.replaceCurrent(texts());
@@ -700,7 +679,7 @@ void RecordEditor::afterSave()
     const int language = core::UiLanguage();
     const core::MainSettings& settings = core::MainSettings::instance();
     if (settings.isOn(core::Setting::cekAutoRefresh))
-        if (main_window::FORM_UTAMA* main = mainWindow())
+        if (main_window::FORM_UTAMA* main = main_window::mainWindowOf(this))
             main->loadCategory(def_.category);
     if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
         platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
@@ -716,17 +695,11 @@ void RecordEditor::afterSave()
     findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(kCloseCaption.in(language));
 }
 
-main_window::FORM_UTAMA* RecordEditor::mainWindow() const
-{
-    return main_window::mainWindowOf(this);
-}
-
 // ---- update mode ----
 
 void RecordEditor::editRecord(const db::Recordset& source, std::function<void()> afterUpdate)
 {
-    if (!source.hasCurrent())
-        throw db::Error(core::byLanguage("Tidak ada data yang dapat diedit.", "There is no record to edit."), 3021);
+    source.requireCurrent();
     const qint64 rowid = source.rowidAt(source.position());
     // The record alone in a snapshot of its own: a later save replaces exactly this row (and
     // after that the row it wrote), whatever the manage grid stands on by then.
@@ -737,8 +710,7 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
     const QStringList values = source.values();
     if (!target_.hasCurrent() || target_.values() != values) {
         target_.close();
-        throw db::Error(QStringLiteral("The record has been changed by another window; please refresh the list."),
-                        3021);
+        throw db::Error::rowChanged();
     }
     for (int i = 0; i < rowCount(); ++i) {
         box(i)->setReadOnly(false);

@@ -2,6 +2,7 @@
 
 #include "core/DataCategory.h"
 #include "core/RecordEditors.h"
+#include "core/WindowLooks.h"
 #include "db/Recordset.h"
 #include "ui/Captions.h"
 
@@ -20,9 +21,6 @@ class QPushButton;
 
 namespace db {
 class RecordsetModel;
-}
-namespace main_window {
-class FORM_UTAMA;
 }
 namespace ui {
 class ThemedButton;
@@ -85,6 +83,7 @@ struct EditorPolicy {
 struct EditorDefinition {
     core::DataCategory category;
     const char* windowName;
+    core::WindowId look; // how the window dresses
     std::span<const FieldRow> rows;
     EditorPolicy policy;
     int boxWidthTwips = 3135;
@@ -180,7 +179,6 @@ private:
     bool isEmptyOrHinted(int row) const; // by the editor's policy
     int rowOf(QObject* box) const;
     int toolRow(RowTool tool) const;
-    main_window::FORM_UTAMA* mainWindow() const;
     QStringList texts() const;
     void writeRecord();
     void afterSave();
