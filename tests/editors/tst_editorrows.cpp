@@ -533,6 +533,27 @@ private slots:
 
     // ---- copy ----
 
+    // Enter in a box presses no button: not the first row's Copy (a dialog's first button
+    // would otherwise take Enter), not Save.
+    void enterInABoxPressesNoButton_data() { editorsByLanguage(); }
+    void enterInABoxPressesNoButton()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QVERIFY(open(category, lang, true));
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->setText("before");
+        editor->box(0)->setFocus();
+        QTRY_VERIFY(editor->box(0)->hasFocus());
+        QTest::keyClicks(editor->box(0), "akun");
+        QTest::keyClick(editor->box(0), Qt::Key_Return);
+        QTest::keyClick(editor->box(0), Qt::Key_Enter);
+        QCOMPARE(clipboard->text(), "before");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->box(0)->text(), "akun");
+        QCOMPARE(storedRows(), 0);
+    }
+
     // Empty or hinted rows are refused with the warning; the e-mail and forum editors then put
     // the focus into the row (which takes its hint away), the social one leaves it where it
     // was. The social editor copies the other language's hint like any text.
