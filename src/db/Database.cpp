@@ -5,6 +5,7 @@
 #include "crypto/Secrets.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <sqlite3.h>
 
 namespace db {
@@ -16,9 +17,16 @@ int nocase(void*, int aLen, const void* a, int bLen, const void* b)
 
 QString fromSql(const unsigned char* text, int bytes)
 {
-    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
+    return text ? textFromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
 }
 } // namespace
+
+QString textFromUtf8(const char* bytes, qsizetype length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes, length));
+}
 
 Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
 {

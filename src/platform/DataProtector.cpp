@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -173,7 +174,10 @@ QString DataProtector::unprotect(const QString& stored)
     sodium_memzero(key.data(), key.size());
     if (rc != 0)
         return {};
-    QString text = QString::fromUtf8(plain);
+    // A leading U+FEFF is part of the text, not a byte-order mark to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8(plain);
     sodium_memzero(plain.data(), plain.size());
     return text;
 }

@@ -433,6 +433,8 @@ private slots:
         QTest::newRow("Chinese") << QString::fromUtf8("用户");
         QTest::newRow("127 two-byte letters") << QString(127, QChar(0xe9)); // 254 UTF-8 bytes
         QTest::newRow("a folder without a database") << "kosong";
+        // Not the same name as "budiXY", and read back with its mark.
+        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudiXY");
     }
     void acceptedNames()
     {
