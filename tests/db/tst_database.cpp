@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +20,14 @@
 
 using db::Database;
 using db::Recordset;
+
+namespace {
+// Runs when any connection opens (registered with sqlite3_auto_extension).
+int startWithoutSecureDelete(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    return sqlite3_exec(db, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
+}
+} // namespace
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -188,10 +198,14 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, db::openLoginDatabase(d, path));
     }
 
-    // Deleted records are wiped from the file, not only unlinked from its pages.
+    // Deleted records are wiped from the file, not only unlinked from its pages, whatever the
+    // SQLite build's default: here every connection starts with secure_delete off.
     void deletedRecordsLeaveNoTraceInTheFile()
     {
         const QString path = freshUserDatabase();
+        QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&startWithoutSecureDelete)), SQLITE_OK);
+        const auto cancel =
+            qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&startWithoutSecureDelete)); });
         {
             Database d;
             d.open(path);
