@@ -44,4 +44,8 @@ bool clearStaleLock(const QString& path);
 // an own folder that others may use at all is set to 0700 instead of refused.
 QString privateFolderProblem(const QString& folder, bool tighten);
 
+// A write past the file-size limit (ulimit -f) fails with EFBIG instead of ending the
+// process with SIGXFSZ, so the database reports a failed write and nothing typed is lost.
+void surviveFileSizeLimit();
+
 } // namespace platform::safefiles

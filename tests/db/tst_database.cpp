@@ -121,8 +121,9 @@ private slots:
         QCOMPARE(rs.values(), QStringList({"Ani", "1 Mei", "-"}));
     }
 
-    // A crash half-way through the build (here: the file-size limit kills the builder at its
-    // first write) leaves no database file behind, and the account can be made afterwards.
+    // A crash half-way through the build (here: the file-size limit, with its signal's default
+    // action, kills the builder at its first write) leaves no database file behind, and the
+    // account can be made afterwards.
     void aBuildKilledHalfWayLeavesNoDatabase()
     {
         const QString folder = db::userFolder("budi");
@@ -130,6 +131,7 @@ private slots:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
+            ::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{1, 1};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             try {
@@ -150,6 +152,43 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(folder + "/data.vtd").constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+
+    // A write that would take the file past the file-size limit fails with an error the
+    // windows show; the process goes on, and the file stays whole.
+    void aWritePastTheFileSizeLimitFailsWithAnError()
+    {
+        const QString path = freshUserDatabase();
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit limit{60000, 60000}; // a few pages more than the empty database
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                Database d;
+                d.open(path);
+                Recordset rs(d);
+                rs.open("Select * From tbUlangTahun");
+                for (int i = 0; i < 1000; ++i)
+                    rs.addNew({QString(250, 'n'), "-", "-"});
+            } catch (const db::Error& e) {
+                const bool expected = e.description() == "The database call failed: disk I/O error (" + path + ")";
+                if (!expected)
+                    qWarning("%s", qPrintable(e.description()));
+                ::_exit(expected ? 0 : 2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status), "the writer was killed");
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 1, "every write went through");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        Database d;
+        db::openUserDatabase(d, path);
+        db::Statement check = d.prepare("PRAGMA integrity_check");
+        QVERIFY(check.step());
+        QCOMPARE(check.text(0), QString("ok"));
     }
 
     // Every reader goes by position: a file of another layout must not be read at all.
