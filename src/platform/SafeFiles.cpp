@@ -46,6 +46,15 @@ bool makeOwnerOnly(int fd)
     return (st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0;
 }
 
+bool keepToOwner(const QString& path)
+{
+    const Fd fd = openNoFollow(path, O_RDONLY | O_NONBLOCK);
+    struct stat st {};
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::fchmod(fd.get(), st.st_mode & 0700) == 0;
+}
+
 bool clearStaleLock(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -33,6 +33,11 @@ bool isOwnRegularFile(int fd);
 // Sets the user's own regular file to exactly 0600. False when it is not such a file.
 bool makeOwnerOnly(int fd);
 
+// Takes the group's and others' permissions off the user's own file or folder at `path`, so
+// one that was left open to others is the user's alone once the program uses it. The owner's
+// own permissions stay as they are. False when it is not the user's own or cannot be changed.
+bool keepToOwner(const QString& path);
+
 // Removes the lock file at `path` unless a running process holds it. Lock files are held with
 // flock() for as long as they are in use, so one that can be locked here is left over from a
 // crash, whatever it says inside (empty, garbage, another host, a process that is gone). True
