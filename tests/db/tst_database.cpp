@@ -191,6 +191,26 @@ private slots:
         QCOMPARE(check.text(0), QString("ok"));
     }
 
+    // A write needs a journal beside the database; when its folder does not take one (here a
+    // link that leads nowhere stands in its way), the message is about writing, not opening.
+    void aWriteWhoseJournalCannotBeMadeSaysSo()
+    {
+        const QString path = freshUserDatabase();
+        QVERIFY(QFile::link(path + "-journal", path + "-journal"));
+        Database d;
+        db::openUserDatabase(d, path);
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        try {
+            rs.addNew({"Ani", "-", "-"});
+            QFAIL("the write went through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), "The database file cannot be written: the file it needs beside it cannot be made "
+                                      "in its folder (" +
+                                          path + ").");
+        }
+    }
+
     // Every reader goes by position: a file of another layout must not be read at all.
     void misshapenUserDatabaseIsRefused_data()
     {
