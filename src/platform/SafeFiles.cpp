@@ -1,6 +1,8 @@
 #include "platform/SafeFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -44,6 +46,44 @@ bool makeOwnerOnly(int fd)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     return (st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool replaceLinkWithCopy(const QString& path)
+{
+    const QFileInfo link(path);
+    if (!link.isSymLink())
+        return true;
+    QByteArray content;
+    if (link.isFile()) { // what the link leads to
+        QFile target(path);
+        if (target.open(QIODevice::ReadOnly))
+            content = target.readAll();
+    }
+    const QString copy = path + ".new-" + QString::number(QRandomGenerator::global()->generate64(), 16);
+    bool written = false;
+    {
+        const Fd fd = openNoFollow(copy, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        written = fd.isOpen() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), content);
+    }
+    // rename() replaces the link itself, never the file it points to.
+    if (written && ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(QFile::encodeName(copy).constData());
+    return false;
 }
 
 bool keepToOwner(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <sys/types.h>
 #include <utility>
@@ -32,6 +33,15 @@ bool isOwnRegularFile(int fd);
 
 // Sets the user's own regular file to exactly 0600. False when it is not such a file.
 bool makeOwnerOnly(int fd);
+
+// Writes all of `bytes` to `fd`, going on after interruptions. False when a write fails.
+bool writeAll(int fd, const QByteArray& bytes);
+
+// Puts the user's own regular file (0600) in place of a symbolic link at `path`, holding what
+// the link led to when that is a regular file (nothing otherwise), so that a later write of the
+// file never goes through the link to wherever it points. The link's target is left as it is.
+// True when no link stands at `path` afterwards.
+bool replaceLinkWithCopy(const QString& path);
 
 // Takes the group's and others' permissions off the user's own file or folder at `path`, so
 // one that was left open to others is the user's alone once the program uses it. The owner's

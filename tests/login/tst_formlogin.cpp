@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Icon = platform::MessageBox::Icon;
@@ -514,6 +515,37 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(idle(w));
         QCOMPARE(filesUnder(root), before);
+    }
+
+    // What a login uses is the user's alone afterwards, whatever modes it was left at: group and
+    // others lose their access, the owner keeps his.
+    void aLoginLeavesWhatItUsesToTheUserAlone_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("loose");
+        QTest::addColumn<int>("tightened");
+        QTest::newRow("user folder") << "pggn/budi" << 0755 << 0700;
+        QTest::newRow("user database") << "pggn/budi/data.vtd" << 0644 << 0600;
+        QTest::newRow("read-only user database") << "pggn/budi/data.vtd" << 0444 << 0400;
+        QTest::newRow("login database folder") << "vtdln" << 0775 << 0700;
+        QTest::newRow("login database") << "vtdln/lgn.vtd" << 0666 << 0600;
+        QTest::newRow("settings folder") << "<settings>" << 0755 << 0700;
+    }
+    void aLoginLeavesWhatItUsesToTheUserAlone()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, loose);
+        QFETCH(int, tightened);
+        const QString path = which == "<settings>" ? env->configFolder() : env->dataRoot() + "/" + which;
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(loose)), 0);
+        login::FormLogin w;
+        w.show();
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+        QCOMPARE(host.typedNames, QStringList{"budi"});
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), tightened);
     }
 
     void anotherCopyRunningEndsThisOne()
