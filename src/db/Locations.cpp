@@ -160,7 +160,7 @@ void createUserDatabase(const QString& folder, const QString& fileName, const QS
 namespace {
 // The folder and the file of a database are the user's alone from the moment the program uses
 // them, whatever they were left at.
-void keepToOwner(const QString& path)
+void keepFolderAndFileToOwner(const QString& path)
 {
     platform::safefiles::keepToOwner(QFileInfo(path).path());
     platform::safefiles::keepToOwner(path);
@@ -168,7 +168,7 @@ void keepToOwner(const QString& path)
 
 void openLaidOut(Database& database, const QString& path, const QList<TableSchema>& tables)
 {
-    keepToOwner(path);
+    keepFolderAndFileToOwner(path);
     database.open(path, Database::OpenMode::ReadWrite);
     try {
         requireSchema(database, tables);
