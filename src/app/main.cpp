@@ -8,12 +8,14 @@
 #include "login/FormLogin.h"
 #include "main/MainWindowHost.h"
 #include "manage/ManageWindow.h"
+#include "platform/SafeFiles.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::safefiles::surviveFileSizeLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ktn"));
     if (!crypto::initialise())

@@ -1,5 +1,6 @@
 #include "crypto/Secrets.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <sodium.h>
 
@@ -221,8 +222,12 @@ QString decryptField(const RecordKey& key, const QByteArray& place, const char* 
         plain, &plainLen, nullptr, box + nonceLen, boxLen - nonceLen,
         reinterpret_cast<const unsigned char*>(place.constData()), std::size_t(place.size()), box, key.data());
     QString clear;
-    if (rc == 0)
-        clear = QString::fromUtf8(reinterpret_cast<const char*>(plain), qsizetype(plainLen));
+    if (rc == 0) {
+        // A leading U+FEFF is part of the secret, not a byte-order mark to drop.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        clear = utf8(QByteArrayView(reinterpret_cast<const char*>(plain), qsizetype(plainLen)));
+    }
     sodium_memzero(plain, sizeof plain);
     return clear;
 }

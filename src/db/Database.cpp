@@ -5,6 +5,7 @@
 #include "crypto/Secrets.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <sqlite3.h>
 
 namespace db {
@@ -16,9 +17,16 @@ int nocase(void*, int aLen, const void* a, int bLen, const void* b)
 
 QString fromSql(const unsigned char* text, int bytes)
 {
-    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
+    return text ? textFromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
 }
 } // namespace
+
+QString textFromUtf8(const char* bytes, qsizetype length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes, length));
+}
 
 Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
 {
@@ -27,7 +35,13 @@ Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
     switch (primary) {
     case SQLITE_NOTADB: return Error(QStringLiteral("The file is not a database%1.").arg(where));
     case SQLITE_CORRUPT: return Error(QStringLiteral("The database file is damaged%1.").arg(where));
-    case SQLITE_CANTOPEN: return Error(QStringLiteral("The database file cannot be opened%1.").arg(where));
+    case SQLITE_CANTOPEN:
+        // On a connection that is open already, the file SQLite could not open is the journal it
+        // makes beside the database for a write: the folder does not take it.
+        return Error(
+            QStringLiteral("The database file cannot be written: the file it needs beside it cannot be made in its "
+                           "folder%1.")
+                .arg(where));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Error(QStringLiteral("The database is in use by another program%1; please try again.").arg(where));
@@ -193,6 +207,8 @@ void Database::open(const QString& path, OpenMode mode)
     connection->path = path;
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &connection->db, flags, nullptr);
+    if ((rc & 0xff) == SQLITE_CANTOPEN)
+        throw Error(QStringLiteral("The database file cannot be opened (%1).").arg(path));
     if (rc != SQLITE_OK)
         throw sqliteError(connection->db, rc, QStringLiteral("Cannot open the database"), path);
     sqlite3* handle = connection->db;

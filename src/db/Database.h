@@ -109,6 +109,10 @@ private:
     std::shared_ptr<Connection> c_;
 };
 
+// The text of UTF-8 bytes read from the database, exactly as written: a leading U+FEFF is a
+// character of the text like any other (QString::fromUtf8 drops it as a byte-order mark).
+QString textFromUtf8(const char* bytes, qsizetype length);
+
 // Builds an Error for a SQLite result code.
 Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path = {});
 

@@ -1,8 +1,10 @@
 #include "db/Locations.h"
 
 #include "db/Database.h"
+#include "db/Recordset.h"
 #include "db/Schema.h"
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,34 +142,58 @@ bool installLoginDatabase(const QString& path)
     return true;
 }
 
-void createUserDatabase(const QString& folder, const QString& fileName)
+void createUserDatabase(const QString& folder, const QString& fileName, const QStringList& loginRecord)
 {
     const QString path = folder + "/" + fileName;
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("The database %1 already exists.").arg(path));
-    buildInPlace(path, [](Database& database) { createTables(database, userTables()); });
+    buildInPlace(path, [&loginRecord](Database& database) {
+        createTables(database, userTables());
+        if (loginRecord.isEmpty())
+            return;
+        Recordset dataLogin(database);
+        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
+        dataLogin.addNew(loginRecord);
+    });
 }
 
-void openUserDatabase(Database& database, const QString& path)
+namespace {
+// The folder and the file of a database are the user's alone from the moment the program uses
+// them, whatever they were left at.
+void keepFolderAndFileToOwner(const QString& path)
 {
+    platform::safefiles::keepToOwner(QFileInfo(path).path());
+    platform::safefiles::keepToOwner(path);
+}
+
+void openLaidOut(Database& database, const QString& path, const QList<TableSchema>& tables)
+{
+    keepFolderAndFileToOwner(path);
     database.open(path, Database::OpenMode::ReadWrite);
     try {
-        requireSchema(database, userTables());
+        requireSchema(database, tables);
     } catch (...) {
         database.close();
         throw;
     }
+}
+} // namespace
+
+void openUserDatabase(Database& database, const QString& path)
+{
+    // A link in place of the user's folder or file could lead to another account's data, or
+    // out of the data root: only the folder and file themselves are used.
+    const QString folder = QFileInfo(path).path();
+    if (QFileInfo(folder).isSymLink())
+        throw Error(QStringLiteral("The user folder %1 is a link; it is not used.").arg(folder));
+    if (QFileInfo(path).isSymLink())
+        throw Error(QStringLiteral("The user database %1 is a link; it is not used.").arg(path));
+    openLaidOut(database, path, userTables());
 }
 
 void openLoginDatabase(Database& database, const QString& path)
 {
-    database.open(path, Database::OpenMode::ReadWrite);
-    try {
-        requireSchema(database, loginTables());
-    } catch (...) {
-        database.close();
-        throw;
-    }
+    openLaidOut(database, path, loginTables());
 }
 
 } // namespace db

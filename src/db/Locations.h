@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -20,13 +21,17 @@ bool isValidUserName(const QString& userName);
 // An existing file is never touched. True when a new file was made.
 bool installLoginDatabase(const QString& path);
 
-// Creates a user database with its twelve empty tables. It is built beside its final name and
-// moved into place, so a crash half-way never leaves an empty file that blocks the account.
-// Fails with db::Error, leaving any existing file untouched, when the file already exists.
-void createUserDatabase(const QString& folder, const QString& fileName);
+// Creates a user database with its twelve tables, empty but for `loginRecord` (the values of
+// its DataLoginRecord, when given). It is built beside its final name and moved into place
+// whole, so a crash half-way never leaves a file without its login record that blocks the
+// account. Fails with db::Error, leaving any existing file untouched, when the file already
+// exists.
+void createUserDatabase(const QString& folder, const QString& fileName, const QStringList& loginRecord = {});
 
 class Database;
-// Open without create and check the layout (requireSchema) before anything is read.
+// Open without create and check the layout (requireSchema) before anything is read. The
+// folder and the file are first made the user's alone (group and others lose their access).
+// A user database whose file or folder is a link is refused.
 void openUserDatabase(Database& database, const QString& path);
 void openLoginDatabase(Database& database, const QString& path);
 

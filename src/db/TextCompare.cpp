@@ -1,5 +1,7 @@
 #include "db/TextCompare.h"
 
+#include "db/Database.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -78,7 +80,7 @@ int compareUtf8(const char* a, int aLen, const char* b, int bLen)
     int decided = 0;
     if (asciiPrefix(a, aLen, b, bLen, decided) < 0)
         return decided;
-    return compareText(QString::fromUtf8(a, aLen), QString::fromUtf8(b, bLen));
+    return compareText(textFromUtf8(a, aLen), textFromUtf8(b, bLen));
 }
 
 } // namespace db

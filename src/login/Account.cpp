@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "db/Schema.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -164,6 +165,34 @@ private:
     bool kept_ = false;
 };
 
+// A user database that an account creation placed and then never committed its account row
+// for (the program ended in between): the file itself in the user's own folder, of the
+// program's layout, holding nothing but its login record for this very name. Nothing in it can
+// be lost, and it must not block the name for good. Any other record, or a record of another
+// name, makes it a database that someone may need.
+bool isUnfinishedCreation(const QString& userName)
+{
+    try {
+        db::Database leftover;
+        db::openUserDatabase(leftover, db::userDatabasePath(userName));
+        for (const QString& table : leftover.tableNames()) {
+            if (table.compare(QLatin1String("tbDataLogin"), Qt::CaseInsensitive) == 0) {
+                db::Statement names = leftover.prepare(QStringLiteral("SELECT Nama_Pengguna FROM tbDataLogin"));
+                if (!names.step() || names.text(0) != userName || names.step())
+                    return false;
+            } else {
+                db::Statement any =
+                    leftover.prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(db::quoteIdentifier(table)));
+                if (any.step())
+                    return false;
+            }
+        }
+        return true;
+    } catch (const db::Error&) {
+        return false; // a file that cannot be read as ours is not ours to replace
+    }
+}
+
 } // namespace
 
 QString CheckFailure::text(int language) const
@@ -227,8 +256,9 @@ NameRefusal checkUserName(const db::Database& loginDatabase, const QString& user
     taken.bind(1, userName);
     if (taken.step())
         return NameRefusal::Taken;
-    // A database that no account claims is never adopted by a new account, nor replaced.
-    if (existsOrLink(db::userDatabasePath(userName)))
+    // A database that no account claims is never adopted by a new account, nor replaced;
+    // only what a creation that never committed left behind makes way for the next one.
+    if (existsOrLink(db::userDatabasePath(userName)) && !isUnfinishedCreation(userName))
         return NameRefusal::FolderHoldsData;
     return NameRefusal::None;
 }
@@ -279,16 +309,15 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry)
     if (QFileInfo(folder).isSymLink())
         throw db::Error(QStringLiteral("The folder %1 is a link; nothing was saved.").arg(folder));
 
-    db::createUserDatabase(folder, kDatabaseFile);
     const QString databasePath = folder + QLatin1Char('/') + kDatabaseFile;
+    // The check above let a database stand here only when an unfinished creation left it.
+    if (existsOrLink(databasePath) && !QFile::remove(databasePath))
+        throw db::Error(QStringLiteral("The database %1 left by an unfinished account creation cannot be replaced; "
+                                       "nothing was saved.")
+                            .arg(databasePath));
+    // The user database comes into place with its DataLoginRecord in it.
+    db::createUserDatabase(folder, kDatabaseFile, {entry.userName, passwordHash, entry.realName});
     made.madeFile(databasePath);
-    {
-        db::Database user;
-        db::openUserDatabase(user, databasePath);
-        db::Recordset dataLogin(user);
-        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
-        dataLogin.addNew({entry.userName, passwordHash, entry.realName});
-    }
 
     // By position, as tbLogin lays its columns out.
     db::Recordset accounts(loginDatabase);

@@ -405,7 +405,7 @@ void FormBuatAkunBaru::AturKontrol()
     for (const LineBox& b : kLineBoxes) {
         QLineEdit* edit = box(b.name);
         edit->clear();
-        edit->setMaxLength(b.plain ? kPlainBoxLimit : 32767);
+        ui::limitLength(edit, b.plain ? kPlainBoxLimit : 32767);
     }
     textAlamat_->clear();
 

@@ -27,20 +27,28 @@ struct DerivedKey {
 };
 
 // The record key belongs to the hash the user's own data was bound to: the login record of the
-// user's database.
-DerivedKey deriveKey(const QString& storedName, const QString& password)
+// user's database. That record must be the account's own, made with its tbLogin row (the same
+// name and the same password hash): a database copied or linked in from another account would
+// otherwise take the user's new records and hand over its own.
+DerivedKey deriveKey(const AccountCandidate& account, const QString& password)
 {
     DerivedKey derived;
     try {
         db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(storedName));
+        db::openUserDatabase(user, db::userDatabasePath(account.storedName));
         db::Recordset dataLogin(user);
         dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
         if (dataLogin.eof()) {
             derived.failure = QStringLiteral("The user database holds no login record.");
             return derived;
         }
-        derived.key = crypto::RecordKey::derive(password, dataLogin.field(QStringLiteral("Password")));
+        const QString storedHash = dataLogin.field(QStringLiteral("Password"));
+        if (dataLogin.field(QStringLiteral("Nama_Pengguna")) != account.storedName ||
+            storedHash != account.passwordHash) {
+            derived.failure = QStringLiteral("The user database belongs to another account.");
+            return derived;
+        }
+        derived.key = crypto::RecordKey::derive(password, storedHash);
     } catch (const db::Error& error) {
         derived.failure = error.description();
         return derived;
@@ -59,18 +67,20 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
     // derived for a password that turns out wrong is wiped unused.
     std::future<DerivedKey> early;
     if (candidates.size() == 1 && db::isValidUserName(candidates.front().storedName))
-        early = std::async(std::launch::async, deriveKey, candidates.front().storedName, password);
+        early = std::async(std::launch::async, deriveKey, candidates.front(), password);
+    const AccountCandidate* verified = nullptr;
     for (const AccountCandidate& c : candidates) {
         if (crypto::verifyPassword(c.passwordHash, password)) {
-            check.storedName = c.storedName;
+            verified = &c;
             break;
         }
     }
-    if (check.storedName.isEmpty()) {
+    if (!verified) {
         if (early.valid())
             early.get();
         return check;
     }
+    check.storedName = verified->storedName;
     check.outcome = LoginCheck::DatabaseFailed;
     // The stored name becomes a folder name: one that cannot be exactly one folder is never
     // used as a path.
@@ -78,7 +88,7 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         check.failure = QStringLiteral("The user name cannot name a user folder.");
         return check;
     }
-    DerivedKey derived = early.valid() ? early.get() : deriveKey(check.storedName, password);
+    DerivedKey derived = early.valid() ? early.get() : deriveKey(*verified, password);
     if (!derived.failure.isEmpty()) {
         check.failure = derived.failure;
         return check;

@@ -37,7 +37,9 @@ struct LoginCheck {
 // The slow part of a login, safe to run off the window's thread (it opens its own connection):
 // verifies `password` against each candidate's hash, the first that takes it wins; then reads
 // that user's DataLoginRecord from the user database and derives the record key from the
-// password and that record's hash. The caller's copy of the password is left alone; the
+// password and that record's hash. A user database or folder that is a link, and one whose
+// DataLoginRecord is not the verified row's own (another name or another password hash), fail
+// with DatabaseFailed. The caller's copy of the password is left alone; the
 // function wipes its own byte copies.
 LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& password);
 

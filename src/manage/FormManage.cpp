@@ -16,6 +16,7 @@
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
+#include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
 
 #include <QAbstractButton>
@@ -111,7 +112,7 @@ public:
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(kMaxText);
+            ui::limitLength(line, kMaxText);
         return editor;
     }
 };

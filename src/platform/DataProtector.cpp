@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -51,20 +52,6 @@ KeyFile readKey(const QString& path, QByteArray& key)
     return KeyFile::WrongSize;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // Puts `from` at `to` unless something is there already (then false with EEXIST).
 bool moveIntoPlace(const QByteArray& from, const QByteArray& to)
 {
@@ -91,7 +78,8 @@ QByteArray createKey(const QString& path)
     bool written = false;
     {
         const safefiles::Fd fd = safefiles::openNoFollow(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        written = fd.isOpen() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), key) && ::fsync(fd.get()) == 0;
+        written = fd.isOpen() && ::fchmod(fd.get(), 0600) == 0 && safefiles::writeAll(fd.get(), key) &&
+                  ::fsync(fd.get()) == 0;
     }
     if (written && moveIntoPlace(temporaryName, QFile::encodeName(path))) {
         const safefiles::Fd folder = safefiles::openNoFollow(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY);
@@ -173,7 +161,10 @@ QString DataProtector::unprotect(const QString& stored)
     sodium_memzero(key.data(), key.size());
     if (rc != 0)
         return {};
-    QString text = QString::fromUtf8(plain);
+    // A leading U+FEFF is part of the text, not a byte-order mark to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8(plain);
     sodium_memzero(plain.data(), plain.size());
     return text;
 }

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/SafeFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -66,6 +68,8 @@ QString Paths::configFolder()
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vtktn";
     makePrivateFolder(folder);
+    // It holds the settings and the protection key: the user's alone, whatever it was left at.
+    safefiles::keepToOwner(folder);
     return folder;
 }
 

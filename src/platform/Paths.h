@@ -14,7 +14,8 @@ public:
     // Help pages and pictures: $KTN_HOME, else <binary>/../share/ktn (or the source
     // tree's resources/ folder when running from a build directory).
     static QString programFolder();
-    // Settings file and the data-protection key: <XDG config>/vtktn, created 0700.
+    // Settings file and the data-protection key: <XDG config>/vtktn, created 0700 (an existing
+    // one loses the group's and others' access).
     static QString configFolder();
     static void setConfigFolder(const QString& folder); // empty = back to the default
     // Creates a folder with every missing level, each new level owner-only; an existing folder

@@ -1,7 +1,10 @@
 #include "platform/SafeFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,6 +48,53 @@ bool makeOwnerOnly(int fd)
     return (st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0;
 }
 
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool replaceLinkWithCopy(const QString& path)
+{
+    const QFileInfo link(path);
+    if (!link.isSymLink())
+        return true;
+    QByteArray content;
+    if (link.isFile()) { // what the link leads to
+        QFile target(path);
+        if (target.open(QIODevice::ReadOnly))
+            content = target.readAll();
+    }
+    const QString copy = path + ".new-" + QString::number(QRandomGenerator::global()->generate64(), 16);
+    bool written = false;
+    {
+        const Fd fd = openNoFollow(copy, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        written = fd.isOpen() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), content);
+    }
+    // rename() replaces the link itself, never the file it points to.
+    if (written && ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(QFile::encodeName(copy).constData());
+    return false;
+}
+
+bool keepToOwner(const QString& path)
+{
+    const Fd fd = openNoFollow(path, O_RDONLY | O_NONBLOCK);
+    struct stat st {};
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::fchmod(fd.get(), st.st_mode & 0700) == 0;
+}
+
 bool clearStaleLock(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -86,6 +136,14 @@ QString privateFolderProblem(const QString& folder, bool tighten)
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return QStringLiteral("%1 is writable by other users").arg(folder);
     return {};
+}
+
+void surviveFileSizeLimit()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace platform::safefiles

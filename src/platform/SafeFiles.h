@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <sys/types.h>
 #include <utility>
@@ -33,6 +34,20 @@ bool isOwnRegularFile(int fd);
 // Sets the user's own regular file to exactly 0600. False when it is not such a file.
 bool makeOwnerOnly(int fd);
 
+// Writes all of `bytes` to `fd`, going on after interruptions. False when a write fails.
+bool writeAll(int fd, const QByteArray& bytes);
+
+// Puts the user's own regular file (0600) in place of a symbolic link at `path`, holding what
+// the link led to when that is a regular file (nothing otherwise), so that a later write of the
+// file never goes through the link to wherever it points. The link's target is left as it is.
+// True when no link stands at `path` afterwards.
+bool replaceLinkWithCopy(const QString& path);
+
+// Takes the group's and others' permissions off the user's own file or folder at `path`, so
+// one that was left open to others is the user's alone once the program uses it. The owner's
+// own permissions stay as they are. False when it is not the user's own or cannot be changed.
+bool keepToOwner(const QString& path);
+
 // Removes the lock file at `path` unless a running process holds it. Lock files are held with
 // flock() for as long as they are in use, so one that can be locked here is left over from a
 // crash, whatever it says inside (empty, garbage, another host, a process that is gone). True
@@ -43,5 +58,9 @@ bool clearStaleLock(const QString& path);
 // a link to one) owned by the user and not writable by the group or others. With `tighten`,
 // an own folder that others may use at all is set to 0700 instead of refused.
 QString privateFolderProblem(const QString& folder, bool tighten);
+
+// A write past the file-size limit (ulimit -f) fails with EFBIG instead of ending the
+// process with SIGXFSZ, so the database reports a failed write and nothing typed is lost.
+void surviveFileSizeLimit();
 
 } // namespace platform::safefiles

@@ -22,6 +22,7 @@ std::unique_ptr<QSettings> openSettings()
 {
     const QString path = SettingsStore::filePath();
     safefiles::clearStaleLock(path + ".lock");
+    safefiles::keepToOwner(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->allKeys(); // QSettings parses a section only when it is used
     if (settings->status() != QSettings::FormatError)
@@ -77,6 +78,10 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
 
 bool SettingsStore::write(const QString& section, const QList<QPair<QString, QString>>& values)
 {
+    // QSettings writes through a link to the file it points to, which keeps its own mode and
+    // may lie anywhere: the settings go into a file of their own in the settings folder instead.
+    if (!safefiles::replaceLinkWithCopy(filePath()))
+        return false;
     const auto s = openSettings();
     makeFileOwnerOnly(s->fileName(), O_WRONLY | O_CREAT | O_EXCL);
     s->beginGroup(section);

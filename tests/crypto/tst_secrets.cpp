@@ -117,6 +117,9 @@ private slots:
         QTest::newRow("empty") << "";
         QTest::newRow("unicode") << QString::fromUtf8("sandi-Ωé✓");
         QTest::newRow("254 chars") << QString(254, 'k');
+        QTest::newRow("254 three-byte chars") << QString(254, QChar(0x20AC)); // 762 UTF-8 bytes
+        QTest::newRow("byte-order mark alone") << QStringLiteral(u"\uFEFF");
+        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFabc");
     }
     void fieldRoundTripAndBinding()
     {
@@ -133,6 +136,17 @@ private slots:
         QCOMPARE(crypto::decryptField(otherKey, "tbFTP", "Password", stored), QString());
         QCOMPARE(crypto::decryptField(key, "tbBlogging", "Password", stored), QString());
         QCOMPARE(crypto::decryptField(key, "tbFTP", "Keterangan", stored), QString());
+    }
+
+    // The stored form of a secret is pinned: a value that this version wrote must open in every
+    // later one, or every stored secret would become unreadable.
+    void storedFormOpens()
+    {
+        const crypto::RecordKey key = crypto::RecordKey::fromBytes(QByteArray(32, 'K'));
+        const QString stored =
+            QStringLiteral("enc1:W/0jtaQ2vqtGVGykr+SfOImTkrTB/hqQBl9Fo4m0/wPavpXXNycOvltJVlkqdE3gfotgRKRUXw==");
+        QCOMPARE(crypto::decryptField(key, "tbFTP", "Password", stored), QString::fromUtf8("sandi-Ωé✓ 7"));
+        QCOMPARE(crypto::decryptField(key, "tbBlogging", "Password", stored), QString());
     }
 
     void tamperedFieldOpensAsEmpty_data()

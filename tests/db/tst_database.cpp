@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +20,14 @@
 
 using db::Database;
 using db::Recordset;
+
+namespace {
+// Runs when any connection opens (registered with sqlite3_auto_extension).
+int startWithoutSecureDelete(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    return sqlite3_exec(db, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
+}
+} // namespace
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -111,8 +121,9 @@ private slots:
         QCOMPARE(rs.values(), QStringList({"Ani", "1 Mei", "-"}));
     }
 
-    // A crash half-way through the build (here: the file-size limit kills the builder at its
-    // first write) leaves no database file behind, and the account can be made afterwards.
+    // A crash half-way through the build (here: the file-size limit, with its signal's default
+    // action, kills the builder at its first write) leaves no database file behind, and the
+    // account can be made afterwards.
     void aBuildKilledHalfWayLeavesNoDatabase()
     {
         const QString folder = db::userFolder("budi");
@@ -120,6 +131,7 @@ private slots:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
+            ::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{1, 1};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             try {
@@ -140,6 +152,63 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(folder + "/data.vtd").constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+
+    // A write that would take the file past the file-size limit fails with an error the
+    // windows show; the process goes on, and the file stays whole.
+    void aWritePastTheFileSizeLimitFailsWithAnError()
+    {
+        const QString path = freshUserDatabase();
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit limit{60000, 60000}; // a few pages more than the empty database
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                Database d;
+                d.open(path);
+                Recordset rs(d);
+                rs.open("Select * From tbUlangTahun");
+                for (int i = 0; i < 1000; ++i)
+                    rs.addNew({QString(250, 'n'), "-", "-"});
+            } catch (const db::Error& e) {
+                const bool expected = e.description() == "The database call failed: disk I/O error (" + path + ")";
+                if (!expected)
+                    qWarning("%s", qPrintable(e.description()));
+                ::_exit(expected ? 0 : 2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status), "the writer was killed");
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 1, "every write went through");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        Database d;
+        db::openUserDatabase(d, path);
+        db::Statement check = d.prepare("PRAGMA integrity_check");
+        QVERIFY(check.step());
+        QCOMPARE(check.text(0), QString("ok"));
+    }
+
+    // A write needs a journal beside the database; when its folder does not take one (here a
+    // link that leads nowhere stands in its way), the message is about writing, not opening.
+    void aWriteWhoseJournalCannotBeMadeSaysSo()
+    {
+        const QString path = freshUserDatabase();
+        QVERIFY(QFile::link(path + "-journal", path + "-journal"));
+        Database d;
+        db::openUserDatabase(d, path);
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        try {
+            rs.addNew({"Ani", "-", "-"});
+            QFAIL("the write went through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), "The database file cannot be written: the file it needs beside it cannot be made "
+                                      "in its folder (" +
+                                          path + ").");
+        }
     }
 
     // Every reader goes by position: a file of another layout must not be read at all.
@@ -188,10 +257,14 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, db::openLoginDatabase(d, path));
     }
 
-    // Deleted records are wiped from the file, not only unlinked from its pages.
+    // Deleted records are wiped from the file, not only unlinked from its pages, whatever the
+    // SQLite build's default: here every connection starts with secure_delete off.
     void deletedRecordsLeaveNoTraceInTheFile()
     {
         const QString path = freshUserDatabase();
+        QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&startWithoutSecureDelete)), SQLITE_OK);
+        const auto cancel =
+            qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&startWithoutSecureDelete)); });
         {
             Database d;
             d.open(path);

@@ -14,9 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using login::AccountEntry;
 using login::NameRefusal;
@@ -127,6 +131,21 @@ login::EntryCaptions captionsIn(int language)
             "Alamat Website",  "Status Aktivitas",
             "Status Hubungan", "Pertanyaan Rahasia",
             "Jawaban"};
+}
+
+// An auto-extension for the child of a creation: kills the process when the login database is
+// about to commit, so the creation ends between placing the user database and its account row.
+int dieAtLoginCommit(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    ::sqlite3_commit_hook(
+        db,
+        [](void* connection) {
+            if (QByteArray(::sqlite3_db_filename(static_cast<sqlite3*>(connection), "main")).endsWith("lgn.vtd"))
+                ::raise(SIGKILL);
+            return 0;
+        },
+        db);
+    return SQLITE_OK;
 }
 
 } // namespace
@@ -433,6 +452,8 @@ private slots:
         QTest::newRow("Chinese") << QString::fromUtf8("用户");
         QTest::newRow("127 two-byte letters") << QString(127, QChar(0xe9)); // 254 UTF-8 bytes
         QTest::newRow("a folder without a database") << "kosong";
+        // Not the same name as "budiXY", and read back with its mark.
+        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudiXY");
     }
     void acceptedNames()
     {
@@ -545,6 +566,73 @@ private slots:
             QVERIFY(QFile::remove(env->dataRoot() + "/pggn"));
         login::storeAccount(loginDb, validEntry("berhasil"));
         QCOMPARE(loginRows().size(), rowsBefore.size() + 1);
+    }
+
+    // A creation that dies after its user database is in place and before the account row is
+    // committed leaves a database that holds only its own login record: the name stays free,
+    // and the next creation replaces that file. Anything else in it keeps it, untouched.
+    void aCreationKilledBeforeItsCommit_data()
+    {
+        QTest::addColumn<QString>("since"); // what happened to the left database since
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("a record added") << "INSERT INTO tbUlangTahun VALUES ('Ani', '-', '-')" << false;
+        QTest::newRow("a history entry added")
+            << "INSERT INTO tbRiwayat VALUES ('1', '1', '2024', '1', '1', '1', 'x', 'PC')" << false;
+        QTest::newRow("a second login record") << "INSERT INTO tbDataLogin SELECT * FROM tbDataLogin" << false;
+        QTest::newRow("its login record renamed") << "UPDATE tbDataLogin SET Nama_Pengguna = 'lain'" << false;
+        QTest::newRow("a table of its own")
+            << "CREATE TABLE catatan (isi TEXT); INSERT INTO catatan VALUES ('x')" << false;
+    }
+    void aCreationKilledBeforeItsCommit()
+    {
+        QFETCH(QString, since);
+        QFETCH(bool, replaced);
+        const QString name = QStringLiteral("terputus");
+        const QString path = db::userDatabasePath(name);
+
+        loginDb.close(); // the child opens its own connection
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Every connection of the child dies as the login database is about to commit.
+            ::sqlite3_auto_extension(reinterpret_cast<void (*)()>(&dieAtLoginCommit));
+            try {
+                db::Database login;
+                login.open(db::loginDatabasePath());
+                login::storeAccount(login, validEntry(name));
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the creation was not killed before its commit");
+        loginDb.open(db::loginDatabasePath());
+        QVERIFY(loginRows().isEmpty());
+        QVERIFY(QFileInfo(path).isFile());
+        if (!since.isEmpty()) {
+            db::Database left;
+            left.open(path);
+            left.exec(since);
+        }
+        const QByteArray leftBytes = bytesOf(path);
+
+        AccountEntry again = validEntry(name);
+        again.realName = QStringLiteral("Siti Kembali");
+        if (!replaced) {
+            QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::FolderHoldsData);
+            QVERIFY_THROWS_EXCEPTION(db::Error, login::storeAccount(loginDb, again));
+            QVERIFY(loginRows().isEmpty());
+            QCOMPARE(bytesOf(path), leftBytes);
+            return;
+        }
+        QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::None);
+        login::storeAccount(loginDb, again);
+        const QList<QStringList> rows = loginRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(env->rows(path, "tbDataLogin"), (QList<QStringList>{{name, rows.first().at(16), "Siti Kembali"}}));
+        QVERIFY(env->logIn(name, kPassword));
     }
 
     void entryLayout_data()

@@ -14,10 +14,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -498,6 +500,43 @@ private slots:
         address(w)->setTextCursor(cursor);
         address(w)->insertPlainText("0123456789");
         QCOMPARE(address(w)->toPlainText(), QString(10, 'a') + "0123" + QString(240, 'a'));
+    }
+
+    // The limit cuts between characters: a pasted run of letters outside the basic plane (two
+    // UTF-16 units each) never leaves half of one behind.
+    void pastedEmojiAreCutWhole_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("kept");
+        const QString smile = QStringLiteral(u"\U0001F600");
+        QTest::newRow("password, cut in the middle of one") << "textPasswordBaru"
+                                                            << "a"
+                                                            << "a" + smile.repeated(126);
+        QTest::newRow("password, cut between two") << "textPasswordBaru"
+                                                   << "" << smile.repeated(127);
+        QTest::newRow("address, cut in the middle of one") << "textAlamat"
+                                                           << "a"
+                                                           << "a" + smile.repeated(126);
+        QTest::newRow("address, cut between two") << "textAlamat"
+                                                  << "" << smile.repeated(127);
+    }
+    void pastedEmojiAreCutWhole()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, before);
+        QFETCH(QString, kept);
+        login::FormBuatAkunBaru w;
+        w.show();
+        QWidget* input = w.findChild<QWidget*>(control);
+        input->setFocus();
+        QTest::keyClicks(input, before);
+        QGuiApplication::clipboard()->setText(QStringLiteral(u"\U0001F600").repeated(200));
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        const QString text = control == "textAlamat" ? address(w)->toPlainText() : box(w, control)->text();
+        QVERIFY(text.isValidUtf16());
+        QCOMPARE(text, kept);
+        w.hide();
     }
 
     void showPasswordTurnsBothBoxes()

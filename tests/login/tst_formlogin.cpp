@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Icon = platform::MessageBox::Icon;
@@ -119,6 +122,27 @@ QMap<QString, QString> loginSectionText()
             keys.insert(trimmed.section(QLatin1Char('='), 0, 0), trimmed.section(QLatin1Char('='), 1));
     }
     return keys;
+}
+
+// Every file below `root` (links not followed) with its bytes and modification time, or a
+// link with its target: what a test compares to show that nothing was written.
+QMap<QString, QString> filesUnder(const QString& root)
+{
+    QMap<QString, QString> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink()) {
+            files.insert(info.filePath(), "link to " + info.symLinkTarget());
+        } else if (info.isFile()) {
+            QFile file(info.filePath());
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+            files.insert(info.filePath(),
+                         info.lastModified().toString(Qt::ISODateWithMs) + " " + QString::fromLatin1(bytes.toHex()));
+        }
+    }
+    return files;
 }
 
 bool idle(login::FormLogin& w)
@@ -342,15 +366,20 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(key.data()), 32), expected);
     }
 
-    void eitherPasswordOfTwoRowsOfOneNameLogsIn_data()
+    // Of two rows of one name (rows that account creation never makes), only the one the user
+    // database was made with leads into it: another password would derive another record key
+    // and write secrets that the owner's own key cannot read.
+    void ofTwoRowsOfOneNameOnlyTheDatabasesOwnLogsIn_data()
     {
         QTest::addColumn<QString>("password");
-        QTest::newRow("the first row's") << kPassword;
-        QTest::newRow("the second row's") << "lainnya9";
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("the first row's") << kPassword << true;
+        QTest::newRow("the second row's") << "lainnya9" << false;
     }
-    void eitherPasswordOfTwoRowsOfOneNameLogsIn()
+    void ofTwoRowsOfOneNameOnlyTheDatabasesOwnLogsIn()
     {
         QFETCH(QString, password);
+        QFETCH(bool, loggedIn);
         {
             db::Database login;
             login.open(db::loginDatabasePath());
@@ -363,10 +392,12 @@ private slots:
         }
         login::FormLogin w;
         w.show();
+        if (!loggedIn)
+            env->expectBox(Icon::Critical, kUserDatabaseTitle);
         type(w, "budi", password);
         QVERIFY(runProgress(w));
-        QCOMPARE(host.typedNames, QStringList{"budi"});
-        QCOMPARE(core::Session::current().userName(), QStringLiteral("budi"));
+        QCOMPARE(host.typedNames, loggedIn ? QStringList{"budi"} : QStringList());
+        QCOMPARE(core::Session::current().userName(), loggedIn ? QStringLiteral("budi") : QString());
     }
 
     void anEditDuringTheProgressIsWhatIsChecked()
@@ -423,6 +454,98 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(idle(w));
         QVERIFY(!platform::SettingsStore::contains("login", "menuKB"));
+    }
+
+    // A user database that is not the account's own is never opened for it: a copy of another
+    // account's, a link to one, a link out of the data root, or a user folder that is a link.
+    // The login ends as for a damaged file, and nothing anywhere is written.
+    void aForeignUserDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        const QString budi = QStringLiteral("/data/pggn/budi");
+        QTest::newRow("a copy of another account's") << "copy"
+                                                     << "The user database belongs to another account.";
+        QTest::newRow("a link to another account's")
+            << "link"
+            << "The user database <root>" + budi + "/data.vtd is a link; it is not used.";
+        QTest::newRow("a link out of the data root")
+            << "link out"
+            << "The user database <root>" + budi + "/data.vtd is a link; it is not used.";
+        QTest::newRow("a linked user folder") << "linked folder"
+                                              << "The user folder <root>" + budi + " is a link; it is not used.";
+    }
+    void aForeignUserDatabaseIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        env->createAccount("ani", "anipunya1");
+        const QString root = QFileInfo(env->dataRoot()).path();
+        const QString elsewhere = root + "/elsewhere";
+        QVERIFY(QDir().mkdir(elsewhere));
+        const QString budiFolder = db::userFolder("budi");
+        const QString budiDatabase = db::userDatabasePath("budi");
+        if (kind == "copy") {
+            QVERIFY(QFile::remove(budiDatabase));
+            QVERIFY(QFile::copy(db::userDatabasePath("ani"), budiDatabase));
+        } else if (kind == "link") {
+            QVERIFY(QFile::remove(budiDatabase));
+            QVERIFY(QFile::link(db::userDatabasePath("ani"), budiDatabase));
+        } else if (kind == "link out") {
+            QVERIFY(QFile::rename(budiDatabase, elsewhere + "/data.vtd"));
+            QVERIFY(QFile::link(elsewhere + "/data.vtd", budiDatabase));
+        } else {
+            QVERIFY(QDir().rename(budiFolder, elsewhere + "/budi"));
+            QVERIFY(QFile::link(elsewhere + "/budi", budiFolder));
+        }
+        const QMap<QString, QString> before = filesUnder(root);
+
+        login::FormLogin w;
+        w.show();
+        env->expectBox(Icon::Critical, kUserDatabaseTitle, platform::MessageBox::Ok,
+                       "Maaf, database pengguna 'budi' tidak dapat dibuka atau tidak lengkap!\n" +
+                           QString(why).replace("<root>", root) +
+                           "\nSilahkan coba lagi atau hubungi administrator Anda.");
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+
+        QVERIFY(host.typedNames.isEmpty());
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(w.isVisible());
+        QVERIFY(idle(w));
+        QCOMPARE(filesUnder(root), before);
+    }
+
+    // What a login uses is the user's alone afterwards, whatever modes it was left at: group and
+    // others lose their access, the owner keeps his.
+    void aLoginLeavesWhatItUsesToTheUserAlone_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("loose");
+        QTest::addColumn<int>("tightened");
+        QTest::newRow("user folder") << "pggn/budi" << 0755 << 0700;
+        QTest::newRow("user database") << "pggn/budi/data.vtd" << 0644 << 0600;
+        QTest::newRow("read-only user database") << "pggn/budi/data.vtd" << 0444 << 0400;
+        QTest::newRow("login database folder") << "vtdln" << 0775 << 0700;
+        QTest::newRow("login database") << "vtdln/lgn.vtd" << 0666 << 0600;
+        QTest::newRow("settings folder") << "<settings>" << 0755 << 0700;
+    }
+    void aLoginLeavesWhatItUsesToTheUserAlone()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, loose);
+        QFETCH(int, tightened);
+        const QString path = which == "<settings>" ? env->configFolder() : env->dataRoot() + "/" + which;
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(loose)), 0);
+        login::FormLogin w;
+        w.show();
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+        QCOMPARE(host.typedNames, QStringList{"budi"});
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), tightened);
     }
 
     void anotherCopyRunningEndsThisOne()

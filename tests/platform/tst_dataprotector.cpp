@@ -72,6 +72,7 @@ void TestDataProtector::roundTrip_data()
     QTest::newRow("spaces and symbols") << " p@ss w0rd!\"'\\|= ";
     QTest::newRow("unicode") << QString::fromUtf8("kunci ÄÖÜ ß 日本語 😀");
     QTest::newRow("long") << QString(500, QChar('x'));
+    QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFrahasia");
 }
 
 void TestDataProtector::roundTrip()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -48,6 +49,7 @@ private slots:
     void damagedFileGivesDefaultsAndIsSetAside();
     void folderAndFileAreOwnerOnly_data();
     void folderAndFileAreOwnerOnly();
+    void linkedFileIsNeverWrittenThrough();
     void staleLockIsCleared_data();
     void staleLockIsCleared();
     void heldLockIsKept();
@@ -166,11 +168,14 @@ void TestSettingsStore::damagedFileGivesDefaultsAndIsSetAside()
 void TestSettingsStore::folderAndFileAreOwnerOnly_data()
 {
     QTest::addColumn<int>("umask");
-    QTest::addColumn<int>("existingMode"); // of a file already there; -1: no file yet
-    QTest::newRow("first write, usual umask") << 022 << -1;
-    QTest::newRow("first write, umask that hides nothing") << 0 << -1;
-    QTest::newRow("file readable by all") << 022 << 0644;
-    QTest::newRow("file writable by all") << 0 << 0666;
+    QTest::addColumn<int>("existingMode");       // of a file already there; -1: no file yet
+    QTest::addColumn<int>("existingFolderMode"); // of the settings folder; -1: made by the store
+    QTest::newRow("first write, usual umask") << 022 << -1 << -1;
+    QTest::newRow("first write, umask that hides nothing") << 0 << -1 << -1;
+    QTest::newRow("file readable by all") << 022 << 0644 << -1;
+    QTest::newRow("file writable by all") << 0 << 0666 << -1;
+    QTest::newRow("folder open to all") << 022 << 0644 << 0755;
+    QTest::newRow("folder open to the group") << 022 << -1 << 0770;
 }
 
 // The settings hold the remembered password's protected form: only the user may read them.
@@ -178,8 +183,13 @@ void TestSettingsStore::folderAndFileAreOwnerOnly()
 {
     QFETCH(int, umask);
     QFETCH(int, existingMode);
+    QFETCH(int, existingFolderMode);
     const ScopedUmask mask(mode_t(umask & 0777));
     const QString folder = env_->configFolder() + "/fresh/vtktn";
+    if (existingFolderMode >= 0) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(existingFolderMode)) == 0);
+    }
     platform::Paths::setConfigFolder(folder);
     const QString path = SettingsStore::filePath();
     if (existingMode >= 0) {
@@ -188,7 +198,8 @@ void TestSettingsStore::folderAndFileAreOwnerOnly()
     }
 
     QVERIFY(SettingsStore::write("pengaturanUtama", "cmbBahasa", "1"));
-    QCOMPARE(permissionsOf(env_->configFolder() + "/fresh"), mode_t(0700));
+    if (existingFolderMode < 0)
+        QCOMPARE(permissionsOf(env_->configFolder() + "/fresh"), mode_t(0700));
     QCOMPARE(permissionsOf(folder), mode_t(0700));
     QCOMPARE(permissionsOf(path), mode_t(0600));
     QVERIFY(SettingsStore::write("pengaturanUtama", "cmbBahasa", "0"));
@@ -196,6 +207,27 @@ void TestSettingsStore::folderAndFileAreOwnerOnly()
     QCOMPARE(SettingsStore::read("pengaturanUtama", "cmbBahasa"), QString("0"));
     if (existingMode >= 0)
         QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
+}
+
+// A settings file that is a link is never written through: a file of the user's own takes its
+// place, with the settings the link led to, and the link's target stays exactly as it was.
+void TestSettingsStore::linkedFileIsNeverWrittenThrough()
+{
+    const QString target = env_->configFolder() + "/../elsewhere.ini";
+    const QByteArray targetContent = "[FormLogin]\ntextPengguna=ana\n";
+    writeFile(target, targetContent);
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+    const QString path = SettingsStore::filePath();
+    QVERIFY(QFile::link(target, path));
+
+    QVERIFY(SettingsStore::write("login", "textPassword", "dp1:rahasia"));
+
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(permissionsOf(path), mode_t(0600));
+    QCOMPARE(fileContent(target), targetContent);
+    QCOMPARE(permissionsOf(target), mode_t(0644));
+    QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
+    QCOMPARE(SettingsStore::read("login", "textPassword"), QString("dp1:rahasia"));
 }
 
 void TestSettingsStore::staleLockIsCleared_data()

@@ -4,6 +4,7 @@
 #include "crypto/Secrets.h"
 #include "platform/Paths.h"
 #include "platform/Printing.h"
+#include "platform/SafeFiles.h"
 #include "platform/SystemInfo.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ TestEnvironment::TestEnvironment()
     platform::SystemInfo::setComputerNameForTest(QStringLiteral("TESTPC"));
     crypto::initialise();
     crypto::useTestCost();
+    platform::safefiles::surviveFileSizeLimit(); // as the program does
 
     platform::MessageBox::setHook(
         [this](Icon icon, const QString& title, const QString& text) { return answerBox(icon, title, text); });

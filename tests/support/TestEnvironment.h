@@ -10,6 +10,7 @@
 //     QStandardPaths is in test mode, so no test writes into the real home;
 //   - a fixed clock (fixedNow(), moved on with advanceClock()) and computer name ("TESTPC");
 //   - the lowest Argon2 cost, so hashing takes microseconds;
+//   - SIGXFSZ ignored, as the program ignores it (a write past the file-size limit fails);
 //   - the program's shared state (core::resetSharedState) starts empty and is emptied again
 //     at the end;
 //   - scripted message boxes: queue the boxes the test expects with expectBox(icon, title,

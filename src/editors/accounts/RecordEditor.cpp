@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "ui/Appearance.h"
+#include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
 #include "ui/WindowRules.h"
 
@@ -431,7 +432,7 @@ void RecordEditor::KosongkanTextBox()
 {
     for (int i = 0; i < rowCount(); ++i) {
         setColour(i, HintColour);
-        box(i)->setMaxLength(kMaxLength);
+        ui::limitLength(box(i), kMaxLength);
         showHint(i);
     }
 }
