@@ -27,4 +27,16 @@ template <class Work> bool guarded(QWidget* window, Work&& work) noexcept
     return false;
 }
 
+// Runs a step whose failure the caller reports in its own words (or knowingly not at all): true
+// when `work` ran to its end.
+template <class Work> bool succeeds(Work&& work) noexcept
+{
+    try {
+        std::invoke(std::forward<Work>(work));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace core

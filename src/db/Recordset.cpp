@@ -306,6 +306,14 @@ QString Recordset::valueAt(int row, int field) const
     return crypto::decryptField(*key, place_[std::size_t(field)], stored.constData(), stored.size());
 }
 
+bool Recordset::isUnreadable(int row, int field) const
+{
+    if (!isSecretField(field) || !decrypt_ || row < 0 || row >= int(rows_.size()))
+        return false;
+    // An empty secret is stored empty, so a stored form that opens to nothing did not open.
+    return !view(rows_[std::size_t(row)], field).isEmpty() && valueAt(row, field).isEmpty();
+}
+
 QStringList Recordset::rowAt(int row) const
 {
     QStringList out;
@@ -411,7 +419,9 @@ void Recordset::requireTable() const
 
 QString Recordset::storedForm(int field, const QString& clear) const
 {
-    if (clear.isNull() || !secret_[std::size_t(field)])
+    // An empty secret hides nothing (its encrypted form would tell its length all the same),
+    // and stored empty it can never be taken for one that does not open.
+    if (clear.isEmpty() || !secret_[std::size_t(field)])
         return clear;
     const crypto::RecordKey* key = db_.recordKey();
     if (!key || !key->isValid())
@@ -438,14 +448,14 @@ void Recordset::addNew(const QStringList& values, int firstField)
     appendFetched(insertStored(values, firstField));
 }
 
-void Recordset::appendFetched(qint64 rowid)
+void Recordset::appendFetched(const Row& row)
 {
     orderedBy_ = -1; // a new row stands at the end, whatever the order
-    rows_.push_back(fetchRow(rowid));
+    rows_.push_back(row);
     move(int(rows_.size()) - 1);
 }
 
-qint64 Recordset::insertStored(const QStringList& values, int firstField)
+Recordset::Row Recordset::insertStored(const QStringList& values, int firstField)
 {
     requireTable();
     checkLength(values);
@@ -459,8 +469,12 @@ qint64 Recordset::insertStored(const QStringList& values, int firstField)
                         .arg(quoteIdentifier(table_), names.join(", "), placeholders(int(values.size()))));
     for (int i = 0; i < values.size(); ++i)
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
+    // The row is read back before the commit: once the row is stored, nothing is left to fail.
+    Database::Transaction tx(db_);
     insert.step();
-    return db_.lastInsertRowid();
+    Row row = fetchRow(db_.lastInsertRowid());
+    tx.commit();
+    return row;
 }
 
 void Recordset::deleteCurrent()
@@ -495,9 +509,18 @@ void Recordset::replaceCurrent(const QStringList& values)
 {
     requireCurrent();
     requireTable();
-    checkLength(values);
     if (values.size() > columns_.size())
         throw Error(QStringLiteral("The row has more values than the table has fields."));
+    // Only what the caller changed is checked and written: a field left as it was is written
+    // back as stored.
+    QList<int> edited;
+    QStringList editedValues;
+    for (int i = 0; i < values.size(); ++i)
+        if (values[i] != valueAt(pos_, i)) {
+            edited << i;
+            editedValues << values[i];
+        }
+    checkLength(editedValues);
     const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
 
     Database::Transaction tx(db_);
@@ -517,16 +540,17 @@ void Recordset::replaceCurrent(const QStringList& values)
         }
     }
     changed.resize(stored.size());
-    for (int i = 0; i < values.size(); ++i) {
-        if (values[i] == valueAt(pos_, i))
-            continue;
+    for (int i : std::as_const(edited)) {
         for (int c = 0; c < names.size(); ++c)
             if (names[c].compare(columns_[i], Qt::CaseInsensitive) == 0)
                 changed[std::size_t(c)] = storedForm(i, values[i]);
     }
     const TableSchema* schema = findTable(table_);
-    const int first = schema && schema->autoKeyFirst && !names.isEmpty() ? 1 : 0; // a new key for the new row
+    const bool newKey = schema && schema->autoKeyFirst && !names.isEmpty(); // its key is the rowid
+    const int first = newKey ? 1 : 0;
     QStringList quoted;
+    if (!newKey)
+        quoted << QStringLiteral("rowid");
     for (int c = first; c < names.size(); ++c)
         quoted << quoteIdentifier(names[c]);
 
@@ -536,7 +560,10 @@ void Recordset::replaceCurrent(const QStringList& values)
     Statement insert =
         db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(quoteIdentifier(table_), quoted.join(", "), placeholders(int(quoted.size()))));
-    for (int c = first, p = 1; c < names.size(); ++c, ++p) {
+    int p = 1;
+    if (!newKey)
+        insert.bindInt(p++, oldRowid);
+    for (int c = first; c < names.size(); ++c, ++p) {
         if (changed[std::size_t(c)]) {
             insert.bind(p, *changed[std::size_t(c)]);
         } else {
@@ -546,9 +573,10 @@ void Recordset::replaceCurrent(const QStringList& values)
         }
     }
     insert.step();
-    const qint64 newRowid = db_.lastInsertRowid();
+    // Read back before the commit: once the row is stored, nothing is left to fail.
+    const Row written = fetchRow(db_.lastInsertRowid());
     tx.commit();
-    rows_[std::size_t(pos_)] = fetchRow(newRowid);
+    rows_[std::size_t(pos_)] = written;
     orderedBy_ = -1; // the edited row may belong elsewhere now
 }
 

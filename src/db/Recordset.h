@@ -23,8 +23,11 @@ namespace db {
 // - Secret columns keep their stored form in the snapshot and are decrypted with the
 //   connection's record key only when a value is asked for, so a long list opens fast and a
 //   column nobody reads is never decrypted. No caller sees ciphertext: without a key, or when
-//   a value does not open, a secret reads as "".
-// - Clear text longer than 254 characters is refused with an Error before anything is written.
+//   a value does not open, a secret reads as "" and isUnreadable() tells it from an empty one.
+// - Clear text longer than 254 characters is refused with an Error before anything is written;
+//   a replace checks only the fields the caller changed.
+// - A write either fails with nothing written or is done: the snapshot takes the written row
+//   inside the write's transaction, so nothing can fail after the commit.
 //
 // Navigation, as the windows rely on it:
 // - open() and refresh() run the query and stand on the first record (at EOF when empty).
@@ -77,6 +80,8 @@ public:
 
     // Any row of the snapshot, by index.
     QString valueAt(int row, int field) const;
+    // A secret that holds a stored value which does not open (damaged, another key, no key).
+    bool isUnreadable(int row, int field) const;
     QStringList rowAt(int row) const;
     qint64 rowidAt(int row) const { return rows_.at(std::size_t(row)).rowid; }
     int rowOfRowid(qint64 rowid) const; // -1 when absent
@@ -89,16 +94,20 @@ public:
     void addNew(const QStringList& values, int firstField = 0);
     void deleteCurrent();
     // Replaces the current row by a delete plus an insert in one transaction; on failure the
-    // old row stays. Every field whose value the caller did not change, and every column the
-    // query does not show, keeps its exact stored bytes: a secret that could not be decrypted
-    // (it reads as "") is never overwritten, nor is text that is not valid UTF-8.
+    // old row stays. The record keeps its rowid, so a list that still shows it finds it changed,
+    // not deleted (a table whose first column is a key the database fills gives it a new key,
+    // and so a new rowid). Every field whose value the caller did not change, and every column
+    // the query does not show, keeps its exact stored bytes, whatever their length: a secret
+    // that could not be decrypted (it reads as "") is never overwritten, nor is text that is not
+    // valid UTF-8.
     void replaceCurrent(const QStringList& values);
 
 private:
+    struct Row;
     friend class RecordsetModel; // tells its views of a change between the two halves below
     // The halves of addNew and deleteCurrent: the write (which may fail), then the snapshot.
-    qint64 insertStored(const QStringList& values, int firstField);
-    void appendFetched(qint64 rowid);
+    Row insertStored(const QStringList& values, int firstField);
+    void appendFetched(const Row& row);
     void deleteStoredCurrent();
     void forgetCurrent();
 

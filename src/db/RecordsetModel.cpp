@@ -68,7 +68,12 @@ void RecordsetModel::reload()
 
 void RecordsetModel::refresh()
 {
-    rs_.refresh();
+    try {
+        rs_.refresh();
+    } catch (...) {
+        reload(); // a query that failed leaves the recordset empty: so are the views
+        throw;
+    }
     reload();
 }
 
@@ -136,9 +141,9 @@ void RecordsetModel::followSelection(QItemSelectionModel* selection)
 void RecordsetModel::addNew(const QStringList& values, int firstField)
 {
     // The file changes first (it may refuse); then the views hear of the one new row.
-    const qint64 rowid = rs_.insertStored(values, firstField);
+    const auto row = rs_.insertStored(values, firstField);
     beginInsertRows({}, count_, count_);
-    rs_.appendFetched(rowid);
+    rs_.appendFetched(row);
     count_ = rs_.recordCount();
     endInsertRows();
     announceCurrent();

@@ -34,7 +34,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace manage {
 namespace {
@@ -96,6 +98,11 @@ const ui::Phrase kDeleteClosing = {"Perintah ini tidak dapat dibatalkan. Yakin i
                                    "This command can't be undone. Sure you want to delete this data?"};
 const ui::Phrase kDeletedTitle = {"Berhasil Dihapus", "Successfully Removed"};
 const ui::Phrase kDeletedText = {"Data Berhasil Dihapus", "Data Successfully Removed"};
+const ui::Phrase kStaleTitle = {"Info", "Info"};
+const ui::Phrase kStaleText = {"Data berhasil dihapus, tetapi daftar data tidak dapat dimuat ulang.\n"
+                               "Daftar yang tampil mungkin belum menunjukkan data terbaru.",
+                               "Data removed successfully, but the data list could not be reloaded.\n"
+                               "The list shown may not show the latest data yet."};
 const ui::Phrase kDeletedNoteStart = {"Data pada akun '", "Data on '"};
 const ui::Phrase kDeletedNoteMiddle = {"' telah dihapus pada ", "' accounts was removed at "};
 
@@ -104,18 +111,55 @@ const ui::Phrase kPropertiesUser = {"Nama Pengguna : ", "User Name : "};
 const ui::Phrase kPropertiesData = {"Jumlah Data  : ", "Data Count  : "};
 const ui::Phrase kPropertiesCells = {"Jumlah Cell  : ", "Cell Count  : "};
 
-// The grid's cell editor takes no more than a field holds.
-class LimitedCellDelegate : public QStyledItemDelegate {
+// Whether the failure being handled is a record that changed or went since the grid read it.
+bool recordMovedMeanwhile()
+{
+    try {
+        if (const std::exception_ptr failure = std::current_exception())
+            std::rethrow_exception(failure);
+    } catch (const db::Error& error) {
+        return error.number() == db::Error::rowDeleted().number();
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
+// The grid's cell editor takes no more than a field holds, or the whole stored value when that
+// is longer (written by another program): opening a cell never cuts it. It knows the editor
+// that is open, so that a command can end the edit before it reads the record set.
+class GridCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            ui::limitLength(line, kMaxText);
+            ui::limitLength(line, std::max(kMaxText, int(index.data(Qt::EditRole).toString().size())));
+        open_ = editor;
         return editor;
     }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (open_ == editor)
+            open_ = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    // Hands the open editor's text to the model and closes the editor, as leaving the cell does.
+    void finishEdit()
+    {
+        if (QWidget* editor = std::exchange(open_, nullptr)) {
+            emit commitData(editor);
+            emit closeEditor(editor, NoHint);
+        }
+    }
+
+private:
+    mutable QPointer<QWidget> open_;
 };
+
+namespace {
 
 ui::ThemedButton* themedButton(const char* name, const QString& caption, int style, quint32 colour, int widthTwips,
                                int heightTwips)
@@ -220,7 +264,8 @@ void FormManage::build()
     DataGrid1_ = new QTableView;
     DataGrid1_->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1_->setModel(model_);
-    DataGrid1_->setItemDelegate(new LimitedCellDelegate(DataGrid1_));
+    cellDelegate_ = new GridCellDelegate(DataGrid1_);
+    DataGrid1_->setItemDelegate(cellDelegate_);
     DataGrid1_->setSelectionBehavior(QAbstractItemView::SelectItems);
     DataGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid1_->setWordWrap(false);
@@ -376,11 +421,19 @@ void FormManage::PENGATURAN_BAHASA()
 
 void FormManage::refreshAfterFailure()
 {
-    try {
-        model_->refresh();
-    } catch (...) {
-        model_->reload(); // the data control could not run its query: the grid shows what it holds
-    }
+    core::succeeds([this] { model_->refresh(); }); // a query that fails leaves the grid empty
+    // The main list shows the same table: a record that changed or went meanwhile is shown as
+    // it is there too.
+    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    if (category && recordMovedMeanwhile())
+        core::succeeds([&] { owner_->loadCategory(*category); });
+}
+
+bool FormManage::finishCellEdit()
+{
+    cellRefused_ = false;
+    cellDelegate_->finishEdit();
+    return !cellRefused_;
 }
 
 bool FormManage::writeCell(int row, int column, const QString& text)
@@ -394,6 +447,7 @@ bool FormManage::writeCell(int row, int column, const QString& text)
             values[column] = text;
             model_->replaceCurrent(values);
         } catch (...) {
+            cellRefused_ = true;
             refreshAfterFailure();
             throw;
         }
@@ -402,6 +456,8 @@ bool FormManage::writeCell(int row, int column, const QString& text)
 
 void FormManage::cmEdit_Click()
 {
+    if (!finishCellEdit())
+        return;
     const int language = core::UiLanguage();
     if (AdodcMain_.recordCount() == 0) {
         MessageBox::exclamation(this, QString(), kNothingToEdit.in(language));
@@ -432,7 +488,7 @@ void FormManage::cmEdit_Click()
 void FormManage::cmHapus_Click()
 {
     const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
-    if (!category)
+    if (!category || !finishCellEdit())
         return;
     const int language = core::UiLanguage();
     if (AdodcMain_.recordCount() == 0) {
@@ -444,16 +500,31 @@ void FormManage::cmHapus_Click()
             AdodcMain_.requireCurrent();
             const QStringList names = AdodcMain_.fieldNames();
             const QStringList values = AdodcMain_.values();
+            const qint64 listed = model_->currentRowid();
             const QString title = kDeleteTitle.in(language) + names.value(0) + QStringLiteral(" : ") + values.value(0) +
                                   QStringLiteral("' ?");
             if (MessageBox::question(this, title, deleteQuestionText(*category, names, values, language)) !=
                 MessageBox::Yes)
                 return;
+            // The record the question listed, whatever the grid stands on now: found by its
+            // rowid and still holding the values listed; the data layer then checks the stored
+            // row against them.
+            const int row = AdodcMain_.rowOfRowid(listed);
+            if (row < 0)
+                throw db::Error::rowDeleted();
+            if (AdodcMain_.rowAt(row) != values)
+                throw db::Error::rowChanged();
+            model_->setCurrentRow(row);
             model_->deleteCurrent();
-            // The grid again, on the query it had (a sort stays), standing on the first record.
-            model_->refresh();
-            model_->setCurrentRow(0);
-            owner_->loadCategory(*category);
+            // The record is gone: the delete is done, whatever fails after it, and is never said
+            // to have failed (a retry would take the record the grid stands on next). The grid
+            // again, on the query it had (a sort stays), standing on the first record; the main
+            // list.
+            bool listsReloaded = core::succeeds([this] {
+                model_->refresh();
+                model_->setCurrentRow(0);
+            });
+            listsReloaded &= core::succeeds([&] { owner_->loadCategory(*category); });
             MessageBox::information(this, kDeletedTitle.in(language), kDeletedText.in(language));
             const QString note = kDeletedNoteStart.in(language) + categoryCaption(*category) +
                                  kDeletedNoteMiddle.in(language) +
@@ -461,6 +532,8 @@ void FormManage::cmHapus_Click()
             owner_->setPanelText(1, note);
             if (QLabel* panel = owner_->panel(1))
                 panel->setToolTip(note);
+            if (!listsReloaded)
+                MessageBox::exclamation(this, kStaleTitle.in(language), kStaleText.in(language));
         } catch (...) {
             refreshAfterFailure();
             throw;
@@ -470,6 +543,8 @@ void FormManage::cmHapus_Click()
 
 void FormManage::cmSorot_Click()
 {
+    if (!finishCellEdit())
+        return;
     if (AdodcMain_.recordCount() == 0) {
         MessageBox::exclamation(this, QString(), kNothingToSort.in(core::UiLanguage()));
         return;
@@ -480,6 +555,8 @@ void FormManage::cmSorot_Click()
 
 void FormManage::cmFilter_Click()
 {
+    if (!finishCellEdit())
+        return;
     if (AdodcMain_.recordCount() == 0) {
         MessageBox::exclamation(this, QString(), kNothingToFilter.in(core::UiLanguage()));
         return;
@@ -490,6 +567,8 @@ void FormManage::cmFilter_Click()
 
 void FormManage::cmCari_Click()
 {
+    if (!finishCellEdit())
+        return;
     // No record-count check: the search dialog opens on an empty table too. With no category
     // current its caption stays as it is (empty here).
     QString caption;

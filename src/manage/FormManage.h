@@ -24,6 +24,7 @@ class ThemedButton;
 
 namespace manage {
 
+class GridCellDelegate;
 class ManageGridModel;
 
 // The window in which the records of the current category are edited and deleted: the grid
@@ -106,13 +107,20 @@ private:
     void setZoomCaption();
     // Writes one cell typed into the unlocked grid: that field of that row, by its rowid.
     bool writeCell(int row, int column, const QString& text);
-    // After a failed command: the grid shows the table as stored, quietly.
+    // After a failed command, while its failure is handled: the grid shows the table as stored,
+    // quietly.
     void refreshAfterFailure();
+    // A cell edit still open in the grid is written, or refused with the error box, before a
+    // command reads the record set: the command then works on the table as stored. False when
+    // the write was refused (the grid has been read again).
+    bool finishCellEdit();
     ui::ThemedButton* button(const char* name) const;
 
     main_window::FORM_UTAMA* owner_;
     db::Recordset AdodcMain_;
     ManageGridModel* model_ = nullptr;
+    GridCellDelegate* cellDelegate_ = nullptr;
+    bool cellRefused_ = false;
     QTableView* DataGrid1_ = nullptr;
     QSlider* Slider1_ = nullptr;
     QLabel* LabelPersen_ = nullptr;

@@ -261,6 +261,8 @@ private slots:
         Recordset rs(d);
         rs.open("Select * From tbJejaringSosial");
         QCOMPARE(rs.field(3), QString("")); // unreadable: shown empty, never as ciphertext
+        QVERIFY(rs.isUnreadable(0, 3));
+        QVERIFY(!rs.isUnreadable(0, 2));
         QStringList edited = rs.values();
         edited[7] = "edited";
         rs.replaceCurrent(edited);
@@ -289,6 +291,19 @@ private slots:
             QString::fromLatin1(QByteArray::fromHex(storedHex("tbJejaringSosial", "Password")))));
         rs.refresh();
         QCOMPARE(rs.field(3), QString("new-password"));
+    }
+
+    // An empty secret is stored empty: a stored form that opens to nothing is then always one
+    // that did not open.
+    void anEmptySecretIsStoredEmptyAndReadable()
+    {
+        d.setRecordKey(makeKey('a'));
+        Recordset rs(d);
+        rs.open("Select * From tbJejaringSosial");
+        rs.addNew({"Net", "user", "a@b.c", "", "http://x", "me", "1-1-2020", "-"});
+        QCOMPARE(storedHex("tbJejaringSosial", "Password"), QByteArray());
+        QCOMPARE(rs.field(3), QString(""));
+        QVERIFY(!rs.isUnreadable(0, 3));
     }
 
     void secretsSortAndMatchByTheirClearText()

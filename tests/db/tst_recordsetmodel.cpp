@@ -103,6 +103,35 @@ private slots:
         QCOMPARE(rs->valueAt(0, 3), QString("zeta"));
     }
 
+    // An index a view holds on to (its current cell, a selection) stays on its record through
+    // a sort.
+    void aPersistentIndexFollowsItsRecordThroughASort_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QList<int>>("rows"); // where Kaskus, facebook and Facebook stand after it
+        QTest::newRow("by name, ascending") << 0 << true << QList<int>{2, 0, 1};
+        QTest::newRow("by user, ascending") << 1 << true << QList<int>{1, 0, 2};
+        QTest::newRow("by password, descending") << 3 << false << QList<int>{0, 2, 1};
+    }
+    void aPersistentIndexFollowsItsRecordThroughASort()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        QFETCH(QList<int>, rows);
+        const QList<int> columns{1, 2, 5};
+        QList<QPersistentModelIndex> held;
+        for (int i = 0; i < columns.size(); ++i)
+            held << QPersistentModelIndex(model->index(i, columns[i]));
+        model->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        const QStringList users{"budi", "ani", "cici"};
+        for (int i = 0; i < held.size(); ++i) {
+            QCOMPARE(held[i].row(), rows[i]);
+            QCOMPARE(held[i].column(), columns[i]);
+            QCOMPARE(cell(held[i].row(), 1), users[i]);
+        }
+    }
+
     void theViewAndTheRecordsetShareTheCurrentRow()
     {
         QTableView view;

@@ -13,6 +13,7 @@
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInHost.h"
+#include "support/ReadsFailAfterWrite.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -528,19 +529,28 @@ private slots:
         QVERIFY2(rows.at(0).endsWith(": " + changed.join('|')), qPrintable(rows.at(0)));
     }
 
-    // A row changed by someone else after the grid read it is not overwritten: refused when
-    // the editor loads it, or with the error box when the save comes.
+    // A row changed or deleted by someone else after the grid read it is not overwritten:
+    // refused when the editor loads it, or with the error box when the save comes; the message
+    // tells which.
     void aRowChangedMeanwhileIsRefused_data()
     {
         QTest::addColumn<int>("editor");
         QTest::addColumn<bool>("beforeSave"); // changed after the editor loaded it
-        perEditor("changed before the edit", [](QTestData& row) { row << false; });
-        perEditor("changed before the save", [](QTestData& row) { row << true; });
+        QTest::addColumn<bool>("gone");       // deleted, not changed
+        QTest::addColumn<QString>("message");
+        const QString changed = "The record has been changed by another window; please refresh the list.";
+        const QString deleted = "The record has been deleted by another window; please refresh the list.";
+        perEditor("changed before the edit", [&](QTestData& row) { row << false << false << changed; });
+        perEditor("changed before the save", [&](QTestData& row) { row << true << false << changed; });
+        perEditor("deleted before the edit", [&](QTestData& row) { row << false << true << deleted; });
+        perEditor("deleted before the save", [&](QTestData& row) { row << true << true << deleted; });
     }
     void aRowChangedMeanwhileIsRefused()
     {
         QFETCH(int, editor);
         QFETCH(bool, beforeSave);
+        QFETCH(bool, gone);
+        QFETCH(QString, message);
         const EditorCase& e = kEditors[editor];
         FORM_UTAMA* w = mainWindow(0);
         QVERIFY(w);
@@ -552,9 +562,13 @@ private slots:
         source.open(RecordEditor::fullQuery(e.category));
         source.move(source.rowOfRowid(target));
         const auto meddle = [&] {
-            execSql(QStringLiteral("UPDATE %1 SET %2 = 'elsewhere' WHERE rowid = ?1;")
-                        .arg(QLatin1String(e.table), columnName(e, 1)),
-                    {QString::number(target)});
+            if (gone)
+                execSql(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1;").arg(QLatin1String(e.table)),
+                        {QString::number(target)});
+            else
+                execSql(QStringLiteral("UPDATE %1 SET %2 = 'elsewhere' WHERE rowid = ?1;")
+                            .arg(QLatin1String(e.table), columnName(e, 1)),
+                        {QString::number(target)});
         };
 
         int afterUpdate = 0;
@@ -563,12 +577,15 @@ private slots:
             meddle();
             const QList<QStringList> rows = env->rows(account.databasePath, e.table);
             long number = 0;
+            QString description;
             try {
                 ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
             } catch (const db::Error& error) {
                 number = error.number();
+                description = error.description();
             }
             QCOMPARE(number, 3021L);
+            QCOMPARE(description, message);
             QVERIFY(!ed->isUpdateMode());
             QCOMPARE(env->rows(account.databasePath, e.table), rows);
             return;
@@ -579,10 +596,9 @@ private slots:
         QStringList values = equal;
         values[2] = "mine";
         ed->box(2)->setText(values[2]);
-        env->expectBox(Icon::Critical, "Error");
+        env->expectBox(Icon::Critical, "Error", MessageBox::Ok, message + "\n3021");
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
-        QVERIFY2(env->boxes().last().text.endsWith("\n3021"), qPrintable(env->boxes().last().text));
         QCOMPARE(env->rows(account.databasePath, e.table), rows);
         QCOMPARE(afterUpdate, 0);
         QVERIFY(ed->isUpdateMode());
@@ -622,63 +638,200 @@ private slots:
         QCOMPARE(ed->box(0)->text().size(), 300);
     }
 
-    // A stored secret that no longer decrypts shows empty. The required-field check refuses
-    // the empty box, so the editor cannot save it as it stands; the write itself keeps the
-    // stored bytes of a secret that was not retyped, and a typed value replaces them.
-    void anUndecryptableSecretKeepsItsStoredBytes_data()
+    // A stored secret that does not open (a damaged byte) is shown as unreadable, in the
+    // interface language. It counts as filled for the check and for Verify, and is written back
+    // with its stored bytes, also when the other language's marker stands in its box; only a
+    // value the user types replaces it.
+    void anUnreadableSecretIsShownAsSuchAndKept_data()
     {
         QTest::addColumn<int>("editor");
-        perEditor("corrupted secrets");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("otherMarker");
+        perEditor("indonesian",
+                  [](QTestData& row) { row << 0 << QString("<tidak dapat dibaca>") << QString("<cannot be read>"); });
+        perEditor("english",
+                  [](QTestData& row) { row << 1 << QString("<cannot be read>") << QString("<tidak dapat dibaca>"); });
     }
-    void anUndecryptableSecretKeepsItsStoredBytes()
+    void anUnreadableSecretIsShownAsSuchAndKept()
+    {
+        QFETCH(int, editor);
+        QFETCH(int, language);
+        QFETCH(QString, marker);
+        QFETCH(QString, otherMarker);
+        const EditorCase& e = kEditors[editor];
+        FORM_UTAMA* w = mainWindow(language);
+        QVERIFY(w);
+        quietSaves();
+        const qint64 target = addRow(e, record(e, "Rusak", "broken"));
+        QStringList damaged;
+        for (int column : e.secrets) {
+            QString stored = env->rows(account.databasePath, e.table).at(0).at(column);
+            stored[stored.size() - 3] = stored[stored.size() - 3] == 'A' ? 'B' : 'A';
+            execSql(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2;")
+                        .arg(QLatin1String(e.table), columnName(e, column)),
+                    {stored, QString::number(target)});
+            damaged << stored;
+        }
+        const auto storedSecrets = [&] {
+            QStringList secrets;
+            for (int column : e.secrets)
+                secrets << env->rows(account.databasePath, e.table).at(0).at(column);
+            return secrets;
+        };
+
+        db::Recordset source(core::UserConnection());
+        source.open(RecordEditor::fullQuery(e.category));
+        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        ed->editRecord(source, {});
+        for (int column : e.secrets) {
+            QCOMPARE(ed->box(column)->text(), marker);
+            QVERIFY(!ed->showsHintColour(column));
+        }
+
+        // Filled for the check (no box asks for the password) and for Verify.
+        ed->cmVerifikasi_Click();
+        for (int column : e.secrets)
+            QCOMPARE(ed->box(column)->text(), marker);
+        ed->box(1)->setText("ganti");
+        ed->cmSimpan_Click();
+        QCOMPARE(env->rows(account.databasePath, e.table).at(0).at(1), QString("ganti"));
+        QCOMPARE(storedSecrets(), damaged);
+
+        // The marker is never a value: not in the other language either.
+        for (int column : e.secrets)
+            ed->box(column)->setText(otherMarker);
+        ed->box(1)->setText("lagi");
+        ed->cmSimpan_Click();
+        QCOMPARE(env->rows(account.databasePath, e.table).at(0).at(1), QString("lagi"));
+        QCOMPARE(storedSecrets(), damaged);
+
+        // An emptied box is missing, as any other.
+        ed->box(3)->clear();
+        env->expectBox(Icon::Exclamation, QString(), MessageBox::Ok,
+                       language == 0 ? std::optional<QString>(e.passwordRequired) : std::nullopt);
+        ed->cmSimpan_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(storedSecrets(), damaged);
+
+        // A typed value replaces the stored one.
+        for (int column : e.secrets)
+            ed->box(column)->setText(QStringLiteral("baru %1").arg(column));
+        ed->cmSimpan_Click();
+        const QStringList clear = env->rows(account.databasePath, e.table, testsupport::Secrets::Clear).at(0);
+        for (int column : e.secrets)
+            QCOMPARE(clear.at(column), QStringLiteral("baru %1").arg(column));
+    }
+
+    // A write that was stored is a save that is done, also when the lists cannot be read again
+    // right after it (the file busy in another program): the success box, then a box that says
+    // the list may be out of date, and the editor as after any save, so that a second Save adds
+    // nothing (the defaults empty the boxes) or writes the same row again.
+    void aStoredWriteIsDoneWhenTheReloadFails_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<bool>("update");
+        perEditor("insert", [](QTestData& row) { row << false; });
+        perEditor("update", [](QTestData& row) { row << true; });
+    }
+    void aStoredWriteIsDoneWhenTheReloadFails()
+    {
+        QFETCH(int, editor);
+        QFETCH(bool, update);
+        const EditorCase& e = kEditors[editor];
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        w->loadCategory(e.category);
+        setAfterSave(!update, true, true, !update, false);
+        const QStringList old = record(e, "Lama", "old");
+        addRow(e, old);
+        const QStringList values = record(e, "Baru", "new");
+
+        // The insert's reloads read the file; the update's is the manage window's rebinding.
+        std::optional<testsupport::ReadsFailAfterWrite> busy;
+        if (!update)
+            busy.emplace(QLatin1String(e.table));
+        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        db::Recordset source(core::UserConnection());
+        int afterUpdate = 0;
+        if (update) {
+            source.open(RecordEditor::fullQuery(e.category));
+            ed->editRecord(source, [&afterUpdate] {
+                ++afterUpdate;
+                throw db::Error("The database is in use by another program; please try again.");
+            });
+            for (int i = 0; i < e.columns; ++i)
+                ed->box(i)->setText(values.at(i));
+        } else {
+            fill(*ed, values);
+            expectConfirmation(0, MessageBox::Yes);
+        }
+        expectSuccess(0);
+        env->expectBox(Icon::Exclamation, "Info", MessageBox::Ok,
+                       QString("Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
+                               "Daftar yang tampil mungkin belum menunjukkan data terbaru."));
+        ed->cmSimpan_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(update || busy->refusing()); // the reload did fail
+        QCOMPARE(buttonText(*ed, "cmBatal"), QString("&Tutup"));
+        QCOMPARE(ed->isUpdateMode(), update);
+
+        if (update) {
+            expectSuccess(0);
+            env->expectBox(Icon::Exclamation, "Info");
+        } else {
+            QCOMPARE(ed->box(0)->text(), QString(e.firstHint.in(0))); // the boxes are empty again
+            env->expectBox(Icon::Exclamation, QString());             // the first row is missing
+        }
+        ed->cmSimpan_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(afterUpdate, update ? 2 : 0);
+        busy.reset();
+        const QList<QStringList> expected = update ? QList<QStringList>{values} : QList<QStringList>{old, values};
+        QCOMPARE(env->rows(account.databasePath, e.table, testsupport::Secrets::Clear), expected);
+    }
+
+    // A value longer than a field takes, written by another program, is shown whole and written
+    // back exactly as stored when another field is changed; the limit applies to what is typed.
+    void aLongStoredValueIsKeptThroughAnEdit_data()
+    {
+        QTest::addColumn<int>("editor");
+        perEditor("1000 characters in the last column");
+    }
+    void aLongStoredValueIsKeptThroughAnEdit()
     {
         QFETCH(int, editor);
         const EditorCase& e = kEditors[editor];
         FORM_UTAMA* w = mainWindow(0);
         QVERIFY(w);
         quietSaves();
-        const QStringList values = record(e, "Rusak", "broken");
-        const qint64 target = addRow(e, values);
-        const QString corrupt = "enc1:" + QByteArray(60, 'Z').toBase64();
-        for (int column : e.secrets)
-            execSql(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2;")
-                        .arg(QLatin1String(e.table), columnName(e, column)),
-                    {corrupt, QString::number(target)});
+        const qint64 target = addRow(e, record(e, "Panjang", "long"));
+        const QString longText(1000, QLatin1Char('k'));
+        execSql(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2;")
+                    .arg(QLatin1String(e.table), columnName(e, e.columns - 1)),
+                {longText, QString::number(target)});
 
         db::Recordset source(core::UserConnection());
         source.open(RecordEditor::fullQuery(e.category));
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
         ed->editRecord(source, {});
-        for (int column : e.secrets)
-            QCOMPARE(ed->box(column)->text(), QString());
-
-        // The check refuses the empty password row and writes nothing.
-        const QList<QStringList> before = env->rows(account.databasePath, e.table);
-        ed->box(1)->setText("ganti");
-        env->expectBox(Icon::Exclamation, QString(), MessageBox::Ok, QString(e.passwordRequired));
+        QCOMPARE(ed->box(e.columns - 1)->text(), longText);
+        ed->box(1)->setText("diubah");
         ed->cmSimpan_Click();
-        QCOMPARE(env->pendingAnswers(), 0);
-        QCOMPARE(env->rows(account.databasePath, e.table), before);
-
-        // The write with the secrets left empty changes the other field only.
-        ed->SIMPAN_KE_DATABASE();
         QList<QStringList> stored = env->rows(account.databasePath, e.table);
         QCOMPARE(stored.size(), 1);
-        QCOMPARE(stored[0][1], QString("ganti"));
-        for (int column : e.secrets)
-            QCOMPARE(stored[0][column], corrupt);
+        QCOMPARE(stored.at(0).at(1), QString("diubah"));
+        QCOMPARE(stored.at(0).at(e.columns - 1), longText);
 
-        // A value typed into the secret's box replaces it.
-        for (int column : e.secrets)
-            ed->box(column)->setText(QStringLiteral("baru %1").arg(column));
+        // Typed into that box, the text is held to the limit.
+        ed->box(e.columns - 1)->setText(longText.left(255));
+        env->expectBox(Icon::Critical, "Error");
         ed->cmSimpan_Click();
-        stored = env->rows(account.databasePath, e.table);
-        const QList<QStringList> clear = env->rows(account.databasePath, e.table, testsupport::Secrets::Clear);
-        QCOMPARE(stored.size(), 1);
-        for (int column : e.secrets) {
-            QVERIFY(stored[0][column] != corrupt);
-            QCOMPARE(clear[0][column], QStringLiteral("baru %1").arg(column));
-        }
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->rows(account.databasePath, e.table), stored);
+        ed->box(e.columns - 1)->setText("pendek");
+        ed->cmSimpan_Click();
+        QCOMPARE(env->rows(account.databasePath, e.table).at(0).at(e.columns - 1), QString("pendek"));
     }
 
     // Each list holds its column of every stored record in the listing order (by the first

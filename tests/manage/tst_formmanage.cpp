@@ -15,11 +15,13 @@
 #include "manage/ManageWindow.h"
 #include "manage/ZoomEntry.h"
 #include "support/LoggedInHost.h"
+#include "support/ReadsFailAfterWrite.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -111,6 +113,15 @@ class TestFormManage : public QObject {
     static ui::ThemedButton* button(QWidget& w, const char* name)
     {
         return w.findChild<ui::ThemedButton*>(QLatin1String(name));
+    }
+    // Opens the grid's editor on a cell, as a double-click does; null when none opens.
+    static QLineEdit* editCell(FormManage& w, int row, int column)
+    {
+        QTableView* grid = w.DataGrid1();
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        return qobject_cast<QLineEdit*>(grid->indexWidget(index));
     }
 
 private slots:
@@ -268,17 +279,26 @@ private slots:
         QCOMPARE(stored("tbJejaringSosial"), rows);
     }
 
-    // A row changed since the grid read it is refused with the data layer's message and the
-    // grid shows the table as stored; Delete refuses it the same way.
-    void aRowChangedMeanwhileIsRefused_data()
+    // A row changed (through another window's edit) or deleted since the grid read it is
+    // refused with the data layer's message, which tells which; the grid and the main list then
+    // show the table as stored.
+    void aRecordChangedMeanwhileIsRefused_data()
     {
         QTest::addColumn<bool>("deleting");
-        QTest::newRow("cell edit") << false;
-        QTest::newRow("delete") << true;
+        QTest::addColumn<bool>("gone"); // deleted meanwhile, else changed
+        QTest::addColumn<QString>("message");
+        const QString changed = "The record has been changed by another window; please refresh the list.\n3021";
+        const QString deleted = "The record has been deleted by another window; please refresh the list.\n3021";
+        QTest::newRow("cell edit of a changed record") << false << false << changed;
+        QTest::newRow("delete of a changed record") << true << false << changed;
+        QTest::newRow("cell edit of a deleted record") << false << true << deleted;
+        QTest::newRow("delete of a deleted record") << true << true << deleted;
     }
-    void aRowChangedMeanwhileIsRefused()
+    void aRecordChangedMeanwhileIsRefused()
     {
         QFETCH(bool, deleting);
+        QFETCH(bool, gone);
+        QFETCH(QString, message);
         FORM_UTAMA* main = mainWindow(0);
         QVERIFY(main);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
@@ -288,18 +308,208 @@ private slots:
         {
             db::Recordset other(core::UserConnection());
             other.open("Select * From tbUlangTahun");
-            other.replaceCurrent({"Ani", "2 - 2 - 2002", "x"});
+            if (gone)
+                other.deleteCurrent();
+            else
+                other.replaceCurrent({"Ani", "2 - 2 - 2002", "x"});
         }
         if (deleting)
             env->expectBox(Icon::Question, "Hapus data dengan 'Nama : Ani' ?", platform::MessageBox::Yes);
-        env->expectBox(Icon::Critical, "Error");
+        env->expectBox(Icon::Critical, "Error", platform::MessageBox::Ok, message);
         if (deleting)
             w.cmHapus_Click();
         else
             w.DataGrid1()->model()->setData(w.DataGrid1()->model()->index(0, 2), "y");
-        QVERIFY(env->boxes().last().text.endsWith("\n3021"));
-        QCOMPARE(stored("tbUlangTahun"), (QList<QStringList>{{"Ani", "2 - 2 - 2002", "x"}}));
-        QCOMPARE(cell(w, 0, 1), QString("2 - 2 - 2002"));
+        QCOMPARE(env->pendingAnswers(), 0);
+        const QList<QStringList> expected =
+            gone ? QList<QStringList>{} : QList<QStringList>{{"Ani", "2 - 2 - 2002", "x"}};
+        QCOMPARE(stored("tbUlangTahun"), expected);
+        QCOMPARE(w.DataGrid1()->model()->rowCount(), int(expected.size()));
+        QCOMPARE(main->ADODC_UTAMA().recordCount(), int(expected.size()));
+        if (!gone) {
+            QCOMPARE(cell(w, 0, 1), QString("2 - 2 - 2002"));
+            QCOMPARE(main->ADODC_UTAMA().field("TTL"), QString("2 - 2 - 2002"));
+        }
+    }
+
+    // Delete takes the record its question listed, or none: a cell edit still open is written
+    // (or refused) before the question is put, and a record another program deletes, changes or
+    // replaces while the question stands is left to it. A real box takes the keyboard focus
+    // from an open cell editor; the scripted boxes are made to do the same.
+    void deleteTakesTheListedRecordOrNone_data()
+    {
+        QTest::addColumn<QString>("pending"); // a cell edit left open: "", "written", "refused"
+        // While the question stands: "", "moved" (the grid), "deleted", "changed", "replaced".
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("question"); // the record's lines; empty: no question
+        QTest::addColumn<QString>("error");    // the error box's text; empty: the success box
+        QTest::addColumn<QList<QStringList>>("remaining");
+        const QString changed = "The record has been changed by another window; please refresh the list.\n3021";
+        const QString deleted = "The record has been deleted by another window; please refresh the list.\n3021";
+        const QStringList ani{"Ani", "1", "a"}, cici{"Cici", "3", "c"}, budi{"Budi", "2", "b"};
+        const QString budiLines = "Nama : Budi\nTTL : 2\nKeterangan : b";
+        QTest::newRow("a cell edit that is written") << "written"
+                                                     << ""
+                                                     << "Nama : Budi\nTTL : 2\nKeterangan : typed"
+                                                     << "" << QList<QStringList>{ani, cici};
+        QTest::newRow("a cell edit that is refused")
+            << "refused"
+            << ""
+            << "" << changed << QList<QStringList>{ani, cici, {"Budi", "22", "b"}};
+        QTest::newRow("the grid moved while asked") << ""
+                                                    << "moved" << budiLines << "" << QList<QStringList>{ani, cici};
+        QTest::newRow("deleted while asked") << ""
+                                             << "deleted" << budiLines << deleted << QList<QStringList>{ani, cici};
+        QTest::newRow("changed while asked")
+            << ""
+            << "changed" << budiLines << changed << QList<QStringList>{ani, cici, {"Budi", "22", "b"}};
+        QTest::newRow("its rowid given to a new record while asked")
+            << ""
+            << "replaced" << budiLines << changed << QList<QStringList>{ani, cici, {"Dodi", "4", "d"}};
+    }
+    void deleteTakesTheListedRecordOrNone()
+    {
+        QFETCH(QString, pending);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, question);
+        QFETCH(QString, error);
+        QFETCH(QList<QStringList>, remaining);
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
+        // Budi is stored last, so a new record takes his rowid once he is gone.
+        store("tbUlangTahun", {{"Ani", "1", "a"}, {"Cici", "3", "c"}, {"Budi", "2", "b"}});
+        main->loadCategory(DataCategory::UlangTahun);
+        FormManage w(main);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.gridModel()->setCurrentRow(1); // Budi, in the order of names
+
+        db::Database second; // another program's connection
+        second.open(account.databasePath);
+        const auto change = [&](const QString& what) {
+            if (what == "moved")
+                w.gridModel()->setCurrentRow(0);
+            if (what == "deleted" || what == "replaced")
+                second.exec("DELETE FROM tbUlangTahun WHERE Nama = 'Budi'");
+            if (what == "replaced")
+                second.exec("INSERT INTO tbUlangTahun VALUES ('Dodi', '4', 'd')");
+            if (what == "changed")
+                second.exec("UPDATE tbUlangTahun SET TTL = '22' WHERE Nama = 'Budi'");
+        };
+        if (!pending.isEmpty()) {
+            QLineEdit* editor = editCell(w, 1, 2);
+            QVERIFY(editor);
+            QTRY_COMPARE(QApplication::focusWidget(), editor);
+            editor->setText("typed");
+            if (pending == "refused")
+                change("changed");
+            env->whenNextBoxShows([] {
+                if (QWidget* focused = QApplication::focusWidget())
+                    focused->clearFocus();
+            });
+        } else {
+            env->whenNextBoxShows([&] { change(meanwhile); });
+        }
+        if (!question.isEmpty())
+            env->expectBox(Icon::Question, "Hapus data dengan 'Nama : Budi' ?", platform::MessageBox::Yes,
+                           "Apakah Anda yakin ingin menghapus data ini?\n\n===KETERANGAN===\n" + question +
+                               "\n================\n\nPerintah ini tidak dapat dibatalkan. Yakin ingin menghapus "
+                               "data ini?");
+        if (error.isEmpty())
+            env->expectBox(Icon::Information, "Berhasil Dihapus");
+        else
+            env->expectBox(Icon::Critical, "Error", platform::MessageBox::Ok, error);
+        w.cmHapus_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(stored("tbUlangTahun"), remaining);
+        // The grid and the main list show what is stored.
+        QCOMPARE(w.DataGrid1()->model()->rowCount(), int(remaining.size()));
+        QCOMPARE(main->ADODC_UTAMA().recordCount(), int(remaining.size()));
+        w.hide();
+    }
+
+    // A cell edit still open is written before Edit reads the record: the editor gets the
+    // record as stored.
+    void editTakesTheRecordAsStored()
+    {
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
+        store("tbUlangTahun", {{"Ani", "1", "a"}, {"Budi", "2", "b"}});
+        main->loadCategory(DataCategory::UlangTahun);
+        FormManage w(main);
+        FakeEditor* made = nullptr;
+        core::recordEditorMaker() = [&](DataCategory, QWidget* owner) -> QDialog* {
+            made = new FakeEditor(owner);
+            return made;
+        };
+        QLineEdit* editor = editCell(w, 1, 2);
+        QVERIFY(editor);
+        editor->setText("typed");
+        QStringList given;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            given = made->values;
+            static_cast<QDialog*>(modal)->reject();
+        });
+        w.cmEdit_Click();
+        QCOMPARE(given, (QStringList{"Budi", "2", "typed"}));
+        QCOMPARE(stored("tbUlangTahun"), (QList<QStringList>{{"Ani", "1", "a"}, {"Budi", "2", "typed"}}));
+    }
+
+    // A delete that was stored is done, also when the lists cannot be read again right after it
+    // (the file busy in another program): the success box and the note, then a box that says
+    // the list may be out of date. The grid stands on no record, so a second Delete takes none.
+    void aStoredDeleteIsDoneWhenTheReloadFails()
+    {
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        store("tbUlangTahun", {{"Ani", "1", "a"}, {"Budi", "2", "b"}, {"Cici", "3", "c"}});
+        main->loadCategory(DataCategory::UlangTahun);
+        testsupport::ReadsFailAfterWrite busy("tbUlangTahun");
+        FormManage w(main);
+        w.gridModel()->setCurrentRow(1);
+        env->expectBox(Icon::Question, "Hapus data dengan 'Nama : Budi' ?", platform::MessageBox::Yes);
+        env->expectBox(Icon::Information, "Berhasil Dihapus");
+        env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok,
+                       QString("Data berhasil dihapus, tetapi daftar data tidak dapat dimuat ulang.\n"
+                               "Daftar yang tampil mungkin belum menunjukkan data terbaru."));
+        w.cmHapus_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(busy.refusing()); // the reload did fail
+        QVERIFY(main->panelText(1).startsWith("Data pada akun 'Ulang Tahun' telah dihapus pada "));
+        QVERIFY(!w.AdodcMain().hasCurrent());
+        QCOMPARE(w.DataGrid1()->model()->rowCount(), 0); // it could not read the table again
+
+        env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok,
+                       QString("Maaf, tidak ada data yang dapat dihapus!"));
+        w.cmHapus_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        busy.allowReads();
+        QCOMPARE(stored("tbUlangTahun"), (QList<QStringList>{{"Ani", "1", "a"}, {"Cici", "3", "c"}}));
+    }
+
+    // A value longer than a field takes, written by another program, stays whole through the
+    // edit of another cell of its row, and its own cell opens with all of it.
+    void aLongStoredValueIsKeptThroughACellEdit()
+    {
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
+        store("tbUlangTahun", {{"Ani", "1 - 1 - 2000", "-"}});
+        const QString longText(1000, QLatin1Char('k'));
+        db::Statement put = core::UserConnection().prepare("UPDATE tbUlangTahun SET Keterangan = ?1");
+        put.bind(1, longText);
+        put.step();
+        main->loadCategory(DataCategory::UlangTahun);
+        FormManage w(main);
+        QAbstractItemModel* grid = w.DataGrid1()->model();
+        QVERIFY(grid->setData(grid->index(0, 1), "2 - 2 - 2002"));
+        QCOMPARE(stored("tbUlangTahun"), (QList<QStringList>{{"Ani", "2 - 2 - 2002", longText}}));
+
+        QLineEdit* editor = editCell(w, 0, 2);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), longText);
     }
 
     // The question lists the whole record as the category frames it.

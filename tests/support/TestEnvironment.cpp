@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -283,6 +284,8 @@ Answer TestEnvironment::answerBox(Icon icon, const QString& title, const QString
                           .arg(boxes_.size())
                           .arg(expected, answerName(e.answer), seen));
     }
+    if (const std::function<void()> action = std::exchange(boxAction_, {}))
+        action();
     return answers(e.answer, icon) ? e.answer : dismissed(icon);
 }
 

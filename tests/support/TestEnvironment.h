@@ -131,6 +131,10 @@ public:
                    const std::optional<QString>& text = std::nullopt);
     // Any box, answered with `answer`; the answer's kind is still checked when the box comes.
     void expectBox(Answer answer = platform::MessageBox::Ok);
+    // Runs `action` once, when the next box comes, after it was checked and before it is
+    // answered: what happens while a real box stands (it takes the keyboard focus; another
+    // program changes the file meanwhile).
+    void whenNextBoxShows(std::function<void()> action) { boxAction_ = std::move(action); }
     const QList<RecordedBox>& boxes() const { return boxes_; }
     int pendingAnswers() const { return int(expected_.size()); }
     void clearBoxes() { boxes_.clear(); }
@@ -191,6 +195,7 @@ private:
     QList<QTimer*> modalSteps_; // owned; each polls for its modal window
     QQueue<ExpectedBox> expected_;
     QList<RecordedBox> boxes_;
+    std::function<void()> boxAction_;
     QList<platform::Launcher::Call> launches_;
     QList<platform::ProcessTerminator::Entry> processes_;
     QList<qint64> terminated_;

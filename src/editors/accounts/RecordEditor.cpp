@@ -72,6 +72,13 @@ const ui::Phrase kConfirmTitle{"Konfirmasi", "Confirmation"};
 const ui::Phrase kConfirmText{"Anda yakin isian Anda sudah benar?", "Are you sure with your entry?"};
 const ui::Phrase kSavedTitle{"Sukses", "Success"};
 const ui::Phrase kSavedText{"Data berhasil disimpan!", "Data saved successed!"};
+const ui::Phrase kStaleTitle{"Info", "Info"};
+const ui::Phrase kStaleText{"Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
+                            "Daftar yang tampil mungkin belum menunjukkan data terbaru.",
+                            "Data saved successfully, but the data list could not be reloaded.\n"
+                            "The list shown may not show the latest data yet."};
+// What a box shows in place of a stored secret that does not open: never a value of its own.
+const ui::Phrase kUnreadable{"<tidak dapat dibaca>", "<cannot be read>"};
 
 bool isCaption(const QString& text, const ui::Phrase& phrase)
 {
@@ -323,8 +330,12 @@ int RecordEditor::toolRow(RowTool tool) const
 QStringList RecordEditor::texts() const
 {
     QStringList values;
-    for (const RowControls& c : rows_)
-        values << c.box->text();
+    for (int i = 0; i < rowCount(); ++i) {
+        const QString text = box(i)->text();
+        // A secret that could not be read and was not retyped is written back as it is stored.
+        const bool unread = unreadable_.size() > std::size_t(i) && unreadable_[std::size_t(i)];
+        values << (unread && isCaption(text, kUnreadable) ? target_.field(i) : text);
+    }
     return values;
 }
 
@@ -640,60 +651,70 @@ void RecordEditor::cmSimpan_Click()
         box(i)->setFocus(Qt::OtherFocusReason);
         return;
     }
-    SIMPAN_KE_DATABASE();
-    if (!closing_ && def_.policy.refill == EditorPolicy::Refill::AfterSaveCommand)
+    // A save that wrote has refilled the lists already, as its last step.
+    if (!SIMPAN_KE_DATABASE() && !closing_ && def_.policy.refill == EditorPolicy::Refill::AfterSaveCommand)
         core::guarded(this, [this] { IsiCMBDataLalu(); });
 }
 
-void RecordEditor::SIMPAN_KE_DATABASE()
+bool RecordEditor::SIMPAN_KE_DATABASE()
 {
-    core::guarded(this, [this] {
+    bool written = false;
+    bool listsReloaded = false;
+    core::guarded(this, [&] {
         const int language = core::UiLanguage();
         const core::MainSettings& settings = core::MainSettings::instance();
         if (settings.isOn(core::Setting::cekPesanKonfirmasi) &&
             platform::MessageBox::question(this, kConfirmTitle.in(language), kConfirmText.in(language)) !=
                 platform::MessageBox::Yes)
             return;
-        writeRecord();
-        afterSave();
+        listsReloaded = writeRecord();
+        written = true;
     });
+    // Once the record is stored the save is done, whatever fails after it.
+    if (written)
+        afterSave(listsReloaded);
+    return written;
 }
 
-void RecordEditor::writeRecord()
+bool RecordEditor::writeRecord()
 {
     if (isUpdateMode()) {
         // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
         // failure the old row stays.
         target_.replaceCurrent(texts());
-        if (afterUpdate_)
-            afterUpdate_();
-        return;
+        return !afterUpdate_ || core::succeeds(afterUpdate_);
     }
     SambungkanKontrolKeADODC_UTAMA();
     data_.addNew(texts());
-    data_.refresh();
+    const bool reloaded = core::succeeds([this] { data_.refresh(); });
     pastValues_->reload();
+    return reloaded;
 }
 
-void RecordEditor::afterSave()
+void RecordEditor::afterSave(bool listsReloaded)
 {
     const int language = core::UiLanguage();
     const core::MainSettings& settings = core::MainSettings::instance();
     if (settings.isOn(core::Setting::cekAutoRefresh))
         if (main_window::FORM_UTAMA* main = main_window::mainWindowOf(this))
-            main->loadCategory(def_.category);
+            listsReloaded &= core::succeeds([&] { main->loadCategory(def_.category); });
     if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
         platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
     if (settings.isOn(core::Setting::cekKosongkanInput))
         KosongkanTextBox();
-    if (settings.isOn(core::Setting::CekTutupForm)) {
+    const bool closing = settings.isOn(core::Setting::CekTutupForm);
+    if (!closing) {
+        findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(kCloseCaption.in(language));
+        // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
+        listsReloaded &= core::succeeds([this] { IsiCMBDataLalu(); });
+    }
+    // Said as done, never as a failure: a second save would store the record twice.
+    if (!listsReloaded)
+        platform::MessageBox::exclamation(this, kStaleTitle.in(language), kStaleText.in(language));
+    if (closing) {
         closing_ = true;
         accept();
-        return;
     }
-    if (def_.policy.refill == EditorPolicy::Refill::AfterWrite)
-        IsiCMBDataLalu();
-    findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(kCloseCaption.in(language));
 }
 
 // ---- update mode ----
@@ -708,16 +729,23 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
     target_.open(QStringLiteral("Select * From %1 Where rowid = ?1;")
                      .arg(QLatin1String(core::categoryListing(def_.category).table)),
                  {QString::number(rowid)});
-    const QStringList values = source.values();
-    if (!target_.hasCurrent() || target_.values() != values) {
+    if (!target_.hasCurrent() || target_.values() != source.values()) {
+        const bool gone = !target_.hasCurrent();
         target_.close();
-        throw db::Error::rowChanged();
+        throw gone ? db::Error::rowDeleted() : db::Error::rowChanged();
     }
+    // The record as stored. A value longer than a box takes (written by another program) is
+    // shown whole, so that it is written back as it is unless the user changes it.
+    const QStringList values = target_.values();
+    unreadable_.assign(std::size_t(rowCount()), false);
     for (int i = 0; i < rowCount(); ++i) {
+        unreadable_[std::size_t(i)] = target_.isUnreadable(0, i);
+        const QString text = unreadable_[std::size_t(i)] ? kUnreadable.in(core::UiLanguage()) : values.value(i);
         box(i)->setReadOnly(false);
         box(i)->clear();
         setColour(i, InputColour);
-        box(i)->setText(values.value(i));
+        ui::limitLength(box(i), std::max(kMaxLength, int(text.size())));
+        box(i)->setText(text);
     }
     findChild<QPushButton*>(QStringLiteral("cmSimpan"))->setText(kUpdateCaption.in(core::UiLanguage()));
     afterUpdate_ = std::move(afterUpdate);

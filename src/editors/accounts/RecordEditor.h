@@ -126,7 +126,10 @@ public:
     void SambungkanKontrolKeADODC_UTAMA();
     void IsiCMBDataLalu();
     void KosongkanTextBox();
-    void SIMPAN_KE_DATABASE();
+    // Asks when the settings say so, writes the record and applies the after-save settings.
+    // True when the record was written: the save is then done, even when a list could not be
+    // reloaded after it (that is said in a box of its own).
+    bool SIMPAN_KE_DATABASE();
     void KhususCmSalin();
 
     // The handlers, by row.
@@ -179,9 +182,10 @@ private:
     bool isEmptyOrHinted(int row) const; // by the editor's policy
     int rowOf(QObject* box) const;
     int toolRow(RowTool tool) const;
-    QStringList texts() const;
-    void writeRecord();
-    void afterSave();
+    QStringList texts() const; // the record to write, by column
+    // Throws when nothing was written; false when a list could not be reloaded after the write.
+    bool writeRecord();
+    void afterSave(bool listsReloaded);
 
     const EditorDefinition& def_;
     std::vector<RowControls> rows_;
@@ -193,6 +197,8 @@ private:
     // Update mode: the record being replaced, alone in its own snapshot.
     db::Recordset target_;
     std::function<void()> afterUpdate_;
+    // Update mode: the rows whose stored secret did not open; they show kUnreadable.
+    std::vector<bool> unreadable_;
     // The row whose box lost the focus to a message box or a dropped list, until it is back.
     int awayRow_ = -1;
     bool closing_ = false;
