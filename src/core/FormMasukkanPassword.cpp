@@ -6,7 +6,7 @@
 #include "core/FormPengaturan.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
-#include "core/Session.h"
+#include "core/MainWindowHost.h"
 #include "core/WindowLooks.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace core {
 namespace {
@@ -107,7 +108,8 @@ void FormMasukkanPassword::showGate(QWidget* owner)
 void FormMasukkanPassword::AturKontrol()
 {
     userName_->setReadOnly(true);
-    userName_->setText(Session::current().userName());
+    const MainWindowHost* host = MainWindowHost::installed();
+    userName_->setText(host ? host->typedUserName() : QString());
     password_->clear();
     ui::useStarMask(password_);
 }
@@ -123,7 +125,7 @@ void FormMasukkanPassword::PENGATURAN_BAHASA()
     ui::applyCaptions(this, kCaptions, UiLanguage());
 }
 
-bool FormMasukkanPassword::passwordVerifies() const
+QStringList FormMasukkanPassword::storedHashes() const
 {
     db::Database& login = LoginConnection();
     if (!login.isOpen())
@@ -132,11 +134,10 @@ bool FormMasukkanPassword::passwordVerifies() const
     // table may still have them.
     db::Statement rows = login.prepare(QStringLiteral("SELECT Password FROM tbLogin WHERE Nama_Pengguna = ?1"));
     rows.bind(1, userName_->text());
-    const QString typed = password_->text();
+    QStringList hashes;
     while (rows.step())
-        if (crypto::verifyPassword(rows.text(0), typed))
-            return true;
-    return false;
+        hashes << rows.text(0);
+    return hashes;
 }
 
 void FormMasukkanPassword::refuse()
@@ -153,6 +154,8 @@ void FormMasukkanPassword::refuse()
 
 void FormMasukkanPassword::cmOK_Click()
 {
+    if (isChecking())
+        return; // the password typed before is still being checked
     if (password_->text().isEmpty()) {
         platform::MessageBox::exclamation(
             this, byLanguage(QStringLiteral("Password Salah"), QStringLiteral("Wrong Password")),
@@ -164,9 +167,22 @@ void FormMasukkanPassword::cmOK_Click()
         return;
     }
     // A login database that cannot be read is told in the error box; the gate stays open.
-    bool verified = false;
-    if (!guarded(this, [this, &verified] { verified = passwordVerifies(); }))
+    QStringList hashes;
+    if (!guarded(this, [this, &hashes] { hashes = storedHashes(); }))
         return;
+    worker_.start(
+        [hashes, typed = privateCopy(password_->text())]() mutable {
+            const bool verified = std::any_of(hashes.cbegin(), hashes.cend(), [&typed](const QString& hash) {
+                return crypto::verifyPassword(hash, typed);
+            });
+            wipe(typed);
+            return verified;
+        },
+        [this](bool verified) { checked(verified); });
+}
+
+void FormMasukkanPassword::checked(bool verified)
+{
     if (!verified) {
         refuse();
         return;

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "core/Worker.h"
+
 #include <QDialog>
+#include <QStringList>
 
 class QLineEdit;
 
 namespace core {
 
-// The gate in front of the pick-list editor: it shows the user who is logged in, asks for that
-// user's login password once more and lets the editor open only when the password verifies
-// against the user's tbLogin row. It stores nothing; tries are not counted.
+// The gate in front of the pick-list editor: it shows the user who is logged in (the name as
+// typed at the login), asks for that user's login password once more and lets the editor open
+// only when the password verifies against the user's tbLogin row. The hash is checked on a
+// worker, so the gate stays responsive; OK does nothing while a check runs. It stores nothing;
+// tries are not counted.
 class FormMasukkanPassword : public QDialog {
     Q_OBJECT
 public:
@@ -27,14 +32,19 @@ public:
     void cmOK_Click();
     void cmBatal_Click();
 
+    // True while a typed password is being checked.
+    bool isChecking() const { return worker_.isBusy(); }
+
 private:
-    // True when the typed password verifies against a tbLogin row of the shown user name.
-    // Throws db::Error when the login database cannot be read.
-    bool passwordVerifies() const;
+    // The password hashes of the tbLogin rows of the shown user name. Throws db::Error when
+    // the login database cannot be read.
+    QStringList storedHashes() const;
+    void checked(bool verified);
     void refuse();
 
     QLineEdit* userName_ = nullptr;
     QLineEdit* password_ = nullptr;
+    Worker worker_{this};
 };
 
 } // namespace core

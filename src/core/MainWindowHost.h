@@ -22,6 +22,10 @@ public:
     // Throws db::Error when the user's database cannot be opened or read (nothing is left shown).
     virtual Outcome showMainWindow(const QString& typedName) = 0;
 
+    // The user name as typed at the login, as the main window's status bar shows it; "" while
+    // no main window is shown.
+    virtual QString typedUserName() const { return {}; }
+
     // Shows the login window again after a log-out; the program installs it with the login window.
     static std::function<void()>& loginWindowShower()
     {

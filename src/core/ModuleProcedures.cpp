@@ -28,8 +28,9 @@ int ShellOpen(const QString& pathOrAddress, int /*showCommand*/)
 {
     constexpr int kSuccess = 42;
     constexpr int kNotFound = 2;
-    // A web address, or a plain document named by its full path; the launcher holds the rule
-    // for each and refuses everything else (other schemes, bare words, folders, programs).
+    // A web address, or a document of a kind the program writes or ships, named by its full
+    // path; the launcher holds the rule for each and refuses everything else (other schemes,
+    // bare words, folders, programs and any other kind of file).
     const bool opened = QDir::isAbsolutePath(pathOrAddress)
                             ? platform::Launcher::openPath(pathOrAddress)
                             : platform::Launcher::openUrl(QUrl(pathOrAddress, QUrl::StrictMode));

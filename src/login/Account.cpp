@@ -287,7 +287,17 @@ QString refusalText(NameRefusal refusal, int language)
     return {};
 }
 
+AccountHashes hashAccountSecrets(const QString& password, const QString& answer)
+{
+    return {crypto::hashPassword(password), crypto::hashPassword(answer)};
+}
+
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry)
+{
+    storeAccount(loginDatabase, entry, hashAccountSecrets(entry.password, entry.secretAnswer));
+}
+
+void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const AccountHashes& hashes)
 {
     // The check and the row share one transaction, so no other writer can take the name
     // between them; the row is committed only once the user database is complete.
@@ -296,8 +306,8 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry)
         throw db::Error(refusalText(refusal, core::UiLanguage()));
 
     // One hash serves tbLogin and tbDataLogin: the record key is derived from the latter's salt.
-    const QString passwordHash = crypto::hashPassword(entry.password);
-    const QString answerHash = crypto::hashPassword(entry.secretAnswer);
+    const QString& passwordHash = hashes.password;
+    const QString& answerHash = hashes.answer;
     if (passwordHash.isEmpty() || answerHash.isEmpty())
         throw db::Error(QStringLiteral("The password cannot be hashed; nothing was saved."));
 

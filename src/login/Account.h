@@ -63,11 +63,21 @@ enum class NameRefusal {
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName);
 QString refusalText(NameRefusal refusal, int language);
 
+// The Argon2id hashes an account stores, of its login password and of its secret answer.
+struct AccountHashes {
+    QString password;
+    QString answer;
+};
+// The slow part of storing an account, safe to run off the window's thread.
+AccountHashes hashAccountSecrets(const QString& password, const QString& answer);
+
 // Stores the account as one unit: the tbLogin row (password and answer as Argon2id hashes),
 // the user folder (owner-only), the user database with its DataLoginRecord. Throws db::Error
 // when the name is refused or any step fails; nothing of the attempt then remains (the row is
 // rolled back, only a file or folder this attempt created is removed).
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry);
+// The same with the hashes of the entry's password and answer made beforehand.
+void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const AccountHashes& hashes);
 
 // The captions the window shows, which head the lines of the text form.
 struct EntryCaptions {

@@ -572,6 +572,8 @@ bool FormBuatAkunBaru::passesChecks(const AccountEntry& e)
 
 void FormBuatAkunBaru::cmSimpan_Click()
 {
+    if (isSaving())
+        return; // the account confirmed before is still being stored
     core::guarded(this, [this] {
         const AccountEntry e = entry();
         if (!passesChecks(e))
@@ -589,18 +591,30 @@ void FormBuatAkunBaru::cmSimpan_Click()
                              QStringLiteral("Input is correct, Are you sure your entries?")));
         if (answer != platform::MessageBox::Yes)
             return;
-        // A failure is shown by the guard and leaves the entries as typed.
-        storeAccount(core::LoginConnection(), e);
-        platform::MessageBox::information(
-            this, core::byLanguage(QStringLiteral("Sukses!"), QStringLiteral("Succcessed!")),
-            core::byLanguage(QStringLiteral("Data Pengguna baru dengan nama pengguna '") + e.userName +
-                                 QStringLiteral("' berhasil disimpan!"),
-                             QStringLiteral("New user with the name '") + e.userName + QStringLiteral("' is saved!")));
-        KosongkanInput();
-        focusControl("TextNamaPengguna");
-        findChild<QPushButton*>(QStringLiteral("cmBatal"))
-            ->setText(core::byLanguage(QStringLiteral("&Tutup"), QStringLiteral("&Close")));
+        worker_.start(
+            [password = core::privateCopy(e.password), answer = core::privateCopy(e.secretAnswer)]() mutable {
+                const AccountHashes hashes = hashAccountSecrets(password, answer);
+                core::wipe(password);
+                core::wipe(answer);
+                return hashes;
+            },
+            [this, e](const AccountHashes& hashes) { storeHashed(e, hashes); });
     });
+}
+
+void FormBuatAkunBaru::storeHashed(const AccountEntry& e, const AccountHashes& hashes)
+{
+    // Runs guarded: a failure shows the error box and leaves the entries as typed.
+    storeAccount(core::LoginConnection(), e, hashes);
+    platform::MessageBox::information(
+        this, core::byLanguage(QStringLiteral("Sukses!"), QStringLiteral("Succcessed!")),
+        core::byLanguage(QStringLiteral("Data Pengguna baru dengan nama pengguna '") + e.userName +
+                             QStringLiteral("' berhasil disimpan!"),
+                         QStringLiteral("New user with the name '") + e.userName + QStringLiteral("' is saved!")));
+    KosongkanInput();
+    focusControl("TextNamaPengguna");
+    findChild<QPushButton*>(QStringLiteral("cmBatal"))
+        ->setText(core::byLanguage(QStringLiteral("&Tutup"), QStringLiteral("&Close")));
 }
 
 void FormBuatAkunBaru::cmVerifikasi_Click()
@@ -620,6 +634,8 @@ void FormBuatAkunBaru::cmVerifikasi_Click()
 
 void FormBuatAkunBaru::cmBatal_Click()
 {
+    if (isSaving())
+        return; // the window leaves once the account it confirmed is stored
     bool noAccount = false;
     core::guarded(this, [&noAccount] {
         db::Statement count = core::LoginConnection().prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbLogin)"));

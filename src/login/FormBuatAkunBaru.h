@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LookupTable.h"
+#include "core/Worker.h"
 #include "login/Account.h"
 
 #include <QDialog>
@@ -16,7 +17,8 @@ namespace login {
 // The account-creation window: a new user name with its password typed twice, a short
 // biography and a secret question with its answer. Save checks the entries, asks, and stores
 // the account with its user database; the window then stays open, empty, for a further one.
-// It is left only through its cancel button.
+// The two hashes are made on a worker, so the window stays responsive; Save and Cancel do
+// nothing until the account is stored. It is left only through its cancel button.
 class FormBuatAkunBaru : public QDialog {
     Q_OBJECT
 public:
@@ -62,6 +64,9 @@ public:
     // The built-in secret questions in a language (0 Indonesian, 1 English), in list order.
     static QStringList builtInQuestions(int language);
 
+    // True from the question's Yes until the account is stored (or refused).
+    bool isSaving() const { return worker_.isBusy(); }
+
 private:
     void build();
     QLineEdit* box(const char* name) const;
@@ -69,6 +74,8 @@ private:
     // every check passed.
     bool passesChecks(const AccountEntry& entry);
     void focusControl(const char* name);
+    // The end of Save, once the hashes are made: stores the account and empties the window.
+    void storeHashed(const AccountEntry& entry, const AccountHashes& hashes);
 
     QComboBox* cmbJenisKelamin_ = nullptr;
     QComboBox* cmbAgama_ = nullptr;
@@ -77,6 +84,7 @@ private:
     QPlainTextEdit* textAlamat_ = nullptr;
     QCheckBox* cekTampilkanPassword_ = nullptr;
     QMenu* menuTersembunyi_ = nullptr;
+    core::Worker worker_{this};
 };
 
 } // namespace login

@@ -29,10 +29,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <sodium.h>
 
 namespace login {
 namespace {
@@ -71,19 +69,6 @@ template <class T> T* named(T* object, const char* name)
     return object;
 }
 
-QString copyOf(const QString& text)
-{
-    // A buffer of its own, so wiping it never touches the box's text.
-    return QString(text.constData(), text.size());
-}
-
-void wipe(QString& text)
-{
-    if (!text.isEmpty())
-        sodium_memzero(text.data(), std::size_t(text.size()) * sizeof(QChar));
-    text.clear();
-}
-
 } // namespace
 
 FormLogin::FormLogin(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -99,11 +84,9 @@ FormLogin::FormLogin(QWidget* parent) : QWidget(parent, Qt::Window)
 
 FormLogin::~FormLogin()
 {
+    // The worker, a member, is waited for when it goes: the check must not outlive the
+    // program's shared state that it reads.
     timerProgress_->stop();
-    // The worker holds no reference to the window, but it must not outlive the program's
-    // shared state that the check reads.
-    if (worker_)
-        worker_->wait();
 }
 
 void FormLogin::build()
@@ -337,16 +320,16 @@ void FormLogin::startCheck()
     if (candidates.isEmpty())
         return; // refused without a worker: there is nothing to verify
     // The worker holds its own copy of the password and wipes it when the check is done.
-    QThread* worker = QThread::create([check = check_, candidates, password = copyOf(textPassword_->text())]() mutable {
-        *check = checkLogin(candidates, password);
-        wipe(password);
-    });
-    worker->setObjectName(QStringLiteral("loginCheck"));
-    worker->setParent(this); // the destructor waits for it before the children go
-    connect(worker, &QThread::finished, this, &FormLogin::handOverWhenReady);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker_ = worker;
-    worker->start();
+    worker_.start(
+        [candidates, password = core::privateCopy(textPassword_->text())]() mutable {
+            LoginCheck check = checkLogin(candidates, password);
+            core::wipe(password);
+            return check;
+        },
+        [this](LoginCheck check) {
+            *check_ = std::move(check);
+            handOverWhenReady();
+        });
 }
 
 void FormLogin::tick()
@@ -363,12 +346,12 @@ void FormLogin::tick()
 
 void FormLogin::handOverWhenReady()
 {
-    if (!progressDone_ || (worker_ && worker_->isRunning()))
+    if (!progressDone_ || worker_.isBusy())
         return; // the other of the two calls this again
     if (boxesChangedMeanwhile_) {
         boxesChangedMeanwhile_ = false;
         startCheck();
-        if (worker_ && worker_->isRunning())
+        if (worker_.isBusy())
             return;
     }
     // Exceptions never cross the event loop; the window always comes back to idle.

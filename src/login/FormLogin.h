@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Worker.h"
 #include "db/Error.h"
 #include "login/LoginCheck.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -15,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QThread;
 class QTimer;
 
 namespace login {
@@ -60,6 +59,8 @@ public:
     void tick();
     // From a valid click on "&Login" until the window is idle again.
     bool loginInProgress() const { return inProgress_; }
+    // True while the password check runs on the worker, until its result has landed.
+    bool isChecking() const { return worker_.isBusy(); }
 
     // What ends this copy of the program, with its exit code: after the exit, or when another
     // copy runs. By default the application's event loop ends with the code.
@@ -89,7 +90,7 @@ private:
     bool progressDone_ = false; // the 100th step has run
     bool boxesChangedMeanwhile_ = false;
     QString checkedName_; // the user name the running check is for
-    QPointer<QThread> worker_;
+    core::Worker worker_{this};
     std::shared_ptr<LoginCheck> check_;
     std::optional<db::Error> lookUpFailure_; // the login database could not be read
     std::function<void(int exitCode)> endProgram_;

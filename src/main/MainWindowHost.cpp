@@ -48,6 +48,11 @@ core::MainWindowHost::Outcome Host::showMainWindow(const QString& typedName)
     return Outcome::Shown;
 }
 
+QString Host::typedUserName() const
+{
+    return window_ ? window_->panelText(2) : QString();
+}
+
 bool Host::CheckSoftware()
 {
     if (instance_.acquire())

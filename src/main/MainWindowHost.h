@@ -26,6 +26,7 @@ public:
     ~Host() override;
 
     Outcome showMainWindow(const QString& typedName) override;
+    QString typedUserName() const override;
 
     // True when this is the only copy. Otherwise shows the "is running" box; the other copy has
     // already been asked to show itself.

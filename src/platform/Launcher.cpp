@@ -44,18 +44,44 @@ bool launch(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-// Documents the desktop would run as programs rather than show: launchers (also without their
-// ".desktop" name, found by content) and programs it starts through an interpreter.
-bool runsAsProgram(const QString& file)
+// The kinds of local file the program makes or ships, each by the exact type its name gives
+// and the exact types its content may show: help pages and text files, the exports (plain
+// text under a spreadsheet or word-processor name), PDF and pictures. Types are compared by
+// name and never through inheritance: launchers, shell scripts and most program files are
+// kinds of text/plain, and a file the desktop would run is never a document here.
+struct DocumentKind {
+    QString byName;
+    QStringList byContent;
+};
+
+const std::vector<DocumentKind>& documentKinds()
 {
-    static const char* const programTypes[] = {"application/x-desktop", "application/x-ms-dos-executable",
-                                               "application/x-java-archive"};
-    if (file.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
-        return true;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
-    for (const char* programType : programTypes)
-        if (type.inherits(QLatin1String(programType)))
-            return true;
+    static const QStringList text = {"text/plain", "text/html"};
+    static const QStringList pictures = {"image/png", "image/jpeg", "image/gif", "image/bmp"};
+    static const std::vector<DocumentKind> kinds = {
+        {"text/html", text},
+        {"text/plain", text},
+        {"application/vnd.ms-excel", text},
+        {"application/msword", text},
+        {"application/pdf", {"application/pdf"}},
+        {"image/png", pictures},
+        {"image/jpeg", pictures},
+        {"image/gif", pictures},
+        {"image/bmp", pictures},
+    };
+    return kinds;
+}
+
+// True when `file` is a document by its name and by its content alike. An empty file holds
+// nothing that could run: its name alone decides.
+bool isDocument(const QString& file)
+{
+    const QMimeDatabase types;
+    const QString byName = types.mimeTypeForFile(file, QMimeDatabase::MatchExtension).name();
+    const QString byContent = types.mimeTypeForFile(file, QMimeDatabase::MatchContent).name();
+    for (const DocumentKind& kind : documentKinds())
+        if (byName == kind.byName)
+            return kind.byContent.contains(byContent) || byContent == QLatin1String("application/x-zerosize");
     return false;
 }
 
@@ -70,9 +96,7 @@ QString plainDocument(const QString& path)
         return {};
     if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
         return {};
-    if (runsAsProgram(path) || runsAsProgram(file))
-        return {};
-    return file;
+    return isDocument(file) ? file : QString();
 }
 } // namespace
 
@@ -97,15 +121,19 @@ bool Launcher::openPath(const QString& path)
 
 bool Launcher::openMail(const QString& address)
 {
-    if (!address.contains(QLatin1Char('@')))
+    if (address.isEmpty())
         return false;
+    // A line break in the address could start a header in a mail program that copies the
+    // address into the mail as it is.
     for (const QChar c : address)
-        if (c.category() == QChar::Other_Control || c == QLatin1Char('?') || c == QLatin1Char('&') ||
-            c == QLatin1Char('%'))
+        if (c.category() == QChar::Other_Control)
             return false;
+    // Every character that means something in an address of this kind travels escaped, so the
+    // whole text is the recipient: "?" starts no header, "&" joins none, and a "%" the user
+    // typed stays a "%".
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
-    url.setPath(address);
+    url.setPath(QString::fromLatin1(QUrl::toPercentEncoding(address, "@+")), QUrl::StrictMode);
     return url.isValid() && launch(url);
 }
 

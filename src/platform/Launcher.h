@@ -17,11 +17,13 @@ public:
     // Opens an http, https or ftp address (with a host) in the browser.
     static bool openUrl(const QUrl& url);
     // Opens a local document with its associated program: an absolute path to a regular file
-    // (a link is followed to it) that is not executable and is no launcher or other program
-    // the desktop would run. Folders, programs and missing files are refused.
+    // (a link is followed to it) that is not executable and whose name and content both make
+    // it a document the program writes or ships: an HTML page, plain text, a plain-text export
+    // named .xls or .doc, a PDF or a picture. Everything else is refused.
     static bool openPath(const QString& path);
-    // Opens a new mail to `address` as a mailto: URL. Refused: no "@", control characters, or
-    // "?", "&", "%" that would add headers to the mail.
+    // Opens a new mail to `address`, whatever its form, as the path of a mailto: URL in which
+    // every character that could add a header is escaped. Refused: an empty text, or one with
+    // control characters (line breaks).
     static bool openMail(const QString& address);
     static bool startProgram(const QString& program, const QStringList& arguments = {});
 

@@ -172,22 +172,26 @@ private slots:
     {
         QTest::addColumn<QString>("stored"); // null: nothing stored
         QTest::addColumn<int>("uiLanguage");
+        QTest::addColumn<int>("read"); // the setting as the program reads it
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nothing stored, English interface") << QString() << 1 << "Indonesia";
-        QTest::newRow("Indonesian, English interface") << "0" << 1 << "Indonesia";
-        QTest::newRow("English, Indonesian interface") << "1" << 0 << "English";
-        QTest::newRow("English, English interface") << "1" << 1 << "English";
-        QTest::newRow("a value out of range") << "2" << 0 << "Indonesia";
-        QTest::newRow("not a number") << "satu" << 1 << "Indonesia";
+        QTest::newRow("nothing stored, English interface") << QString() << 1 << 0 << "Indonesia";
+        QTest::newRow("Indonesian, English interface") << "0" << 1 << 0 << "Indonesia";
+        QTest::newRow("English, Indonesian interface") << "1" << 0 << 1 << "English";
+        QTest::newRow("English, English interface") << "1" << 1 << 1 << "English";
+        QTest::newRow("the first value out of range") << "2" << 1 << 0 << "Indonesia";
+        QTest::newRow("below the range") << "-1" << 1 << 0 << "Indonesia";
+        QTest::newRow("not a number") << "satu" << 1 << 0 << "Indonesia";
     }
     void theTextIsInTheLoggingLanguage()
     {
         QFETCH(QString, stored);
         QFETCH(int, uiLanguage);
+        QFETCH(int, read);
         QFETCH(QString, expected);
         if (!stored.isNull())
             storeLoggingLanguage(stored);
         setSetting(Setting::cmbBahasa, uiLanguage);
+        QCOMPARE(core::LoggingLanguage(), read);
         append("Indonesia", "English");
         QCOMPARE(column(history(ani), 6), QStringList{expected});
     }
@@ -423,6 +427,8 @@ private slots:
         QTest::newRow("first run, English, Cancel") << QString() << 0 << 1 << "cmBatal" << QVariant() << "Indonesia";
         QTest::newRow("English, back to Indonesian, OK") << "1" << 1 << 0 << "cmOK" << QVariant("0") << "Indonesia";
         QTest::newRow("English, Indonesian, Cancel") << "1" << 1 << 0 << "cmBatal" << QVariant("1") << "English";
+        QTest::newRow("the first value out of range, Cancel")
+            << "2" << 0 << 1 << "cmBatal" << QVariant("2") << "Indonesia";
         QTest::newRow("a value out of range, English, OK") << "7" << 0 << 1 << "cmOK" << QVariant("1") << "English";
     }
     void theDialogChoosesTheLoggingLanguage()

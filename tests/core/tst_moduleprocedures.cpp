@@ -254,6 +254,8 @@ private slots:
         QTest::newRow("http") << "http://example.org" << true;
         QTest::newRow("ftp") << "ftp://files.example.org" << true;
         QTest::newRow("page") << "$/page.html" << true;
+        QTest::newRow("export") << "$/akun.xls" << true;
+        QTest::newRow("script") << "$/script.sh" << false;
         QTest::newRow("mailto") << "mailto:a@example.org?attach=/etc/passwd" << false;
         QTest::newRow("bare word") << "www.example.org" << false;
         QTest::newRow("relative path") << "bantuan/html/Umum.html" << false;
@@ -282,6 +284,8 @@ private slots:
             QVERIFY(f.setPermissions(permissions));
         };
         make(folder + "/page.html", "<html></html>\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        make(folder + "/akun.xls", "==============Login Baru==============\r\n", QFile::ReadOwner | QFile::WriteOwner);
+        make(folder + "/script.sh", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner);
         make(folder + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         make(folder + "/run.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n",
              QFile::ReadOwner | QFile::WriteOwner);

@@ -7,10 +7,12 @@
 #include "core/FormPengaturan.h"
 #include "core/LookupTable.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
 #include "core/Session.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 #include "ui/WindowRules.h"
 
@@ -176,6 +178,18 @@ struct GateRun {
     QWidget* editorOwner = nullptr;
 };
 
+// The main window as the gate sees it: the name the user typed at the login.
+class TypedNameHost : public core::MainWindowHost {
+public:
+    QString typed;
+    Outcome showMainWindow(const QString& typedName) override
+    {
+        typed = typedName;
+        return Outcome::Shown;
+    }
+    QString typedUserName() const override { return typed; }
+};
+
 GateRun runGate(QWidget* settings, const QString& typed)
 {
     GateRun run;
@@ -193,6 +207,7 @@ GateRun runGate(QWidget* settings, const QString& typed)
         run.nameReadOnly = name->isReadOnly();
         child<QLineEdit>(modal, "textPassword")->setText(typed);
         click(modal, "cmOK");
+        QTRY_VERIFY(!static_cast<FormMasukkanPassword*>(modal)->isChecking());
         if (!modal->isVisible()) {
             // The gate let the password through: the editor opens once the gate is gone.
             testsupport::runOnNextModal([&run](QWidget* editor) {
@@ -215,6 +230,7 @@ GateRun runGate(QWidget* settings, const QString& typed)
 class TestPickLists : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnvironment> env;
+    TypedNameHost host;
 
     void addTableRows()
     {
@@ -230,8 +246,14 @@ private slots:
         env->createAccount("budi", kBudiPassword);
         env->createAccount("sari", kSariPassword);
         QVERIFY(env->logIn("budi", kBudiPassword));
+        host.showMainWindow("budi");
+        core::MainWindowHost::installed() = &host;
     }
-    void cleanup() { env.reset(); }
+    void cleanup()
+    {
+        core::MainWindowHost::installed() = nullptr;
+        env.reset();
+    }
 
     // ---- the gate
 
@@ -239,9 +261,10 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("loginName"); // the name as typed at the login
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("opens");
-        QTest::addColumn<Icon>("icon");
+        QTest::addColumn<Icon>("icon"); // of the refusal; Information: none, the editor opens
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
 
@@ -252,31 +275,29 @@ private slots:
         const QString wrongId =
             "Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\nSilahkan periksa kembali!";
         const QString wrongEn = "Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!";
-        QTest::newRow("empty, id") << 0 << "budi"
-                                   << "" << false << Icon::Exclamation << "Password Salah" << emptyId;
-        QTest::newRow("empty, en") << 1 << "budi"
-                                   << "" << false << Icon::Exclamation << "Wrong Password" << emptyEn;
-        QTest::newRow("wrong, id") << 0 << "budi"
-                                   << "salah" << false << Icon::Critical << "Salah!" << wrongId;
-        QTest::newRow("wrong, en") << 1 << "budi"
-                                   << "salah" << false << Icon::Critical << "Wrong!" << wrongEn;
-        QTest::newRow("another account's password")
-            << 0 << "budi" << kSariPassword << false << Icon::Critical << "Salah!" << wrongId;
-        QTest::newRow("letter case differs")
-            << 0 << "budi" << kBudiPassword.toLower() << false << Icon::Critical << "Salah!" << wrongId;
-        QTest::newRow("right, id") << 0 << "budi" << kBudiPassword << true << Icon::Information << ""
-                                   << "";
-        QTest::newRow("right, en") << 1 << "budi" << kBudiPassword << true << Icon::Information << ""
-                                   << "";
-        QTest::newRow("after another user logged in") << 0 << "sari" << kSariPassword << true << Icon::Information << ""
-                                                      << "";
-        QTest::newRow("the one who left")
-            << 0 << "sari" << kBudiPassword << false << Icon::Critical << "Salah!" << wrongId;
+        const auto row = [](const char* what, int language, const char* user, const char* loginName,
+                            const QString& typed, Icon icon = Icon::Information, const QString& title = {},
+                            const QString& text = {}) {
+            QTest::newRow(what) << language << QString(user) << QString(loginName) << typed
+                                << (icon == Icon::Information) << icon << title << text;
+        };
+        row("empty, id", 0, "budi", "budi", "", Icon::Exclamation, "Password Salah", emptyId);
+        row("empty, en", 1, "budi", "budi", "", Icon::Exclamation, "Wrong Password", emptyEn);
+        row("wrong, id", 0, "budi", "budi", "salah", Icon::Critical, "Salah!", wrongId);
+        row("wrong, en", 1, "budi", "budi", "salah", Icon::Critical, "Wrong!", wrongEn);
+        row("another account's password", 0, "budi", "budi", kSariPassword, Icon::Critical, "Salah!", wrongId);
+        row("letter case differs", 0, "budi", "budi", kBudiPassword.toLower(), Icon::Critical, "Salah!", wrongId);
+        row("right, id", 0, "budi", "budi", kBudiPassword);
+        row("right, en", 1, "budi", "budi", kBudiPassword);
+        row("after another user logged in", 0, "sari", "sari", kSariPassword);
+        row("name typed in other letters", 0, "budi", "BUDI", kBudiPassword);
+        row("the one who left", 0, "sari", "sari", kBudiPassword, Icon::Critical, "Salah!", wrongId);
     }
     void gateLetsOnlyTheUsersOwnPasswordThrough()
     {
         QFETCH(int, language);
         QFETCH(QString, user);
+        QFETCH(QString, loginName);
         QFETCH(QString, typed);
         QFETCH(bool, opens);
         QFETCH(Icon, icon);
@@ -287,6 +308,7 @@ private slots:
             core::Session::current().logOut();
             QVERIFY(env->logIn(user, kSariPassword));
         }
+        host.showMainWindow(loginName);
         if (!opens)
             env->expectBox(icon, title, MessageBox::Ok, text);
 
@@ -294,7 +316,7 @@ private slots:
         core::FormPengaturan settings;
         const GateRun run = runGate(&settings, typed);
 
-        QCOMPARE(run.shownName, user);
+        QCOMPARE(run.shownName, loginName);
         QVERIFY(run.nameReadOnly);
         QCOMPARE(run.editorOpened, opens);
         QCOMPARE(run.gateStayedOpen, !opens);
@@ -327,6 +349,51 @@ private slots:
         FormMasukkanPassword::install();
         core::FormPengaturan settings;
         QVERIFY(runGate(&settings, typed).editorOpened);
+    }
+
+    // The password is checked on a worker: OK returns while the hash waits on its thread and
+    // the gate's event loop runs on; a second OK does nothing (a second check would refuse
+    // its wrong password with a box); the first check's result still opens the editor.
+    void gateChecksWhileItsWindowGoesOn()
+    {
+        testsupport::HeldJobs jobs;
+        FormMasukkanPassword::install();
+        core::FormPengaturan settings;
+        bool timerFired = false;
+        bool editorOpened = false;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            const auto close = qScopeGuard([modal] {
+                if (modal->isVisible())
+                    static_cast<QDialog*>(modal)->reject();
+            });
+            // Whatever happens below, the editor that a verified password opens is closed again
+            // (waiting as long as a job may be held).
+            testsupport::runOnNextModal(
+                [&editorOpened](QWidget* editor) {
+                    editorOpened = qobject_cast<FormInternalDatabases*>(editor) != nullptr;
+                    static_cast<QDialog*>(editor)->reject();
+                },
+                testsupport::HeldJobs::kLongestHoldMs * 2);
+            auto* gate = qobject_cast<FormMasukkanPassword*>(modal);
+            QVERIFY(gate);
+            child<QLineEdit>(gate, "textPassword")->setText(kBudiPassword);
+            click(gate, "cmOK");
+            QTRY_COMPARE(jobs.held(), 1);
+            QTimer::singleShot(0, gate, [&timerFired] { timerFired = true; });
+            QTRY_VERIFY(timerFired);
+            QVERIFY(gate->isChecking());
+
+            child<QLineEdit>(gate, "textPassword")->setText("salah");
+            click(gate, "cmOK");
+            QCOMPARE(jobs.started(), 1);
+            jobs.release();
+            QTRY_VERIFY(!gate->isVisible());
+        });
+        click(&settings, "cmSID");
+        QVERIFY(timerFired);
+        QVERIFY(editorOpened);
+        QCOMPARE(jobs.started(), 1);
+        QVERIFY(env->boxes().isEmpty());
     }
 
     void gateTellsAnUnreadableLoginDatabaseAndStaysOpen()

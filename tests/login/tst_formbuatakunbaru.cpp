@@ -8,6 +8,7 @@
 #include "login/Account.h"
 #include "login/FormBuatAkunBaru.h"
 #include "platform/SettingsStore.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <sys/stat.h>
@@ -171,6 +173,7 @@ private slots:
         env->expectBox(Icon::Question, question, MessageBox::Yes, questionText);
         env->expectBox(Icon::Information, success, MessageBox::Ok, successText);
         click(w, "cmSimpan");
+        QTRY_VERIFY(!w.isSaving());
 
         const QList<QStringList> rows = logins();
         QCOMPARE(rows.size(), 1);
@@ -368,10 +371,61 @@ private slots:
         env->expectBox(Icon::Question, "Konfirmasi", MessageBox::Yes);
         env->expectBox(Icon::Critical, "Error");
         click(w, "cmSimpan");
+        QTRY_VERIFY(!w.isSaving());
         QVERIFY(logins().isEmpty());
         QVERIFY(!QFileInfo::exists(db::userFolder("budiman")));
         QCOMPARE(box(w, "TextNamaPengguna")->text(), "budiman");
         QCOMPARE(w.findChild<QPushButton*>("cmBatal")->text(), "&Batal");
+    }
+
+    // The two hashes are made on a worker: Save returns while they wait on their thread and
+    // the window's event loop runs on; Save and Cancel do nothing meanwhile (a second Save
+    // would ask again, Cancel would warn and leave); then the account is stored as confirmed.
+    void saveHashesWhileTheWindowGoesOn()
+    {
+        testsupport::HeldJobs jobs;
+        login::FormBuatAkunBaru w;
+        fillGood(w);
+        env->expectBox(Icon::Question, "Konfirmasi", MessageBox::Yes);
+        click(w, "cmSimpan");
+        QTRY_COMPARE(jobs.held(), 1);
+        bool timerFired = false;
+        QTimer::singleShot(0, &w, [&timerFired] { timerFired = true; });
+        QTRY_VERIFY(timerFired);
+        QVERIFY(w.isSaving());
+        QVERIFY(logins().isEmpty());
+
+        box(w, "TextNamaPengguna")->setText("lainnya");
+        click(w, "cmSimpan");
+        click(w, "cmBatal");
+        QCOMPARE(env->boxes().size(), 1);
+        QCOMPARE(jobs.started(), 1);
+
+        env->expectBox(Icon::Information, "Sukses!", MessageBox::Ok,
+                       "Data Pengguna baru dengan nama pengguna 'budiman' berhasil disimpan!");
+        jobs.release();
+        QTRY_VERIFY(!w.isSaving());
+        const QList<QStringList> rows = logins();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().at(15), "budiman");
+        QVERIFY(QFileInfo::exists(db::userDatabasePath("budiman")));
+        QVERIFY(box(w, "TextNamaPengguna")->text().isEmpty());
+    }
+
+    // A window that goes while its hashes are made waits for them and stores nothing.
+    void aWindowGoneWhileHashingStoresNothing()
+    {
+        testsupport::HeldJobs jobs(200); // the job goes on by itself while the window waits for it
+        auto w = std::make_unique<login::FormBuatAkunBaru>();
+        fillGood(*w);
+        env->expectBox(Icon::Question, "Konfirmasi", MessageBox::Yes);
+        click(*w, "cmSimpan");
+        QTRY_COMPARE(jobs.held(), 1);
+        w.reset();
+        QCOMPARE(jobs.held(), 0); // the window's end waited for its job
+        QCoreApplication::processEvents();
+        QVERIFY(logins().isEmpty());
+        QVERIFY(!QFileInfo::exists(db::userFolder("budiman")));
     }
 
     void cancelWarnsOnlyWithoutAnyAccount_data()

@@ -26,7 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
+#include <QTimer>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -301,13 +301,12 @@ private slots:
         login::FormLogin w;
         w.show();
         type(w, "budi", kPassword);
+        w.findChild<QTimer*>("TimerProgress")->stop(); // the steps are the test's own
         for (int i = 0; i < 99; ++i)
             w.tick();
         // The worker is done and has said so; the hand-over still waits for the last step.
-        auto* worker = w.findChild<QThread*>("loginCheck");
-        QVERIFY(worker);
-        QVERIFY(worker->wait(10000));
-        QCoreApplication::sendPostedEvents();
+        QVERIFY(w.isChecking());
+        QTRY_VERIFY(!w.isChecking());
         QVERIFY(host.typedNames.isEmpty());
         QVERIFY(w.loginInProgress());
         QCOMPARE(w.findChild<QProgressBar*>("Progress")->value(), 99);

@@ -122,6 +122,8 @@ private slots:
         QCOMPARE(w->windowTitle(), "Kestrana - " + account_.realName);
         QCOMPARE(w->panelText(1), ready);
         QCOMPARE(w->panelText(2), kTyped);
+        // What other windows read of it, through the host.
+        QCOMPARE(core::MainWindowHost::installed()->typedUserName(), kTyped);
         // The status line's tooltip is what it held before the load wrote it: nothing.
         QCOMPARE(w->panel(1)->toolTip(), QString());
         QCOMPARE(w->panel(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -475,6 +477,7 @@ private slots:
         QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::OtherCopyRuns);
         QCOMPARE(env_->boxes().size(), 1);
         QVERIFY(!host_->window());
+        QCOMPARE(host_->typedUserName(), QString());
         QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
         QTRY_COMPARE(raised.count(), 1);
     }

@@ -58,12 +58,12 @@ public:
     void click(const QString& name) { findChild<QAction*>(name)->trigger(); }
 };
 
-bool makeFile(const QString& path, bool runnable)
+bool makeFile(const QString& path, bool runnable, const QByteArray& content = "#!/bin/sh\n")
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n") < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) < 0)
         return false;
     file.close();
     QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, text);
         const QString index = env->programFolder() + "/bantuan/html/index.html";
         if (installed)
-            QVERIFY(makeFile(index, false));
+            QVERIFY(makeFile(index, false, "<html><body>Pusat Bantuan</body></html>\n"));
         setLanguage(language);
         MenuHost host;
         if (!installed)
@@ -261,10 +261,10 @@ private slots:
                                   << "EMail"
                                   << "tarvo@example.net"
                                   << "mailto:tarvo@example.net";
-        QTest::newRow("mail with headers") << "menuHubungiDeveloper"
-                                           << "EMail"
-                                           << "tarvo@example.net?bcc=all@example.net"
-                                           << "";
+        QTest::newRow("mail with headers, all of it the address") << "menuHubungiDeveloper"
+                                                                  << "EMail"
+                                                                  << "tarvo@example.net?bcc=all@example.net"
+                                                                  << "mailto:tarvo@example.net%3Fbcc%3Dall@example.net";
     }
     void theMakersPagesAndMail()
     {
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(env->launches().first().kind, platform::Launcher::Call::Url);
         QCOMPARE(env->launches().first().target, opened);
         // The mail address reaches LaunchPath bare.
-        QCOMPARE(core::LaunchPath, opened.startsWith("mailto:") ? opened.mid(7) : opened);
+        QCOMPARE(core::LaunchPath, opened.startsWith("mailto:") ? QUrl(opened).path() : opened);
     }
 
     void theAboutBoxInBothLanguages_data()

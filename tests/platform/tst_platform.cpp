@@ -41,16 +41,39 @@ void makeExecutable(const QString& path)
 void makeOpenTargets(const QString& folder)
 {
     const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'touch /tmp/owned'\n";
+    const QByteArray exported = "==============Login Baru==============\r\nNama Pengguna Baru : budiman\r\n";
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    const QByteArray png = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
+                                                  "YPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
     writeFile(folder + "/page.html", "<html><body>Bantuan</body></html>\n", 0644);
     writeFile(folder + "/catatan.txt", "catatan\n", 0600);
+    writeFile(folder + "/akun.xls", exported, 0600);
+    writeFile(folder + "/akun.doc", exported, 0600);
+    writeFile(folder + "/cetak.pdf", pdf, 0644);
+    writeFile(folder + "/gambar.png", png, 0644);
     writeFile(folder + "/tool", "#!/bin/sh\necho hi\n", 0755);
     writeFile(folder + "/tool.html", "<html></html>\n", 0744); // executable, whatever its name
+    writeFile(folder + "/notes.txt", "catatan\n", 0755);       // executable text
+    writeFile(folder + "/script.sh", "#!/bin/sh\necho hi\n", 0644);
+    writeFile(folder + "/script.py", "import os\nos.system('id')\n", 0644);
+    writeFile(folder + "/script.txt", "#!/bin/sh\necho hi\n", 0644); // a script by its content
+    writeFile(folder + "/app.AppImage", "\177ELF\2\1\1", 0644);
+    writeFile(folder + "/setup.msi", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 0644);
+    writeFile(folder + "/start.jnlp", "<?xml version=\"1.0\"?>\n<jnlp codebase=\"http://x\"/>\n", 0644);
+    writeFile(folder + "/app.flatpakref", "[Flatpak Ref]\nName=x\nUrl=http://x\n", 0644);
+    writeFile(folder + "/start.lnk", "L\x01\x14\x02", 0644);
+    writeFile(folder + "/picture.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n", 0644);
     writeFile(folder + "/run.desktop", launcher, 0644);
     writeFile(folder + "/RUN.DESKTOP", launcher, 0644);
-    writeFile(folder + "/launcher", launcher, 0644); // a launcher by its content
+    writeFile(folder + "/launcher", launcher, 0644);     // a launcher by its content
+    writeFile(folder + "/launcher.txt", launcher, 0644); // ... under a text name
+    writeFile(folder + "/fake.pdf", "catatan\n", 0644);  // text under a document name
+    writeFile(folder + "/empty.html", "", 0644);
+    writeFile(folder + "/empty.sh", "", 0644);
     QVERIFY(QDir().mkpath(folder + "/folder.html"));
     QVERIFY(QFile::link(folder + "/page.html", folder + "/link-to-page"));
     QVERIFY(QFile::link(folder + "/tool", folder + "/link-to-tool.html"));
+    QVERIFY(QFile::link(folder + "/script.sh", folder + "/link-to-script.html"));
     QVERIFY(QFile::link(folder + "/folder.html", folder + "/link-to-folder"));
     QVERIFY(QFile::link(folder + "/run.desktop", folder + "/link-to-launcher.html"));
     QVERIFY(QFile::link(folder + "/missing.html", folder + "/link-to-nothing.html"));
@@ -93,8 +116,8 @@ private slots:
     void launcherRefusesEmptyTargets();
     void openUrlTakesOnlyWebAddresses_data();
     void openUrlTakesOnlyWebAddresses();
-    void openPathTakesOnlyPlainFiles_data();
-    void openPathTakesOnlyPlainFiles();
+    void openPathTakesOnlyDocuments_data();
+    void openPathTakesOnlyDocuments();
     void openMailBuildsTheAddress_data();
     void openMailBuildsTheAddress();
     void candidatesFor_data();
@@ -190,45 +213,51 @@ void TestPlatform::openUrlTakesOnlyWebAddresses()
         QCOMPARE(QUrl(env_->launches()[0].target), QUrl(address));
 }
 
-void TestPlatform::openPathTakesOnlyPlainFiles_data()
+void TestPlatform::openPathTakesOnlyDocuments_data()
 {
     QTest::addColumn<QString>("name");  // in the sandbox; "rel:" = the name as a relative path
     QTest::addColumn<QString>("opens"); // the file handed on; "" = refused
-    QTest::newRow("page") << "page.html"
-                          << "page.html";
-    QTest::newRow("owner-only text") << "catatan.txt"
-                                     << "catatan.txt";
-    QTest::newRow("link to a page") << "link-to-page"
-                                    << "page.html";
-    QTest::newRow("executable") << "tool"
-                                << "";
-    QTest::newRow("executable named like a page") << "tool.html"
-                                                  << "";
-    QTest::newRow("launcher") << "run.desktop"
-                              << "";
-    QTest::newRow("launcher, suffix in capitals") << "RUN.DESKTOP"
-                                                  << "";
-    QTest::newRow("launcher without its suffix") << "launcher"
-                                                 << "";
-    QTest::newRow("folder") << "folder.html"
-                            << "";
-    QTest::newRow("link to an executable") << "link-to-tool.html"
-                                           << "";
-    QTest::newRow("link to a folder") << "link-to-folder"
-                                      << "";
-    QTest::newRow("link to a launcher") << "link-to-launcher.html"
-                                        << "";
-    QTest::newRow("link to nothing") << "link-to-nothing.html"
-                                     << "";
-    QTest::newRow("missing file") << "missing.html"
-                                  << "";
-    QTest::newRow("relative path") << "rel:page.html"
-                                   << "";
-    QTest::newRow("empty") << "rel:"
-                           << "";
+    const auto row = [](const char* what, const char* name, const char* opens) {
+        QTest::newRow(what) << QString(name) << QString(opens);
+    };
+    row("help page", "page.html", "page.html");
+    row("owner-only text", "catatan.txt", "catatan.txt");
+    row("export named .xls", "akun.xls", "akun.xls");
+    row("export named .doc", "akun.doc", "akun.doc");
+    row("pdf", "cetak.pdf", "cetak.pdf");
+    row("picture", "gambar.png", "gambar.png");
+    row("link to a page", "link-to-page", "page.html");
+    row("executable", "tool", "");
+    row("executable named like a page", "tool.html", "");
+    row("executable text", "notes.txt", "");
+    row("shell script", "script.sh", "");
+    row("python script", "script.py", "");
+    row("script named like text", "script.txt", "");
+    row("AppImage", "app.AppImage", "");
+    row("installer package", "setup.msi", "");
+    row("Java launcher", "start.jnlp", "");
+    row("flatpak reference", "app.flatpakref", "");
+    row("Windows shortcut", "start.lnk", "");
+    row("drawing that can hold scripts", "picture.svg", "");
+    row("launcher", "run.desktop", "");
+    row("launcher, suffix in capitals", "RUN.DESKTOP", "");
+    row("launcher without its suffix", "launcher", "");
+    row("launcher named like text", "launcher.txt", "");
+    row("text named like a pdf", "fake.pdf", "");
+    row("empty page", "empty.html", "empty.html");
+    row("empty script", "empty.sh", "");
+    row("folder", "folder.html", "");
+    row("link to an executable", "link-to-tool.html", "");
+    row("link to a script named like a page", "link-to-script.html", "");
+    row("link to a folder", "link-to-folder", "");
+    row("link to a launcher", "link-to-launcher.html", "");
+    row("link to nothing", "link-to-nothing.html", "");
+    row("missing file", "missing.html", "");
+    row("relative path", "rel:page.html", "");
+    row("empty", "rel:", "");
 }
 
-void TestPlatform::openPathTakesOnlyPlainFiles()
+void TestPlatform::openPathTakesOnlyDocuments()
 {
     QFETCH(QString, name);
     QFETCH(QString, opens);
@@ -249,40 +278,54 @@ void TestPlatform::openPathTakesOnlyPlainFiles()
 void TestPlatform::openMailBuildsTheAddress_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("url"); // "" = refused
+    QTest::addColumn<QString>("url"); // fully encoded; "" = refused
     QTest::newRow("plain") << "ana@contoh.id"
                            << "mailto:ana@contoh.id";
     QTest::newRow("dots and plus") << "ana.b+kantor@mail.contoh.id"
                                    << "mailto:ana.b+kantor@mail.contoh.id";
     QTest::newRow("no at sign") << "ana.contoh.id"
-                                << "";
+                                << "mailto:ana.contoh.id";
+    QTest::newRow("spaces") << " ana @contoh.id "
+                            << "mailto:%20ana%20@contoh.id%20";
+    QTest::newRow("only a space") << " "
+                                  << "mailto:%20";
+    QTest::newRow("letters beyond ASCII") << "éva@contoh.id"
+                                          << "mailto:%C3%A9va@contoh.id";
+    QTest::newRow("header by question mark") << "a@b?cc=x"
+                                             << "mailto:a@b%3Fcc%3Dx";
+    QTest::newRow("header by ampersand") << "a@b&body="
+                                         << "mailto:a@b%26body%3D";
+    QTest::newRow("escaped header") << "a%40b%3Fbcc=x@c"
+                                    << "mailto:a%2540b%253Fbcc%3Dx@c";
+    QTest::newRow("second address") << "a@b,c@d"
+                                    << "mailto:a@b%2Cc@d";
     QTest::newRow("empty") << ""
                            << "";
-    QTest::newRow("header by question mark") << "ana@contoh.id?attach=/etc/passwd"
-                                             << "";
-    QTest::newRow("header by ampersand") << "ana@contoh.id&bcc=x@contoh.id"
-                                         << "";
-    QTest::newRow("escaped text") << "ana%40contoh.id%3Fbcc=x@contoh.id"
-                                  << "";
-    QTest::newRow("line break") << "ana@contoh.id\r\nBcc: x@contoh.id"
+    QTest::newRow("line break") << "a@b\r\nBcc: x"
                                 << "";
+    QTest::newRow("line feed") << "a@b\nBcc: x"
+                               << "";
     QTest::newRow("tab") << "ana@contoh.id\t"
                          << "";
     QTest::newRow("delete character") << QString("ana@contoh.id") + QChar(0x7f) << "";
     QTest::newRow("control character beyond ASCII") << QString("ana@contoh.id") + QChar(0x85) << "";
 }
 
+// The whole text is the recipient: the URL handed on has no query, and its path reads back
+// as exactly the text.
 void TestPlatform::openMailBuildsTheAddress()
 {
     QFETCH(QString, address);
     QFETCH(QString, url);
     QCOMPARE(Launcher::openMail(address), !url.isEmpty());
     QCOMPARE(env_->launches().size(), url.isEmpty() ? 0 : 1);
-    if (!url.isEmpty()) {
-        QCOMPARE(env_->launches()[0].kind, Launcher::Call::Url);
-        QCOMPARE(env_->launches()[0].target, url);
-        QCOMPARE(QUrl(url).path(), address);
-    }
+    if (url.isEmpty())
+        return;
+    QCOMPARE(env_->launches()[0].kind, Launcher::Call::Url);
+    const QUrl handed(env_->launches()[0].target);
+    QCOMPARE(handed.toEncoded(), url.toLatin1());
+    QVERIFY(!handed.hasQuery());
+    QCOMPARE(handed.path(), address);
 }
 
 void TestPlatform::candidatesFor_data()

@@ -17,15 +17,18 @@
 #include <QUuid>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using platform::SingleInstance;
 using platformtest::writeFile;
 
 namespace {
+// Short, so that a socket name stays within the system's limit however long the path of the
+// temporary folder is; only the test of a long name makes one on purpose.
 QString uniqueKey()
 {
-    return "ktn-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return "k" + QUuid::createUuid().toString(QUuid::Id128).left(8);
 }
 
 mode_t modeOf(const QString& path) // type and permissions, without following a link
@@ -96,6 +99,7 @@ private slots:
     void livesInThePrivateRuntimeFolder();
     void unusableFolderIsReportedAndStartGoesOn_data();
     void unusableFolderIsReportedAndStartGoesOn();
+    void socketNameTooLongStillKeepsOneCopy();
 
 private:
     std::unique_ptr<testsupport::TestEnvironment> env_;
@@ -330,6 +334,26 @@ void TestSingleInstance::unusableFolderIsReportedAndStartGoesOn()
     QVERIFY(!first.problem().isEmpty());
     QVERIFY(QDir(elsewhere).isEmpty()); // nothing made through the link
     QVERIFY(!QFileInfo::exists(QDir::tempPath() + "/" + key_));
+}
+
+// A runtime folder so deep that no socket name in it fits the system's limit, whatever the
+// temporary folder's path: the copy runs and says why, and the lock alone still refuses a
+// later copy (which then cannot ask the first one to show itself).
+void TestSingleInstance::socketNameTooLongStillKeepsOneCopy()
+{
+    const QString xdg = env_->dataRoot() + "/" + QString(110, QLatin1Char('r'));
+    makeFolder(xdg, 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
+    SingleInstance first(key_);
+    QVERIFY(QFile::encodeName(first.socketPath()).size() >= qsizetype(sizeof(sockaddr_un::sun_path)));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot listen"));
+    QVERIFY(first.acquire());
+    QVERIFY(first.isPrimary());
+    QVERIFY2(first.problem().contains(first.socketPath()), qPrintable(first.problem()));
+    SingleInstance later(key_);
+    QVERIFY(!later.acquire());
+    QVERIFY(!later.isPrimary());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

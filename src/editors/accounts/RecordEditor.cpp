@@ -575,7 +575,8 @@ void RecordEditor::cmPergi_Click(int index)
     const QString text = box(row)->text();
     bool opened = false;
     if (!text.isEmpty() && !isHint(row, text, true))
-        opened = mail ? platform::Launcher::openMail(text.trimmed()) : platform::Launcher::openUrl(webAddress(text));
+        // The mail address goes as typed: nothing checks its form.
+        opened = mail ? platform::Launcher::openMail(text) : platform::Launcher::openUrl(webAddress(text));
     if (opened)
         return;
     platform::MessageBox::exclamation(this, QString(), (mail ? kMailMissing : kUrlMissing).in(core::UiLanguage()));
