@@ -12,6 +12,7 @@
 #include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
+#include "core/TimeText.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
@@ -35,7 +36,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -658,7 +658,7 @@ QString FORM_UTAMA::dateText(const QDate& date, int language)
 void FORM_UTAMA::tick()
 {
     const QDateTime now = platform::Clock::now();
-    setPanelText(5, QLocale::system().toString(now.time(), QLocale::ShortFormat));
+    setPanelText(5, core::timeOfDayText(now.time()));
     setPanelText(6, dateText(now.date(), core::UiLanguage()));
 }
 

@@ -28,7 +28,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -563,16 +562,24 @@ private slots:
     }
 
     // Yes deletes the current row alone (its equal stays), rebinds the grid, reloads the main
-    // list, confirms and writes the note into panel 1.
+    // list, confirms and writes the note into panel 1, with the time of day in the locale's long
+    // format and without a time-zone name.
     void deleteRemovesExactlyTheCurrentRow_data()
     {
         QTest::addColumn<int>("language");
-        QTest::newRow("id") << 0;
-        QTest::newRow("en") << 1;
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("time"); // of TestEnvironment::fixedNow()
+        QTest::newRow("id") << 0 << "id_ID"
+                            << "10.20.30";
+        QTest::newRow("en") << 1 << "en_US"
+                            << "10:20:30 AM";
     }
     void deleteRemovesExactlyTheCurrentRow()
     {
         QFETCH(int, language);
+        QFETCH(QString, locale);
+        QFETCH(QString, time);
+        env->useLocale(locale);
         FORM_UTAMA* main = mainWindow(language);
         QVERIFY(main);
         const QStringList same = markedRow("tbForumInternet", "x");
@@ -597,8 +604,6 @@ private slots:
         QCOMPARE(w.AdodcMain().position(), 0);
         QCOMPARE(main->ADODC_UTAMA().recordCount(), 2);
         QCOMPARE(main->panelText(3), QString("2"));
-        const QString time =
-            QLocale::system().toString(testsupport::TestEnvironment::fixedNow().time(), QLocale::LongFormat);
         const QString note = language == 0 ? "Data pada akun 'Forum Internet' telah dihapus pada " + time
                                            : "Data on 'Internet Forum' accounts was removed at " + time;
         QCOMPARE(main->panelText(1), note);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -184,6 +185,7 @@ TestEnvironment::~TestEnvironment()
     platform::FileDialogs::setHooks({});
     platform::Printing::setHook({});
     platform::Clock::setFixed(std::nullopt);
+    QLocale::setDefault(QLocale::system());
     platform::SystemInfo::setComputerNameForTest(std::nullopt);
     platform::Paths::setConfigFolder({});
     qputenv("KTN_DATA_ROOT", oldDataRoot_);
@@ -240,6 +242,11 @@ QString TestEnvironment::configFolder() const
 QString TestEnvironment::programFolder() const
 {
     return root_.path() + "/program";
+}
+
+void TestEnvironment::useLocale(const QString& name)
+{
+    QLocale::setDefault(QLocale(name));
 }
 
 QDateTime TestEnvironment::fixedNow()

@@ -9,6 +9,8 @@
 //   - Qt's own settings (the file dialogs' QtProject.conf) go to a temporary folder too, and
 //     QStandardPaths is in test mode, so no test writes into the real home;
 //   - a fixed clock (fixedNow(), moved on with advanceClock()) and computer name ("TESTPC");
+//   - the locale: useLocale(name) makes the program's default locale, which stands for the
+//     system's, the named one until the environment ends;
 //   - the lowest Argon2 cost, so hashing takes microseconds;
 //   - SIGXFSZ ignored, as the program ignores it (a write past the file-size limit fails);
 //   - the program's shared state (core::resetSharedState) starts empty and is emptied again
@@ -125,6 +127,8 @@ public:
     static QDateTime fixedNow();
     // Moves the fixed clock on (or back, for a negative span).
     void advanceClock(std::chrono::milliseconds by);
+    // The locale the program takes for the system's, e.g. "id_ID".
+    void useLocale(const QString& name);
 
     // Message boxes.
     void expectBox(Icon icon, const QString& title, Answer answer = platform::MessageBox::Ok,
