@@ -117,6 +117,19 @@ bool takesProgramFont(const QWidget* control, FontKinds kinds)
            isPlainTextBox(control);
 }
 
+// The program font in the weight and slant of the control's own font: the pass changes the
+// face and the size only, so a bold caption stays bold. A selected button's bold is its drawing
+// of the flag, not its font.
+QFont programFontFor(const QWidget* control)
+{
+    QFont font = programFont(11);
+    const QFont own = control->font();
+    const auto* button = qobject_cast<const ThemedButton*>(control);
+    font.setWeight(button && button->isSelected() ? QFont::Normal : own.weight());
+    font.setItalic(own.italic());
+    return font;
+}
+
 } // namespace
 
 void setControlKind(QWidget* control, ControlKind kind)
@@ -249,14 +262,13 @@ void applyFonts(QWidget* window, FontKinds kinds)
 {
     if (!window || kinds == FontKinds::None)
         return;
-    const QFont font = programFont(11);
     for (QWidget* control : controlsOf(window)) {
         if (isStyledFieldBox(control)) {
             QFont own = control->font();
-            own.setFamilies(font.families());
+            own.setFamilies(programFont().families());
             control->setFont(own);
         } else if (takesProgramFont(control, kinds)) {
-            control->setFont(font);
+            control->setFont(programFontFor(control));
         }
     }
 }

@@ -102,8 +102,9 @@ void applyColourPass(QWidget* window, const WindowAppearance& look, int colourIn
 void applyThemePass(QWidget* window, const WindowAppearance& look, int themeIndex);
 void applyFonts(QWidget* window, FontKinds kinds);
 
-// The font pass gives the five kinds (or buttons and labels) programFont(11); a styled field box
-// (kind XPText) only takes its family and keeps its size. None: no font pass.
+// The font pass gives the five kinds (or buttons and labels) programFont(11) in the weight and
+// slant of their own font (a bold caption stays bold); a styled field box (kind XPText) only
+// takes its family and keeps its size. None: no font pass.
 // The text box inside a combo or spin box belongs to that control and is left to it.
 
 // The font the program asks for: "Agency FB", falling back to a condensed sans font when it is

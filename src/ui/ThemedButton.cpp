@@ -144,12 +144,15 @@ QString styleSheetFor(int style, const QColor& back, int displayMode, bool selec
                                 .arg(std::max(8, radius))
                                 .arg(sunkenMode ? 2 : 3);
 
-    QString sheet =
-        block(QStringLiteral("QPushButton"),
-              {QStringLiteral("color: %1").arg(caption.name()),
-               QStringLiteral("background: %1").arg(background(look, back, sunkenMode)),
-               edge(look, back, sunkenMode, false), QStringLiteral("border-radius: %1px").arg(radius), padding,
-               QStringLiteral("font-weight: %1").arg(selected ? QStringLiteral("bold") : QStringLiteral("normal"))});
+    QStringList face = {QStringLiteral("color: %1").arg(caption.name()),
+                        QStringLiteral("background: %1").arg(background(look, back, sunkenMode)),
+                        edge(look, back, sunkenMode, false), QStringLiteral("border-radius: %1px").arg(radius),
+                        padding};
+    // Selected draws the caption bold. Otherwise the sheet names no weight, so the button shows
+    // the font it was given, a bold one included.
+    if (selected)
+        face << QStringLiteral("font-weight: bold");
+    QString sheet = block(QStringLiteral("QPushButton"), face);
     if (!sunkenMode) {
         const QColor hover = lighter(back, 18);
         sheet += block(

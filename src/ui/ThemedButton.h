@@ -8,7 +8,8 @@ namespace ui {
 // The program's push button: one of eleven looks (button style 1..11), a back colour, a
 // second display mode (0 normal, 2 the "pressed-in" look of the account window's bottom row)
 // and a Selected flag drawn as a bold caption (the category buttons use it to mark the
-// current category).
+// current category). Unselected, the caption takes the button's font, bold when it is given a
+// bold one.
 //
 // The caption is black; on a very dark back colour the button draws it light so that it stays
 // readable. That is the button's own drawing: the appearance passes never set text colours.

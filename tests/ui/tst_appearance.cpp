@@ -187,6 +187,8 @@ private slots:
     void buttonIgnoresUnknownStyle();
     void buttonCaption_data();
     void buttonCaption();
+    void givenBoldAndItalicStay_data();
+    void givenBoldAndItalicStay();
 
 private:
     std::unique_ptr<testsupport::TestEnvironment> env_;
@@ -628,6 +630,49 @@ void TestAppearance::buttonCaption()
     button->setSelected(!selected);
     button->ensurePolished();
     QCOMPARE(button->font().bold(), !selected);
+}
+
+void TestAppearance::givenBoldAndItalicStay_data()
+{
+    QTest::addColumn<int>("theme");
+    for (int theme = 0; theme < ui::ButtonThemeTable().size(); ++theme)
+        QTest::addRow("theme %d", theme) << theme;
+}
+
+// A button given a bold font (the account window's "&Simpan", the login's "&Login") keeps it
+// through the dressing under every theme, theme 0's pressed-in bottom row included, and
+// through a selection that comes and goes; the font pass changes the face and the size only,
+// and takes a selected button's bold for the flag's.
+void TestAppearance::givenBoldAndItalicStay()
+{
+    QFETCH(int, theme);
+    QWidget window;
+    auto* bold = new ui::ThemedButton("&Simpan", &window);
+    bold->setObjectName("cmSimpan");
+    QFont font = bold->font();
+    font.setBold(true);
+    bold->setFont(font);
+    auto* regular = new ui::ThemedButton("&Reset", &window);
+    regular->setObjectName("cmReset");
+    auto* italic = new QLabel("--Veltrano--", &window);
+    italic->setFont(QFont("DejaVu Serif", 8, QFont::Normal, true));
+    regular->setSelected(true); // its bold is the flag's, not its font
+    regular->ensurePolished();
+    ui::WindowAppearance look = lookOf(int(WindowKind::AccountCreation), kAccountKinds);
+
+    ui::applyAppearance(&window, look, 1, theme, -1);
+
+    bold->setSelected(true);
+    for (ui::ThemedButton* b : {bold, regular}) {
+        b->setSelected(false);
+        b->ensurePolished();
+        QCOMPARE(b->font().family(), QString("Agency FB"));
+        QCOMPARE(b->font().pointSize(), 11);
+    }
+    QVERIFY(bold->font().bold());
+    QVERIFY(!regular->font().bold());
+    QVERIFY(italic->font().italic());
+    QCOMPARE(italic->font().family(), QString("Agency FB"));
 }
 
 QTEST_MAIN(TestAppearance)
