@@ -345,9 +345,12 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
             else
                 groupHeader("FrameAkunWeb", "cmAkunWeb");
         }
+        // Wider than the design's 2145 twips from 240, nearly the column's width: the stand-in
+        // for the narrow design font is wider, and a selected caption in bold must fit beside
+        // its picture.
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(px(240), 0, 0, 0);
-        row->addWidget(themedButton(c.button, kCategoryButtonStyle, kCategoryButtonColour, 2145, 375));
+        row->setContentsMargins(px(30), 0, 0, 0);
+        row->addWidget(themedButton(c.button, kCategoryButtonStyle, kCategoryButtonColour, 2370, 375));
         row->addStretch();
         column->addLayout(row);
     }

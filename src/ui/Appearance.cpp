@@ -273,6 +273,21 @@ void applyFonts(QWidget* window, FontKinds kinds)
     }
 }
 
+QIcon buttonPicture(const ButtonPicture& picture)
+{
+    return QIcon::fromTheme(QLatin1String(picture.themeIcon),
+                            QIcon(QStringLiteral(":/buttons/%1.png").arg(QLatin1String(picture.ownPicture))));
+}
+
+void applyButtonPictures(QWidget* window, const ButtonPictures& pictures)
+{
+    if (!window)
+        return;
+    for (const ButtonPicture& picture : pictures.buttons)
+        if (ThemedButton* button = buttonNamed(window, picture.button))
+            button->setPicture(buttonPicture(picture), pictures.size, pictures.place);
+}
+
 void applyAppearance(QWidget* window, const WindowAppearance& look, int colourIndex, int themeIndex, int alwaysOnTop)
 {
     if (!window)
@@ -286,6 +301,7 @@ void applyAppearance(QWidget* window, const WindowAppearance& look, int colourIn
     if (look.applyAlwaysOnTop && (alwaysOnTop == 0 || alwaysOnTop == 1))
         setStaysOnTop(window, alwaysOnTop == 1);
     applyFonts(window, look.fonts);
+    applyButtonPictures(window, look.pictures);
 }
 
 QFont programFont(int pointSize)

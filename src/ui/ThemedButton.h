@@ -30,9 +30,16 @@ public:
     void setDisplayMode(int mode);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
+    // The button's picture (its icon) in a square of `size` pixels, left of the caption or
+    // above it, the two centred as one block. A button with a picture keeps little padding, so
+    // that a small button still shows both whole.
+    enum class PicturePlace { BesideCaption, AboveCaption };
+    void setPicture(const QIcon& picture, int size, PicturePlace place);
+    PicturePlace picturePlace() const { return place_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void restyle();
@@ -40,6 +47,7 @@ private:
     QColor back_ = QColor(0xE0, 0xE0, 0xE0);
     int mode_ = 0;
     bool selected_ = false;
+    PicturePlace place_ = PicturePlace::BesideCaption;
     int styledHeight_ = -1; // the height the pill-shaped looks were last rounded for
 };
 

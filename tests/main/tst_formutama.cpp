@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInHost.h"
+#include "support/Pictures.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 
@@ -300,6 +301,39 @@ private slots:
         setLanguage(0);
         w->PENGATURAN_BAHASA();
         QCOMPARE(caption(), indonesian);
+    }
+
+    // Each category button shows its picture (the program's own: tests have no icon theme) and
+    // its caption beside it, the caption bold while selected, in both languages and in the
+    // themes with the widest edges and padding.
+    void categoryButtonsShowTheirPictures_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("theme");
+        QTest::newRow("id, Office 2003") << 0 << 0;
+        QTest::newRow("en, Classic (bevelled)") << 1 << 3;
+        QTest::newRow("en, MacOSX (pill-shaped)") << 1 << 10;
+        QTest::newRow("id, Yahoo") << 0 << 8;
+    }
+    void categoryButtonsShowTheirPictures()
+    {
+        QFETCH(int, language);
+        QFETCH(int, theme);
+        core::MainSettings::instance().setValue(core::Setting::cmbTemaTampilan, theme);
+        prepare(language);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        for (const char* name :
+             {"cmIdentitasPribadi", "cmBukuAlamat", "cmUlangTahun", "cmAgenda", "cmRegistrasiSoftware",
+              "cmJejaringSosial", "cmElectronicMail", "cmForumInternet", "cmFTP", "cmBlogging"}) {
+            auto* b = child<ui::ThemedButton>(w, name);
+            QCOMPARE(b->iconSize(), QSize(16, 16));
+            QCOMPARE(b->picturePlace(), ui::ThemedButton::PicturePlace::BesideCaption);
+            QCOMPARE(testsupport::pictureFault(b), QString());
+            b->setSelected(true);
+            QCOMPARE(testsupport::pictureFault(b), QString());
+            b->setSelected(false);
+        }
     }
 
     void menus_data()

@@ -15,6 +15,7 @@
 #include "manage/ManageWindow.h"
 #include "manage/ZoomEntry.h"
 #include "support/LoggedInHost.h"
+#include "support/Pictures.h"
 #include "support/ReadsFailAfterWrite.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
@@ -854,7 +855,9 @@ private slots:
         w.hide();
     }
 
-    // Captions in both languages, and the colours of theme 2 (this window's own) and theme 8.
+    // Captions in both languages, and the colours of theme 2 (this window's own) and theme 8;
+    // each command shows its picture (the program's own: tests have no icon theme) above its
+    // caption, both whole.
     void captionsAndColours_data()
     {
         QTest::addColumn<int>("language");
@@ -899,6 +902,9 @@ private slots:
         for (const char* name : commands) {
             QCOMPARE(button(w, name)->buttonStyle(), style);
             QCOMPARE(ui::toBgr(button(w, name)->backColour()), buttons);
+            QCOMPARE(button(w, name)->iconSize(), QSize(32, 32));
+            QCOMPARE(button(w, name)->picturePlace(), ui::ThemedButton::PicturePlace::AboveCaption);
+            QCOMPARE(testsupport::pictureFault(button(w, name)), QString());
         }
         for (const char* name : {"cmKurang", "cmTambah"}) {
             QCOMPARE(button(w, name)->buttonStyle(), style);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QIcon>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -128,6 +129,12 @@ TestEnvironment::TestEnvironment()
     crypto::initialise();
     crypto::useTestCost();
     platform::safefiles::surviveFileSizeLimit(); // as the program does
+    // The machine's icon theme would hide the pictures the program brings along.
+    oldIconTheme_ = QIcon::themeName();
+    oldIconThemePaths_ = QIcon::themeSearchPaths();
+    oldIconFallbackPaths_ = QIcon::fallbackSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackSearchPaths({});
 
     platform::MessageBox::setHook(
         [this](Icon icon, const QString& title, const QString& text) { return answerBox(icon, title, text); });
@@ -186,6 +193,9 @@ TestEnvironment::~TestEnvironment()
     platform::Printing::setHook({});
     platform::Clock::setFixed(std::nullopt);
     QLocale::setDefault(QLocale::system());
+    QIcon::setThemeName(oldIconTheme_);
+    QIcon::setThemeSearchPaths(oldIconThemePaths_);
+    QIcon::setFallbackSearchPaths(oldIconFallbackPaths_);
     platform::SystemInfo::setComputerNameForTest(std::nullopt);
     platform::Paths::setConfigFolder({});
     qputenv("KTN_DATA_ROOT", oldDataRoot_);

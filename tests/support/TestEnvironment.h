@@ -11,6 +11,8 @@
 //   - a fixed clock (fixedNow(), moved on with advanceClock()) and computer name ("TESTPC");
 //   - the locale: useLocale(name) makes the program's default locale, which stands for the
 //     system's, the named one until the environment ends;
+//   - no desktop icon theme: QIcon::fromTheme finds nothing, so buttons show their own pictures
+//     (a test may point QIcon at a theme of its own; the environment puts the old one back);
 //   - the lowest Argon2 cost, so hashing takes microseconds;
 //   - SIGXFSZ ignored, as the program ignores it (a write past the file-size limit fails);
 //   - the program's shared state (core::resetSharedState) starts empty and is emptied again
@@ -195,6 +197,8 @@ private:
     QTemporaryDir root_;
     QByteArray oldDataRoot_, oldHome_;
     bool oldTestMode_ = false;
+    QString oldIconTheme_;
+    QStringList oldIconThemePaths_, oldIconFallbackPaths_;
     QList<QPointer<QWidget>> windowsBefore_;
     QList<QTimer*> modalSteps_; // owned; each polls for its modal window
     QQueue<ExpectedBox> expected_;
