@@ -17,6 +17,38 @@ using ui::FontKinds;
 using ui::WindowKind;
 constexpr int kWindow = ui::ColourWindow;
 
+// The buttons' pictures, by window: the desktop icon theme's icon, else the program's own.
+constexpr ui::ButtonPicture kCategoryPictures[] = {
+    {"cmIdentitasPribadi", "user-info", "identity"},
+    {"cmBukuAlamat", "x-office-address-book", "address-book"},
+    {"cmUlangTahun", "emblem-favorite", "birthday"},
+    {"cmAgenda", "x-office-calendar", "agenda"},
+    {"cmRegistrasiSoftware", "dialog-password", "serial-key"},
+    {"cmJejaringSosial", "system-users", "social"},
+    {"cmElectronicMail", "internet-mail", "mail"},
+    {"cmForumInternet", "internet-group-chat", "forum"},
+    {"cmFTP", "folder-remote", "ftp"},
+    {"cmBlogging", "text-html", "blog"},
+};
+constexpr ui::ButtonPicture kDatePickerPictures[] = {
+    {"cmBatal", "dialog-cancel", "cancel"},
+    {"cmOK", "dialog-ok", "ok"},
+};
+constexpr ui::ButtonPicture kManagePictures[] = {
+    {"cmEdit", "document-edit", "edit"},
+    {"cmHapus", "edit-delete", "delete"},
+    {"cmSorot", "view-sort-ascending", "sort"},
+    {"cmFilter", "view-filter", "filter"},
+    {"cmCari", "edit-find", "find"},
+    {"cmBantuan", "help-contents", "help"},
+    {"cmTutup", "window-close", "close"},
+};
+constexpr ui::ButtonPicture kSearchResultPictures[] = {
+    {"cmSimpan", "document-save", "save"},
+    {"cmSalin", "edit-copy", "copy"},
+    {"cmTutup", "window-close", "close"},
+};
+
 // One row per window, in WindowId order. Unnamed fields keep the ordinary look: the window's
 // own back colour, theme 0 silver, the five font kinds, no Close command, always-on-top.
 constexpr std::array kLooks = {
@@ -32,7 +64,8 @@ constexpr std::array kLooks = {
     LookRow{WindowId::FORM_UTAMA,
             {.kind = WindowKind::MainWindow,
              .colouredKinds = kWindow | ui::ColourFrames | ui::ColourXPFrames,
-             .fonts = FontKinds::ButtonsAndLabels}},
+             .fonts = FontKinds::ButtonsAndLabels,
+             .pictures = {kCategoryPictures}}},
     LookRow{WindowId::FormLogOut, {.colouredKinds = 0, .hasColourPass = false}},
     LookRow{WindowId::FormInternalDatabases, {.colouredKinds = kWindow, .removeClose = false}},
     LookRow{WindowId::FormMasukkanPassword, {.colouredKinds = kWindow, .removeClose = false}},
@@ -47,10 +80,14 @@ constexpr std::array kLooks = {
     LookRow{WindowId::Form_JEJARING_SOSIAL, {.colouredKinds = kWindow | ui::ColourFrames}},
     LookRow{WindowId::Form_ELECTRONIC_MAIL, {.colouredKinds = kWindow | ui::ColourFrames}},
     LookRow{WindowId::Form_FORUM_INTERNET, {.colouredKinds = kWindow | ui::ColourFrames}},
-    LookRow{WindowId::FormKalender, {.colouredKinds = kWindow}},
+    LookRow{WindowId::FormKalender, {.colouredKinds = kWindow, .pictures = {kDatePickerPictures}}},
     // The manage window paints its command frame too; its zoom frame keeps its design colour.
-    LookRow{WindowId::FormManage, {.kind = WindowKind::ManageWindow, .colouredKinds = kWindow | ui::ColourXPFrames}},
-    LookRow{WindowId::FormHasilPencarian, {.colouredKinds = kWindow}},
+    // Its tall command buttons show their pictures above the captions.
+    LookRow{WindowId::FormManage,
+            {.kind = WindowKind::ManageWindow,
+             .colouredKinds = kWindow | ui::ColourXPFrames,
+             .pictures = {kManagePictures, 32, ui::ThemedButton::PicturePlace::AboveCaption}}},
+    LookRow{WindowId::FormHasilPencarian, {.colouredKinds = kWindow, .pictures = {kSearchResultPictures}}},
 };
 
 constexpr bool rowsInIdOrder()

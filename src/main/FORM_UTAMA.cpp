@@ -12,6 +12,7 @@
 #include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
+#include "core/TimeText.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
@@ -35,7 +36,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -345,9 +345,12 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
             else
                 groupHeader("FrameAkunWeb", "cmAkunWeb");
         }
+        // Wider than the design's 2145 twips from 240, nearly the column's width: the stand-in
+        // for the narrow design font is wider, and a selected caption in bold must fit beside
+        // its picture.
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(px(240), 0, 0, 0);
-        row->addWidget(themedButton(c.button, kCategoryButtonStyle, kCategoryButtonColour, 2145, 375));
+        row->setContentsMargins(px(30), 0, 0, 0);
+        row->addWidget(themedButton(c.button, kCategoryButtonStyle, kCategoryButtonColour, 2370, 375));
         row->addStretch();
         column->addLayout(row);
     }
@@ -658,7 +661,7 @@ QString FORM_UTAMA::dateText(const QDate& date, int language)
 void FORM_UTAMA::tick()
 {
     const QDateTime now = platform::Clock::now();
-    setPanelText(5, QLocale::system().toString(now.time(), QLocale::ShortFormat));
+    setPanelText(5, core::timeOfDayText(now.time()));
     setPanelText(6, dateText(now.date(), core::UiLanguage()));
 }
 

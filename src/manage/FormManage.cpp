@@ -7,6 +7,7 @@
 #include "core/MainSettings.h"
 #include "core/ModuleProcedures.h"
 #include "core/RecordEditors.h"
+#include "core/TimeText.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "main/FORM_UTAMA.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSlider>
@@ -527,8 +527,7 @@ void FormManage::cmHapus_Click()
             listsReloaded &= core::succeeds([&] { owner_->loadCategory(*category); });
             MessageBox::information(this, kDeletedTitle.in(language), kDeletedText.in(language));
             const QString note = kDeletedNoteStart.in(language) + categoryCaption(*category) +
-                                 kDeletedNoteMiddle.in(language) +
-                                 QLocale::system().toString(platform::Clock::now().time(), QLocale::LongFormat);
+                                 kDeletedNoteMiddle.in(language) + core::timeOfDayText(platform::Clock::now().time());
             owner_->setPanelText(1, note);
             if (QLabel* panel = owner_->panel(1))
                 panel->setToolTip(note);

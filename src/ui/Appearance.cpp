@@ -117,6 +117,19 @@ bool takesProgramFont(const QWidget* control, FontKinds kinds)
            isPlainTextBox(control);
 }
 
+// The program font in the weight and slant of the control's own font: the pass changes the
+// face and the size only, so a bold caption stays bold. A selected button's bold is its drawing
+// of the flag, not its font.
+QFont programFontFor(const QWidget* control)
+{
+    QFont font = programFont(11);
+    const QFont own = control->font();
+    const auto* button = qobject_cast<const ThemedButton*>(control);
+    font.setWeight(button && button->isSelected() ? QFont::Normal : own.weight());
+    font.setItalic(own.italic());
+    return font;
+}
+
 } // namespace
 
 void setControlKind(QWidget* control, ControlKind kind)
@@ -249,16 +262,30 @@ void applyFonts(QWidget* window, FontKinds kinds)
 {
     if (!window || kinds == FontKinds::None)
         return;
-    const QFont font = programFont(11);
     for (QWidget* control : controlsOf(window)) {
         if (isStyledFieldBox(control)) {
             QFont own = control->font();
-            own.setFamilies(font.families());
+            own.setFamilies(programFont().families());
             control->setFont(own);
         } else if (takesProgramFont(control, kinds)) {
-            control->setFont(font);
+            control->setFont(programFontFor(control));
         }
     }
+}
+
+QIcon buttonPicture(const ButtonPicture& picture)
+{
+    return QIcon::fromTheme(QLatin1String(picture.themeIcon),
+                            QIcon(QStringLiteral(":/buttons/%1.png").arg(QLatin1String(picture.ownPicture))));
+}
+
+void applyButtonPictures(QWidget* window, const ButtonPictures& pictures)
+{
+    if (!window)
+        return;
+    for (const ButtonPicture& picture : pictures.buttons)
+        if (ThemedButton* button = buttonNamed(window, picture.button))
+            button->setPicture(buttonPicture(picture), pictures.size, pictures.place);
 }
 
 void applyAppearance(QWidget* window, const WindowAppearance& look, int colourIndex, int themeIndex, int alwaysOnTop)
@@ -274,6 +301,7 @@ void applyAppearance(QWidget* window, const WindowAppearance& look, int colourIn
     if (look.applyAlwaysOnTop && (alwaysOnTop == 0 || alwaysOnTop == 1))
         setStaysOnTop(window, alwaysOnTop == 1);
     applyFonts(window, look.fonts);
+    applyButtonPictures(window, look.pictures);
 }
 
 QFont programFont(int pointSize)

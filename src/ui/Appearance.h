@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/ThemedButton.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 class QTabWidget;
 class QWidget;
@@ -80,6 +83,22 @@ enum class FontKinds {
     FiveKinds, // combo boxes, plain text boxes, check boxes, themed buttons, labels
 };
 
+// A button's picture: the desktop icon theme's icon of a freedesktop name, or, where the theme
+// has none, the program's own picture of that kind (built into the program).
+struct ButtonPicture {
+    const char* button;     // the themed button's objectName
+    const char* themeIcon;  // e.g. "document-save"
+    const char* ownPicture; // e.g. "save", one of the program's own pictures
+};
+QIcon buttonPicture(const ButtonPicture& picture);
+
+// The pictures of one window's buttons, all of one size and place.
+struct ButtonPictures {
+    std::span<const ButtonPicture> buttons = {};
+    int size = 16; // pixels, square
+    ThemedButton::PicturePlace place = ThemedButton::PicturePlace::BesideCaption;
+};
+
 // How one window dresses itself when it loads.
 struct WindowAppearance {
     WindowKind kind = WindowKind::Ordinary;
@@ -88,6 +107,7 @@ struct WindowAppearance {
     FontKinds fonts = FontKinds::FiveKinds;
     bool removeClose = true;
     bool applyAlwaysOnTop = true;
+    ButtonPictures pictures = {}; // none unless given
 };
 
 // The button back colour a theme gives on a kind of window, or none when the buttons keep
@@ -95,15 +115,19 @@ struct WindowAppearance {
 std::optional<quint32> themeButtonColour(int themeIndex, WindowKind kind);
 
 // The appearance rule: colour pass (scheme index 0..8, else nothing), theme pass (0..10, else
-// nothing), Close command, always-on-top (1 on, 0 off, else nothing) and the font pass.
+// nothing), Close command, always-on-top (1 on, 0 off, else nothing), the font pass and the
+// buttons' pictures.
 void applyAppearance(QWidget* window, const WindowAppearance& look, int colourIndex, int themeIndex, int alwaysOnTop);
 // Only the two passes (what the settings OK re-applies to the main window).
 void applyColourPass(QWidget* window, const WindowAppearance& look, int colourIndex);
 void applyThemePass(QWidget* window, const WindowAppearance& look, int themeIndex);
 void applyFonts(QWidget* window, FontKinds kinds);
+// Gives each named themed button of the window its picture.
+void applyButtonPictures(QWidget* window, const ButtonPictures& pictures);
 
-// The font pass gives the five kinds (or buttons and labels) programFont(11); a styled field box
-// (kind XPText) only takes its family and keeps its size. None: no font pass.
+// The font pass gives the five kinds (or buttons and labels) programFont(11) in the weight and
+// slant of their own font (a bold caption stays bold); a styled field box (kind XPText) only
+// takes its family and keeps its size. None: no font pass.
 // The text box inside a combo or spin box belongs to that control and is left to it.
 
 // The font the program asks for: "Agency FB", falling back to a condensed sans font when it is

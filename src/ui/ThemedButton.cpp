@@ -3,7 +3,10 @@
 #include "ui/Appearance.h"
 
 #include <QStringList>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -132,24 +135,34 @@ QString block(const QString& selector, const QStringList& properties)
 }
 
 // The whole look of a button as one style sheet: its ordinary state (sunken in display mode
-// 2), the pointer over it, pressed and disabled.
-QString styleSheetFor(int style, const QColor& back, int displayMode, bool selected, int height)
+// 2), the pointer over it, pressed and disabled. A picture takes most of the padding's room, so
+// that a small button still shows it and its caption whole.
+QString styleSheetFor(int style, const QColor& back, int displayMode, bool selected, int height,
+                      std::optional<ThemedButton::PicturePlace> picture)
 {
     const Look& look = kLooks[std::clamp(style, 1, kStyleCount) - 1];
     const int radius = look.radius == kPill ? std::max(0, height / 2 - 1) : look.radius;
     const bool sunkenMode = displayMode == 2;
     const QColor caption = captionColour(back);
+    const int vertical = !picture ? 3 : *picture == ThemedButton::PicturePlace::AboveCaption ? 1 : 2;
+    const int sides = picture ? 2 : std::max(8, radius);
+    // Sunken, the contents move down by a pixel.
+    const QString sunkenPadding =
+        QStringLiteral("padding-top: %1px; padding-bottom: %2px").arg(vertical + 1).arg(vertical - 1);
     const QString padding = QStringLiteral("padding: %1px %2px %3px %2px")
-                                .arg(sunkenMode ? 4 : 3)
-                                .arg(std::max(8, radius))
-                                .arg(sunkenMode ? 2 : 3);
+                                .arg(sunkenMode ? vertical + 1 : vertical)
+                                .arg(sides)
+                                .arg(sunkenMode ? vertical - 1 : vertical);
 
-    QString sheet =
-        block(QStringLiteral("QPushButton"),
-              {QStringLiteral("color: %1").arg(caption.name()),
-               QStringLiteral("background: %1").arg(background(look, back, sunkenMode)),
-               edge(look, back, sunkenMode, false), QStringLiteral("border-radius: %1px").arg(radius), padding,
-               QStringLiteral("font-weight: %1").arg(selected ? QStringLiteral("bold") : QStringLiteral("normal"))});
+    QStringList face = {QStringLiteral("color: %1").arg(caption.name()),
+                        QStringLiteral("background: %1").arg(background(look, back, sunkenMode)),
+                        edge(look, back, sunkenMode, false), QStringLiteral("border-radius: %1px").arg(radius),
+                        padding};
+    // Selected draws the caption bold. Otherwise the sheet names no weight, so the button shows
+    // the font it was given, a bold one included.
+    if (selected)
+        face << QStringLiteral("font-weight: bold");
+    QString sheet = block(QStringLiteral("QPushButton"), face);
     if (!sunkenMode) {
         const QColor hover = lighter(back, 18);
         sheet += block(
@@ -157,7 +170,7 @@ QString styleSheetFor(int style, const QColor& back, int displayMode, bool selec
             {QStringLiteral("background: %1").arg(background(look, hover, false)), edge(look, back, false, true)});
         sheet += block(QStringLiteral("QPushButton:pressed"),
                        {QStringLiteral("background: %1").arg(background(look, back, true)),
-                        edge(look, back, true, true), QStringLiteral("padding-top: 4px; padding-bottom: 2px")});
+                        edge(look, back, true, true), sunkenPadding});
     }
     sheet +=
         block(QStringLiteral("QPushButton:disabled"), {QStringLiteral("color: %1").arg(mix(caption, back, 55).name())});
@@ -208,6 +221,44 @@ void ThemedButton::setSelected(bool selected)
     restyle();
 }
 
+void ThemedButton::setPicture(const QIcon& picture, int size, PicturePlace place)
+{
+    setIcon(picture);
+    setIconSize(QSize(size, size));
+    place_ = place;
+    restyle();
+}
+
+void ThemedButton::paintEvent(QPaintEvent* event)
+{
+    if (place_ != PicturePlace::AboveCaption || icon().isNull()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The face, its edge and the focus frame as the style draws them, then the picture above
+    // the caption, the two centred as one block in the space inside the padding.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QIcon picture = option.icon;
+    option.icon = QIcon();
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    constexpr int kGap = 2;
+    const QRect inside = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QSize size = iconSize();
+    const int captionHeight = fontMetrics().height();
+    const int top = inside.top() + std::max(0, inside.height() - size.height() - kGap - captionHeight) / 2;
+    const QRect pictureRect(inside.left() + (inside.width() - size.width()) / 2, top, size.width(), size.height());
+    picture.paint(&painter, pictureRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    const int mnemonic =
+        style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
+    painter.drawItemText(QRect(inside.left(), pictureRect.bottom() + 1 + kGap, inside.width(), captionHeight),
+                         Qt::AlignHCenter | Qt::AlignTop | mnemonic, palette(), isEnabled(), text(),
+                         QPalette::ButtonText);
+}
+
 void ThemedButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
@@ -218,7 +269,8 @@ void ThemedButton::resizeEvent(QResizeEvent* event)
 void ThemedButton::restyle()
 {
     styledHeight_ = height();
-    setStyleSheet(styleSheetFor(style_, back_, mode_, selected_, styledHeight_));
+    setStyleSheet(styleSheetFor(style_, back_, mode_, selected_, styledHeight_,
+                                icon().isNull() ? std::nullopt : std::optional(place_)));
 }
 
 } // namespace ui

@@ -8,7 +8,8 @@ namespace ui {
 // The program's push button: one of eleven looks (button style 1..11), a back colour, a
 // second display mode (0 normal, 2 the "pressed-in" look of the account window's bottom row)
 // and a Selected flag drawn as a bold caption (the category buttons use it to mark the
-// current category).
+// current category). Unselected, the caption takes the button's font, bold when it is given a
+// bold one.
 //
 // The caption is black; on a very dark back colour the button draws it light so that it stays
 // readable. That is the button's own drawing: the appearance passes never set text colours.
@@ -29,9 +30,16 @@ public:
     void setDisplayMode(int mode);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
+    // The button's picture (its icon) in a square of `size` pixels, left of the caption or
+    // above it, the two centred as one block. A button with a picture keeps little padding, so
+    // that a small button still shows both whole.
+    enum class PicturePlace { BesideCaption, AboveCaption };
+    void setPicture(const QIcon& picture, int size, PicturePlace place);
+    PicturePlace picturePlace() const { return place_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void restyle();
@@ -39,6 +47,7 @@ private:
     QColor back_ = QColor(0xE0, 0xE0, 0xE0);
     int mode_ = 0;
     bool selected_ = false;
+    PicturePlace place_ = PicturePlace::BesideCaption;
     int styledHeight_ = -1; // the height the pill-shaped looks were last rounded for
 };
 

@@ -8,6 +8,7 @@
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInHost.h"
+#include "support/Pictures.h"
 #include "support/TestEnvironment.h"
 
 #include <QCalendarWidget>
@@ -166,6 +167,7 @@ private slots:
         dateRow->setText("1 - 1 - 2000");
         QString seenTitle, seenLabel, seenCancel, seenOk, seenPreview;
         QDate seenDate;
+        QStringList pictureFaults;
         onPicker(*ed, [&](FormKalender& picker) {
             seenTitle = picker.windowTitle();
             seenLabel = picker.findChild<QLabel*>("Label1")->text();
@@ -173,7 +175,12 @@ private slots:
             seenOk = buttonText(picker, "cmOK");
             seenPreview = picker.preview()->text();
             seenDate = picker.calendar()->selectedDate();
+            for (const char* name : {"cmBatal", "cmOK"})
+                pictureFaults << testsupport::pictureFault(picker.findChild<ui::ThemedButton*>(name));
         });
+        // Each button shows its picture (the program's own: tests have no icon theme) beside its
+        // caption, both whole.
+        QCOMPARE(pictureFaults, QStringList({QString(), QString()}));
         QCOMPARE(seenTitle, title);
         QCOMPARE(seenLabel, preview);
         QCOMPARE(seenCancel, cancel);

@@ -819,6 +819,7 @@ private slots:
         w.hide();
     }
 
+    // Theme 0 gives the bottom row its pressed-in design look; its save button alone is bold.
     void bottomRowKeepsItsColourUnderTheFirstTheme()
     {
         core::MainSettings::instance().setValue(core::Setting::cmbTemaTampilan, 0);
@@ -827,6 +828,8 @@ private slots:
             auto* b = w.findChild<ui::ThemedButton*>(name);
             QCOMPARE(ui::toBgr(b->backColour()), 0xA19D9Du);
             QCOMPARE(b->displayMode(), 2);
+            b->ensurePolished();
+            QCOMPARE(b->font().bold(), QByteArray(name) == "cmSimpan");
         }
         for (const char* name : {"cmCustom", "dcButton2"}) {
             auto* b = w.findChild<ui::ThemedButton*>(name);

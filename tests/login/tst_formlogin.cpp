@@ -844,7 +844,10 @@ private slots:
         QCOMPARE(item(w, "menuKeluar")->text(), exit);
         QCOMPARE(w.findChild<QMenu*>("menuBantuan")->title(), help);
         QCOMPARE(w.findChild<QMenu*>("menuMenu")->title(), QStringLiteral("Menu"));
-        QCOMPARE(w.findChild<QPushButton*>("cmLogin")->text(), QStringLiteral("&Login"));
+        auto* login = w.findChild<QPushButton*>("cmLogin");
+        QCOMPARE(login->text(), QStringLiteral("&Login"));
+        login->ensurePolished();
+        QVERIFY(login->font().bold());
         QCOMPARE(box(w, "textPengguna")->accessibleName(), user);
     }
 };

@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInHost.h"
+#include "support/Pictures.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -177,31 +177,53 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 0);
     }
 
+    // Panel 5: the locale's long time format with its seconds and without a time-zone name;
+    // panel 6: the date in the interface language, whatever the locale.
     void clock_data()
     {
         QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("date");
         const QDateTime august(QDate(2013, 8, 7), QTime(9, 5, 7));
         const QDateTime firstOfMay(QDate(2014, 5, 1), QTime(23, 59, 59));
-        QTest::newRow("Indonesian month name") << 0 << august << "7 - Agustus - 2013";
-        QTest::newRow("English month name") << 1 << august << "7 - August - 2013";
-        QTest::newRow("first day, no leading zero") << 0 << firstOfMay << "1 - Mei - 2014";
-        QTest::newRow("first day in English") << 1 << firstOfMay << "1 - May - 2014";
-        QTest::newRow("January") << 0 << QDateTime(QDate(2020, 1, 31), QTime(0, 0)) << "31 - Januari - 2020";
-        QTest::newRow("December") << 1 << QDateTime(QDate(2020, 12, 9), QTime(12, 0)) << "9 - December - 2020";
+        QTest::newRow("Indonesian month name") << 0 << "id_ID" << august << "09.05.07"
+                                               << "7 - Agustus - 2013";
+        QTest::newRow("English month name") << 1 << "en_US" << august << "9:05:07 AM"
+                                            << "7 - August - 2013";
+        QTest::newRow("first day, no leading zero") << 0 << "id_ID" << firstOfMay << "23.59.59"
+                                                    << "1 - Mei - 2014";
+        QTest::newRow("first day in English") << 1 << "en_US" << firstOfMay << "11:59:59 PM"
+                                              << "1 - May - 2014";
+        QTest::newRow("January, English locale")
+            << 0 << "en_US" << QDateTime(QDate(2020, 1, 31), QTime(0, 0)) << "12:00:00 AM"
+            << "31 - Januari - 2020";
+        QTest::newRow("December, Indonesian locale")
+            << 1 << "id_ID" << QDateTime(QDate(2020, 12, 9), QTime(12, 0)) << "12.00.00"
+            << "9 - December - 2020";
+        // The zone's name comes before the time, in brackets or after a comma in other locales.
+        QTest::newRow("zone first") << 1 << "zh_CN" << august << "09:05:07"
+                                    << "7 - August - 2013";
+        QTest::newRow("zone in brackets") << 1 << "ca_ES" << august << "9:05:07"
+                                          << "7 - August - 2013";
+        QTest::newRow("zone after a comma") << 1 << "be_BY" << august << "09:05:07"
+                                            << "7 - August - 2013";
     }
     void clock()
     {
         QFETCH(int, language);
+        QFETCH(QString, locale);
         QFETCH(QDateTime, moment);
+        QFETCH(QString, time);
         QFETCH(QString, date);
+        env_->useLocale(locale);
         prepare(language);
         FORM_UTAMA* w = showMainWindow();
         QVERIFY(w);
         setClock(*env_, moment);
         w->tick();
-        QCOMPARE(w->panelText(5), QLocale::system().toString(moment.time(), QLocale::ShortFormat));
+        QCOMPARE(w->panelText(5), time);
         QCOMPARE(w->panelText(6), date);
     }
 
@@ -279,6 +301,39 @@ private slots:
         setLanguage(0);
         w->PENGATURAN_BAHASA();
         QCOMPARE(caption(), indonesian);
+    }
+
+    // Each category button shows its picture (the program's own: tests have no icon theme) and
+    // its caption beside it, the caption bold while selected, in both languages and in the
+    // themes with the widest edges and padding.
+    void categoryButtonsShowTheirPictures_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("theme");
+        QTest::newRow("id, Office 2003") << 0 << 0;
+        QTest::newRow("en, Classic (bevelled)") << 1 << 3;
+        QTest::newRow("en, MacOSX (pill-shaped)") << 1 << 10;
+        QTest::newRow("id, Yahoo") << 0 << 8;
+    }
+    void categoryButtonsShowTheirPictures()
+    {
+        QFETCH(int, language);
+        QFETCH(int, theme);
+        core::MainSettings::instance().setValue(core::Setting::cmbTemaTampilan, theme);
+        prepare(language);
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        for (const char* name :
+             {"cmIdentitasPribadi", "cmBukuAlamat", "cmUlangTahun", "cmAgenda", "cmRegistrasiSoftware",
+              "cmJejaringSosial", "cmElectronicMail", "cmForumInternet", "cmFTP", "cmBlogging"}) {
+            auto* b = child<ui::ThemedButton>(w, name);
+            QCOMPARE(b->iconSize(), QSize(16, 16));
+            QCOMPARE(b->picturePlace(), ui::ThemedButton::PicturePlace::BesideCaption);
+            QCOMPARE(testsupport::pictureFault(b), QString());
+            b->setSelected(true);
+            QCOMPARE(testsupport::pictureFault(b), QString());
+            b->setSelected(false);
+        }
     }
 
     void menus_data()

@@ -3,6 +3,7 @@
 
 #include "core/MainSettings.h"
 #include "manage/FormHasilPencarian.h"
+#include "support/Pictures.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 
@@ -55,8 +56,13 @@ private slots:
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
         FormHasilPencarian w;
         QStringList seen;
-        for (const char* name : {"cmSimpan", "cmSalin", "cmTutup"})
-            seen << w.findChild<ui::ThemedButton*>(QLatin1String(name))->text();
+        for (const char* name : {"cmSimpan", "cmSalin", "cmTutup"}) {
+            auto* b = w.findChild<ui::ThemedButton*>(QLatin1String(name));
+            seen << b->text();
+            // Its picture (the program's own: tests have no icon theme) beside it, both whole.
+            QCOMPARE(b->iconSize(), QSize(16, 16));
+            QCOMPARE(testsupport::pictureFault(b), QString());
+        }
         QCOMPARE(seen, captions);
         QCOMPARE(w.windowTitle(), QString("Hasil Pencarian"));
         QVERIFY(w.TextDitemukan()->isReadOnly());

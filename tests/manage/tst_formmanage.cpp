@@ -15,6 +15,7 @@
 #include "manage/ManageWindow.h"
 #include "manage/ZoomEntry.h"
 #include "support/LoggedInHost.h"
+#include "support/Pictures.h"
 #include "support/ReadsFailAfterWrite.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
@@ -28,7 +29,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -563,16 +563,24 @@ private slots:
     }
 
     // Yes deletes the current row alone (its equal stays), rebinds the grid, reloads the main
-    // list, confirms and writes the note into panel 1.
+    // list, confirms and writes the note into panel 1, with the time of day in the locale's long
+    // format and without a time-zone name.
     void deleteRemovesExactlyTheCurrentRow_data()
     {
         QTest::addColumn<int>("language");
-        QTest::newRow("id") << 0;
-        QTest::newRow("en") << 1;
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("time"); // of TestEnvironment::fixedNow()
+        QTest::newRow("id") << 0 << "id_ID"
+                            << "10.20.30";
+        QTest::newRow("en") << 1 << "en_US"
+                            << "10:20:30 AM";
     }
     void deleteRemovesExactlyTheCurrentRow()
     {
         QFETCH(int, language);
+        QFETCH(QString, locale);
+        QFETCH(QString, time);
+        env->useLocale(locale);
         FORM_UTAMA* main = mainWindow(language);
         QVERIFY(main);
         const QStringList same = markedRow("tbForumInternet", "x");
@@ -597,8 +605,6 @@ private slots:
         QCOMPARE(w.AdodcMain().position(), 0);
         QCOMPARE(main->ADODC_UTAMA().recordCount(), 2);
         QCOMPARE(main->panelText(3), QString("2"));
-        const QString time =
-            QLocale::system().toString(testsupport::TestEnvironment::fixedNow().time(), QLocale::LongFormat);
         const QString note = language == 0 ? "Data pada akun 'Forum Internet' telah dihapus pada " + time
                                            : "Data on 'Internet Forum' accounts was removed at " + time;
         QCOMPARE(main->panelText(1), note);
@@ -849,7 +855,9 @@ private slots:
         w.hide();
     }
 
-    // Captions in both languages, and the colours of theme 2 (this window's own) and theme 8.
+    // Captions in both languages, and the colours of theme 2 (this window's own) and theme 8;
+    // each command shows its picture (the program's own: tests have no icon theme) above its
+    // caption, both whole.
     void captionsAndColours_data()
     {
         QTest::addColumn<int>("language");
@@ -894,6 +902,9 @@ private slots:
         for (const char* name : commands) {
             QCOMPARE(button(w, name)->buttonStyle(), style);
             QCOMPARE(ui::toBgr(button(w, name)->backColour()), buttons);
+            QCOMPARE(button(w, name)->iconSize(), QSize(32, 32));
+            QCOMPARE(button(w, name)->picturePlace(), ui::ThemedButton::PicturePlace::AboveCaption);
+            QCOMPARE(testsupport::pictureFault(button(w, name)), QString());
         }
         for (const char* name : {"cmKurang", "cmTambah"}) {
             QCOMPARE(button(w, name)->buttonStyle(), style);

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QIcon>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -127,6 +129,12 @@ TestEnvironment::TestEnvironment()
     crypto::initialise();
     crypto::useTestCost();
     platform::safefiles::surviveFileSizeLimit(); // as the program does
+    // The machine's icon theme would hide the pictures the program brings along.
+    oldIconTheme_ = QIcon::themeName();
+    oldIconThemePaths_ = QIcon::themeSearchPaths();
+    oldIconFallbackPaths_ = QIcon::fallbackSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackSearchPaths({});
 
     platform::MessageBox::setHook(
         [this](Icon icon, const QString& title, const QString& text) { return answerBox(icon, title, text); });
@@ -184,6 +192,10 @@ TestEnvironment::~TestEnvironment()
     platform::FileDialogs::setHooks({});
     platform::Printing::setHook({});
     platform::Clock::setFixed(std::nullopt);
+    QLocale::setDefault(QLocale::system());
+    QIcon::setThemeName(oldIconTheme_);
+    QIcon::setThemeSearchPaths(oldIconThemePaths_);
+    QIcon::setFallbackSearchPaths(oldIconFallbackPaths_);
     platform::SystemInfo::setComputerNameForTest(std::nullopt);
     platform::Paths::setConfigFolder({});
     qputenv("KTN_DATA_ROOT", oldDataRoot_);
@@ -240,6 +252,11 @@ QString TestEnvironment::configFolder() const
 QString TestEnvironment::programFolder() const
 {
     return root_.path() + "/program";
+}
+
+void TestEnvironment::useLocale(const QString& name)
+{
+    QLocale::setDefault(QLocale(name));
 }
 
 QDateTime TestEnvironment::fixedNow()

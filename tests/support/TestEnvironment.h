@@ -9,6 +9,10 @@
 //   - Qt's own settings (the file dialogs' QtProject.conf) go to a temporary folder too, and
 //     QStandardPaths is in test mode, so no test writes into the real home;
 //   - a fixed clock (fixedNow(), moved on with advanceClock()) and computer name ("TESTPC");
+//   - the locale: useLocale(name) makes the program's default locale, which stands for the
+//     system's, the named one until the environment ends;
+//   - no desktop icon theme: QIcon::fromTheme finds nothing, so buttons show their own pictures
+//     (a test may point QIcon at a theme of its own; the environment puts the old one back);
 //   - the lowest Argon2 cost, so hashing takes microseconds;
 //   - SIGXFSZ ignored, as the program ignores it (a write past the file-size limit fails);
 //   - the program's shared state (core::resetSharedState) starts empty and is emptied again
@@ -125,6 +129,8 @@ public:
     static QDateTime fixedNow();
     // Moves the fixed clock on (or back, for a negative span).
     void advanceClock(std::chrono::milliseconds by);
+    // The locale the program takes for the system's, e.g. "id_ID".
+    void useLocale(const QString& name);
 
     // Message boxes.
     void expectBox(Icon icon, const QString& title, Answer answer = platform::MessageBox::Ok,
@@ -191,6 +197,8 @@ private:
     QTemporaryDir root_;
     QByteArray oldDataRoot_, oldHome_;
     bool oldTestMode_ = false;
+    QString oldIconTheme_;
+    QStringList oldIconThemePaths_, oldIconFallbackPaths_;
     QList<QPointer<QWidget>> windowsBefore_;
     QList<QTimer*> modalSteps_; // owned; each polls for its modal window
     QQueue<ExpectedBox> expected_;

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -187,6 +190,11 @@ private slots:
     void buttonIgnoresUnknownStyle();
     void buttonCaption_data();
     void buttonCaption();
+    void givenBoldAndItalicStay_data();
+    void givenBoldAndItalicStay();
+    void buttonPictureComesFromTheIconThemeFirst();
+    void pictureStandsBesideOrAboveTheCaption_data();
+    void pictureStandsBesideOrAboveTheCaption();
 
 private:
     std::unique_ptr<testsupport::TestEnvironment> env_;
@@ -628,6 +636,125 @@ void TestAppearance::buttonCaption()
     button->setSelected(!selected);
     button->ensurePolished();
     QCOMPARE(button->font().bold(), !selected);
+}
+
+void TestAppearance::givenBoldAndItalicStay_data()
+{
+    QTest::addColumn<int>("theme");
+    for (int theme = 0; theme < ui::ButtonThemeTable().size(); ++theme)
+        QTest::addRow("theme %d", theme) << theme;
+}
+
+// A button given a bold font (the account window's "&Simpan", the login's "&Login") keeps it
+// through the dressing under every theme, theme 0's pressed-in bottom row included, and
+// through a selection that comes and goes; the font pass changes the face and the size only,
+// and takes a selected button's bold for the flag's.
+void TestAppearance::givenBoldAndItalicStay()
+{
+    QFETCH(int, theme);
+    QWidget window;
+    auto* bold = new ui::ThemedButton("&Simpan", &window);
+    bold->setObjectName("cmSimpan");
+    QFont font = bold->font();
+    font.setBold(true);
+    bold->setFont(font);
+    auto* regular = new ui::ThemedButton("&Reset", &window);
+    regular->setObjectName("cmReset");
+    auto* italic = new QLabel("--Veltrano--", &window);
+    italic->setFont(QFont("DejaVu Serif", 8, QFont::Normal, true));
+    regular->setSelected(true); // its bold is the flag's, not its font
+    regular->ensurePolished();
+    ui::WindowAppearance look = lookOf(int(WindowKind::AccountCreation), kAccountKinds);
+
+    ui::applyAppearance(&window, look, 1, theme, -1);
+
+    bold->setSelected(true);
+    for (ui::ThemedButton* b : {bold, regular}) {
+        b->setSelected(false);
+        b->ensurePolished();
+        QCOMPARE(b->font().family(), QString("Agency FB"));
+        QCOMPARE(b->font().pointSize(), 11);
+    }
+    QVERIFY(bold->font().bold());
+    QVERIFY(!regular->font().bold());
+    QVERIFY(italic->font().italic());
+    QCOMPARE(italic->font().family(), QString("Agency FB"));
+}
+
+// A button's picture is the desktop icon theme's icon where the theme has one, and the
+// program's own where it has none.
+void TestAppearance::buttonPictureComesFromTheIconThemeFirst()
+{
+    QTemporaryDir themes;
+    QVERIFY(QDir(themes.path()).mkpath("desk/16x16/actions"));
+    QFile index(themes.path() + "/desk/index.theme");
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=desk\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QVERIFY(red.save(themes.path() + "/desk/16x16/actions/edit-copy.png"));
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("desk");
+
+    QWidget window;
+    auto* copy = new ui::ThemedButton("&Salin", &window);
+    copy->setObjectName("cmSalin");
+    auto* save = new ui::ThemedButton("&Simpan", &window);
+    save->setObjectName("cmSimpan");
+    const ui::ButtonPicture pictures[] = {{"cmSalin", "edit-copy", "copy"}, {"cmSimpan", "document-save", "save"}};
+    ui::applyButtonPictures(&window, {pictures});
+
+    QCOMPARE(copy->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    const QImage own = save->icon().pixmap(16).toImage();
+    QVERIFY(!own.isNull());
+    QCOMPARE(own, QIcon(":/buttons/save.png").pixmap(16).toImage());
+}
+
+void TestAppearance::pictureStandsBesideOrAboveTheCaption_data()
+{
+    QTest::addColumn<bool>("above");
+    QTest::newRow("beside: left of the caption, at mid-height") << false;
+    QTest::newRow("above: over the caption, centred") << true;
+}
+
+// Where a button draws its picture (a red square here) and its caption (black on silver).
+void TestAppearance::pictureStandsBesideOrAboveTheCaption()
+{
+    QFETCH(bool, above);
+    QWidget window;
+    auto* button = new ui::ThemedButton("&Tutup", &window);
+    button->setBackColour(ui::fromBgr(0xC0C0C0));
+    button->setFixedSize(73, 57);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    button->setPicture(QIcon(red), 16,
+                       above ? ui::ThemedButton::PicturePlace::AboveCaption
+                             : ui::ThemedButton::PicturePlace::BesideCaption);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage face = button->grab().toImage();
+    QRect picture;
+    QRect caption;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 2; x < face.width() - 2; ++x) { // inside the edge
+            const QColor c = face.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                picture |= QRect(x, y, 1, 1);
+            else if (c.lightness() < 60 && y > 2 && y < face.height() - 3)
+                caption |= QRect(x, y, 1, 1);
+        }
+    }
+    QCOMPARE(picture.size(), QSize(16, 16));
+    QVERIFY(!caption.isEmpty());
+    if (above) {
+        QVERIFY2(qAbs(picture.center().x() - face.width() / 2) <= 1, "the picture is not centred");
+        QVERIFY2(caption.top() > picture.bottom(), "the caption does not stand below the picture");
+    } else {
+        QVERIFY2(qAbs(picture.center().y() - face.height() / 2) <= 1, "the picture is not at mid-height");
+        QVERIFY2(caption.left() > picture.right(), "the caption does not stand right of the picture");
+    }
 }
 
 QTEST_MAIN(TestAppearance)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+namespace core {
+
+// The time of day as the main window's clock and the manage window's delete note show it: the
+// locale's long time format, seconds and all, without its time-zone name. The default locale is
+// the system's (the program never sets another).
+QString timeOfDayText(const QTime& time, const QLocale& locale = QLocale());
+
+} // namespace core
