@@ -16,8 +16,9 @@ inline QString BuildFileName;
 
 // Every piece of program state that outlives a window, in one list: the session (user and
 // record key), the three shared connections, the live settings, the main window's host, the
-// window hooks, the password gate, and the shared variables (ConfirmAnswer, LaunchPath, NewUserFolder, BuildFolder, BuildFileName).
-// State added at module level joins this list, so one reset reaches all of it.
+// window hooks, the password gate, and the shared variables (ConfirmAnswer, LaunchPath,
+// NewUserFolder, BuildFolder, BuildFileName). State added at module level joins this list, so
+// one reset reaches all of it.
 
 // The names of all pieces, in the order they are reset.
 QStringList sharedStateNames();

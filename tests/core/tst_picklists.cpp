@@ -12,8 +12,8 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
-#include "support/HeldJobs.h"
 #include "support/FakeMainWindow.h"
+#include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 #include "ui/WindowRules.h"
 

@@ -8,6 +8,7 @@
 #include "core/RecordEditors.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
+#include "db/Error.h"
 #include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
 #include "main/FORM_UTAMA.h"
@@ -16,6 +17,7 @@
 #include "manage/ManageGridModel.h"
 #include "manage/ManageWindow.h"
 #include "manage/ZoomEntry.h"
+#include "support/FakeMainWindow.h"
 #include "support/LoggedInHost.h"
 #include "support/Pictures.h"
 #include "support/ReadsFailAfterWrite.h"
@@ -613,6 +615,43 @@ private slots:
                                            : "Data on 'Internet Forum' accounts was removed at " + time;
         QCOMPARE(main->panelText(1), note);
         QCOMPARE(main->panel(1)->toolTip(), note);
+    }
+
+    // The window asks the main window only through its port: the caption from the name as typed
+    // and the category's caption; after a delete, the category listed again and the note shown.
+    // A listing that fails is told, and the note still shows.
+    void aDeleteIsToldToTheMainWindowThroughItsPort_data()
+    {
+        QTest::addColumn<bool>("listingFails");
+        QTest::newRow("listed again") << false;
+        QTest::newRow("listing fails") << true;
+    }
+    void aDeleteIsToldToTheMainWindowThroughItsPort()
+    {
+        QFETCH(bool, listingFails);
+        env->useLocale("id_ID");
+        env->createAccount(kUser, "rahasia-1");
+        QVERIFY(env->logIn(kUser, "rahasia-1"));
+        store("tbUlangTahun", {{"Ani", "1", "a"}, {"Budi", "2", "b"}});
+        testsupport::FakeMainWindow main;
+        main.category = DataCategory::UlangTahun;
+        main.typedName = "BUDIMAN";
+        if (listingFails)
+            main.onLoad = [](DataCategory) { throw db::Error("busy"); };
+        FormManage w(&main);
+        QCOMPARE(w.windowTitle(), QString("Manage Data : @[BUDIMAN(#Ulang Tahun)]"));
+        QCOMPARE(w.parentWidget(), &main);
+        env->expectBox(Icon::Question, "Hapus data dengan 'Nama : Ani' ?", platform::MessageBox::Yes);
+        env->expectBox(Icon::Information, "Berhasil Dihapus");
+        if (listingFails)
+            env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok,
+                           QString("Data berhasil dihapus, tetapi daftar data tidak dapat dimuat ulang.\n"
+                                   "Daftar yang tampil mungkin belum menunjukkan data terbaru."));
+        w.cmHapus_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(main.loads, QList<DataCategory>{DataCategory::UlangTahun});
+        QCOMPARE(main.notes, QStringList{"Data pada akun 'Ulang Tahun' telah dihapus pada 10.20.30"});
+        QCOMPARE(stored("tbUlangTahun"), (QList<QStringList>{{"Budi", "2", "b"}}));
     }
 
     // The refusals of an empty table; Search opens whatever the count, with its caption.
