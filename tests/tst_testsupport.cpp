@@ -4,9 +4,9 @@
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
-#include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
+#include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
@@ -53,9 +53,16 @@ void fillSharedState(const QString& folder, bool withSettings)
     if (withSettings)
         core::MainSettings::instance();
     core::FormPengaturan::passwordGate() = [](QWidget*) {};
-    core::recordEditorMaker() = [](core::DataCategory, QWidget*) { return nullptr; };
-    core::manageWindowShower() = [](QWidget*) {};
-    core::MainWindowHost::loginWindowShower() = [] {};
+    // Every window hook, so that a reset which missed one leaves the hooks in use.
+    core::WindowHooks& hooks = core::windowHooks();
+    for (auto& make : hooks.editors)
+        make = [](QWidget*) { return nullptr; };
+    hooks.manageWindow = [](core::MainWindowPort&) {};
+    hooks.sortDialog = hooks.filterDialog = [](manage::FormManage&) {};
+    hooks.searchDialog = [](manage::FormManage&, const QString&) {};
+    hooks.columnView = [](core::MainWindowPort&) {};
+    hooks.loginWindow = [] {};
+    hooks.logOutBox = [] { return nullptr; };
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::NewUserFolder = "/tmp/pggn/budi";

@@ -1,15 +1,14 @@
 #include "core/Connections.h"
-#include "core/FormMasukkanPassword.h"
 #include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
+#include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
-#include "editors/accounts/AccountEditors.h"
 #include "login/FormLogin.h"
 #include "main/MainWindowHost.h"
-#include "manage/ManageWindow.h"
 #include "platform/SafeFiles.h"
 #include "platform/SingleInstance.h"
+#include "windows/InstallWindows.h"
 
 #include <QApplication>
 
@@ -30,23 +29,15 @@ int main(int argc, char** argv)
     // started up to its login, as before.
     platform::SingleInstance instance;
     main_window::install(instance);
-    // The settings window's "Set Internal Databases" asks for the password first.
-    core::FormMasukkanPassword::install();
-    // The record editors and the manage window, which the main window's commands open.
-    editors::install();
-    manage::install();
 
     // The login window is the first window: its load shows the account window first when no
     // account exists yet.
     login::FormLogin window;
-    core::MainWindowHost::loginWindowShower() = [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    };
+    // Every window a window of a lower layer opens, the login window among them.
+    windows::installWindows(window);
     window.show();
     const int code = app.exec();
     core::MainWindowHost::installed() = nullptr;
-    core::MainWindowHost::loginWindowShower() = {};
+    core::windowHooks() = {};
     return code;
 }

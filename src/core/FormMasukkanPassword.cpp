@@ -6,7 +6,7 @@
 #include "core/FormPengaturan.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
-#include "core/MainWindowHost.h"
+#include "core/MainWindowPort.h"
 #include "core/WindowLooks.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
@@ -108,8 +108,8 @@ void FormMasukkanPassword::showGate(QWidget* owner)
 void FormMasukkanPassword::AturKontrol()
 {
     userName_->setReadOnly(true);
-    const MainWindowHost* host = MainWindowHost::installed();
-    userName_->setText(host ? host->typedUserName() : QString());
+    const MainWindowPort* main = mainWindowOf(this);
+    userName_->setText(main ? main->typedUserName() : QString());
     password_->clear();
     ui::useStarMask(password_);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <functional>
-
-class QWidget;
 
 namespace core {
+
+class MainWindowPort;
 
 // What the login window needs of the main window, which lives in a higher layer: the program
 // installs one host at start (the main window's subsystem implements it).
@@ -22,16 +21,8 @@ public:
     // Throws db::Error when the user's database cannot be opened or read (nothing is left shown).
     virtual Outcome showMainWindow(const QString& typedName) = 0;
 
-    // The user name as typed at the login, as the main window's status bar shows it; "" while
-    // no main window is shown.
-    virtual QString typedUserName() const { return {}; }
-
-    // Shows the login window again after a log-out; the program installs it with the login window.
-    static std::function<void()>& loginWindowShower()
-    {
-        static std::function<void()> show;
-        return show;
-    }
+    // The main window shown now; null while none is shown.
+    virtual MainWindowPort* shownMainWindow() const { return nullptr; }
 
     // The host the program installed; null in tests that install none.
     static MainWindowHost*& installed()

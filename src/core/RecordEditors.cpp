@@ -55,21 +55,9 @@ const NewRecordInfo& newRecordInfo(DataCategory category)
     return kNewRecords[std::size_t(category)];
 }
 
-RecordEditorMaker& recordEditorMaker()
-{
-    static RecordEditorMaker maker;
-    return maker;
-}
-
 RecordEditorUpdate* RecordEditorUpdate::of(QDialog* editor)
 {
     return dynamic_cast<RecordEditorUpdate*>(editor);
-}
-
-ManageWindowShower& manageWindowShower()
-{
-    static ManageWindowShower shower;
-    return shower;
 }
 
 } // namespace core

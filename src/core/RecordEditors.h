@@ -26,15 +26,9 @@ struct NewRecordInfo {
 };
 const NewRecordInfo& newRecordInfo(DataCategory category);
 
-// Makes the record editor of a category, in insert mode, owned by `owner`; its banner is its
-// child button "Command1". The editors' subsystem installs its maker; while none is installed
-// (or it makes none for a category), the main window opens a stand-in.
-using RecordEditorMaker = std::function<QDialog*(DataCategory, QWidget* owner)>;
-RecordEditorMaker& recordEditorMaker();
-
 // What the manage window uses of a record editor that the maker made: the edit command loads
-// the current record of its grid into the editor and puts it in update mode. Every editor the
-// maker makes implements it (RecordEditorUpdate::of finds it on the dialog).
+// the current record of its grid into the editor and puts it in update mode. Every editor a
+// category's maker makes implements it (RecordEditorUpdate::of finds it on the dialog).
 class RecordEditorUpdate {
 public:
     virtual ~RecordEditorUpdate() = default;
@@ -49,11 +43,5 @@ public:
 
     static RecordEditorUpdate* of(QDialog* editor);
 };
-
-// Shows the manage window modally over `owner` (the main window's Manage command, once its
-// checks have passed). The manage window's subsystem installs it; while none is installed the
-// command opens nothing.
-using ManageWindowShower = std::function<void(QWidget* owner)>;
-ManageWindowShower& manageWindowShower();
 
 } // namespace core

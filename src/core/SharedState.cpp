@@ -5,8 +5,8 @@
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
-#include "core/RecordEditors.h"
 #include "core/Session.h"
+#include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
 
 namespace core {
@@ -33,10 +33,7 @@ const Piece pieces[] = {
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
     {"MainWindowHost", [] { return MainWindowHost::installed() != nullptr; },
      [] { MainWindowHost::installed() = nullptr; }},
-    {"loginWindowShower", [] { return bool(MainWindowHost::loginWindowShower()); },
-     [] { MainWindowHost::loginWindowShower() = {}; }},
-    {"recordEditorMaker", [] { return bool(recordEditorMaker()); }, [] { recordEditorMaker() = {}; }},
-    {"manageWindowShower", [] { return bool(manageWindowShower()); }, [] { manageWindowShower() = {}; }},
+    {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"passwordGate", [] { return bool(FormPengaturan::passwordGate()); }, [] { FormPengaturan::passwordGate() = {}; }},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},

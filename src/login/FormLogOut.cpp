@@ -49,7 +49,7 @@ template <class StateAt> QString nextInCycle(const QString& text, int count, Sta
 
 } // namespace
 
-FormLogOut::FormLogOut(QWidget* parent) : QWidget(parent, Qt::Tool)
+FormLogOut::FormLogOut(QWidget* parent) : core::LogOutBox(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("FormLogOut"));
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -84,6 +84,15 @@ FormLogOut::FormLogOut(QWidget* parent) : QWidget(parent, Qt::Tool)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     timerLabel1_->start();
+}
+
+core::LogOutBox* FormLogOut::showBox()
+{
+    auto* box = new FormLogOut;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->load();
+    box->show();
+    return box;
 }
 
 void FormLogOut::load()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "core/WindowHooks.h"
 
 class QLabel;
 class QTimer;
@@ -10,10 +10,13 @@ namespace login {
 // The small wait box that stands over the main window while a log-out runs. It animates its
 // wait line and caption by itself every 300 ms; the main window writes the progress line
 // through setProgress() and closes the box at the end. The user cannot close it.
-class FormLogOut : public QWidget {
+class FormLogOut : public core::LogOutBox {
     Q_OBJECT
 public:
     explicit FormLogOut(QWidget* parent = nullptr);
+
+    // Makes, loads and shows a box that deletes itself when closed.
+    static core::LogOutBox* showBox();
 
     // The load: the wait line in the interface language, no Close, always-on-top from the
     // settings, the program font on both labels.
@@ -24,7 +27,7 @@ public:
 
     // The progress line: " Sedang menyimpan data . . . (42 %)" (English " Saving all data . . .
     // (42 %)").
-    void setProgress(int percent);
+    void setProgress(int percent) override;
 
 private:
     QLabel* label1_ = nullptr;

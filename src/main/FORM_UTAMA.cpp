@@ -9,15 +9,13 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
-#include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/TimeText.h"
+#include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
-#include "login/FormLogOut.h"
-#include "main/StandInEditor.h"
 #include "main/ToolCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -543,6 +541,17 @@ void FORM_UTAMA::setPanelText(int number, const QString& text)
         p->setText(text);
 }
 
+QString FORM_UTAMA::categoryCaption(core::DataCategory category) const
+{
+    return button(category)->text();
+}
+
+void FORM_UTAMA::showStatusNote(const QString& note)
+{
+    setPanelText(1, note);
+    panel(1)->setToolTip(note);
+}
+
 void FORM_UTAMA::SambungkanADODC_UTAMA()
 {
     reopenOnUser(core::UserConnection());
@@ -751,9 +760,9 @@ void FORM_UTAMA::cmBaru_Click()
             return;
         const core::NewRecordInfo& info = core::newRecordInfo(*current);
         const int language = core::UiLanguage();
-        const core::RecordEditorMaker& maker = core::recordEditorMaker();
-        QDialog* made = maker ? maker(*current, this) : nullptr;
-        const std::unique_ptr<QDialog> editor(made ? made : new StandInEditor(*current, this));
+        const std::unique_ptr<QDialog> editor(core::makeRecordEditor(*current, this));
+        if (!editor)
+            return;
         editor->setWindowTitle(info.title.in(language));
         if (info.banner.indonesian) {
             // The title is set first; a banner that cannot be loaded stops the command before the
@@ -795,8 +804,8 @@ void FORM_UTAMA::cmManage_Click()
         platform::MessageBox::question(this, QStringLiteral("Manage Data?"), kManageQuestion.in(language)) !=
             platform::MessageBox::Yes)
         return;
-    if (const core::ManageWindowShower& show = core::manageWindowShower())
-        core::guarded(this, [this, &show] { show(this); });
+    if (const auto& show = core::windowHooks().manageWindow)
+        core::guarded(this, [this, &show] { show(*this); });
 }
 
 void FORM_UTAMA::menuTampilkanPassword_Click()
@@ -835,7 +844,8 @@ void FORM_UTAMA::menuTabelFilter_Click()
         platform::MessageBox::exclamation(this, QString(), kFilterEmpty.in(core::UiLanguage()));
         return;
     }
-    // The column view of the list is not part of the program yet: nothing opens.
+    if (const auto& show = core::windowHooks().columnView)
+        core::guarded(this, [this, &show] { show(*this); });
 }
 
 bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
@@ -873,11 +883,8 @@ void FORM_UTAMA::menuLogOut_Click()
         QStringLiteral("\n(") + panelText(2) + QLatin1Char(')');
     if (platform::MessageBox::question(this, QStringLiteral("Log Out?"), text) != platform::MessageBox::Yes)
         return;
-    auto* box = new login::FormLogOut;
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->load();
-    box->show();
-    logOutBox_ = box;
+    if (const auto& show = core::windowHooks().logOutBox)
+        logOutBox_ = show();
     ProgressLogOut_->setValue(0);
     TimerProgress_->start();
     TimerProgress_Timer();
@@ -891,8 +898,8 @@ void FORM_UTAMA::TimerProgress_Timer()
     if (value >= 100)
         TimerProgress_->stop();
     ProgressLogOut_->setValue(value);
-    if (auto* box = qobject_cast<login::FormLogOut*>(logOutBox_.data()))
-        box->setProgress(value);
+    if (logOutBox_)
+        logOutBox_->setProgress(value);
     if (value < 100)
         return;
     if (logOutBox_)
@@ -907,8 +914,8 @@ void FORM_UTAMA::TimerProgress_Timer()
     model_->reload();
     close();
     deleteLater();
-    if (core::MainWindowHost::loginWindowShower())
-        core::MainWindowHost::loginWindowShower()();
+    if (const auto& show = core::windowHooks().loginWindow)
+        show();
 }
 
 void FORM_UTAMA::menuaPengaturan_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "core/MainWindowPort.h"
 #include "core/SettingsTarget.h"
 #include "db/Recordset.h"
 
@@ -23,6 +24,10 @@ namespace ui {
 class ThemedButton;
 }
 
+namespace core {
+class LogOutBox;
+}
+
 namespace main_window {
 
 // The window of a logged-in user: the ten category buttons in their two groups, the list of
@@ -33,7 +38,7 @@ namespace main_window {
 // looks and the timers. A user database that cannot be opened or read throws db::Error from
 // the constructor. The single-instance check and the binding the login does afterwards belong
 // to the host (MainWindowHost.h in this folder), which creates this window.
-class FORM_UTAMA : public QMainWindow, public core::SettingsTarget {
+class FORM_UTAMA : public QMainWindow, public core::SettingsTarget, public core::MainWindowPort {
     Q_OBJECT
 public:
     static constexpr int kPanelCount = 6;
@@ -77,7 +82,7 @@ public:
     // and the two category-dependent menu items, and appends the history entry. Throws db::Error
     // when the user database cannot be opened or read; what was done before stays done.
     // Windows that trap errors of their own (an editor's save, the manage window) call this.
-    void loadCategory(core::DataCategory category);
+    void loadCategory(core::DataCategory category) override;
     // The ten category buttons' loaders, as other windows name them.
     void cmIdentitasPribadi_Click() { loadCategory(core::DataCategory::IdentitasPribadi); }
     void cmBukuAlamat_Click() { loadCategory(core::DataCategory::BukuAlamat); }
@@ -90,7 +95,7 @@ public:
     void cmFTP_Click() { loadCategory(core::DataCategory::FTP); }
     void cmBlogging_Click() { loadCategory(core::DataCategory::Blogging); }
     // The category whose button is Selected; none before the first load.
-    std::optional<core::DataCategory> currentCategory() const;
+    std::optional<core::DataCategory> currentCategory() const override;
     // True while the list shows the passwords (the popup item offers to hide them).
     bool passwordsShown() const;
 
@@ -115,6 +120,12 @@ public:
     db::Recordset& ADODC_UTAMA() { return ADODC_UTAMA_; }
     db::Recordset& AdodcDataLogin() { return AdodcDataLogin_; }
     db::RecordsetModel* listModel() const { return model_; }
+
+    // core::MainWindowPort
+    QWidget* portWindow() override { return this; }
+    QString categoryCaption(core::DataCategory category) const override;
+    QString typedUserName() const override { return panelText(2); }
+    void showStatusNote(const QString& note) override;
 
     // core::SettingsTarget
     QWidget* targetWindow() override { return this; }
@@ -159,7 +170,7 @@ private:
     QProgressBar* ProgressLogOut_ = nullptr;
     QTimer* TimerWaktu_ = nullptr;
     QTimer* TimerProgress_ = nullptr;
-    QPointer<QWidget> logOutBox_;
+    QPointer<core::LogOutBox> logOutBox_;
     QTimer* timerDefaultTampilkanData_ = nullptr;
     std::array<QLabel*, kPanelCount> panels_{};
 };

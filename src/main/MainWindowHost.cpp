@@ -48,9 +48,9 @@ core::MainWindowHost::Outcome Host::showMainWindow(const QString& typedName)
     return Outcome::Shown;
 }
 
-QString Host::typedUserName() const
+core::MainWindowPort* Host::shownMainWindow() const
 {
-    return window_ ? window_->panelText(2) : QString();
+    return window_;
 }
 
 bool Host::CheckSoftware()
@@ -90,16 +90,6 @@ Host& install(platform::SingleInstance& instance)
     host = new Host(instance, &instance);
     core::MainWindowHost::installed() = host;
     return *host;
-}
-
-FORM_UTAMA* mainWindowOf(const QWidget* window)
-{
-    for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto* main = qobject_cast<FORM_UTAMA*>(w))
-            return main;
-    if (auto* host = dynamic_cast<Host*>(core::MainWindowHost::installed()))
-        return host->window();
-    return nullptr;
 }
 
 } // namespace main_window

@@ -26,7 +26,7 @@ public:
     ~Host() override;
 
     Outcome showMainWindow(const QString& typedName) override;
-    QString typedUserName() const override;
+    core::MainWindowPort* shownMainWindow() const override;
 
     // True when this is the only copy. Otherwise shows the "is running" box; the other copy has
     // already been asked to show itself.
@@ -42,10 +42,6 @@ private:
     platform::SingleInstance& instance_;
     QPointer<FORM_UTAMA> window_;
 };
-
-// The main window that `window` belongs to: the first main window among its owners, else the one
-// the installed host shows; null when there is none.
-FORM_UTAMA* mainWindowOf(const QWidget* window);
 
 // Installs the program's host (replacing one installed before); it lives as long as `instance`.
 Host& install(platform::SingleInstance& instance);

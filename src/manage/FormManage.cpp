@@ -5,12 +5,13 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
 #include "core/RecordEditors.h"
 #include "core/TimeText.h"
+#include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
-#include "main/FORM_UTAMA.h"
 #include "manage/ManageGridModel.h"
 #include "manage/ZoomEntry.h"
 #include "platform/MessageBox.h"
@@ -196,25 +197,7 @@ QString deleteQuestionText(DataCategory category, const QStringList& names, cons
 
 } // namespace
 
-FormManage::DialogShower& FormManage::sortDialogShower()
-{
-    static DialogShower shower;
-    return shower;
-}
-
-FormManage::DialogShower& FormManage::filterDialogShower()
-{
-    static DialogShower shower;
-    return shower;
-}
-
-FormManage::SearchShower& FormManage::searchDialogShower()
-{
-    static SearchShower shower;
-    return shower;
-}
-
-FormManage::FormManage(main_window::FORM_UTAMA* owner) : QDialog(owner), owner_(owner)
+FormManage::FormManage(core::MainWindowPort* owner) : QDialog(owner ? owner->portWindow() : nullptr), owner_(owner)
 {
     setObjectName(QStringLiteral("FormManage"));
     setWindowTitle(QStringLiteral("Manage Data"));
@@ -369,14 +352,12 @@ void FormManage::AturKontrol()
 
 QString FormManage::categoryCaption(DataCategory category) const
 {
-    const auto* b =
-        owner_ ? owner_->findChild<QAbstractButton*>(QLatin1String(core::categoryInfo(category).button)) : nullptr;
-    return b ? b->text() : core::categoryInfo(category).caption.in(core::UiLanguage());
+    return owner_ ? owner_->categoryCaption(category) : core::categoryInfo(category).caption.in(core::UiLanguage());
 }
 
 QString FormManage::userName() const
 {
-    return owner_ ? owner_->panelText(2) : QString();
+    return owner_ ? owner_->typedUserName() : QString();
 }
 
 void FormManage::AturDatabase()
@@ -467,8 +448,7 @@ void FormManage::cmEdit_Click()
     if (!category)
         return;
     core::guarded(this, [&] {
-        const core::RecordEditorMaker& maker = core::recordEditorMaker();
-        const std::unique_ptr<QDialog> editor(maker ? maker(*category, this) : nullptr);
+        const std::unique_ptr<QDialog> editor(core::makeRecordEditor(*category, this));
         core::RecordEditorUpdate* update = editor ? core::RecordEditorUpdate::of(editor.get()) : nullptr;
         if (!update)
             return; // the category has no editor yet
@@ -528,9 +508,7 @@ void FormManage::cmHapus_Click()
             MessageBox::information(this, kDeletedTitle.in(language), kDeletedText.in(language));
             const QString note = kDeletedNoteStart.in(language) + categoryCaption(*category) +
                                  kDeletedNoteMiddle.in(language) + core::timeOfDayText(platform::Clock::now().time());
-            owner_->setPanelText(1, note);
-            if (QLabel* panel = owner_->panel(1))
-                panel->setToolTip(note);
+            owner_->showStatusNote(note);
             if (!listsReloaded)
                 MessageBox::exclamation(this, kStaleTitle.in(language), kStaleText.in(language));
         } catch (...) {
@@ -548,7 +526,7 @@ void FormManage::cmSorot_Click()
         MessageBox::exclamation(this, QString(), kNothingToSort.in(core::UiLanguage()));
         return;
     }
-    if (const DialogShower& show = sortDialogShower())
+    if (const auto& show = core::windowHooks().sortDialog)
         core::guarded(this, [&] { show(*this); });
 }
 
@@ -560,7 +538,7 @@ void FormManage::cmFilter_Click()
         MessageBox::exclamation(this, QString(), kNothingToFilter.in(core::UiLanguage()));
         return;
     }
-    if (const DialogShower& show = filterDialogShower())
+    if (const auto& show = core::windowHooks().filterDialog)
         core::guarded(this, [&] { show(*this); });
 }
 
@@ -574,7 +552,7 @@ void FormManage::cmCari_Click()
     if (const auto category = owner_ ? owner_->currentCategory() : std::nullopt)
         caption = kSearchCaption.in(core::UiLanguage()) + userName() + QStringLiteral("(#") +
                   categoryCaption(*category) + QStringLiteral("))");
-    if (const SearchShower& show = searchDialogShower())
+    if (const auto& show = core::windowHooks().searchDialog)
         core::guarded(this, [&] { show(*this, caption); });
 }
 

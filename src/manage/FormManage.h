@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -15,8 +14,8 @@ class QMenu;
 class QSlider;
 class QTableView;
 
-namespace main_window {
-class FORM_UTAMA;
+namespace core {
+class MainWindowPort;
 }
 namespace ui {
 class ThemedButton;
@@ -30,8 +29,8 @@ class ManageGridModel;
 // The window in which the records of the current category are edited and deleted: the grid
 // of every column of the category's table (secrets in clear), seven commands, a right-click
 // menu and the row-height zoom. It is modal over the main window, which is its owner: the
-// window reads the current category, the category captions and the user's name there, and
-// calls its loader after a deletion.
+// window asks the main window's port for the current category, the category captions and the
+// user's name, and has it list the category again after a deletion.
 //
 // Creating the window runs its load (set-up, binding, colours, captions); a binding that
 // fails throws db::Error from the constructor.
@@ -41,7 +40,7 @@ class ManageGridModel;
 class FormManage : public QDialog {
     Q_OBJECT
 public:
-    explicit FormManage(main_window::FORM_UTAMA* owner);
+    explicit FormManage(core::MainWindowPort* owner);
     ~FormManage() override;
 
     // The load, in its order (the constructor runs these).
@@ -83,19 +82,11 @@ public:
     db::Recordset& AdodcMain() { return AdodcMain_; }
     QTableView* DataGrid1() const { return DataGrid1_; }
     ManageGridModel* gridModel() const { return model_; }
-    main_window::FORM_UTAMA* mainWindow() const { return owner_; }
+    core::MainWindowPort* mainWindow() const { return owner_; }
 
     // The category's name on its main-window button, in the current language.
     QString categoryCaption(core::DataCategory category) const;
     QString userName() const;
-
-    // What the later dialogs install: the sort and column-view dialogs open over `window`;
-    // the search dialog gets the caption the command made for it. None installed: nothing opens.
-    using DialogShower = std::function<void(FormManage& window)>;
-    using SearchShower = std::function<void(FormManage& window, const QString& caption)>;
-    static DialogShower& sortDialogShower();
-    static DialogShower& filterDialogShower();
-    static SearchShower& searchDialogShower();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,7 +107,7 @@ private:
     bool finishCellEdit();
     ui::ThemedButton* button(const char* name) const;
 
-    main_window::FORM_UTAMA* owner_;
+    core::MainWindowPort* owner_;
     db::Recordset AdodcMain_;
     ManageGridModel* model_ = nullptr;
     GridCellDelegate* cellDelegate_ = nullptr;

@@ -1,18 +1,21 @@
 #include "manage/ManageWindow.h"
 
-#include "core/RecordEditors.h"
-#include "main/FORM_UTAMA.h"
+#include "core/WindowHooks.h"
 #include "manage/FormManage.h"
 
 namespace manage {
 
-void install()
+void installWindowRows()
 {
-    core::manageWindowShower() = [](QWidget* owner) {
+    core::WindowHooks& hooks = core::windowHooks();
+    hooks.manageWindow = [](core::MainWindowPort& main) {
         // Made anew at every showing, so it always shows the category that is current now.
-        FormManage window(qobject_cast<main_window::FORM_UTAMA*>(owner));
+        FormManage window(&main);
         window.exec();
     };
+    hooks.sortDialog = [](FormManage&) {};
+    hooks.filterDialog = [](FormManage&) {};
+    hooks.searchDialog = [](FormManage&, const QString&) {};
 }
 
 } // namespace manage

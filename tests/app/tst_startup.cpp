@@ -1,13 +1,18 @@
 // The program's road from the login window to the main window, with the real main window.
 
+#include "core/FormPengaturan.h"
 #include "core/MainWindowHost.h"
+#include "core/RecordEditors.h"
 #include "core/Session.h"
+#include "core/WindowHooks.h"
 #include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
 #include "support/TestEnvironment.h"
+#include "windows/InstallWindows.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +65,54 @@ private slots:
         QVERIFY(core::Session::current().recordKey().isValid());
         QVERIFY(!w.isVisible()); // the login window waits, hidden, for the log-out
         delete main;
+    }
+
+    // The program fills every window hook at start: a hook left empty makes its command open
+    // nothing, and nothing else would tell.
+    void everyWindowHookIsInstalled()
+    {
+        env->createAccount("budiman", "rahasia-1"); // the login window reads the accounts
+        login::FormLogin w;
+        windows::installWindows(w);
+        const QStringList unset = core::unsetWindowHooks();
+        QVERIFY2(unset.isEmpty(), qPrintable("left empty: " + unset.join(", ")));
+        QVERIFY(core::FormPengaturan::passwordGate());
+    }
+
+    // Each category's row makes that category's editor: the ones the program has can take a
+    // record to edit, the others are stand-ins.
+    void eachCategoryGetsItsOwnEditor_data()
+    {
+        QTest::addColumn<core::DataCategory>("category");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<bool>("edits");
+        using C = core::DataCategory;
+        QTest::newRow("identity") << C::IdentitasPribadi << "Form_IDENTITAS_PRIBADI" << false;
+        QTest::newRow("address book") << C::BukuAlamat << "Form_BUKU_ALAMAT" << false;
+        QTest::newRow("birthday") << C::UlangTahun << "Form_ULANG_TAHUN" << false;
+        QTest::newRow("agenda") << C::Agenda << "Form_AGENDA" << false;
+        QTest::newRow("software") << C::RegistrasiSoftware << "Form_REGISTRASI_SOFTWARE" << false;
+        QTest::newRow("social") << C::JejaringSosial << "Form_JEJARING_SOSIAL" << true;
+        QTest::newRow("mail") << C::ElectronicMail << "Form_ELECTRONIC_MAIL" << true;
+        QTest::newRow("forum") << C::ForumInternet << "Form_FORUM_INTERNET" << true;
+        QTest::newRow("ftp") << C::FTP << "Form_FTP" << false;
+        QTest::newRow("blog") << C::Blogging << "Form_BLOGGING_WEBSITE" << false;
+    }
+    void eachCategoryGetsItsOwnEditor()
+    {
+        QFETCH(core::DataCategory, category);
+        QFETCH(QString, editor);
+        QFETCH(bool, edits);
+        env->createAccount("budiman", "rahasia-1");
+        QVERIFY(env->logIn("budiman", "rahasia-1"));
+        login::FormLogin w;
+        windows::installWindows(w);
+        QWidget owner;
+        const std::unique_ptr<QDialog> made(core::makeRecordEditor(category, &owner));
+        QVERIFY(made);
+        QCOMPARE(made->objectName(), editor);
+        QCOMPARE(made->parentWidget(), &owner);
+        QCOMPARE(core::RecordEditorUpdate::of(made.get()) != nullptr, edits);
     }
 
     void aWrongPasswordOpensNothing()

@@ -12,6 +12,7 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "support/FakeMainWindow.h"
 #include "support/HeldJobs.h"
 #include "support/TestEnvironment.h"
 #include "ui/WindowRules.h"
@@ -178,18 +179,6 @@ struct GateRun {
     QWidget* editorOwner = nullptr;
 };
 
-// The main window as the gate sees it: the name the user typed at the login.
-class TypedNameHost : public core::MainWindowHost {
-public:
-    QString typed;
-    Outcome showMainWindow(const QString& typedName) override
-    {
-        typed = typedName;
-        return Outcome::Shown;
-    }
-    QString typedUserName() const override { return typed; }
-};
-
 GateRun runGate(QWidget* settings, const QString& typed)
 {
     GateRun run;
@@ -230,7 +219,8 @@ GateRun runGate(QWidget* settings, const QString& typed)
 class TestPickLists : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnvironment> env;
-    TypedNameHost host;
+    // The main window as the gate sees it: the name the user typed at the login.
+    testsupport::FakeMainWindowHost host;
 
     void addTableRows()
     {

@@ -243,11 +243,10 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        editors::install();
+        editors::installWindowRows();
     }
     void cleanup()
     {
-        core::recordEditorMaker() = {};
         host.reset();
         instance.reset();
         env.reset();

@@ -13,6 +13,7 @@
 #include "db/RecordsetModel.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
+#include "main/WindowRows.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInHost.h"
 #include "support/TestEnvironment.h"
@@ -168,7 +169,11 @@ private:
     }
 
 private slots:
-    void init() { env_ = std::make_unique<TestEnvironment>(); }
+    void init()
+    {
+        env_ = std::make_unique<TestEnvironment>();
+        main_window::installWindowRows(); // the stand-in editors the New items open
+    }
     void cleanup()
     {
         host_.reset();

@@ -5,6 +5,7 @@
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/MainWindowPort.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Recordset.h"
@@ -122,8 +123,9 @@ private slots:
         QCOMPARE(w->windowTitle(), "Kestrana - " + account_.realName);
         QCOMPARE(w->panelText(1), ready);
         QCOMPARE(w->panelText(2), kTyped);
-        // What other windows read of it, through the host.
-        QCOMPARE(core::MainWindowHost::installed()->typedUserName(), kTyped);
+        // What other windows read of it, through the host and its port.
+        QCOMPARE(core::MainWindowHost::installed()->shownMainWindow(), w);
+        QCOMPARE(core::mainWindowOf(nullptr)->typedUserName(), kTyped);
         // The status line's tooltip is what it held before the load wrote it: nothing.
         QCOMPARE(w->panel(1)->toolTip(), QString());
         QCOMPARE(w->panel(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -532,7 +534,7 @@ private slots:
         QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::OtherCopyRuns);
         QCOMPARE(env_->boxes().size(), 1);
         QVERIFY(!host_->window());
-        QCOMPARE(host_->typedUserName(), QString());
+        QCOMPARE(host_->shownMainWindow(), nullptr);
         QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
         QTRY_COMPARE(raised.count(), 1);
     }

@@ -7,6 +7,7 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/Session.h"
+#include "core/WindowHooks.h"
 #include "login/FormLogOut.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
@@ -38,7 +39,8 @@ class TestLogOut : public QObject {
         testsupport::Account account;
         if (!testsupport::prepareLoggedInHost(*env, language, "budiman", "rahasia-1", account, instance, host))
             return nullptr;
-        core::MainWindowHost::loginWindowShower() = [this] { ++loginShown; };
+        core::windowHooks().loginWindow = [this] { ++loginShown; };
+        core::windowHooks().logOutBox = &login::FormLogOut::showBox;
         if (host->showMainWindow("Budiman") != core::MainWindowHost::Outcome::Shown)
             return nullptr;
         host->window()->timerDefaultTampilkanData_Timer();

@@ -5,8 +5,10 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"
+#include "core/WindowHooks.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
+#include "main/WindowRows.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInHost.h"
 #include "support/TestEnvironment.h"
@@ -59,7 +61,11 @@ class TestNewRecord : public QObject {
     QList<QStringList> history() { return env->rows(account.databasePath, "tbRiwayat"); }
 
 private slots:
-    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        main_window::installWindowRows();
+    }
     void cleanup()
     {
         host.reset();
@@ -167,12 +173,12 @@ private slots:
         QCOMPARE(int(history().size()), before);
     }
 
-    // The editors' subsystem installs its own editors; the command then opens those.
+    // An editor library replaces a category's stand-in; the command then opens its editor.
     void anInstalledEditorIsUsed()
     {
         FORM_UTAMA* w = mainWindow(1);
         QVERIFY(w);
-        core::recordEditorMaker() = [](DataCategory, QWidget* owner) {
+        core::windowHooks().editors[std::size_t(DataCategory::ElectronicMail)] = [](QWidget* owner) {
             auto* editor = new QDialog(owner);
             editor->setObjectName("RealEditor");
             return editor;

@@ -6,14 +6,18 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
+#include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
+#include "db/Error.h"
 #include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
 #include "main/FORM_UTAMA.h"
+#include "main/WindowRows.h"
 #include "manage/FormManage.h"
 #include "manage/ManageGridModel.h"
 #include "manage/ManageWindow.h"
 #include "manage/ZoomEntry.h"
+#include "support/FakeMainWindow.h"
 #include "support/LoggedInHost.h"
 #include "support/Pictures.h"
 #include "support/ReadsFailAfterWrite.h"
@@ -110,6 +114,14 @@ class TestFormManage : public QObject {
     {
         return w.DataGrid1()->model()->index(row, column).data().toString();
     }
+    // Every category's editor row made by `make`, which is told the category.
+    static void setEditors(const std::function<QDialog*(DataCategory, QWidget*)>& make)
+    {
+        for (const core::CategoryInfo& c : core::categoryTable())
+            core::windowHooks().editors[std::size_t(c.category)] = [make, category = c.category](QWidget* owner) {
+                return make(category, owner);
+            };
+    }
     static ui::ThemedButton* button(QWidget& w, const char* name)
     {
         return w.findChild<ui::ThemedButton*>(QLatin1String(name));
@@ -128,18 +140,12 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        editors::install(); // as the program does
-        FormManage::sortDialogShower() = {};
-        FormManage::filterDialogShower() = {};
-        FormManage::searchDialogShower() = {};
+        // As the program does.
+        main_window::installWindowRows();
+        editors::installWindowRows();
     }
     void cleanup()
     {
-        core::recordEditorMaker() = {};
-        core::manageWindowShower() = {};
-        FormManage::sortDialogShower() = {};
-        FormManage::filterDialogShower() = {};
-        FormManage::searchDialogShower() = {};
         host.reset();
         instance.reset();
         env.reset();
@@ -218,7 +224,7 @@ private slots:
     {
         FORM_UTAMA* main = mainWindow(0);
         QVERIFY(main);
-        manage::install();
+        manage::installWindowRows();
         store("tbUlangTahun", {markedRow("tbUlangTahun", "a")});
         main->loadCategory(DataCategory::UlangTahun);
         QString title;
@@ -440,10 +446,10 @@ private slots:
         main->loadCategory(DataCategory::UlangTahun);
         FormManage w(main);
         FakeEditor* made = nullptr;
-        core::recordEditorMaker() = [&](DataCategory, QWidget* owner) -> QDialog* {
+        setEditors([&](DataCategory, QWidget* owner) -> QDialog* {
             made = new FakeEditor(owner);
             return made;
-        };
+        });
         QLineEdit* editor = editCell(w, 1, 2);
         QVERIFY(editor);
         editor->setText("typed");
@@ -611,6 +617,43 @@ private slots:
         QCOMPARE(main->panel(1)->toolTip(), note);
     }
 
+    // The window asks the main window only through its port: the caption from the name as typed
+    // and the category's caption; after a delete, the category listed again and the note shown.
+    // A listing that fails is told, and the note still shows.
+    void aDeleteIsToldToTheMainWindowThroughItsPort_data()
+    {
+        QTest::addColumn<bool>("listingFails");
+        QTest::newRow("listed again") << false;
+        QTest::newRow("listing fails") << true;
+    }
+    void aDeleteIsToldToTheMainWindowThroughItsPort()
+    {
+        QFETCH(bool, listingFails);
+        env->useLocale("id_ID");
+        env->createAccount(kUser, "rahasia-1");
+        QVERIFY(env->logIn(kUser, "rahasia-1"));
+        store("tbUlangTahun", {{"Ani", "1", "a"}, {"Budi", "2", "b"}});
+        testsupport::FakeMainWindow main;
+        main.category = DataCategory::UlangTahun;
+        main.typedName = "BUDIMAN";
+        if (listingFails)
+            main.onLoad = [](DataCategory) { throw db::Error("busy"); };
+        FormManage w(&main);
+        QCOMPARE(w.windowTitle(), QString("Manage Data : @[BUDIMAN(#Ulang Tahun)]"));
+        QCOMPARE(w.parentWidget(), &main);
+        env->expectBox(Icon::Question, "Hapus data dengan 'Nama : Ani' ?", platform::MessageBox::Yes);
+        env->expectBox(Icon::Information, "Berhasil Dihapus");
+        if (listingFails)
+            env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok,
+                           QString("Data berhasil dihapus, tetapi daftar data tidak dapat dimuat ulang.\n"
+                                   "Daftar yang tampil mungkin belum menunjukkan data terbaru."));
+        w.cmHapus_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(main.loads, QList<DataCategory>{DataCategory::UlangTahun});
+        QCOMPARE(main.notes, QStringList{"Data pada akun 'Ulang Tahun' telah dihapus pada 10.20.30"});
+        QCOMPARE(stored("tbUlangTahun"), (QList<QStringList>{{"Budi", "2", "b"}}));
+    }
+
     // The refusals of an empty table; Search opens whatever the count, with its caption.
     void theCommandsOnAnEmptyTable_data()
     {
@@ -644,13 +687,13 @@ private slots:
         main->loadCategory(DataCategory::FTP);
         int opened = 0;
         QString searchCaption;
-        core::recordEditorMaker() = [&](DataCategory, QWidget*) -> QDialog* {
+        setEditors([&](DataCategory, QWidget*) -> QDialog* {
             ++opened;
             return nullptr;
-        };
-        FormManage::sortDialogShower() = [&](FormManage&) { ++opened; };
-        FormManage::filterDialogShower() = [&](FormManage&) { ++opened; };
-        FormManage::searchDialogShower() = [&](FormManage&, const QString& caption) { searchCaption = caption; };
+        });
+        core::windowHooks().sortDialog = [&](FormManage&) { ++opened; };
+        core::windowHooks().filterDialog = [&](FormManage&) { ++opened; };
+        core::windowHooks().searchDialog = [&](FormManage&, const QString& caption) { searchCaption = caption; };
         FormManage w(main);
         env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, edit);
         env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok, remove);
@@ -681,11 +724,11 @@ private slots:
         FormManage w(main);
         FakeEditor* made = nullptr;
         DataCategory askedFor = DataCategory::IdentitasPribadi;
-        core::recordEditorMaker() = [&](DataCategory c, QWidget* owner) -> QDialog* {
+        setEditors([&](DataCategory c, QWidget* owner) -> QDialog* {
             askedFor = c;
             made = new FakeEditor(owner);
             return made;
-        };
+        });
         w.gridModel()->sort(0, Qt::DescendingOrder); // as a sort would leave it
         w.gridModel()->setCurrentRow(2);             // the second of the equal rows
         const qint64 current = w.gridModel()->currentRowid();
@@ -713,8 +756,9 @@ private slots:
         QCOMPARE(cell(w, 2, 0), QString("Nama_Server-b"));
         QCOMPARE(env->pendingModalSteps(), 0);
 
-        // A category whose editor does not exist yet: Edit opens nothing and says nothing.
-        core::recordEditorMaker() = [](DataCategory, QWidget*) -> QDialog* { return nullptr; };
+        // A category whose editor does not exist yet (its stand-in): Edit opens nothing and says
+        // nothing.
+        main_window::installWindowRows();
         w.cmEdit_Click();
         QVERIFY(env->boxes().isEmpty());
     }

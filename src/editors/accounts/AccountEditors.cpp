@@ -1,6 +1,7 @@
 #include "editors/accounts/AccountEditors.h"
 
 #include "core/RecordEditors.h"
+#include "core/WindowHooks.h"
 
 namespace editors {
 namespace {
@@ -273,11 +274,13 @@ RecordEditor* makeEditor(core::DataCategory category, QWidget* owner)
     }
 }
 
-void install()
+void installWindowRows()
 {
-    core::recordEditorMaker() = [](core::DataCategory category, QWidget* owner) -> QDialog* {
-        return makeEditor(category, owner);
-    };
+    for (const DataCategory category :
+         {DataCategory::JejaringSosial, DataCategory::ElectronicMail, DataCategory::ForumInternet})
+        core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
+            return makeEditor(category, owner);
+        };
 }
 
 } // namespace editors

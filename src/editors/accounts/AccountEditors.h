@@ -13,7 +13,7 @@ const EditorDefinition& forumInternetEditor();
 // the program does not have yet.
 RecordEditor* makeEditor(core::DataCategory category, QWidget* owner);
 
-// Installs the record editors as what the main window's New command opens.
-void install();
+// Installs these editors as their categories' rows of the window hooks.
+void installWindowRows();
 
 } // namespace editors

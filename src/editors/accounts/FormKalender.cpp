@@ -3,10 +3,9 @@
 #include "core/CategoryListing.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowPort.h"
 #include "core/WindowLooks.h"
 #include "editors/accounts/RecordEditor.h"
-#include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
@@ -138,7 +137,7 @@ void FormKalender::Kalender_Changed()
 
 void FormKalender::cmOK_Click()
 {
-    main_window::FORM_UTAMA* main = main_window::mainWindowOf(this);
+    const core::MainWindowPort* main = core::mainWindowOf(this);
     const auto current = main ? main->currentCategory() : std::nullopt;
     if (!current || std::find(kDateCategories.begin(), kDateCategories.end(), *current) == kDateCategories.end())
         return;

@@ -5,13 +5,12 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "editors/accounts/FormKalender.h"
-#include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -697,7 +696,7 @@ void RecordEditor::afterSave(bool listsReloaded)
     const int language = core::UiLanguage();
     const core::MainSettings& settings = core::MainSettings::instance();
     if (settings.isOn(core::Setting::cekAutoRefresh))
-        if (main_window::FORM_UTAMA* main = main_window::mainWindowOf(this))
+        if (core::MainWindowPort* main = core::mainWindowOf(this))
             listsReloaded &= core::succeeds([&] { main->loadCategory(def_.category); });
     if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
         platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
@@ -754,10 +753,9 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
 
 RecordEditor* RecordEditor::openEditorOf(core::DataCategory category)
 {
-    const QString name = QLatin1String(core::categoryListing(category).editor);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* editor = qobject_cast<RecordEditor*>(w);
-            editor && editor->objectName() == name && editor->isVisible())
+            editor && editor->definition().category == category && editor->isVisible())
             return editor;
     return nullptr;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/DataCategory.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace core {
+
+// What the windows above the main window (the record editors, the manage window, the dialogs
+// they open) use of it; the main window implements it. Those windows never reach into its
+// widgets, so their tests can stand a small fake in its place.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+    // The window itself: the owner of the windows opened over it.
+    virtual QWidget* portWindow() = 0;
+    // The category whose button is selected; none before the first category is listed.
+    virtual std::optional<DataCategory> currentCategory() const = 0;
+    // A category's name on its button, in the language the window shows.
+    virtual QString categoryCaption(DataCategory category) const = 0;
+    // The user name as typed at the login, as the status bar shows it.
+    virtual QString typedUserName() const = 0;
+    // Lists a category, as its button does. Throws db::Error.
+    virtual void loadCategory(DataCategory category) = 0;
+    // Shows a note in the status bar's first panel, the whole note in its tip as well.
+    virtual void showStatusNote(const QString& note) = 0;
+};
+
+// The main window that `window` belongs to: the first one among its owners, else the one the
+// installed host shows; null when there is none.
+MainWindowPort* mainWindowOf(const QWidget* window);
+
+} // namespace core

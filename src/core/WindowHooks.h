@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/DataCategory.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QDialog;
+
+namespace manage {
+class FormManage;
+}
+
+namespace core {
+
+class MainWindowPort;
+
+// The box that shows the log-out's progress; it deletes itself when closed.
+class LogOutBox : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void setProgress(int percent) = 0;
+};
+
+// How a window opens a window of a higher layer: every such way, in one place. Each window
+// library fills its own rows when the program starts (installWindows); a row left empty opens
+// nothing.
+struct WindowHooks {
+    // Makes the record editor of one category, in insert mode, owned by `owner`. Its banner is
+    // its child button "Command1".
+    using EditorMaker = std::function<QDialog*(QWidget* owner)>;
+    // A dialog of the manage window, modal over it.
+    using ManageDialogShower = std::function<void(manage::FormManage& window)>;
+
+    std::array<EditorMaker, 10> editors; // by DataCategory
+    // The manage window, modal over the main window (once the Manage command's checks passed).
+    std::function<void(MainWindowPort& main)> manageWindow;
+    ManageDialogShower sortDialog;
+    ManageDialogShower filterDialog;
+    // The search dialog gets the caption the manage window's command made for it.
+    std::function<void(manage::FormManage& window, const QString& caption)> searchDialog;
+    // The column view of the main list, not blocking the main window.
+    std::function<void(MainWindowPort& main)> columnView;
+    // The login window again, after a log-out.
+    std::function<void()> loginWindow;
+    // Shows the log-out box and returns it.
+    std::function<LogOutBox*()> logOutBox;
+};
+
+// The hooks the program installed; all empty at start and after resetSharedState().
+WindowHooks& windowHooks();
+
+// The names of the hooks left empty ("editor JejaringSosial", "manageWindow"...); empty when
+// every hook is set.
+QStringList unsetWindowHooks();
+bool anyWindowHookSet();
+
+// The editor of `category` from its row, owned by `owner`; null when the row is empty or makes
+// none.
+QDialog* makeRecordEditor(DataCategory category, QWidget* owner);
+
+} // namespace core

@@ -1,0 +1,20 @@
+#include "login/WindowRows.h"
+
+#include "core/WindowHooks.h"
+#include "login/FormLogOut.h"
+#include "login/FormLogin.h"
+
+namespace login {
+
+void installWindowRows(FormLogin& loginWindow)
+{
+    core::WindowHooks& hooks = core::windowHooks();
+    hooks.loginWindow = [&loginWindow] {
+        loginWindow.show();
+        loginWindow.raise();
+        loginWindow.activateWindow();
+    };
+    hooks.logOutBox = &FormLogOut::showBox;
+}
+
+} // namespace login

@@ -1,0 +1,22 @@
+#include "windows/InstallWindows.h"
+
+#include "core/FormMasukkanPassword.h"
+#include "editors/accounts/AccountEditors.h"
+#include "login/WindowRows.h"
+#include "main/WindowRows.h"
+#include "manage/ManageWindow.h"
+
+namespace windows {
+
+void installWindows(login::FormLogin& loginWindow)
+{
+    // The settings window's "Set Internal Databases" asks for the password first.
+    core::FormMasukkanPassword::install();
+    login::installWindowRows(loginWindow);
+    // The stand-in editors first: an editor library replaces the rows it has editors for.
+    main_window::installWindowRows();
+    editors::installWindowRows();
+    manage::installWindowRows();
+}
+
+} // namespace windows
