@@ -45,10 +45,4 @@ const CategoryListing& categoryListing(DataCategory category);
 QList<db::RecordsetModel::Column> listColumns(DataCategory category, bool passwordsShown, int language,
                                               const db::Recordset& list);
 
-// Twips as the screen shows them: 15 to a pixel.
-constexpr int twipsToPixels(int twips)
-{
-    return twips / 15;
-}
-
 } // namespace core

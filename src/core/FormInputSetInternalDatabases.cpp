@@ -9,6 +9,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +41,7 @@ FormInputSetInternalDatabases::FormInputSetInternalDatabases(FormInternalDatabas
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("textInputSetInternalDatabases"));
     ui::setControlKind(text_, ui::ControlKind::XPText);
-    text_->setMinimumWidth(twipsToPixels(4500));
+    text_->setMinimumWidth(ui::twipsToPixels(4500));
     prompt_->setBuddy(text_);
     mode_ = new QLabel(this);
     mode_->setObjectName(QStringLiteral("LabelPenanda"));

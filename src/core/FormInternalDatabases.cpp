@@ -9,6 +9,7 @@
 #include "db/RecordsetModel.h"
 #include "platform/MessageBox.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -134,7 +135,7 @@ void FormInternalDatabases::build()
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
     // tbAgama's key column is 20 twips wide: hidden in effect, so the header must let it be.
     grid_->horizontalHeader()->setMinimumSectionSize(0);
-    grid_->setMinimumSize(twipsToPixels(7000), twipsToPixels(4000));
+    grid_->setMinimumSize(ui::twipsToPixels(7000), ui::twipsToPixels(4000));
     model_->followSelection(grid_->selectionModel());
 
     auto* buttons = new QHBoxLayout;
@@ -213,7 +214,7 @@ void FormInternalDatabases::cmbNamaTabel_Click()
         });
     }
     model_->reload();
-    grid_->setColumnWidth(0, twipsToPixels(chosenTable().firstColumnTwips));
+    grid_->setColumnWidth(0, ui::twipsToPixels(chosenTable().firstColumnTwips));
 }
 
 void FormInternalDatabases::reread()

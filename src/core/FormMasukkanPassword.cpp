@@ -15,6 +15,7 @@
 #include "ui/Captions.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     password_->setObjectName(QStringLiteral("textPassword"));
     addRow(0, "Label1", userName_);
     addRow(1, "Label3", password_);
-    grid->setColumnMinimumWidth(2, twipsToPixels(2535));
+    grid->setColumnMinimumWidth(2, ui::twipsToPixels(2535));
 
     auto* ok = new ui::ThemedButton(QString(), this);
     ok->setObjectName(QStringLiteral("cmOK"));

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ ui::ThemedButton* makeButton(const char* name, QWidget* parent)
 {
     auto* button = new ui::ThemedButton(QString(), parent);
     button->setObjectName(QLatin1String(name));
-    button->setMinimumWidth(twipsToPixels(1335));
+    button->setMinimumWidth(ui::twipsToPixels(1335));
     return button;
 }
 } // namespace
@@ -97,7 +98,7 @@ void FormRiwayatAktivitas::build()
     lv_->verticalHeader()->hide();
     lv_->verticalHeader()->setDefaultSectionSize(lv_->fontMetrics().height() + 4);
     lv_->horizontalHeader()->setHighlightSections(false);
-    lv_->setFixedSize(twipsToPixels(11415), twipsToPixels(4215));
+    lv_->setFixedSize(ui::twipsToPixels(11415), ui::twipsToPixels(4215));
     model_->followSelection(lv_->selectionModel());
 
     clear_ = makeButton("cmBersihkanRiwayat", this);
@@ -112,7 +113,7 @@ void FormRiwayatAktivitas::build()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lv_);
     layout->addLayout(buttons);
-    setFixedSize(QSize(twipsToPixels(11670), twipsToPixels(5055)).expandedTo(layout->sizeHint()));
+    setFixedSize(QSize(ui::twipsToPixels(11670), ui::twipsToPixels(5055)).expandedTo(layout->sizeHint()));
 
     connect(clear_, &QPushButton::clicked, this, &FormRiwayatAktivitas::cmBersihkanRiwayat_Click);
     connect(setting_, &QPushButton::clicked, this, &FormRiwayatAktivitas::cmSetting_Click);
@@ -161,7 +162,7 @@ void FormRiwayatAktivitas::AturKontrol()
         model_->setHeader(i, kColumns[i].header.in(language));
     MasukkanDataKeDalamTabel();
     for (int i = 0; i < int(std::size(kColumns)); ++i)
-        lv_->setColumnWidth(i, twipsToPixels(kColumns[i].widthTwips));
+        lv_->setColumnWidth(i, ui::twipsToPixels(kColumns[i].widthTwips));
     clear_->setEnabled(listed_ && model_->rowCount() > 0);
     setting_->setEnabled(listed_);
 }

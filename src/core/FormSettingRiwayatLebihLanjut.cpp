@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ FormSettingRiwayatLebihLanjut::FormSettingRiwayatLebihLanjut(QWidget* parent) : 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
     AmbilPengaturan();
-    setFixedSize(QSize(twipsToPixels(3960), twipsToPixels(1425)).expandedTo(sizeHint()));
+    setFixedSize(QSize(ui::twipsToPixels(3960), ui::twipsToPixels(1425)).expandedTo(sizeHint()));
 }
 
 void FormSettingRiwayatLebihLanjut::PENGATURAN_WARNA()

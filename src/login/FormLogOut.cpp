@@ -3,6 +3,7 @@
 #include "core/Language.h"
 #include "core/WindowLooks.h"
 #include "ui/Appearance.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,8 +18,8 @@ namespace {
 
 constexpr int kAnimationInterval = 300; // ms
 constexpr quint32 kBackColour = 0xE0E0E0;
-constexpr int kWidth = 3420 / 15; // twips to pixels
-constexpr int kHeight = 780 / 15;
+constexpr int kWidth = ui::twipsToPixels(3420);
+constexpr int kHeight = ui::twipsToPixels(780);
 
 const QString kCaption = QStringLiteral("LogOuting");
 
@@ -68,7 +69,7 @@ FormLogOut::FormLogOut(QWidget* parent) : core::LogOutBox(parent, Qt::Tool)
     label2_ = new QLabel(QStringLiteral("Sedang menyimpan data . . . (100%)"));
     label2_->setObjectName(QStringLiteral("Label2"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(240 / 15, 120 / 15, 240 / 15, 0);
+    layout->setContentsMargins(ui::twipsToPixels(240), ui::twipsToPixels(120), ui::twipsToPixels(240), 0);
     layout->setSpacing(0);
     layout->addWidget(label1_);
     layout->addWidget(label2_);

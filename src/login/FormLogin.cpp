@@ -18,6 +18,7 @@
 #include "ui/Captions.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -122,7 +123,7 @@ void FormLogin::build()
     textPassword_ = named(new QLineEdit, "textPassword");
     for (QLineEdit* box : {textPengguna_, textPassword_}) {
         ui::setControlKind(box, ui::ControlKind::XPText);
-        box->setMinimumWidth(2535 / 15);
+        box->setMinimumWidth(ui::twipsToPixels(2535));
     }
     ui::useStarMask(textPassword_);
     auto* label1 = named(new QLabel, "Label1");
@@ -143,7 +144,7 @@ void FormLogin::build()
     progress_ = named(new QProgressBar, "Progress");
     progress_->setRange(0, kProgressEnd);
     progress_->setTextVisible(false);
-    progress_->setFixedWidth(1215 / 15);
+    progress_->setFixedWidth(ui::twipsToPixels(1215));
     labelLogin_ = named(new QLabel(QStringLiteral("Loging...")), "LabelLogin");
     auto* mark = named(new QLabel(QStringLiteral("--Veltrano--")), "Label5");
     QFont markFont(QStringLiteral("Agency FB"), 8);

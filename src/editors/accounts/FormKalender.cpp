@@ -11,6 +11,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -22,7 +23,7 @@ namespace editors {
 namespace {
 
 using core::DataCategory;
-using core::twipsToPixels;
+using ui::twipsToPixels;
 
 // The categories whose editors have a date row, in the order OK looks for the current one.
 constexpr std::array kDateCategories = {

@@ -17,6 +17,7 @@
 #include "ui/Appearance.h"
 #include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 #include "ui/WindowRules.h"
 
 #include <QAbstractItemView>
@@ -38,7 +39,7 @@
 namespace editors {
 namespace {
 
-using core::twipsToPixels;
+using ui::twipsToPixels;
 
 constexpr int kMaxLength = 254;
 constexpr int kRowHeightTwips = 330;
