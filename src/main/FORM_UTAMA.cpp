@@ -97,13 +97,6 @@ const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
 
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
 
-const ui::Phrase kMonths[12] = {
-    {"Januari", "January"}, {"Februari", "February"}, {"Maret", "March"},
-    {"April", "April"},     {"Mei", "May"},           {"Juni", "June"},
-    {"Juli", "July"},       {"Agustus", "August"},    {"September", "September"},
-    {"Oktober", "October"}, {"November", "November"}, {"Desember", "December"},
-};
-
 // The popup item's caption is the state of the passwords in the list.
 const ui::Phrase kShowPasswords = {"Tampilkan Password", "Show Passwords"};
 const ui::Phrase kHidePasswords = {"Sembunyikan Password", "Hide Passwords"};
@@ -661,7 +654,8 @@ void FORM_UTAMA::bindLogin(const QString& typedName)
 
 QString FORM_UTAMA::dateText(const QDate& date, int language)
 {
-    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(kMonths[date.month() - 1].in(language)).arg(date.year());
+    const QString month = core::localeOf(language).standaloneMonthName(date.month(), QLocale::LongFormat);
+    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(month).arg(date.year());
 }
 
 void FORM_UTAMA::tick()
