@@ -31,7 +31,6 @@ struct CategoryListing {
     std::span<const ListColumn> shownColumns;
     ui::Phrase history;
     const char* editor;
-    ui::Phrase helpPage; // file names of the help pages, Indonesian / English
     const char* newMenuItem;
     ui::Phrase newMenuCaption;
 };

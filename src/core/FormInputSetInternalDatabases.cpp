@@ -26,15 +26,20 @@ const ui::Caption kCaptions[] = {
 const ui::Caption kAfterStoring[] = {
     {"cmBatal", {"Tutup", "Close"}},
 };
+
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Dialog | ui::kFixedFrame,
+    .size = {ui::Sizing::AtLeastDesign},
+};
+
 } // namespace
 
 FormInputSetInternalDatabases::FormInputSetInternalDatabases(FormInternalDatabases& editor)
     : QDialog(&editor), editor_(editor)
 {
     setObjectName(QStringLiteral("FormInputSetInternalDatabases"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    setAutoFillBackground(true);
 
     prompt_ = new QLabel(this);
     prompt_->setObjectName(QStringLiteral("Label1"));
@@ -86,7 +91,7 @@ void FormInputSetInternalDatabases::setUp(Mode mode, const QString& caption, con
     text_->setAccessibleName(prompt);
     mode_->setText(mode == Mode::Edit ? QStringLiteral("Edit") : QStringLiteral("Baru"));
     text_->setText(text);
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
 }
 
@@ -98,7 +103,7 @@ FormInputSetInternalDatabases::Mode FormInputSetInternalDatabases::mode() const
 void FormInputSetInternalDatabases::PENGATURAN_WARNA()
 {
     // The looks table gives this window no Close command.
-    Dress(this, WindowId::FormInputSetInternalDatabases);
+    Dress(this, kLook);
 }
 
 void FormInputSetInternalDatabases::PENGATURAN_BAHASA()

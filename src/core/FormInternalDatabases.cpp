@@ -8,6 +8,7 @@
 #include "core/WindowLooks.h"
 #include "db/RecordsetModel.h"
 #include "platform/MessageBox.h"
+#include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
 
@@ -81,6 +82,13 @@ const ui::Caption kCaptions[] = {
 };
 
 const QString kDeleteRule = QString(43, QLatin1Char('='));
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign},
+    .removeClose = false,
+};
+
 } // namespace
 
 const std::array<PickListView, 6>& pickListViews()
@@ -98,17 +106,15 @@ FormInternalDatabases::FormInternalDatabases(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormInternalDatabases"));
     // A fixed window without minimise and maximise; it keeps its Close command.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    setAutoFillBackground(true);
     build();
 
     // The load.
     AturKontrol();
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
 }
 
@@ -181,7 +187,7 @@ void FormInternalDatabases::AturKontrol()
 void FormInternalDatabases::PENGATURAN_WARNA()
 {
     // Colours, button theme, always-on-top and fonts; the Close command stays.
-    Dress(this, WindowId::FormInternalDatabases);
+    Dress(this, kLook);
 }
 
 void FormInternalDatabases::PENGATURAN_BAHASA()

@@ -34,16 +34,21 @@ const ui::Caption kCaptions[] = {
     {"cmOK", {"&OK", "&OK"}},
     {"cmBatal", {"Batal", "Cancel"}},
 };
+
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Tool | ui::kFixedFrame | Qt::WindowCloseButtonHint,
+    .size = {ui::Sizing::AtLeastDesign},
+    .removeClose = false,
+};
+
 } // namespace
 
 FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormMasukkanPassword"));
     // A fixed tool window without minimise and maximise; it keeps its Close command.
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    setAutoFillBackground(true);
 
     auto* grid = new QGridLayout;
     const auto addRow = [this, grid](int row, const char* labelName, QLineEdit* box) {
@@ -83,7 +88,7 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     AturKontrol();
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
 }
 
@@ -118,7 +123,7 @@ void FormMasukkanPassword::AturKontrol()
 void FormMasukkanPassword::PENGATURAN_WARNA()
 {
     // Colours, button theme, always-on-top and fonts; the Close command stays.
-    Dress(this, WindowId::FormMasukkanPassword);
+    Dress(this, kLook);
 }
 
 void FormMasukkanPassword::PENGATURAN_BAHASA()

@@ -10,6 +10,7 @@
 #include "core/WindowLooks.h"
 #include "db/RecordsetModel.h"
 #include "platform/MessageBox.h"
+#include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
@@ -64,20 +65,25 @@ ui::ThemedButton* makeButton(const char* name, QWidget* parent)
     button->setMinimumWidth(ui::twipsToPixels(1335));
     return button;
 }
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign, 11670, 5055},
+    .removeClose = false,
+};
+
 } // namespace
 
 FormRiwayatAktivitas::FormRiwayatAktivitas(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("FormRiwayatAktivitas"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     build();
     setUp(); // the load
 }
 
 void FormRiwayatAktivitas::build()
 {
-    setAutoFillBackground(true);
 
     model_ = new db::RecordsetModel(list_, this);
     QList<db::RecordsetModel::Column> columns;
@@ -113,7 +119,7 @@ void FormRiwayatAktivitas::build()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lv_);
     layout->addLayout(buttons);
-    setFixedSize(QSize(ui::twipsToPixels(11670), ui::twipsToPixels(5055)).expandedTo(layout->sizeHint()));
+    ui::fixWindowSize(this, kLook);
 
     connect(clear_, &QPushButton::clicked, this, &FormRiwayatAktivitas::cmBersihkanRiwayat_Click);
     connect(setting_, &QPushButton::clicked, this, &FormRiwayatAktivitas::cmSetting_Click);
@@ -198,7 +204,7 @@ void FormRiwayatAktivitas::MasukkanDataKeDalamTabel()
 void FormRiwayatAktivitas::PENGATURAN_WARNA()
 {
     // Colours, button theme, always-on-top and the program font; the window keeps its Close item.
-    Dress(this, WindowId::FormRiwayatAktivitas);
+    Dress(this, kLook);
 }
 
 void FormRiwayatAktivitas::PENGATURAN_BAHASA()

@@ -70,17 +70,23 @@ template <class T> T* named(T* object, const char* name)
     return object;
 }
 
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Window | ui::kFixedFrame,
+    .backColour = kDesignBackColour,
+    .size = {ui::Sizing::AtLeastDesign},
+};
+
 } // namespace
 
 FormLogin::FormLogin(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormLogin"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, kLook);
     setWindowTitle(QStringLiteral("Login"));
     endProgram_ = [](int exitCode) { QCoreApplication::exit(exitCode); };
     build();
     load();
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
 }
 
 FormLogin::~FormLogin()
@@ -173,11 +179,6 @@ void FormLogin::build()
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QPalette back = palette();
-    back.setColor(QPalette::Window, ui::fromBgr(kDesignBackColour));
-    setPalette(back);
-    setAutoFillBackground(true);
-
     timerProgress_ = named(new QTimer(this), "TimerProgress");
     timerProgress_->setInterval(kProgressInterval);
     connect(timerProgress_, &QTimer::timeout, this, &FormLogin::tick);
@@ -230,7 +231,7 @@ void FormLogin::AturKontrol()
 
 void FormLogin::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormLogin);
+    core::Dress(this, kLook);
 }
 
 void FormLogin::PENGATURAN_BAHASA()

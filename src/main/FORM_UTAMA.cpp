@@ -223,14 +223,35 @@ void reopenOnUser(db::Database& connection)
     }
 }
 
+// The buttons' pictures: the desktop icon theme's icon, else the program's own.
+constexpr ui::ButtonPicture kCategoryPictures[] = {
+    {"cmIdentitasPribadi", "user-info", "identity"},
+    {"cmBukuAlamat", "x-office-address-book", "address-book"},
+    {"cmUlangTahun", "emblem-favorite", "birthday"},
+    {"cmAgenda", "x-office-calendar", "agenda"},
+    {"cmRegistrasiSoftware", "dialog-password", "serial-key"},
+    {"cmJejaringSosial", "system-users", "social"},
+    {"cmElectronicMail", "internet-mail", "mail"},
+    {"cmForumInternet", "internet-group-chat", "forum"},
+    {"cmFTP", "folder-remote", "ftp"},
+    {"cmBlogging", "text-html", "blog"},
+};
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Window | ui::kFixedFrame | Qt::WindowCloseButtonHint,
+    .backColour = kWindowColour,
+    .kind = ui::WindowKind::MainWindow,
+    .colouredKinds = ui::ColourWindow | ui::ColourFrames | ui::ColourXPFrames,
+    .fonts = ui::FontKinds::ButtonsAndLabels,
+    .pictures = {kCategoryPictures},
+};
+
 } // namespace
 
 FORM_UTAMA::FORM_UTAMA(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FORM_UTAMA"));
     setWindowTitle(kCaptionPrefix);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     build();
 
     AturKontrol();
@@ -247,10 +268,6 @@ FORM_UTAMA::~FORM_UTAMA() = default;
 
 void FORM_UTAMA::build()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
     QFont design;
     design.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     design.setPointSizeF(9.75);
@@ -614,7 +631,7 @@ void FORM_UTAMA::PENGATURAN_BAHASA()
 void FORM_UTAMA::PENGATURAN_WARNA()
 {
     // Colours and button theme, with the window's Close rule, always-on-top and program font.
-    core::Dress(this, core::WindowId::FORM_UTAMA);
+    core::Dress(this, kLook);
     // The status panels are no labels of the window: they keep its design font.
     for (QLabel* p : panels_)
         p->setFont(font());
@@ -650,6 +667,11 @@ void FORM_UTAMA::bindLogin(const QString& typedName)
     ADODC_UTAMA_.open(QStringLiteral("Select * From tbJejaringSosial Order by Nama_Jejaring Asc;"));
     setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
     setPanelText(2, typedName);
+}
+
+const ui::WindowAppearance& FORM_UTAMA::targetLook() const
+{
+    return kLook;
 }
 
 QString FORM_UTAMA::dateText(const QDate& date, int language)

@@ -92,19 +92,23 @@ QHBoxLayout* row(std::initializer_list<QLabel*> labels)
     return line;
 }
 
+// The About box keeps its design colours and fonts and never stays on top: only no Close.
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kBackColour,
+    .colouredKinds = 0,
+    .hasColourPass = false,
+    .fonts = ui::FontKinds::None,
+    .applyAlwaysOnTop = false,
+};
+
 } // namespace
 
 FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormTentang"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, ui::fromBgr(kBackColour));
-    setPalette(back);
-    setAutoFillBackground(true);
-
     auto* group = new QGroupBox;
     group->setObjectName(QStringLiteral("AeroGroupBox1"));
     group->setStyleSheet(QStringLiteral("QGroupBox#AeroGroupBox1 { border: 1px solid #b5b5b5; border-radius: 4px;"
@@ -163,7 +167,7 @@ FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
 void FormTentang::load()
 {
     // The Close rule is all the dressing this box takes; it keeps its design colours and fonts.
-    core::Dress(this, core::WindowId::FormTentang);
+    core::Dress(this, kLook);
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
 }
 

@@ -31,20 +31,27 @@ const ui::Caption kCaptions[] = {
     {"cmTutup", {"&Tutup", "&Close"}},
 };
 
+constexpr ui::ButtonPicture kPictures[] = {
+    {"cmSimpan", "document-save", "save"},
+    {"cmSalin", "edit-copy", "copy"},
+    {"cmTutup", "window-close", "close"},
+};
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::Design, 5280, 3630},
+    .pictures = {kPictures},
+};
+
 } // namespace
 
 FormHasilPencarian::FormHasilPencarian(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormHasilPencarian"));
     setWindowTitle(QStringLiteral("Hasil Pencarian")); // the same in both languages
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setFixedSize(twipsToPixels(5280), twipsToPixels(3630));
+    ui::fixWindowSize(this, kLook);
 
     TextDitemukan_ = new QPlainTextEdit(QStringLiteral("XPText1"));
     TextDitemukan_->setObjectName(QStringLiteral("TextDitemukan"));
@@ -89,7 +96,7 @@ void FormHasilPencarian::AturKontrol()
 
 void FormHasilPencarian::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormHasilPencarian);
+    core::Dress(this, kLook);
 }
 
 void FormHasilPencarian::PENGATURAN_BAHASA()

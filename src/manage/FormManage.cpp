@@ -123,6 +123,28 @@ bool recordMovedMeanwhile()
     return false;
 }
 
+constexpr ui::Phrase kHelpPages[] = {{"Manage.html", "Manage1.html"}};
+constexpr ui::ButtonPicture kPictures[] = {
+    {"cmEdit", "document-edit", "edit"},
+    {"cmHapus", "edit-delete", "delete"},
+    {"cmSorot", "view-sort-ascending", "sort"},
+    {"cmFilter", "view-filter", "filter"},
+    {"cmCari", "edit-find", "find"},
+    {"cmBantuan", "help-contents", "help"},
+    {"cmTutup", "window-close", "close"},
+};
+// The window paints its command frame too; its zoom frame keeps its design colour. Its tall
+// command buttons show their pictures above the captions.
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::Design, kWindowWidth, kWindowHeight},
+    .helpPages = kHelpPages,
+    .kind = ui::WindowKind::ManageWindow,
+    .colouredKinds = ui::ColourWindow | ui::ColourXPFrames,
+    .pictures = {kPictures, 32, ui::ThemedButton::PicturePlace::AboveCaption},
+};
+
 } // namespace
 
 // The grid's cell editor takes no more than a field holds, or the whole stored value when that
@@ -199,8 +221,7 @@ FormManage::FormManage(core::MainWindowPort* owner) : QDialog(owner ? owner->por
 {
     setObjectName(QStringLiteral("FormManage"));
     setWindowTitle(QStringLiteral("Manage Data"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
     build();
 
@@ -214,11 +235,7 @@ FormManage::~FormManage() = default;
 
 void FormManage::build()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
+    ui::fixWindowSize(this, kLook);
 
     auto* whole = new QHBoxLayout(this);
     whole->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(105), twipsToPixels(120));
@@ -391,7 +408,7 @@ void FormManage::AturDatabase()
 
 void FormManage::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormManage);
+    core::Dress(this, kLook);
 }
 
 void FormManage::PENGATURAN_BAHASA()
@@ -557,7 +574,7 @@ void FormManage::cmCari_Click()
 
 void FormManage::cmBantuan_Click()
 {
-    core::OpenHelpPageOf(QStringLiteral("FormManage"), this);
+    core::OpenHelpPageOf(kLook, this);
 }
 
 void FormManage::cmTutup_Click()

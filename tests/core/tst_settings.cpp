@@ -46,6 +46,13 @@ public:
         groupHeader->setObjectName("cmAkunWeb");
     }
     QWidget* targetWindow() override { return &window; }
+    const ui::WindowAppearance& targetLook() const override
+    {
+        static constexpr ui::WindowAppearance look{.kind = ui::WindowKind::MainWindow,
+                                                   .colouredKinds = ui::ColourWindow,
+                                                   .fonts = ui::FontKinds::ButtonsAndLabels};
+        return look;
+    }
     void setGridLines(bool on) override
     {
         calls << "grid";

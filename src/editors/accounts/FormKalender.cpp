@@ -41,12 +41,21 @@ const ui::Caption kCaptions[] = {
     {"cmOK", {"&OK", "&OK"}},
 };
 
+constexpr ui::ButtonPicture kPictures[] = {
+    {"cmBatal", "dialog-cancel", "cancel"},
+    {"cmOK", "dialog-ok", "ok"},
+};
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+    .pictures = {kPictures},
+};
+
 } // namespace
 
 FormKalender::FormKalender(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormKalender"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
@@ -114,7 +123,7 @@ void FormKalender::AturKontrol()
 
 void FormKalender::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormKalender);
+    core::Dress(this, kLook);
     // The calendar takes the scheme's colour as the window does.
     const int scheme = core::MainSettings::instance().value(core::Setting::cmbWarnaTampilan);
     const auto& schemes = ui::ColourSchemeTable();

@@ -113,7 +113,7 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
 {
     setObjectName(QLatin1String(def_.windowName));
     setWindowTitle(QStringLiteral("--------------------"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, def_.look);
     setModal(true);
     data_.setConnection(core::UserConnection());
     build();
@@ -630,8 +630,7 @@ void RecordEditor::cmReset_Click()
 
 void RecordEditor::cmBantuan_Click()
 {
-    const ui::Phrase& pages = core::categoryListing(def_.category).helpPage;
-    core::OpenHelpPage(QString::fromUtf8(pages.indonesian), QString::fromUtf8(pages.english), this);
+    core::OpenHelpPageOf(def_.look, this);
 }
 
 void RecordEditor::cmBatal_Click()
