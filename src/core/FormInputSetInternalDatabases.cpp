@@ -102,7 +102,7 @@ FormInputSetInternalDatabases::Mode FormInputSetInternalDatabases::mode() const
 
 void FormInputSetInternalDatabases::PENGATURAN_WARNA()
 {
-    // The looks table gives this window no Close command.
+    // Its look gives this window no Close command.
     Dress(this, kLook);
 }
 

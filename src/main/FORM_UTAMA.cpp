@@ -620,7 +620,7 @@ void FORM_UTAMA::PENGATURAN_FORM()
     else if (stored == QLatin1String("False"))
         item->setChecked(false);
     showStatusBar(item->isChecked());
-    // Always-on-top comes with the window's looks (PENGATURAN_WARNA).
+    // Always-on-top comes with the window's look (PENGATURAN_WARNA).
 }
 
 void FORM_UTAMA::PENGATURAN_BAHASA()

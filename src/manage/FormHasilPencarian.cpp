@@ -91,7 +91,7 @@ FormHasilPencarian::~FormHasilPencarian() = default;
 
 void FormHasilPencarian::AturKontrol()
 {
-    // The Close rule, always-on-top and the fonts come with the window's looks.
+    // The Close rule, always-on-top and the fonts come with the window's look.
 }
 
 void FormHasilPencarian::PENGATURAN_WARNA()

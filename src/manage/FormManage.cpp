@@ -363,7 +363,7 @@ void FormManage::AturKontrol()
     LabelPersen_->setToolTip(kLabelTip.in(language));
     Slider1_->setToolTip(kSliderTip.in(language));
     // The menu is a popup only; the window shows no menu bar. The Close rule, always-on-top
-    // and the fonts come with the window's looks (PENGATURAN_WARNA).
+    // and the fonts come with the window's look (PENGATURAN_WARNA).
 }
 
 QString FormManage::categoryCaption(DataCategory category) const
