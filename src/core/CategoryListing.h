@@ -31,7 +31,6 @@ struct CategoryListing {
     std::span<const ListColumn> shownColumns;
     ui::Phrase history;
     const char* editor;
-    ui::Phrase helpPage; // file names of the help pages, Indonesian / English
     const char* newMenuItem;
     ui::Phrase newMenuCaption;
 };
@@ -44,11 +43,5 @@ const CategoryListing& categoryListing(DataCategory category);
 // a software serial key is listed in clear, as its category shows it.
 QList<db::RecordsetModel::Column> listColumns(DataCategory category, bool passwordsShown, int language,
                                               const db::Recordset& list);
-
-// Twips as the screen shows them: 15 to a pixel.
-constexpr int twipsToPixels(int twips)
-{
-    return twips / 15;
-}
 
 } // namespace core

@@ -9,6 +9,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,22 +26,27 @@ const ui::Caption kCaptions[] = {
 const ui::Caption kAfterStoring[] = {
     {"cmBatal", {"Tutup", "Close"}},
 };
+
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Dialog | ui::kFixedFrame,
+    .size = {ui::Sizing::AtLeastDesign},
+};
+
 } // namespace
 
 FormInputSetInternalDatabases::FormInputSetInternalDatabases(FormInternalDatabases& editor)
     : QDialog(&editor), editor_(editor)
 {
     setObjectName(QStringLiteral("FormInputSetInternalDatabases"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    setAutoFillBackground(true);
 
     prompt_ = new QLabel(this);
     prompt_->setObjectName(QStringLiteral("Label1"));
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("textInputSetInternalDatabases"));
     ui::setControlKind(text_, ui::ControlKind::XPText);
-    text_->setMinimumWidth(twipsToPixels(4500));
+    text_->setMinimumWidth(ui::twipsToPixels(4500));
     prompt_->setBuddy(text_);
     mode_ = new QLabel(this);
     mode_->setObjectName(QStringLiteral("LabelPenanda"));
@@ -85,7 +91,7 @@ void FormInputSetInternalDatabases::setUp(Mode mode, const QString& caption, con
     text_->setAccessibleName(prompt);
     mode_->setText(mode == Mode::Edit ? QStringLiteral("Edit") : QStringLiteral("Baru"));
     text_->setText(text);
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
 }
 
@@ -96,8 +102,8 @@ FormInputSetInternalDatabases::Mode FormInputSetInternalDatabases::mode() const
 
 void FormInputSetInternalDatabases::PENGATURAN_WARNA()
 {
-    // The looks table gives this window no Close command.
-    Dress(this, WindowId::FormInputSetInternalDatabases);
+    // Its look gives this window no Close command.
+    Dress(this, kLook);
 }
 
 void FormInputSetInternalDatabases::PENGATURAN_BAHASA()

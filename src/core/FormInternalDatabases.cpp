@@ -8,7 +8,9 @@
 #include "core/WindowLooks.h"
 #include "db/RecordsetModel.h"
 #include "platform/MessageBox.h"
+#include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -80,6 +82,13 @@ const ui::Caption kCaptions[] = {
 };
 
 const QString kDeleteRule = QString(43, QLatin1Char('='));
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign},
+    .removeClose = false,
+};
+
 } // namespace
 
 const std::array<PickListView, 6>& pickListViews()
@@ -97,17 +106,15 @@ FormInternalDatabases::FormInternalDatabases(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormInternalDatabases"));
     // A fixed window without minimise and maximise; it keeps its Close command.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    setAutoFillBackground(true);
     build();
 
     // The load.
     AturKontrol();
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
 }
 
@@ -134,7 +141,7 @@ void FormInternalDatabases::build()
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
     // tbAgama's key column is 20 twips wide: hidden in effect, so the header must let it be.
     grid_->horizontalHeader()->setMinimumSectionSize(0);
-    grid_->setMinimumSize(twipsToPixels(7000), twipsToPixels(4000));
+    grid_->setMinimumSize(ui::twipsToPixels(7000), ui::twipsToPixels(4000));
     model_->followSelection(grid_->selectionModel());
 
     auto* buttons = new QHBoxLayout;
@@ -180,7 +187,7 @@ void FormInternalDatabases::AturKontrol()
 void FormInternalDatabases::PENGATURAN_WARNA()
 {
     // Colours, button theme, always-on-top and fonts; the Close command stays.
-    Dress(this, WindowId::FormInternalDatabases);
+    Dress(this, kLook);
 }
 
 void FormInternalDatabases::PENGATURAN_BAHASA()
@@ -213,7 +220,7 @@ void FormInternalDatabases::cmbNamaTabel_Click()
         });
     }
     model_->reload();
-    grid_->setColumnWidth(0, twipsToPixels(chosenTable().firstColumnTwips));
+    grid_->setColumnWidth(0, ui::twipsToPixels(chosenTable().firstColumnTwips));
 }
 
 void FormInternalDatabases::reread()

@@ -15,6 +15,7 @@
 #include "ui/Captions.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,16 +34,21 @@ const ui::Caption kCaptions[] = {
     {"cmOK", {"&OK", "&OK"}},
     {"cmBatal", {"Batal", "Cancel"}},
 };
+
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Tool | ui::kFixedFrame | Qt::WindowCloseButtonHint,
+    .size = {ui::Sizing::AtLeastDesign},
+    .removeClose = false,
+};
+
 } // namespace
 
 FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormMasukkanPassword"));
     // A fixed tool window without minimise and maximise; it keeps its Close command.
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    setAutoFillBackground(true);
 
     auto* grid = new QGridLayout;
     const auto addRow = [this, grid](int row, const char* labelName, QLineEdit* box) {
@@ -60,7 +66,7 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     password_->setObjectName(QStringLiteral("textPassword"));
     addRow(0, "Label1", userName_);
     addRow(1, "Label3", password_);
-    grid->setColumnMinimumWidth(2, twipsToPixels(2535));
+    grid->setColumnMinimumWidth(2, ui::twipsToPixels(2535));
 
     auto* ok = new ui::ThemedButton(QString(), this);
     ok->setObjectName(QStringLiteral("cmOK"));
@@ -82,7 +88,7 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     AturKontrol();
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
 }
 
@@ -117,7 +123,7 @@ void FormMasukkanPassword::AturKontrol()
 void FormMasukkanPassword::PENGATURAN_WARNA()
 {
     // Colours, button theme, always-on-top and fonts; the Close command stays.
-    Dress(this, WindowId::FormMasukkanPassword);
+    Dress(this, kLook);
 }
 
 void FormMasukkanPassword::PENGATURAN_BAHASA()

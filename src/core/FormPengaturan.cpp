@@ -95,6 +95,23 @@ void addListRow(QGridLayout* grid, int row, const ListRow& r, QComboBox* list)
     grid->addWidget(colon, row, 1);
     grid->addWidget(list, row, 2);
 }
+
+// One help page per tab.
+constexpr ui::Phrase kHelpPages[] = {
+    {"Umum.html", "General.html"},
+    {"System.html", "System1.html"},
+    {"Penampilan.html", "Appearance.html"},
+};
+// The window's design size, grown to fit the captions.
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::AtLeastDesign, 5415, 4560},
+    .helpPages = kHelpPages,
+    .kind = ui::WindowKind::SettingsWindow,
+    .colouredKinds = ui::ColourXPFrames | ui::ColourCheckBoxes | ui::ColourActiveTab,
+};
+
 } // namespace
 
 std::function<void(QWidget*)>& FormPengaturan::passwordGate()
@@ -107,21 +124,15 @@ FormPengaturan::FormPengaturan(QWidget* parent, SettingsTarget* mainWindow) : QD
 {
     setObjectName(QStringLiteral("FormPengaturan"));
     setWindowTitle(QStringLiteral("Pengaturan"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     build();
     AturKontrol();
     PENGATURAN_BAHASA();
-    setFixedSize(sizeHint().expandedTo(QSize(361, 304))); // the window's design size, grown to fit the captions
+    ui::fixWindowSize(this, kLook);
 }
 
 void FormPengaturan::build()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
-
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("XTab1"));
 
@@ -267,7 +278,7 @@ void FormPengaturan::PengaturanFormIni()
 {
     // Its colours, button theme and always-on-top, and the set-up tail: no Close command, the
     // program font.
-    Dress(this, WindowId::FormPengaturan);
+    Dress(this, kLook);
 }
 
 void FormPengaturan::PENGATURAN_BAHASA()
@@ -279,7 +290,7 @@ void FormPengaturan::PengaturanFORM_UTAMA()
 {
     if (!main_ || !main_->targetWindow())
         return;
-    Dress(main_->targetWindow(), WindowId::FORM_UTAMA, Dressing::ColoursAndPlacement);
+    Dress(main_->targetWindow(), main_->targetLook(), Dressing::ColoursAndPlacement);
     main_->setGridLines(settingOn(Setting::cekGarisGrid));
 }
 
@@ -326,8 +337,7 @@ void FormPengaturan::cmBantuan_Click()
         else if (caption == QLatin1String("Address Book"))
             pageLanguage = 1;
     }
-    const HelpPages pages = HelpPagesFor(QStringLiteral("FormPengaturan%1").arg(tabs_->currentIndex()));
-    OpenHelpPage(pages.indonesian, pages.english, this, pageLanguage);
+    OpenHelpPageOf(kLook, this, std::size_t(tabs_->currentIndex()), pageLanguage);
 }
 
 void FormPengaturan::cmSID_Click()

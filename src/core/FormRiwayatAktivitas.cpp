@@ -10,8 +10,10 @@
 #include "core/WindowLooks.h"
 #include "db/RecordsetModel.h"
 #include "platform/MessageBox.h"
+#include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -60,23 +62,28 @@ ui::ThemedButton* makeButton(const char* name, QWidget* parent)
 {
     auto* button = new ui::ThemedButton(QString(), parent);
     button->setObjectName(QLatin1String(name));
-    button->setMinimumWidth(twipsToPixels(1335));
+    button->setMinimumWidth(ui::twipsToPixels(1335));
     return button;
 }
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign, 11670, 5055},
+    .removeClose = false,
+};
+
 } // namespace
 
 FormRiwayatAktivitas::FormRiwayatAktivitas(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("FormRiwayatAktivitas"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     build();
     setUp(); // the load
 }
 
 void FormRiwayatAktivitas::build()
 {
-    setAutoFillBackground(true);
 
     model_ = new db::RecordsetModel(list_, this);
     QList<db::RecordsetModel::Column> columns;
@@ -97,7 +104,7 @@ void FormRiwayatAktivitas::build()
     lv_->verticalHeader()->hide();
     lv_->verticalHeader()->setDefaultSectionSize(lv_->fontMetrics().height() + 4);
     lv_->horizontalHeader()->setHighlightSections(false);
-    lv_->setFixedSize(twipsToPixels(11415), twipsToPixels(4215));
+    lv_->setFixedSize(ui::twipsToPixels(11415), ui::twipsToPixels(4215));
     model_->followSelection(lv_->selectionModel());
 
     clear_ = makeButton("cmBersihkanRiwayat", this);
@@ -112,7 +119,7 @@ void FormRiwayatAktivitas::build()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lv_);
     layout->addLayout(buttons);
-    setFixedSize(QSize(twipsToPixels(11670), twipsToPixels(5055)).expandedTo(layout->sizeHint()));
+    ui::fixWindowSize(this, kLook);
 
     connect(clear_, &QPushButton::clicked, this, &FormRiwayatAktivitas::cmBersihkanRiwayat_Click);
     connect(setting_, &QPushButton::clicked, this, &FormRiwayatAktivitas::cmSetting_Click);
@@ -161,7 +168,7 @@ void FormRiwayatAktivitas::AturKontrol()
         model_->setHeader(i, kColumns[i].header.in(language));
     MasukkanDataKeDalamTabel();
     for (int i = 0; i < int(std::size(kColumns)); ++i)
-        lv_->setColumnWidth(i, twipsToPixels(kColumns[i].widthTwips));
+        lv_->setColumnWidth(i, ui::twipsToPixels(kColumns[i].widthTwips));
     clear_->setEnabled(listed_ && model_->rowCount() > 0);
     setting_->setEnabled(listed_);
 }
@@ -197,7 +204,7 @@ void FormRiwayatAktivitas::MasukkanDataKeDalamTabel()
 void FormRiwayatAktivitas::PENGATURAN_WARNA()
 {
     // Colours, button theme, always-on-top and the program font; the window keeps its Close item.
-    Dress(this, WindowId::FormRiwayatAktivitas);
+    Dress(this, kLook);
 }
 
 void FormRiwayatAktivitas::PENGATURAN_BAHASA()

@@ -6,8 +6,10 @@
 #include "core/Language.h"
 #include "core/WindowLooks.h"
 #include "platform/SettingsStore.h"
+#include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,15 +28,19 @@ const ui::Caption kCaptions[] = {
     {"cmOK", {"&OK", "&OK"}},
 };
 const QStringList kLanguages = {QStringLiteral("Bahasa Indonesia"), QStringLiteral("Bahasa Inggris")};
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign, 3960, 1425},
+};
+
 } // namespace
 
 FormSettingRiwayatLebihLanjut::FormSettingRiwayatLebihLanjut(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSettingRiwayatLebihLanjut"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    setAutoFillBackground(true);
 
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -66,12 +72,12 @@ FormSettingRiwayatLebihLanjut::FormSettingRiwayatLebihLanjut(QWidget* parent) : 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
     AmbilPengaturan();
-    setFixedSize(QSize(twipsToPixels(3960), twipsToPixels(1425)).expandedTo(sizeHint()));
+    ui::fixWindowSize(this, kLook);
 }
 
 void FormSettingRiwayatLebihLanjut::PENGATURAN_WARNA()
 {
-    Dress(this, WindowId::FormSettingRiwayatLebihLanjut);
+    Dress(this, kLook);
 }
 
 void FormSettingRiwayatLebihLanjut::PENGATURAN_BAHASA()

@@ -87,9 +87,10 @@ bool MainSettings::accepts(const SettingInfo& info, int value)
 void MainSettings::load() const
 {
     loaded_ = true;
+    const platform::SettingsStore::Section section = platform::SettingsStore::readSection(kSection);
     for (const SettingInfo& info : settingTable()) {
         values_[std::size_t(info.setting)] = info.defaultValue;
-        const QString stored = platform::SettingsStore::read(kSection, QLatin1String(info.key), QString());
+        const QString stored = section.read(QLatin1String(info.key));
         bool ok = false;
         const int v = stored.trimmed().toInt(&ok);
         if (ok && accepts(info, v))

@@ -139,42 +139,16 @@ void CreateUserDatabase()
     db::createUserDatabase(BuildFolder, BuildFileName);
 }
 
-HelpPages HelpPagesFor(const QString& windowName)
-{
-    static const QList<QPair<QString, HelpPages>> table = {
-        {"FormBuatAkunBaru", {"BuatAkunBaru.html", "CreateNewAccount.html"}},
-        {"FormPengaturan0", {"Umum.html", "General.html"}},
-        {"FormPengaturan1", {"System.html", "System1.html"}},
-        {"FormPengaturan2", {"Penampilan.html", "Appearance.html"}},
-        {"Form_JEJARING_SOSIAL", {"JejaringSosial.html", "SocialNetwork.html"}},
-        {"Form_ELECTRONIC_MAIL", {"EMail.html", "EMail1.html"}},
-        {"Form_FORUM_INTERNET", {"ForumInternet.html", "InternetForum.html"}},
-        {"Form_FTP", {"FileTransferProtocol.html", "FileTransferProtocol1.html"}},
-        {"Form_BLOGGING_WEBSITE", {"BloggingSite.html", "BloggingSite1.html"}},
-        {"Form_BUKU_ALAMAT", {"BukuAlamat.html", "AddressBook.html"}},
-        {"Form_ULANG_TAHUN", {"UlangTahun.html", "Birthday.html"}},
-        {"Form_AGENDA", {"Agenda.html", "Agenda1.html"}},
-        {"Form_REGISTRASI_SOFTWARE", {"SerialSoftware.html", "SoftwareRegistration.html"}},
-        {"Form_IDENTITAS_PRIBADI", {"IdentitasPribadi.html", "PersonalBiodata.html"}},
-        {"FormManage", {"Manage.html", "Manage1.html"}},
-        {"FormCari", {"Cari.html", "Search.html"}},
-    };
-    for (const auto& entry : table)
-        if (entry.first == windowName)
-            return entry.second;
-    return {};
-}
-
 void OpenHelpCentre(QWidget* parent)
 {
     const QString index = QStringLiteral("index.html");
     OpenHelpPage(index, index, parent);
 }
 
-void OpenHelpPageOf(const QString& windowName, QWidget* parent)
+void OpenHelpPageOf(const ui::WindowAppearance& look, QWidget* parent, std::size_t page, int pageLanguage)
 {
-    const HelpPages pages = HelpPagesFor(windowName);
-    OpenHelpPage(pages.indonesian, pages.english, parent);
+    const ui::Phrase pages = page < look.helpPages.size() ? look.helpPages[page] : ui::Phrase{"", ""};
+    OpenHelpPage(QString::fromUtf8(pages.indonesian), QString::fromUtf8(pages.english), parent, pageLanguage);
 }
 
 QString HelpPagePath(const QString& page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Appearance.h"
+
 #include <QString>
 #include <exception>
 
@@ -58,14 +60,10 @@ void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWi
                   int pageLanguage = -1);
 // The help centre: the help index, one page for both languages.
 void OpenHelpCentre(QWidget* parent = nullptr);
-// The help pages of the windows that have a help command (the settings window has one
-// per tab: "FormPengaturan0".."FormPengaturan2").
-struct HelpPages {
-    QString indonesian;
-    QString english;
-};
-HelpPages HelpPagesFor(const QString& windowName);
-void OpenHelpPageOf(const QString& windowName, QWidget* parent = nullptr);
+// The help command of a window whose look lists its help pages (a window with tabs has one
+// page per tab).
+void OpenHelpPageOf(const ui::WindowAppearance& look, QWidget* parent = nullptr, std::size_t page = 0,
+                    int pageLanguage = -1);
 // The page's path as OpenHelpPage builds it.
 QString HelpPagePath(const QString& page);
 

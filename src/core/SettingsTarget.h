@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Appearance.h"
+
 #include <QString>
 
 class QWidget;
@@ -11,6 +13,8 @@ class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
     virtual QWidget* targetWindow() = 0;
+    // The main window's look, which the settings OK dresses it in again.
+    virtual const ui::WindowAppearance& targetLook() const = 0;
     virtual void setGridLines(bool on) = 0;
     // The main window's captions in the language now chosen.
     virtual void PENGATURAN_BAHASA() = 0;

@@ -22,13 +22,19 @@ const ui::Caption kCaptions[] = {
     {"cmOK", {"OK/Simpan", "OK/Save"}},
 };
 
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign, 4200, 1650},
+    .fonts = ui::FontKinds::ButtonsAndLabels,
+    .removeClose = false,
+};
+
 } // namespace
 
 FormAgamaAnda::FormAgamaAnda(FormBuatAkunBaru& accountWindow) : QDialog(&accountWindow), account_(accountWindow)
 {
     setObjectName(QStringLiteral("FormAgamaAnda"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
 
     auto* prompt = new QLabel;
     prompt->setObjectName(QStringLiteral("Label1"));
@@ -53,12 +59,12 @@ FormAgamaAnda::FormAgamaAnda(FormBuatAkunBaru& accountWindow) : QDialog(&account
     text_->clear();
     PENGATURAN_WARNA(); // colours, theme, always-on-top, fonts; the Close command stays
     PENGATURAN_BAHASA();
-    setFixedSize(sizeHint().expandedTo(QSize(280, 110)));
+    ui::fixWindowSize(this, kLook);
 }
 
 void FormAgamaAnda::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormAgamaAnda);
+    core::Dress(this, kLook);
 }
 
 void FormAgamaAnda::PENGATURAN_BAHASA()

@@ -213,6 +213,15 @@ QComboBox* list(const char* name)
     return box;
 }
 
+constexpr ui::Phrase kHelpPages[] = {{"BuatAkunBaru.html", "CreateNewAccount.html"}};
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign},
+    .helpPages = kHelpPages,
+    .kind = ui::WindowKind::AccountCreation,
+    .colouredKinds = ui::ColourWindow | ui::ColourFrames | ui::ColourCheckBoxes,
+};
+
 } // namespace
 
 QStringList FormBuatAkunBaru::builtInQuestions(int language)
@@ -226,12 +235,11 @@ QStringList FormBuatAkunBaru::builtInQuestions(int language)
 FormBuatAkunBaru::FormBuatAkunBaru(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormBuatAkunBaru"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     build();
     AturKontrol();
     PENGATURAN_WARNA();
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
 }
 
 QLineEdit* FormBuatAkunBaru::box(const char* name) const
@@ -446,7 +454,7 @@ void FormBuatAkunBaru::PENGATURAN_WARNA()
 {
     // Colours, button theme (the bottom row keeps its own colour under theme 0), no Close
     // command, always-on-top and the program font.
-    core::Dress(this, core::WindowId::FormBuatAkunBaru);
+    core::Dress(this, kLook);
 }
 
 void FormBuatAkunBaru::PengaturanBahasa()
@@ -695,7 +703,7 @@ void FormBuatAkunBaru::menuExport_Click()
 
 void FormBuatAkunBaru::menuPB_Click()
 {
-    core::OpenHelpPageOf(objectName(), this);
+    core::OpenHelpPageOf(kLook, this);
 }
 
 void FormBuatAkunBaru::menuKW_Click()

@@ -3,6 +3,7 @@
 #include "core/Language.h"
 #include "core/WindowLooks.h"
 #include "ui/Appearance.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,8 +18,10 @@ namespace {
 
 constexpr int kAnimationInterval = 300; // ms
 constexpr quint32 kBackColour = 0xE0E0E0;
-constexpr int kWidth = 3420 / 15; // twips to pixels
-constexpr int kHeight = 780 / 15;
+constexpr int kWidthTwips = 3420;
+constexpr int kHeightTwips = 780;
+constexpr int kWidth = ui::twipsToPixels(kWidthTwips);
+constexpr int kHeight = ui::twipsToPixels(kHeightTwips);
 
 const QString kCaption = QStringLiteral("LogOuting");
 
@@ -47,33 +50,35 @@ template <class StateAt> QString nextInCycle(const QString& text, int count, Sta
     return text;
 }
 
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Tool | ui::kFixedFrame | Qt::WindowCloseButtonHint,
+    .backColour = kBackColour,
+    .size = {ui::Sizing::Design, kWidthTwips, kHeightTwips},
+    .colouredKinds = 0,
+    .hasColourPass = false,
+};
+
 } // namespace
 
 FormLogOut::FormLogOut(QWidget* parent) : core::LogOutBox(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("FormLogOut"));
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setWindowTitle(kCaption);
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(9.75);
     setFont(arial);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, ui::fromBgr(kBackColour));
-    setPalette(back);
-    setAutoFillBackground(true);
-
     label1_ = new QLabel(QStringLiteral("Harap Tunggu. Sedang mengeluarkan . . ."));
     label1_->setObjectName(QStringLiteral("Label1"));
     label2_ = new QLabel(QStringLiteral("Sedang menyimpan data . . . (100%)"));
     label2_->setObjectName(QStringLiteral("Label2"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(240 / 15, 120 / 15, 240 / 15, 0);
+    layout->setContentsMargins(ui::twipsToPixels(240), ui::twipsToPixels(120), ui::twipsToPixels(240), 0);
     layout->setSpacing(0);
     layout->addWidget(label1_);
     layout->addWidget(label2_);
     layout->addStretch();
-    setFixedSize(kWidth, kHeight);
+    ui::fixWindowSize(this, kLook);
 
     timerLabel1_ = new QTimer(this);
     timerLabel1_->setObjectName(QStringLiteral("TimerLabel1"));
@@ -100,7 +105,7 @@ void FormLogOut::load()
     const int language = core::UiLanguage() == 1 ? 1 : 0;
     label1_->setText(kWaitLines[language][0]);
     // No Close, always-on-top and the fonts; the box keeps its own colours and caption.
-    core::Dress(this, core::WindowId::FormLogOut);
+    core::Dress(this, kLook);
     // The design size, grown so that the longest line of the animation and of the progress
     // fits in the font the box ended up with.
     int widest = label2_->fontMetrics().horizontalAdvance(

@@ -18,6 +18,7 @@
 #include "ui/Captions.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -69,17 +70,23 @@ template <class T> T* named(T* object, const char* name)
     return object;
 }
 
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Window | ui::kFixedFrame,
+    .backColour = kDesignBackColour,
+    .size = {ui::Sizing::AtLeastDesign},
+};
+
 } // namespace
 
 FormLogin::FormLogin(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormLogin"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, kLook);
     setWindowTitle(QStringLiteral("Login"));
     endProgram_ = [](int exitCode) { QCoreApplication::exit(exitCode); };
     build();
     load();
-    setFixedSize(sizeHint());
+    ui::fixWindowSize(this, kLook);
 }
 
 FormLogin::~FormLogin()
@@ -122,7 +129,7 @@ void FormLogin::build()
     textPassword_ = named(new QLineEdit, "textPassword");
     for (QLineEdit* box : {textPengguna_, textPassword_}) {
         ui::setControlKind(box, ui::ControlKind::XPText);
-        box->setMinimumWidth(2535 / 15);
+        box->setMinimumWidth(ui::twipsToPixels(2535));
     }
     ui::useStarMask(textPassword_);
     auto* label1 = named(new QLabel, "Label1");
@@ -143,7 +150,7 @@ void FormLogin::build()
     progress_ = named(new QProgressBar, "Progress");
     progress_->setRange(0, kProgressEnd);
     progress_->setTextVisible(false);
-    progress_->setFixedWidth(1215 / 15);
+    progress_->setFixedWidth(ui::twipsToPixels(1215));
     labelLogin_ = named(new QLabel(QStringLiteral("Loging...")), "LabelLogin");
     auto* mark = named(new QLabel(QStringLiteral("--Veltrano--")), "Label5");
     QFont markFont(QStringLiteral("Agency FB"), 8);
@@ -171,11 +178,6 @@ void FormLogin::build()
     layout->addLayout(grid);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    QPalette back = palette();
-    back.setColor(QPalette::Window, ui::fromBgr(kDesignBackColour));
-    setPalette(back);
-    setAutoFillBackground(true);
 
     timerProgress_ = named(new QTimer(this), "TimerProgress");
     timerProgress_->setInterval(kProgressInterval);
@@ -229,7 +231,7 @@ void FormLogin::AturKontrol()
 
 void FormLogin::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormLogin);
+    core::Dress(this, kLook);
 }
 
 void FormLogin::PENGATURAN_BAHASA()

@@ -4,6 +4,7 @@
 #include "core/WindowLooks.h"
 #include "login/FormBuatAkunBaru.h"
 #include "platform/MessageBox.h"
+#include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
@@ -27,14 +28,18 @@ const ui::Caption kCaptions[] = {
     {"cmSimpan", {"&Simpan", "&Save"}},
 };
 
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .size = {ui::Sizing::AtLeastDesign, 5400, 3000},
+};
+
 } // namespace
 
 FormPertanyaanRahasiaCustom::FormPertanyaanRahasiaCustom(FormBuatAkunBaru& accountWindow)
     : QDialog(&accountWindow), account_(accountWindow)
 {
     setObjectName(QStringLiteral("FormPertanyaanRahasiaCustom"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
 
     auto* prompt = new QLabel;
     prompt->setObjectName(QStringLiteral("Label1"));
@@ -76,7 +81,7 @@ FormPertanyaanRahasiaCustom::FormPertanyaanRahasiaCustom(FormBuatAkunBaru& accou
 
     AturKontrol();
     PENGATURAN_WARNA();
-    setFixedSize(sizeHint().expandedTo(QSize(360, 200)));
+    ui::fixWindowSize(this, kLook);
 }
 
 void FormPertanyaanRahasiaCustom::AturKontrol()
@@ -88,7 +93,7 @@ void FormPertanyaanRahasiaCustom::AturKontrol()
 
 void FormPertanyaanRahasiaCustom::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormPertanyaanRahasiaCustom);
+    core::Dress(this, kLook);
 }
 
 void FormPertanyaanRahasiaCustom::cmSimpan_Click()

@@ -28,11 +28,12 @@ QString rememberedSection()
 QHash<QString, QString> readRemembered()
 {
     QHash<QString, QString> values;
+    const platform::SettingsStore::Section section = platform::SettingsStore::readSection(rememberedSection());
     for (const RememberedValue& v : kValues) {
         const QString key = QLatin1String(v.key);
-        if (!platform::SettingsStore::contains(rememberedSection(), key))
+        if (!section.contains(key))
             continue;
-        const QString stored = platform::SettingsStore::read(rememberedSection(), key);
+        const QString stored = section.read(key);
         switch (v.kind) {
         case RememberedValue::Check:
             if (stored == checkText(true) || stored == checkText(false))

@@ -24,6 +24,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -49,11 +50,7 @@
 namespace main_window {
 namespace {
 
-// The window's design measures are in twips, fifteen to a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
+using ui::twipsToPixels;
 
 constexpr int kClientWidth = 12840;
 constexpr int kStatusBarHeight = 330;
@@ -99,13 +96,6 @@ const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
 };
 
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
-
-const ui::Phrase kMonths[12] = {
-    {"Januari", "January"}, {"Februari", "February"}, {"Maret", "March"},
-    {"April", "April"},     {"Mei", "May"},           {"Juni", "June"},
-    {"Juli", "July"},       {"Agustus", "August"},    {"September", "September"},
-    {"Oktober", "October"}, {"November", "November"}, {"Desember", "December"},
-};
 
 // The popup item's caption is the state of the passwords in the list.
 const ui::Phrase kShowPasswords = {"Tampilkan Password", "Show Passwords"};
@@ -202,7 +192,7 @@ ui::ThemedButton* themedButton(const char* name, int style, quint32 colour, int 
     b->setObjectName(QLatin1String(name));
     b->setButtonStyle(style);
     b->setBackColour(ui::fromBgr(colour));
-    b->setFixedSize(px(widthTwips), px(heightTwips));
+    b->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     return b;
 }
 
@@ -233,14 +223,35 @@ void reopenOnUser(db::Database& connection)
     }
 }
 
+// The buttons' pictures: the desktop icon theme's icon, else the program's own.
+constexpr ui::ButtonPicture kCategoryPictures[] = {
+    {"cmIdentitasPribadi", "user-info", "identity"},
+    {"cmBukuAlamat", "x-office-address-book", "address-book"},
+    {"cmUlangTahun", "emblem-favorite", "birthday"},
+    {"cmAgenda", "x-office-calendar", "agenda"},
+    {"cmRegistrasiSoftware", "dialog-password", "serial-key"},
+    {"cmJejaringSosial", "system-users", "social"},
+    {"cmElectronicMail", "internet-mail", "mail"},
+    {"cmForumInternet", "internet-group-chat", "forum"},
+    {"cmFTP", "folder-remote", "ftp"},
+    {"cmBlogging", "text-html", "blog"},
+};
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Window | ui::kFixedFrame | Qt::WindowCloseButtonHint,
+    .backColour = kWindowColour,
+    .kind = ui::WindowKind::MainWindow,
+    .colouredKinds = ui::ColourWindow | ui::ColourFrames | ui::ColourXPFrames,
+    .fonts = ui::FontKinds::ButtonsAndLabels,
+    .pictures = {kCategoryPictures},
+};
+
 } // namespace
 
 FORM_UTAMA::FORM_UTAMA(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FORM_UTAMA"));
     setWindowTitle(kCaptionPrefix);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     build();
 
     AturKontrol();
@@ -257,10 +268,6 @@ FORM_UTAMA::~FORM_UTAMA() = default;
 
 void FORM_UTAMA::build()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
     QFont design;
     design.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     design.setPointSizeF(9.75);
@@ -268,14 +275,14 @@ void FORM_UTAMA::build()
 
     auto* client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(px(kClientWidth), px(kClientHeight));
+    client->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     banner_ = new QLabel;
     banner_->setObjectName(QStringLiteral("banner"));
-    banner_->setFixedHeight(px(kBannerHeight));
+    banner_->setFixedHeight(twipsToPixels(kBannerHeight));
     banner_->setScaledContents(true);
     column->addWidget(banner_);
 
@@ -316,7 +323,7 @@ void FORM_UTAMA::build()
 QWidget* FORM_UTAMA::buildCategoryColumn()
 {
     auto* columnWidget = new QWidget;
-    columnWidget->setFixedWidth(px(kGroupColumnWidth));
+    columnWidget->setFixedWidth(twipsToPixels(kGroupColumnWidth));
     auto* column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -325,18 +332,18 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
         auto* frame = new QFrame;
         frame->setObjectName(QLatin1String(frameName));
         ui::setControlKind(frame, ui::ControlKind::Frame);
-        frame->setFixedSize(px(kGroupColumnWidth), px(735));
+        frame->setFixedSize(twipsToPixels(kGroupColumnWidth), twipsToPixels(735));
         auto* inside = new QHBoxLayout(frame);
-        inside->setContentsMargins(0, px(75), 0, px(45));
+        inside->setContentsMargins(0, twipsToPixels(75), 0, twipsToPixels(45));
         inside->addWidget(themedButton(buttonName, kGroupHeaderStyle, kGroupHeaderColour, kGroupColumnWidth, 615));
         column->addWidget(frame);
-        column->addSpacing(px(15));
+        column->addSpacing(twipsToPixels(15));
     };
     std::optional<core::CategoryGroup> group;
     for (const core::CategoryInfo& c : core::categoryTable()) {
         if (c.group != group) {
             if (group)
-                column->addSpacing(px(150));
+                column->addSpacing(twipsToPixels(150));
             group = c.group;
             if (c.group == core::CategoryGroup::AkunDesktop)
                 groupHeader("FrameAkunDesktop", "cmAkunDesktop");
@@ -347,7 +354,7 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
         // for the narrow design font is wider, and a selected caption in bold must fit beside
         // its picture.
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(px(30), 0, 0, 0);
+        row->setContentsMargins(twipsToPixels(30), 0, 0, 0);
         row->addWidget(themedButton(c.button, kCategoryButtonStyle, kCategoryButtonColour, 2370, 375));
         row->addStretch();
         column->addLayout(row);
@@ -360,8 +367,8 @@ QWidget* FORM_UTAMA::buildListColumn()
 {
     auto* columnWidget = new QWidget;
     auto* column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(0, px(120), 0, 0);
-    column->setSpacing(px(105));
+    column->setContentsMargins(0, twipsToPixels(120), 0, 0);
+    column->setSpacing(twipsToPixels(105));
 
     // The list shows what a category loader puts in it; the login's binding of the data
     // control alone does not fill it.
@@ -369,7 +376,7 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_ = new QTableView;
     LV_->setObjectName(QStringLiteral("LV"));
     LV_->setModel(model_);
-    LV_->setFixedSize(px(kListWidth), px(kListHeight));
+    LV_->setFixedSize(twipsToPixels(kListWidth), twipsToPixels(kListHeight));
     LV_->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV_->setSelectionMode(QAbstractItemView::SingleSelection);
     LV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -390,10 +397,10 @@ QWidget* FORM_UTAMA::buildListColumn()
     auto* commands = new QGroupBox;
     commands->setObjectName(QStringLiteral("XPFrame1"));
     ui::setControlKind(commands, ui::ControlKind::XPFrame);
-    commands->setFixedSize(px(kListWidth), px(kCommandFrameHeight));
+    commands->setFixedSize(twipsToPixels(kListWidth), twipsToPixels(kCommandFrameHeight));
     auto* row = new QHBoxLayout(commands);
-    row->setContentsMargins(px(120), px(120), 0, px(120));
-    row->setSpacing(px(15));
+    row->setContentsMargins(twipsToPixels(120), twipsToPixels(120), 0, twipsToPixels(120));
+    row->setSpacing(twipsToPixels(15));
     for (const char* name : {"cmBaru", "cmManage", "cmRefresh"})
         row->addWidget(themedButton(name, kCommandStyle, kCommandColour, 1425, 375));
     row->addStretch();
@@ -493,7 +500,7 @@ void FORM_UTAMA::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBawah"));
     bar->setSizeGripEnabled(false);
-    bar->setFixedHeight(px(kStatusBarHeight));
+    bar->setFixedHeight(twipsToPixels(kStatusBarHeight));
     keepSystemColours(bar);
     for (int i = 0; i < kPanelCount; ++i) {
         auto* label = new QLabel;
@@ -501,7 +508,7 @@ void FORM_UTAMA::buildStatusBar()
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
         if (kPanels[i].width > 0)
-            label->setFixedWidth(px(kPanels[i].width));
+            label->setFixedWidth(twipsToPixels(kPanels[i].width));
         else
             label->setMinimumWidth(0);
         bar->addWidget(label, kPanels[i].width > 0 ? 0 : 1);
@@ -613,7 +620,7 @@ void FORM_UTAMA::PENGATURAN_FORM()
     else if (stored == QLatin1String("False"))
         item->setChecked(false);
     showStatusBar(item->isChecked());
-    // Always-on-top comes with the window's looks (PENGATURAN_WARNA).
+    // Always-on-top comes with the window's look (PENGATURAN_WARNA).
 }
 
 void FORM_UTAMA::PENGATURAN_BAHASA()
@@ -624,7 +631,7 @@ void FORM_UTAMA::PENGATURAN_BAHASA()
 void FORM_UTAMA::PENGATURAN_WARNA()
 {
     // Colours and button theme, with the window's Close rule, always-on-top and program font.
-    core::Dress(this, core::WindowId::FORM_UTAMA);
+    core::Dress(this, kLook);
     // The status panels are no labels of the window: they keep its design font.
     for (QLabel* p : panels_)
         p->setFont(font());
@@ -662,9 +669,15 @@ void FORM_UTAMA::bindLogin(const QString& typedName)
     setPanelText(2, typedName);
 }
 
+const ui::WindowAppearance& FORM_UTAMA::targetLook() const
+{
+    return kLook;
+}
+
 QString FORM_UTAMA::dateText(const QDate& date, int language)
 {
-    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(kMonths[date.month() - 1].in(language)).arg(date.year());
+    const QString month = core::localeOf(language).standaloneMonthName(date.month(), QLocale::LongFormat);
+    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(month).arg(date.year());
 }
 
 void FORM_UTAMA::tick()
@@ -716,7 +729,7 @@ void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
     model_->setColumns(core::listColumns(category, passwordsShown, language, ADODC_UTAMA_));
     const auto columns = passwordsShown ? listing.shownColumns : listing.columns;
     for (std::size_t i = 0; i < columns.size(); ++i)
-        LV_->horizontalHeader()->resizeSection(int(i), core::twipsToPixels(columns[i].widthTwips));
+        LV_->horizontalHeader()->resizeSection(int(i), ui::twipsToPixels(columns[i].widthTwips));
     // The list orders its rows by the text of its first column, whatever the query's order,
     // and stands on its first row.
     model_->sort(0, Qt::AscendingOrder);
@@ -867,7 +880,8 @@ void FORM_UTAMA::showStatusBar(bool shown)
 {
     statusBar()->setVisible(shown);
     const int top = shown ? kLogOutBarTopShown : kLogOutBarTopHidden;
-    ProgressLogOut_->setGeometry(px(5760), menuBar()->sizeHint().height() + px(top), px(1935), px(270));
+    ProgressLogOut_->setGeometry(twipsToPixels(5760), menuBar()->sizeHint().height() + twipsToPixels(top),
+                                 twipsToPixels(1935), twipsToPixels(270));
     action("menuBS")->setChecked(shown);
 }
 

@@ -129,6 +129,7 @@ public:
 
     // core::SettingsTarget
     QWidget* targetWindow() override { return this; }
+    const ui::WindowAppearance& targetLook() const override;
     void setGridLines(bool on) override;
     void cmRefresh_Click() override;
     QString addressBookCaption() const override;

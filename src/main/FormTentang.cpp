@@ -6,6 +6,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -91,19 +92,23 @@ QHBoxLayout* row(std::initializer_list<QLabel*> labels)
     return line;
 }
 
+// The About box keeps its design colours and fonts and never stays on top: only no Close.
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kBackColour,
+    .colouredKinds = 0,
+    .hasColourPass = false,
+    .fonts = ui::FontKinds::None,
+    .applyAlwaysOnTop = false,
+};
+
 } // namespace
 
 FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormTentang"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, ui::fromBgr(kBackColour));
-    setPalette(back);
-    setAutoFillBackground(true);
-
     auto* group = new QGroupBox;
     group->setObjectName(QStringLiteral("AeroGroupBox1"));
     group->setStyleSheet(QStringLiteral("QGroupBox#AeroGroupBox1 { border: 1px solid #b5b5b5; border-radius: 4px;"
@@ -116,7 +121,7 @@ FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
                                                           : QApplication::windowIcon();
     icon->setPixmap(own.pixmap(32, 32));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize((1200 - 360) / 15, (1320 - 600) / 15);
+    icon->setFixedSize(ui::twipsToPixels(1200 - 360), ui::twipsToPixels(1320 - 600));
     icon->setStyleSheet(
         QStringLiteral("QLabel#Image1 { border: 1px solid #%1; }").arg(ui::fromBgr(kIconFrameColour).name().mid(1)));
 
@@ -124,13 +129,13 @@ FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
     close->setObjectName(QStringLiteral("cmTutup"));
     close->setButtonStyle(kCloseButtonStyle);
     close->setBackColour(ui::fromBgr(kCloseButtonColour));
-    close->setFixedSize(1095 / 15, 375 / 15);
+    close->setFixedSize(ui::twipsToPixels(1095), ui::twipsToPixels(375));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* text = new QVBoxLayout;
     text->addWidget(plain("Label1", QStringLiteral("Veltrano Kestrana"), 15.75, true));
     text->addWidget(plain("Label2", QStringLiteral("Version 1.0"), 9.75));
-    text->addSpacing(720 / 15 - 24);
+    text->addSpacing(ui::twipsToPixels(720) - 24);
     text->addLayout(row({plain("Label3", QStringLiteral("Developer/Programmer by")),
                          link("Label8", core::MakerEndpoint::AuthorProfile, QStringLiteral("Tarvo Quennel"))}));
     text->addLayout(row(
@@ -140,7 +145,7 @@ FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
                          link("Label10", core::MakerEndpoint::MailAddress,
                               core::MakerEndpointAddress(core::MakerEndpoint::MailAddress))}));
     text->addWidget(plain("Label4", QStringLiteral("Copyright \u00a9 Veltrano. All rights reserved.")));
-    text->addSpacing(720 / 15 - 24);
+    text->addSpacing(ui::twipsToPixels(720) - 24);
     text->addLayout(row({plain("Label7", QStringLiteral("Check update at :")),
                          link("Label13", core::MakerEndpoint::SoftwarePage,
                               core::MakerEndpointAddress(core::MakerEndpoint::SoftwarePage))}));
@@ -152,7 +157,7 @@ FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
     inside->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(120 / 15, 0, 120 / 15, 165 / 15);
+    layout->setContentsMargins(ui::twipsToPixels(120), 0, ui::twipsToPixels(120), ui::twipsToPixels(165));
     layout->addWidget(group);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -162,7 +167,7 @@ FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
 void FormTentang::load()
 {
     // The Close rule is all the dressing this box takes; it keeps its design colours and fonts.
-    core::Dress(this, core::WindowId::FormTentang);
+    core::Dress(this, kLook);
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
 }
 

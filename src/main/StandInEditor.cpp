@@ -2,6 +2,7 @@
 
 #include "core/CategoryListing.h"
 #include "core/Language.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +18,7 @@ StandInEditor::StandInEditor(core::DataCategory category, QWidget* owner) : QDia
     auto* banner = new QPushButton(this); // the banner button, 7095 x 1215 twips
     banner->setObjectName(QStringLiteral("Command1"));
     banner->setFlat(true);
-    banner->setFixedSize(core::twipsToPixels(7095), core::twipsToPixels(1215));
+    banner->setFixedSize(ui::twipsToPixels(7095), ui::twipsToPixels(1215));
     banner->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(banner);
     auto* note = new QLabel(core::byLanguage("Jendela input untuk kategori ini belum tersedia.",

@@ -9,6 +9,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,10 +19,7 @@
 namespace manage {
 namespace {
 
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
+using ui::twipsToPixels;
 
 constexpr quint32 kWindowColour = 0xE0E0E0;
 constexpr quint32 kButtonColour = 0xBA9EA0;
@@ -33,20 +31,27 @@ const ui::Caption kCaptions[] = {
     {"cmTutup", {"&Tutup", "&Close"}},
 };
 
+constexpr ui::ButtonPicture kPictures[] = {
+    {"cmSimpan", "document-save", "save"},
+    {"cmSalin", "edit-copy", "copy"},
+    {"cmTutup", "window-close", "close"},
+};
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::Design, 5280, 3630},
+    .pictures = {kPictures},
+};
+
 } // namespace
 
 FormHasilPencarian::FormHasilPencarian(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormHasilPencarian"));
     setWindowTitle(QStringLiteral("Hasil Pencarian")); // the same in both languages
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setFixedSize(px(5280), px(3630));
+    ui::fixWindowSize(this, kLook);
 
     TextDitemukan_ = new QPlainTextEdit(QStringLiteral("XPText1"));
     TextDitemukan_->setObjectName(QStringLiteral("TextDitemukan"));
@@ -56,8 +61,8 @@ FormHasilPencarian::FormHasilPencarian(QWidget* owner) : QDialog(owner)
     ui::setControlKind(TextDitemukan_, ui::ControlKind::XPText);
 
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(px(120), px(120), px(105), px(135));
-    grid->setHorizontalSpacing(px(105));
+    grid->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(105), twipsToPixels(135));
+    grid->setHorizontalSpacing(twipsToPixels(105));
     grid->addWidget(TextDitemukan_, 0, 0, 4, 1);
     const char* const names[] = {"cmSimpan", "cmSalin", "cmTutup"};
     const int rows[] = {0, 1, 3};
@@ -66,7 +71,7 @@ FormHasilPencarian::FormHasilPencarian(QWidget* owner) : QDialog(owner)
         b->setObjectName(QLatin1String(names[i]));
         b->setButtonStyle(kButtonStyle);
         b->setBackColour(ui::fromBgr(kButtonColour));
-        b->setFixedSize(px(1215), px(375));
+        b->setFixedSize(twipsToPixels(1215), twipsToPixels(375));
         grid->addWidget(b, rows[i], 1, Qt::AlignTop);
     }
     grid->setRowStretch(2, 1);
@@ -86,12 +91,12 @@ FormHasilPencarian::~FormHasilPencarian() = default;
 
 void FormHasilPencarian::AturKontrol()
 {
-    // The Close rule, always-on-top and the fonts come with the window's looks.
+    // The Close rule, always-on-top and the fonts come with the window's look.
 }
 
 void FormHasilPencarian::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormHasilPencarian);
+    core::Dress(this, kLook);
 }
 
 void FormHasilPencarian::PENGATURAN_BAHASA()

@@ -20,6 +20,7 @@
 #include "ui/Captions.h"
 #include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,13 +43,10 @@
 namespace manage {
 namespace {
 
+using ui::twipsToPixels;
+
 using core::DataCategory;
 using platform::MessageBox;
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 constexpr int kWindowWidth = 10680;
 constexpr int kWindowHeight = 8115;
@@ -125,6 +123,28 @@ bool recordMovedMeanwhile()
     return false;
 }
 
+constexpr ui::Phrase kHelpPages[] = {{"Manage.html", "Manage1.html"}};
+constexpr ui::ButtonPicture kPictures[] = {
+    {"cmEdit", "document-edit", "edit"},
+    {"cmHapus", "edit-delete", "delete"},
+    {"cmSorot", "view-sort-ascending", "sort"},
+    {"cmFilter", "view-filter", "filter"},
+    {"cmCari", "edit-find", "find"},
+    {"cmBantuan", "help-contents", "help"},
+    {"cmTutup", "window-close", "close"},
+};
+// The window paints its command frame too; its zoom frame keeps its design colour. Its tall
+// command buttons show their pictures above the captions.
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::Design, kWindowWidth, kWindowHeight},
+    .helpPages = kHelpPages,
+    .kind = ui::WindowKind::ManageWindow,
+    .colouredKinds = ui::ColourWindow | ui::ColourXPFrames,
+    .pictures = {kPictures, 32, ui::ThemedButton::PicturePlace::AboveCaption},
+};
+
 } // namespace
 
 // The grid's cell editor takes no more than a field holds, or the whole stored value when that
@@ -169,7 +189,7 @@ ui::ThemedButton* themedButton(const char* name, const QString& caption, int sty
     b->setObjectName(QLatin1String(name));
     b->setButtonStyle(style);
     b->setBackColour(ui::fromBgr(colour));
-    b->setFixedSize(px(widthTwips), px(heightTwips));
+    b->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     return b;
 }
 
@@ -201,8 +221,7 @@ FormManage::FormManage(core::MainWindowPort* owner) : QDialog(owner ? owner->por
 {
     setObjectName(QStringLiteral("FormManage"));
     setWindowTitle(QStringLiteral("Manage Data"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
     build();
 
@@ -216,32 +235,28 @@ FormManage::~FormManage() = default;
 
 void FormManage::build()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::fromBgr(kWindowColour));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setFixedSize(px(kWindowWidth), px(kWindowHeight));
+    ui::fixWindowSize(this, kLook);
 
     auto* whole = new QHBoxLayout(this);
-    whole->setContentsMargins(px(120), px(120), px(105), px(120));
-    whole->setSpacing(px(105));
+    whole->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(105), twipsToPixels(120));
+    whole->setSpacing(twipsToPixels(105));
 
     auto* commands = new QGroupBox;
     commands->setObjectName(QStringLiteral("AeroGroupBox1"));
     ui::setControlKind(commands, ui::ControlKind::XPFrame);
     // A little wider than the design's frame and buttons: the stand-in for the narrow design
     // font is wider, and "&Bantuan" must fit.
-    commands->setFixedWidth(px(1335));
+    commands->setFixedWidth(twipsToPixels(1335));
     auto* column = new QVBoxLayout(commands);
-    column->setContentsMargins(px(120), px(240), px(120), px(120));
-    column->setSpacing(px(105));
+    column->setContentsMargins(twipsToPixels(120), twipsToPixels(240), twipsToPixels(120), twipsToPixels(120));
+    column->setSpacing(twipsToPixels(105));
     for (const char* name : kCommands)
         column->addWidget(themedButton(name, QString::fromUtf8(name + 2), kCommandStyle, kCommandColour, 1095, 855));
     column->addStretch();
     whole->addWidget(commands);
 
     auto* right = new QVBoxLayout;
-    right->setSpacing(px(120));
+    right->setSpacing(twipsToPixels(120));
     model_ = new ManageGridModel(
         AdodcMain_, [this](int row, int column, const QString& text) { return writeCell(row, column, text); }, this);
     DataGrid1_ = new QTableView;
@@ -254,7 +269,7 @@ void FormManage::build()
     DataGrid1_->setWordWrap(false);
     DataGrid1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DataGrid1_->verticalHeader()->setMinimumSectionSize(1);
-    DataGrid1_->verticalHeader()->setDefaultSectionSize(px(kDesignRowHeight));
+    DataGrid1_->verticalHeader()->setDefaultSectionSize(twipsToPixels(kDesignRowHeight));
     DataGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     model_->followSelection(DataGrid1_->selectionModel());
     DataGrid1_->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -265,10 +280,10 @@ void FormManage::build()
     bottom->addStretch();
     auto* zoomFrame = new QGroupBox;
     zoomFrame->setObjectName(QStringLiteral("Frame1"));
-    zoomFrame->setFixedSize(px(2655), px(735));
+    zoomFrame->setFixedSize(twipsToPixels(2655), twipsToPixels(735));
     auto* zoomRow = new QHBoxLayout(zoomFrame);
-    zoomRow->setContentsMargins(px(120), px(180), px(120), px(120));
-    zoomRow->setSpacing(px(60));
+    zoomRow->setContentsMargins(twipsToPixels(120), twipsToPixels(180), twipsToPixels(120), twipsToPixels(120));
+    zoomRow->setSpacing(twipsToPixels(60));
     auto* minus = themedButton("cmKurang", QStringLiteral("-"), kZoomButtonStyle, kZoomButtonColour, 375, 375);
     auto* plus = themedButton("cmTambah", QStringLiteral("+"), kZoomButtonStyle, kZoomButtonColour, 375, 375);
     for (auto* b : {minus, plus})
@@ -276,7 +291,7 @@ void FormManage::build()
     Slider1_ = new QSlider(Qt::Horizontal);
     Slider1_->setObjectName(QStringLiteral("Slider1"));
     Slider1_->setRange(kZoomMinimum, kZoomMaximum);
-    Slider1_->setFixedHeight(px(375));
+    Slider1_->setFixedHeight(twipsToPixels(375));
     zoomRow->addWidget(minus);
     zoomRow->addWidget(Slider1_, 1);
     zoomRow->addWidget(plus);
@@ -287,7 +302,7 @@ void FormManage::build()
     LabelPersen_->installEventFilter(this);
     textPersen_ = new QLineEdit;
     textPersen_->setObjectName(QStringLiteral("textPersen"));
-    textPersen_->setFixedSize(px(1215), px(375));
+    textPersen_->setFixedSize(twipsToPixels(1215), twipsToPixels(375));
     textPersen_->setAlignment(Qt::AlignCenter);
     textPersen_->setAccessibleName(QStringLiteral("Zoom"));
     QPalette white = textPersen_->palette();
@@ -296,7 +311,7 @@ void FormManage::build()
     textPersen_->installEventFilter(this);
     textPersen_->hide();
     auto* zoomValue = new QWidget;
-    zoomValue->setMinimumWidth(px(1215));
+    zoomValue->setMinimumWidth(twipsToPixels(1215));
     auto* zoomValueRow = new QHBoxLayout(zoomValue);
     zoomValueRow->setContentsMargins(0, 0, 0, 0);
     zoomValueRow->addWidget(LabelPersen_);
@@ -341,13 +356,14 @@ void FormManage::AturKontrol()
     {
         // The start value is the grid's row height; setting it draws nothing new yet.
         const QSignalBlocker quiet(Slider1_);
-        Slider1_->setValue(roundHalfEven(DataGrid1_->verticalHeader()->defaultSectionSize() * 15.0));
+        Slider1_->setValue(
+            roundHalfEven(DataGrid1_->verticalHeader()->defaultSectionSize() * double(ui::kTwipsPerPixel)));
     }
     setZoomCaption();
     LabelPersen_->setToolTip(kLabelTip.in(language));
     Slider1_->setToolTip(kSliderTip.in(language));
     // The menu is a popup only; the window shows no menu bar. The Close rule, always-on-top
-    // and the fonts come with the window's looks (PENGATURAN_WARNA).
+    // and the fonts come with the window's look (PENGATURAN_WARNA).
 }
 
 QString FormManage::categoryCaption(DataCategory category) const
@@ -392,7 +408,7 @@ void FormManage::AturDatabase()
 
 void FormManage::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormManage);
+    core::Dress(this, kLook);
 }
 
 void FormManage::PENGATURAN_BAHASA()
@@ -558,7 +574,7 @@ void FormManage::cmCari_Click()
 
 void FormManage::cmBantuan_Click()
 {
-    core::OpenHelpPageOf(QStringLiteral("FormManage"), this);
+    core::OpenHelpPageOf(kLook, this);
 }
 
 void FormManage::cmTutup_Click()
@@ -644,7 +660,8 @@ void FormManage::setZoomCaption()
 
 void FormManage::applyZoom()
 {
-    DataGrid1_->verticalHeader()->setDefaultSectionSize(qMax(1, roundHalfEven(Slider1_->value() / 15.0)));
+    DataGrid1_->verticalHeader()->setDefaultSectionSize(
+        qMax(1, roundHalfEven(Slider1_->value() / double(ui::kTwipsPerPixel))));
     setZoomCaption();
 }
 

@@ -10,6 +10,8 @@
 
 namespace platform {
 namespace {
+int parses = 0;
+
 // Opens the settings file. QSettings reads what it can of a damaged file, and the next write
 // silently rewrites the file with whatever it made of the damage while reporting the write
 // as failed. A file it cannot parse is therefore moved aside once, kept as "<file>.broken"
@@ -23,6 +25,7 @@ std::unique_ptr<QSettings> openSettings()
     const QString path = SettingsStore::filePath();
     safefiles::clearStaleLock(path + ".lock");
     safefiles::keepToOwner(path);
+    ++parses;
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->allKeys(); // QSettings parses a section only when it is used
     if (settings->status() != QSettings::FormatError)
@@ -49,26 +52,44 @@ QString SettingsStore::filePath()
     return Paths::configFolder() + "/vtktnv1.0.ini";
 }
 
-QString SettingsStore::read(const QString& section, const QString& key, const QString& fallback)
+int SettingsStore::timesParsed()
 {
+    return parses;
+}
+
+SettingsStore::Section SettingsStore::readSection(const QString& section)
+{
+    Section keys;
     const auto s = openSettings();
     if (s->status() != QSettings::NoError)
-        return fallback;
+        return keys;
     s->beginGroup(section);
-    const QVariant v = s->value(key);
-    if (!v.isValid())
-        return fallback;
-    // A hand-edited file may hold a list ("a, b"); take it back as the text it was.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(", ");
-    return v.toString();
+    for (const QString& key : s->childKeys()) {
+        const QVariant v = s->value(key);
+        // A hand-edited file may hold a list ("a, b"); take it back as the text it was.
+        keys.values_.insert(key, v.typeId() == QMetaType::QStringList ? v.toStringList().join(", ") : v.toString());
+    }
+    return keys;
+}
+
+QString SettingsStore::Section::read(const QString& key, const QString& fallback) const
+{
+    return values_.value(key, fallback);
+}
+
+bool SettingsStore::Section::contains(const QString& key) const
+{
+    return values_.contains(key);
+}
+
+QString SettingsStore::read(const QString& section, const QString& key, const QString& fallback)
+{
+    return readSection(section).read(key, fallback);
 }
 
 bool SettingsStore::contains(const QString& section, const QString& key)
 {
-    const auto s = openSettings();
-    s->beginGroup(section);
-    return s->status() == QSettings::NoError && s->contains(key);
+    return readSection(section).contains(key);
 }
 
 bool SettingsStore::write(const QString& section, const QString& key, const QString& value)

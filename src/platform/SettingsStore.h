@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -11,6 +12,20 @@ namespace platform {
 // The file is the user's alone (0600, in the 0700 settings folder).
 class SettingsStore {
 public:
+    // The keys of one section as the file held them when it was read: a batch of reads parses
+    // the file once, not once per key.
+    class Section {
+    public:
+        // The stored text, or `fallback` when the key is missing or the file could not be read.
+        QString read(const QString& key, const QString& fallback = {}) const;
+        bool contains(const QString& key) const;
+
+    private:
+        friend class SettingsStore;
+        QHash<QString, QString> values_;
+    };
+    static Section readSection(const QString& section);
+
     // The stored text, or `fallback` when the key is missing or the file cannot be read.
     static QString read(const QString& section, const QString& key, const QString& fallback = {});
     static bool contains(const QString& section, const QString& key);
@@ -19,6 +34,9 @@ public:
     // Several keys of one section in one write.
     static bool write(const QString& section, const QList<QPair<QString, QString>>& values);
     static QString filePath();
+    // How many times the file has been parsed since the program started: what a batch of
+    // reads saves is counted, not timed.
+    static int timesParsed();
 };
 
 } // namespace platform

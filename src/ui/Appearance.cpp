@@ -1,6 +1,7 @@
 #include "ui/Appearance.h"
 
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 #include "ui/WindowRules.h"
 
 #include <QAbstractSpinBox>
@@ -131,6 +132,28 @@ QFont programFontFor(const QWidget* control)
 }
 
 } // namespace
+
+void frameWindow(QWidget* window, const WindowAppearance& look)
+{
+    if (look.flags)
+        window->setWindowFlags(look.flags);
+    if (look.backColour) {
+        QPalette pal = window->palette();
+        pal.setColor(QPalette::Window, fromBgr(*look.backColour));
+        window->setPalette(pal);
+    }
+    window->setAutoFillBackground(true);
+}
+
+void fixWindowSize(QWidget* window, const WindowAppearance& look)
+{
+    const QSize design(twipsToPixels(look.size.widthTwips), twipsToPixels(look.size.heightTwips));
+    switch (look.size.sizing) {
+    case Sizing::Free: return;
+    case Sizing::Design: window->setFixedSize(design); return;
+    case Sizing::AtLeastDesign: window->setFixedSize(window->sizeHint().expandedTo(design)); return;
+    }
+}
 
 void setControlKind(QWidget* control, ControlKind kind)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 
 #include <QColor>
@@ -99,8 +100,27 @@ struct ButtonPictures {
     ThemedButton::PicturePlace place = ThemedButton::PicturePlace::BesideCaption;
 };
 
-// How one window dresses itself when it loads.
+// The frames a window can have: fixed in size, with a title bar, with or without a close
+// button (which the Close rule may take away again).
+constexpr Qt::WindowFlags kFixedFrame =
+    Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | kFixedFrame | Qt::WindowCloseButtonHint;
+
+// How a window's size is fixed: not at all, to its design size in twips, or to what its
+// contents need, at least its design size.
+enum class Sizing { Free, Design, AtLeastDesign };
+struct WindowSize {
+    Sizing sizing = Sizing::Free;
+    int widthTwips = 0;
+    int heightTwips = 0;
+};
+
+// How one window looks: its frame, and how it dresses itself when it loads.
 struct WindowAppearance {
+    Qt::WindowFlags flags = {};          // none: the flags the window was made with
+    std::optional<quint32> backColour{}; // the window's own back colour at design; none: the palette's
+    WindowSize size = {};
+    std::span<const Phrase> helpPages = {}; // Indonesian / English file names; a window with tabs has one per tab
     WindowKind kind = WindowKind::Ordinary;
     int colouredKinds = ColourWindow;
     bool hasColourPass = true; // the log-out box has none
@@ -109,6 +129,11 @@ struct WindowAppearance {
     bool applyAlwaysOnTop = true;
     ButtonPictures pictures = {}; // none unless given
 };
+
+// The window's frame as its look gives it: its flags, its design back colour, a filled background.
+void frameWindow(QWidget* window, const WindowAppearance& look);
+// Fixes the window's size as its look says, once its contents are laid out and dressed.
+void fixWindowSize(QWidget* window, const WindowAppearance& look);
 
 // The button back colour a theme gives on a kind of window, or none when the buttons keep
 // the colour of the scheme.

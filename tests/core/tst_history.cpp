@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
+#include "support/ModelRows.h"
 #include "support/TestEnvironment.h"
 #include "ui/WindowRules.h"
 
@@ -68,18 +69,7 @@ struct OpenHistory {
     FormRiwayatAktivitas* operator->() const { return window; }
     QTableView* list() const { return child<QTableView>(window, "LV"); }
     // What the list shows, row by row, as a person reads it.
-    Rows shown() const
-    {
-        Rows rows;
-        const QAbstractItemModel* m = list()->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < m->columnCount(); ++c)
-                row << m->index(r, c).data().toString();
-            rows << row;
-        }
-        return rows;
-    }
+    Rows shown() const { return testsupport::shownRows(*list()->model()); }
     QStringList headers() const
     {
         QStringList h;

@@ -19,6 +19,11 @@ using platform::MessageBox;
 using Icon = platform::MessageBox::Icon;
 
 namespace {
+constexpr ui::Phrase kManagePages[] = {{"Manage.html", "Manage1.html"}};
+constexpr ui::WindowAppearance kManageLook{.helpPages = kManagePages};
+} // namespace
+
+namespace {
 void setLanguage(int language)
 {
     platform::SettingsStore::write("pengaturanUtama", "cmbBahasa", QString::number(language));
@@ -193,7 +198,7 @@ private slots:
         } else {
             env->expectBox(Icon::Critical, "Error");
         }
-        core::OpenHelpPageOf("FormManage");
+        core::OpenHelpPageOf(kManageLook);
         QCOMPARE(core::LaunchPath, path);
         if (present) {
             QCOMPARE(env->launches().size(), 1);
@@ -207,43 +212,31 @@ private slots:
         }
     }
 
-    void helpPageTable_data()
+    // A window with tabs has a page per tab; a page it does not list is a missing page.
+    void helpPageOfATab_data()
     {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("indonesian");
-        QTest::addColumn<QString>("english");
-        QTest::newRow("account") << "FormBuatAkunBaru"
-                                 << "BuatAkunBaru.html"
-                                 << "CreateNewAccount.html";
-        QTest::newRow("settings 0") << "FormPengaturan0"
-                                    << "Umum.html"
-                                    << "General.html";
-        QTest::newRow("settings 1") << "FormPengaturan1"
-                                    << "System.html"
-                                    << "System1.html";
-        QTest::newRow("settings 2") << "FormPengaturan2"
-                                    << "Penampilan.html"
-                                    << "Appearance.html";
-        QTest::newRow("ftp") << "Form_FTP"
-                             << "FileTransferProtocol.html"
-                             << "FileTransferProtocol1.html";
-        QTest::newRow("software") << "Form_REGISTRASI_SOFTWARE"
-                                  << "SerialSoftware.html"
-                                  << "SoftwareRegistration.html";
-        QTest::newRow("identity") << "Form_IDENTITAS_PRIBADI"
-                                  << "IdentitasPribadi.html"
-                                  << "PersonalBiodata.html";
-        QTest::newRow("search") << "FormCari"
-                                << "Cari.html"
-                                << "Search.html";
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("first tab") << 0 << "Umum.html";
+        QTest::newRow("third tab") << 2 << "Penampilan.html";
+        QTest::newRow("a tab without a page") << 3 << "";
     }
-    void helpPageTable()
+    void helpPageOfATab()
     {
-        QFETCH(QString, window);
-        QFETCH(QString, indonesian);
-        QFETCH(QString, english);
-        QCOMPARE(core::HelpPagesFor(window).indonesian, indonesian);
-        QCOMPARE(core::HelpPagesFor(window).english, english);
+        QFETCH(int, page);
+        QFETCH(QString, file);
+        static constexpr ui::Phrase pages[] = {
+            {"Umum.html", "General.html"}, {"System.html", "System1.html"}, {"Penampilan.html", "Appearance.html"}};
+        constexpr ui::WindowAppearance look{.helpPages = pages};
+        for (const char* name : {"Umum.html", "System.html", "Penampilan.html"}) {
+            QFile f(env->programFolder() + "/bantuan/html/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (file.isEmpty())
+            env->expectBox(Icon::Critical, "Error");
+        core::OpenHelpPageOf(look, nullptr, std::size_t(page));
+        QCOMPARE(core::LaunchPath, env->programFolder() + "/bantuan/html/" + file);
+        QCOMPARE(env->launches().size(), file.isEmpty() ? 0 : 1);
     }
 
     void shellOpenHandsOnlySafeAddresses_data()

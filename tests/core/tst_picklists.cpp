@@ -14,6 +14,7 @@
 #include "db/Locations.h"
 #include "support/FakeMainWindow.h"
 #include "support/HeldJobs.h"
+#include "support/ModelRows.h"
 #include "support/TestEnvironment.h"
 #include "ui/WindowRules.h"
 
@@ -101,11 +102,7 @@ QTableView* gridOf(FormInternalDatabases& editor)
 // One column of the grid, as shown.
 QStringList gridColumn(FormInternalDatabases& editor, int column)
 {
-    QStringList texts;
-    const QAbstractItemModel* model = gridOf(editor)->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->index(row, column).data().toString();
-    return texts;
+    return testsupport::shownColumn(*gridOf(editor)->model(), column);
 }
 
 QStringList gridEntries(FormInternalDatabases& editor, Id table)

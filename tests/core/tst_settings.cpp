@@ -46,6 +46,13 @@ public:
         groupHeader->setObjectName("cmAkunWeb");
     }
     QWidget* targetWindow() override { return &window; }
+    const ui::WindowAppearance& targetLook() const override
+    {
+        static constexpr ui::WindowAppearance look{.kind = ui::WindowKind::MainWindow,
+                                                   .colouredKinds = ui::ColourWindow,
+                                                   .fonts = ui::FontKinds::ButtonsAndLabels};
+        return look;
+    }
     void setGridLines(bool on) override
     {
         calls << "grid";
@@ -246,6 +253,36 @@ private slots:
         QVERIFY(core::UiLanguage() == 0 || core::UiLanguage() == 1);
         FormPengaturan form; // the window shows whatever came out, without complaint
         QVERIFY(env->boxes().isEmpty());
+    }
+
+    // Loading the eighteen values reads the file once, whether it holds none, some or all
+    // of them; and what was read is what the stored keys say.
+    void loadingParsesTheFileOnce_data()
+    {
+        QTest::addColumn<QStringList>("storedKeys");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("no file") << QStringList() << 0 << 2;
+        QTest::newRow("one key") << QStringList{"cmbWarnaTampilan"} << 1 << 2;
+        QTest::newRow("three keys") << QStringList{"cmbWarnaTampilan", "cekGarisGrid", "XTab1"} << 1 << 1;
+    }
+    void loadingParsesTheFileOnce()
+    {
+        QFETCH(QStringList, storedKeys);
+        QFETCH(int, colour);
+        QFETCH(int, tab);
+        QList<QPair<QString, QString>> values;
+        for (const QString& key : storedKeys)
+            values.append({key, "1"});
+        if (!values.isEmpty())
+            QVERIFY(platform::SettingsStore::write(kSection, values));
+        MainSettings::discard();
+        const int before = platform::SettingsStore::timesParsed();
+        const MainSettings& s = MainSettings::instance();
+        QCOMPARE(platform::SettingsStore::timesParsed() - before, 1);
+        QCOMPARE(s.value(Setting::cmbWarnaTampilan), colour);
+        QCOMPARE(s.value(Setting::cekGarisGrid), 1);
+        QCOMPARE(s.value(Setting::XTab1), tab);
     }
 
     void corruptSettingsFileGivesTheDefaults()

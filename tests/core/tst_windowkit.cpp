@@ -31,11 +31,22 @@
 #include <sys/stat.h>
 
 using core::Setting;
-using core::WindowId;
 
 namespace {
 
 constexpr quint32 kDesign = 0x102030;
+
+// Looks of the kinds the windows have.
+constexpr ui::WindowAppearance kLooks[] = {
+    {},
+    {.kind = ui::WindowKind::SettingsWindow,
+     .colouredKinds = ui::ColourXPFrames | ui::ColourCheckBoxes | ui::ColourActiveTab},
+    {.fonts = ui::FontKinds::ButtonsAndLabels, .removeClose = false},
+    {.colouredKinds = 0, .hasColourPass = false},
+    {.kind = ui::WindowKind::MainWindow,
+     .colouredKinds = ui::ColourWindow | ui::ColourFrames | ui::ColourXPFrames,
+     .fonts = ui::FontKinds::ButtonsAndLabels},
+};
 
 // A window with a themed button, a label and a list, each in a design look of its own.
 struct Window {
@@ -81,9 +92,9 @@ private slots:
     void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
     void cleanup() { env.reset(); }
 
-    void dressByWindowId_data()
+    void dressInALook_data()
     {
-        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("look");
         QTest::addColumn<bool>("coloursOnly");
         QTest::addColumn<quint32>("back");
         QTest::addColumn<quint32>("buttons");
@@ -91,20 +102,18 @@ private slots:
         QTest::addColumn<bool>("listTakesFont");
         QTest::addColumn<bool>("labelTakesFont");
         // The settings below: scheme "Merah" (&HFF), theme 0, always on top.
-        QTest::newRow("login window") << int(WindowId::FormLogin) << false << 0xFFu << 0xC0C0C0u << false << true
-                                      << true;
-        QTest::newRow("settings window keeps its back colour and the scheme on its buttons")
-            << int(WindowId::FormPengaturan) << false << kDesign << 0xFFu << false << true << true;
-        QTest::newRow("add-a-religion dialog keeps Close, fonts on buttons and labels")
-            << int(WindowId::FormAgamaAnda) << false << 0xFFu << 0xC0C0C0u << true << false << true;
-        QTest::newRow("log-out box has no colour procedure")
-            << int(WindowId::FormLogOut) << false << kDesign << kDesign << false << true << true;
-        QTest::newRow("main window again at the settings OK: colours and placement only")
-            << int(WindowId::FORM_UTAMA) << true << 0xFFu << 0xFFu << true << false << false;
+        QTest::newRow("ordinary window") << 0 << false << 0xFFu << 0xC0C0C0u << false << true << true;
+        QTest::newRow("settings-window kind keeps its back colour and the scheme on its buttons")
+            << 1 << false << kDesign << 0xFFu << false << true << true;
+        QTest::newRow("a dialog that keeps Close, fonts on buttons and labels")
+            << 2 << false << 0xFFu << 0xC0C0C0u << true << false << true;
+        QTest::newRow("no colour procedure") << 3 << false << kDesign << kDesign << false << true << true;
+        QTest::newRow("main-window kind again at the settings OK: colours and placement only")
+            << 4 << true << 0xFFu << 0xFFu << true << false << false;
     }
-    void dressByWindowId()
+    void dressInALook()
     {
-        QFETCH(int, window);
+        QFETCH(int, look);
         QFETCH(bool, coloursOnly);
         QFETCH(quint32, back);
         QFETCH(quint32, buttons);
@@ -117,8 +126,7 @@ private slots:
         QVERIFY(s.setValue(Setting::cekAlwaysOnTop, 1));
         Window w;
 
-        core::Dress(&w.widget, WindowId(window),
-                    coloursOnly ? core::Dressing::ColoursAndPlacement : core::Dressing::Full);
+        core::Dress(&w.widget, kLooks[look], coloursOnly ? core::Dressing::ColoursAndPlacement : core::Dressing::Full);
 
         QCOMPARE(ui::toBgr(ui::backColour(&w.widget)), back);
         QCOMPARE(ui::toBgr(w.button->backColour()), buttons);
@@ -133,7 +141,7 @@ private slots:
         QVERIFY(core::MainSettings::instance().setValue(Setting::cekAlwaysOnTop, 0));
         Window w;
         ui::setStaysOnTop(&w.widget, true);
-        core::Dress(&w.widget, WindowId::FormLogin);
+        core::Dress(&w.widget, kLooks[0]);
         QVERIFY(!w.widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 

@@ -5,6 +5,7 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
+#include "support/ModelRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
@@ -27,13 +28,7 @@ class TestRecordsetModel : public QObject {
     std::unique_ptr<QAbstractItemModelTester> tester;
 
     QString cell(int row, int column) const { return model->index(row, column).data().toString(); }
-    QStringList column(int c) const
-    {
-        QStringList out;
-        for (int r = 0; r < model->rowCount(); ++r)
-            out << cell(r, c);
-        return out;
-    }
+    QStringList column(int c) const { return testsupport::shownColumn(*model, c); }
 
 private slots:
     void init()

@@ -7,7 +7,7 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/Pictures.h"
 #include "support/TestEnvironment.h"
 
@@ -60,24 +60,19 @@ QString buttonText(const QWidget& window, const char* name)
 class TestDatePicker : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    std::unique_ptr<platform::SingleInstance> instance;
-    std::unique_ptr<main_window::Host> host;
-    testsupport::Account account;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
     std::unique_ptr<RecordEditor> editor;
 
     // A logged-in main window with `current` as its category (none: no category yet) and the
     // editor of `editorCategory` shown and active over it.
     RecordEditor* shownEditor(int language, DataCategory editorCategory, std::optional<DataCategory> current)
     {
-        if (!testsupport::prepareLoggedInHost(*env, language, "budiman", "rahasia-1", account, instance, host))
-            return nullptr;
-        if (host->showMainWindow("budiman") != core::MainWindowHost::Outcome::Shown)
-            return nullptr;
-        FORM_UTAMA* w = host->window();
-        // The start timer's one tick, before any event loop runs it: with no start category
-        // the window has none current until a category is loaded.
+        // With no start category the window has none current until a category is loaded.
         core::MainSettings::instance().setValue(core::Setting::CmbDefaultTampilkanData, -1);
-        w->timerDefaultTampilkanData_Timer();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        FORM_UTAMA* w = loggedIn->open(language);
+        if (!w)
+            return nullptr;
         if (current)
             w->loadCategory(*current);
         if (w->currentCategory() != current)
@@ -132,8 +127,7 @@ private slots:
     void cleanup()
     {
         editor.reset();
-        host.reset();
-        instance.reset();
+        loggedIn.reset();
         env.reset();
     }
 

@@ -12,7 +12,8 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
+#include "support/ModelRows.h"
 #include "support/ReadsFailAfterWrite.h"
 #include "support/TestEnvironment.h"
 
@@ -175,20 +176,12 @@ void quietSaves()
 class TestEditorSave : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    std::unique_ptr<platform::SingleInstance> instance;
-    std::unique_ptr<main_window::Host> host;
-    testsupport::Account account;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
 
     FORM_UTAMA* mainWindow(int language)
     {
-        if (!testsupport::prepareLoggedInHost(*env, language, "budiman", "rahasia-1", account, instance, host))
-            return nullptr;
-        if (host->showMainWindow("budiman") != core::MainWindowHost::Outcome::Shown)
-            return nullptr;
-        // The start timer's one tick (the start category), before an event loop could run it
-        // behind the test's back.
-        host->window()->timerDefaultTampilkanData_Timer();
-        return host->window();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        return loggedIn->open(language);
     }
     // The banners the New command loads for the social and forum editors.
     void placeBanners()
@@ -226,18 +219,7 @@ class TestEditorSave : public QObject {
                        QString(language ? "Data saved successed!" : "Data berhasil disimpan!"));
     }
     // The cells of the main list's rows.
-    QList<QStringList> mainList() const
-    {
-        const db::RecordsetModel* model = host->window()->listModel();
-        QList<QStringList> rows;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->data(model->index(r, c)).toString();
-            rows << cells;
-        }
-        return rows;
-    }
+    QList<QStringList> mainList() const { return testsupport::shownRows(*loggedIn->window()->listModel()); }
 
 private slots:
     void init()
@@ -247,8 +229,7 @@ private slots:
     }
     void cleanup()
     {
-        host.reset();
-        instance.reset();
+        loggedIn.reset();
         env.reset();
     }
 
@@ -287,7 +268,7 @@ private slots:
         QVERIFY(ran);
         QCOMPARE(env->pendingAnswers(), 0);
 
-        const QList<QStringList> stored = env->rows(account.databasePath, e.table);
+        const QList<QStringList> stored = env->rows(loggedIn->account().databasePath, e.table);
         QCOMPARE(stored.size(), 1);
         for (int i = 0; i < e.columns; ++i) {
             if (e.secrets.contains(i)) {
@@ -297,7 +278,8 @@ private slots:
                 QCOMPARE(stored[0][i], values[i]);
             }
         }
-        QCOMPARE(env->rows(account.databasePath, e.table, testsupport::Secrets::Clear), QList<QStringList>{values});
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table, testsupport::Secrets::Clear),
+                 QList<QStringList>{values});
     }
 
     // The combinations of the five switches that change what follows a save. The main window
@@ -377,7 +359,7 @@ private slots:
         QList<QStringList> expected{old, meanwhile};
         for (int s = 0; s < rowsAdded; ++s)
             expected << values;
-        QCOMPARE(env->rows(account.databasePath, e.table, testsupport::Secrets::Clear), expected);
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table, testsupport::Secrets::Clear), expected);
 
         if (listReloaded) {
             QCOMPARE(w->currentCategory(), std::optional(e.category));
@@ -431,7 +413,7 @@ private slots:
         const QStringList first = record(e, "Satu", "one");
         addRow(e, first);
         addRow(e, first);
-        const QList<QStringList> before = env->rows(account.databasePath, e.table);
+        const QList<QStringList> before = env->rows(loggedIn->account().databasePath, e.table);
 
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
         QStringList values = record(e, "Dua", "two");
@@ -452,7 +434,7 @@ private slots:
         if (!tooLong)
             QVERIFY2(env->boxes().last().text.contains("the disk said no"), qPrintable(env->boxes().last().text));
 
-        QCOMPARE(env->rows(account.databasePath, e.table), before);
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table), before);
         QCOMPARE(boxTexts(*ed), values);
         QVERIFY(!ed->isUpdateMode());
         QCOMPARE(buttonText(*ed, "cmSimpan"), QString("&Simpan"));
@@ -483,7 +465,7 @@ private slots:
         const qint64 secondEqual = addRow(e, equal);
         const qint64 edited = second ? secondEqual : firstEqual;
         const qint64 kept = second ? firstEqual : secondEqual;
-        const QString keptSecrets = env->rows(account.databasePath, e.table).at(second ? 0 : 2).join('|');
+        const QString keptSecrets = env->rows(loggedIn->account().databasePath, e.table).at(second ? 0 : 2).join('|');
 
         db::Recordset source(core::UserConnection());
         source.open(RecordEditor::fullQuery(e.category));
@@ -510,7 +492,7 @@ private slots:
         const QString written = rows.at(0);
         QVERIFY2(written.endsWith(": " + changed.join('|')), qPrintable(written));
         // The equal row beside it keeps its stored bytes, secrets included.
-        QVERIFY(env->rows(account.databasePath, e.table).contains(keptSecrets.split('|')));
+        QVERIFY(env->rows(loggedIn->account().databasePath, e.table).contains(keptSecrets.split('|')));
 
         // Still open, still in update mode: the next save replaces the row just written.
         QVERIFY(ed->isUpdateMode());
@@ -574,7 +556,7 @@ private slots:
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
         if (!beforeSave) {
             meddle();
-            const QList<QStringList> rows = env->rows(account.databasePath, e.table);
+            const QList<QStringList> rows = env->rows(loggedIn->account().databasePath, e.table);
             long number = 0;
             QString description;
             try {
@@ -586,19 +568,19 @@ private slots:
             QCOMPARE(number, 3021L);
             QCOMPARE(description, message);
             QVERIFY(!ed->isUpdateMode());
-            QCOMPARE(env->rows(account.databasePath, e.table), rows);
+            QCOMPARE(env->rows(loggedIn->account().databasePath, e.table), rows);
             return;
         }
         ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
         meddle();
-        const QList<QStringList> rows = env->rows(account.databasePath, e.table);
+        const QList<QStringList> rows = env->rows(loggedIn->account().databasePath, e.table);
         QStringList values = equal;
         values[2] = "mine";
         ed->box(2)->setText(values[2]);
         env->expectBox(Icon::Critical, "Error", MessageBox::Ok, message + "\n3021");
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
-        QCOMPARE(env->rows(account.databasePath, e.table), rows);
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table), rows);
         QCOMPARE(afterUpdate, 0);
         QVERIFY(ed->isUpdateMode());
         QCOMPARE(boxTexts(*ed), values);
@@ -618,7 +600,7 @@ private slots:
         quietSaves();
         const qint64 target = addRow(e, record(e, "Satu", "one"));
         addRow(e, record(e, "Dua", "two"));
-        const QList<QStringList> before = env->rows(account.databasePath, e.table);
+        const QList<QStringList> before = env->rows(loggedIn->account().databasePath, e.table);
         db::Recordset source(core::UserConnection());
         source.open(RecordEditor::fullQuery(e.category));
         source.move(source.rowOfRowid(target));
@@ -631,7 +613,7 @@ private slots:
         env->expectBox(Icon::Critical, "Error");
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
-        QCOMPARE(env->rows(account.databasePath, e.table), before);
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table), before);
         QCOMPARE(afterUpdate, 0);
         QVERIFY(ed->isUpdateMode());
         QCOMPARE(ed->box(0)->text().size(), 300);
@@ -665,7 +647,7 @@ private slots:
         const qint64 target = addRow(e, record(e, "Rusak", "broken"));
         QStringList damaged;
         for (int column : e.secrets) {
-            QString stored = env->rows(account.databasePath, e.table).at(0).at(column);
+            QString stored = env->rows(loggedIn->account().databasePath, e.table).at(0).at(column);
             stored[stored.size() - 3] = stored[stored.size() - 3] == 'A' ? 'B' : 'A';
             execSql(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2;")
                         .arg(QLatin1String(e.table), columnName(e, column)),
@@ -675,7 +657,7 @@ private slots:
         const auto storedSecrets = [&] {
             QStringList secrets;
             for (int column : e.secrets)
-                secrets << env->rows(account.databasePath, e.table).at(0).at(column);
+                secrets << env->rows(loggedIn->account().databasePath, e.table).at(0).at(column);
             return secrets;
         };
 
@@ -694,7 +676,7 @@ private slots:
             QCOMPARE(ed->box(column)->text(), marker);
         ed->box(1)->setText("ganti");
         ed->cmSimpan_Click();
-        QCOMPARE(env->rows(account.databasePath, e.table).at(0).at(1), QString("ganti"));
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table).at(0).at(1), QString("ganti"));
         QCOMPARE(storedSecrets(), damaged);
 
         // The marker is never a value: not in the other language either.
@@ -702,7 +684,7 @@ private slots:
             ed->box(column)->setText(otherMarker);
         ed->box(1)->setText("lagi");
         ed->cmSimpan_Click();
-        QCOMPARE(env->rows(account.databasePath, e.table).at(0).at(1), QString("lagi"));
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table).at(0).at(1), QString("lagi"));
         QCOMPARE(storedSecrets(), damaged);
 
         // An emptied box is missing, as any other.
@@ -717,7 +699,8 @@ private slots:
         for (int column : e.secrets)
             ed->box(column)->setText(QStringLiteral("baru %1").arg(column));
         ed->cmSimpan_Click();
-        const QStringList clear = env->rows(account.databasePath, e.table, testsupport::Secrets::Clear).at(0);
+        const QStringList clear =
+            env->rows(loggedIn->account().databasePath, e.table, testsupport::Secrets::Clear).at(0);
         for (int column : e.secrets)
             QCOMPARE(clear.at(column), QStringLiteral("baru %1").arg(column));
     }
@@ -787,7 +770,7 @@ private slots:
         QCOMPARE(afterUpdate, update ? 2 : 0);
         busy.reset();
         const QList<QStringList> expected = update ? QList<QStringList>{values} : QList<QStringList>{old, values};
-        QCOMPARE(env->rows(account.databasePath, e.table, testsupport::Secrets::Clear), expected);
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table, testsupport::Secrets::Clear), expected);
     }
 
     // A value longer than a field takes, written by another program, is shown whole and written
@@ -817,7 +800,7 @@ private slots:
         QCOMPARE(ed->box(e.columns - 1)->text(), longText);
         ed->box(1)->setText("diubah");
         ed->cmSimpan_Click();
-        QList<QStringList> stored = env->rows(account.databasePath, e.table);
+        QList<QStringList> stored = env->rows(loggedIn->account().databasePath, e.table);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.at(0).at(1), QString("diubah"));
         QCOMPARE(stored.at(0).at(e.columns - 1), longText);
@@ -827,10 +810,10 @@ private slots:
         env->expectBox(Icon::Critical, "Error");
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
-        QCOMPARE(env->rows(account.databasePath, e.table), stored);
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table), stored);
         ed->box(e.columns - 1)->setText("pendek");
         ed->cmSimpan_Click();
-        QCOMPARE(env->rows(account.databasePath, e.table).at(0).at(e.columns - 1), QString("pendek"));
+        QCOMPARE(env->rows(loggedIn->account().databasePath, e.table).at(0).at(e.columns - 1), QString("pendek"));
     }
 
     // Each list holds its column of every stored record in the listing order (by the first

@@ -11,6 +11,7 @@
 #include "db/Locations.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/FormLogin.h"
+#include "login/RememberedLogin.h"
 #include "platform/DataProtector.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
@@ -653,6 +654,17 @@ private slots:
         QVERIFY(item(w, "menuIK")->isChecked());
         QVERIFY(item(w, "menuKB")->isChecked());
         QCOMPARE(box(w, "textPassword")->echoMode(), QLineEdit::Password);
+    }
+
+    // The remembered section is read in one parse of the settings file, however many keys it holds.
+    void theRememberedValuesAreReadInOneParse()
+    {
+        QVERIFY(platform::SettingsStore::write("login",
+                                               {{"menuIHNP", "True"}, {"textPengguna", "budi"}, {"menuKB", "False"}}));
+        const int before = platform::SettingsStore::timesParsed();
+        const QHash<QString, QString> read = login::readRemembered();
+        QCOMPARE(platform::SettingsStore::timesParsed() - before, 1);
+        QCOMPARE(read, (QHash<QString, QString>{{"menuIHNP", "True"}, {"textPengguna", "budi"}, {"menuKB", "False"}}));
     }
 
     void theRememberItemsAreExclusive()

@@ -15,7 +15,8 @@
 #include "main/MainWindowHost.h"
 #include "main/WindowRows.h"
 #include "platform/SingleInstance.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
+#include "support/ModelRows.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 
@@ -91,22 +92,15 @@ class TestCategoryLoaders : public QObject {
 
 private:
     std::unique_ptr<TestEnvironment> env_;
-    std::unique_ptr<platform::SingleInstance> instance_;
-    std::unique_ptr<main_window::Host> host_;
-    testsupport::Account account_;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn_;
 
     void prepare(int language)
     {
-        QVERIFY(testsupport::prepareLoggedInHost(*env_, language, kUser, kPassword, account_, instance_, host_));
+        loggedIn_ = std::make_unique<testsupport::LoggedInMainWindow>(*env_);
+        QVERIFY(loggedIn_->logIn(language, kUser, kPassword));
     }
     // The main window after the login, its start timer already run (the identity list).
-    FORM_UTAMA* showMainWindow()
-    {
-        if (host_->showMainWindow(kUser) != core::MainWindowHost::Outcome::Shown)
-            return nullptr;
-        host_->window()->timerDefaultTampilkanData_Timer();
-        return host_->window();
-    }
+    FORM_UTAMA* showMainWindow() { return loggedIn_->show(kUser); }
     // Stores one record per mark in `table`, each column holding its name, "-" and the mark.
     static void store(const QString& table, const QStringList& marks = kStoredMarks)
     {
@@ -119,7 +113,7 @@ private:
             rs.addNew(values);
         }
     }
-    QList<QStringList> history() { return env_->rows(account_.databasePath, QStringLiteral("tbRiwayat")); }
+    QList<QStringList> history() { return env_->rows(loggedIn_->account().databasePath, QStringLiteral("tbRiwayat")); }
     template <class T> static T* child(QWidget* w, const QString& name)
     {
         T* found = w->findChild<T*>(name);
@@ -136,18 +130,7 @@ private:
             all << m->headerData(c, Qt::Horizontal).toString();
         return all;
     }
-    static QList<QStringList> shownRows(FORM_UTAMA* w)
-    {
-        QList<QStringList> rows;
-        const QAbstractItemModel* m = list(w)->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < m->columnCount(); ++c)
-                row << m->index(r, c).data().toString();
-            rows << row;
-        }
-        return rows;
-    }
+    static QList<QStringList> shownRows(FORM_UTAMA* w) { return testsupport::shownRows(*list(w)->model()); }
     static QAction* passwordItem(FORM_UTAMA* w) { return child<QAction>(w, "menuTampilkanPassword"); }
     static void click(FORM_UTAMA* w, const QString& button)
     {
@@ -176,8 +159,7 @@ private slots:
     }
     void cleanup()
     {
-        host_.reset();
-        instance_.reset();
+        loggedIn_.reset();
         env_.reset();
     }
 
@@ -418,7 +400,7 @@ private slots:
                          Qt::AlignHorizontal_Mask,
                      expected);
         }
-        QCOMPARE(w->windowTitle(), QStringLiteral("Kestrana - %1 (%2)").arg(account_.realName, caption));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Kestrana - %1 (%2)").arg(loggedIn_->account().realName, caption));
         QCOMPARE(w->panelText(1), caption);
         QCOMPARE(w->panel(1)->toolTip(), caption);
         QCOMPARE(w->panelText(3), QStringLiteral("2"));
@@ -555,8 +537,8 @@ private slots:
             QVERIFY(core::MainSettings::instance().save());
             core::MainSettings::discard();
         }
-        QCOMPARE(host_->showMainWindow(kUser), core::MainWindowHost::Outcome::Shown);
-        FORM_UTAMA* w = host_->window();
+        QCOMPARE(loggedIn_->host().showMainWindow(kUser), core::MainWindowHost::Outcome::Shown);
+        FORM_UTAMA* w = loggedIn_->window();
         QCOMPARE(boldButtons(w), QStringList{});
         QTRY_COMPARE(boldButtons(w), QStringList{button});
         auto* timer = child<QTimer>(w, "timerDefaultTampilkanData");
@@ -608,8 +590,8 @@ private slots:
     void refreshWithoutCategory()
     {
         prepare(1);
-        QCOMPARE(host_->showMainWindow(kUser), core::MainWindowHost::Outcome::Shown);
-        FORM_UTAMA* w = host_->window();
+        QCOMPARE(loggedIn_->host().showMainWindow(kUser), core::MainWindowHost::Outcome::Shown);
+        FORM_UTAMA* w = loggedIn_->window();
         w->cmRefresh_Click();
         QCOMPARE(w->panelText(1), QStringLiteral("Database Ready!"));
         for (const char* command : {"cmBaru", "cmManage", "cmRefresh"})
@@ -637,7 +619,7 @@ private slots:
         child<QAction>(w, "menuaPengaturan")->trigger();
         QCOMPARE(env_->pendingModalSteps(), 0);
         QCOMPARE(headers(w), (QStringList{"Name", "Place/Born Day", "Description"}));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Kestrana - %1 (Birthday)").arg(account_.realName));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Kestrana - %1 (Birthday)").arg(loggedIn_->account().realName));
     }
 
     void newRecordItems_data()
@@ -877,7 +859,7 @@ private slots:
         click(w, button);
         const QStringList hiddenHeaders = TestCategoryLoaders::headers(w);
         const QString caption = child<ui::ThemedButton>(w, button)->text();
-        const QString title = QStringLiteral("Kestrana - %1 (%2)").arg(account_.realName, caption);
+        const QString title = QStringLiteral("Kestrana - %1 (%2)").arg(loggedIn_->account().realName, caption);
         const int before = history().size();
 
         env_->expectBox(Icon::Question, language ? "Show Passwords?" : "Tampilkan Password?", platform::MessageBox::Yes,
@@ -895,7 +877,7 @@ private slots:
                  table == QLatin1String("tbBlogging") ? 2500 / 15 : 2000 / 15);
         QCOMPARE(history().size(), before);
         // The file keeps the secrets encrypted.
-        const QList<QStringList> stored = env_->rows(account_.databasePath, table);
+        const QList<QStringList> stored = env_->rows(loggedIn_->account().databasePath, table);
         QVERIFY(stored.value(0).value(fields.indexOf("Password")).startsWith(QLatin1String("enc1:")));
 
         passwordItem(w)->trigger(); // no question: hiding asks nothing
@@ -1000,8 +982,8 @@ private slots:
     {
         QFETCH(QString, road);
         prepare(0);
-        QCOMPARE(host_->showMainWindow(kUser), core::MainWindowHost::Outcome::Shown);
-        FORM_UTAMA* w = host_->window();
+        QCOMPARE(loggedIn_->host().showMainWindow(kUser), core::MainWindowHost::Outcome::Shown);
+        FORM_UTAMA* w = loggedIn_->window();
         if (road != QLatin1String("timer"))
             w->timerDefaultTampilkanData_Timer();
         if (road == QLatin1String("show") || road == QLatin1String("hide"))
@@ -1010,7 +992,7 @@ private slots:
             env_->expectBox(platform::MessageBox::Yes);
             passwordItem(w)->trigger();
         }
-        QVERIFY(QFile::remove(account_.databasePath));
+        QVERIFY(QFile::remove(loggedIn_->account().databasePath));
         if (road == QLatin1String("show"))
             env_->expectBox(Icon::Question, "Tampilkan Password?", platform::MessageBox::Yes);
         env_->expectBox(Icon::Critical, "Error");

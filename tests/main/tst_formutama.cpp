@@ -14,7 +14,7 @@
 #include "main/MainWindowHost.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/Pictures.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
@@ -64,22 +64,16 @@ class TestFormUtama : public QObject {
 
 private:
     std::unique_ptr<TestEnvironment> env_;
-    std::unique_ptr<platform::SingleInstance> instance_;
-    std::unique_ptr<main_window::Host> host_;
-    testsupport::Account account_;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn_;
 
     // A logged-in account and a host on a single-instance object of this test's own.
     void prepare(int language)
     {
-        QVERIFY(testsupport::prepareLoggedInHost(*env_, language, kUser, kPassword, account_, instance_, host_));
+        loggedIn_ = std::make_unique<testsupport::LoggedInMainWindow>(*env_);
+        QVERIFY(loggedIn_->logIn(language, kUser, kPassword));
     }
     // What the login does after checking the password.
-    FORM_UTAMA* showMainWindow()
-    {
-        if (core::MainWindowHost::installed()->showMainWindow(kTyped) != Outcome::Shown)
-            return nullptr;
-        return host_->window();
-    }
+    FORM_UTAMA* showMainWindow() { return loggedIn_->show(kTyped, false); }
     template <class T> static T* child(QWidget* w, const char* name)
     {
         T* found = w->findChild<T*>(QLatin1String(name));
@@ -92,8 +86,7 @@ private slots:
     void init() { env_ = std::make_unique<TestEnvironment>(); }
     void cleanup()
     {
-        host_.reset(); // closes the main window
-        instance_.reset();
+        loggedIn_.reset();
         env_.reset();
     }
 
@@ -120,7 +113,7 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(testsupport::topLevel<FORM_UTAMA>("FORM_UTAMA"), w);
 
-        QCOMPARE(w->windowTitle(), "Kestrana - " + account_.realName);
+        QCOMPARE(w->windowTitle(), "Kestrana - " + loggedIn_->account().realName);
         QCOMPARE(w->panelText(1), ready);
         QCOMPARE(w->panelText(2), kTyped);
         // What other windows read of it, through the host and its port.
@@ -170,9 +163,9 @@ private slots:
         QCOMPARE(bound.sql(), QStringLiteral("Select * From tbJejaringSosial Order by Nama_Jejaring Asc;"));
         QCOMPARE(bound.recordCount(), 2);
         QCOMPARE(bound.field(QStringLiteral("Nama_Jejaring")), QStringLiteral("alfa"));
-        QCOMPARE(bound.connection().path(), account_.databasePath);
+        QCOMPARE(bound.connection().path(), loggedIn_->account().databasePath);
         QCOMPARE(w->AdodcDataLogin().sql(), QStringLiteral("Select * From tbDataLogin"));
-        QCOMPARE(core::DataLoginConnection().path(), account_.databasePath);
+        QCOMPARE(core::DataLoginConnection().path(), loggedIn_->account().databasePath);
 
         auto* list = child<QTableView>(w, "LV");
         QCOMPARE(list->model(), static_cast<QAbstractItemModel*>(w->listModel()));
@@ -494,10 +487,10 @@ private slots:
         QFETCH(QString, description);
         prepare(language);
         if (damage == QLatin1String("missing")) {
-            QVERIFY(QFile::remove(account_.databasePath));
+            QVERIFY(QFile::remove(loggedIn_->account().databasePath));
         } else {
             db::Database file;
-            file.open(account_.databasePath);
+            file.open(loggedIn_->account().databasePath);
             file.exec(damage == QLatin1String("drop") ? QStringLiteral("DROP TABLE tbFTP")
                                                       : QStringLiteral("DELETE FROM tbDataLogin"));
         }
@@ -509,7 +502,7 @@ private slots:
         }
         QVERIFY2(thrown.startsWith(description), qPrintable(thrown));
         QVERIFY(thrown.size() > description.size() || damage == QLatin1String("no login row"));
-        QVERIFY(!host_->window());
+        QVERIFY(!loggedIn_->window());
         QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
     }
 
@@ -526,15 +519,15 @@ private slots:
         QFETCH(QString, text);
         prepare(language);
         // The first copy runs: it took the lock when its main window loaded.
-        platform::SingleInstance first(instance_->key());
+        platform::SingleInstance first(loggedIn_->instance().key());
         QVERIFY(first.acquire());
         QSignalSpy raised(&first, &platform::SingleInstance::raiseRequested);
 
         env_->expectBox(Icon::Critical, "Sedang Dijalankan", platform::MessageBox::Ok, text);
         QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::OtherCopyRuns);
         QCOMPARE(env_->boxes().size(), 1);
-        QVERIFY(!host_->window());
-        QCOMPARE(host_->shownMainWindow(), nullptr);
+        QVERIFY(!loggedIn_->window());
+        QCOMPARE(loggedIn_->host().shownMainWindow(), nullptr);
         QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
         QTRY_COMPARE(raised.count(), 1);
     }
@@ -551,7 +544,7 @@ private slots:
         other.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &other);
 
-        platform::SingleInstance later(instance_->key());
+        platform::SingleInstance later(loggedIn_->instance().key());
         QVERIFY(!later.acquire());
         QTRY_COMPARE(QApplication::activeWindow(), w);
     }
@@ -560,12 +553,13 @@ private slots:
     {
         prepare(0);
         core::MainWindowHost::installed() = nullptr;
-        main_window::Host& installed = main_window::install(*instance_);
+        auto own = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
+        main_window::Host& installed = main_window::install(*own);
         QCOMPARE(core::MainWindowHost::installed(), &installed);
         QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::Shown);
         QVERIFY(installed.window());
         // The host ends with the object it asks, and is no longer installed then.
-        instance_.reset();
+        own.reset();
         QCOMPARE(core::MainWindowHost::installed(), nullptr);
         QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
     }

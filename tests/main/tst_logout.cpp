@@ -12,7 +12,7 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
@@ -30,21 +30,17 @@ using main_window::FORM_UTAMA;
 class TestLogOut : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    std::unique_ptr<platform::SingleInstance> instance;
-    std::unique_ptr<main_window::Host> host;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
     int loginShown = 0;
 
     FORM_UTAMA* mainWindow(int language)
     {
-        testsupport::Account account;
-        if (!testsupport::prepareLoggedInHost(*env, language, "budiman", "rahasia-1", account, instance, host))
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        if (!loggedIn->logIn(language))
             return nullptr;
         core::windowHooks().loginWindow = [this] { ++loginShown; };
         core::windowHooks().logOutBox = &login::FormLogOut::showBox;
-        if (host->showMainWindow("Budiman") != core::MainWindowHost::Outcome::Shown)
-            return nullptr;
-        host->window()->timerDefaultTampilkanData_Timer();
-        return host->window();
+        return loggedIn->show("Budiman");
     }
 
 private slots:
@@ -55,8 +51,7 @@ private slots:
     }
     void cleanup()
     {
-        host.reset();
-        instance.reset();
+        loggedIn.reset();
         env.reset();
     }
 

@@ -10,7 +10,7 @@
 #include "main/MainWindowHost.h"
 #include "main/WindowRows.h"
 #include "platform/SingleInstance.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -28,19 +28,12 @@ Q_DECLARE_METATYPE(core::DataCategory)
 class TestNewRecord : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    std::unique_ptr<platform::SingleInstance> instance;
-    std::unique_ptr<main_window::Host> host;
-    testsupport::Account account;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
 
     FORM_UTAMA* mainWindow(int language, bool startCategory = true)
     {
-        if (!testsupport::prepareLoggedInHost(*env, language, "budiman", "rahasia-1", account, instance, host))
-            return nullptr;
-        if (host->showMainWindow("budiman") != core::MainWindowHost::Outcome::Shown)
-            return nullptr;
-        if (startCategory)
-            host->window()->timerDefaultTampilkanData_Timer(); // the start category, once
-        return host->window();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        return loggedIn->open(language, "budiman", "rahasia-1", startCategory);
     }
     // Every banner picture in place, each a different size so a wrong one shows.
     void placeBanners()
@@ -58,7 +51,7 @@ class TestNewRecord : public QObject {
             }
         }
     }
-    QList<QStringList> history() { return env->rows(account.databasePath, "tbRiwayat"); }
+    QList<QStringList> history() { return env->rows(loggedIn->account().databasePath, "tbRiwayat"); }
 
 private slots:
     void init()
@@ -68,8 +61,7 @@ private slots:
     }
     void cleanup()
     {
-        host.reset();
-        instance.reset();
+        loggedIn.reset();
         env.reset();
     }
 

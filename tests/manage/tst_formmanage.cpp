@@ -18,7 +18,7 @@
 #include "manage/ManageWindow.h"
 #include "manage/ZoomEntry.h"
 #include "support/FakeMainWindow.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/Pictures.h"
 #include "support/ReadsFailAfterWrite.h"
 #include "support/TestEnvironment.h"
@@ -93,18 +93,12 @@ public:
 class TestFormManage : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    std::unique_ptr<platform::SingleInstance> instance;
-    std::unique_ptr<main_window::Host> host;
-    testsupport::Account account;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
 
     FORM_UTAMA* mainWindow(int language)
     {
-        if (!testsupport::prepareLoggedInHost(*env, language, kUser, "rahasia-1", account, instance, host))
-            return nullptr;
-        if (host->showMainWindow(kUser) != core::MainWindowHost::Outcome::Shown)
-            return nullptr;
-        host->window()->timerDefaultTampilkanData_Timer(); // the start category, once
-        return host->window();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        return loggedIn->open(language, kUser);
     }
     QList<QStringList> stored(const QString& table, testsupport::Secrets secrets = testsupport::Secrets::Clear)
     {
@@ -146,8 +140,7 @@ private slots:
     }
     void cleanup()
     {
-        host.reset();
-        instance.reset();
+        loggedIn.reset();
         env.reset();
     }
 
@@ -392,7 +385,7 @@ private slots:
         w.gridModel()->setCurrentRow(1); // Budi, in the order of names
 
         db::Database second; // another program's connection
-        second.open(account.databasePath);
+        second.open(loggedIn->account().databasePath);
         const auto change = [&](const QString& what) {
             if (what == "moved")
                 w.gridModel()->setCurrentRow(0);

@@ -165,6 +165,8 @@ class TestAppearance : public QObject {
     Q_OBJECT
 
 private slots:
+    void frameAndSize_data();
+    void frameAndSize();
     void init() { env_ = std::make_unique<testsupport::TestEnvironment>(); }
     void cleanup() { env_.reset(); }
 
@@ -442,6 +444,52 @@ void TestAppearance::windowWithoutColourProcedure()
     QCOMPARE(f.label->font(), ui::programFont(11));
 }
 
+// The look gives the window its flags, its design back colour and its size: fixed to the design
+// size, or to its contents (100 x 50 pixels here) grown to the design size.
+void TestAppearance::frameAndSize_data()
+{
+    QTest::addColumn<int>("sizing");
+    QTest::addColumn<int>("widthTwips");
+    QTest::addColumn<int>("heightTwips");
+    QTest::addColumn<QSize>("fixed"); // invalid: the size stays free
+    QTest::newRow("free") << int(ui::Sizing::Free) << 3000 << 1500 << QSize();
+    QTest::newRow("design, larger than the contents") << int(ui::Sizing::Design) << 3000 << 1500 << QSize(200, 100);
+    QTest::newRow("design, smaller than the contents") << int(ui::Sizing::Design) << 750 << 600 << QSize(50, 40);
+    QTest::newRow("contents, grown in width") << int(ui::Sizing::AtLeastDesign) << 3000 << 600 << QSize(200, 50);
+    QTest::newRow("contents alone") << int(ui::Sizing::AtLeastDesign) << 0 << 0 << QSize(100, 50);
+}
+
+void TestAppearance::frameAndSize()
+{
+    QFETCH(int, sizing);
+    QFETCH(int, widthTwips);
+    QFETCH(int, heightTwips);
+    QFETCH(QSize, fixed);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* contents = new QWidget;
+    contents->setFixedSize(100, 50);
+    layout->addWidget(contents);
+    const ui::WindowAppearance look{.flags = Qt::Tool | ui::kFixedFrame,
+                                    .backColour = 0x102030,
+                                    .size = {ui::Sizing(sizing), widthTwips, heightTwips}};
+
+    ui::frameWindow(&window, look);
+    ui::fixWindowSize(&window, look);
+
+    QCOMPARE(window.windowFlags(), Qt::Tool | ui::kFixedFrame);
+    QCOMPARE(ui::toBgr(window.palette().color(QPalette::Window)), 0x102030u);
+    QVERIFY(window.autoFillBackground());
+    if (fixed.isValid()) {
+        QCOMPARE(window.minimumSize(), fixed);
+        QCOMPARE(window.maximumSize(), fixed);
+    } else {
+        QCOMPARE(window.minimumSize(), QSize(0, 0));
+        QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+}
+
 void TestAppearance::textStaysReadableOnTheDarkestScheme_data()
 {
     QTest::addColumn<int>("scheme");
@@ -461,8 +509,8 @@ void TestAppearance::textStaysReadableOnTheDarkestScheme()
     auto* frame = new QGroupBox("Frame", &window);
     auto* check = new QCheckBox("cek", frame);
     auto* label = new QLabel("Label", frame);
-    const ui::WindowAppearance look{ui::WindowKind::Ordinary,
-                                    ui::ColourWindow | ui::ColourFrames | ui::ColourCheckBoxes};
+    const ui::WindowAppearance look{.kind = ui::WindowKind::Ordinary,
+                                    .colouredKinds = ui::ColourWindow | ui::ColourFrames | ui::ColourCheckBoxes};
     ui::applyColourPass(&window, look, 4);      // a window first dressed in black...
     ui::applyColourPass(&window, look, scheme); // ...then in the scheme under test
     for (QWidget* w : {static_cast<QWidget*>(frame), static_cast<QWidget*>(check), static_cast<QWidget*>(label)})

@@ -213,6 +213,9 @@ EditorPolicy twoLanguagePolicy(EditorPolicy::Question question, bool listsKeepDe
     return policy;
 }
 
+constexpr ui::Phrase kJejaringSosialHelp[] = {{"JejaringSosial.html", "SocialNetwork.html"}};
+constexpr ui::Phrase kElectronicMailHelp[] = {{"EMail.html", "EMail1.html"}};
+constexpr ui::Phrase kForumInternetHelp[] = {{"ForumInternet.html", "InternetForum.html"}};
 } // namespace
 
 const EditorDefinition& socialNetworkEditor()
@@ -220,7 +223,7 @@ const EditorDefinition& socialNetworkEditor()
     static const EditorDefinition definition{
         .category = DataCategory::JejaringSosial,
         .windowName = "Form_JEJARING_SOSIAL",
-        .look = core::WindowId::Form_JEJARING_SOSIAL,
+        .look = recordEditorLook(kJejaringSosialHelp),
         .rows = kSocialRows,
         .policy = {.advice = {"Jika ingin dikosongkan tambahkan tanda '-' atau klik tombol 'Verifikasi'",
                               "If you want be clear the entry please insert '-' or click the 'Verify' button"}},
@@ -235,7 +238,7 @@ const EditorDefinition& electronicMailEditor()
     static const EditorDefinition definition{
         .category = DataCategory::ElectronicMail,
         .windowName = "Form_ELECTRONIC_MAIL",
-        .look = core::WindowId::Form_ELECTRONIC_MAIL,
+        .look = recordEditorLook(kElectronicMailHelp),
         .rows = kMailRows,
         .policy = twoLanguagePolicy({{"Nama Server", "Server Name?"},
                                      {"Nama Server belum terisi, yakin ingin mem-verifikasi?",
@@ -252,7 +255,7 @@ const EditorDefinition& forumInternetEditor()
     static const EditorDefinition definition{
         .category = DataCategory::ForumInternet,
         .windowName = "Form_FORUM_INTERNET",
-        .look = core::WindowId::Form_FORUM_INTERNET,
+        .look = recordEditorLook(kForumInternetHelp),
         .rows = kForumRows,
         .policy = twoLanguagePolicy({{"Nama Forum", "Forum's Name?"},
                                      {"Nama Forum belum terisi, yakin ingin mem-verifikasi?",

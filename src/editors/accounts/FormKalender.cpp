@@ -11,6 +11,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -22,7 +23,7 @@ namespace editors {
 namespace {
 
 using core::DataCategory;
-using core::twipsToPixels;
+using ui::twipsToPixels;
 
 // The categories whose editors have a date row, in the order OK looks for the current one.
 constexpr std::array kDateCategories = {
@@ -40,12 +41,21 @@ const ui::Caption kCaptions[] = {
     {"cmOK", {"&OK", "&OK"}},
 };
 
+constexpr ui::ButtonPicture kPictures[] = {
+    {"cmBatal", "dialog-cancel", "cancel"},
+    {"cmOK", "dialog-ok", "ok"},
+};
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+    .pictures = {kPictures},
+};
+
 } // namespace
 
 FormKalender::FormKalender(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormKalender"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, kLook);
     setModal(true);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
@@ -113,7 +123,7 @@ void FormKalender::AturKontrol()
 
 void FormKalender::PENGATURAN_WARNA()
 {
-    core::Dress(this, core::WindowId::FormKalender);
+    core::Dress(this, kLook);
     // The calendar takes the scheme's colour as the window does.
     const int scheme = core::MainSettings::instance().value(core::Setting::cmbWarnaTampilan);
     const auto& schemes = ui::ColourSchemeTable();

@@ -17,6 +17,7 @@
 #include "ui/Appearance.h"
 #include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 #include "ui/WindowRules.h"
 
 #include <QAbstractItemView>
@@ -38,7 +39,7 @@
 namespace editors {
 namespace {
 
-using core::twipsToPixels;
+using ui::twipsToPixels;
 
 constexpr int kMaxLength = 254;
 constexpr int kRowHeightTwips = 330;
@@ -112,7 +113,7 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
 {
     setObjectName(QLatin1String(def_.windowName));
     setWindowTitle(QStringLiteral("--------------------"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::frameWindow(this, def_.look);
     setModal(true);
     data_.setConnection(core::UserConnection());
     build();
@@ -629,8 +630,7 @@ void RecordEditor::cmReset_Click()
 
 void RecordEditor::cmBantuan_Click()
 {
-    const ui::Phrase& pages = core::categoryListing(def_.category).helpPage;
-    core::OpenHelpPage(QString::fromUtf8(pages.indonesian), QString::fromUtf8(pages.english), this);
+    core::OpenHelpPageOf(def_.look, this);
 }
 
 void RecordEditor::cmBatal_Click()

@@ -4,6 +4,7 @@
 #include "core/RecordEditors.h"
 #include "core/WindowLooks.h"
 #include "db/Recordset.h"
+#include "ui/Appearance.h"
 #include "ui/Captions.h"
 
 #include <QColor>
@@ -78,12 +79,21 @@ struct EditorPolicy {
     Refill refill = Refill::AfterSaveCommand;
 };
 
+// An editor's look: a fixed dialog that paints its window and frames; field boxes, labels, the
+// banner and the past-values lists keep their design colours.
+constexpr ui::WindowAppearance recordEditorLook(std::span<const ui::Phrase> helpPages)
+{
+    return {.flags = Qt::Dialog | ui::kFixedFrame,
+            .helpPages = helpPages,
+            .colouredKinds = ui::ColourWindow | ui::ColourFrames};
+}
+
 // What makes one editor: its category, window name, rows and policy, and the design sizes
 // (twips) of its field boxes and labels.
 struct EditorDefinition {
     core::DataCategory category;
     const char* windowName;
-    core::WindowId look; // how the window dresses
+    ui::WindowAppearance look; // its frame, how it dresses, its help page
     std::span<const FieldRow> rows;
     EditorPolicy policy;
     int boxWidthTwips = 3135;
