@@ -3,7 +3,7 @@
 
 #include "core/MainSettings.h"
 #include "editors/accounts/AccountEditors.h"
-#include "editors/accounts/FormKalender.h"
+#include "editors/base/FormKalender.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"

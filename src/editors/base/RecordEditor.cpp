@@ -1,4 +1,4 @@
-#include "editors/accounts/RecordEditor.h"
+#include "editors/base/RecordEditor.h"
 
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
@@ -10,7 +10,7 @@
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
-#include "editors/accounts/FormKalender.h"
+#include "editors/base/FormKalender.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
