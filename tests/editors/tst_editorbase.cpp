@@ -18,6 +18,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -391,7 +394,17 @@ private slots:
         rs.addNew({"a", "b", "c", "d", "e", "f", "g", "h"});
         main->loadCategory(category);
         manage::FormManage manage(main);
-        core::UserConnection().prepare("DROP TABLE tbJejaringSosial;").step();
+        // The banner New puts up is there; the user's database is not one any more.
+        QDir().mkpath(env->programFolder() + "/image");
+        const ui::Phrase banner = core::newRecordInfo(category).banner;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(env->programFolder() + "/" + banner.in(0), "BMP"));
+        QVERIFY(QFile::rename(account.databasePath, account.databasePath + ".old"));
+        QFile garbage(account.databasePath);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+        garbage.close();
 
         bool shown = false;
         QTimer::singleShot(0, [&] {
