@@ -168,7 +168,6 @@ private slots:
     void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
     void cleanup()
     {
-        core::recordEditorMaker() = {};
         host.reset();
         instance.reset();
         env.reset();
@@ -383,7 +382,7 @@ private slots:
     void aFailingLoadShowsNoEditor()
     {
         QFETCH(bool, edit);
-        editors::install();
+        editors::installWindowRows();
         QVERIFY(testsupport::prepareLoggedInHost(*env, 0, "budiman", "rahasia-1", account, instance, host));
         QCOMPARE(host->showMainWindow("budiman"), core::MainWindowHost::Outcome::Shown);
         main_window::FORM_UTAMA* main = host->window();
