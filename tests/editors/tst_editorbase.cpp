@@ -77,6 +77,7 @@ const FieldRow kRows[] = {
      .toolName = "cmSet"},
 };
 
+// Without hints, the help caption goes without its access key too.
 EditorDefinition madeUp(EditorPolicy::Hints hints, EditorPolicy::Refill refill)
 {
     return {.category = core::DataCategory::Agenda,
@@ -87,6 +88,7 @@ EditorDefinition madeUp(EditorPolicy::Hints hints, EditorPolicy::Refill refill)
                        .verifyQuestion = EditorPolicy::Question{{"Nama", "Name?"}, {"Nama kosong?", "Name empty?"}},
                        .verifyQuestionRow = 1,
                        .advice = {"Isi '-'", "Put '-'"},
+                       .helpAccessKey = hints != EditorPolicy::Hints::None,
                        .refill = refill}};
 }
 
@@ -288,6 +290,7 @@ private slots:
         QCOMPARE(boxTexts(editor), texts);
         QCOMPARE(looks(editor), colours);
         QVERIFY(editor.textBox(0)->isReadOnly());
+        QCOMPARE(editor.findChild<QPushButton*>("cmBantuan")->text(), QString(hints ? "&Bantuan" : "Bantuan"));
     }
 
     // The save checks the rows that have a message (never the code), then writes every column

@@ -378,11 +378,11 @@ private slots:
     {
         QFETCH(int, lang);
         QVERIFY(open(DataCategory::JejaringSosial, lang));
-        editor->GotFocus(1);                    // entered and left empty, black
-        type(2, "budi@contoh.com");             // typed
-        type(5, hint(5, 1 - lang));             // the other language's hint, typed
+        editor->GotFocus(1);                        // entered and left empty, black
+        type(2, "budi@contoh.com");                 // typed
+        type(5, hint(5, 1 - lang));                 // the other language's hint, typed
         editor->textBox(7)->setText(hint(7, lang)); // grey hint
-        editor->cmVerifikasi_Click();           // no box expected
+        editor->cmVerifikasi_Click();               // no box expected
         QCOMPARE(texts(), QStringList({"-", "-", "budi@contoh.com", "-", "-", hint(5, 1 - lang), "-", "-"}));
         QCOMPARE(greys(), QList<bool>(8, false));
     }

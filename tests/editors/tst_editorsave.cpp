@@ -763,7 +763,7 @@ private slots:
             env->expectBox(Icon::Exclamation, "Info");
         } else {
             QCOMPARE(ed->textBox(0)->text(), QString(e.firstHint.in(0))); // the boxes are empty again
-            env->expectBox(Icon::Exclamation, QString());             // the first row is missing
+            env->expectBox(Icon::Exclamation, QString());                 // the first row is missing
         }
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
