@@ -16,6 +16,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -233,6 +234,30 @@ private slots:
             editor.toolButton(row)->click();
             QCOMPARE(editor.toolRow, 3);
         }
+    }
+
+    // F4 in a box drops its row's list, with hints or without; a row without a list has none.
+    void theListDropsUnderItsBox_data()
+    {
+        QTest::addColumn<bool>("hints");
+        QTest::newRow("hints") << true;
+        QTest::newRow("none") << false;
+    }
+    void theListDropsUnderItsBox()
+    {
+        QFETCH(bool, hints);
+        QVERIFY(logIn());
+        addAgendaRow({"AG-900", "Lain", "Tema", "Satu", "Solo", "1", "01", "2020"});
+        MadeUpEditor editor(hints ? kHinted : kNoHints);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.textBox(1)->setFocus();
+        QTest::keyClick(editor.textBox(1), Qt::Key_F4);
+        QVERIFY(editor.list(1)->view()->isVisible());
+        QCOMPARE(editor.list(1)->itemText(0), QString("Lain"));
+        editor.list(1)->hidePopup();
+        QTest::keyClick(editor.textBox(2), Qt::Key_F4);
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     // What the load, Reset, Verify (asked or not) and Clear leave in each row; "g" a grey hint,

@@ -688,11 +688,13 @@ void RecordEditor::resetInputs()
 bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const int row = rowOf(watched);
-    if (row < 0 || !hasHint(row))
+    if (row < 0)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
+        if (!hasHint(row))
+            break; // a box without a hint has nothing to swap
         // A message box or a dropped list taking the focus for a moment is not the user
         // leaving the box, nor is its coming back: the hint stays as it is. (A dropped list
         // also moves the focus into itself after it opened, for an ordinary reason.) The

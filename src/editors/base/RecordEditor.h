@@ -222,6 +222,8 @@ protected:
     // After Verify, whether it asked (and was answered yes) or not; not after a No.
     virtual void afterVerify(bool /*asked*/) {}
     // Puts every input back as a new editor shows it (Reset, the load, the after-save setting).
+    // The load runs in this class's constructor, before an editor's own part exists: an editor
+    // that overrides this calls KosongkanTextBox() once more at the end of its constructor.
     virtual void resetInputs();
     // The pair between a record's column values and the controls; Edit and the save use it.
     virtual void toControls(const QStringList& values);
