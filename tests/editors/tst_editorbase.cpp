@@ -142,6 +142,13 @@ void addAgendaRow(const QStringList& values)
     rs.addNew(values);
 }
 
+void withAndWithoutHints()
+{
+    QTest::addColumn<bool>("hints");
+    QTest::newRow("hints") << true;
+    QTest::newRow("none") << false;
+}
+
 void setAfterSave(bool confirm)
 {
     core::MainSettings& s = core::MainSettings::instance();
@@ -237,12 +244,7 @@ private slots:
     }
 
     // F4 in a box drops its row's list, with hints or without; a row without a list has none.
-    void theListDropsUnderItsBox_data()
-    {
-        QTest::addColumn<bool>("hints");
-        QTest::newRow("hints") << true;
-        QTest::newRow("none") << false;
-    }
+    void theListDropsUnderItsBox_data() { withAndWithoutHints(); }
     void theListDropsUnderItsBox()
     {
         QFETCH(bool, hints);
@@ -320,12 +322,7 @@ private slots:
 
     // The save checks the rows that have a message (never the code), then writes every column
     // from its control; Edit puts a stored record back into the same controls.
-    void theRecordByColumn_data()
-    {
-        QTest::addColumn<bool>("hints");
-        QTest::newRow("hints") << true;
-        QTest::newRow("none") << false;
-    }
+    void theRecordByColumn_data() { withAndWithoutHints(); }
     void theRecordByColumn()
     {
         QFETCH(bool, hints);
