@@ -11,8 +11,7 @@
 #include "editors/accounts/AccountEditors.h"
 #include "main/FORM_UTAMA.h"
 #include "manage/FormManage.h"
-#include "platform/SingleInstance.h"
-#include "support/LoggedInHost.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -78,12 +77,14 @@ const FieldRow kRows[] = {
      .toolName = "cmSet"},
 };
 
+constexpr ui::Phrase kHelp[] = {{"Agenda.html", "Agenda1.html"}};
+
 // Without hints, the help caption goes without its access key too.
 EditorDefinition madeUp(EditorPolicy::Hints hints, EditorPolicy::Refill refill)
 {
     return {.category = core::DataCategory::Agenda,
             .windowName = "Form_BUATAN",
-            .look = core::WindowId::Form_JEJARING_SOSIAL,
+            .look = editors::recordEditorLook(kHelp),
             .rows = kRows,
             .policy = {.hints = hints,
                        .verifyQuestion = EditorPolicy::Question{{"Nama", "Name?"}, {"Nama kosong?", "Name empty?"}},
@@ -164,8 +165,7 @@ void setAfterSave(bool confirm)
 class TestEditorBase : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    std::unique_ptr<platform::SingleInstance> instance;
-    std::unique_ptr<main_window::Host> host;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
     testsupport::Account account;
 
     bool logIn()
@@ -178,8 +178,7 @@ private slots:
     void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
     void cleanup()
     {
-        host.reset();
-        instance.reset();
+        loggedIn.reset();
         env.reset();
     }
 
@@ -408,10 +407,10 @@ private slots:
     {
         QFETCH(bool, edit);
         editors::installWindowRows();
-        QVERIFY(testsupport::prepareLoggedInHost(*env, 0, "budiman", "rahasia-1", account, instance, host));
-        QCOMPARE(host->showMainWindow("budiman"), core::MainWindowHost::Outcome::Shown);
-        main_window::FORM_UTAMA* main = host->window();
-        main->timerDefaultTampilkanData_Timer();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        main_window::FORM_UTAMA* main = loggedIn->open(0);
+        QVERIFY(main);
+        account = loggedIn->account();
         const core::DataCategory category = core::DataCategory::JejaringSosial;
         db::Recordset rs(core::UserConnection());
         rs.open("Select * From tbJejaringSosial;");
