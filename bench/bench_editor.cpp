@@ -1,12 +1,16 @@
 // bench_editor DATA_ROOT USER PASSWORD CATEGORY
 //
-// A login, then the category's record editor as the New command opens it: made (its past-values
-// lists filled from the whole table), shown, and the password row's list dropped, as a person
-// drops it. The last line gives the figures:
-// "bench_editor: rows=N made_ms=A shown_ms=B dropped_ms=C".
+// A login, then the category's record editor as the New command opens it: made, shown, and the
+// password row's list dropped (which fills the past-values lists from the whole table), as a
+// person drops it; then, for scale, a raw scan of the same rows straight through SQLite. The
+// last line gives the figures:
+// "bench_editor: rows=N made_ms=A shown_ms=B dropped_ms=C raw_ms=R".
 
 #include "bench_login.h"
 
+#include "core/CategoryListing.h"
+#include "core/Connections.h"
+#include "db/Database.h"
 #include "editors/accounts/AccountEditors.h"
 
 #include <QAbstractItemView>
@@ -44,9 +48,25 @@ int main(int argc, char** argv)
         list->showPopup();
         QApplication::processEvents();
         const qint64 dropped = clock.elapsed();
-        std::printf("%s: rows=%d made_ms=%lld shown_ms=%lld dropped_ms=%lld\n", kProgram, list->count(), made, shown,
-                    dropped);
         list->hidePopup();
+        const int rows = list->count();
+        editor.reset();
+        // Every column of every row read as SQLite gives it, nothing kept: what the table costs.
+        clock.restart();
+        db::Statement scan = core::UserConnection().prepare(
+            QStringLiteral("Select * From %1;").arg(QLatin1String(core::categoryListing(args->category).table)));
+        qint64 characters = 0;
+        while (scan.step())
+            for (int column = 0; column < scan.columnCount(); ++column) {
+                qsizetype length = 0;
+                scan.rawText(column, &length);
+                characters += length;
+            }
+        const qint64 raw = clock.elapsed();
+        std::printf("%s: rows=%d made_ms=%lld shown_ms=%lld dropped_ms=%lld raw_ms=%lld\n", kProgram, rows, made, shown,
+                    dropped, raw);
+        if (characters < 0)
+            return 1;
     } catch (const std::exception& e) {
         return bench::fail(kProgram, QString::fromUtf8(e.what()));
     }

@@ -3,7 +3,7 @@
 
 #include "core/MainSettings.h"
 #include "editors/accounts/AccountEditors.h"
-#include "editors/accounts/FormKalender.h"
+#include "editors/base/FormKalender.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(!leftOpen);
         QCOMPARE(dateRow->text(), QString("5 - 3 - 2014"));
         const int row = ed->rowCount() - 2; // the date row is the one before the description
-        QCOMPARE(ed->box(row), dateRow);
+        QCOMPARE(ed->textBox(row), dateRow);
         QVERIFY(!ed->showsHintColour(row));
         // The focus is the date row's once the editor is the active window again (the
         // offscreen platform does not hand the activation back by itself).
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(dateRow->text(), QString("5 - 3 - 2014")); // the focus left the date alone
         // The first box, which had the focus when the picker opened, has been left: its hint is
         // back.
-        QCOMPARE(ed->box(0)->text(), QString(ed->definition().rows[0].hint.in(language)));
+        QCOMPARE(ed->textBox(0)->text(), QString(ed->definition().rows[0].hint.in(language)));
         QVERIFY(ed->showsHintColour(0));
     }
 

@@ -196,7 +196,7 @@ class TestEditorRows : public QObject {
     void type(int row, const QString& text)
     {
         editor->GotFocus(row);
-        editor->box(row)->setText(text);
+        editor->textBox(row)->setText(text);
     }
     void typeEverywhere(const QString& text)
     {
@@ -207,7 +207,7 @@ class TestEditorRows : public QObject {
     {
         QStringList t;
         for (int i = 0; i < editor->rowCount(); ++i)
-            t << editor->box(i)->text();
+            t << editor->textBox(i)->text();
         return t;
     }
     QList<bool> greys() const
@@ -223,9 +223,9 @@ class TestEditorRows : public QObject {
     {
         for (const QString& name : names) {
             typeEverywhere("-");
-            editor->box(0)->setText(name);
+            editor->textBox(0)->setText(name);
             for (int secret : want().secretRows)
-                editor->box(secret)->setText(QStringLiteral("rahasia %1 %2").arg(secret).arg(name));
+                editor->textBox(secret)->setText(QStringLiteral("rahasia %1 %2").arg(secret).arg(name));
             editor->cmSimpan_Click();
         }
         editor->cmReset_Click();
@@ -271,14 +271,14 @@ private slots:
         QCOMPARE(editor->rowCount(), int(e.labels[lang].size()));
         QCOMPARE(texts(), e.hints[lang]);
         QCOMPARE(greys(), QList<bool>(editor->rowCount(), true));
-        QCOMPARE(editor->box(3)->text(), QString()); // the password row has no hint
+        QCOMPARE(editor->textBox(3)->text(), QString()); // the password row has no hint
         for (int i = 0; i < editor->rowCount(); ++i) {
-            QCOMPARE(editor->box(i)->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
-            QCOMPARE(editor->box(i)->maxLength(), 254);
+            QCOMPARE(editor->textBox(i)->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
+            QCOMPARE(editor->textBox(i)->maxLength(), 254);
             auto* label = editor->findChild<QLabel*>(editor->definition().rows[std::size_t(i)].label);
             QVERIFY(label);
             QCOMPARE(label->text(), e.labels[lang].at(i));
-            QCOMPARE(label->buddy(), editor->box(i));
+            QCOMPARE(label->buddy(), editor->textBox(i));
             QCOMPARE(button(QStringLiteral("cmSalin(%1)").arg(i))->text(), QString(lang ? "&Copy" : "&Salin"));
             QCOMPARE(button(QStringLiteral("cmHapus(%1)").arg(i))->text(), QString(lang ? "&Delete" : "&Hapus"));
         }
@@ -292,9 +292,9 @@ private slots:
         QCOMPARE(button("cmBatal")->text(), QString(lang ? "&Cancel" : "&Batal"));
         QVERIFY(!editor->isUpdateMode());
         // The Go buttons stand on the mail and web-address rows.
-        QCOMPARE(button("cmPergi(0)")->y(), editor->box(e.mailRow)->y());
-        QCOMPARE(button("cmPergi(1)")->y(), editor->box(e.urlRow)->y());
-        QCOMPARE(button("cmSet")->y(), editor->box(e.dateRow)->y());
+        QCOMPARE(button("cmPergi(0)")->y(), editor->textBox(e.mailRow)->y());
+        QCOMPARE(button("cmPergi(1)")->y(), editor->textBox(e.urlRow)->y());
+        QCOMPARE(button("cmSet")->y(), editor->textBox(e.dateRow)->y());
     }
 
     // ---- the required-field check ----
@@ -314,9 +314,9 @@ private slots:
                            e.required[lang].at(i) + "\n" + e.advice[lang]);
             editor->cmSimpan_Click();
             QCOMPARE(env->pendingAnswers(), 0);
-            QVERIFY2(editor->box(i)->hasFocus(), qPrintable(QString("row %1").arg(i)));
+            QVERIFY2(editor->textBox(i)->hasFocus(), qPrintable(QString("row %1").arg(i)));
             QCOMPARE(storedRows(), 0);
-            editor->box(i)->setText("-");
+            editor->textBox(i)->setText("-");
         }
         core::MainSettings::instance().setValue(core::Setting::cekPesanKonfirmasi, 1);
         env->expectBox(Icon::Question, QString(lang ? "Confirmation" : "Konfirmasi"), platform::MessageBox::No);
@@ -350,7 +350,7 @@ private slots:
         core::MainSettings::instance().setValue(core::Setting::cekPesanKonfirmasi, 1);
         for (int row : {0, editor->rowCount() - 1}) {
             typeEverywhere("-");
-            editor->box(row)->setText(hint(row, otherLanguage ? 1 - lang : lang)); // typed, black
+            editor->textBox(row)->setText(hint(row, otherLanguage ? 1 - lang : lang)); // typed, black
             button("cmBantuan")->setFocus();
             if (refused)
                 env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok,
@@ -359,7 +359,7 @@ private slots:
                 env->expectBox(Icon::Question, QString(lang ? "Confirmation" : "Konfirmasi"), platform::MessageBox::No);
             editor->cmSimpan_Click();
             QCOMPARE(env->pendingAnswers(), 0);
-            QCOMPARE(editor->box(row)->hasFocus(), refused);
+            QCOMPARE(editor->textBox(row)->hasFocus(), refused);
         }
         QCOMPARE(storedRows(), 0);
     }
@@ -378,11 +378,11 @@ private slots:
     {
         QFETCH(int, lang);
         QVERIFY(open(DataCategory::JejaringSosial, lang));
-        editor->GotFocus(1);                    // entered and left empty, black
-        type(2, "budi@contoh.com");             // typed
-        type(5, hint(5, 1 - lang));             // the other language's hint, typed
-        editor->box(7)->setText(hint(7, lang)); // grey hint
-        editor->cmVerifikasi_Click();           // no box expected
+        editor->GotFocus(1);                        // entered and left empty, black
+        type(2, "budi@contoh.com");                 // typed
+        type(5, hint(5, 1 - lang));                 // the other language's hint, typed
+        editor->textBox(7)->setText(hint(7, lang)); // grey hint
+        editor->cmVerifikasi_Click();               // no box expected
         QCOMPARE(texts(), QStringList({"-", "-", "budi@contoh.com", "-", "-", hint(5, 1 - lang), "-", "-"}));
         QCOMPARE(greys(), QList<bool>(8, false));
     }
@@ -420,7 +420,7 @@ private slots:
         if (first == "empty")
             editor->GotFocus(0);
         else if (first == "other")
-            editor->box(0)->setText(hint(0, 1 - lang)); // still grey
+            editor->textBox(0)->setText(hint(0, 1 - lang)); // still grey
         else if (first != "hint")
             type(0, first);
         type(1, "budi");
@@ -458,31 +458,31 @@ private slots:
         QFETCH(int, lang);
         QVERIFY(open(category, lang, true));
         // The opened window puts the focus into row 0, which loses its hint.
-        QVERIFY(editor->box(0)->hasFocus());
-        QCOMPARE(editor->box(0)->text(), QString());
+        QVERIFY(editor->textBox(0)->hasFocus());
+        QCOMPARE(editor->textBox(0)->text(), QString());
         QVERIFY(!editor->showsHintColour(0));
 
-        editor->box(1)->setFocus(Qt::TabFocusReason);
-        QCOMPARE(editor->box(0)->text(), hint(0, lang));
-        QCOMPARE(editor->box(1)->text(), QString());
+        editor->textBox(1)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(editor->textBox(0)->text(), hint(0, lang));
+        QCOMPARE(editor->textBox(1)->text(), QString());
         QVERIFY(!editor->showsHintColour(1));
-        editor->box(2)->setFocus(Qt::TabFocusReason);
-        QCOMPARE(editor->box(1)->text(), hint(1, lang));
+        editor->textBox(2)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(editor->textBox(1)->text(), hint(1, lang));
         QVERIFY(editor->showsHintColour(1));
-        QCOMPARE(editor->box(2)->text(), QString());
+        QCOMPARE(editor->textBox(2)->text(), QString());
 
-        editor->box(2)->setText("budi@contoh.com");
-        editor->box(0)->setText(hint(0, 1 - lang));
-        editor->box(0)->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(editor->box(2)->text(), "budi@contoh.com");
+        editor->textBox(2)->setText("budi@contoh.com");
+        editor->textBox(0)->setText(hint(0, 1 - lang));
+        editor->textBox(0)->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(editor->textBox(2)->text(), "budi@contoh.com");
         QVERIFY(!editor->showsHintColour(2));
-        QCOMPARE(editor->box(0)->text(), QString()); // the other language's hint goes too
+        QCOMPARE(editor->textBox(0)->text(), QString()); // the other language's hint goes too
 
         // The password row has no hint: left empty it stays empty, in grey.
-        editor->box(3)->setFocus(Qt::TabFocusReason);
+        editor->textBox(3)->setFocus(Qt::TabFocusReason);
         QVERIFY(!editor->showsHintColour(3));
-        editor->box(0)->setFocus(Qt::BacktabFocusReason);
-        QCOMPARE(editor->box(3)->text(), QString());
+        editor->textBox(0)->setFocus(Qt::BacktabFocusReason);
+        QCOMPARE(editor->textBox(3)->text(), QString());
         QVERIFY(editor->showsHintColour(3));
     }
 
@@ -496,7 +496,7 @@ private slots:
         QFETCH(int, lang);
         QVERIFY(open(category, lang, true));
         saveRecords({"Alpha"}); // a list with nothing in it does not drop
-        QLineEdit* box = editor->box(1);
+        QLineEdit* box = editor->textBox(1);
         box->setFocus(Qt::TabFocusReason);
         QCOMPARE(box->text(), QString());
 
@@ -523,11 +523,11 @@ private slots:
         // The focus moved to another row while the box was up: row 1 was left after all.
         message = new QMessageBox(QMessageBox::Warning, QString(), "a box", QMessageBox::Ok, editor.get());
         QVERIFY(showActive(message));
-        editor->box(2)->setFocus(Qt::OtherFocusReason);
+        editor->textBox(2)->setFocus(Qt::OtherFocusReason);
         delete message;
         QVERIFY(showActive(editor.get()));
-        QTRY_VERIFY(editor->box(2)->hasFocus());
-        QCOMPARE(editor->box(2)->text(), QString());
+        QTRY_VERIFY(editor->textBox(2)->hasFocus());
+        QCOMPARE(editor->textBox(2)->text(), QString());
         QCOMPARE(box->text(), hint(1, lang));
         QVERIFY(editor->showsHintColour(1));
     }
@@ -544,14 +544,14 @@ private slots:
         QVERIFY(open(category, lang, true));
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->setText("before");
-        editor->box(0)->setFocus();
-        QTRY_VERIFY(editor->box(0)->hasFocus());
-        QTest::keyClicks(editor->box(0), "akun");
-        QTest::keyClick(editor->box(0), Qt::Key_Return);
-        QTest::keyClick(editor->box(0), Qt::Key_Enter);
+        editor->textBox(0)->setFocus();
+        QTRY_VERIFY(editor->textBox(0)->hasFocus());
+        QTest::keyClicks(editor->textBox(0), "akun");
+        QTest::keyClick(editor->textBox(0), Qt::Key_Return);
+        QTest::keyClick(editor->textBox(0), Qt::Key_Enter);
         QCOMPARE(clipboard->text(), "before");
         QVERIFY(editor->isVisible());
-        QCOMPARE(editor->box(0)->text(), "akun");
+        QCOMPARE(editor->textBox(0)->text(), "akun");
         QCOMPARE(storedRows(), 0);
     }
 
@@ -592,9 +592,9 @@ private slots:
         button("cmBantuan")->setFocus(); // row 0 left: its hint is back
         QString text = state;
         if (state == "other")
-            editor->box(row)->setText(text = hint(row, 1 - lang));
+            editor->textBox(row)->setText(text = hint(row, 1 - lang));
         else if (state == "hint" || state == "empty")
-            text = editor->box(row)->text();
+            text = editor->textBox(row)->text();
         else
             type(row, text);
         if (refused)
@@ -603,20 +603,20 @@ private slots:
         QCOMPARE(env->pendingAnswers(), 0);
         if (!refused) {
             QCOMPARE(clipboard->text(), text);
-            QVERIFY(editor->box(row)->hasFocus());
+            QVERIFY(editor->textBox(row)->hasFocus());
             // Entering the box takes a hint of the other language away, as any entering does.
             const QString left = state == "other" ? QString() : text;
-            QCOMPARE(editor->box(row)->text(), left);
-            QCOMPARE(editor->box(row)->selectedText(), left);
+            QCOMPARE(editor->textBox(row)->text(), left);
+            QCOMPARE(editor->textBox(row)->selectedText(), left);
             return;
         }
         QCOMPARE(clipboard->text(), "before");
         if (category == DataCategory::JejaringSosial) {
             QVERIFY(button("cmBantuan")->hasFocus());
-            QCOMPARE(editor->box(row)->text(), text);
+            QCOMPARE(editor->textBox(row)->text(), text);
         } else {
-            QVERIFY(editor->box(row)->hasFocus());
-            QCOMPARE(editor->box(row)->text(), QString()); // entering took the hint away
+            QVERIFY(editor->textBox(row)->hasFocus());
+            QCOMPARE(editor->textBox(row)->text(), QString()); // entering took the hint away
             QVERIFY(!editor->showsHintColour(row));
         }
     }
@@ -658,19 +658,19 @@ private slots:
         QVERIFY(open(category, lang, true));
         const int row = 1;
         if (state == "other hint")
-            editor->box(row)->setText(hint(row, 1 - lang));
+            editor->textBox(row)->setText(hint(row, 1 - lang));
         else if (state == "typed")
             type(row, "budi");
         button("cmBantuan")->setFocus();
         editor->cmHapus_Click(row);
-        QCOMPARE(editor->box(row)->text(), text == "hint" ? hint(row, lang) : text);
+        QCOMPARE(editor->textBox(row)->text(), text == "hint" ? hint(row, lang) : text);
         QCOMPARE(editor->showsHintColour(row), grey);
-        QCOMPARE(editor->box(row)->hasFocus(), focused);
+        QCOMPARE(editor->textBox(row)->hasFocus(), focused);
         QCOMPARE(button("cmBantuan")->hasFocus(), !focused);
         if (text.isEmpty()) {
-            editor->box(row)->setFocus(Qt::MouseFocusReason);
+            editor->textBox(row)->setFocus(Qt::MouseFocusReason);
             button("cmBantuan")->setFocus(Qt::MouseFocusReason);
-            QCOMPARE(editor->box(row)->text(), hint(row, lang));
+            QCOMPARE(editor->textBox(row)->text(), hint(row, lang));
             QVERIFY(editor->showsHintColour(row));
         }
     }
@@ -684,7 +684,7 @@ private slots:
         QVERIFY(open(category, lang, true));
         button("cmBantuan")->setFocus();
         editor->cmHapus_Click(3);
-        QCOMPARE(editor->box(3)->text(), QString());
+        QCOMPARE(editor->textBox(3)->text(), QString());
         QVERIFY(button("cmBantuan")->hasFocus());
     }
 
@@ -732,7 +732,7 @@ private slots:
         if (text == "hint")
             ; // as loaded
         else if (text == "other")
-            editor->box(row)->setText(hint(row, 1 - lang));
+            editor->textBox(row)->setText(hint(row, 1 - lang));
         else
             type(row, text);
         button("cmBantuan")->setFocus();
@@ -743,7 +743,7 @@ private slots:
         QCOMPARE(env->pendingAnswers(), 0);
         if (launched.isEmpty()) {
             QCOMPARE(env->launches().size(), 0);
-            QVERIFY(editor->box(row)->hasFocus());
+            QVERIFY(editor->textBox(row)->hasFocus());
             return;
         }
         QCOMPARE(env->launches().size(), 1);
@@ -789,16 +789,16 @@ private slots:
             return view->isVisible() && !view->visualRect(view->model()->index(0, list->modelColumn())).isEmpty() &&
                    view->height() >= 2 * view->visualRect(view->model()->index(0, list->modelColumn())).height();
         };
-        editor->box(0)->setFocus();
-        QTest::keyClick(editor->box(0), Qt::Key_F4);
+        editor->textBox(0)->setFocus();
+        QTest::keyClick(editor->textBox(0), Qt::Key_F4);
         QVERIFY(dropped(0));
         editor->list(0)->hidePopup();
-        QTest::keyClick(editor->box(1), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(editor->textBox(1), Qt::Key_Down, Qt::AltModifier);
         QVERIFY(dropped(1));
         editor->list(1)->hidePopup();
-        QTest::keyClick(editor->box(2), Qt::Key_Down); // a plain Down does not drop it
+        QTest::keyClick(editor->textBox(2), Qt::Key_Down); // a plain Down does not drop it
         QVERIFY(!dropped(2));
-        QTest::mouseDClick(editor->box(3), Qt::LeftButton);
+        QTest::mouseDClick(editor->textBox(3), Qt::LeftButton);
         QVERIFY(dropped(3));
         editor->list(3)->hidePopup();
 
@@ -813,9 +813,9 @@ private slots:
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!dropped(3));
         const QString picked = e.secretRows.contains(3) ? "rahasia 3 Zeta" : "-";
-        QCOMPARE(editor->box(3)->text(), picked);
+        QCOMPARE(editor->textBox(3)->text(), picked);
         QVERIFY(!editor->showsHintColour(3));
-        QTRY_VERIFY(editor->box(3)->hasFocus());
+        QTRY_VERIFY(editor->textBox(3)->hasFocus());
     }
 
     // ---- the look ----
@@ -839,16 +839,16 @@ private slots:
         for (QLabel* label : editor->findChildren<QLabel*>())
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
         for (int i = 0; i < editor->rowCount(); ++i) // a hint shows whole
-            QVERIFY2(editor->box(i)->fontMetrics().horizontalAdvance(editor->box(i)->text()) <
-                         editor->box(i)->contentsRect().width(),
-                     qPrintable(editor->box(i)->text()));
+            QVERIFY2(editor->textBox(i)->fontMetrics().horizontalAdvance(editor->textBox(i)->text()) <
+                         editor->textBox(i)->contentsRect().width(),
+                     qPrintable(editor->textBox(i)->text()));
         for (QPushButton* b : editor->findChildren<QPushButton*>())
             if (b->isVisible() && !b->text().isEmpty())
                 QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
 
         QStringList chain;
         for (int i = 0; i < editor->rowCount(); ++i) {
-            chain << editor->box(i)->objectName() << QStringLiteral("cmSalin(%1)").arg(i)
+            chain << editor->textBox(i)->objectName() << QStringLiteral("cmSalin(%1)").arg(i)
                   << QStringLiteral("cmHapus(%1)").arg(i);
             if (i == want().mailRow)
                 chain << "cmPergi(0)";
@@ -862,7 +862,7 @@ private slots:
               << "cmVerifikasi"
               << "cmBantuan"
               << "cmBatal";
-        editor->box(0)->setFocus(Qt::TabFocusReason);
+        editor->textBox(0)->setFocus(Qt::TabFocusReason);
         QStringList walked;
         for (int step = 0; step < chain.size(); ++step) {
             QWidget* focus = QApplication::focusWidget();
@@ -871,10 +871,10 @@ private slots:
             QTest::keyClick(focus, Qt::Key_Tab);
         }
         QCOMPARE(walked, chain);
-        QCOMPARE(QApplication::focusWidget(), editor->box(0)); // round again
+        QCOMPARE(QApplication::focusWidget(), editor->textBox(0)); // round again
 
         type(0, QString(lang ? "A fairly long account name to see the box" : "Nama akun yang cukup panjang di kotak"));
-        editor->box(0)->setCursorPosition(0);
+        editor->textBox(0)->setCursorPosition(0);
         if (keep)
             QVERIFY(editor->grab().save(stem + "filled.png"));
     }

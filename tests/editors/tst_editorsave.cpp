@@ -92,7 +92,7 @@ void fill(RecordEditor& editor, const QStringList& values)
 {
     for (int i = 0; i < editor.rowCount(); ++i) {
         editor.GotFocus(i);
-        editor.box(i)->setText(values.at(i));
+        editor.textBox(i)->setText(values.at(i));
     }
 }
 
@@ -100,7 +100,7 @@ QStringList boxTexts(const RecordEditor& editor)
 {
     QStringList texts;
     for (int i = 0; i < editor.rowCount(); ++i)
-        texts << editor.box(i)->text();
+        texts << editor.textBox(i)->text();
     return texts;
 }
 
@@ -374,9 +374,9 @@ private slots:
         QCOMPARE(buttonText(*ed, "cmBatal"), cancelCaption);
         QVERIFY(!ed->isUpdateMode());
         if (hintsBack) {
-            QCOMPARE(ed->box(0)->text(), QString(e.firstHint.in(language)));
-            QCOMPARE(ed->box(3)->text(), QString()); // the password row has no hint
-            QCOMPARE(ed->box(e.columns - 1)->text(), QString(e.lastHint.in(language)));
+            QCOMPARE(ed->textBox(0)->text(), QString(e.firstHint.in(language)));
+            QCOMPARE(ed->textBox(3)->text(), QString()); // the password row has no hint
+            QCOMPARE(ed->textBox(e.columns - 1)->text(), QString(e.lastHint.in(language)));
             for (int i = 0; i < e.columns; ++i)
                 QVERIFY(ed->showsHintColour(i));
         } else {
@@ -419,7 +419,7 @@ private slots:
         QStringList values = record(e, "Dua", "two");
         if (tooLong) {
             values.last() = QString(255, QLatin1Char('x'));
-            ed->box(e.columns - 1)->setMaxLength(1000); // as a paste that got past the limit
+            ed->textBox(e.columns - 1)->setMaxLength(1000); // as a paste that got past the limit
         } else {
             execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
                                    "'the disk said no'); END;")
@@ -479,7 +479,7 @@ private slots:
 
         QStringList changed = equal;
         changed[1] = "diubah";
-        ed->box(1)->setText(changed[1]);
+        ed->textBox(1)->setText(changed[1]);
         ed->cmSimpan_Click();
         QCOMPARE(afterUpdate, 1);
         QStringList rows = storedRows(e);
@@ -497,7 +497,7 @@ private slots:
         // Still open, still in update mode: the next save replaces the row just written.
         QVERIFY(ed->isUpdateMode());
         changed[1] = "diubah lagi";
-        ed->box(1)->setText(changed[1]);
+        ed->textBox(1)->setText(changed[1]);
         ed->cmSimpan_Click();
         QCOMPARE(afterUpdate, 2);
         rows = storedRows(e);
@@ -576,7 +576,7 @@ private slots:
         const QList<QStringList> rows = env->rows(loggedIn->account().databasePath, e.table);
         QStringList values = equal;
         values[2] = "mine";
-        ed->box(2)->setText(values[2]);
+        ed->textBox(2)->setText(values[2]);
         env->expectBox(Icon::Critical, "Error", MessageBox::Ok, message + "\n3021");
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
@@ -608,15 +608,15 @@ private slots:
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
         ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
         QCOMPARE(buttonText(*ed, "cmSimpan"), QString("&Update"));
-        ed->box(0)->setMaxLength(1000);
-        ed->box(0)->setText(QString(300, QLatin1Char('y')));
+        ed->textBox(0)->setMaxLength(1000);
+        ed->textBox(0)->setText(QString(300, QLatin1Char('y')));
         env->expectBox(Icon::Critical, "Error");
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(env->rows(loggedIn->account().databasePath, e.table), before);
         QCOMPARE(afterUpdate, 0);
         QVERIFY(ed->isUpdateMode());
-        QCOMPARE(ed->box(0)->text().size(), 300);
+        QCOMPARE(ed->textBox(0)->text().size(), 300);
     }
 
     // A stored secret that does not open (a damaged byte) is shown as unreadable, in the
@@ -666,29 +666,29 @@ private slots:
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
         ed->editRecord(source, {});
         for (int column : e.secrets) {
-            QCOMPARE(ed->box(column)->text(), marker);
+            QCOMPARE(ed->textBox(column)->text(), marker);
             QVERIFY(!ed->showsHintColour(column));
         }
 
         // Filled for the check (no box asks for the password) and for Verify.
         ed->cmVerifikasi_Click();
         for (int column : e.secrets)
-            QCOMPARE(ed->box(column)->text(), marker);
-        ed->box(1)->setText("ganti");
+            QCOMPARE(ed->textBox(column)->text(), marker);
+        ed->textBox(1)->setText("ganti");
         ed->cmSimpan_Click();
         QCOMPARE(env->rows(loggedIn->account().databasePath, e.table).at(0).at(1), QString("ganti"));
         QCOMPARE(storedSecrets(), damaged);
 
         // The marker is never a value: not in the other language either.
         for (int column : e.secrets)
-            ed->box(column)->setText(otherMarker);
-        ed->box(1)->setText("lagi");
+            ed->textBox(column)->setText(otherMarker);
+        ed->textBox(1)->setText("lagi");
         ed->cmSimpan_Click();
         QCOMPARE(env->rows(loggedIn->account().databasePath, e.table).at(0).at(1), QString("lagi"));
         QCOMPARE(storedSecrets(), damaged);
 
         // An emptied box is missing, as any other.
-        ed->box(3)->clear();
+        ed->textBox(3)->clear();
         env->expectBox(Icon::Exclamation, QString(), MessageBox::Ok,
                        language == 0 ? std::optional<QString>(e.passwordRequired) : std::nullopt);
         ed->cmSimpan_Click();
@@ -697,7 +697,7 @@ private slots:
 
         // A typed value replaces the stored one.
         for (int column : e.secrets)
-            ed->box(column)->setText(QStringLiteral("baru %1").arg(column));
+            ed->textBox(column)->setText(QStringLiteral("baru %1").arg(column));
         ed->cmSimpan_Click();
         const QStringList clear =
             env->rows(loggedIn->account().databasePath, e.table, testsupport::Secrets::Clear).at(0);
@@ -743,7 +743,7 @@ private slots:
                 throw db::Error("The database is in use by another program; please try again.");
             });
             for (int i = 0; i < e.columns; ++i)
-                ed->box(i)->setText(values.at(i));
+                ed->textBox(i)->setText(values.at(i));
         } else {
             fill(*ed, values);
             expectConfirmation(0, MessageBox::Yes);
@@ -762,8 +762,8 @@ private slots:
             expectSuccess(0);
             env->expectBox(Icon::Exclamation, "Info");
         } else {
-            QCOMPARE(ed->box(0)->text(), QString(e.firstHint.in(0))); // the boxes are empty again
-            env->expectBox(Icon::Exclamation, QString());             // the first row is missing
+            QCOMPARE(ed->textBox(0)->text(), QString(e.firstHint.in(0))); // the boxes are empty again
+            env->expectBox(Icon::Exclamation, QString());                 // the first row is missing
         }
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
@@ -797,8 +797,8 @@ private slots:
         source.open(RecordEditor::fullQuery(e.category));
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
         ed->editRecord(source, {});
-        QCOMPARE(ed->box(e.columns - 1)->text(), longText);
-        ed->box(1)->setText("diubah");
+        QCOMPARE(ed->textBox(e.columns - 1)->text(), longText);
+        ed->textBox(1)->setText("diubah");
         ed->cmSimpan_Click();
         QList<QStringList> stored = env->rows(loggedIn->account().databasePath, e.table);
         QCOMPARE(stored.size(), 1);
@@ -806,12 +806,12 @@ private slots:
         QCOMPARE(stored.at(0).at(e.columns - 1), longText);
 
         // Typed into that box, the text is held to the limit.
-        ed->box(e.columns - 1)->setText(longText.left(255));
+        ed->textBox(e.columns - 1)->setText(longText.left(255));
         env->expectBox(Icon::Critical, "Error");
         ed->cmSimpan_Click();
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(env->rows(loggedIn->account().databasePath, e.table), stored);
-        ed->box(e.columns - 1)->setText("pendek");
+        ed->textBox(e.columns - 1)->setText("pendek");
         ed->cmSimpan_Click();
         QCOMPARE(env->rows(loggedIn->account().databasePath, e.table).at(0).at(e.columns - 1), QString("pendek"));
     }
@@ -870,9 +870,9 @@ private slots:
             auto* ed = qobject_cast<RecordEditor*>(modal);
             QVERIFY(ed);
             for (int i = 0; i < ed->rowCount(); ++i) {
-                ed->box(i)->setFocus(Qt::MouseFocusReason);
+                ed->textBox(i)->setFocus(Qt::MouseFocusReason);
                 ed->GotFocus(i);
-                QTest::keyClicks(ed->box(i), values[i]);
+                QTest::keyClicks(ed->textBox(i), values[i]);
             }
             QCOMPARE(boxTexts(*ed), values);
             expectConfirmation(0, MessageBox::Yes);

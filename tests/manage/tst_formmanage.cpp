@@ -1020,8 +1020,8 @@ private slots:
             seenUpdate = e->findChild<QPushButton*>("cmSimpan")->text();
             owner = e->parentWidget();
             for (int i = 0; i < e->rowCount(); ++i)
-                seenBoxes << e->box(i)->text();
-            e->box(0)->setText("zz-edited");
+                seenBoxes << e->textBox(i)->text();
+            e->textBox(0)->setText("zz-edited");
             e->findChild<QPushButton*>("cmSimpan")->click();
         });
         w.cmEdit_Click();

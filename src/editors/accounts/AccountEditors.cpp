@@ -3,6 +3,8 @@
 #include "core/RecordEditors.h"
 #include "core/WindowHooks.h"
 
+#include <array>
+
 namespace editors {
 namespace {
 
@@ -14,7 +16,18 @@ using core::DataCategory;
 #define EXAMPLE_URL "https://www.contoh.com"
 #define EXAMPLE_URL_EN "https://www.example.com"
 
-const FieldRow kSocialRows[] = {
+// A row of these editors: row i writes column i and owns the copy and clear buttons i.
+struct AccountRow {
+    const char* box;
+    const char* list;
+    const char* label;
+    ui::Phrase caption;
+    ui::Phrase hint;
+    ui::Phrase required;
+    RowTool tool = RowTool::None;
+};
+
+const AccountRow kSocialRowsTable[] = {
     {"textJejaringSosial(0)",
      "cmbDataJejaringSosialLalu(0)",
      "Label1",
@@ -68,7 +81,7 @@ const FieldRow kSocialRows[] = {
      {"Mohon isi Keterangan!", "Please write the Description!"}},
 };
 
-const FieldRow kMailRows[] = {
+const AccountRow kMailRowsTable[] = {
     {"textNamaServer",
      "cmbDataLalu1",
      "Label1",
@@ -137,7 +150,7 @@ const FieldRow kMailRows[] = {
      {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
 };
 
-const FieldRow kForumRows[] = {
+const AccountRow kForumRowsTable[] = {
     {"TextNamaForum",
      "cmbDataLalu1",
      "Label1",
@@ -198,12 +211,46 @@ const FieldRow kForumRows[] = {
      {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
 };
 
+const char* const kCopyNames[] = {"cmSalin(0)", "cmSalin(1)", "cmSalin(2)", "cmSalin(3)", "cmSalin(4)",
+                                  "cmSalin(5)", "cmSalin(6)", "cmSalin(7)", "cmSalin(8)", "cmSalin(9)"};
+const char* const kClearNames[] = {"cmHapus(0)", "cmHapus(1)", "cmHapus(2)", "cmHapus(3)", "cmHapus(4)",
+                                   "cmHapus(5)", "cmHapus(6)", "cmHapus(7)", "cmHapus(8)", "cmHapus(9)"};
+
+template <std::size_t N> std::array<FieldRow, N> fieldRows(const AccountRow (&table)[N])
+{
+    static_assert(N <= std::size(kCopyNames));
+    std::array<FieldRow, N> rows;
+    for (std::size_t i = 0; i < N; ++i) {
+        const AccountRow& r = table[i];
+        const char* toolName = r.tool == RowTool::GoMail    ? "cmPergi(0)"
+                               : r.tool == RowTool::GoUrl   ? "cmPergi(1)"
+                               : r.tool == RowTool::SetDate ? "cmSet"
+                                                            : nullptr;
+        rows[i] = FieldRow{.box = r.box,
+                           .label = r.label,
+                           .caption = r.caption,
+                           .hint = r.hint,
+                           .required = r.required,
+                           .column = int(i),
+                           .list = r.list,
+                           .copy = kCopyNames[i],
+                           .clear = kClearNames[i],
+                           .tool = r.tool,
+                           .toolName = toolName};
+    }
+    return rows;
+}
+
+const auto kSocialRows = fieldRows(kSocialRowsTable);
+const auto kMailRows = fieldRows(kMailRowsTable);
+const auto kForumRows = fieldRows(kForumRowsTable);
+
 // The e-mail and forum editors compare with the hints of both languages, keep a box's colour
 // on clear, ask before Verify fills a missing first row, and share one advice line.
 EditorPolicy twoLanguagePolicy(EditorPolicy::Question question, bool listsKeepDesignFont)
 {
     EditorPolicy policy;
-    policy.hintsInBothLanguages = true;
+    policy.hints = EditorPolicy::Hints::BothLanguages;
     policy.copyRefusalFocusesRow = true;
     policy.clearKeepsColour = true;
     policy.verifyQuestion = question;

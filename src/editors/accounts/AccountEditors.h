@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/accounts/RecordEditor.h"
+#include "editors/base/RecordEditor.h"
 
 namespace editors {
 

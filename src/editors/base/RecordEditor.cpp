@@ -1,4 +1,4 @@
-#include "editors/accounts/RecordEditor.h"
+#include "editors/base/RecordEditor.h"
 
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
@@ -10,7 +10,7 @@
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
-#include "editors/accounts/FormKalender.h"
+#include "editors/base/FormKalender.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -163,61 +165,64 @@ void RecordEditor::build()
         auto* colon = new QLabel(QStringLiteral(":"), frame2_);
         colon->setObjectName(QStringLiteral("LabelColon(%1)").arg(i));
 
-        // The past-values list lies exactly under its box: only its dropped list is ever seen.
-        c.list = new QComboBox(frame2_);
-        c.list->setObjectName(QLatin1String(row.list));
-        c.list->setFocusPolicy(Qt::NoFocus);
-        c.list->setFixedSize(twipsToPixels(def_.boxWidthTwips), rowHeight);
-        // Its size is the box's and its list drops below it: it never measures its entries, so
-        // a long list opens at once and decrypts only the secrets it draws.
-        c.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c.list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-        if (auto* view = qobject_cast<QListView*>(c.list->view()))
-            view->setUniformItemSizes(true); // a long list opens without measuring every row
-        c.box = new QLineEdit(frame2_);
-        c.box->setObjectName(QLatin1String(row.box));
-        c.box->setFixedSize(twipsToPixels(def_.boxWidthTwips), rowHeight);
-        ui::setControlKind(c.box, ui::ControlKind::XPText);
-        c.label->setBuddy(c.box);
-        c.box->installEventFilter(this);
+        if (row.list) {
+            // The past-values list lies exactly under its box: only its dropped list is ever seen.
+            c.list = new QComboBox(frame2_);
+            c.list->setObjectName(QLatin1String(row.list));
+            c.list->setFocusPolicy(Qt::NoFocus);
+            c.list->setFixedSize(twipsToPixels(def_.boxWidthTwips), rowHeight);
+            // Its size is the box's and its list drops below it: it never measures its entries,
+            // so a long list opens at once and decrypts only the secrets it draws.
+            c.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c.list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+            if (auto* view = qobject_cast<QListView*>(c.list->view()))
+                view->setUniformItemSizes(true); // a long list opens without measuring every row
+            connect(c.list, &QComboBox::activated, this, [this, i](int item) { cmbDataLalu_Click(i, item); });
+        }
+        buildBox(i, c, rowHeight);
+        c.label->setBuddy(c.text ? static_cast<QWidget*>(c.text) : c.box);
 
-        const auto rowButton = [this, i](const char* name, int widthTwips, const QString& text = {}) {
+        const auto rowButton = [this](const char* name, int widthTwips, const QString& text = {}) {
             auto* b = new ui::ThemedButton(text, frame2_);
-            b->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
+            b->setObjectName(QLatin1String(name));
             fitButton(b, widthTwips, kRowHeightTwips);
             return b;
         };
-        c.copy = rowButton("cmSalin", kRowButtonTwips);
-        c.clear = rowButton("cmHapus", kRowButtonTwips);
-        connect(c.list, &QComboBox::activated, this, [this, i](int item) { cmbDataLalu_Click(i, item); });
-        connect(c.copy, &QPushButton::clicked, this, [this, i] { cmSalin_Click(i); });
-        connect(c.clear, &QPushButton::clicked, this, [this, i] { cmHapus_Click(i); });
-        switch (row.tool) {
-        case RowTool::GoMail:
-        case RowTool::GoUrl: {
-            const int index = row.tool == RowTool::GoMail ? 0 : 1;
-            c.tool = new ui::ThemedButton(QStringLiteral("Go >"), frame2_);
-            c.tool->setObjectName(QStringLiteral("cmPergi(%1)").arg(index));
-            connect(c.tool, &QPushButton::clicked, this, [this, index] { cmPergi_Click(index); });
-            break;
+        if (row.copy) {
+            c.copy = rowButton(row.copy, kRowButtonTwips);
+            c.copy->setEnabled(row.buttonsEnabled);
+            connect(c.copy, &QPushButton::clicked, this, [this, i] { cmSalin_Click(i); });
         }
-        case RowTool::SetDate:
-            c.tool = new ui::ThemedButton(QStringLiteral("Set"), frame2_);
-            c.tool->setObjectName(QStringLiteral("cmSet"));
-            connect(c.tool, &QPushButton::clicked, this, &RecordEditor::cmSet_Click);
-            break;
-        case RowTool::None: break;
+        if (row.clear) {
+            c.clear = rowButton(row.clear, kRowButtonTwips);
+            c.clear->setEnabled(row.buttonsEnabled);
+            connect(c.clear, &QPushButton::clicked, this, [this, i] { cmHapus_Click(i); });
         }
-        if (c.tool)
-            fitButton(c.tool, kToolButtonTwips, kRowHeightTwips);
+        if (row.tool != RowTool::None) {
+            const bool go = row.tool == RowTool::GoMail || row.tool == RowTool::GoUrl;
+            c.tool = rowButton(row.toolName, kToolButtonTwips,
+                               go                             ? QStringLiteral("Go >")
+                               : row.tool == RowTool::SetDate ? QStringLiteral("Set")
+                                                              : QString());
+            switch (row.tool) {
+            case RowTool::GoMail: connect(c.tool, &QPushButton::clicked, this, [this] { cmPergi_Click(0); }); break;
+            case RowTool::GoUrl: connect(c.tool, &QPushButton::clicked, this, [this] { cmPergi_Click(1); }); break;
+            case RowTool::SetDate: connect(c.tool, &QPushButton::clicked, this, &RecordEditor::cmSet_Click); break;
+            case RowTool::Own: connect(c.tool, &QPushButton::clicked, this, [this, i] { runTool(i); }); break;
+            case RowTool::None: break;
+            }
+        }
 
         grid->addWidget(c.label, i, 0);
         grid->addWidget(colon, i, 1);
-        grid->addWidget(c.list, i, 2);
+        if (c.list)
+            grid->addWidget(c.list, i, 2);
         grid->addWidget(c.box, i, 2);
         c.box->raise();
-        grid->addWidget(c.copy, i, 3);
-        grid->addWidget(c.clear, i, 4);
+        if (c.copy)
+            grid->addWidget(c.copy, i, 3);
+        if (c.clear)
+            grid->addWidget(c.clear, i, 4);
         if (c.tool)
             grid->addWidget(c.tool, i, 5);
         else
@@ -249,12 +254,88 @@ void RecordEditor::build()
     connect(help, &QPushButton::clicked, this, &RecordEditor::cmBantuan_Click);
     connect(cancel, &QPushButton::clicked, this, &RecordEditor::cmBatal_Click);
 
-    pastValues_ = new db::RecordsetModel(data_, this);
-    for (int i = 0; i < rowCount(); ++i) {
-        rows_[std::size_t(i)].list->setModel(pastValues_);
-        rows_[std::size_t(i)].list->setModelColumn(i);
-    }
+    pastValues_ = new db::RecordsetModel(lists_, this);
+    for (int i = 0; i < rowCount(); ++i)
+        if (QComboBox* l = rows_[std::size_t(i)].list) {
+            l->setModel(pastValues_);
+            l->setModelColumn(def_.rows[std::size_t(i)].column);
+        }
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void RecordEditor::buildBox(int i, RowControls& c, int rowHeight)
+{
+    const FieldRow& row = def_.rows[std::size_t(i)];
+    const int width = twipsToPixels(def_.boxWidthTwips);
+    const auto textBox = [&](QWidget* parent, const char* name) {
+        auto* b = new QLineEdit(parent);
+        b->setObjectName(QLatin1String(name));
+        ui::setControlKind(b, ui::ControlKind::XPText);
+        ui::limitLength(b, kMaxLength);
+        b->installEventFilter(this);
+        return b;
+    };
+    const auto pick = [&](QWidget* parent, const QString& name) {
+        auto* l = new QComboBox(parent); // a list to choose from, never to type in
+        l->setObjectName(name);
+        l->setFixedHeight(rowHeight);
+        return l;
+    };
+    switch (row.kind) {
+    case RowKind::Text:
+    case RowKind::LockedCode:
+        c.text = textBox(frame2_, row.box);
+        c.text->setFixedSize(width, rowHeight);
+        c.box = c.text;
+        break;
+    case RowKind::PickList:
+        c.pick[0] = pick(frame2_, QLatin1String(row.box));
+        c.pick[0]->setFixedWidth(width);
+        c.box = c.pick[0];
+        break;
+    case RowKind::PlaceAndDate: {
+        // The place box and the day, month and year lists share the row's width.
+        c.box = new QWidget(frame2_);
+        c.box->setObjectName(QLatin1String(row.box) + QStringLiteral("Row"));
+        c.box->setFixedSize(width, rowHeight);
+        auto* line = new QHBoxLayout(c.box);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(twipsToPixels(30));
+        c.text = textBox(c.box, row.box);
+        c.text->setFixedHeight(rowHeight);
+        line->addWidget(c.text, 1);
+        const char* parts[] = {"cmbTanggal", "cmbBulan", "cmbTahun"};
+        for (int part = 1; part <= 3; ++part) {
+            c.pick[part] = pick(c.box, QLatin1String(parts[part - 1]));
+            line->addWidget(c.pick[part], 1);
+        }
+        for (int month = 1; month <= 12; ++month)
+            c.pick[2]->addItem(QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
+        for (int year = 1800; year <= 3000; ++year)
+            c.pick[3]->addItem(QString::number(year));
+        // A change of month or year rebuilds the days and selects day 1.
+        connect(c.pick[2], &QComboBox::currentIndexChanged, this, [this, i] { fillDays(i); });
+        connect(c.pick[3], &QComboBox::currentIndexChanged, this, [this, i] { fillDays(i); });
+        break;
+    }
+    }
+}
+
+void RecordEditor::fillDays(int row)
+{
+    const RowControls& c = rows_[std::size_t(row)];
+    const QDate first(c.pick[3]->currentText().toInt(), std::max(1, c.pick[2]->currentText().toInt()), 1);
+    const int days = first.isValid() ? first.daysInMonth() : 31;
+    const QSignalBlocker quiet(c.pick[1]);
+    c.pick[1]->clear();
+    for (int day = 1; day <= days; ++day)
+        c.pick[1]->addItem(QString::number(day));
+    c.pick[1]->setCurrentIndex(0);
+}
+
+void RecordEditor::selectItem(QComboBox* list, const QString& text)
+{
+    list->setCurrentIndex(list->findText(text, Qt::MatchExactly));
 }
 
 ui::ThemedButton* RecordEditor::commandButton(const char* name)
@@ -265,19 +346,48 @@ ui::ThemedButton* RecordEditor::commandButton(const char* name)
     return b;
 }
 
-QLineEdit* RecordEditor::box(int row) const
+QWidget* RecordEditor::box(int row) const
 {
     return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].box : nullptr;
 }
 
+QLineEdit* RecordEditor::textBox(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].text : nullptr;
+}
+
+QComboBox* RecordEditor::pickList(int row, int part) const
+{
+    return row >= 0 && row < rowCount() && part >= 0 && part < 4 ? rows_[std::size_t(row)].pick[part] : nullptr;
+}
+
 QComboBox* RecordEditor::list(int row) const
 {
-    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].list : nullptr;
+    if (row < 0 || row >= rowCount() || !rows_[std::size_t(row)].list)
+        return nullptr;
+    const_cast<RecordEditor*>(this)->fillListsOnce();
+    return rows_[std::size_t(row)].list;
+}
+
+QAbstractButton* RecordEditor::copyButton(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].copy : nullptr;
+}
+
+QAbstractButton* RecordEditor::clearButton(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].clear : nullptr;
+}
+
+QAbstractButton* RecordEditor::toolButton(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].tool : nullptr;
 }
 
 bool RecordEditor::showsHintColour(int row) const
 {
-    return ui::toBgr(box(row)->palette().color(QPalette::Text)) == HintColour;
+    const QLineEdit* b = textBox(row);
+    return b && ui::toBgr(b->palette().color(QPalette::Text)) == HintColour;
 }
 
 bool RecordEditor::isUpdateMode() const
@@ -285,9 +395,19 @@ bool RecordEditor::isUpdateMode() const
     return isCaption(findChild<QPushButton*>(QStringLiteral("cmSimpan"))->text(), kUpdateCaption);
 }
 
+int RecordEditor::columnCount() const
+{
+    int count = 0;
+    for (const FieldRow& row : def_.rows)
+        count = std::max(count, row.column + (row.kind == RowKind::PlaceAndDate ? 4 : 1));
+    return count;
+}
+
 void RecordEditor::setColour(int row, quint32 colour)
 {
-    QLineEdit* b = box(row);
+    QLineEdit* b = textBox(row);
+    if (!b)
+        return;
     QPalette p = b->palette();
     p.setColor(QPalette::Text, ui::fromBgr(colour));
     b->setPalette(p);
@@ -295,11 +415,18 @@ void RecordEditor::setColour(int row, quint32 colour)
 
 QString RecordEditor::hint(int row, int language) const
 {
-    return def_.rows[std::size_t(row)].hint.in(language);
+    return hasHints() ? def_.rows[std::size_t(row)].hint.in(language) : QString();
+}
+
+bool RecordEditor::hasHint(int row) const
+{
+    return hasHints() && def_.rows[std::size_t(row)].kind == RowKind::Text;
 }
 
 bool RecordEditor::isHint(int row, const QString& text, bool eitherLanguage) const
 {
+    if (!hasHint(row))
+        return false;
     if (eitherLanguage)
         return text == hint(row, 0) || text == hint(row, 1);
     return text == hint(row, core::UiLanguage());
@@ -307,14 +434,31 @@ bool RecordEditor::isHint(int row, const QString& text, bool eitherLanguage) con
 
 bool RecordEditor::isEmptyOrHinted(int row) const
 {
-    const QString text = box(row)->text();
-    return text.isEmpty() || isHint(row, text, def_.policy.hintsInBothLanguages);
+    const QString text = value(row);
+    return text.isEmpty() || isHint(row, text, def_.policy.hints == EditorPolicy::Hints::BothLanguages);
+}
+
+QString RecordEditor::value(int row, int part) const
+{
+    const RowControls& c = rows_[std::size_t(row)];
+    if (part == 0 && c.text)
+        return c.text->text();
+    return c.pick[part] ? c.pick[part]->currentText() : QString();
+}
+
+void RecordEditor::setValue(int row, const QString& text, int part)
+{
+    const RowControls& c = rows_[std::size_t(row)];
+    if (part == 0 && c.text)
+        c.text->setText(text);
+    else if (c.pick[part])
+        selectItem(c.pick[part], text);
 }
 
 int RecordEditor::rowOf(QObject* watched) const
 {
     for (int i = 0; i < rowCount(); ++i)
-        if (rows_[std::size_t(i)].box == watched)
+        if (rows_[std::size_t(i)].text == watched)
             return i;
     return -1;
 }
@@ -327,15 +471,52 @@ int RecordEditor::toolRow(RowTool tool) const
     return -1;
 }
 
-QStringList RecordEditor::texts() const
+// ---- the record and the controls ----
+
+void RecordEditor::toControls(const QStringList& values)
+{
+    for (int i = 0; i < rowCount(); ++i) {
+        const FieldRow& row = def_.rows[std::size_t(i)];
+        if (QLineEdit* b = textBox(i)) {
+            const QString text = values.value(row.column);
+            b->setReadOnly(false);
+            b->clear();
+            setColour(i, InputColour);
+            // A value longer than a box takes (written by another program) is shown whole, so
+            // that it is written back as it is unless the user changes it.
+            ui::limitLength(b, std::max(kMaxLength, int(text.size())));
+            b->setText(text);
+        }
+        if (row.kind == RowKind::PickList)
+            setValue(i, values.value(row.column));
+        if (row.kind == RowKind::PlaceAndDate)
+            for (int part : {3, 2, 1}) // a new month or year selects day 1: the day comes last
+                setValue(i, values.value(row.column + part), part);
+    }
+}
+
+QStringList RecordEditor::fromControls() const
 {
     QStringList values;
+    for (int column = 0; column < columnCount(); ++column)
+        values << QString();
     for (int i = 0; i < rowCount(); ++i) {
-        const QString text = box(i)->text();
-        // A secret that could not be read and was not retyped is written back as it is stored.
-        const bool unread = unreadable_.size() > std::size_t(i) && unreadable_[std::size_t(i)];
-        values << (unread && isCaption(text, kUnreadable) ? target_.field(i) : text);
+        const FieldRow& row = def_.rows[std::size_t(i)];
+        const int parts = row.kind == RowKind::PlaceAndDate ? 4 : 1;
+        for (int part = 0; part < parts; ++part)
+            values[row.column + part] = value(i, part);
     }
+    return values;
+}
+
+QStringList RecordEditor::recordToWrite() const
+{
+    QStringList values = fromControls();
+    // A secret that could not be read and was not retyped is written back as it is stored.
+    for (int column = 0; column < int(values.size()); ++column)
+        if (unreadable_.size() > std::size_t(column) && unreadable_[std::size_t(column)] &&
+            isCaption(values[column], kUnreadable))
+            values[column] = target_.field(column);
     return values;
 }
 
@@ -343,8 +524,9 @@ QStringList RecordEditor::texts() const
 
 void RecordEditor::showHint(int row)
 {
-    box(row)->setText(hint(row, core::UiLanguage()));
-    box(row)->setCursorPosition(0); // a long hint shows its beginning
+    QLineEdit* b = textBox(row);
+    b->setText(hint(row, core::UiLanguage()));
+    b->setCursorPosition(0); // a long hint shows its beginning
 }
 
 void RecordEditor::AturKontrol()
@@ -355,7 +537,11 @@ void RecordEditor::AturKontrol()
         banner_->setIconSize(picture.size());
     }
     KosongkanTextBox();
-    core::guarded(this, [this] { IsiCMBDataLalu(); });
+    // The lists are filled when first dropped or read; the load only makes sure the editor's
+    // table can be read, and fails when it cannot.
+    core::ReopenUserConnection();
+    data_.setConnection(core::UserConnection());
+    data_.connection().prepare(fullQuery(def_.category));
     // The Close command, always-on-top and the fonts come with the window's dressing.
 }
 
@@ -363,12 +549,23 @@ void RecordEditor::PENGATURAN_BAHASA()
 {
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
+    if (!def_.policy.helpAccessKey) {
+        QPushButton* help = findChild<QPushButton*>(QStringLiteral("cmBantuan"));
+        help->setText(help->text().remove(QLatin1Char('&')));
+    }
     for (int i = 0; i < rowCount(); ++i) {
         const RowControls& c = rows_[std::size_t(i)];
-        c.label->setText(def_.rows[std::size_t(i)].caption.in(language));
+        const FieldRow& row = def_.rows[std::size_t(i)];
+        c.label->setText(row.caption.in(language));
         c.box->setAccessibleName(c.label->text());
-        c.copy->setText(kCopy.in(language));
-        c.clear->setText(kClear.in(language));
+        if (c.text)
+            c.text->setAccessibleName(c.label->text());
+        if (c.copy)
+            c.copy->setText(kCopy.in(language));
+        if (c.clear)
+            c.clear->setText(kClear.in(language));
+        if (c.tool && row.toolCaption.indonesian)
+            c.tool->setText(row.toolCaption.in(language));
     }
 }
 
@@ -378,10 +575,11 @@ void RecordEditor::PENGATURAN_WARNA()
     if (def_.policy.listsKeepDesignFont) {
         QFont design(QStringLiteral("Arial"));
         design.setPointSizeF(8.25);
-        for (const RowControls& c : rows_) {
-            c.list->setFont(design);
-            c.list->view()->setFont(design);
-        }
+        for (const RowControls& c : rows_)
+            if (c.list) {
+                c.list->setFont(design);
+                c.list->view()->setFont(design);
+            }
     }
     fitBoxesToHints();
 }
@@ -392,15 +590,17 @@ void RecordEditor::fitBoxesToHints()
     // the program font is wider than the design's narrow face.
     int width = twipsToPixels(def_.boxWidthTwips);
     for (int i = 0; i < rowCount(); ++i) {
-        const QFontMetrics metrics(box(i)->font());
-        const QMargins margins = box(i)->textMargins() + box(i)->contentsMargins();
+        const QWidget* b = box(i);
+        const QFontMetrics metrics(b->font());
+        const QMargins margins = (textBox(i) ? textBox(i)->textMargins() : QMargins()) + b->contentsMargins();
         for (int language : {0, 1})
             width = std::max(width, metrics.horizontalAdvance(hint(i, language)) + margins.left() + margins.right() +
                                         twipsToPixels(150));
     }
     for (const RowControls& c : rows_) {
         c.box->setFixedWidth(width);
-        c.list->setFixedWidth(width);
+        if (c.list)
+            c.list->setFixedWidth(width);
     }
 }
 
@@ -416,35 +616,70 @@ void RecordEditor::SambungkanKontrolKeADODC_UTAMA()
     core::ReopenUserConnection();
     data_.setConnection(core::UserConnection());
     data_.open(fullQuery(def_.category));
-    pastValues_->reload();
-    // A list can show its column only once the model has it: before the first query the
-    // model has no columns and the list's view would stay on the first.
-    for (int i = 0; i < rowCount(); ++i)
-        if (auto* view = qobject_cast<QListView*>(list(i)->view()))
-            view->setModelColumn(i);
 }
 
 void RecordEditor::IsiCMBDataLalu()
 {
     // The lists show the editor's data control column by column, in its listing order and with
     // every duplicate; a secret is decrypted when the dropped list draws it.
+    listsFilled_ = true;
     try {
         SambungkanKontrolKeADODC_UTAMA();
+        std::swap(lists_, data_);
     } catch (...) {
-        data_.close();
+        lists_.close();
         pastValues_->reload();
         throw;
     }
-    for (const RowControls& c : rows_)
-        c.list->setCurrentIndex(-1);
+    pastValues_->reload();
+    // A list can show its column only once the model has it: before the first query the
+    // model has no columns and the list's view would stay on the first.
+    for (int i = 0; i < rowCount(); ++i)
+        if (QComboBox* l = rows_[std::size_t(i)].list) {
+            if (auto* view = qobject_cast<QListView*>(l->view()))
+                view->setModelColumn(def_.rows[std::size_t(i)].column);
+            l->setCurrentIndex(-1);
+        }
+}
+
+void RecordEditor::fillListsOnce()
+{
+    if (!listsFilled_)
+        core::guarded(this, [this] { IsiCMBDataLalu(); });
 }
 
 void RecordEditor::KosongkanTextBox()
 {
+    resetInputs();
+}
+
+void RecordEditor::resetInputs()
+{
     for (int i = 0; i < rowCount(); ++i) {
-        setColour(i, HintColour);
-        ui::limitLength(box(i), kMaxLength);
-        showHint(i);
+        const FieldRow& row = def_.rows[std::size_t(i)];
+        QLineEdit* b = textBox(i);
+        if (row.kind == RowKind::LockedCode) {
+            b->setReadOnly(!isUpdateMode());
+            setColour(i, InputColour);
+            continue; // the code stays
+        }
+        if (b) {
+            ui::limitLength(b, kMaxLength);
+            if (hasHint(i)) {
+                setColour(i, HintColour);
+                showHint(i);
+            } else {
+                setColour(i, InputColour);
+                b->clear();
+            }
+        }
+        if (row.kind == RowKind::PickList)
+            pickList(i)->setCurrentIndex(pickList(i)->count() > 0 ? 0 : -1);
+        if (row.kind == RowKind::PlaceAndDate) {
+            pickList(i, 2)->setCurrentIndex(0);
+            setValue(i, QString::number(QDate::currentDate().year()), 3);
+            fillDays(i);
+        }
     }
 }
 
@@ -458,6 +693,8 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
+        if (!hasHint(row))
+            break; // a box without a hint has nothing to swap
         // A message box or a dropped list taking the focus for a moment is not the user
         // leaving the box, nor is its coming back: the hint stays as it is. (A dropped list
         // also moves the focus into itself after it opened, for an ordinary reason.) The
@@ -481,13 +718,18 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+        if (rows_[std::size_t(row)].list &&
+            (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
             DropDownRequest(row);
             return true;
         }
         break;
     }
-    case QEvent::MouseButtonDblClick: DropDownRequest(row); return true;
+    case QEvent::MouseButtonDblClick:
+        if (!rows_[std::size_t(row)].list)
+            break;
+        DropDownRequest(row);
+        return true;
     default: break;
     }
     return QDialog::eventFilter(watched, event);
@@ -495,15 +737,15 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
 
 void RecordEditor::GotFocus(int row)
 {
-    if (isHint(row, box(row)->text(), true)) {
-        box(row)->clear();
+    if (isHint(row, textBox(row)->text(), true)) {
+        textBox(row)->clear();
         setColour(row, InputColour);
     }
 }
 
 void RecordEditor::LostFocus(int row)
 {
-    if (box(row)->text().isEmpty()) {
+    if (hasHint(row) && textBox(row)->text().isEmpty()) {
         showHint(row);
         setColour(row, HintColour);
     }
@@ -511,16 +753,18 @@ void RecordEditor::LostFocus(int row)
 
 void RecordEditor::DropDownRequest(int row)
 {
-    list(row)->showPopup();
+    if (QComboBox* l = list(row))
+        l->showPopup();
 }
 
 void RecordEditor::cmbDataLalu_Click(int row, int item)
 {
-    if (item < 0 || item >= list(row)->count())
+    QComboBox* l = list(row);
+    if (!l || item < 0 || item >= l->count())
         return;
-    box(row)->setText(list(row)->itemText(item));
+    textBox(row)->setText(l->itemText(item));
     setColour(row, InputColour);
-    box(row)->setFocus(Qt::OtherFocusReason);
+    textBox(row)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- row buttons ----
@@ -532,7 +776,9 @@ void RecordEditor::KhususCmSalin()
 
 void RecordEditor::cmSalin_Click(int row)
 {
-    QLineEdit* b = box(row);
+    QLineEdit* b = textBox(row);
+    if (!b)
+        return;
     if (isEmptyOrHinted(row)) {
         KhususCmSalin();
         if (def_.policy.copyRefusalFocusesRow)
@@ -550,8 +796,10 @@ void RecordEditor::cmSalin_Click(int row)
 
 void RecordEditor::cmHapus_Click(int row)
 {
-    QLineEdit* b = box(row);
-    if (def_.policy.clearKeepsColour) {
+    QLineEdit* b = textBox(row);
+    if (!b)
+        return;
+    if (!hasHint(row) || def_.policy.clearKeepsColour) {
         if (isHint(row, b->text(), true)) {
             showHint(row);
             return;
@@ -572,7 +820,7 @@ void RecordEditor::cmPergi_Click(int index)
     const int row = toolRow(mail ? RowTool::GoMail : RowTool::GoUrl);
     if (row < 0)
         return;
-    const QString text = box(row)->text();
+    const QString text = value(row);
     bool opened = false;
     if (!text.isEmpty() && !isHint(row, text, true))
         // The mail address goes as typed: nothing checks its form.
@@ -588,14 +836,20 @@ void RecordEditor::cmSet_Click()
     FormKalender::openFor(this);
 }
 
-void RecordEditor::receiveDate(int, int, int, const QString& text)
+void RecordEditor::receiveDate(int day, int month, int year, const QString& text)
 {
     const int row = toolRow(RowTool::SetDate);
     if (row < 0)
         return;
-    box(row)->setText(text);
+    if (def_.rows[std::size_t(row)].kind == RowKind::PlaceAndDate) {
+        setValue(row, QString::number(year), 3);
+        setValue(row, QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')), 2);
+        setValue(row, QString::number(day), 1);
+    } else {
+        textBox(row)->setText(text);
+    }
     setColour(row, InputColour);
-    box(row)->setFocus(Qt::OtherFocusReason);
+    textBox(row)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- commands ----
@@ -603,24 +857,31 @@ void RecordEditor::receiveDate(int, int, int, const QString& text)
 void RecordEditor::cmVerifikasi_Click()
 {
     const int language = core::UiLanguage();
+    const auto fill = [this](int i) {
+        if (textBox(i) && def_.rows[std::size_t(i)].kind != RowKind::LockedCode) {
+            textBox(i)->setText(QStringLiteral("-"));
+            setColour(i, InputColour);
+        }
+    };
     if (const auto& question = def_.policy.verifyQuestion) {
-        const QString first = box(0)->text();
-        if ((first.isEmpty() || isHint(0, first, true)) &&
+        const int asked = def_.policy.verifyQuestionRow;
+        const QString first = value(asked);
+        if ((first.isEmpty() || isHint(asked, first, true)) &&
             platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
                 platform::MessageBox::Yes)
             return;
         for (int i = 0; i < rowCount(); ++i)
-            if (box(i)->text().isEmpty() || showsHintColour(i)) {
-                box(i)->setText(QStringLiteral("-"));
-                setColour(i, InputColour);
-            }
+            if (value(i).isEmpty() || showsHintColour(i))
+                fill(i);
+        afterVerify(true);
         return;
     }
     for (int i = 0; i < rowCount(); ++i)
         setColour(i, InputColour);
     for (int i = 0; i < rowCount(); ++i)
         if (isEmptyOrHinted(i))
-            box(i)->setText(QStringLiteral("-"));
+            fill(i);
+    afterVerify(false);
 }
 
 void RecordEditor::cmReset_Click()
@@ -639,11 +900,16 @@ void RecordEditor::cmBatal_Click()
     reject();
 }
 
+bool RecordEditor::isMissing(int row) const
+{
+    return def_.rows[std::size_t(row)].required.indonesian && isEmptyOrHinted(row);
+}
+
 void RecordEditor::cmSimpan_Click()
 {
     const int language = core::UiLanguage();
     for (int i = 0; i < rowCount(); ++i) {
-        if (!isEmptyOrHinted(i))
+        if (!isMissing(i))
             continue;
         platform::MessageBox::exclamation(this, QString(),
                                           def_.rows[std::size_t(i)].required.in(language) + QLatin1Char('\n') +
@@ -651,9 +917,11 @@ void RecordEditor::cmSimpan_Click()
         box(i)->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const bool written = SIMPAN_KE_DATABASE();
     // A save that wrote has refilled the lists already, as its last step.
-    if (!SIMPAN_KE_DATABASE() && !closing_ && def_.policy.refill == EditorPolicy::Refill::AfterSaveCommand)
+    if (!written && !closing_ && def_.policy.refill == EditorPolicy::Refill::AfterSaveCommand)
         core::guarded(this, [this] { IsiCMBDataLalu(); });
+    saveEnded(written);
 }
 
 bool RecordEditor::SIMPAN_KE_DATABASE()
@@ -671,8 +939,10 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
         written = true;
     });
     // Once the record is stored the save is done, whatever fails after it.
-    if (written)
+    if (written) {
+        core::guarded(this, [this] { afterWrite(); });
         afterSave(listsReloaded);
+    }
     return written;
 }
 
@@ -681,14 +951,12 @@ bool RecordEditor::writeRecord()
     if (isUpdateMode()) {
         // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
         // failure the old row stays.
-        target_.replaceCurrent(texts());
+        target_.replaceCurrent(recordToWrite());
         return !afterUpdate_ || core::succeeds(afterUpdate_);
     }
     SambungkanKontrolKeADODC_UTAMA();
-    data_.addNew(texts());
-    const bool reloaded = core::succeeds([this] { data_.refresh(); });
-    pastValues_->reload();
-    return reloaded;
+    data_.addNew(recordToWrite());
+    return core::succeeds([this] { data_.refresh(); });
 }
 
 void RecordEditor::afterSave(bool listsReloaded)
@@ -734,19 +1002,15 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
         target_.close();
         throw gone ? db::Error::rowDeleted() : db::Error::rowChanged();
     }
-    // The record as stored. A value longer than a box takes (written by another program) is
-    // shown whole, so that it is written back as it is unless the user changes it.
-    const QStringList values = target_.values();
-    unreadable_.assign(std::size_t(rowCount()), false);
-    for (int i = 0; i < rowCount(); ++i) {
-        unreadable_[std::size_t(i)] = target_.isUnreadable(0, i);
-        const QString text = unreadable_[std::size_t(i)] ? kUnreadable.in(core::UiLanguage()) : values.value(i);
-        box(i)->setReadOnly(false);
-        box(i)->clear();
-        setColour(i, InputColour);
-        ui::limitLength(box(i), std::max(kMaxLength, int(text.size())));
-        box(i)->setText(text);
-    }
+    // The record as stored; a secret that does not open shows as such, never as a value.
+    QStringList values = target_.values();
+    unreadable_.assign(std::size_t(values.size()), false);
+    for (int column = 0; column < int(values.size()); ++column)
+        if (target_.isUnreadable(0, column)) {
+            unreadable_[std::size_t(column)] = true;
+            values[column] = kUnreadable.in(core::UiLanguage());
+        }
+    toControls(values);
     findChild<QPushButton*>(QStringLiteral("cmSimpan"))->setText(kUpdateCaption.in(core::UiLanguage()));
     afterUpdate_ = std::move(afterUpdate);
 }

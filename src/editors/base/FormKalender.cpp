@@ -1,11 +1,11 @@
-#include "editors/accounts/FormKalender.h"
+#include "editors/base/FormKalender.h"
 
 #include "core/CategoryListing.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
 #include "core/WindowLooks.h"
-#include "editors/accounts/RecordEditor.h"
+#include "editors/base/RecordEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -29,47 +30,69 @@ class ThemedButton;
 
 namespace editors {
 
+// What a field row holds, and so which widget its box is.
+enum class RowKind {
+    Text,        // a styled text box
+    LockedCode,  // a text box the program fills: no hint, no list, read-only in insert mode, kept by Reset
+    PickList,    // a drop-down list the user can only choose from
+    PlaceAndDate // a narrow place box and day, month and year lists: four columns from `column`
+};
+
 // The extra button at the end of a field row.
 enum class RowTool {
     None,
-    GoMail, // "Go >": a new mail to the row's address
-    GoUrl,  // "Go >": the row's web address in the browser
-    SetDate // "Set": the date picker writes into this row
+    GoMail,  // "Go >": a new mail to the row's address
+    GoUrl,   // "Go >": the row's web address in the browser
+    SetDate, // "Set": the date picker writes into this row
+    Own      // the editor's own tool ("+", a new code): runTool() does it
 };
 
-// One field row: column i of the table is row i. Control names are the objectNames the
-// other windows and the tests find. A row without a hint has the empty text in both languages.
+// One field row. Control names are the objectNames the other windows and the tests find; a
+// null name means the row has no such control. A row without a hint has the empty text in both
+// languages; a row without a required-field message is not checked by the save.
 struct FieldRow {
-    const char* box;   // the field box
-    const char* list;  // the past-values list under it
-    const char* label; // the row's label
-    ui::Phrase caption;
-    ui::Phrase hint;
-    ui::Phrase required; // the first line of the required-field message
+    RowKind kind = RowKind::Text;
+    const char* box = nullptr;   // the field box
+    const char* label = nullptr; // the row's label
+    ui::Phrase caption{nullptr, nullptr};
+    ui::Phrase hint{"", ""};
+    ui::Phrase required{nullptr, nullptr}; // the first line of the required-field message
+    int column = 0;                        // the record column the row reads and writes (its first one)
+    const char* list = nullptr;            // the past-values list under the box
+    const char* copy = nullptr;            // the copy button, as "cmSalin(2)"
+    const char* clear = nullptr;           // the clear button, as "cmHapus(2)"
     RowTool tool = RowTool::None;
+    const char* toolName = nullptr;           // as "cmPergi(0)", "cmSet"
+    ui::Phrase toolCaption{nullptr, nullptr}; // none: "Go >" or "Set" by the tool
+    bool buttonsEnabled = true;               // copy and clear
 };
 
 // Where the editors differ from one another. The defaults are the social-network editor's.
 struct EditorPolicy {
-    // How the required-field check, copy and clear compare a box with its row's hint: with the
-    // hint of the interface language only, or with the hints of both languages.
-    bool hintsInBothLanguages = false;
+    // How the boxes show hints and how the required-field check, copy and clear compare a box
+    // with its row's hint: no hints at all (the boxes are always black and count as empty only
+    // when empty), the hint of the interface language only, or the hints of both languages.
+    enum class Hints { None, InterfaceLanguage, BothLanguages };
+    Hints hints = Hints::InterfaceLanguage;
     // The copy refusal gives the focus back to the refused row.
     bool copyRefusalFocusesRow = false;
     // Clear keeps the box's colour, moves the focus into the emptied box and turns a hint of the
     // other language into the current one (otherwise: a hinted box is left alone, a cleared
-    // box turns black).
+    // box turns black). Without hints Clear always empties and focuses.
     bool clearKeepsColour = false;
-    // Verify asks first while row 0 is empty or hinted (none: it never asks). An editor that
-    // asks fills the empty and grey boxes; one that does not turns every box black and fills
-    // the empty and hinted ones.
+    // Verify asks first while the question's row is empty or hinted (none: it never asks). An
+    // editor that asks fills the empty and grey boxes; one that does not turns every box black
+    // and fills the empty and hinted ones.
     struct Question {
         ui::Phrase title;
         ui::Phrase text;
     };
     std::optional<Question> verifyQuestion = std::nullopt;
+    int verifyQuestionRow = 0;
     // The second line of every required-field message.
     ui::Phrase advice{nullptr, nullptr};
+    // The help button's caption carries its access key ("&Bantuan") or not ("Bantuan").
+    bool helpAccessKey = true;
     // The past-values lists keep their design font instead of taking the program font.
     bool listsKeepDesignFont = false;
     // When the past-values lists are refilled after a save: by the save command whenever the
@@ -117,16 +140,31 @@ public:
     static constexpr quint32 HintColour = 0xC0C0C0;
     static constexpr quint32 InputColour = 0x000000;
 
+    // Runs the load; throws when it fails (the editor's table cannot be read), so that no
+    // half-made editor is shown.
     RecordEditor(const EditorDefinition& definition, QWidget* owner);
     ~RecordEditor() override;
 
     const EditorDefinition& definition() const { return def_; }
     int rowCount() const { return int(def_.rows.size()); }
-    QLineEdit* box(int row) const;
+    const FieldRow& rowDefinition(int row) const { return def_.rows[std::size_t(row)]; }
+    // The row's box, whatever its kind: a text box, a pick-list, or the place-and-date group.
+    QWidget* box(int row) const;
+    // The row's text box (the place box of a place-and-date row); null for a pick-list row.
+    QLineEdit* textBox(int row) const;
+    // The row's pick-list; the day, month and year lists of a place-and-date row by `part` 1-3.
+    QComboBox* pickList(int row, int part = 0) const;
+    // The row's past-values list, filled when first asked for; null for a row without one.
     QComboBox* list(int row) const;
+    QAbstractButton* copyButton(int row) const;
+    QAbstractButton* clearButton(int row) const;
+    QAbstractButton* toolButton(int row) const;
     // The row's text colour shows whether it holds its hint.
     bool showsHintColour(int row) const;
     bool isUpdateMode() const;
+    // The record the save would write, column by column.
+    QStringList record() const { return fromControls(); }
+    int columnCount() const;
 
     // The set-up, in the order the load runs it.
     void AturKontrol();
@@ -157,8 +195,8 @@ public:
     void cmBantuan_Click();
     void cmBatal_Click();
 
-    // What the date picker writes: the date text into the date row, black, with the focus.
-    // An editor whose date is not one text row puts it where it keeps its date.
+    // What the date picker writes: the date text into a text date row, black, with the focus;
+    // a place-and-date row selects the year, the month and the day and focuses its place box.
     virtual void receiveDate(int day, int month, int year, const QString& text);
 
     // core::RecordEditorUpdate
@@ -173,41 +211,77 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Where an editor's road differs. The save checks the rows top to bottom and stops at the
+    // first one missing: by default a row with a required-field message whose value is empty
+    // (or its hint).
+    virtual bool isMissing(int row) const;
+    // After the record was written, before the after-save settings.
+    virtual void afterWrite() {}
+    // At the end of every save command, also when the editor has closed by then.
+    virtual void saveEnded(bool /*written*/) {}
+    // After Verify, whether it asked (and was answered yes) or not; not after a No.
+    virtual void afterVerify(bool /*asked*/) {}
+    // Puts every input back as a new editor shows it (Reset, the load, the after-save setting).
+    // The load runs in this class's constructor, before an editor's own part exists: an editor
+    // that overrides this calls KosongkanTextBox() once more at the end of its constructor.
+    virtual void resetInputs();
+    // The pair between a record's column values and the controls; Edit and the save use it.
+    virtual void toControls(const QStringList& values);
+    virtual QStringList fromControls() const;
+    // The click of an RowTool::Own button.
+    virtual void runTool(int /*row*/) {}
+
+    // Helpers for the hooks.
+    QString value(int row, int part = 0) const; // the row's text, or its list's current item
+    void setValue(int row, const QString& text, int part = 0);
+    void setColour(int row, quint32 colour);
+    void showHint(int row);
+    bool isEmptyOrHinted(int row) const; // by the editor's policy
+    bool hasHints() const { return def_.policy.hints != EditorPolicy::Hints::None; }
+
 private:
     struct RowControls {
         QLabel* label = nullptr;
-        QLineEdit* box = nullptr;
+        QWidget* box = nullptr;
+        QLineEdit* text = nullptr;
+        QComboBox* pick[4] = {}; // the pick-list; on a place-and-date row 1-3 day, month, year
         QComboBox* list = nullptr;
         ui::ThemedButton* copy = nullptr;
         ui::ThemedButton* clear = nullptr;
         ui::ThemedButton* tool = nullptr;
     };
     void build();
+    void buildBox(int i, RowControls& c, int rowHeight);
+    void fillDays(int row);
+    void selectItem(QComboBox* list, const QString& text);
     ui::ThemedButton* commandButton(const char* name);
-    void setColour(int row, quint32 colour);
-    void showHint(int row);
     void fitBoxesToHints();
+    void fillListsOnce();
     QString hint(int row, int language) const;
     bool isHint(int row, const QString& text, bool eitherLanguage) const;
-    bool isEmptyOrHinted(int row) const; // by the editor's policy
+    bool hasHint(int row) const;
     int rowOf(QObject* box) const;
     int toolRow(RowTool tool) const;
-    QStringList texts() const; // the record to write, by column
     // Throws when nothing was written; false when a list could not be reloaded after the write.
     bool writeRecord();
     void afterSave(bool listsReloaded);
+    QStringList recordToWrite() const;
 
     const EditorDefinition& def_;
     std::vector<RowControls> rows_;
     QGroupBox* frame2_ = nullptr;
     QPushButton* banner_ = nullptr;
-    // The editor's data control (insert mode and the past-values lists), and the lists' model.
+    // The editor's data control, which the insert writes through, and the snapshot the
+    // past-values lists show with their model: a write that fails leaves the lists as they are.
     db::Recordset data_;
+    db::Recordset lists_;
     db::RecordsetModel* pastValues_ = nullptr;
+    // The lists are filled when one is first dropped or read, not while the editor is made.
+    mutable bool listsFilled_ = false;
     // Update mode: the record being replaced, alone in its own snapshot.
     db::Recordset target_;
     std::function<void()> afterUpdate_;
-    // Update mode: the rows whose stored secret did not open; they show kUnreadable.
+    // Update mode: the columns whose stored secret did not open; they show kUnreadable.
     std::vector<bool> unreadable_;
     // The row whose box lost the focus to a message box or a dropped list, until it is back.
     int awayRow_ = -1;
