@@ -2,7 +2,9 @@
 // check, Verify, the grey hints on focus changes, copy, clear, Go and the past-values lists;
 // and how the windows look in both languages.
 
+#include "core/Connections.h"
 #include "core/MainSettings.h"
+#include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
 #include "support/TestEnvironment.h"
 
@@ -351,6 +353,7 @@ private slots:
             QCOMPARE(button(QStringLiteral("cmSalin(%1)").arg(i))->text(), QString(lang ? "&Copy" : "&Salin"));
             QCOMPARE(button(QStringLiteral("cmHapus(%1)").arg(i))->text(), QString(lang ? "&Delete" : "&Hapus"));
         }
+        QVERIFY(button(e.mailGo));
         QCOMPARE(button(e.mailGo)->text(), QString("Go >"));
         if (e.urlGo)
             QCOMPARE(button(e.urlGo)->text(), QString("Go >"));
@@ -819,7 +822,9 @@ private slots:
         if (launched.isEmpty())
             env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok,
                            index == 0 ? kMailMissing[lang] : kUrlMissing[lang]);
-        button(index == 0 ? want().mailGo : want().urlGo)->click();
+        QPushButton* go = button(index == 0 ? want().mailGo : want().urlGo);
+        QVERIFY(go);
+        go->click();
         QCOMPARE(env->pendingAnswers(), 0);
         if (launched.isEmpty()) {
             QCOMPARE(env->launches().size(), 0);
@@ -955,8 +960,16 @@ private slots:
 
         type(0, QString(lang ? "A fairly long account name to see the box" : "Nama akun yang cukup panjang di kotak"));
         editor->textBox(0)->setCursorPosition(0);
-        if (keep)
-            QVERIFY(editor->grab().save(stem + "filled.png"));
+        if (!keep)
+            return;
+        QVERIFY(editor->grab().save(stem + "filled.png"));
+        // And one stored record opened for editing.
+        saveRecords({QString(lang ? "Stored account" : "Akun tersimpan")});
+        db::Recordset source(core::UserConnection());
+        source.open(RecordEditor::fullQuery(category));
+        editor->editRecord(source, {});
+        QVERIFY(editor->isUpdateMode());
+        QVERIFY(editor->grab().save(stem + "update.png"));
     }
 };
 
