@@ -45,6 +45,7 @@ struct Expected {
     const char* mailGo = "cmPergi(0)";
     const char* urlGo = "cmPergi(1)"; // null: no web-address row
     bool helpAccessKey = true;
+    bool listsInArial = false; // the past-values lists keep Arial 8.25, not the window's font
 };
 
 const Expected& expected(DataCategory category)
@@ -141,6 +142,11 @@ const Expected& expected(DataCategory category)
         {3},
         {{"Nama Forum", "Nama Forum belum terisi, yakin ingin mem-verifikasi?"},
          {"Forum's Name?", "Forum's Name is Empty!, Are you sure to Verify entry?"}},
+        3,
+        "cmPergi(0)",
+        "cmPergi(1)",
+        true,
+        true,
     };
     static const Expected ftp{
         "ftp",
@@ -201,6 +207,7 @@ const Expected& expected(DataCategory category)
         "cmPergi(0)",
         "cmPergi(1)",
         false,
+        true,
     };
     switch (category) {
     case DataCategory::FTP: return ftp;
@@ -366,6 +373,9 @@ private slots:
                  QString(lang ? "&Help" : "&Bantuan").remove(e.helpAccessKey ? QString() : QString("&")));
         QCOMPARE(button("cmBatal")->text(), QString(lang ? "&Cancel" : "&Batal"));
         QVERIFY(!editor->isUpdateMode());
+        const QFont listFont = editor->list(0)->view()->font();
+        QCOMPARE(listFont.family() == "Arial" && listFont.pointSizeF() == 8.25, e.listsInArial);
+        QCOMPARE(editor->list(editor->rowCount() - 1)->font(), editor->list(0)->font());
         // The Go buttons stand on the mail and web-address rows.
         QCOMPARE(button(e.mailGo)->y(), editor->textBox(e.mailRow)->y());
         if (e.urlGo)
