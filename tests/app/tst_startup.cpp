@@ -95,8 +95,8 @@ private slots:
         QTest::newRow("social") << C::JejaringSosial << "Form_JEJARING_SOSIAL" << true;
         QTest::newRow("mail") << C::ElectronicMail << "Form_ELECTRONIC_MAIL" << true;
         QTest::newRow("forum") << C::ForumInternet << "Form_FORUM_INTERNET" << true;
-        QTest::newRow("ftp") << C::FTP << "Form_FTP" << false;
-        QTest::newRow("blog") << C::Blogging << "Form_BLOGGING_WEBSITE" << false;
+        QTest::newRow("ftp") << C::FTP << "Form_FTP" << true;
+        QTest::newRow("blog") << C::Blogging << "Form_BLOGGING_WEBSITE" << true;
     }
     void eachCategoryGetsItsOwnEditor()
     {

@@ -48,6 +48,14 @@ const DateCase kEditors[] = {
      DataCategory::ForumInternet,
      "textTanggal",
      {"(Tanggal saat membuat akun di forum)...", "(Date as creating account on forum)..."}},
+    {"ftp",
+     DataCategory::FTP,
+     "textTanggal",
+     {"(Tanggal saat membuat akun di FTP)...", "(Date as creating account on FTP)..."}},
+    {"blog",
+     DataCategory::Blogging,
+     "textTanggal",
+     {"(Tanggal saat Anda membuat blog)...", "(Date on your create the blog)..."}},
 };
 
 QString buttonText(const QWidget& window, const char* name)

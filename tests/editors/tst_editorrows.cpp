@@ -1,8 +1,10 @@
-// The field rows of the social-network, e-mail and forum editors: what the load shows, the
-// required-field check, Verify, the grey hints on focus changes, copy, clear, Go and the
-// past-values lists; and how the three windows look in both languages.
+// The field rows of the five web-account editors: what the load shows, the required-field
+// check, Verify, the grey hints on focus changes, copy, clear, Go and the past-values lists;
+// and how the windows look in both languages.
 
+#include "core/Connections.h"
 #include "core/MainSettings.h"
+#include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
 #include "support/TestEnvironment.h"
 
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -38,6 +41,11 @@ struct Expected {
     int mailRow, urlRow, dateRow;
     QList<int> secretRows;
     QString question[2][2]; // Verify's title and text; empty: it never asks
+    int passwordRow = 3;
+    const char* mailGo = "cmPergi(0)";
+    const char* urlGo = "cmPergi(1)"; // null: no web-address row
+    bool helpAccessKey = true;
+    bool listsInArial = false; // the past-values lists keep Arial 8.25, not the window's font
 };
 
 const Expected& expected(DataCategory category)
@@ -134,8 +142,76 @@ const Expected& expected(DataCategory category)
         {3},
         {{"Nama Forum", "Nama Forum belum terisi, yakin ingin mem-verifikasi?"},
          {"Forum's Name?", "Forum's Name is Empty!, Are you sure to Verify entry?"}},
+        3,
+        "cmPergi(0)",
+        "cmPergi(1)",
+        true,
+        true,
+    };
+    static const Expected ftp{
+        "ftp",
+        "tbFTP",
+        {{"Nama Host", "Port", "Nama Server", "Nama Pengguna", "Alamat E-Mail", "Password", "Tanggal", "Keterangan"},
+         {"Host Name", "Port", "Server Name", "User Name", "E-Mail Address", "Passwords", "Date", "Description"}},
+        {{"(Contoh : ftp.example.com, files.example.net dll)...", "(Nomor Port. Contoh : 8808)...",
+          "(Contoh : id.administrator dll)...", "(Nama Pengguna FTP)...", "(Contoh : name@example.com)...", "",
+          "(Tanggal saat membuat akun di FTP)...", "(Tambahkan keterangan lain)..."},
+         {"(Example : ftp.example.com, files.example.net dll)...", "(Port Number. Example : 8808)...",
+          "(Example : id.administrator dll)...", "(FTP UserName)...", "(Example : name@example.com)...", "",
+          "(Date as creating account on FTP)...", "(Add others description)..."}},
+        {{"Silahkan isi Nama Host !", "Silahkan isi Nomor Port FTP!", "Silahkan isi Nama Server!",
+          "Silahkan isi Nama Pengguna!", "Silahkan isi Alamat Email!", "Silahkan isi Password Anda !",
+          "Silahkan isi tanggal saat anda membuat email, atau bisa juga tanggal saat ini!",
+          "Silahkan isi keterangan tambahan (jika ada)"},
+         {"Please write the Host Name!", "Please write the FTP Port Number!", "Please write the Server Name!",
+          "Please write the User Name!", "Please write the Email Address", "Please write your passwords!",
+          "Please write the date when you creating the email or this time!", "Please write the other descriptions"}},
+        {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+         "If you want be emptied, insert the symbol '-' or click 'Verify"},
+        4,
+        -1,
+        6,
+        {5},
+        {{"Nama Host", "Nama Host belum terisi, yakin ingin mem-verifikasi?"},
+         {"Host Name?", "Host Name is Empty!, Are you sure to Verify entry?"}},
+        5,
+        "cmPergi",
+        nullptr,
+    };
+    static const Expected blog{
+        "blog",
+        "tbBlogging",
+        {{"Nama Penyedia Blog", "Nama Pengguna", "Alamat E-Mail", "Password", "URL", "Tanggal", "Keterangan"},
+         {"Blog Provider's Name", "User Name", "E-Mail Address", "Passwords", "URL", "Date", "Description"}},
+        {{"(Contoh : Blogspot, Wordpress dll)...", "(Nama Pengguna untuk login ke blog)...",
+          "(Contoh : name@example.com)...", "", "(Contoh : https://catatan.example.org)...",
+          "(Tanggal saat Anda membuat blog)...", "(Tambahkan keterangan lain)..."},
+         {"(Example : Blogspot, Wordpress dll)...", "(User Name for login to blog)...",
+          "(Example : name@example.com)...", "", "(Example : https://catatan.example.org)...",
+          "(Date on your create the blog)...", "(Add other description)..."}},
+        {{"Silahkan isi Nama Penyedia Blog!", "Silahkan isi Nama Pengguna email!", "Silahkan isi Alamat Email!",
+          "Silahkan isi Password anda!", "Silahkan isi URL blog Anda!", "Silahkan isi Tanggal!",
+          "Silahkan isi keterangan tambahan (jika ada)"},
+         {"Please write the Blog Provider's Name!", "Please write the email User Name!",
+          "Please write the email Address!", "Please write the passwords!", "Please write the your blog's URL!",
+          "Please write the date!", "Please write the other descriptions"}},
+        {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+         "If you want be emptied, insert the symbol '-' or click 'Verify"},
+        2,
+        4,
+        5,
+        {3},
+        {{"Nama Penyedia Blog", "Nama Penyedia Blog belum terisi, yakin ingin mem-verifikasi?"},
+         {"Blog Provider's Name?", "Blog Provider's Name is Empty!, Are you sure to Verify entry?"}},
+        3,
+        "cmPergi(0)",
+        "cmPergi(1)",
+        false,
+        true,
     };
     switch (category) {
+    case DataCategory::FTP: return ftp;
+    case DataCategory::Blogging: return blog;
     case DataCategory::ElectronicMail: return mail;
     case DataCategory::ForumInternet: return forum;
     default: return social;
@@ -143,7 +219,7 @@ const Expected& expected(DataCategory category)
 }
 
 const DataCategory kEditors[] = {DataCategory::JejaringSosial, DataCategory::ElectronicMail,
-                                 DataCategory::ForumInternet};
+                                 DataCategory::ForumInternet, DataCategory::FTP, DataCategory::Blogging};
 const char* const kLanguageNames[] = {"id", "en"};
 
 const QString kCopyRefused[] = {"Tidak dapat disalin karena input masih kosong.",
@@ -248,6 +324,8 @@ class TestEditorRows : public QObject {
         QTest::addRow("social") << DataCategory::JejaringSosial << 1;
         QTest::addRow("mail") << DataCategory::ElectronicMail << 0;
         QTest::addRow("forum") << DataCategory::ForumInternet << 1;
+        QTest::addRow("ftp") << DataCategory::FTP << 0;
+        QTest::addRow("blog") << DataCategory::Blogging << 1;
     }
 
 private slots:
@@ -271,7 +349,7 @@ private slots:
         QCOMPARE(editor->rowCount(), int(e.labels[lang].size()));
         QCOMPARE(texts(), e.hints[lang]);
         QCOMPARE(greys(), QList<bool>(editor->rowCount(), true));
-        QCOMPARE(editor->textBox(3)->text(), QString()); // the password row has no hint
+        QCOMPARE(editor->textBox(e.passwordRow)->text(), QString()); // the password row has no hint
         for (int i = 0; i < editor->rowCount(); ++i) {
             QCOMPARE(editor->textBox(i)->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
             QCOMPARE(editor->textBox(i)->maxLength(), 254);
@@ -282,18 +360,26 @@ private slots:
             QCOMPARE(button(QStringLiteral("cmSalin(%1)").arg(i))->text(), QString(lang ? "&Copy" : "&Salin"));
             QCOMPARE(button(QStringLiteral("cmHapus(%1)").arg(i))->text(), QString(lang ? "&Delete" : "&Hapus"));
         }
-        QCOMPARE(button("cmPergi(0)")->text(), QString("Go >"));
-        QCOMPARE(button("cmPergi(1)")->text(), QString("Go >"));
+        QVERIFY(button(e.mailGo));
+        QCOMPARE(button(e.mailGo)->text(), QString("Go >"));
+        if (e.urlGo)
+            QCOMPARE(button(e.urlGo)->text(), QString("Go >"));
+        QCOMPARE(editor->findChildren<QPushButton*>(QRegularExpression("^cmPergi")).size(), e.urlGo ? 2 : 1);
         QCOMPARE(button("cmSet")->text(), QString("Set"));
         QCOMPARE(button("cmSimpan")->text(), QString(lang ? "&Save" : "&Simpan"));
         QCOMPARE(button("cmReset")->text(), QString("&Reset"));
         QCOMPARE(button("cmVerifikasi")->text(), QString(lang ? "&Verify" : "&Verifikasi"));
-        QCOMPARE(button("cmBantuan")->text(), QString(lang ? "&Help" : "&Bantuan"));
+        QCOMPARE(button("cmBantuan")->text(),
+                 QString(lang ? "&Help" : "&Bantuan").remove(e.helpAccessKey ? QString() : QString("&")));
         QCOMPARE(button("cmBatal")->text(), QString(lang ? "&Cancel" : "&Batal"));
         QVERIFY(!editor->isUpdateMode());
+        const QFont listFont = editor->list(0)->view()->font();
+        QCOMPARE(listFont.family() == "Arial" && listFont.pointSizeF() == 8.25, e.listsInArial);
+        QCOMPARE(editor->list(editor->rowCount() - 1)->font(), editor->list(0)->font());
         // The Go buttons stand on the mail and web-address rows.
-        QCOMPARE(button("cmPergi(0)")->y(), editor->textBox(e.mailRow)->y());
-        QCOMPARE(button("cmPergi(1)")->y(), editor->textBox(e.urlRow)->y());
+        QCOMPARE(button(e.mailGo)->y(), editor->textBox(e.mailRow)->y());
+        if (e.urlGo)
+            QCOMPARE(button(e.urlGo)->y(), editor->textBox(e.urlRow)->y());
         QCOMPARE(button("cmSet")->y(), editor->textBox(e.dateRow)->y());
     }
 
@@ -387,7 +473,7 @@ private slots:
         QCOMPARE(greys(), QList<bool>(8, false));
     }
 
-    // The e-mail and forum editors ask while row 0 is empty or hinted (in either language);
+    // The other editors ask while row 0 is empty or hinted (in either language);
     // No changes nothing; Yes, or a filled row 0, fills the empty and grey boxes. A black box
     // whose text is its hint keeps it.
     void verifyAsksWhileTheFirstRowIsMissing_data()
@@ -396,7 +482,8 @@ private slots:
         QTest::addColumn<int>("lang");
         QTest::addColumn<QString>("first"); // "hint", "other", "empty" or a typed text
         QTest::addColumn<int>("answer");    // 0: not asked
-        for (DataCategory c : {DataCategory::ElectronicMail, DataCategory::ForumInternet})
+        for (DataCategory c :
+             {DataCategory::ElectronicMail, DataCategory::ForumInternet, DataCategory::FTP, DataCategory::Blogging})
             for (int lang : {0, 1}) {
                 const auto row = [&](const char* what, const char* first, int answer) {
                     QTest::addRow("%s %s %s", expected(c).name, kLanguageNames[lang], what)
@@ -424,8 +511,8 @@ private slots:
         else if (first != "hint")
             type(0, first);
         type(1, "budi");
-        type(4, hint(4, lang)); // typed, black: kept
-        editor->GotFocus(3);    // the password box entered and left empty
+        type(4, hint(4, lang));               // typed, black: kept
+        editor->GotFocus(want().passwordRow); // the password box entered and left empty
         const QStringList before = texts();
         const QList<bool> greyBefore = greys();
         if (answer)
@@ -479,11 +566,12 @@ private slots:
         QCOMPARE(editor->textBox(0)->text(), QString()); // the other language's hint goes too
 
         // The password row has no hint: left empty it stays empty, in grey.
-        editor->textBox(3)->setFocus(Qt::TabFocusReason);
-        QVERIFY(!editor->showsHintColour(3));
+        const int password = want().passwordRow;
+        editor->textBox(password)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!editor->showsHintColour(password));
         editor->textBox(0)->setFocus(Qt::BacktabFocusReason);
-        QCOMPARE(editor->textBox(3)->text(), QString());
-        QVERIFY(editor->showsHintColour(3));
+        QCOMPARE(editor->textBox(password)->text(), QString());
+        QVERIFY(editor->showsHintColour(password));
     }
 
     // A message box or a dropped list taking the focus for a moment is not the user leaving
@@ -574,8 +662,8 @@ private slots:
                 };
                 row("hint", 0, "hint", true);
                 row("other hint", 1, "other", !social);
-                row("empty password", 3, "empty", true);
-                row("password", 3, "rahasia kata", false);
+                row("empty password", expected(c).passwordRow, "empty", true);
+                row("password", expected(c).passwordRow, "rahasia kata", false);
                 row("last row", int(expected(c).labels[0].size()) - 1, "catatan: ada spasi ", false);
             }
     }
@@ -683,8 +771,8 @@ private slots:
         QFETCH(int, lang);
         QVERIFY(open(category, lang, true));
         button("cmBantuan")->setFocus();
-        editor->cmHapus_Click(3);
-        QCOMPARE(editor->textBox(3)->text(), QString());
+        editor->cmHapus_Click(want().passwordRow);
+        QCOMPARE(editor->textBox(want().passwordRow)->text(), QString());
         QVERIFY(button("cmBantuan")->hasFocus());
     }
 
@@ -709,7 +797,12 @@ private slots:
             row("mail empty", 0, "", "");
             row("mail without at", 0, "budi.contoh.com", "mailto:budi.contoh.com");
             row("mail with headers", 0, "budi@contoh.com?cc=x@y.com", "mailto:budi@contoh.com%3Fcc%3Dx@y.com");
+            if (!expected(c).urlGo)
+                continue;
             row("url without scheme", 1, "www.contoh.com/masuk", "http://www.contoh.com/masuk");
+            row("url bare host", 1, "www.example.org", "http://www.example.org");
+            row("url file without slashes", 1, "file:notes.txt", "");
+            row("url short script", 1, "javascript:x", "");
             row("url https", 1, "https://contoh.com/a?b=1", "https://contoh.com/a?b=1");
             row("url ftp", 1, "ftp://files.contoh.com", "ftp://files.contoh.com");
             row("url with port", 1, "contoh.com:8080/masuk", "http://contoh.com:8080/masuk");
@@ -739,7 +832,9 @@ private slots:
         if (launched.isEmpty())
             env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok,
                            index == 0 ? kMailMissing[lang] : kUrlMissing[lang]);
-        button(QStringLiteral("cmPergi(%1)").arg(index))->click();
+        QPushButton* go = button(index == 0 ? want().mailGo : want().urlGo);
+        QVERIFY(go);
+        go->click();
         QCOMPARE(env->pendingAnswers(), 0);
         if (launched.isEmpty()) {
             QCOMPARE(env->launches().size(), 0);
@@ -820,7 +915,7 @@ private slots:
 
     // ---- the look ----
 
-    // Screenshots of the three editors in both languages (hints, then one row filled); every
+    // Screenshots of the editors in both languages (hints, then one row filled); every
     // caption fits its control and Tab walks the rows in order, each row's box, copy, clear
     // and extra button, then the commands.
     void theLook_data() { editorsByLanguage(); }
@@ -851,9 +946,9 @@ private slots:
             chain << editor->textBox(i)->objectName() << QStringLiteral("cmSalin(%1)").arg(i)
                   << QStringLiteral("cmHapus(%1)").arg(i);
             if (i == want().mailRow)
-                chain << "cmPergi(0)";
+                chain << want().mailGo;
             else if (i == want().urlRow)
-                chain << "cmPergi(1)";
+                chain << want().urlGo;
             else if (i == want().dateRow)
                 chain << "cmSet";
         }
@@ -875,8 +970,16 @@ private slots:
 
         type(0, QString(lang ? "A fairly long account name to see the box" : "Nama akun yang cukup panjang di kotak"));
         editor->textBox(0)->setCursorPosition(0);
-        if (keep)
-            QVERIFY(editor->grab().save(stem + "filled.png"));
+        if (!keep)
+            return;
+        QVERIFY(editor->grab().save(stem + "filled.png"));
+        // And one stored record opened for editing.
+        saveRecords({QString(lang ? "Stored account" : "Akun tersimpan")});
+        db::Recordset source(core::UserConnection());
+        source.open(RecordEditor::fullQuery(category));
+        editor->editRecord(source, {});
+        QVERIFY(editor->isUpdateMode());
+        QVERIFY(editor->grab().save(stem + "update.png"));
     }
 };
 

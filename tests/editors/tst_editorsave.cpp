@@ -34,7 +34,7 @@ using platform::MessageBox;
 
 namespace {
 
-// One of the three editors as the tests see it. The texts are the ones a person reads, written
+// One of the editors as the tests see it. The texts are the ones a person reads, written
 // out here rather than taken from the editors' own tables.
 struct EditorCase {
     const char* tag;
@@ -46,6 +46,9 @@ struct EditorCase {
     ui::Phrase firstHint;
     ui::Phrase lastHint;
     const char* passwordRequired; // the Indonesian required-field box of the password row
+    // The past-values lists are read again after every save command (also after No or a
+    // failure), not only after a save that wrote.
+    bool refillsAfterEveryCommand = true;
 };
 
 const EditorCase kEditors[] = {
@@ -75,6 +78,25 @@ const EditorCase kEditors[] = {
      {3},
      {"(Contoh : Kaskus, Yahoo Answer dll)...", "(Example : Kaskus, Yahoo Answer etc)..."},
      {"(Keterangan-Keterangan lain)...", "(Others Description)..."},
+     "Silahkan isi Password anda!\nJika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'"},
+    {"ftp",
+     editors::ftpEditor,
+     DataCategory::FTP,
+     "tbFTP",
+     8,
+     {5},
+     {"(Contoh : ftp.example.com, files.example.net dll)...", "(Example : ftp.example.com, files.example.net dll)..."},
+     {"(Tambahkan keterangan lain)...", "(Add others description)..."},
+     "Silahkan isi Password Anda !\nJika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+     false},
+    {"blog",
+     editors::bloggingEditor,
+     DataCategory::Blogging,
+     "tbBlogging",
+     7,
+     {3},
+     {"(Contoh : Blogspot, Wordpress dll)...", "(Example : Blogspot, Wordpress dll)..."},
+     {"(Tambahkan keterangan lain)...", "(Add other description)..."},
      "Silahkan isi Password anda!\nJika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'"},
 };
 
@@ -335,13 +357,14 @@ private slots:
         const EditorCase& e = kEditors[editor];
         FORM_UTAMA* w = mainWindow(language);
         QVERIFY(w);
-        w->loadCategory(DataCategory::FTP);
+        w->loadCategory(DataCategory::Agenda);
         setAfterSave(confirm >= 0, refresh, message, reset, close);
         const QStringList old = record(e, "Lama", "old");
         addRow(e, old);
 
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
         ed->show();
+        QCOMPARE(listItems(ed->list(0)), QStringList("Lama"));
         // Written after the editor loaded its lists: a refill shows it.
         const QStringList meanwhile = record(e, "Sementara", "meanwhile");
         addRow(e, meanwhile);
@@ -367,7 +390,7 @@ private slots:
             QCOMPARE(listed.size(), 3);
             QCOMPARE(listed.at(0).at(0), QString("Baru")); // in the order of the first column
         } else {
-            QCOMPARE(w->currentCategory(), std::optional(DataCategory::FTP));
+            QCOMPARE(w->currentCategory(), std::optional(DataCategory::Agenda));
         }
 
         QCOMPARE(ed->isVisible(), !closed);
@@ -375,7 +398,7 @@ private slots:
         QVERIFY(!ed->isUpdateMode());
         if (hintsBack) {
             QCOMPARE(ed->textBox(0)->text(), QString(e.firstHint.in(language)));
-            QCOMPARE(ed->textBox(3)->text(), QString()); // the password row has no hint
+            QCOMPARE(ed->textBox(e.secrets.first())->text(), QString()); // the password row has no hint
             QCOMPARE(ed->textBox(e.columns - 1)->text(), QString(e.lastHint.in(language)));
             for (int i = 0; i < e.columns; ++i)
                 QVERIFY(ed->showsHintColour(i));
@@ -383,12 +406,15 @@ private slots:
             QCOMPARE(boxTexts(*ed), values);
         }
         if (!closed) {
-            // The lists were refilled after the save command, whatever it wrote.
-            QStringList firsts{"Lama", "Sementara"};
+            // Refilled after a save that wrote; after one that did not only by an editor that
+            // refills after every save command.
+            QStringList firsts{"Lama"};
+            if (rowsAdded || e.refillsAfterEveryCommand)
+                firsts << "Sementara";
             for (int s = 0; s < rowsAdded; ++s)
                 firsts.prepend("Baru");
             QCOMPARE(listItems(ed->list(0)), firsts);
-            QCOMPARE(ed->list(3)->count(), firsts.size());
+            QCOMPARE(ed->list(e.secrets.first())->count(), firsts.size());
         }
     }
 
@@ -413,9 +439,11 @@ private slots:
         const QStringList first = record(e, "Satu", "one");
         addRow(e, first);
         addRow(e, first);
-        const QList<QStringList> before = env->rows(loggedIn->account().databasePath, e.table);
 
         std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        QCOMPARE(listItems(ed->list(0)), (QStringList{"Satu", "Satu"}));
+        addRow(e, record(e, "Antara", "between")); // behind the editor's back
+        const QList<QStringList> before = env->rows(loggedIn->account().databasePath, e.table);
         QStringList values = record(e, "Dua", "two");
         if (tooLong) {
             values.last() = QString(255, QLatin1Char('x'));
@@ -439,6 +467,41 @@ private slots:
         QVERIFY(!ed->isUpdateMode());
         QCOMPARE(buttonText(*ed, "cmSimpan"), QString("&Simpan"));
         QCOMPARE(buttonText(*ed, "cmBatal"), QString("&Batal"));
+        const QStringList listed =
+            e.refillsAfterEveryCommand ? QStringList{"Antara", "Satu", "Satu"} : QStringList{"Satu", "Satu"};
+        QCOMPARE(listItems(ed->list(0)), listed);
+    }
+
+    // The lists read again after a refused confirmation: when that read fails, the error box
+    // says so and the editor stays open with what was typed. An editor that refills only after
+    // a save that wrote reads nothing and shows nothing.
+    void aFailedRefillAfterNoShowsTheErrorBox_data()
+    {
+        QTest::addColumn<int>("editor");
+        perEditor("table gone");
+    }
+    void aFailedRefillAfterNoShowsTheErrorBox()
+    {
+        QFETCH(int, editor);
+        const EditorCase& e = kEditors[editor];
+        FORM_UTAMA* w = mainWindow(1);
+        QVERIFY(w);
+        setAfterSave(true, false, false, false, false);
+        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        ed->show();
+        QCOMPARE(ed->list(0)->count(), 0);
+        const QStringList values = record(e, "Baru", "new");
+        fill(*ed, values);
+        execSql(QStringLiteral("ALTER TABLE %1 RENAME TO moved;").arg(QLatin1String(e.table)));
+        expectConfirmation(1, MessageBox::No);
+        if (e.refillsAfterEveryCommand)
+            env->expectBox(Icon::Critical, "Error");
+        ed->cmSimpan_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->boxes().size(), e.refillsAfterEveryCommand ? 2 : 1);
+        QVERIFY(ed->isVisible());
+        QCOMPARE(boxTexts(*ed), values);
+        QCOMPARE(buttonText(*ed, "cmBatal"), QString("&Cancel"));
     }
 
     // Update mode replaces exactly the row the manage grid stood on, by rowid, even with an
@@ -688,7 +751,7 @@ private slots:
         QCOMPARE(storedSecrets(), damaged);
 
         // An emptied box is missing, as any other.
-        ed->textBox(3)->clear();
+        ed->textBox(e.secrets.first())->clear();
         env->expectBox(Icon::Exclamation, QString(), MessageBox::Ok,
                        language == 0 ? std::optional<QString>(e.passwordRequired) : std::nullopt);
         ed->cmSimpan_Click();

@@ -988,6 +988,12 @@ private slots:
         QTest::newRow("forum id") << DataCategory::ForumInternet << 0 << "Form_FORUM_INTERNET"
                                   << "Edit Data - Forum Internet [@budiman(#Forum Internet)]"
                                   << "&Perbarui";
+        QTest::newRow("ftp en") << DataCategory::FTP << 1 << "Form_FTP"
+                                << "Edit Data - FTP [@budiman(#FTP)]"
+                                << "&Update";
+        QTest::newRow("blog id") << DataCategory::Blogging << 0 << "Form_BLOGGING_WEBSITE"
+                                 << "Edit Data - Blogging/Site [@budiman(#Blogging/Site)]"
+                                 << "&Perbarui";
     }
     void editThroughTheEditor()
     {

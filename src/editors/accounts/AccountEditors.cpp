@@ -15,6 +15,8 @@ using core::DataCategory;
 #define EXAMPLE_MAIL_EN "name@example.com"
 #define EXAMPLE_URL "https://www.contoh.com"
 #define EXAMPLE_URL_EN "https://www.example.com"
+#define EXAMPLE_HOSTS "ftp.example.com, files.example.net"
+#define EXAMPLE_BLOG "https://catatan.example.org"
 
 // A row of these editors: row i writes column i and owns the copy and clear buttons i.
 struct AccountRow {
@@ -25,6 +27,7 @@ struct AccountRow {
     ui::Phrase hint;
     ui::Phrase required;
     RowTool tool = RowTool::None;
+    const char* toolName = nullptr; // none: "cmPergi(0)", "cmPergi(1)" or "cmSet" by the tool
 };
 
 const AccountRow kSocialRowsTable[] = {
@@ -211,6 +214,109 @@ const AccountRow kForumRowsTable[] = {
      {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
 };
 
+const AccountRow kFtpRowsTable[] = {
+    {"textNamaHost",
+     "cmbDataLalu1",
+     "Label1",
+     {"Nama Host", "Host Name"},
+     {"(Contoh : " EXAMPLE_HOSTS " dll)...", "(Example : " EXAMPLE_HOSTS " dll)..."},
+     {"Silahkan isi Nama Host !", "Please write the Host Name!"}},
+    {"textPort",
+     "cmbDataLalu2",
+     "Label2",
+     {"Port", "Port"},
+     {"(Nomor Port. Contoh : 8808)...", "(Port Number. Example : 8808)..."},
+     {"Silahkan isi Nomor Port FTP!", "Please write the FTP Port Number!"}},
+    {"textNamaServer",
+     "cmbDataLalu3",
+     "Label3",
+     {"Nama Server", "Server Name"},
+     {"(Contoh : id.administrator dll)...", "(Example : id.administrator dll)..."},
+     {"Silahkan isi Nama Server!", "Please write the Server Name!"}},
+    {"TextNamaPengguna",
+     "cmbDataLalu4",
+     "Label4",
+     {"Nama Pengguna", "User Name"},
+     {"(Nama Pengguna FTP)...", "(FTP UserName)..."},
+     {"Silahkan isi Nama Pengguna!", "Please write the User Name!"}},
+    {"textAlamatEmail",
+     "cmbDataLalu5",
+     "Label5",
+     {"Alamat E-Mail", "E-Mail Address"},
+     {"(Contoh : " EXAMPLE_MAIL_EN ")...", "(Example : " EXAMPLE_MAIL_EN ")..."},
+     {"Silahkan isi Alamat Email!", "Please write the Email Address"},
+     RowTool::GoMail,
+     "cmPergi"},
+    {"textPassword",
+     "cmbDataLalu6",
+     "Label6",
+     {"Password", "Passwords"},
+     {"", ""},
+     {"Silahkan isi Password Anda !", "Please write your passwords!"}},
+    {"textTanggal",
+     "cmbDataLalu7",
+     "Label7",
+     {"Tanggal", "Date"},
+     {"(Tanggal saat membuat akun di FTP)...", "(Date as creating account on FTP)..."},
+     {"Silahkan isi tanggal saat anda membuat email, atau bisa juga tanggal saat ini!",
+      "Please write the date when you creating the email or this time!"},
+     RowTool::SetDate},
+    {"textKeterangan",
+     "cmbDataLalu8",
+     "Label8",
+     {"Keterangan", "Description"},
+     {"(Tambahkan keterangan lain)...", "(Add others description)..."},
+     {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
+};
+
+const AccountRow kBlogRowsTable[] = {
+    {"textNamaPenyediaBlog",
+     "cmbDataLalu1",
+     "Label1",
+     {"Nama Penyedia Blog", "Blog Provider's Name"},
+     {"(Contoh : Blogspot, Wordpress dll)...", "(Example : Blogspot, Wordpress dll)..."},
+     {"Silahkan isi Nama Penyedia Blog!", "Please write the Blog Provider's Name!"}},
+    {"TextNamaPengguna",
+     "cmbDataLalu2",
+     "Label2",
+     {"Nama Pengguna", "User Name"},
+     {"(Nama Pengguna untuk login ke blog)...", "(User Name for login to blog)..."},
+     {"Silahkan isi Nama Pengguna email!", "Please write the email User Name!"}},
+    {"textAlamatEmail",
+     "cmbDataLalu3",
+     "Label3",
+     {"Alamat E-Mail", "E-Mail Address"},
+     {"(Contoh : " EXAMPLE_MAIL_EN ")...", "(Example : " EXAMPLE_MAIL_EN ")..."},
+     {"Silahkan isi Alamat Email!", "Please write the email Address!"},
+     RowTool::GoMail},
+    {"textPassword",
+     "cmbDataLalu4",
+     "Label4",
+     {"Password", "Passwords"},
+     {"", ""},
+     {"Silahkan isi Password anda!", "Please write the passwords!"}},
+    {"textURL",
+     "cmbDataLalu5",
+     "Label5",
+     {"URL", "URL"},
+     {"(Contoh : " EXAMPLE_BLOG ")...", "(Example : " EXAMPLE_BLOG ")..."},
+     {"Silahkan isi URL blog Anda!", "Please write the your blog's URL!"},
+     RowTool::GoUrl},
+    {"textTanggal",
+     "cmbDataLalu6",
+     "Label6",
+     {"Tanggal", "Date"},
+     {"(Tanggal saat Anda membuat blog)...", "(Date on your create the blog)..."},
+     {"Silahkan isi Tanggal!", "Please write the date!"},
+     RowTool::SetDate},
+    {"textKeterangan",
+     "cmbDataLalu7",
+     "Label7",
+     {"Keterangan", "Description"},
+     {"(Tambahkan keterangan lain)...", "(Add other description)..."},
+     {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
+};
+
 const char* const kCopyNames[] = {"cmSalin(0)", "cmSalin(1)", "cmSalin(2)", "cmSalin(3)", "cmSalin(4)",
                                   "cmSalin(5)", "cmSalin(6)", "cmSalin(7)", "cmSalin(8)", "cmSalin(9)"};
 const char* const kClearNames[] = {"cmHapus(0)", "cmHapus(1)", "cmHapus(2)", "cmHapus(3)", "cmHapus(4)",
@@ -222,7 +328,8 @@ template <std::size_t N> std::array<FieldRow, N> fieldRows(const AccountRow (&ta
     std::array<FieldRow, N> rows;
     for (std::size_t i = 0; i < N; ++i) {
         const AccountRow& r = table[i];
-        const char* toolName = r.tool == RowTool::GoMail    ? "cmPergi(0)"
+        const char* toolName = r.toolName                   ? r.toolName
+                               : r.tool == RowTool::GoMail  ? "cmPergi(0)"
                                : r.tool == RowTool::GoUrl   ? "cmPergi(1)"
                                : r.tool == RowTool::SetDate ? "cmSet"
                                                             : nullptr;
@@ -244,6 +351,8 @@ template <std::size_t N> std::array<FieldRow, N> fieldRows(const AccountRow (&ta
 const auto kSocialRows = fieldRows(kSocialRowsTable);
 const auto kMailRows = fieldRows(kMailRowsTable);
 const auto kForumRows = fieldRows(kForumRowsTable);
+const auto kFtpRows = fieldRows(kFtpRowsTable);
+const auto kBlogRows = fieldRows(kBlogRowsTable);
 
 // The e-mail and forum editors compare with the hints of both languages, keep a box's colour
 // on clear, ask before Verify fills a missing first row, and share one advice line.
@@ -263,6 +372,43 @@ EditorPolicy twoLanguagePolicy(EditorPolicy::Question question, bool listsKeepDe
 constexpr ui::Phrase kJejaringSosialHelp[] = {{"JejaringSosial.html", "SocialNetwork.html"}};
 constexpr ui::Phrase kElectronicMailHelp[] = {{"EMail.html", "EMail1.html"}};
 constexpr ui::Phrase kForumInternetHelp[] = {{"ForumInternet.html", "InternetForum.html"}};
+constexpr ui::Phrase kFtpHelp[] = {{"FileTransferProtocol.html", "FileTransferProtocol1.html"}};
+constexpr ui::Phrase kBloggingHelp[] = {{"BloggingSite.html", "BloggingSite1.html"}};
+
+// The FTP editor refills its lists only after a save that wrote; the blog editor after every
+// save command and writes its help caption without an access key.
+EditorPolicy ftpPolicy()
+{
+    EditorPolicy policy = twoLanguagePolicy(
+        {{"Nama Host", "Host Name?"},
+         {"Nama Host belum terisi, yakin ingin mem-verifikasi?", "Host Name is Empty!, Are you sure to Verify entry?"}},
+        false);
+    policy.refill = EditorPolicy::Refill::AfterWrite;
+    return policy;
+}
+
+EditorPolicy bloggingPolicy()
+{
+    EditorPolicy policy = twoLanguagePolicy({{"Nama Penyedia Blog", "Blog Provider's Name?"},
+                                             {"Nama Penyedia Blog belum terisi, yakin ingin mem-verifikasi?",
+                                              "Blog Provider's Name is Empty!, Are you sure to Verify entry?"}},
+                                            true);
+    policy.helpAccessKey = false;
+    return policy;
+}
+
+// The four editors with the two-language policy share their box width.
+EditorDefinition twoLanguageEditor(DataCategory category, const char* windowName, std::span<const ui::Phrase> help,
+                                   std::span<const FieldRow> rows, const EditorPolicy& policy, const char* banner)
+{
+    return {.category = category,
+            .windowName = windowName,
+            .look = recordEditorLook(help),
+            .rows = rows,
+            .policy = policy,
+            .boxWidthTwips = 2895,
+            .designBanner = banner};
+}
 } // namespace
 
 const EditorDefinition& socialNetworkEditor()
@@ -282,35 +428,40 @@ const EditorDefinition& socialNetworkEditor()
 
 const EditorDefinition& electronicMailEditor()
 {
-    static const EditorDefinition definition{
-        .category = DataCategory::ElectronicMail,
-        .windowName = "Form_ELECTRONIC_MAIL",
-        .look = recordEditorLook(kElectronicMailHelp),
-        .rows = kMailRows,
-        .policy = twoLanguagePolicy({{"Nama Server", "Server Name?"},
-                                     {"Nama Server belum terisi, yakin ingin mem-verifikasi?",
-                                      "Server Name is Empty!, Are you sure to Verify entry?"}},
-                                    false),
-        .boxWidthTwips = 2895,
-        .designBanner = "image/BannerElectronicMail.bmp",
-    };
+    static const EditorDefinition definition =
+        twoLanguageEditor(DataCategory::ElectronicMail, "Form_ELECTRONIC_MAIL", kElectronicMailHelp, kMailRows,
+                          twoLanguagePolicy({{"Nama Server", "Server Name?"},
+                                             {"Nama Server belum terisi, yakin ingin mem-verifikasi?",
+                                              "Server Name is Empty!, Are you sure to Verify entry?"}},
+                                            false),
+                          "image/BannerElectronicMail.bmp");
     return definition;
 }
 
 const EditorDefinition& forumInternetEditor()
 {
-    static const EditorDefinition definition{
-        .category = DataCategory::ForumInternet,
-        .windowName = "Form_FORUM_INTERNET",
-        .look = recordEditorLook(kForumInternetHelp),
-        .rows = kForumRows,
-        .policy = twoLanguagePolicy({{"Nama Forum", "Forum's Name?"},
-                                     {"Nama Forum belum terisi, yakin ingin mem-verifikasi?",
-                                      "Forum's Name is Empty!, Are you sure to Verify entry?"}},
-                                    true),
-        .boxWidthTwips = 2895,
-        .designBanner = "image/BannerForumInternet.bmp",
-    };
+    static const EditorDefinition definition =
+        twoLanguageEditor(DataCategory::ForumInternet, "Form_FORUM_INTERNET", kForumInternetHelp, kForumRows,
+                          twoLanguagePolicy({{"Nama Forum", "Forum's Name?"},
+                                             {"Nama Forum belum terisi, yakin ingin mem-verifikasi?",
+                                              "Forum's Name is Empty!, Are you sure to Verify entry?"}},
+                                            true),
+                          "image/BannerForumInternet.bmp");
+    return definition;
+}
+
+const EditorDefinition& ftpEditor()
+{
+    static const EditorDefinition definition =
+        twoLanguageEditor(DataCategory::FTP, "Form_FTP", kFtpHelp, kFtpRows, ftpPolicy(), "image/BannerFTP.bmp");
+    return definition;
+}
+
+const EditorDefinition& bloggingEditor()
+{
+    static const EditorDefinition definition =
+        twoLanguageEditor(DataCategory::Blogging, "Form_BLOGGING_WEBSITE", kBloggingHelp, kBlogRows, bloggingPolicy(),
+                          "image/BannerBloggingWebsite.bmp");
     return definition;
 }
 
@@ -320,14 +471,16 @@ RecordEditor* makeEditor(core::DataCategory category, QWidget* owner)
     case DataCategory::JejaringSosial: return new RecordEditor(socialNetworkEditor(), owner);
     case DataCategory::ElectronicMail: return new RecordEditor(electronicMailEditor(), owner);
     case DataCategory::ForumInternet: return new RecordEditor(forumInternetEditor(), owner);
+    case DataCategory::FTP: return new RecordEditor(ftpEditor(), owner);
+    case DataCategory::Blogging: return new RecordEditor(bloggingEditor(), owner);
     default: return nullptr;
     }
 }
 
 void installWindowRows()
 {
-    for (const DataCategory category :
-         {DataCategory::JejaringSosial, DataCategory::ElectronicMail, DataCategory::ForumInternet})
+    for (const DataCategory category : {DataCategory::JejaringSosial, DataCategory::ElectronicMail,
+                                        DataCategory::ForumInternet, DataCategory::FTP, DataCategory::Blogging})
         core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
             return makeEditor(category, owner);
         };

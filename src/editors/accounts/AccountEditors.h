@@ -4,10 +4,12 @@
 
 namespace editors {
 
-// The editors of the web-account categories built so far.
+// The editors of the five web-account categories.
 const EditorDefinition& socialNetworkEditor();
 const EditorDefinition& electronicMailEditor();
 const EditorDefinition& forumInternetEditor();
+const EditorDefinition& ftpEditor();
+const EditorDefinition& bloggingEditor();
 
 // The editor of a category, in insert mode, owned by `owner`; null for a category whose editor
 // the program does not have yet.
