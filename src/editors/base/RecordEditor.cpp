@@ -651,6 +651,7 @@ void RecordEditor::fillListsOnce()
 void RecordEditor::KosongkanTextBox()
 {
     resetInputs();
+    afterReset();
 }
 
 void RecordEditor::resetInputs()
@@ -866,14 +867,14 @@ void RecordEditor::cmVerifikasi_Click()
     if (const auto& question = def_.policy.verifyQuestion) {
         const int asked = def_.policy.verifyQuestionRow;
         const QString first = value(asked);
-        if ((first.isEmpty() || isHint(asked, first, true)) &&
-            platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
-                platform::MessageBox::Yes)
+        const bool ask = first.isEmpty() || isHint(asked, first, true);
+        if (ask && platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
+                       platform::MessageBox::Yes)
             return;
         for (int i = 0; i < rowCount(); ++i)
             if (value(i).isEmpty() || showsHintColour(i))
                 fill(i);
-        afterVerify(true);
+        core::guarded(this, [this, ask] { afterVerify(ask); });
         return;
     }
     for (int i = 0; i < rowCount(); ++i)
@@ -881,12 +882,12 @@ void RecordEditor::cmVerifikasi_Click()
     for (int i = 0; i < rowCount(); ++i)
         if (isEmptyOrHinted(i))
             fill(i);
-    afterVerify(false);
+    core::guarded(this, [this] { afterVerify(false); });
 }
 
 void RecordEditor::cmReset_Click()
 {
-    KosongkanTextBox();
+    core::guarded(this, [this] { KosongkanTextBox(); });
 }
 
 void RecordEditor::cmBantuan_Click()
@@ -938,11 +939,14 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
         listsReloaded = writeRecord();
         written = true;
     });
-    // Once the record is stored the save is done, whatever fails after it.
-    if (written) {
-        core::guarded(this, [this] { afterWrite(); });
-        afterSave(listsReloaded);
-    }
+    // Once the record is stored the save is done, whatever fails after it: a failing step is
+    // shown and the steps after it do not run, but the record is never said to be unsaved.
+    if (written)
+        core::guarded(this, [&] {
+            afterWrite();
+            afterSave(listsReloaded);
+            afterSaveSteps();
+        });
     return written;
 }
 
