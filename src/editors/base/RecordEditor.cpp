@@ -223,9 +223,13 @@ void RecordEditor::build()
             grid->addWidget(c.copy, i, 3);
         if (c.clear)
             grid->addWidget(c.clear, i, 4);
-        if (c.tool)
+        // A row without copy and clear has its tool in their place.
+        const bool toolForButtons = c.tool && !c.copy && !c.clear;
+        if (toolForButtons)
+            grid->addWidget(c.tool, i, 3, 1, 2);
+        else if (c.tool)
             grid->addWidget(c.tool, i, 5);
-        else
+        if (!c.tool || toolForButtons)
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
         tabOrder << c.box << c.copy << c.clear << c.tool;
     }

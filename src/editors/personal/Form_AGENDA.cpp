@@ -147,6 +147,7 @@ const EditorDefinition& agendaEditor()
         .policy = agendaPolicy(),
         .boxWidthTwips = 2895,
         .labelWidthTwips = 1995,
+        .designBanner = "image/BannerAgenda.bmp",
     };
     return definition;
 }
