@@ -8,7 +8,9 @@
 #include "core/MainSettings.h"
 #include "db/Recordset.h"
 #include "editors/personal/Form_AGENDA.h"
+#include "editors/personal/PersonalEditors.h"
 #include "main/FORM_UTAMA.h"
+#include "manage/FormManage.h"
 #include "platform/SystemInfo.h"
 #include "support/FakeMainWindow.h"
 #include "support/LoggedInMainWindow.h"
@@ -363,6 +365,46 @@ private slots:
         QCOMPARE(textColour(box(editor, 0)), codeColour);
         QCOMPARE(env->rows(account.databasePath, "tbAgenda"),
                  (QList<QStringList>{QStringList{kLoadCode} + kRecord.mid(1)}));
+    }
+
+    // New and the manage window's Edit open the agenda editor through the window hooks: New in
+    // insert mode, its own entry after the editor's, which closed itself after the save; Edit in
+    // update mode with the stored code unlocked.
+    void newAndEditOpenTheEditor()
+    {
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        main_window::FORM_UTAMA* w = loggedIn->open(0);
+        QVERIFY(w);
+        account = loggedIn->account();
+        editors::personal::installWindowRows();
+        setAfterSave(false, true, false, true, true);
+        w->loadCategory(core::DataCategory::Agenda);
+        const qsizetype before = history().size();
+        QString title;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            auto* agenda = qobject_cast<Form_AGENDA*>(modal);
+            if (!agenda)
+                return;
+            title = agenda->windowTitle();
+            fill(*agenda, kRecord);
+            button(*agenda, "cmSimpan")->click();
+        });
+        w->cmBaru_Click();
+        QCOMPARE(title, "Agenda - Data Baru");
+        QCOMPARE(activities(before), (QStringList{kViewEntry[0], kSaveEntry[0], "Jendela input Agenda ditampilkan"}));
+
+        manage::FormManage manage(w);
+        QStringList seen;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            auto* agenda = qobject_cast<Form_AGENDA*>(modal);
+            if (!agenda)
+                return;
+            seen << box(*agenda, 0)->text() << box(*agenda, 1)->text() << button(*agenda, "cmSimpan")->text()
+                 << (box(*agenda, 0)->isReadOnly() ? "locked" : "open");
+            agenda->reject();
+        });
+        manage.cmEdit_Click();
+        QCOMPARE(seen, (QStringList{kLoadCode, "Reuni SMA", "&Perbarui", "open"}));
     }
 
     // Edit opens the code unlocked with the stored code; the save writes the code as the box

@@ -2,6 +2,7 @@
 
 #include "core/ActivityHistory.h"
 #include "core/MainWindowPort.h"
+#include "editors/personal/PersonalFrame.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
 
@@ -102,16 +103,10 @@ const ui::Phrase kEntries[] = {
 
 EditorPolicy agendaPolicy()
 {
-    EditorPolicy policy;
-    policy.hints = EditorPolicy::Hints::BothLanguages;
-    policy.copyRefusalFocusesRow = true;
-    policy.clearKeepsColour = true;
-    policy.verifyQuestion = EditorPolicy::Question{{"Nama Agenda", "Agenda's Name?"},
-                                                   {"NAma Agenda belum terisi, yakin ingin mem-verifikasi?",
-                                                    "Agenda's Name is Empty!, Are you sure to Verify entry?"}};
+    EditorPolicy policy = personalDataPolicy({{"Nama Agenda", "Agenda's Name?"},
+                                              {"NAma Agenda belum terisi, yakin ingin mem-verifikasi?",
+                                               "Agenda's Name is Empty!, Are you sure to Verify entry?"}});
     policy.verifyQuestionRow = kNameRow;
-    policy.advice = {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
-                     "If you want be emptied, insert the symbol '-' or click 'Verify"};
     policy.helpAccessKey = false;
     policy.listsKeepDesignFont = true;
     return policy;
@@ -139,10 +134,7 @@ const EditorDefinition& agendaEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::Agenda,
         .windowName = "Form_AGENDA",
-        .look = {.flags = Qt::Dialog | ui::kFixedFrame,
-                 .helpPages = kHelp,
-                 .colouredKinds = ui::ColourWindow | ui::ColourFrames,
-                 .fonts = ui::FontKinds::ButtonsAndLabels},
+        .look = personalEditorLook(kHelp, ui::FontKinds::ButtonsAndLabels),
         .rows = kRows,
         .policy = agendaPolicy(),
         .boxWidthTwips = 2895,
