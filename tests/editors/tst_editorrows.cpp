@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -997,6 +998,43 @@ private slots:
         QCOMPARE(editor->textBox(r3)->text(), picked);
         QVERIFY(!editor->showsHintColour(r3));
         QTRY_VERIFY(editor->textBox(r3)->hasFocus());
+    }
+
+    // ---- help ----
+
+    // Help opens the editor's page of the interface language, or says that it is missing.
+    void helpOpensTheEditorsPage_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("address book id") << DataCategory::BukuAlamat << 0 << "BukuAlamat.html";
+        QTest::newRow("address book en") << DataCategory::BukuAlamat << 1 << "AddressBook.html";
+        QTest::newRow("birthday id") << DataCategory::UlangTahun << 0 << "UlangTahun.html";
+        QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << "Birthday.html";
+    }
+    void helpOpensTheEditorsPage()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QFETCH(QString, page);
+        QVERIFY(open(category, lang));
+        env->expectBox(Icon::Critical, "Error", platform::MessageBox::Ok,
+                       lang ? QString("Sorry, the file to display the help manual can not be found!\n"
+                                      "Please reinstall this application.")
+                            : QString("Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\n"
+                                      "Silahkan instal ulang aplikasi ini."));
+        button("cmBantuan")->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->launches().size(), 0);
+        const QString path = env->programFolder() + "/bantuan/html/" + page;
+        QVERIFY(QDir().mkpath(env->programFolder() + "/bantuan/html"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        button("cmBantuan")->click();
+        QCOMPARE(env->launches().size(), 1);
+        QCOMPARE(QUrl(env->launches().at(0).target).toLocalFile(), path);
     }
 
     // ---- the font pass ----
