@@ -223,7 +223,7 @@ class TestEditorSave : public QObject {
         loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
         return loggedIn->open(language);
     }
-    // The banners the New command loads for the social and forum editors.
+    // The banners the New command loads for the editors that have one.
     void placeBanners()
     {
         QDir().mkpath(env->programFolder() + "/image");
