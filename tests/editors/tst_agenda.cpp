@@ -255,6 +255,8 @@ private slots:
         QTest::newRow("verify without a name, indonesian yes")
             << "verify yes" << 0 << kNextCode << black << QStringList{} << 0;
         QTest::newRow("verify without a name, no") << "verify no" << 1 << kLoadCode << black << QStringList{} << 0;
+        QTest::newRow("reset, then save: the grey code is stored")
+            << "reset save" << 0 << kNextCode << black << QStringList{kResetEntry[0], kSaveEntry[0]} << 1;
         QTest::newRow("reset, then verify")
             << "reset verify" << 0 << kNextCode << black << QStringList{kResetEntry[0], kVerifyEntry[0]} << 0;
     }
@@ -287,9 +289,13 @@ private slots:
             button(editor, "cmSimpan")->click();
         } else if (action.startsWith("reset")) {
             button(editor, "cmReset")->click();
-            if (action == "reset verify") {
+            if (action != "reset")
                 fill(editor, kRecord);
+            if (action == "reset verify")
                 button(editor, "cmVerifikasi")->click();
+            if (action == "reset save") {
+                env->expectBox(Icon::Question, "Konfirmasi", MessageBox::Yes);
+                button(editor, "cmSimpan")->click();
             }
         } else {
             if (action != "verify")
