@@ -110,10 +110,10 @@ std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode m
 
 void FormFilter::showOver(manage::FormManage& window)
 {
-    // The dialog lives with its manage window: hidden by OK it keeps its choices for the next
-    // showing; a new manage window makes a new one.
+    // The dialog is the manage window's child and goes with it: hidden by OK it keeps its
+    // choices for the next showing; a new manage window makes a new one.
     static QPointer<FormFilter> dialog;
-    if (!dialog || dialog->isUnloaded() || dialog->parentWidget() != &window) {
+    if (!dialog || dialog->isUnloaded()) {
         dialog = new FormFilter(window);
         core::centreOnScreen(dialog);
     }

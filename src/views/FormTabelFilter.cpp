@@ -56,7 +56,7 @@ FormTabelFilter* FormTabelFilter::showOver(core::MainWindowPort& main)
 {
     // One window at a time; it belongs to the main window and goes with it.
     static QPointer<FormTabelFilter> open;
-    if (!open || open->isUnloaded() || open->parentWidget() != main.portWindow()) {
+    if (!open || open->isUnloaded()) {
         open = new FormTabelFilter(main);
         core::centreOnScreen(open);
     }

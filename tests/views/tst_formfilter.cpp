@@ -94,9 +94,13 @@ class TestFormFilter : public QObject {
     void filter(FormManage& w, std::function<void(FormFilter*)> step)
     {
         env->runOnNextModal([step](QWidget* modal) {
-            auto* d = qobject_cast<FormFilter*>(modal);
-            QVERIFY(d);
-            step(d);
+            if (auto* d = qobject_cast<FormFilter*>(modal))
+                step(d);
+            else
+                QFAIL("the Filter command showed another window");
+            // A step that failed half-way leaves the dialog up: end it, so the failure is told.
+            if (QTest::currentTestFailed())
+                modal->hide();
         });
         QTest::mouseClick(child<ui::ThemedButton>(&w, "cmFilter"), Qt::LeftButton);
         QCOMPARE(env->pendingModalSteps(), 0);
