@@ -5,6 +5,7 @@
 #include "login/WindowRows.h"
 #include "main/WindowRows.h"
 #include "manage/ManageWindow.h"
+#include "search/WindowRows.h"
 
 namespace windows {
 
@@ -17,6 +18,7 @@ void installWindows(login::FormLogin& loginWindow)
     main_window::installWindowRows();
     editors::installWindowRows();
     manage::installWindowRows();
+    search::installWindowRows();
 }
 
 } // namespace windows
