@@ -390,21 +390,16 @@ void Recordset::sort(int column, bool ascending)
     // A stable sort of rows that already stand in that order changes nothing.
     if (column == orderedBy_ && ascending == orderedAscending_)
         return;
-    std::vector<SortKey> keys;
-    keys.reserve(rows_.size());
     if (isSecretField(column)) {
         // Secrets sort by their clear text, each decrypted once; they are kept for a search.
         std::vector<QString> clear = decryptColumn(column);
-        for (const QString& text : clear)
-            keys.emplace_back(QStringView(text));
-        sortRows(std::move(keys), ascending, &clear);
+        sortRows([&clear](std::size_t i) { return SortKey(QStringView(clear[i])); }, ascending, &clear);
         clear_ = std::move(clear);
         clearField_ = column;
         clearKey_ = db_.sharedRecordKey();
     } else {
-        for (const Row& row : rows_)
-            keys.emplace_back(stored(row, column));
-        sortRows(std::move(keys), ascending, hasClearColumn(clearField_) ? &clear_ : nullptr);
+        sortRows([this, column](std::size_t i) { return SortKey(stored(rows_[i], column)); }, ascending,
+                 hasClearColumn(clearField_) ? &clear_ : nullptr);
     }
     orderedBy_ = column;
     orderedAscending_ = ascending;
@@ -455,15 +450,13 @@ void Recordset::sortByText(const std::function<QString(const Recordset&, int row
     texts.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
         texts.push_back(text(*this, int(i)));
-    std::vector<SortKey> keys;
-    keys.reserve(rows_.size());
-    for (const QString& t : texts)
-        keys.emplace_back(QStringView(t));
-    sortRows(std::move(keys), ascending, hasClearColumn(clearField_) ? &clear_ : nullptr);
+    sortRows([&texts](std::size_t i) { return SortKey(QStringView(texts[i])); }, ascending,
+             hasClearColumn(clearField_) ? &clear_ : nullptr);
     orderedBy_ = -1; // no field holds this order
 }
 
-void Recordset::sortRows(std::vector<SortKey> keys, bool ascending, std::vector<QString>* clear)
+void Recordset::sortRows(const std::function<SortKey(std::size_t row)>& keyOf, bool ascending,
+                         std::vector<QString>* clear)
 {
     const qint64 current = hasCurrent() ? rows_[std::size_t(pos_)].rowid : 0;
     // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
@@ -475,8 +468,7 @@ void Recordset::sortRows(std::vector<SortKey> keys, bool ascending, std::vector<
     std::vector<Entry> entries;
     entries.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        entries.push_back({keys[i], quint32(i)});
-    keys = {};
+        entries.push_back({keyOf(i), quint32(i)});
     std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
         const int c = compareKeys(a.key, b.key);
         return ascending ? c < 0 : c > 0;

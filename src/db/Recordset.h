@@ -115,9 +115,11 @@ private:
     void appendFetched(const Row& row);
     void deleteStoredCurrent();
     void forgetCurrent();
-    // Puts the rows in the order of their keys (one per row), stably; the current record stays.
-    // `clear`, when given, holds the rows' clear texts of a secret field and is kept in step.
-    void sortRows(std::vector<SortKey> keys, bool ascending, std::vector<QString>* clear = nullptr);
+    // Puts the rows in the order of their keys (each row's from keyOf), stably; the current
+    // record stays. `clear`, when given, holds the rows' clear texts of a secret field and is
+    // kept in step.
+    void sortRows(const std::function<SortKey(std::size_t row)>& keyOf, bool ascending,
+                  std::vector<QString>* clear = nullptr);
     // Every row's clear text of a secret field, decrypted once and side by side.
     std::vector<QString> decryptColumn(int field) const;
     // Whether the clear texts kept from the last sort on a secret field still stand for `field`.
