@@ -2,6 +2,7 @@
 
 #include "core/FormMasukkanPassword.h"
 #include "editors/accounts/AccountEditors.h"
+#include "export/WindowRows.h"
 #include "login/WindowRows.h"
 #include "main/WindowRows.h"
 #include "manage/ManageWindow.h"
@@ -17,6 +18,7 @@ void installWindows(login::FormLogin& loginWindow)
     main_window::installWindowRows();
     editors::installWindowRows();
     manage::installWindowRows();
+    account_export::installWindowRows();
 }
 
 } // namespace windows
