@@ -2,6 +2,7 @@
 
 #include "core/FormMasukkanPassword.h"
 #include "editors/accounts/AccountEditors.h"
+#include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
 #include "login/WindowRows.h"
 #include "main/WindowRows.h"
@@ -17,6 +18,7 @@ void installWindows(login::FormLogin& loginWindow)
     // The stand-in editors first: an editor library replaces the rows it has editors for.
     main_window::installWindowRows();
     editors::installWindowRows();
+    editors::personal::installWindowRows();
     manage::installWindowRows();
     account_export::installWindowRows();
 }
