@@ -1,6 +1,7 @@
 #include "editors/personal/PersonalEditors.h"
 
 #include "core/WindowHooks.h"
+#include "editors/personal/Form_IDENTITAS_PRIBADI.h"
 
 namespace editors::personal {
 
@@ -9,6 +10,7 @@ using core::DataCategory;
 RecordEditor* makeEditor(DataCategory category, QWidget* owner)
 {
     switch (category) {
+    case DataCategory::IdentitasPribadi: return new Form_IDENTITAS_PRIBADI(owner);
     case DataCategory::BukuAlamat: return new RecordEditor(addressBookEditor(), owner);
     case DataCategory::UlangTahun: return new RecordEditor(birthdayEditor(), owner);
     default: return nullptr;
@@ -17,7 +19,8 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
 
 void installWindowRows()
 {
-    for (const DataCategory category : {DataCategory::BukuAlamat, DataCategory::UlangTahun})
+    for (const DataCategory category :
+         {DataCategory::IdentitasPribadi, DataCategory::BukuAlamat, DataCategory::UlangTahun})
         core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
             return makeEditor(category, owner);
         };
