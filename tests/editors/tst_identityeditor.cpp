@@ -25,11 +25,13 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -201,6 +203,16 @@ class TestIdentityEditor : public QObject {
         return editor.get();
     }
     QList<QStringList> stored() { return env->rows(loggedIn->account().databasePath, "tbIdentitasPribadi"); }
+    // The banner New puts into the editor.
+    void placeBanner(int language)
+    {
+        QDir().mkpath(env->programFolder() + "/image");
+        QImage banner(40, 20, QImage::Format_RGB32);
+        banner.fill(Qt::darkBlue);
+        QVERIFY(banner.save(env->programFolder() + "/" +
+                                core::newRecordInfo(DataCategory::IdentitasPribadi).banner.in(language),
+                            "BMP"));
+    }
     // Runs `step` on the add dialog that a "+" button opens; a dialog the step
     // left open is closed by its Close box afterwards, and `leftOpen` tells.
     void onAddDialog(Form_IDENTITAS_PRIBADI& ed, const char* plus,
@@ -622,6 +634,47 @@ private slots:
         QCOMPARE(combo(*ed, "cmbGolonganDarah")->currentIndex(), int(before.size()));
     }
 
+    // A pick-list without entries leaves its list empty; the editor opens and saves "".
+    void anEmptyPickListIsSavedAsEmpty()
+    {
+        Form_IDENTITAS_PRIBADI* ed = open(0, [] {
+            db::Database login;
+            login.open(db::loginDatabasePath());
+            login.exec("DELETE FROM tbStatusHubungan");
+        });
+        QVERIFY(ed);
+        QCOMPARE(combo(*ed, "cmbStatusHubungan")->count(), 0);
+        QStringList record = kRecord;
+        record[20] = "";
+        fill(*ed, record);
+        ed->findChild<QPushButton*>("cmSimpan")->click();
+        QCOMPARE(stored(), QList<QStringList>{record});
+    }
+
+    // A load that fails (the login database gone) shows the error box and no editor.
+    void aFailedLoadShowsNoEditor()
+    {
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        main_window::FORM_UTAMA* w = loggedIn->open(0);
+        QVERIFY(w);
+        w->loadCategory(DataCategory::IdentitasPribadi);
+        placeBanner(0);
+        QVERIFY(QFile::remove(db::loginDatabasePath()));
+        bool shown = false;
+        // An editor shown in spite of the failure would run this at once.
+        QTimer::singleShot(0, [&shown] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                modal->reject();
+            }
+        });
+        env->expectBox(Icon::Critical, "Error");
+        w->cmBaru_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!shown);
+    }
+
     // New opens the editor with its caption; the manage window's Edit goes
     // through the same registry.
     void newOpensTheEditor_data()
@@ -638,12 +691,7 @@ private slots:
         main_window::FORM_UTAMA* w = loggedIn->open(language);
         QVERIFY(w);
         w->loadCategory(DataCategory::IdentitasPribadi);
-        QDir().mkpath(env->programFolder() + "/image");
-        QImage banner(40, 20, QImage::Format_RGB32);
-        banner.fill(Qt::darkBlue);
-        QVERIFY(banner.save(env->programFolder() + "/" +
-                                core::newRecordInfo(DataCategory::IdentitasPribadi).banner.in(language),
-                            "BMP"));
+        placeBanner(language);
         QString title;
         bool identity = false;
         testsupport::runOnNextModal([&](QWidget* modal) {
