@@ -2,11 +2,11 @@
 // following the calendar, and what OK and Cancel leave in each editor's date row.
 
 #include "core/MainSettings.h"
-#include "editors/accounts/AccountEditors.h"
 #include "editors/base/FormKalender.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
+#include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/Pictures.h"
 #include "support/TestEnvironment.h"
@@ -33,6 +33,8 @@ struct DateCase {
     DataCategory category;
     const char* dateBox;
     ui::Phrase dateHint;
+    int rowsAfterDate = 1; // the description at least
+    int firstHinted = 0;   // the first row that shows a hint
 };
 
 const DateCase kEditors[] = {
@@ -56,6 +58,13 @@ const DateCase kEditors[] = {
      DataCategory::Blogging,
      "textTanggal",
      {"(Tanggal saat Anda membuat blog)...", "(Date on your create the blog)..."}},
+    {"birthday", DataCategory::UlangTahun, "textTTL", {"(Tempat Tanggal Lahir)...", "(Place and Born Day)..."}},
+    {"agenda",
+     DataCategory::Agenda,
+     "textTanggal",
+     {"(Cth: 01-01-2013 atau klik 'Set')...", "(Eg: 01-01-2013 or click 'Set')..."},
+     4,
+     1},
 };
 
 QString buttonText(const QWidget& window, const char* name)
@@ -85,7 +94,7 @@ class TestDatePicker : public QObject {
             w->loadCategory(*current);
         if (w->currentCategory() != current)
             return nullptr;
-        editor.reset(editors::makeEditor(editorCategory, w));
+        editor.reset(testsupport::makeEditor(editorCategory, w));
         editor->show();
         QApplication::setActiveWindow(editor.get());
         if (!QTest::qWaitForWindowActive(editor.get()))
@@ -238,7 +247,7 @@ private slots:
             &leftOpen);
         QVERIFY(!leftOpen);
         QCOMPARE(dateRow->text(), QString("5 - 3 - 2014"));
-        const int row = ed->rowCount() - 2; // the date row is the one before the description
+        const int row = ed->rowCount() - 1 - e.rowsAfterDate;
         QCOMPARE(ed->textBox(row), dateRow);
         QVERIFY(!ed->showsHintColour(row));
         // The focus is the date row's once the editor is the active window again (the
@@ -249,8 +258,33 @@ private slots:
         QCOMPARE(dateRow->text(), QString("5 - 3 - 2014")); // the focus left the date alone
         // The first box, which had the focus when the picker opened, has been left: its hint is
         // back.
-        QCOMPARE(ed->textBox(0)->text(), QString(ed->definition().rows[0].hint.in(language)));
-        QVERIFY(ed->showsHintColour(0));
+        QCOMPARE(ed->textBox(e.firstHinted)->text(), QString(ed->definition().rows[e.firstHinted].hint.in(language)));
+        QVERIFY(ed->showsHintColour(e.firstHinted));
+    }
+
+    // OK replaces whatever the date row held, a typed place and date as well, with the date
+    // alone.
+    void okReplacesTheWholeText_data()
+    {
+        QTest::addColumn<int>("editor");
+        perEditor("place and date typed");
+    }
+    void okReplacesTheWholeText()
+    {
+        QFETCH(int, editor);
+        const DateCase& e = kEditors[editor];
+        RecordEditor* ed = shownEditor(0, e);
+        QVERIFY(ed);
+        auto* dateRow = ed->findChild<QLineEdit*>(e.dateBox);
+        dateRow->setFocus();
+        dateRow->setText("Medan, 1 Mei 1980");
+        dateRow->setCursorPosition(7);
+        onPicker(*ed, [](FormKalender& picker) {
+            picker.calendar()->setSelectedDate(QDate(1985, 7, 7));
+            picker.findChild<QPushButton*>("cmOK")->click();
+        });
+        QCOMPARE(dateRow->text(), QString("7 - 7 - 1985"));
+        QVERIFY(!ed->showsHintColour(ed->rowCount() - 1 - e.rowsAfterDate));
     }
 
     void cancelWritesNothing_data()
@@ -275,7 +309,7 @@ private slots:
             &leftOpen);
         QVERIFY(!leftOpen);
         QCOMPARE(dateRow->text(), QString(e.dateHint.in(1)));
-        QVERIFY(ed->showsHintColour(ed->rowCount() - 2));
+        QVERIFY(ed->showsHintColour(ed->rowCount() - 1 - e.rowsAfterDate));
     }
 
     // A preview of a calendar without a date is refused with the critical box; the picker

@@ -11,6 +11,7 @@
 #include "db/Error.h"
 #include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
+#include "editors/personal/PersonalEditors.h"
 #include "main/FORM_UTAMA.h"
 #include "main/WindowRows.h"
 #include "manage/FormManage.h"
@@ -137,6 +138,7 @@ private slots:
         // As the program does.
         main_window::installWindowRows();
         editors::installWindowRows();
+        editors::personal::installWindowRows();
     }
     void cleanup()
     {
@@ -994,6 +996,12 @@ private slots:
         QTest::newRow("blog id") << DataCategory::Blogging << 0 << "Form_BLOGGING_WEBSITE"
                                  << "Edit Data - Blogging/Site [@budiman(#Blogging/Site)]"
                                  << "&Perbarui";
+        QTest::newRow("address book en") << DataCategory::BukuAlamat << 1 << "Form_BUKU_ALAMAT"
+                                         << "Edit Data - Address Book [@budiman(#Address Book)]"
+                                         << "&Update";
+        QTest::newRow("birthday id") << DataCategory::UlangTahun << 0 << "Form_ULANG_TAHUN"
+                                     << "Edit Data - Ulang Tahun [@budiman(#Ulang Tahun)]"
+                                     << "&Perbarui";
     }
     void editThroughTheEditor()
     {

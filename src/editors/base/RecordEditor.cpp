@@ -265,9 +265,13 @@ void RecordEditor::build()
             grid->addWidget(c.copy, i, 3);
         if (c.clear)
             grid->addWidget(c.clear, i, 4);
-        if (c.tool)
+        // A row without copy and clear has its tool in their place.
+        const bool toolForButtons = c.tool && !c.copy && !c.clear;
+        if (toolForButtons)
+            grid->addWidget(c.tool, i, 3, 1, 2);
+        else if (c.tool)
             grid->addWidget(c.tool, i, 5);
-        else
+        if (!c.tool || toolForButtons)
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
         tabOrder << c.box << c.copy << c.clear << c.tool;
     }
@@ -615,15 +619,15 @@ void RecordEditor::PENGATURAN_BAHASA()
 void RecordEditor::PENGATURAN_WARNA()
 {
     core::Dress(this, def_.look);
-    if (def_.policy.listsKeepDesignFont) {
-        QFont design(QStringLiteral("Arial"));
-        design.setPointSizeF(8.25);
-        for (const RowControls& c : rows_)
-            if (c.list) {
+    QFont design(QStringLiteral("Arial"));
+    design.setPointSizeF(8.25);
+    for (const RowControls& c : rows_)
+        if (c.list) {
+            if (def_.policy.listsKeepDesignFont)
                 c.list->setFont(design);
-                c.list->view()->setFont(design);
-            }
-    }
+            // The dropped list is a window of its own, which the list's font does not reach.
+            c.list->view()->setFont(c.list->font());
+        }
     fitBoxesToHints();
 }
 
@@ -694,6 +698,7 @@ void RecordEditor::fillListsOnce()
 void RecordEditor::KosongkanTextBox()
 {
     resetInputs();
+    afterReset();
 }
 
 void RecordEditor::resetInputs()
@@ -909,14 +914,14 @@ void RecordEditor::cmVerifikasi_Click()
     if (const auto& question = def_.policy.verifyQuestion) {
         const int asked = def_.policy.verifyQuestionRow;
         const QString first = value(asked);
-        if ((first.isEmpty() || isHint(asked, first, true)) &&
-            platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
-                platform::MessageBox::Yes)
+        const bool ask = first.isEmpty() || isHint(asked, first, true);
+        if (ask && platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
+                       platform::MessageBox::Yes)
             return;
         for (int i = 0; i < rowCount(); ++i)
             if (value(i).isEmpty() || showsHintColour(i))
                 fill(i);
-        afterVerify(true);
+        core::guarded(this, [this, ask] { afterVerify(ask); });
         return;
     }
     for (int i = 0; i < rowCount(); ++i)
@@ -924,12 +929,12 @@ void RecordEditor::cmVerifikasi_Click()
     for (int i = 0; i < rowCount(); ++i)
         if (isEmptyOrHinted(i))
             fill(i);
-    afterVerify(false);
+    core::guarded(this, [this] { afterVerify(false); });
 }
 
 void RecordEditor::cmReset_Click()
 {
-    KosongkanTextBox();
+    core::guarded(this, [this] { KosongkanTextBox(); });
 }
 
 void RecordEditor::cmBantuan_Click()
@@ -981,11 +986,14 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
         listsReloaded = writeRecord();
         written = true;
     });
-    // Once the record is stored the save is done, whatever fails after it.
-    if (written) {
-        core::guarded(this, [this] { afterWrite(); });
-        afterSave(listsReloaded);
-    }
+    // Once the record is stored the save is done, whatever fails after it: a failing step is
+    // shown and the steps after it do not run, but the record is never said to be unsaved.
+    if (written)
+        core::guarded(this, [&] {
+            afterWrite();
+            afterSave(listsReloaded);
+            afterSaveSteps();
+        });
     return written;
 }
 

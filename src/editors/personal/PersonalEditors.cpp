@@ -1,6 +1,7 @@
 #include "editors/personal/PersonalEditors.h"
 
 #include "core/WindowHooks.h"
+#include "editors/personal/Form_AGENDA.h"
 #include "editors/personal/Form_IDENTITAS_PRIBADI.h"
 
 namespace editors::personal {
@@ -13,6 +14,7 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
     case DataCategory::IdentitasPribadi: return new Form_IDENTITAS_PRIBADI(owner);
     case DataCategory::BukuAlamat: return new RecordEditor(addressBookEditor(), owner);
     case DataCategory::UlangTahun: return new RecordEditor(birthdayEditor(), owner);
+    case DataCategory::Agenda: return new Form_AGENDA(owner);
     default: return nullptr;
     }
 }
@@ -20,7 +22,7 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
 void installWindowRows()
 {
     for (const DataCategory category :
-         {DataCategory::IdentitasPribadi, DataCategory::BukuAlamat, DataCategory::UlangTahun})
+         {DataCategory::IdentitasPribadi, DataCategory::BukuAlamat, DataCategory::UlangTahun, DataCategory::Agenda})
         core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
             return makeEditor(category, owner);
         };
