@@ -8,9 +8,6 @@
 
 #include "bench_login.h"
 
-#include "core/CategoryListing.h"
-#include "core/Connections.h"
-#include "db/Database.h"
 #include "editors/accounts/AccountEditors.h"
 
 #include <QAbstractItemView>
@@ -51,17 +48,8 @@ int main(int argc, char** argv)
         list->hidePopup();
         const int rows = list->count();
         editor.reset();
-        // Every column of every row read as SQLite gives it, nothing kept: what the table costs.
         clock.restart();
-        db::Statement scan = core::UserConnection().prepare(
-            QStringLiteral("Select * From %1;").arg(QLatin1String(core::categoryListing(args->category).table)));
-        qint64 characters = 0;
-        while (scan.step())
-            for (int column = 0; column < scan.columnCount(); ++column) {
-                qsizetype length = 0;
-                scan.rawText(column, &length);
-                characters += length;
-            }
+        const qint64 characters = bench::rawScan(args->category);
         const qint64 raw = clock.elapsed();
         std::printf("%s: rows=%d made_ms=%lld shown_ms=%lld dropped_ms=%lld raw_ms=%lld\n", kProgram, rows, made, shown,
                     dropped, raw);

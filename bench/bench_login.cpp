@@ -1,5 +1,6 @@
 #include "bench_login.h"
 
+#include "core/CategoryListing.h"
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "crypto/Secrets.h"
@@ -105,6 +106,20 @@ QString loginFailure(LoginResult result, const QString& userName)
     case LoginResult::LoggedIn: break;
     }
     return {};
+}
+
+qint64 rawScan(DataCategory category)
+{
+    db::Statement scan = core::UserConnection().prepare(
+        QStringLiteral("Select * From %1;").arg(QLatin1String(core::categoryListing(category).table)));
+    qint64 characters = 0;
+    while (scan.step())
+        for (int column = 0; column < scan.columnCount(); ++column) {
+            qsizetype length = 0;
+            scan.rawText(column, &length);
+            characters += length;
+        }
+    return characters;
 }
 
 } // namespace bench

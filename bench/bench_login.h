@@ -37,4 +37,8 @@ LoginResult logIn(const QString& userName, const QString& password);
 // Why the login failed, for a message.
 QString loginFailure(LoginResult result, const QString& userName);
 
+// Every column of every row of the category's table read as SQLite gives it through the user
+// connection, nothing kept: what the table costs, for scale. The characters read.
+qint64 rawScan(core::DataCategory category);
+
 } // namespace bench

@@ -12,7 +12,6 @@ void installWindowRows()
         hooks.editors[std::size_t(c.category)] = [category = c.category](QWidget* owner) -> QDialog* {
             return new StandInEditor(category, owner);
         };
-    hooks.columnView = [](core::MainWindowPort&) {};
 }
 
 } // namespace main_window

@@ -13,9 +13,6 @@ void installWindowRows()
         FormManage window(&main);
         window.exec();
     };
-    hooks.sortDialog = [](FormManage&) {};
-    hooks.filterDialog = [](FormManage&) {};
-    hooks.searchDialog = [](FormManage&, const QString&) {};
 }
 
 } // namespace manage

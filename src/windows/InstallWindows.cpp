@@ -7,6 +7,7 @@
 #include "login/WindowRows.h"
 #include "main/WindowRows.h"
 #include "manage/ManageWindow.h"
+#include "search/WindowRows.h"
 #include "views/WindowRows.h"
 
 namespace windows {
@@ -21,6 +22,7 @@ void installWindows(login::FormLogin& loginWindow)
     editors::installWindowRows();
     editors::personal::installWindowRows();
     manage::installWindowRows();
+    search::installWindowRows();
     views::installWindowRows();
     account_export::installWindowRows();
 }

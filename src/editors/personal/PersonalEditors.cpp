@@ -2,6 +2,7 @@
 
 #include "core/WindowHooks.h"
 #include "editors/personal/Form_AGENDA.h"
+#include "editors/personal/Form_IDENTITAS_PRIBADI.h"
 
 namespace editors::personal {
 
@@ -10,6 +11,7 @@ using core::DataCategory;
 RecordEditor* makeEditor(DataCategory category, QWidget* owner)
 {
     switch (category) {
+    case DataCategory::IdentitasPribadi: return new Form_IDENTITAS_PRIBADI(owner);
     case DataCategory::BukuAlamat: return new RecordEditor(addressBookEditor(), owner);
     case DataCategory::UlangTahun: return new RecordEditor(birthdayEditor(), owner);
     case DataCategory::Agenda: return new Form_AGENDA(owner);
@@ -19,7 +21,8 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
 
 void installWindowRows()
 {
-    for (const DataCategory category : {DataCategory::BukuAlamat, DataCategory::UlangTahun, DataCategory::Agenda})
+    for (const DataCategory category :
+         {DataCategory::IdentitasPribadi, DataCategory::BukuAlamat, DataCategory::UlangTahun, DataCategory::Agenda})
         core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
             return makeEditor(category, owner);
         };

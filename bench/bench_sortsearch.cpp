@@ -1,0 +1,122 @@
+// bench_sortsearch DATA_ROOT USER PASSWORD CATEGORY
+//
+// A login, then the manage window over the category (made, bound to every record and shown),
+// a sort of its grid on a plain column, a sort on its secret column (ordered by the clear
+// texts), and a search for the secret of the record the grid shows last, as the sort and search
+// dialogs run them; then, for scale, a raw scan of the same rows straight through SQLite. Each
+// step runs on the window's thread, so each figure is also how long the window stands still.
+// The last line gives the figures:
+// "sortsearch: rows=N open_ms=A sort_ms=B sort_secret_ms=C search_ms=D raw_ms=R".
+
+#include "bench_login.h"
+
+#include "core/CategoryColumnList.h"
+#include "core/Connections.h"
+#include "core/MainWindowPort.h"
+#include "db/Schema.h"
+#include "manage/FormManage.h"
+#include "manage/ManageGridModel.h"
+#include "search/SortSearch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr char kProgram[] = "bench_sortsearch";
+constexpr int kPlainColumn = 1; // the second column: not the order the grid opens in
+
+// The main window as the manage window sees it: the category, nothing else.
+class BenchMainWindow : public QWidget, public core::MainWindowPort {
+public:
+    explicit BenchMainWindow(core::DataCategory category) : category_(category) {}
+    QWidget* portWindow() override { return this; }
+    std::optional<core::DataCategory> currentCategory() const override { return category_; }
+    QString categoryCaption(core::DataCategory category) const override
+    {
+        return core::categoryInfo(category).caption.in(0);
+    }
+    QString typedUserName() const override { return {}; }
+    void loadCategory(core::DataCategory) override {}
+    void showStatusNote(const QString&) override {}
+    void listOneColumn(const QString&, const db::RecordsetModel::Column&, int) override {}
+    void refreshList() override {}
+
+private:
+    core::DataCategory category_;
+};
+
+// The position of the category's first secret column; -1 when it keeps none.
+int secretPosition(core::DataCategory category)
+{
+    const QString table = core::columnListTable(category);
+    const auto columns = core::categoryColumnList(category);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (db::isSecretColumn(table, QLatin1String(columns[i].column)))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const auto args = bench::readArguments(kProgram, {}, 0);
+    if (!args)
+        return 2;
+    const core::DataCategory category = args->category;
+    const int secret = secretPosition(category);
+    if (secret < 0)
+        return bench::fail(kProgram, QStringLiteral("this category keeps no secret column to sort by"));
+    try {
+        const bench::LoginResult login = bench::logIn(args->userName, args->password);
+        if (login != bench::LoginResult::LoggedIn)
+            return bench::fail(kProgram, bench::loginFailure(login, args->userName));
+        BenchMainWindow main(category);
+        QElapsedTimer clock;
+
+        clock.start();
+        auto window = std::make_unique<manage::FormManage>(&main);
+        window->show();
+        QApplication::processEvents();
+        const qint64 opened = clock.elapsed();
+        manage::ManageGridModel& grid = *window->gridModel();
+
+        const auto sortBy = [&](int position) {
+            clock.restart();
+            search::sortGrid(grid, core::UserConnection(), category, position, search::Ascending);
+            QApplication::processEvents();
+            return clock.elapsed();
+        };
+        const qint64 sorted = sortBy(kPlainColumn);
+        const qint64 sortedSecret = sortBy(secret);
+
+        const db::Recordset& records = window->AdodcMain();
+        const int rows = records.recordCount();
+        const QString last = rows > 0 ? records.valueAt(rows - 1, secret) : QString();
+        clock.restart();
+        const bool found = search::searchGrid(grid, secret, last);
+        window->DataGrid1()->scrollTo(grid.index(grid.currentRow(), 0));
+        QApplication::processEvents();
+        const qint64 searched = clock.elapsed();
+        if (rows > 0 && !found)
+            return bench::fail(kProgram, QStringLiteral("the search did not find the last record"));
+        window.reset();
+
+        clock.restart();
+        const qint64 characters = bench::rawScan(category);
+        const qint64 raw = clock.elapsed();
+        std::printf("sortsearch: rows=%d open_ms=%lld sort_ms=%lld sort_secret_ms=%lld search_ms=%lld raw_ms=%lld\n",
+                    rows, opened, sorted, sortedSecret, searched, raw);
+        if (characters < 0)
+            return 1;
+    } catch (const std::exception& e) {
+        return bench::fail(kProgram, QString::fromUtf8(e.what()));
+    }
+    return 0;
+}

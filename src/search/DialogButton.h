@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/Appearance.h"
+#include "ui/ThemedButton.h"
+#include "ui/Twips.h"
+
+namespace search {
+
+// A push button of the two dialogs as designed (button style 3 on &HBA9EA0), at least
+// `widthTwips` wide: wider where the stand-in for the narrow design font needs it.
+inline ui::ThemedButton* dialogButton(const char* name, int widthTwips)
+{
+    auto* b = new ui::ThemedButton;
+    b->setObjectName(QLatin1String(name));
+    b->setButtonStyle(3);
+    b->setBackColour(ui::fromBgr(0xBA9EA0));
+    b->setFixedHeight(ui::twipsToPixels(375));
+    b->setMinimumWidth(ui::twipsToPixels(widthTwips));
+    return b;
+}
+
+} // namespace search

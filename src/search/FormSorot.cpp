@@ -1,0 +1,204 @@
+#include "search/FormSorot.h"
+
+#include "core/CategoryColumnList.h"
+#include "core/Connections.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainWindowPort.h"
+#include "core/Session.h"
+#include "core/WindowLooks.h"
+#include "manage/FormManage.h"
+#include "manage/ManageGridModel.h"
+#include "search/DialogButton.h"
+#include "search/SortSearch.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace search {
+namespace {
+
+using core::DataCategory;
+using ui::twipsToPixels;
+
+const ui::Caption kCaptions[] = {
+    {"LabelMode", {"Sorot Dengan Mode :", "Mode of Sort :"}},
+    {"cekTutupForm", {"Tutup Setelah Disorot", "Close window after sorted"}},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+    {"cmOK", {"&OK", "&OK"}},
+};
+const ui::Phrase kCaption = {"Sorot Data (@", "Sort Of Data (@"};
+// The same in both languages.
+const QStringList kModes = {QStringLiteral("Ascending / A to Z / Terurut Dari Awal"),
+                            QStringLiteral("Descending / Z to A / Terurut Dari Akhir"),
+                            QStringLiteral("Normal / No Sort /Tidak Ada Sorot")};
+
+// The window, its two buttons and the check box take the scheme's colour. The window grows
+// where a long category name needs it.
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = 0xE0E0E0,
+    .size = {ui::Sizing::AtLeastDesign, 5010, 2040},
+    .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
+};
+
+// The caption's separator before the category's name: the web accounts and the birthdays
+// have a blank after "(#", the other personal-data categories none.
+QString separatorBefore(DataCategory category)
+{
+    switch (category) {
+    case DataCategory::IdentitasPribadi:
+    case DataCategory::BukuAlamat:
+    case DataCategory::Agenda:
+    case DataCategory::RegistrasiSoftware: return QStringLiteral("(#");
+    default: return QStringLiteral("(# ");
+    }
+}
+
+QPointer<FormSorot>& keptDialog()
+{
+    static QPointer<FormSorot> dialog;
+    return dialog;
+}
+
+std::optional<DataCategory> currentCategoryOf(const manage::FormManage& window)
+{
+    return window.mainWindow() ? window.mainWindow()->currentCategory() : std::nullopt;
+}
+
+} // namespace
+
+FormSorot::FormSorot(manage::FormManage& window, QWidget* owner)
+    : QDialog(owner), window_(&window), category_(currentCategoryOf(window)), user_(core::Session::current().userName())
+{
+    setObjectName(QStringLiteral("FormSorot"));
+    setWindowTitle(QStringLiteral("Sorot Data"));
+    ui::frameWindow(this, kLook);
+    setModal(true);
+
+    LabelSorot_ = new QLabel(QStringLiteral("label....."));
+    LabelSorot_->setObjectName(QStringLiteral("LabelSorot"));
+    CmbSorotBerdasarkan_ = new QComboBox;
+    CmbSorotBerdasarkan_->setObjectName(QStringLiteral("CmbSorotBerdasarkan"));
+    LabelSorot_->setBuddy(CmbSorotBerdasarkan_);
+    auto* labelMode = new QLabel(QStringLiteral("label....."));
+    labelMode->setObjectName(QStringLiteral("LabelMode"));
+    cmbMode_ = new QComboBox;
+    cmbMode_->setObjectName(QStringLiteral("cmbMode"));
+    labelMode->setBuddy(cmbMode_);
+    for (QComboBox* list : {CmbSorotBerdasarkan_, cmbMode_})
+        list->setFixedHeight(twipsToPixels(375));
+    cekTutupForm_ = new QCheckBox(QStringLiteral("Tutup Setelah Disorot"));
+    cekTutupForm_->setObjectName(QStringLiteral("cekTutupForm"));
+    cekTutupForm_->setChecked(true);
+    ui::ThemedButton* cancel = dialogButton("cmBatal", 735);
+    ui::ThemedButton* ok = dialogButton("cmOK", 735);
+    ok->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(75), twipsToPixels(105));
+    layout->setSpacing(twipsToPixels(60));
+    layout->addWidget(LabelSorot_);
+    layout->addWidget(CmbSorotBerdasarkan_);
+    layout->addSpacing(twipsToPixels(60));
+    layout->addWidget(labelMode);
+    layout->addWidget(cmbMode_);
+    layout->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(twipsToPixels(105));
+    bottom->addWidget(cekTutupForm_);
+    bottom->addStretch();
+    bottom->addWidget(cancel);
+    bottom->addWidget(ok);
+    layout->addLayout(bottom);
+
+    connect(ok, &QPushButton::clicked, this, &FormSorot::cmOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &FormSorot::cmBatal_Click);
+
+    AturKontrol();
+    PENGATURAN_WARNA();
+    ui::fixWindowSize(this, kLook);
+}
+
+FormSorot::~FormSorot() = default;
+
+void FormSorot::AturKontrol()
+{
+    if (category_) {
+        const QString caption = window_->categoryCaption(*category_);
+        LabelSorot_->setText(QStringLiteral("Sorot data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
+        setWindowTitle(kCaption.in(core::UiLanguage()) + window_->userName() + separatorBefore(*category_) + caption +
+                       QStringLiteral("))"));
+    }
+    core::fillColumnList(*CmbSorotBerdasarkan_, category_);
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+    cmbMode_->clear();
+    cmbMode_->addItems(kModes);
+    cmbMode_->setCurrentIndex(0);
+    // The Close rule, always-on-top and the fonts come with the window's look.
+}
+
+void FormSorot::PENGATURAN_WARNA()
+{
+    core::Dress(this, kLook);
+    // The check box keeps its design size.
+    QFont font = ui::programFont();
+    font.setPointSizeF(9.75);
+    cekTutupForm_->setFont(font);
+}
+
+FormSorot* FormSorot::kept()
+{
+    return keptDialog();
+}
+
+void FormSorot::showOver(manage::FormManage& window)
+{
+    core::MainWindowPort* main = window.mainWindow();
+    QWidget* owner = main ? main->portWindow() : &window;
+    QPointer<FormSorot>& dialog = keptDialog();
+    if (dialog && (dialog->parentWidget() != owner || dialog->category_ != currentCategoryOf(window) ||
+                   dialog->user_ != core::Session::current().userName()))
+        delete dialog.data();
+    if (!dialog)
+        dialog = new FormSorot(window, owner);
+    dialog->window_ = &window;
+    dialog->exec();
+    if (dialog && dialog->unloaded_)
+        delete dialog.data();
+}
+
+void FormSorot::cmOK_Click()
+{
+    // A sort that fails has shown the error box; the dialog then stays open over the grid,
+    // which shows what it showed before.
+    bool failed = false;
+    if (const auto category = window_ ? currentCategoryOf(*window_) : std::nullopt) {
+        manage::FormManage& window = *window_;
+        bool sorted = false;
+        failed = !core::guarded(this, [&] {
+            sorted = sortGrid(*window.gridModel(), core::UserConnection(), *category,
+                              CmbSorotBerdasarkan_->currentIndex(), cmbMode_->currentIndex());
+        });
+        if (sorted)
+            window.DataGrid1()->scrollToTop();
+    }
+    if (!failed && cekTutupForm_->isChecked())
+        hide();
+}
+
+void FormSorot::cmBatal_Click()
+{
+    unloaded_ = true;
+    reject();
+}
+
+} // namespace search
