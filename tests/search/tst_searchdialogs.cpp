@@ -226,6 +226,7 @@ private slots:
                               "Normal / No Sort /Tidak Ada Sorot"}));
         QCOMPARE(d.cmbMode()->currentIndex(), 0);
         QVERIFY(d.cekTutupForm()->isChecked());
+        QCOMPARE(d.cekTutupForm()->font().pointSizeF(), 9.75); // not the font pass's 11
     }
 
     // Both dialogs show their captions whole in both languages, for the longest category name.

@@ -181,6 +181,7 @@ private slots:
                               "Normal / No Filter /Tidak Ada Filter"}));
         QCOMPARE(child<QComboBox>(d, "cmbMode")->currentIndex(), 0);
         QVERIFY(child<QCheckBox>(d, "cekTutupForm")->isChecked());
+        QCOMPARE(child<QCheckBox>(d, "cekTutupForm")->font().pointSizeF(), 9.75); // not the font pass's 11
         const char* const mode[] = {"Filter Dengan Mode :", "Mode of Filter :"};
         const char* const close[] = {"Tutup Setelah DiFilter", "Close window after Filtered"};
         const char* const cancel[] = {"&Batal", "&Cancel"};
