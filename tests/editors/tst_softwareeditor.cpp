@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -319,6 +320,30 @@ private slots:
         editor->cmReset_Click();
         QVERIFY(!items(category()).contains("Lama"));
         QVERIFY(!items(licence()).contains("Warisan"));
+    }
+
+    // Shown in each language: every caption whole, the "+" buttons beside their lists. With
+    // KTN_SHOTS set, a picture of it goes into that folder.
+    void theLook_data() { byLanguage(); }
+    void theLook()
+    {
+        QFETCH(int, lang);
+        QVERIFY(open(lang));
+        editor->setWindowTitle(lang ? "New Data - Software Serial" : "Software Serial - Data Baru");
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        for (QLabel* label : editor->findChildren<QLabel*>())
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        for (QPushButton* b : editor->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty())
+                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+        for (int row : {1, 5}) {
+            QCOMPARE(editor->toolButton(row)->y(), editor->box(row)->y());
+            QVERIFY(editor->toolButton(row)->x() > editor->box(row)->x() + editor->box(row)->width());
+        }
+        const QString shots = qEnvironmentVariable("KTN_SHOTS");
+        if (!shots.isEmpty() && QDir().mkpath(shots))
+            QVERIFY(editor->grab().save(QStringLiteral("%1/software-%2.png").arg(shots, kLanguageNames[lang])));
     }
 
     // New and the manage window's Edit make this editor through the category's hook.
