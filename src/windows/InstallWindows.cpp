@@ -2,6 +2,7 @@
 
 #include "core/FormMasukkanPassword.h"
 #include "editors/accounts/AccountEditors.h"
+#include "editors/personal/PersonalEditors.h"
 #include "login/WindowRows.h"
 #include "main/WindowRows.h"
 #include "manage/ManageWindow.h"
@@ -16,6 +17,7 @@ void installWindows(login::FormLogin& loginWindow)
     // The stand-in editors first: an editor library replaces the rows it has editors for.
     main_window::installWindowRows();
     editors::installWindowRows();
+    editors::personal::installWindowRows();
     manage::installWindowRows();
 }
 

@@ -88,8 +88,8 @@ private slots:
         QTest::addColumn<bool>("edits");
         using C = core::DataCategory;
         QTest::newRow("identity") << C::IdentitasPribadi << "Form_IDENTITAS_PRIBADI" << false;
-        QTest::newRow("address book") << C::BukuAlamat << "Form_BUKU_ALAMAT" << false;
-        QTest::newRow("birthday") << C::UlangTahun << "Form_ULANG_TAHUN" << false;
+        QTest::newRow("address book") << C::BukuAlamat << "Form_BUKU_ALAMAT" << true;
+        QTest::newRow("birthday") << C::UlangTahun << "Form_ULANG_TAHUN" << true;
         QTest::newRow("agenda") << C::Agenda << "Form_AGENDA" << false;
         QTest::newRow("software") << C::RegistrasiSoftware << "Form_REGISTRASI_SOFTWARE" << false;
         QTest::newRow("social") << C::JejaringSosial << "Form_JEJARING_SOSIAL" << true;

@@ -18,19 +18,7 @@ using core::DataCategory;
 #define EXAMPLE_HOSTS "ftp.example.com, files.example.net"
 #define EXAMPLE_BLOG "https://catatan.example.org"
 
-// A row of these editors: row i writes column i and owns the copy and clear buttons i.
-struct AccountRow {
-    const char* box;
-    const char* list;
-    const char* label;
-    ui::Phrase caption;
-    ui::Phrase hint;
-    ui::Phrase required;
-    RowTool tool = RowTool::None;
-    const char* toolName = nullptr; // none: "cmPergi(0)", "cmPergi(1)" or "cmSet" by the tool
-};
-
-const AccountRow kSocialRowsTable[] = {
+const NumberedRow kSocialRowsTable[] = {
     {"textJejaringSosial(0)",
      "cmbDataJejaringSosialLalu(0)",
      "Label1",
@@ -84,7 +72,7 @@ const AccountRow kSocialRowsTable[] = {
      {"Mohon isi Keterangan!", "Please write the Description!"}},
 };
 
-const AccountRow kMailRowsTable[] = {
+const NumberedRow kMailRowsTable[] = {
     {"textNamaServer",
      "cmbDataLalu1",
      "Label1",
@@ -153,7 +141,7 @@ const AccountRow kMailRowsTable[] = {
      {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
 };
 
-const AccountRow kForumRowsTable[] = {
+const NumberedRow kForumRowsTable[] = {
     {"TextNamaForum",
      "cmbDataLalu1",
      "Label1",
@@ -214,7 +202,7 @@ const AccountRow kForumRowsTable[] = {
      {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
 };
 
-const AccountRow kFtpRowsTable[] = {
+const NumberedRow kFtpRowsTable[] = {
     {"textNamaHost",
      "cmbDataLalu1",
      "Label1",
@@ -269,7 +257,7 @@ const AccountRow kFtpRowsTable[] = {
      {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
 };
 
-const AccountRow kBlogRowsTable[] = {
+const NumberedRow kBlogRowsTable[] = {
     {"textNamaPenyediaBlog",
      "cmbDataLalu1",
      "Label1",
@@ -317,54 +305,16 @@ const AccountRow kBlogRowsTable[] = {
      {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"}},
 };
 
-const char* const kCopyNames[] = {"cmSalin(0)", "cmSalin(1)", "cmSalin(2)", "cmSalin(3)", "cmSalin(4)",
-                                  "cmSalin(5)", "cmSalin(6)", "cmSalin(7)", "cmSalin(8)", "cmSalin(9)"};
-const char* const kClearNames[] = {"cmHapus(0)", "cmHapus(1)", "cmHapus(2)", "cmHapus(3)", "cmHapus(4)",
-                                   "cmHapus(5)", "cmHapus(6)", "cmHapus(7)", "cmHapus(8)", "cmHapus(9)"};
+const auto kSocialRows = numberedRows(kSocialRowsTable);
+const auto kMailRows = numberedRows(kMailRowsTable);
+const auto kForumRows = numberedRows(kForumRowsTable);
+const auto kFtpRows = numberedRows(kFtpRowsTable);
+const auto kBlogRows = numberedRows(kBlogRowsTable);
 
-template <std::size_t N> std::array<FieldRow, N> fieldRows(const AccountRow (&table)[N])
+// The e-mail, forum, FTP and blog editors compare with the hints of both languages.
+EditorPolicy twoLanguagePolicy(const EditorPolicy::Question& question, bool listsKeepDesignFont)
 {
-    static_assert(N <= std::size(kCopyNames));
-    std::array<FieldRow, N> rows;
-    for (std::size_t i = 0; i < N; ++i) {
-        const AccountRow& r = table[i];
-        const char* toolName = r.toolName                   ? r.toolName
-                               : r.tool == RowTool::GoMail  ? "cmPergi(0)"
-                               : r.tool == RowTool::GoUrl   ? "cmPergi(1)"
-                               : r.tool == RowTool::SetDate ? "cmSet"
-                                                            : nullptr;
-        rows[i] = FieldRow{.box = r.box,
-                           .label = r.label,
-                           .caption = r.caption,
-                           .hint = r.hint,
-                           .required = r.required,
-                           .column = int(i),
-                           .list = r.list,
-                           .copy = kCopyNames[i],
-                           .clear = kClearNames[i],
-                           .tool = r.tool,
-                           .toolName = toolName};
-    }
-    return rows;
-}
-
-const auto kSocialRows = fieldRows(kSocialRowsTable);
-const auto kMailRows = fieldRows(kMailRowsTable);
-const auto kForumRows = fieldRows(kForumRowsTable);
-const auto kFtpRows = fieldRows(kFtpRowsTable);
-const auto kBlogRows = fieldRows(kBlogRowsTable);
-
-// The e-mail and forum editors compare with the hints of both languages, keep a box's colour
-// on clear, ask before Verify fills a missing first row, and share one advice line.
-EditorPolicy twoLanguagePolicy(EditorPolicy::Question question, bool listsKeepDesignFont)
-{
-    EditorPolicy policy;
-    policy.hints = EditorPolicy::Hints::BothLanguages;
-    policy.copyRefusalFocusesRow = true;
-    policy.clearKeepsColour = true;
-    policy.verifyQuestion = question;
-    policy.advice = {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
-                     "If you want be emptied, insert the symbol '-' or click 'Verify"};
+    EditorPolicy policy = bothLanguagesPolicy(question);
     policy.listsKeepDesignFont = listsKeepDesignFont;
     return policy;
 }

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -102,13 +103,43 @@ struct EditorPolicy {
     Refill refill = Refill::AfterSaveCommand;
 };
 
+// The policy of the editors that compare with the hints of both languages: a refused copy
+// focuses its row, clear keeps a box's colour, Verify asks before it fills a missing row (the
+// question's row 0), every required-field message ends with one advice line, and the lists are
+// refilled after every use of the save command.
+EditorPolicy bothLanguagesPolicy(const EditorPolicy::Question& question);
+
 // An editor's look: a fixed dialog that paints its window and frames; field boxes, labels, the
-// banner and the past-values lists keep their design colours.
-constexpr ui::WindowAppearance recordEditorLook(std::span<const ui::Phrase> helpPages)
+// banner and the past-values lists keep their design colours. The font pass reaches the kinds
+// given (the field boxes always take the font's name alone).
+constexpr ui::WindowAppearance recordEditorLook(std::span<const ui::Phrase> helpPages,
+                                                ui::FontKinds fonts = ui::FontKinds::FiveKinds)
 {
     return {.flags = Qt::Dialog | ui::kFixedFrame,
             .helpPages = helpPages,
-            .colouredKinds = ui::ColourWindow | ui::ColourFrames};
+            .colouredKinds = ui::ColourWindow | ui::ColourFrames,
+            .fonts = fonts};
+}
+
+// A field row that writes the column of its own number and owns the copy and clear buttons of
+// that number ("cmSalin(i)", "cmHapus(i)").
+struct NumberedRow {
+    const char* box;
+    const char* list;
+    const char* label;
+    ui::Phrase caption;
+    ui::Phrase hint;
+    ui::Phrase required;
+    RowTool tool = RowTool::None;
+    const char* toolName = nullptr; // none: "cmPergi(0)", "cmPergi(1)" or "cmSet" by the tool
+};
+FieldRow numberedRow(const NumberedRow& row, int number);
+template <std::size_t N> std::array<FieldRow, N> numberedRows(const NumberedRow (&table)[N])
+{
+    std::array<FieldRow, N> rows;
+    for (std::size_t i = 0; i < N; ++i)
+        rows[i] = numberedRow(table[i], int(i));
+    return rows;
 }
 
 // What makes one editor: its category, window name, rows and policy, and the design sizes
