@@ -8,13 +8,16 @@
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
 #include "core/WindowHooks.h"
+#include "db/Locations.h"
 #include "db/Recordset.h"
 #include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
+#include "editors/personal/PersonalEditors.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -346,12 +349,44 @@ private slots:
             QVERIFY(editor->grab().save(QStringLiteral("%1/software-%2.png").arg(shots, kLanguageNames[lang])));
     }
 
+    // Help opens the page of the interface language, or says that it is missing.
+    void helpOpensItsPage_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("id") << 0 << "SerialSoftware.html"
+                            << "Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\n"
+                               "Silahkan instal ulang aplikasi ini.";
+        QTest::newRow("en") << 1 << "SoftwareRegistration.html"
+                            << "Sorry, the file to display the help manual can not be found!\n"
+                               "Please reinstall this application.";
+    }
+    void helpOpensItsPage()
+    {
+        QFETCH(int, lang);
+        QFETCH(QString, page);
+        QFETCH(QString, missing);
+        QVERIFY(open(lang));
+        env->expectBox(Icon::Critical, "Error", MessageBox::Ok, missing);
+        editor->cmBantuan_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(env->launches().isEmpty());
+        QFile file(env->programFolder() + "/bantuan/html/" + page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        editor->cmBantuan_Click();
+        QCOMPARE(env->launches().size(), 1);
+        QVERIFY2(env->launches().at(0).target.endsWith("/bantuan/html/" + page),
+                 qPrintable(env->launches().at(0).target));
+    }
+
     // New and the manage window's Edit make this editor through the category's hook.
     void theCategoryMakesThisEditor()
     {
         QVERIFY(open(0));
         editor.reset();
-        editors::installSoftwareRegistrationRow();
+        editors::personal::installWindowRows();
         std::unique_ptr<QDialog> made(core::makeRecordEditor(core::DataCategory::RegistrasiSoftware, nullptr));
         QVERIFY(qobject_cast<Form_REGISTRASI_SOFTWARE*>(made.get()));
         QVERIFY(core::RecordEditorUpdate::of(made.get()));

@@ -3,10 +3,11 @@
 #include "core/Connections.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
-#include "core/WindowHooks.h"
+#include "editors/personal/PersonalFrame.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <memory>
 
 namespace editors {
 namespace {
@@ -99,27 +100,15 @@ const EditorDefinition& softwareRegistrationEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::RegistrasiSoftware,
         .windowName = "Form_REGISTRASI_SOFTWARE",
-        .look = recordEditorLook(kHelp),
+        .look = personalEditorLook(kHelp, ui::FontKinds::FiveKinds),
         .rows = kRows,
-        .policy = {.hints = EditorPolicy::Hints::BothLanguages,
-                   .copyRefusalFocusesRow = true,
-                   .clearKeepsColour = true,
-                   .verifyQuestion = EditorPolicy::Question{{"Nama Software", "software Name?"},
-                                                            {"Nama Softwae belum terisi, yakin ingin mem-verifikasi?",
-                                                             "Software Name is Empty!, Are you sure to Verify entry?"}},
-                   .verifyQuestionRow = 0,
-                   .advice = {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
-                              "If you want be emptied, insert the symbol '-' or click 'Verify"}},
+        .policy = personalDataPolicy({{"Nama Software", "software Name?"},
+                                      {"Nama Softwae belum terisi, yakin ingin mem-verifikasi?",
+                                       "Software Name is Empty!, Are you sure to Verify entry?"}}),
         .boxWidthTwips = 3135,
+        .designBanner = "image/BannerRegistrasiSoftware_ID.bmp",
     };
     return definition;
-}
-
-void installSoftwareRegistrationRow()
-{
-    core::windowHooks().editors[std::size_t(core::DataCategory::RegistrasiSoftware)] = [](QWidget* owner) -> QDialog* {
-        return new Form_REGISTRASI_SOFTWARE(owner);
-    };
 }
 
 Form_REGISTRASI_SOFTWARE::Form_REGISTRASI_SOFTWARE(QWidget* owner) : RecordEditor(softwareRegistrationEditor(), owner)

@@ -8,9 +8,6 @@ namespace editors {
 // The software-registration editor's rows, policy and look.
 const EditorDefinition& softwareRegistrationEditor();
 
-// Installs this editor as its category's row of the window hooks (New, the manage window's Edit).
-void installSoftwareRegistrationRow();
-
 // The software-registration editor: seven rows, of which the category (row 1) and the licence
 // type (row 5) are lists to choose from, filled from two shared pick-lists of the login
 // database behind a placeholder item 0 that is never stored. The serial key is a record secret:

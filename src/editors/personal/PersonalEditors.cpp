@@ -1,6 +1,7 @@
 #include "editors/personal/PersonalEditors.h"
 
 #include "core/WindowHooks.h"
+#include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
 
 namespace editors::personal {
 
@@ -11,13 +12,15 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
     switch (category) {
     case DataCategory::BukuAlamat: return new RecordEditor(addressBookEditor(), owner);
     case DataCategory::UlangTahun: return new RecordEditor(birthdayEditor(), owner);
+    case DataCategory::RegistrasiSoftware: return new Form_REGISTRASI_SOFTWARE(owner);
     default: return nullptr;
     }
 }
 
 void installWindowRows()
 {
-    for (const DataCategory category : {DataCategory::BukuAlamat, DataCategory::UlangTahun})
+    for (const DataCategory category :
+         {DataCategory::BukuAlamat, DataCategory::UlangTahun, DataCategory::RegistrasiSoftware})
         core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
             return makeEditor(category, owner);
         };
