@@ -11,6 +11,7 @@
 #include "db/Error.h"
 #include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
+#include "editors/personal/PersonalEditors.h"
 #include "main/FORM_UTAMA.h"
 #include "main/WindowRows.h"
 #include "manage/FormManage.h"
@@ -137,6 +138,7 @@ private slots:
         // As the program does.
         main_window::installWindowRows();
         editors::installWindowRows();
+        editors::personal::installWindowRows();
     }
     void cleanup()
     {
@@ -994,6 +996,9 @@ private slots:
         QTest::newRow("blog id") << DataCategory::Blogging << 0 << "Form_BLOGGING_WEBSITE"
                                  << "Edit Data - Blogging/Site [@budiman(#Blogging/Site)]"
                                  << "&Perbarui";
+        QTest::newRow("software en") << DataCategory::RegistrasiSoftware << 1 << "Form_REGISTRASI_SOFTWARE"
+                                     << "Edit Data - Software Serial [@budiman(#Software Serial)]"
+                                     << "&Update";
     }
     void editThroughTheEditor()
     {
@@ -1025,8 +1030,7 @@ private slots:
             seenTitle = e->windowTitle();
             seenUpdate = e->findChild<QPushButton*>("cmSimpan")->text();
             owner = e->parentWidget();
-            for (int i = 0; i < e->rowCount(); ++i)
-                seenBoxes << e->textBox(i)->text();
+            seenBoxes = e->record();
             e->textBox(0)->setText("zz-edited");
             e->findChild<QPushButton*>("cmSimpan")->click();
         });
