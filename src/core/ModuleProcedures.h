@@ -28,8 +28,9 @@ bool ClearTopmost(QWidget* window);
 // `parent` (none: over the active window).
 void ShowErrorBox(const db::Error& error, QWidget* parent = nullptr);
 void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
-// After a failed insert: "Data Sudah Ada!" for the generic failure code (an entry that
-// already exists), the internal-error box for any other number.
+// After a failed insert: "Data Sudah Ada!" for the generic failure code, which the data layer
+// gives only to a row the database refused (an entry that already exists), the internal-error
+// box for any other number (a login database that cannot be written, for one).
 void ShowDuplicateErrorBox(long errorNumber, QWidget* parent = nullptr);
 
 // The file-type list of the three save dialogs.

@@ -31,27 +31,33 @@ QString textFromUtf8(const char* bytes, qsizetype length)
 Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
 {
     const int primary = rc & 0xff;
+    // The generic failure number belongs to a row the database refused (a constraint): that is
+    // what the windows report as an entry that already exists. Every other failure carries
+    // SQLite's own code, so a file that cannot be written is never taken for a duplicate.
+    const long number = primary == SQLITE_CONSTRAINT ? Error::kGenericFailure : long(rc);
     const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
     switch (primary) {
-    case SQLITE_NOTADB: return Error(QStringLiteral("The file is not a database%1.").arg(where));
-    case SQLITE_CORRUPT: return Error(QStringLiteral("The database file is damaged%1.").arg(where));
+    case SQLITE_NOTADB: return Error(QStringLiteral("The file is not a database%1.").arg(where), number);
+    case SQLITE_CORRUPT: return Error(QStringLiteral("The database file is damaged%1.").arg(where), number);
     case SQLITE_CANTOPEN:
         // On a connection that is open already, the file SQLite could not open is the journal it
         // makes beside the database for a write: the folder does not take it.
         return Error(
             QStringLiteral("The database file cannot be written: the file it needs beside it cannot be made in its "
                            "folder%1.")
-                .arg(where));
+                .arg(where),
+            number);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return Error(QStringLiteral("The database is in use by another program%1; please try again.").arg(where));
+        return Error(QStringLiteral("The database is in use by another program%1; please try again.").arg(where),
+                     number);
     case SQLITE_READONLY:
-    case SQLITE_PERM: return Error(QStringLiteral("The database file cannot be written%1.").arg(where));
-    case SQLITE_FULL: return Error(QStringLiteral("The disk is full; nothing was written%1.").arg(where));
+    case SQLITE_PERM: return Error(QStringLiteral("The database file cannot be written%1.").arg(where), number);
+    case SQLITE_FULL: return Error(QStringLiteral("The disk is full; nothing was written%1.").arg(where), number);
     default: break;
     }
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return Error(QStringLiteral("%1: %2%3").arg(what, msg, where));
+    return Error(QStringLiteral("%1: %2%3").arg(what, msg, where), number);
 }
 
 // ---- Statement ----
@@ -199,7 +205,7 @@ void Database::open(const QString& path, OpenMode mode)
 {
     close();
     if (mode == OpenMode::ReadWrite && !QFileInfo(path).isFile())
-        throw Error(QStringLiteral("The database file does not exist (%1).").arg(path));
+        throw Error(QStringLiteral("The database file does not exist (%1).").arg(path), SQLITE_CANTOPEN);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::Create)
         flags |= SQLITE_OPEN_CREATE;
@@ -208,7 +214,7 @@ void Database::open(const QString& path, OpenMode mode)
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &connection->db, flags, nullptr);
     if ((rc & 0xff) == SQLITE_CANTOPEN)
-        throw Error(QStringLiteral("The database file cannot be opened (%1).").arg(path));
+        throw Error(QStringLiteral("The database file cannot be opened (%1).").arg(path), rc);
     if (rc != SQLITE_OK)
         throw sqliteError(connection->db, rc, QStringLiteral("Cannot open the database"), path);
     sqlite3* handle = connection->db;

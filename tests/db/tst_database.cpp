@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
+#include "support/ReadOnlyDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -496,6 +498,39 @@ private slots:
         QCOMPARE(check.values(), QStringList({"Ani", "1 Mei", "-"}));
     }
 
+    // The windows report the generic failure number as an entry that already exists: only a row
+    // the database refused carries it; any other failure carries SQLite's own code.
+    void onlyARefusedRowCarriesTheGenericFailureNumber_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<long>("number");
+        QTest::newRow("refused row") << "refused" << -2147467259L;
+        QTest::newRow("read-only file") << "read-only" << 8L;
+        QTest::newRow("missing file") << "missing" << 14L;
+    }
+    void onlyARefusedRowCarriesTheGenericFailureNumber()
+    {
+        QFETCH(QString, failure);
+        QFETCH(long, number);
+        const QString path = freshUserDatabase();
+        if (failure == "refused") {
+            Database setup;
+            setup.open(path);
+            setup.exec("CREATE TRIGGER no_insert BEFORE INSERT ON tbUlangTahun BEGIN SELECT RAISE(ABORT, 'no'); END");
+        }
+        std::optional<testsupport::ReadOnlyDatabase> readOnly;
+        if (failure == "read-only")
+            readOnly.emplace(path);
+        try {
+            Database d;
+            d.open(failure == "missing" ? path + ".gone" : path);
+            d.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
+            QFAIL("the insert went through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.number(), number);
+        }
+    }
+
     void editsNestInsideACallersTransaction()
     {
         Database d;
@@ -735,7 +770,8 @@ private slots:
         } catch (const db::Error& e) {
             QVERIFY2(e.description().contains("not a database") || e.description().contains("damaged"),
                      qPrintable(e.description()));
-            QCOMPARE(e.number(), db::Error::kGenericFailure);
+            // SQLite's own code (not a database, damaged), never the number of a refused row.
+            QVERIFY2(e.number() == 26 || e.number() == 11, qPrintable(QString::number(e.number())));
         }
         QVERIFY(!d.isOpen());
     }

@@ -9,6 +9,7 @@
 #include "login/FormBuatAkunBaru.h"
 #include "platform/SettingsStore.h"
 #include "support/HeldJobs.h"
+#include "support/ReadOnlyDatabase.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 using Icon = platform::MessageBox::Icon;
@@ -1048,16 +1050,35 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("store");
         QTest::addColumn<QString>("list");
+        // A row the database refuses is an entry that already exists; a login database that
+        // cannot be written is an internal error.
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        const QString refusedTitle = "Data Sudah Ada!";
+        const QString refused = "Maaf, data yang Anda masukkan sudah ada!";
+        const QString failedTitle = "MainSystem-Error";
+        const QString failed = "Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!";
         QTest::newRow("question") << "tbPertanyaanRahasia"
                                   << "cmCustom"
                                   << "textPertanyaanRahasia"
                                   << "cmSimpan"
-                                  << "cmbPertanyaanRahasia";
+                                  << "cmbPertanyaanRahasia" << false << refusedTitle << refused;
         QTest::newRow("religion") << "tbAgama"
                                   << "dcButton2"
                                   << "textAgama"
                                   << "cmOK"
-                                  << "cmbAgama";
+                                  << "cmbAgama" << false << refusedTitle << refused;
+        QTest::newRow("question, read-only") << "tbPertanyaanRahasia"
+                                             << "cmCustom"
+                                             << "textPertanyaanRahasia"
+                                             << "cmSimpan"
+                                             << "cmbPertanyaanRahasia" << true << failedTitle << failed;
+        QTest::newRow("religion, read-only") << "tbAgama"
+                                             << "dcButton2"
+                                             << "textAgama"
+                                             << "cmOK"
+                                             << "cmbAgama" << true << failedTitle << failed;
     }
     void refusedAppendsKeepTheDialogOpen()
     {
@@ -1066,6 +1087,14 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, store);
         QFETCH(QString, list);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        std::optional<testsupport::ReadOnlyDatabase> cannotWrite;
+        if (readOnly) {
+            cannotWrite.emplace(db::loginDatabasePath());
+            core::OpenLoginDatabase();
+        }
         login::FormBuatAkunBaru w;
         auto* combo = w.findChild<QComboBox*>(list);
         combo->setCurrentIndex(1);
@@ -1073,7 +1102,8 @@ private slots:
         for (int i = 0; i < combo->count(); ++i)
             before << combo->itemText(i);
         const QList<QStringList> rowsBefore = env->rows(db::loginDatabasePath(), table);
-        refuseInserts(table);
+        if (!readOnly)
+            refuseInserts(table);
         bool stillOpen = false;
         QString kept;
         env->runOnNextModal([&](QWidget* dialog) {
@@ -1083,8 +1113,7 @@ private slots:
             else
                 static_cast<QLineEdit*>(box)->setText("Ditolak");
             env->expectBox(Icon::Question, table == "tbAgama" ? "" : "Konfirmasi", MessageBox::Yes);
-            env->expectBox(Icon::Exclamation, "Data Sudah Ada!", MessageBox::Ok,
-                           "Maaf, data yang Anda masukkan sudah ada!");
+            env->expectBox(Icon::Exclamation, title, MessageBox::Ok, message);
             click(*dialog, qPrintable(store));
             stillOpen = dialog->isVisible();
             kept = qobject_cast<QPlainTextEdit*>(box) ? qobject_cast<QPlainTextEdit*>(box)->toPlainText()

@@ -1,0 +1,350 @@
+// The pick-list add dialog on its own: what a table row makes of it (texts, question, cancel,
+// Close command, entry font and limit), the append to the login database, and the two kinds of
+// failure, told apart by the error's number.
+
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "editors/base/PickListAddDialog.h"
+#include "support/ReadOnlyDatabase.h"
+#include "support/TestEnvironment.h"
+#include "ui/Appearance.h"
+#include "ui/WindowRules.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using editors::PickListAddDefinition;
+using editors::PickListAddDialog;
+using Icon = platform::MessageBox::Icon;
+using platform::MessageBox;
+
+namespace {
+
+// Two shapes of dialog: one that asks and has a cancel button, one that appends at once and
+// keeps its Close command; a third quotes the typed text in its question.
+const PickListAddDefinition kAsking{
+    .windowName = "FormAsking",
+    .table = core::LookupTable::Id::tbAgama,
+    .box = "textAgama",
+    .title = {"Judul", "Title"},
+    .prompt = {"Tambahkan : ", "Add : "},
+    .cancelCaption = {"&Batal", "&Cancel"},
+    .emptyMessage = {"Kosong.", "Empty."},
+    .emptyFocusesBox = true,
+    .question = PickListAddDefinition::Question{{"", ""}, {"Yakin?", "Sure?"}},
+};
+const PickListAddDefinition kAtOnce{
+    .windowName = "FormAtOnce",
+    .table = core::LookupTable::Id::tbGolonganDarah,
+    .box = "textGolonganDarah",
+    .title = {"Tambah", "Add"},
+    .prompt = {"Tambah", "Add"},
+    .emptyMessage = {"Tidak boleh kosong!", "Not empty!"},
+    .keepsClose = true,
+    .reopensLoginAtLoad = true,
+    .boxFontFamily = "Segoe UI",
+    .widthTwips = 3720,
+};
+const PickListAddDefinition kQuoting{
+    .windowName = "FormQuoting",
+    .table = core::LookupTable::Id::tbKategoriSoftware,
+    .box = "textTambah",
+    .title = {"Tambah Kategori", "Add Category"},
+    .prompt = {"Kategori Baru", "New Category"},
+    .separator = ":",
+    .cancelCaption = {"&Batal", "&Cancel"},
+    .emptyMessage = {"Isi!", "Write!"},
+    .emptyFocusesBox = true,
+    .question = PickListAddDefinition::Question{{"Konfirmasi?", "Confirmation?"},
+                                                {"Tambahkan '", "Add '"},
+                                                {"' sebagai kategori?", "' as category?"}},
+    .takesProgramFamily = true,
+    .marker = "1",
+};
+
+const PickListAddDefinition& definitionNamed(const QString& name)
+{
+    return name == "asking" ? kAsking : name == "quoting" ? kQuoting : kAtOnce;
+}
+
+void setLanguage(int language)
+{
+    core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+}
+
+QStringList entries(core::LookupTable::Id table)
+{
+    db::Database login;
+    login.open(db::loginDatabasePath());
+    QStringList out;
+    for (const core::LookupTable::Entry& e : core::LookupTable::of(table).entries(login))
+        out << e.text;
+    return out;
+}
+
+void refuseInserts(const QString& table)
+{
+    db::Database login;
+    login.open(db::loginDatabasePath());
+    login.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'no'); END").arg(table));
+}
+
+} // namespace
+
+class TestPickListAdd : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    QWidget owner;
+
+    // Shows the dialog as a person meets it: active, nothing focused yet.
+    std::unique_ptr<PickListAddDialog> open(const PickListAddDefinition& def, QStringList* appended = nullptr)
+    {
+        auto dialog = std::make_unique<PickListAddDialog>(def, &owner, [appended](const QString& entry) {
+            if (appended)
+                *appended << entry;
+        });
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        if (!QTest::qWaitForWindowActive(dialog.get()))
+            return nullptr;
+        return dialog;
+    }
+    void type(PickListAddDialog& dialog, const QString& text) { dialog.entryBox()->setText(text); }
+    void ok(PickListAddDialog& dialog) { dialog.findChild<QPushButton*>("cmOK")->click(); }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        QVERIFY(core::InstallLoginDatabaseIfMissing());
+        core::OpenLoginDatabase();
+        setLanguage(0);
+    }
+    void cleanup() { env.reset(); }
+
+    void theTableGivesTheTextsAndTheFrame_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("okCaption");
+        QTest::addColumn<QString>("cancelCaption"); // empty: no cancel button
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("boxFamily");
+        QTest::newRow("asking id") << "asking" << 0 << "Judul"
+                                   << "Tambahkan : "
+                                   << "&OK/Simpan"
+                                   << "&Batal" << false << "Arial";
+        QTest::newRow("asking en") << "asking" << 1 << "Title"
+                                   << "Add : "
+                                   << "&OK/Save"
+                                   << "&Cancel" << false << "Arial";
+        QTest::newRow("at once en") << "at once" << 1 << "Add"
+                                    << "Add"
+                                    << "&OK/Save"
+                                    << "" << true << "Segoe UI";
+        QTest::newRow("quoting id") << "quoting" << 0 << "Tambah Kategori"
+                                    << "Kategori Baru"
+                                    << "&OK/Simpan"
+                                    << "&Batal" << false << ui::programFont().family();
+    }
+    void theTableGivesTheTextsAndTheFrame()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, language);
+        setLanguage(language);
+        auto dialog = open(definitionNamed(which));
+        QVERIFY(dialog);
+        QTEST(dialog->windowTitle(), "title");
+        QTEST(dialog->findChild<QLabel*>("Label1")->text(), "prompt");
+        QTEST(dialog->findChild<QPushButton*>("cmOK")->text(), "okCaption");
+        auto* cancel = dialog->findChild<QPushButton*>("cmBatal");
+        QTEST(cancel ? cancel->text() : QString(), "cancelCaption");
+        QTEST(ui::hasCloseCommand(dialog.get()), "closes");
+        QCOMPARE(dialog->entryBox()->text(), "");
+        QTEST(dialog->entryBox()->font().family(), "boxFamily");
+        QCOMPARE(dialog->entryBox()->font().pointSizeF(), 9.0);
+        QCOMPARE(dialog->findChild<QLabel*>("Label1")->font().family(), ui::programFont().family());
+        dialog->entryBox()->setText(QString(300, 'x'));
+        QCOMPARE(dialog->entryBox()->text(), QString(254, 'x'));
+    }
+
+    // OK appends the text as typed and hands it to the opener, after the question where there is
+    // one; an empty box or a No appends nothing and leaves the dialog open with its text.
+    void okAppendsATypedAndConfirmedEntry_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon"); // the box OK shows; -1: none
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("appends");
+        QTest::addColumn<bool>("focusInBox"); // after a refusal
+        const int question = int(Icon::Question);
+        const int exclamation = int(Icon::Exclamation);
+        const int yes = MessageBox::Yes;
+        const int no = MessageBox::No;
+        const int ok = MessageBox::Ok;
+        QTest::newRow("asking") << "asking" << 0 << "Kejawen" << question << ""
+                                << "Yakin?" << yes << true << false;
+        QTest::newRow("blanks") << "asking" << 1 << "  " << question << ""
+                                << "Sure?" << yes << true << false;
+        QTest::newRow("at once") << "at once" << 0 << "AB-" << -1 << ""
+                                 << "" << ok << true << false;
+        QTest::newRow("quoted") << "quoting" << 1 << "It's 'new'" << question << "Confirmation?"
+                                << "Add 'It's 'new'' as category?" << yes << true << false;
+        QTest::newRow("empty, focus back id") << "asking" << 0 << "" << exclamation << ""
+                                              << "Kosong." << ok << false << true;
+        QTest::newRow("empty, focus back en") << "asking" << 1 << "" << exclamation << ""
+                                              << "Empty." << ok << false << true;
+        QTest::newRow("empty, focus stays") << "at once" << 0 << "" << exclamation << ""
+                                            << "Tidak boleh kosong!" << ok << false << false;
+        QTest::newRow("No") << "asking" << 0 << "Kejawen" << question << ""
+                            << "Yakin?" << no << false << false;
+        QTest::newRow("No, quoted") << "quoting" << 0 << "Game" << question << "Konfirmasi?"
+                                    << "Tambahkan 'Game' sebagai kategori?" << no << false << false;
+    }
+    void okAppendsATypedAndConfirmedEntry()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(int, answer);
+        QFETCH(bool, appends);
+        QFETCH(bool, focusInBox);
+        setLanguage(language);
+        const PickListAddDefinition& def = definitionNamed(which);
+        const QStringList before = entries(def.table);
+        QStringList appended;
+        auto dialog = open(def, &appended);
+        QVERIFY(dialog);
+        type(*dialog, text);
+        if (icon >= 0)
+            env->expectBox(Icon(icon), title, MessageBox::Answer(answer), message);
+        dialog->findChild<QPushButton*>("cmOK")->setFocus();
+        ok(*dialog);
+        QCOMPARE(env->pendingAnswers(), 0);
+        if (appends) {
+            QCOMPARE(appended, QStringList{text});
+            QCOMPARE(entries(def.table), before + QStringList{text});
+            QVERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        } else {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->entryBox()->text(), text);
+            QCOMPARE(dialog->entryBox()->hasFocus(), focusInBox);
+            QVERIFY(appended.isEmpty());
+            QCOMPARE(entries(def.table), before);
+        }
+    }
+
+    void anEntryTypedTwiceIsStoredTwice()
+    {
+        const QStringList before = entries(kAtOnce.table);
+        for (int time = 0; time < 2; ++time) {
+            auto dialog = open(kAtOnce);
+            QVERIFY(dialog);
+            type(*dialog, "AB+");
+            ok(*dialog);
+            QVERIFY(!dialog->isVisible());
+        }
+        QCOMPARE(entries(kAtOnce.table), before + QStringList({"AB+", "AB+"}));
+    }
+
+    // A refused row is reported as an entry that already exists; a login database that cannot
+    // be written as an internal error. Either way the dialog stays open with its text and the
+    // opener hears nothing.
+    void aFailedAppendKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-only id") << "read-only" << 0 << "MainSystem-Error"
+                                      << "Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!";
+        QTest::newRow("read-only en") << "read-only" << 1 << "MainSystem-Error"
+                                      << "Sorry, an internal error. Please restart your commands!";
+        QTest::newRow("refused id") << "refused" << 0 << "Data Sudah Ada!"
+                                    << "Maaf, data yang Anda masukkan sudah ada!";
+        QTest::newRow("refused en") << "refused" << 1 << "File Already Exist!"
+                                    << "Your input is already exist!";
+    }
+    void aFailedAppendKeepsTheDialogOpen()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        setLanguage(language);
+        std::optional<testsupport::ReadOnlyDatabase> readOnly;
+        if (failure == "read-only")
+            readOnly.emplace(db::loginDatabasePath());
+        else
+            refuseInserts("tbGolonganDarah");
+        const QStringList before = entries(kAtOnce.table);
+        QStringList appended;
+        auto dialog = open(kAtOnce, &appended); // its load opens the login connection again
+        QVERIFY(dialog);
+        type(*dialog, "AB+");
+        env->expectBox(Icon::Exclamation, title, MessageBox::Ok, message);
+        ok(*dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->entryBox()->text(), "AB+");
+        QVERIFY(appended.isEmpty());
+        readOnly.reset();
+        QCOMPARE(entries(kAtOnce.table), before);
+    }
+
+    void cancelAndTheCloseBoxWriteNothing_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("cancel") << "asking";
+        QTest::newRow("close box") << "at once";
+    }
+    void cancelAndTheCloseBoxWriteNothing()
+    {
+        QFETCH(QString, which);
+        const PickListAddDefinition& def = definitionNamed(which);
+        const QStringList before = entries(def.table);
+        auto dialog = open(def);
+        QVERIFY(dialog);
+        type(*dialog, "Kejawen");
+        if (auto* cancel = dialog->findChild<QPushButton*>("cmBatal"))
+            cancel->click();
+        else
+            dialog->close();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(entries(def.table), before);
+    }
+
+    void theMarkerIsHidden()
+    {
+        auto dialog = open(kQuoting);
+        QVERIFY(dialog);
+        auto* marker = dialog->findChild<QLabel*>("LabelPenanda");
+        QVERIFY(marker);
+        QCOMPARE(marker->text(), "1");
+        QVERIFY(!marker->isVisible());
+        auto other = open(kAsking);
+        QVERIFY(other);
+        QVERIFY(!other->findChild<QLabel*>("LabelPenanda"));
+    }
+};
+
+QTEST_MAIN(TestPickListAdd)
+#include "tst_picklistadd.moc"
