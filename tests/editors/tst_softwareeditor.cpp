@@ -10,8 +10,10 @@
 #include "core/WindowHooks.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "editors/personal/FormTambahCMBPada_RegistrasiSoftware.h"
 #include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
 #include "editors/personal/PersonalEditors.h"
+#include "support/ReadOnlyDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -379,6 +381,182 @@ private slots:
         QCOMPARE(env->launches().size(), 1);
         QVERIFY2(env->launches().at(0).target.endsWith("/bantuan/html/" + page),
                  qPrintable(env->launches().at(0).target));
+    }
+
+    // ---- the add dialog ----
+
+    // "+" opens the dialog of its list, texts by marker and language; Yes appends the text as
+    // typed, the editor's list is read again and shows it, the other list is untouched, and the
+    // dialog closes.
+    void addDialogAppends_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("texts"); // title, Label1, cmBatal, cmOK, LabelPenanda
+        QTest::addColumn<QString>("question");
+        QTest::newRow("category, id") << 1 << 0 << "Basis Data"
+                                      << QStringList{"Tambah Kategori Baru", "Kategori Baru", "&Batal", "&OK/Simpan",
+                                                     "1"}
+                                      << "Anda yakin ingin menambahkan 'Basis Data' sebagai kategori baru?";
+        QTest::newRow("category, en, quotes")
+            << 1 << 1 << "Bob's 'Tools'" << QStringList{"Add New Category", "New Category", "&Cancel", "&OK/Save", "1"}
+            << "Are you sure to add 'Bob's 'Tools'' as new categori?";
+        QTest::newRow("licence, id, blanks")
+            << 5 << 0 << "  " << QStringList{"Tambah Lisensi Baru", "Lisensi Baru", "&Batal", "&OK/Simpan", "2"}
+            << "Anda yakin ingin menambahkan '  ' sebagai lisensi baru?";
+        QTest::newRow("licence, en") << 5 << 1 << "GPL"
+                                     << QStringList{"Add New License", "New License", "&Cancel", "&OK/Save", "2"}
+                                     << "Are you sure to add 'GPL' as new license?";
+    }
+    void addDialogAppends()
+    {
+        QFETCH(int, row);
+        QFETCH(int, lang);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, question);
+        QVERIFY(open(lang));
+        const int other = row == 1 ? 5 : 1;
+        editor->pickList(other)->setCurrentIndex(2);
+        const QStringList otherItems = items(editor->pickList(other));
+        const QStringList before = items(editor->pickList(row));
+        const Id table = Form_REGISTRASI_SOFTWARE::tableOf(row);
+
+        QStringList seen;
+        bool closed = false;
+        env->runOnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<editors::PickListAddDialog*>(modal);
+            if (!dialog)
+                return;
+            seen << dialog->windowTitle() << dialog->findChild<QLabel*>("Label1")->text()
+                 << dialog->findChild<QPushButton*>("cmBatal")->text()
+                 << dialog->findChild<QPushButton*>("cmOK")->text()
+                 << dialog->findChild<QLabel*>("LabelPenanda")->text();
+            dialog->findChild<QLineEdit*>("textTambah")->setText(typed);
+            env->expectBox(Icon::Question, lang ? "Confirmation?" : "Konfirmasi?", MessageBox::Yes, question);
+            dialog->findChild<QPushButton*>("cmOK")->click();
+            closed = !dialog->isVisible();
+        });
+        editor->toolButton(row)->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(seen, texts);
+        QVERIFY(closed);
+        QCOMPARE(items(editor->pickList(row)), QStringList(before) << typed);
+        QCOMPARE(editor->pickList(row)->currentIndex(), int(before.size()));
+        QCOMPARE(items(editor->pickList(other)), otherItems);
+        QCOMPARE(editor->pickList(other)->currentIndex(), 2);
+        core::OpenLoginDatabase();
+        QCOMPARE(core::LookupTable::of(table).entries(core::LoginConnection()).last().text, typed);
+    }
+
+    // An empty box gets its marker's warning and No writes nothing: the dialog stays open with
+    // its text each time. An entry typed twice is listed twice and the older one is chosen.
+    void addDialogRefusesAndRepeats_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("category, id") << 1 << 0 << "Silahkan isi Nama Kategori baru yang akan ditambahkan!";
+        QTest::newRow("category, en") << 1 << 1 << "Please write the name of New Category!";
+        QTest::newRow("licence, id") << 5 << 0 << "Silahkan isi Nama Lisensi baru yang akan ditambahkan!";
+        QTest::newRow("licence, en") << 5 << 1 << "Please write the name of New License!";
+    }
+    void addDialogRefusesAndRepeats()
+    {
+        QFETCH(int, row);
+        QFETCH(int, lang);
+        QFETCH(QString, warning);
+        QVERIFY(open(lang));
+        const QStringList before = items(editor->pickList(row));
+        const std::unique_ptr<editors::PickListAddDialog> dialog(editors::makeSoftwareAddDialog(*editor, row));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* box = dialog->findChild<QLineEdit*>("textTambah");
+        QCOMPARE(box->text(), QString());
+        env->expectBox(Icon::Exclamation, QString(), MessageBox::Ok, warning);
+        dialog->findChild<QPushButton*>("cmOK")->setFocus(); // as a click on it leaves it
+        dialog->cmOK_Click();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(box->hasFocus());
+        box->setText("Kantor");
+        env->expectBox(Icon::Question, lang ? "Confirmation?" : "Konfirmasi?", MessageBox::No);
+        dialog->cmOK_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(box->text(), QString("Kantor"));
+        QCOMPARE(items(editor->pickList(row)), before);
+
+        for (int time = 0; time < 2; ++time) {
+            const std::unique_ptr<editors::PickListAddDialog> again(editors::makeSoftwareAddDialog(*editor, row));
+            again->findChild<QLineEdit*>("textTambah")->setText("Kantor");
+            env->expectBox(Icon::Question, lang ? "Confirmation?" : "Konfirmasi?", MessageBox::Yes);
+            again->cmOK_Click();
+        }
+        QCOMPARE(items(editor->pickList(row)), QStringList(before) << "Kantor"
+                                                                   << "Kantor");
+        QCOMPARE(editor->pickList(row)->currentIndex(), int(before.size()));
+    }
+
+    // The dialog of each list in each language: prompt, ":" and box on one line, captions
+    // whole, cancel left of OK below the box. With KTN_SHOTS set, a picture of it.
+    void addDialogLook_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("lang");
+        for (int row : {1, 5})
+            for (int lang : {0, 1})
+                QTest::addRow("%s %s", row == 1 ? "category" : "licence", kLanguageNames[lang]) << row << lang;
+    }
+    void addDialogLook()
+    {
+        QFETCH(int, row);
+        QFETCH(int, lang);
+        QVERIFY(open(lang));
+        const std::unique_ptr<editors::PickListAddDialog> dialog(editors::makeSoftwareAddDialog(*editor, row));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* prompt = dialog->findChild<QLabel*>("Label1");
+        auto* colon = dialog->findChild<QLabel*>("Label2");
+        auto* box = dialog->findChild<QLineEdit*>("textTambah");
+        auto* cancel = dialog->findChild<QPushButton*>("cmBatal");
+        auto* ok = dialog->findChild<QPushButton*>("cmOK");
+        QVERIFY(colon);
+        QCOMPARE(colon->text(), QString(":"));
+        QVERIFY(prompt->x() < colon->x() && colon->x() < box->x());
+        QVERIFY(qAbs(prompt->geometry().center().y() - box->geometry().center().y()) <= 2);
+        QVERIFY(prompt->sizeHint().width() <= prompt->width());
+        QVERIFY(cancel->y() > box->y() && cancel->y() == ok->y() && cancel->x() < ok->x());
+        for (QPushButton* b : {cancel, ok})
+            QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+        QVERIFY(!dialog->findChild<QLabel*>("LabelPenanda")->isVisible());
+        const QString shots = qEnvironmentVariable("KTN_SHOTS");
+        if (!shots.isEmpty() && QDir().mkpath(shots))
+            QVERIFY(dialog->grab().save(QStringLiteral("%1/software-add-%2-%3.png")
+                                            .arg(shots, row == 1 ? "category" : "licence", kLanguageNames[lang])));
+    }
+
+    // A login database that cannot be written: the failure box, the dialog open with its
+    // text, the editor's list as it was.
+    void addDialogOnAReadOnlyLoginDatabase()
+    {
+        QVERIFY(open(0));
+        editor->pickList(1)->setCurrentIndex(3);
+        const QStringList before = items(editor->pickList(1));
+        const std::unique_ptr<editors::PickListAddDialog> dialog(editors::makeSoftwareAddDialog(*editor, 1));
+        dialog->show();
+        dialog->findChild<QLineEdit*>("textTambah")->setText("Basis Data");
+        testsupport::ReadOnlyDatabase readOnly(db::loginDatabasePath());
+        core::OpenLoginDatabase();
+        env->expectBox(Icon::Question, "Konfirmasi?", MessageBox::Yes);
+        env->expectBox(Icon::Exclamation, "MainSystem-Error", MessageBox::Ok,
+                       QString("Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!"));
+        dialog->cmOK_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit*>("textTambah")->text(), QString("Basis Data"));
+        QCOMPARE(items(editor->pickList(1)), before);
+        QCOMPARE(editor->pickList(1)->currentIndex(), 3);
     }
 
     // New and the manage window's Edit make this editor through the category's hook.

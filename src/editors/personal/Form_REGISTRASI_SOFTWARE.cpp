@@ -3,6 +3,7 @@
 #include "core/Connections.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
+#include "editors/personal/FormTambahCMBPada_RegistrasiSoftware.h"
 #include "editors/personal/PersonalFrame.h"
 
 #include <QComboBox>
@@ -219,6 +220,12 @@ void Form_REGISTRASI_SOFTWARE::toControls(const QStringList& values)
     }
 }
 
-void Form_REGISTRASI_SOFTWARE::runTool(int /*row*/) {}
+void Form_REGISTRASI_SOFTWARE::runTool(int row)
+{
+    core::guarded(this, [&] {
+        const std::unique_ptr<PickListAddDialog> dialog(makeSoftwareAddDialog(*this, row));
+        dialog->exec();
+    });
+}
 
 } // namespace editors
