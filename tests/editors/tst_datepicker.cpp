@@ -2,11 +2,11 @@
 // following the calendar, and what OK and Cancel leave in each editor's date row.
 
 #include "core/MainSettings.h"
-#include "editors/accounts/AccountEditors.h"
 #include "editors/base/FormKalender.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
+#include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/Pictures.h"
 #include "support/TestEnvironment.h"
@@ -56,6 +56,7 @@ const DateCase kEditors[] = {
      DataCategory::Blogging,
      "textTanggal",
      {"(Tanggal saat Anda membuat blog)...", "(Date on your create the blog)..."}},
+    {"birthday", DataCategory::UlangTahun, "textTTL", {"(Tempat Tanggal Lahir)...", "(Place and Born Day)..."}},
 };
 
 QString buttonText(const QWidget& window, const char* name)
@@ -85,7 +86,7 @@ class TestDatePicker : public QObject {
             w->loadCategory(*current);
         if (w->currentCategory() != current)
             return nullptr;
-        editor.reset(editors::makeEditor(editorCategory, w));
+        editor.reset(testsupport::makeEditor(editorCategory, w));
         editor->show();
         QApplication::setActiveWindow(editor.get());
         if (!QTest::qWaitForWindowActive(editor.get()))
@@ -251,6 +252,31 @@ private slots:
         // back.
         QCOMPARE(ed->textBox(0)->text(), QString(ed->definition().rows[0].hint.in(language)));
         QVERIFY(ed->showsHintColour(0));
+    }
+
+    // OK replaces whatever the date row held, a typed place and date as well, with the date
+    // alone.
+    void okReplacesTheWholeText_data()
+    {
+        QTest::addColumn<int>("editor");
+        perEditor("place and date typed");
+    }
+    void okReplacesTheWholeText()
+    {
+        QFETCH(int, editor);
+        const DateCase& e = kEditors[editor];
+        RecordEditor* ed = shownEditor(0, e);
+        QVERIFY(ed);
+        auto* dateRow = ed->findChild<QLineEdit*>(e.dateBox);
+        dateRow->setFocus();
+        dateRow->setText("Medan, 1 Mei 1980");
+        dateRow->setCursorPosition(7);
+        onPicker(*ed, [](FormKalender& picker) {
+            picker.calendar()->setSelectedDate(QDate(1985, 7, 7));
+            picker.findChild<QPushButton*>("cmOK")->click();
+        });
+        QCOMPARE(dateRow->text(), QString("7 - 7 - 1985"));
+        QVERIFY(!ed->showsHintColour(ed->rowCount() - 2));
     }
 
     void cancelWritesNothing_data()

@@ -1,18 +1,20 @@
-// The field rows of the five web-account editors: what the load shows, the required-field
+// The field rows of the web-account and personal-data editors: what the load shows, the required-field
 // check, Verify, the grey hints on focus changes, copy, clear, Go and the past-values lists;
 // and how the windows look in both languages.
 
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "db/Recordset.h"
-#include "editors/accounts/AccountEditors.h"
+#include "support/Editors.h"
 #include "support/TestEnvironment.h"
+#include "ui/Appearance.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,12 +40,12 @@ struct Expected {
     QStringList hints[2];
     QStringList required[2];
     QString advice[2];
-    int mailRow, urlRow, dateRow;
+    int mailRow, urlRow, dateRow; // -1: none
     QList<int> secretRows;
-    QString question[2][2]; // Verify's title and text; empty: it never asks
-    int passwordRow = 3;
-    const char* mailGo = "cmPergi(0)";
-    const char* urlGo = "cmPergi(1)"; // null: no web-address row
+    QString question[2][2];            // Verify's title and text; empty: it never asks
+    int passwordRow = 3;               // the row without a hint; -1: every row has one
+    const char* mailGo = "cmPergi(0)"; // null: no e-mail row
+    const char* urlGo = "cmPergi(1)";  // null: no web-address row
     bool helpAccessKey = true;
     bool listsInArial = false; // the past-values lists keep Arial 8.25, not the window's font
 };
@@ -209,7 +211,69 @@ const Expected& expected(DataCategory category)
         false,
         true,
     };
+    static const Expected addressBook{
+        "addressbook",
+        "tbBukuAlamat",
+        {{"Nama Kontak", "Nama Panggilan", "No. Telepon (Pribadi)", "No. Telepon (Rumah)", "No. Telepon (Kantor)",
+          "Fax", "Alamat E-Mail", "Website", "ZIP/Postal Code", "Alamat Rumah", "Keterangan"},
+         {"Contact Name", "Cool Name", "Phone (Private)", "Phone (Home)", "Phone (Office)", "Fax", "E-Mail Address",
+          "Website", "ZIP/Postal Code", "Home Address", "Description"}},
+        {{"(Cth : Tarvo Quennel)...", "(Cth : Quorvath)...", "(Cth : 081234567890)...", "(Cth : 012-345678)...",
+          "(Cth : 012-345678)...", "(Cth : (+62 12) 345-6789)...", "(Cth : kontak@contoh.co.id)...",
+          "(Cth : https://www.example.com)...", "(Cth : 20122)...", "(Alamat Rumah Anda)...",
+          "(Keterangan-Keterangan lain)..."},
+         {"(Eg : Tarvo Quennel)...", "(Eg : Quorvath)...", "(Eg : 081234567890)...", "(Eg : 012-345678)...",
+          "(Eg : 012-345678)...", "(Eg : (+62 12) 345-6789)...", "(Eg : contact@example.com)...",
+          "(Eg : https://www.example.com)...", "(Eg : 20122)...", "(Your address)...", "(Others description)..."}},
+        {{"Silahkan isi Nama Kontak!", "Silahkan isi Nama Panggilan!", "Silahkan isi Nomor Telepon Pribadi Anda!",
+          "Silahkan isi Nomor Telepon Rumah Anda!", "Silahkan isi Nomor Telepon Kantor Anda!",
+          "Silahkan isi Nomor Fax Pribadi Anda!", "Silahkan isi alamat email Anda!",
+          "Silahkan isi alamat website anda!", "Silahkan isi Nomor ZIP/Postal Code daerah Anda!",
+          "Silahkan isi Alamat Rumah Anda!", "Silahkan isi keterangan tambahan (jika ada)"},
+         {"Please write the Contact Name!", "Please write the Cool Name!", "Please write your private phone number!",
+          "Please write your home phone number!", "Please write your office phone number!",
+          "Please write your private fax number!", "Please write your email address!", "Please write your website!",
+          "Please write your zip postal code", "Please write your home address",
+          "Please write the other descriptions"}},
+        {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+         "If you want be emptied, insert the symbol '-' or click 'Verify"},
+        6,
+        7,
+        -1,
+        {},
+        {{"Nama Kontak", "Nama Kontak belum terisi, yakin ingin mem-verifikasi?"},
+         {"Contact Name?", "Contact Name is Empty!, Are you sure to Verify entry?"}},
+        -1,
+        "cmPergi(0)",
+        "cmPergi(1)",
+        true,
+        true,
+    };
+    static const Expected birthday{
+        "birthday",
+        "tbUlangTahun",
+        {{"Nama", "Tempat/Tanggal Lahir", "Keterangan"}, {"Name", "Place/Born Day", "Description"}},
+        {{"(Contoh : Tarvo Quennel)...", "(Tempat Tanggal Lahir)...", "(Keterangan lain)..."},
+         {"(Example : Tarvo Quennel)...", "(Place and Born Day)...", "(Others Description)..."}},
+        {{"Silahkan isi Nama!", "Silahkan isi Tempat Tanggal Lahir!", "Silahkan isi Keterangan!"},
+         {"Please write Name!", "Please write the Place/Born Day!", "Please write the description!"}},
+        {"Jika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'",
+         "If you want be emptied, insert the symbol '-' or click 'Verify"},
+        -1,
+        -1,
+        1,
+        {},
+        {{"Nama", "Nama belum terisi, yakin ingin mem-verifikasi?"},
+         {"Name?", "Name is Empty!, Are you sure to Verify entry?"}},
+        -1,
+        nullptr,
+        nullptr,
+        true,
+        false,
+    };
     switch (category) {
+    case DataCategory::BukuAlamat: return addressBook;
+    case DataCategory::UlangTahun: return birthday;
     case DataCategory::FTP: return ftp;
     case DataCategory::Blogging: return blog;
     case DataCategory::ElectronicMail: return mail;
@@ -218,8 +282,9 @@ const Expected& expected(DataCategory category)
     }
 }
 
-const DataCategory kEditors[] = {DataCategory::JejaringSosial, DataCategory::ElectronicMail,
-                                 DataCategory::ForumInternet, DataCategory::FTP, DataCategory::Blogging};
+const DataCategory kEditors[] = {
+    DataCategory::JejaringSosial, DataCategory::ElectronicMail, DataCategory::ForumInternet, DataCategory::FTP,
+    DataCategory::Blogging,       DataCategory::BukuAlamat,     DataCategory::UlangTahun};
 const char* const kLanguageNames[] = {"id", "en"};
 
 const QString kCopyRefused[] = {"Tidak dapat disalin karena input masih kosong.",
@@ -255,7 +320,7 @@ class TestEditorRows : public QObject {
              {core::Setting::cekPesanKonfirmasi, core::Setting::cekAutoRefresh, core::Setting::cekTampilkanPesanSimpan,
               core::Setting::cekKosongkanInput, core::Setting::CekTutupForm})
             settings.setValue(s, 0);
-        editor.reset(editors::makeEditor(category, nullptr));
+        editor.reset(testsupport::makeEditor(category, nullptr));
         if (shown && !showActive(editor.get()))
             return nullptr;
         return editor.get();
@@ -317,15 +382,15 @@ class TestEditorRows : public QObject {
             for (int lang : {0, 1})
                 QTest::addRow("%s %s", expected(c).name, kLanguageNames[lang]) << c << lang;
     }
-    static void editorsOnce()
+    // Each editor once, in one language or the other; the ones with a row without a hint
+    // (a password) only, when asked.
+    static void editorsOnce(bool withPasswordOnly = false)
     {
         QTest::addColumn<DataCategory>("category");
         QTest::addColumn<int>("lang");
-        QTest::addRow("social") << DataCategory::JejaringSosial << 1;
-        QTest::addRow("mail") << DataCategory::ElectronicMail << 0;
-        QTest::addRow("forum") << DataCategory::ForumInternet << 1;
-        QTest::addRow("ftp") << DataCategory::FTP << 0;
-        QTest::addRow("blog") << DataCategory::Blogging << 1;
+        for (DataCategory c : kEditors)
+            if (!withPasswordOnly || expected(c).passwordRow >= 0)
+                QTest::addRow("%s", expected(c).name) << c << int(std::size_t(c) % 2);
     }
 
 private slots:
@@ -349,7 +414,8 @@ private slots:
         QCOMPARE(editor->rowCount(), int(e.labels[lang].size()));
         QCOMPARE(texts(), e.hints[lang]);
         QCOMPARE(greys(), QList<bool>(editor->rowCount(), true));
-        QCOMPARE(editor->textBox(e.passwordRow)->text(), QString()); // the password row has no hint
+        if (e.passwordRow >= 0)
+            QCOMPARE(editor->textBox(e.passwordRow)->text(), QString()); // the password row has no hint
         for (int i = 0; i < editor->rowCount(); ++i) {
             QCOMPARE(editor->textBox(i)->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
             QCOMPARE(editor->textBox(i)->maxLength(), 254);
@@ -360,12 +426,16 @@ private slots:
             QCOMPARE(button(QStringLiteral("cmSalin(%1)").arg(i))->text(), QString(lang ? "&Copy" : "&Salin"));
             QCOMPARE(button(QStringLiteral("cmHapus(%1)").arg(i))->text(), QString(lang ? "&Delete" : "&Hapus"));
         }
-        QVERIFY(button(e.mailGo));
-        QCOMPARE(button(e.mailGo)->text(), QString("Go >"));
-        if (e.urlGo)
-            QCOMPARE(button(e.urlGo)->text(), QString("Go >"));
-        QCOMPARE(editor->findChildren<QPushButton*>(QRegularExpression("^cmPergi")).size(), e.urlGo ? 2 : 1);
-        QCOMPARE(button("cmSet")->text(), QString("Set"));
+        for (const char* go : {e.mailGo, e.urlGo})
+            if (go) {
+                QVERIFY(button(go));
+                QCOMPARE(button(go)->text(), QString("Go >"));
+            }
+        QCOMPARE(editor->findChildren<QPushButton*>(QRegularExpression("^cmPergi")).size(),
+                 (e.mailGo ? 1 : 0) + (e.urlGo ? 1 : 0));
+        QCOMPARE(button("cmSet") != nullptr, e.dateRow >= 0);
+        if (e.dateRow >= 0)
+            QCOMPARE(button("cmSet")->text(), QString("Set"));
         QCOMPARE(button("cmSimpan")->text(), QString(lang ? "&Save" : "&Simpan"));
         QCOMPARE(button("cmReset")->text(), QString("&Reset"));
         QCOMPARE(button("cmVerifikasi")->text(), QString(lang ? "&Verify" : "&Verifikasi"));
@@ -376,11 +446,13 @@ private slots:
         const QFont listFont = editor->list(0)->view()->font();
         QCOMPARE(listFont.family() == "Arial" && listFont.pointSizeF() == 8.25, e.listsInArial);
         QCOMPARE(editor->list(editor->rowCount() - 1)->font(), editor->list(0)->font());
-        // The Go buttons stand on the mail and web-address rows.
-        QCOMPARE(button(e.mailGo)->y(), editor->textBox(e.mailRow)->y());
+        // The Go buttons stand on the mail and web-address rows, Set on the date row.
+        if (e.mailGo)
+            QCOMPARE(button(e.mailGo)->y(), editor->textBox(e.mailRow)->y());
         if (e.urlGo)
             QCOMPARE(button(e.urlGo)->y(), editor->textBox(e.urlRow)->y());
-        QCOMPARE(button("cmSet")->y(), editor->textBox(e.dateRow)->y());
+        if (e.dateRow >= 0)
+            QCOMPARE(button("cmSet")->y(), editor->textBox(e.dateRow)->y());
     }
 
     // ---- the required-field check ----
@@ -482,8 +554,8 @@ private slots:
         QTest::addColumn<int>("lang");
         QTest::addColumn<QString>("first"); // "hint", "other", "empty" or a typed text
         QTest::addColumn<int>("answer");    // 0: not asked
-        for (DataCategory c :
-             {DataCategory::ElectronicMail, DataCategory::ForumInternet, DataCategory::FTP, DataCategory::Blogging})
+        for (DataCategory c : {DataCategory::ElectronicMail, DataCategory::ForumInternet, DataCategory::FTP,
+                               DataCategory::Blogging, DataCategory::BukuAlamat, DataCategory::UlangTahun})
             for (int lang : {0, 1}) {
                 const auto row = [&](const char* what, const char* first, int answer) {
                     QTest::addRow("%s %s %s", expected(c).name, kLanguageNames[lang], what)
@@ -511,8 +583,12 @@ private slots:
         else if (first != "hint")
             type(0, first);
         type(1, "budi");
-        type(4, hint(4, lang));               // typed, black: kept
-        editor->GotFocus(want().passwordRow); // the password box entered and left empty
+        const int kept = std::min(4, editor->rowCount() - 1);
+        type(kept, hint(kept, lang)); // typed, black: kept
+        // A box entered and left empty (the password box where there is one).
+        const int entered = want().passwordRow >= 0 ? want().passwordRow : editor->rowCount() > 5 ? 3 : -1;
+        if (entered >= 0)
+            editor->GotFocus(entered);
         const QStringList before = texts();
         const QList<bool> greyBefore = greys();
         if (answer)
@@ -529,7 +605,7 @@ private slots:
         if (answer == 0)
             after[0] = first;
         after[1] = "budi";
-        after[4] = hint(4, lang);
+        after[kept] = hint(kept, lang);
         QCOMPARE(texts(), after);
         QCOMPARE(greys(), QList<bool>(editor->rowCount(), false));
     }
@@ -567,6 +643,8 @@ private slots:
 
         // The password row has no hint: left empty it stays empty, in grey.
         const int password = want().passwordRow;
+        if (password < 0)
+            return;
         editor->textBox(password)->setFocus(Qt::TabFocusReason);
         QVERIFY(!editor->showsHintColour(password));
         editor->textBox(0)->setFocus(Qt::BacktabFocusReason);
@@ -662,8 +740,12 @@ private slots:
                 };
                 row("hint", 0, "hint", true);
                 row("other hint", 1, "other", !social);
-                row("empty password", expected(c).passwordRow, "empty", true);
-                row("password", expected(c).passwordRow, "rahasia kata", false);
+                if (expected(c).passwordRow >= 0) {
+                    row("empty password", expected(c).passwordRow, "empty", true);
+                    row("password", expected(c).passwordRow, "rahasia kata", false);
+                } else {
+                    row("typed", 1, "Budi Santoso", false);
+                }
                 row("last row", int(expected(c).labels[0].size()) - 1, "catatan: ada spasi ", false);
             }
     }
@@ -764,7 +846,7 @@ private slots:
     }
 
     // The password row has no hint: clear leaves its empty box as it is.
-    void clearLeavesAnEmptyPasswordBox_data() { editorsOnce(); }
+    void clearLeavesAnEmptyPasswordBox_data() { editorsOnce(true); }
     void clearLeavesAnEmptyPasswordBox()
     {
         QFETCH(DataCategory, category);
@@ -790,6 +872,8 @@ private slots:
             const auto row = [&](const char* what, int index, const QString& text, const char* launched) {
                 QTest::addRow("%s %s", expected(c).name, what) << c << lang << index << text << QString(launched);
             };
+            if (!expected(c).mailGo)
+                continue;
             row("mail", 0, "budi@contoh.com", "mailto:budi@contoh.com");
             row("mail with spaces", 0, "  budi@contoh.com ", "mailto:%20%20budi@contoh.com%20");
             row("mail hint", 0, "hint", "");
@@ -891,26 +975,104 @@ private slots:
         QTest::keyClick(editor->textBox(1), Qt::Key_Down, Qt::AltModifier);
         QVERIFY(dropped(1));
         editor->list(1)->hidePopup();
-        QTest::keyClick(editor->textBox(2), Qt::Key_Down); // a plain Down does not drop it
-        QVERIFY(!dropped(2));
-        QTest::mouseDClick(editor->textBox(3), Qt::LeftButton);
-        QVERIFY(dropped(3));
-        editor->list(3)->hidePopup();
+        // Rows 2 and 3, or the last row twice in an editor of three rows.
+        const int r2 = std::min(2, editor->rowCount() - 1);
+        const int r3 = std::min(3, editor->rowCount() - 1);
+        QTest::keyClick(editor->textBox(r2), Qt::Key_Down); // a plain Down does not drop it
+        QVERIFY(!dropped(r2));
+        QTest::mouseDClick(editor->textBox(r3), Qt::LeftButton);
+        QVERIFY(dropped(r3));
+        editor->list(r3)->hidePopup();
 
         // Picked from a list dropped over a grey box.
         button("cmBantuan")->setFocus();
-        QVERIFY(editor->showsHintColour(3));
-        editor->DropDownRequest(3);
-        QVERIFY(dropped(3));
+        QVERIFY(editor->showsHintColour(r3));
+        editor->DropDownRequest(r3);
+        QVERIFY(dropped(r3));
 
-        QAbstractItemView* view = editor->list(3)->view();
-        view->setCurrentIndex(view->model()->index(1, editor->list(3)->modelColumn()));
+        QAbstractItemView* view = editor->list(r3)->view();
+        view->setCurrentIndex(view->model()->index(1, editor->list(r3)->modelColumn()));
         QTest::keyClick(view, Qt::Key_Return);
-        QTRY_VERIFY(!dropped(3));
-        const QString picked = e.secretRows.contains(3) ? "rahasia 3 Zeta" : "-";
-        QCOMPARE(editor->textBox(3)->text(), picked);
-        QVERIFY(!editor->showsHintColour(3));
-        QTRY_VERIFY(editor->textBox(3)->hasFocus());
+        QTRY_VERIFY(!dropped(r3));
+        const QString picked = e.secretRows.contains(r3) ? QStringLiteral("rahasia %1 Zeta").arg(r3) : "-";
+        QCOMPARE(editor->textBox(r3)->text(), picked);
+        QVERIFY(!editor->showsHintColour(r3));
+        QTRY_VERIFY(editor->textBox(r3)->hasFocus());
+    }
+
+    // ---- help ----
+
+    // Help opens the editor's page of the interface language, or says that it is missing.
+    void helpOpensTheEditorsPage_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("address book id") << DataCategory::BukuAlamat << 0 << "BukuAlamat.html";
+        QTest::newRow("address book en") << DataCategory::BukuAlamat << 1 << "AddressBook.html";
+        QTest::newRow("birthday id") << DataCategory::UlangTahun << 0 << "UlangTahun.html";
+        QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << "Birthday.html";
+    }
+    void helpOpensTheEditorsPage()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(int, lang);
+        QFETCH(QString, page);
+        QVERIFY(open(category, lang));
+        env->expectBox(Icon::Critical, "Error", platform::MessageBox::Ok,
+                       lang ? QString("Sorry, the file to display the help manual can not be found!\n"
+                                      "Please reinstall this application.")
+                            : QString("Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\n"
+                                      "Silahkan instal ulang aplikasi ini."));
+        button("cmBantuan")->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->launches().size(), 0);
+        const QString path = env->programFolder() + "/bantuan/html/" + page;
+        QVERIFY(QDir().mkpath(env->programFolder() + "/bantuan/html"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        button("cmBantuan")->click();
+        QCOMPARE(env->launches().size(), 1);
+        QCOMPARE(QUrl(env->launches().at(0).target).toLocalFile(), path);
+    }
+
+    // ---- the font pass ----
+
+    // The address book gives the program font to its buttons and labels only, and its dropped
+    // lists keep their design face; the birthday editor's font pass reaches its lists too. The
+    // field boxes take the program font's name and keep their size.
+    void theFontPass_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<bool>("listsInProgramFont");
+        QTest::newRow("address book") << DataCategory::BukuAlamat << false;
+        QTest::newRow("birthday") << DataCategory::UlangTahun << true;
+    }
+    void theFontPass()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(bool, listsInProgramFont);
+        QVERIFY(open(category, 0));
+        const QString program = ui::programFont().family();
+        const auto inProgramFont = [&](const QWidget* w) {
+            return w->font().family() == program && w->font().pointSize() == 11;
+        };
+        for (const char* name : {"Label1", "Label3"})
+            QVERIFY2(inProgramFont(editor->findChild<QLabel*>(name)), name);
+        for (const char* name : {"cmSalin(0)", "cmHapus(2)", "cmSimpan", "cmBatal"})
+            QVERIFY2(inProgramFont(button(name)), name);
+        QCOMPARE(editor->textBox(0)->font().family(), program);
+        QCOMPARE(editor->textBox(0)->font().pointSizeF(), QLineEdit().font().pointSizeF());
+        for (int row : {0, editor->rowCount() - 1}) {
+            QComboBox* list = editor->list(row);
+            QCOMPARE(inProgramFont(list), listsInProgramFont);
+            QCOMPARE(inProgramFont(list->view()), listsInProgramFont);
+            if (!listsInProgramFont) {
+                QCOMPARE(list->view()->font().family(), QString("Arial"));
+                QCOMPARE(list->view()->font().pointSizeF(), 8.25);
+            }
+        }
     }
 
     // ---- the look ----

@@ -1,4 +1,4 @@
-// The web-account editors' save: insert through the main window's New command, the after-save
+// The record editors' save: insert through the main window's New command, the after-save
 // settings, failed writes, update mode by rowid, stored secrets that no longer decrypt, the
 // past-values lists, and the whole road from login to the list with the passwords shown.
 
@@ -8,10 +8,10 @@
 #include "db/Error.h"
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
-#include "editors/accounts/AccountEditors.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
+#include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/ModelRows.h"
 #include "support/ReadsFailAfterWrite.h"
@@ -45,7 +45,7 @@ struct EditorCase {
     QList<int> secrets; // the columns stored encrypted
     ui::Phrase firstHint;
     ui::Phrase lastHint;
-    const char* passwordRequired; // the Indonesian required-field box of the password row
+    const char* passwordRequired; // the Indonesian required-field box of the password row, if any
     // The past-values lists are read again after every save command (also after No or a
     // failure), not only after a save that wrote.
     bool refillsAfterEveryCommand = true;
@@ -98,6 +98,24 @@ const EditorCase kEditors[] = {
      {"(Contoh : Blogspot, Wordpress dll)...", "(Example : Blogspot, Wordpress dll)..."},
      {"(Tambahkan keterangan lain)...", "(Add other description)..."},
      "Silahkan isi Password anda!\nJika ingin dikosongkan, tambahkan tanda '-' atau klik 'Verifikasi'"},
+    {"address book",
+     editors::addressBookEditor,
+     DataCategory::BukuAlamat,
+     "tbBukuAlamat",
+     11,
+     {},
+     {"(Cth : Tarvo Quennel)...", "(Eg : Tarvo Quennel)..."},
+     {"(Keterangan-Keterangan lain)...", "(Others description)..."},
+     nullptr},
+    {"birthday",
+     editors::birthdayEditor,
+     DataCategory::UlangTahun,
+     "tbUlangTahun",
+     3,
+     {},
+     {"(Contoh : Tarvo Quennel)...", "(Example : Tarvo Quennel)..."},
+     {"(Keterangan lain)...", "(Others Description)..."},
+     nullptr},
 };
 
 // A record for an editor: "<tag> <column>" in every column, the first column as given.
@@ -205,7 +223,7 @@ class TestEditorSave : public QObject {
         loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
         return loggedIn->open(language);
     }
-    // The banners the New command loads for the social and forum editors.
+    // The banners the New command loads for the editors that have one.
     void placeBanners()
     {
         QDir().mkpath(env->programFolder() + "/image");
@@ -220,10 +238,13 @@ class TestEditorSave : public QObject {
             }
         }
     }
-    // A table row per editor: its index in kEditors.
-    static void perEditor(const char* name, const std::function<void(QTestData&)>& more = {})
+    // A table row per editor (or per editor with a secret column): its index in kEditors.
+    static void perEditor(const char* name, const std::function<void(QTestData&)>& more = {},
+                          bool withSecretsOnly = false)
     {
         for (int i = 0; i < int(std::size(kEditors)); ++i) {
+            if (withSecretsOnly && kEditors[i].secrets.isEmpty())
+                continue;
             QTestData& row = QTest::newRow(QStringLiteral("%1: %2").arg(kEditors[i].tag, name).toUtf8());
             row << i;
             if (more)
@@ -248,6 +269,7 @@ private slots:
     {
         env = std::make_unique<testsupport::TestEnvironment>();
         editors::installWindowRows();
+        editors::personal::installWindowRows();
     }
     void cleanup()
     {
@@ -362,7 +384,7 @@ private slots:
         const QStringList old = record(e, "Lama", "old");
         addRow(e, old);
 
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         ed->show();
         QCOMPARE(listItems(ed->list(0)), QStringList("Lama"));
         // Written after the editor loaded its lists: a refill shows it.
@@ -398,7 +420,8 @@ private slots:
         QVERIFY(!ed->isUpdateMode());
         if (hintsBack) {
             QCOMPARE(ed->textBox(0)->text(), QString(e.firstHint.in(language)));
-            QCOMPARE(ed->textBox(e.secrets.first())->text(), QString()); // the password row has no hint
+            if (!e.secrets.isEmpty())
+                QCOMPARE(ed->textBox(e.secrets.first())->text(), QString()); // the password row has no hint
             QCOMPARE(ed->textBox(e.columns - 1)->text(), QString(e.lastHint.in(language)));
             for (int i = 0; i < e.columns; ++i)
                 QVERIFY(ed->showsHintColour(i));
@@ -414,7 +437,9 @@ private slots:
             for (int s = 0; s < rowsAdded; ++s)
                 firsts.prepend("Baru");
             QCOMPARE(listItems(ed->list(0)), firsts);
-            QCOMPARE(ed->list(e.secrets.first())->count(), firsts.size());
+            QCOMPARE(ed->list(e.columns - 1)->count(), firsts.size());
+            if (!e.secrets.isEmpty())
+                QCOMPARE(ed->list(e.secrets.first())->count(), firsts.size());
         }
     }
 
@@ -440,7 +465,7 @@ private slots:
         addRow(e, first);
         addRow(e, first);
 
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         QCOMPARE(listItems(ed->list(0)), (QStringList{"Satu", "Satu"}));
         addRow(e, record(e, "Antara", "between")); // behind the editor's back
         const QList<QStringList> before = env->rows(loggedIn->account().databasePath, e.table);
@@ -487,7 +512,7 @@ private slots:
         FORM_UTAMA* w = mainWindow(1);
         QVERIFY(w);
         setAfterSave(true, false, false, false, false);
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         ed->show();
         QCOMPARE(ed->list(0)->count(), 0);
         const QStringList values = record(e, "Baru", "new");
@@ -534,7 +559,7 @@ private slots:
         source.open(RecordEditor::fullQuery(e.category));
         source.move(source.rowOfRowid(edited));
         int afterUpdate = 0;
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
         QVERIFY(ed->isUpdateMode());
         QCOMPARE(buttonText(*ed, "cmSimpan"), QString("&Perbarui"));
@@ -616,7 +641,7 @@ private slots:
         };
 
         int afterUpdate = 0;
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         if (!beforeSave) {
             meddle();
             const QList<QStringList> rows = env->rows(loggedIn->account().databasePath, e.table);
@@ -668,7 +693,7 @@ private slots:
         source.open(RecordEditor::fullQuery(e.category));
         source.move(source.rowOfRowid(target));
         int afterUpdate = 0;
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
         QCOMPARE(buttonText(*ed, "cmSimpan"), QString("&Update"));
         ed->textBox(0)->setMaxLength(1000);
@@ -692,10 +717,12 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("otherMarker");
-        perEditor("indonesian",
-                  [](QTestData& row) { row << 0 << QString("<tidak dapat dibaca>") << QString("<cannot be read>"); });
-        perEditor("english",
-                  [](QTestData& row) { row << 1 << QString("<cannot be read>") << QString("<tidak dapat dibaca>"); });
+        perEditor(
+            "indonesian",
+            [](QTestData& row) { row << 0 << QString("<tidak dapat dibaca>") << QString("<cannot be read>"); }, true);
+        perEditor(
+            "english",
+            [](QTestData& row) { row << 1 << QString("<cannot be read>") << QString("<tidak dapat dibaca>"); }, true);
     }
     void anUnreadableSecretIsShownAsSuchAndKept()
     {
@@ -726,7 +753,7 @@ private slots:
 
         db::Recordset source(core::UserConnection());
         source.open(RecordEditor::fullQuery(e.category));
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         ed->editRecord(source, {});
         for (int column : e.secrets) {
             QCOMPARE(ed->textBox(column)->text(), marker);
@@ -796,7 +823,7 @@ private slots:
         std::optional<testsupport::ReadsFailAfterWrite> busy;
         if (!update)
             busy.emplace(QLatin1String(e.table));
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         db::Recordset source(core::UserConnection());
         int afterUpdate = 0;
         if (update) {
@@ -858,7 +885,7 @@ private slots:
 
         db::Recordset source(core::UserConnection());
         source.open(RecordEditor::fullQuery(e.category));
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         ed->editRecord(source, {});
         QCOMPARE(ed->textBox(e.columns - 1)->text(), longText);
         ed->textBox(1)->setText("diubah");
@@ -903,7 +930,7 @@ private slots:
                     values[i] = "-";
             addRow(e, values);
         }
-        std::unique_ptr<RecordEditor> ed(editors::makeEditor(e.category, w));
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
         QCOMPARE(listItems(ed->list(0)), (QStringList{"Apple", "apple", "Apple", "banana", "mango"}));
         for (int i = 1; i < e.columns; ++i) {
             const QStringList expected{QStringLiteral("r1 %1").arg(i), QStringLiteral("r3 %1").arg(i),

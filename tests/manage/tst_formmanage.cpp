@@ -996,6 +996,12 @@ private slots:
         QTest::newRow("blog id") << DataCategory::Blogging << 0 << "Form_BLOGGING_WEBSITE"
                                  << "Edit Data - Blogging/Site [@budiman(#Blogging/Site)]"
                                  << "&Perbarui";
+        QTest::newRow("address book en") << DataCategory::BukuAlamat << 1 << "Form_BUKU_ALAMAT"
+                                         << "Edit Data - Address Book [@budiman(#Address Book)]"
+                                         << "&Update";
+        QTest::newRow("birthday id") << DataCategory::UlangTahun << 0 << "Form_ULANG_TAHUN"
+                                     << "Edit Data - Ulang Tahun [@budiman(#Ulang Tahun)]"
+                                     << "&Perbarui";
         QTest::newRow("software en") << DataCategory::RegistrasiSoftware << 1 << "Form_REGISTRASI_SOFTWARE"
                                      << "Edit Data - Software Serial [@budiman(#Software Serial)]"
                                      << "&Update";

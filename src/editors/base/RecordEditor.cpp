@@ -614,15 +614,15 @@ void RecordEditor::PENGATURAN_BAHASA()
 void RecordEditor::PENGATURAN_WARNA()
 {
     core::Dress(this, def_.look);
-    if (def_.policy.listsKeepDesignFont) {
-        QFont design(QStringLiteral("Arial"));
-        design.setPointSizeF(8.25);
-        for (const RowControls& c : rows_)
-            if (c.list) {
+    QFont design(QStringLiteral("Arial"));
+    design.setPointSizeF(8.25);
+    for (const RowControls& c : rows_)
+        if (c.list) {
+            if (def_.policy.listsKeepDesignFont)
                 c.list->setFont(design);
-                c.list->view()->setFont(design);
-            }
-    }
+            // The dropped list is a window of its own, which the list's font does not reach.
+            c.list->view()->setFont(c.list->font());
+        }
     fitBoxesToHints();
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/DataCategory.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <span>
+
+class QComboBox;
+
+namespace core {
+
+// One choice of a column list: a column of the category's table and the fixed English label
+// shown after its name (the same in both interface languages, spellings as the users know them).
+struct ColumnChoice {
+    const char* column;
+    const char* label; // begins with " / "
+};
+
+// The column choices of `category`: item i stands for column i of the category's table in
+// creation order, so a list's selected position is the column's index. The sort, search and
+// one-column-view dialogs all show these lists.
+std::span<const ColumnChoice> categoryColumnList(DataCategory category);
+
+// The table whose columns the list names.
+QString columnListTable(DataCategory category);
+
+// The items' texts: the column's name followed at once by its label ("Nama_Jejaring / Social Name").
+QStringList columnChoiceTexts(DataCategory category);
+
+// The column at `position` of the category's list; empty outside the list.
+QString columnAt(DataCategory category, int position);
+
+// Clears `list`, then, when a category is current, adds its items and selects position 0; with
+// no category the list stays empty with nothing selected.
+void fillColumnList(QComboBox& list, std::optional<DataCategory> category);
+
+} // namespace core
