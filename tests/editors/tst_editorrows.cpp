@@ -1012,6 +1012,8 @@ private slots:
         QTest::newRow("address book en") << DataCategory::BukuAlamat << 1 << "AddressBook.html";
         QTest::newRow("birthday id") << DataCategory::UlangTahun << 0 << "UlangTahun.html";
         QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << "Birthday.html";
+        QTest::newRow("software id") << DataCategory::RegistrasiSoftware << 0 << "SerialSoftware.html";
+        QTest::newRow("software en") << DataCategory::RegistrasiSoftware << 1 << "SoftwareRegistration.html";
     }
     void helpOpensTheEditorsPage()
     {
@@ -1048,6 +1050,7 @@ private slots:
         QTest::addColumn<bool>("listsInProgramFont");
         QTest::newRow("address book") << DataCategory::BukuAlamat << false;
         QTest::newRow("birthday") << DataCategory::UlangTahun << true;
+        QTest::newRow("software") << DataCategory::RegistrasiSoftware << true;
     }
     void theFontPass()
     {

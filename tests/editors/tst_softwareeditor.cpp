@@ -19,7 +19,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -349,38 +348,6 @@ private slots:
         const QString shots = qEnvironmentVariable("KTN_SHOTS");
         if (!shots.isEmpty() && QDir().mkpath(shots))
             QVERIFY(editor->grab().save(QStringLiteral("%1/software-%2.png").arg(shots, kLanguageNames[lang])));
-    }
-
-    // Help opens the page of the interface language, or says that it is missing.
-    void helpOpensItsPage_data()
-    {
-        QTest::addColumn<int>("lang");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("id") << 0 << "SerialSoftware.html"
-                            << "Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\n"
-                               "Silahkan instal ulang aplikasi ini.";
-        QTest::newRow("en") << 1 << "SoftwareRegistration.html"
-                            << "Sorry, the file to display the help manual can not be found!\n"
-                               "Please reinstall this application.";
-    }
-    void helpOpensItsPage()
-    {
-        QFETCH(int, lang);
-        QFETCH(QString, page);
-        QFETCH(QString, missing);
-        QVERIFY(open(lang));
-        env->expectBox(Icon::Critical, "Error", MessageBox::Ok, missing);
-        editor->cmBantuan_Click();
-        QCOMPARE(env->pendingAnswers(), 0);
-        QVERIFY(env->launches().isEmpty());
-        QFile file(env->programFolder() + "/bantuan/html/" + page);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        editor->cmBantuan_Click();
-        QCOMPARE(env->launches().size(), 1);
-        QVERIFY2(env->launches().at(0).target.endsWith("/bantuan/html/" + page),
-                 qPrintable(env->launches().at(0).target));
     }
 
     // ---- the add dialog ----
