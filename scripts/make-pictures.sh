@@ -51,6 +51,8 @@ fixed_banner() {
 
 fixed_banner BannerFTP.bmp 'File Transfer Protocol'
 fixed_banner BannerBloggingWebsite.bmp 'Blogging/Website'
+# The agenda editor's own: the New command loads no banner for it.
+fixed_banner BannerAgenda.bmp 'Agenda'
 # The pictures the web-account editors carry from their design, shown when the opener loads no
 # banner (the e-mail editor always, the others when the manage window opens them).
 fixed_banner BannerElectronicMail.bmp 'Electronic Mail'

@@ -41,13 +41,15 @@ bool SaveLoggingLanguage(int language)
                                           QString::number(language));
 }
 
-void AppendActivityEntry(const QString& indonesian, const QString& english)
+QString AppendActivityEntry(const QString& indonesian, const QString& english)
 {
     if (!settingOn(Setting::cekRiwayatAktivitas))
-        return;
+        return {};
     ActivityHistory& store = ActivityHistory::instance();
     store.ensureBound();
-    store.append(LoggingLanguage() == 1 ? english : indonesian);
+    const QString& text = LoggingLanguage() == 1 ? english : indonesian;
+    store.append(text);
+    return text;
 }
 
 ActivityHistory& ActivityHistory::instance()

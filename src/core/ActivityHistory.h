@@ -17,9 +17,9 @@ bool SaveLoggingLanguage(int language);
 
 // Appends one row to the history of the user the Session holds, when recording is on
 // (cekRiwayatAktivitas): the date and time of one clock reading, the text in the logging
-// language and the computer's name. Throws db::Error when nobody is logged in or the row
-// cannot be written; the caller reports it.
-void AppendActivityEntry(const QString& indonesian, const QString& english);
+// language and the computer's name. Returns the text written, empty when recording is off.
+// Throws db::Error when nobody is logged in or the row cannot be written; the caller reports it.
+QString AppendActivityEntry(const QString& indonesian, const QString& english);
 
 // The history store: a connection to one user's database, through which rows are appended and
 // the history is cleared. It is bound to the user the Session holds and remembers whom: a

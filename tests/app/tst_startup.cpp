@@ -90,7 +90,7 @@ private slots:
         QTest::newRow("identity") << C::IdentitasPribadi << "Form_IDENTITAS_PRIBADI" << false;
         QTest::newRow("address book") << C::BukuAlamat << "Form_BUKU_ALAMAT" << true;
         QTest::newRow("birthday") << C::UlangTahun << "Form_ULANG_TAHUN" << true;
-        QTest::newRow("agenda") << C::Agenda << "Form_AGENDA" << false;
+        QTest::newRow("agenda") << C::Agenda << "Form_AGENDA" << true;
         QTest::newRow("software") << C::RegistrasiSoftware << "Form_REGISTRASI_SOFTWARE" << true;
         QTest::newRow("social") << C::JejaringSosial << "Form_JEJARING_SOSIAL" << true;
         QTest::newRow("mail") << C::ElectronicMail << "Form_ELECTRONIC_MAIL" << true;

@@ -33,6 +33,8 @@ struct DateCase {
     DataCategory category;
     const char* dateBox;
     ui::Phrase dateHint;
+    int rowsAfterDate = 1; // the description at least
+    int firstHinted = 0;   // the first row that shows a hint
 };
 
 const DateCase kEditors[] = {
@@ -57,6 +59,12 @@ const DateCase kEditors[] = {
      "textTanggal",
      {"(Tanggal saat Anda membuat blog)...", "(Date on your create the blog)..."}},
     {"birthday", DataCategory::UlangTahun, "textTTL", {"(Tempat Tanggal Lahir)...", "(Place and Born Day)..."}},
+    {"agenda",
+     DataCategory::Agenda,
+     "textTanggal",
+     {"(Cth: 01-01-2013 atau klik 'Set')...", "(Eg: 01-01-2013 or click 'Set')..."},
+     4,
+     1},
 };
 
 QString buttonText(const QWidget& window, const char* name)
@@ -239,7 +247,7 @@ private slots:
             &leftOpen);
         QVERIFY(!leftOpen);
         QCOMPARE(dateRow->text(), QString("5 - 3 - 2014"));
-        const int row = ed->rowCount() - 2; // the date row is the one before the description
+        const int row = ed->rowCount() - 1 - e.rowsAfterDate;
         QCOMPARE(ed->textBox(row), dateRow);
         QVERIFY(!ed->showsHintColour(row));
         // The focus is the date row's once the editor is the active window again (the
@@ -250,8 +258,8 @@ private slots:
         QCOMPARE(dateRow->text(), QString("5 - 3 - 2014")); // the focus left the date alone
         // The first box, which had the focus when the picker opened, has been left: its hint is
         // back.
-        QCOMPARE(ed->textBox(0)->text(), QString(ed->definition().rows[0].hint.in(language)));
-        QVERIFY(ed->showsHintColour(0));
+        QCOMPARE(ed->textBox(e.firstHinted)->text(), QString(ed->definition().rows[e.firstHinted].hint.in(language)));
+        QVERIFY(ed->showsHintColour(e.firstHinted));
     }
 
     // OK replaces whatever the date row held, a typed place and date as well, with the date
@@ -276,7 +284,7 @@ private slots:
             picker.findChild<QPushButton*>("cmOK")->click();
         });
         QCOMPARE(dateRow->text(), QString("7 - 7 - 1985"));
-        QVERIFY(!ed->showsHintColour(ed->rowCount() - 2));
+        QVERIFY(!ed->showsHintColour(ed->rowCount() - 1 - e.rowsAfterDate));
     }
 
     void cancelWritesNothing_data()
@@ -301,7 +309,7 @@ private slots:
             &leftOpen);
         QVERIFY(!leftOpen);
         QCOMPARE(dateRow->text(), QString(e.dateHint.in(1)));
-        QVERIFY(ed->showsHintColour(ed->rowCount() - 2));
+        QVERIFY(ed->showsHintColour(ed->rowCount() - 1 - e.rowsAfterDate));
     }
 
     // A preview of a calendar without a date is refused with the critical box; the picker

@@ -1012,6 +1012,8 @@ private slots:
         QTest::newRow("address book en") << DataCategory::BukuAlamat << 1 << "AddressBook.html";
         QTest::newRow("birthday id") << DataCategory::UlangTahun << 0 << "UlangTahun.html";
         QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << "Birthday.html";
+        QTest::newRow("agenda id") << DataCategory::Agenda << 0 << "Agenda.html";
+        QTest::newRow("agenda en") << DataCategory::Agenda << 1 << "Agenda1.html";
         QTest::newRow("software id") << DataCategory::RegistrasiSoftware << 0 << "SerialSoftware.html";
         QTest::newRow("software en") << DataCategory::RegistrasiSoftware << 1 << "SoftwareRegistration.html";
     }

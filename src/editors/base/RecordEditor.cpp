@@ -265,9 +265,13 @@ void RecordEditor::build()
             grid->addWidget(c.copy, i, 3);
         if (c.clear)
             grid->addWidget(c.clear, i, 4);
-        if (c.tool)
+        // A row without copy and clear has its tool in their place.
+        const bool toolForButtons = c.tool && !c.copy && !c.clear;
+        if (toolForButtons)
+            grid->addWidget(c.tool, i, 3, 1, 2);
+        else if (c.tool)
             grid->addWidget(c.tool, i, 5);
-        else
+        if (!c.tool || toolForButtons)
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
         tabOrder << c.box << c.copy << c.clear << c.tool;
     }
@@ -693,6 +697,7 @@ void RecordEditor::fillListsOnce()
 void RecordEditor::KosongkanTextBox()
 {
     resetInputs();
+    afterReset();
 }
 
 void RecordEditor::resetInputs()
@@ -908,14 +913,14 @@ void RecordEditor::cmVerifikasi_Click()
     if (const auto& question = def_.policy.verifyQuestion) {
         const int asked = def_.policy.verifyQuestionRow;
         const QString first = value(asked);
-        if ((first.isEmpty() || isHint(asked, first, true)) &&
-            platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
-                platform::MessageBox::Yes)
+        const bool ask = first.isEmpty() || isHint(asked, first, true);
+        if (ask && platform::MessageBox::question(this, question->title.in(language), question->text.in(language)) !=
+                       platform::MessageBox::Yes)
             return;
         for (int i = 0; i < rowCount(); ++i)
             if (value(i).isEmpty() || showsHintColour(i))
                 fill(i);
-        afterVerify(true);
+        core::guarded(this, [this, ask] { afterVerify(ask); });
         return;
     }
     for (int i = 0; i < rowCount(); ++i)
@@ -923,12 +928,12 @@ void RecordEditor::cmVerifikasi_Click()
     for (int i = 0; i < rowCount(); ++i)
         if (isEmptyOrHinted(i))
             fill(i);
-    afterVerify(false);
+    core::guarded(this, [this] { afterVerify(false); });
 }
 
 void RecordEditor::cmReset_Click()
 {
-    KosongkanTextBox();
+    core::guarded(this, [this] { KosongkanTextBox(); });
 }
 
 void RecordEditor::cmBantuan_Click()
@@ -980,11 +985,14 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
         listsReloaded = writeRecord();
         written = true;
     });
-    // Once the record is stored the save is done, whatever fails after it.
-    if (written) {
-        core::guarded(this, [this] { afterWrite(); });
-        afterSave(listsReloaded);
-    }
+    // Once the record is stored the save is done, whatever fails after it: a failing step is
+    // shown and the steps after it do not run, but the record is never said to be unsaved.
+    if (written)
+        core::guarded(this, [&] {
+            afterWrite();
+            afterSave(listsReloaded);
+            afterSaveSteps();
+        });
     return written;
 }
 

@@ -246,12 +246,20 @@ protected:
     // first one missing: by default a row with a required-field message whose value is empty
     // (or its hint).
     virtual bool isMissing(int row) const;
-    // After the record was written, before the after-save settings.
+    // After the record was written, before the after-save settings. It and the hooks of the
+    // after-save steps run under one error box: a failure skips the steps after it.
     virtual void afterWrite() {}
+    // Last of a save that wrote, once every after-save step ran, also when one of them closed
+    // the editor: it then touches none of the editor's widgets.
+    virtual void afterSaveSteps() {}
     // At the end of every save command, also when the editor has closed by then.
     virtual void saveEnded(bool /*written*/) {}
-    // After Verify, whether it asked (and was answered yes) or not; not after a No.
+    // After Verify, whether it asked (and was answered yes) or not; not after a No. A failure
+    // is shown in the error box.
     virtual void afterVerify(bool /*asked*/) {}
+    // After the inputs were put back by Reset or by the after-save setting; not at the load.
+    // A failure is shown in the error box (in a save: the after-save steps after it do not run).
+    virtual void afterReset() {}
     // Puts every input back as a new editor shows it (Reset, the load, the after-save setting).
     // The load runs in this class's constructor, before an editor's own part exists: an editor
     // that overrides this calls KosongkanTextBox() once more at the end of its constructor.

@@ -1,6 +1,7 @@
 #include "editors/personal/PersonalEditors.h"
 
 #include "core/WindowHooks.h"
+#include "editors/personal/Form_AGENDA.h"
 #include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
 
 namespace editors::personal {
@@ -12,6 +13,7 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
     switch (category) {
     case DataCategory::BukuAlamat: return new RecordEditor(addressBookEditor(), owner);
     case DataCategory::UlangTahun: return new RecordEditor(birthdayEditor(), owner);
+    case DataCategory::Agenda: return new Form_AGENDA(owner);
     case DataCategory::RegistrasiSoftware: return new Form_REGISTRASI_SOFTWARE(owner);
     default: return nullptr;
     }
@@ -20,7 +22,7 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
 void installWindowRows()
 {
     for (const DataCategory category :
-         {DataCategory::BukuAlamat, DataCategory::UlangTahun, DataCategory::RegistrasiSoftware})
+         {DataCategory::BukuAlamat, DataCategory::UlangTahun, DataCategory::Agenda, DataCategory::RegistrasiSoftware})
         core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
             return makeEditor(category, owner);
         };
