@@ -87,7 +87,7 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<bool>("edits");
         using C = core::DataCategory;
-        QTest::newRow("identity") << C::IdentitasPribadi << "Form_IDENTITAS_PRIBADI" << false;
+        QTest::newRow("identity") << C::IdentitasPribadi << "Form_IDENTITAS_PRIBADI" << true;
         QTest::newRow("address book") << C::BukuAlamat << "Form_BUKU_ALAMAT" << true;
         QTest::newRow("birthday") << C::UlangTahun << "Form_ULANG_TAHUN" << true;
         QTest::newRow("agenda") << C::Agenda << "Form_AGENDA" << true;
