@@ -14,7 +14,6 @@ void installWindows(login::FormLogin& loginWindow)
     // The settings window's "Set Internal Databases" asks for the password first.
     core::FormMasukkanPassword::install();
     login::installWindowRows(loginWindow);
-    // The stand-in editors first: an editor library replaces the rows it has editors for.
     main_window::installWindowRows();
     editors::installWindowRows();
     editors::personal::installWindowRows();

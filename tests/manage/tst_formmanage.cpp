@@ -751,9 +751,8 @@ private slots:
         QCOMPARE(cell(w, 2, 0), QString("Nama_Server-b"));
         QCOMPARE(env->pendingModalSteps(), 0);
 
-        // A category whose editor does not exist yet (its stand-in): Edit opens nothing and says
-        // nothing.
-        main_window::installWindowRows();
+        // A category whose row makes no editor: Edit opens nothing and says nothing.
+        core::windowHooks().editors[std::size_t(DataCategory::ElectronicMail)] = nullptr;
         w.cmEdit_Click();
         QVERIFY(env->boxes().isEmpty());
     }
