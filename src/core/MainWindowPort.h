@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "db/RecordsetModel.h"
 
 #include <QString>
 #include <optional>
@@ -27,6 +28,13 @@ public:
     virtual void loadCategory(DataCategory category) = 0;
     // Shows a note in the status bar's first panel, the whole note in its tip as well.
     virtual void showStatusNote(const QString& note) = 0;
+    // Lists every record of `query` (a whole table) as one column of the main list, `widthTwips`
+    // wide and ordered by the text it shows; the caption, the status bar and the commands stay
+    // as they are. Throws db::Error; the list is then empty.
+    virtual void listOneColumn(const QString& query, const db::RecordsetModel::Column& column, int widthTwips) = 0;
+    // The refresh command: the current category listed again with all its columns. Shows its
+    // own failure.
+    virtual void refreshList() = 0;
 };
 
 // The main window that `window` belongs to: the first one among its owners, else the one the

@@ -364,14 +364,7 @@ void Recordset::sort(int column, bool ascending)
     // A stable sort of rows that already stand in that order changes nothing.
     if (column == orderedBy_ && ascending == orderedAscending_)
         return;
-    const qint64 current = hasCurrent() ? rows_[std::size_t(pos_)].rowid : 0;
-    // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
-    // decided inside the array, without chasing each row's texts, which matters for long lists.
     // Secrets sort by their clear text.
-    struct Entry {
-        SortKey key;
-        std::size_t row;
-    };
     const bool secret = isSecretField(column);
     std::vector<QString> clear;
     if (secret) {
@@ -379,10 +372,38 @@ void Recordset::sort(int column, bool ascending)
         for (std::size_t i = 0; i < rows_.size(); ++i)
             clear.push_back(valueAt(int(i), column));
     }
+    std::vector<QStringView> keys;
+    keys.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        keys.push_back(secret ? QStringView(clear[i]) : view(rows_[i], column));
+    sortRows(keys, ascending);
+    orderedBy_ = column;
+    orderedAscending_ = ascending;
+}
+
+void Recordset::sortByText(const std::function<QString(const Recordset&, int row)>& text, bool ascending)
+{
+    std::vector<QString> texts;
+    texts.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        texts.push_back(text(*this, int(i)));
+    sortRows(std::vector<QStringView>(texts.begin(), texts.end()), ascending);
+    orderedBy_ = -1; // no field holds this order
+}
+
+void Recordset::sortRows(const std::vector<QStringView>& keys, bool ascending)
+{
+    const qint64 current = hasCurrent() ? rows_[std::size_t(pos_)].rowid : 0;
+    // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
+    // decided inside the array, without chasing each row's texts, which matters for long lists.
+    struct Entry {
+        SortKey key;
+        std::size_t row;
+    };
     std::vector<Entry> entries;
     entries.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        entries.push_back({SortKey(secret ? QStringView(clear[i]) : view(rows_[i], column)), i});
+        entries.push_back({SortKey(keys[i]), i});
     std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
         const int c = compareKeys(a.key, b.key);
         return ascending ? c < 0 : c > 0;
@@ -392,8 +413,6 @@ void Recordset::sort(int column, bool ascending)
     for (const Entry& e : entries)
         sorted.push_back(std::move(rows_[e.row]));
     rows_ = std::move(sorted);
-    orderedBy_ = column;
-    orderedAscending_ = ascending;
     if (!moveToRowid(current))
         move(pos_);
 }

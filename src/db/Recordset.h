@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,9 @@ public:
 
     bool find(int column, const QString& value);
     void sort(int column, bool ascending);
+    // Orders the rows by a text made from each row (a joined column), with the same comparator
+    // and as stably as sort().
+    void sortByText(const std::function<QString(const Recordset&, int row)>& text, bool ascending);
 
     // Appends a row: values by position from `firstField`; unset fields stay NULL (a key the
     // database fills, such as tbAgama.Entry_Key, gets its value). Moves to the new row.
@@ -110,6 +114,8 @@ private:
     void appendFetched(const Row& row);
     void deleteStoredCurrent();
     void forgetCurrent();
+    // Puts the rows in the order of their keys (one per row), stably; the current record stays.
+    void sortRows(const std::vector<QStringView>& keys, bool ascending);
 
     // The rows' texts live in a few large blocks rather than one allocation a row: a long list
     // then opens and closes in a fraction of the time, and a row is two words. A row's block

@@ -192,7 +192,10 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: return c.display(rs_, index.row());
     case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment);
     case RowidRole: return rs_.rowidAt(index.row());
-    case SortRole: return c.sortField < 0 ? QVariant() : QVariant(rs_.valueAt(index.row(), c.sortField));
+    case SortRole:
+        if (c.sortField == kSortByShownText)
+            return c.display(rs_, index.row());
+        return c.sortField < 0 ? QVariant() : QVariant(rs_.valueAt(index.row(), c.sortField));
     default: return {};
     }
 }
@@ -211,14 +214,20 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 
 void RecordsetModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= columns_.size() || columns_[column].sortField < 0)
+    if (column < 0 || column >= columns_.size())
+        return;
+    const Column& c = columns_[column];
+    if (c.sortField < 0 && c.sortField != kSortByShownText)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<qint64> ids;
     for (const QModelIndex& i : before)
         ids << rs_.rowidAt(i.row());
-    rs_.sort(columns_[column].sortField, order == Qt::AscendingOrder);
+    if (c.sortField == kSortByShownText)
+        rs_.sortByText(c.display, order == Qt::AscendingOrder);
+    else
+        rs_.sort(c.sortField, order == Qt::AscendingOrder);
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i)
         after << index(rs_.rowOfRowid(ids[i]), before[i].column());

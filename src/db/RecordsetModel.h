@@ -26,6 +26,9 @@ public:
     static constexpr int RowidRole = Qt::UserRole + 1; // the record's identity
     static constexpr int SortRole = Qt::UserRole + 2;  // the text the column sorts by
 
+    // A column's sortField that orders it by the text it shows (a joined column).
+    static constexpr int kSortByShownText = -2;
+
     struct Column {
         QString header;
         std::function<QString(const Recordset&, int row)> display;

@@ -717,21 +717,35 @@ void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
 {
     const core::CategoryListing& listing = core::categoryListing(category);
     const int language = core::UiLanguage();
-    try {
-        SambungkanADODC_UTAMA();
-        ADODC_UTAMA_.setConnection(core::UserConnection());
-        ADODC_UTAMA_.open(QString::fromUtf8(passwordsShown ? listing.shownQuery : listing.listingQuery));
-    } catch (...) {
-        // The data control holds nothing now; the list must not show rows it no longer has.
-        model_->reload();
-        throw;
-    }
+    openList(QString::fromUtf8(passwordsShown ? listing.shownQuery : listing.listingQuery));
     model_->setColumns(core::listColumns(category, passwordsShown, language, ADODC_UTAMA_));
     const auto columns = passwordsShown ? listing.shownColumns : listing.columns;
     for (std::size_t i = 0; i < columns.size(); ++i)
         LV_->horizontalHeader()->resizeSection(int(i), ui::twipsToPixels(columns[i].widthTwips));
     // The list orders its rows by the text of its first column, whatever the query's order,
     // and stands on its first row.
+    model_->sort(0, Qt::AscendingOrder);
+    model_->setCurrentRow(0);
+}
+
+void FORM_UTAMA::openList(const QString& query)
+{
+    try {
+        SambungkanADODC_UTAMA();
+        ADODC_UTAMA_.setConnection(core::UserConnection());
+        ADODC_UTAMA_.open(query);
+    } catch (...) {
+        // The data control holds nothing now; the list must not show rows it no longer has.
+        model_->reload();
+        throw;
+    }
+}
+
+void FORM_UTAMA::listOneColumn(const QString& query, const db::RecordsetModel::Column& column, int widthTwips)
+{
+    openList(query);
+    model_->setColumns({column});
+    LV_->horizontalHeader()->resizeSection(0, ui::twipsToPixels(widthTwips));
     model_->sort(0, Qt::AscendingOrder);
     model_->setCurrentRow(0);
 }

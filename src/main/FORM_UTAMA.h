@@ -17,9 +17,6 @@ class QProgressBar;
 class QTableView;
 class QTimer;
 
-namespace db {
-class RecordsetModel;
-}
 namespace ui {
 class ThemedButton;
 }
@@ -126,6 +123,8 @@ public:
     QString categoryCaption(core::DataCategory category) const override;
     QString typedUserName() const override { return panelText(2); }
     void showStatusNote(const QString& note) override;
+    void listOneColumn(const QString& query, const db::RecordsetModel::Column& column, int widthTwips) override;
+    void refreshList() override { cmRefresh_Click(); }
 
     // core::SettingsTarget
     QWidget* targetWindow() override { return this; }
@@ -157,6 +156,9 @@ private:
     // The list of `category` from its listing (or, passwords shown, its full) query on a newly
     // opened user connection: columns, widths, rows sorted by the first column as text.
     void listCategory(core::DataCategory category, bool passwordsShown);
+    // The data control on `query` on a newly opened user connection. Throws db::Error; the list
+    // is then empty.
+    void openList(const QString& query);
     // "Kestrana - " + the user's full name + " (" + the current category's caption + ")".
     void writeCategoryCaption();
     // Panels 3 and 4: the records of the data control and records times its fields.

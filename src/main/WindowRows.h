@@ -2,8 +2,8 @@
 
 namespace main_window {
 
-// The main window's row of the window hooks: the column view of the main list, which opens
-// nothing until it is part of the program.
+// The main window's row of the window hooks: a column view of the main list that opens nothing,
+// which the column views' library, installed after it, replaces.
 void installWindowRows();
 
 } // namespace main_window

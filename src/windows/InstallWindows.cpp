@@ -6,6 +6,7 @@
 #include "login/WindowRows.h"
 #include "main/WindowRows.h"
 #include "manage/ManageWindow.h"
+#include "views/WindowRows.h"
 
 namespace windows {
 
@@ -18,6 +19,7 @@ void installWindows(login::FormLogin& loginWindow)
     editors::installWindowRows();
     editors::personal::installWindowRows();
     manage::installWindowRows();
+    views::installWindowRows();
 }
 
 } // namespace windows

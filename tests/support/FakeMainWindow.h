@@ -20,6 +20,8 @@ public:
     QString typedName;
     QList<core::DataCategory> loads; // every category it was asked to list, in order
     QStringList notes;               // every status note, in order
+    QStringList oneColumnQueries;    // every one-column listing's query, in order
+    int refreshes = 0;
     // Runs at each load (a test makes it throw to fail the load).
     std::function<void(core::DataCategory)> onLoad;
 
@@ -38,6 +40,11 @@ public:
         category = c;
     }
     void showStatusNote(const QString& note) override { notes << note; }
+    void listOneColumn(const QString& query, const db::RecordsetModel::Column&, int) override
+    {
+        oneColumnQueries << query;
+    }
+    void refreshList() override { ++refreshes; }
 };
 
 // A host that "shows" a fake main window: what windows without an owner find as the main window.

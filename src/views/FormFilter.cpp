@@ -1,0 +1,230 @@
+#include "views/FormFilter.h"
+
+#include "core/CategoryColumnList.h"
+#include "core/CategoryListing.h"
+#include "core/Connections.h"
+#include "core/FormInternalDatabases.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainWindowPort.h"
+#include "core/WindowLooks.h"
+#include "db/Schema.h"
+#include "manage/FormManage.h"
+#include "manage/ManageGridModel.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace views {
+namespace {
+
+using ui::twipsToPixels;
+
+const ui::Caption kCaptions[] = {
+    {"LabelMode", {"Filter Dengan Mode :", "Mode of Filter :"}},
+    {"cekTutupForm", {"Tutup Setelah DiFilter", "Close window after Filtered"}},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+    {"cmOK", {"&OK", "&OK"}},
+};
+
+const char* const kModes[] = {
+    "Ascending / A to Z / Terurut Dari Awal",
+    "Descending / Z to A / Terurut Dari Akhir",
+    "Normal / No Filter /Tidak Ada Filter",
+};
+
+const ui::Phrase kCaptionStart = {"Filter Data (@", "Filter Of Data (@"};
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = 0xE0E0E0,
+    .size = {ui::Sizing::AtLeastDesign, 5025, 2040},
+    .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
+};
+
+ui::ThemedButton* commandButton(const char* name, const char* caption)
+{
+    auto* b = new ui::ThemedButton(QString::fromUtf8(caption));
+    b->setObjectName(QLatin1String(name));
+    b->setButtonStyle(3);
+    b->setBackColour(ui::fromBgr(0xBA9EA0));
+    b->setAutoDefault(false);
+    b->setMinimumSize(twipsToPixels(975), twipsToPixels(375));
+    return b;
+}
+
+QComboBox* pickList(const char* name)
+{
+    auto* list = new QComboBox;
+    list->setObjectName(QLatin1String(name));
+    list->setMinimumWidth(twipsToPixels(4815));
+    return list;
+}
+
+QLabel* heading(const char* name, QWidget* buddy)
+{
+    auto* label = new QLabel(QStringLiteral("label....."));
+    label->setObjectName(QLatin1String(name));
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The caption's separator between the user and the category: the birthdays and the web
+// accounts have a blank after it.
+QString separatorOf(core::DataCategory category)
+{
+    const bool blank = category == core::DataCategory::UlangTahun ||
+                       core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
+    return blank ? QStringLiteral("(# ") : QStringLiteral("(#");
+}
+
+} // namespace
+
+std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode mode, int position)
+{
+    const db::TableSchema* table = db::findTable(QLatin1String(core::categoryListing(category).table));
+    if (!table)
+        return std::nullopt;
+    const bool personal = core::categoryInfo(category).group == core::CategoryGroup::AkunDesktop;
+    if (mode == GridViewMode::Normal && personal)
+        return QStringLiteral("Select * From %1;").arg(table->name);
+    if (position < 0 || position >= table->columns.size())
+        return std::nullopt;
+    const QString& column = table->columns[position];
+    switch (mode) {
+    case GridViewMode::Ascending: return QStringLiteral("Select %1 From %2 Order by %1 asc;").arg(column, table->name);
+    case GridViewMode::Descending:
+        return QStringLiteral("Select %1 From %2 Order by %1 desc;").arg(column, table->name);
+    case GridViewMode::Normal: return QStringLiteral("Select %1 From %2").arg(column, table->name);
+    }
+    return std::nullopt;
+}
+
+void FormFilter::showOver(manage::FormManage& window)
+{
+    // The dialog is the manage window's child and goes with it: hidden by OK it keeps its
+    // choices for the next showing; a new manage window makes a new one.
+    static QPointer<FormFilter> dialog;
+    if (!dialog || dialog->isUnloaded()) {
+        dialog = new FormFilter(window);
+        core::centreOnScreen(dialog);
+    }
+    dialog->exec();
+}
+
+FormFilter::FormFilter(manage::FormManage& window) : QDialog(&window), manage_(window)
+{
+    setObjectName(QStringLiteral("FormFilter"));
+    setWindowTitle(QStringLiteral("Filter Data"));
+    setModal(true);
+    ui::frameWindow(this, kLook);
+
+    CMBFilterBerdasarkan_ = pickList("CMBFilterBerdasarkan");
+    cmbMode_ = pickList("cmbMode");
+    LabelFilter_ = heading("LabelFilter", CMBFilterBerdasarkan_);
+    QLabel* labelMode = heading("LabelMode", cmbMode_);
+    cekTutupForm_ = new QCheckBox(QStringLiteral("Tutup Setelah Disorot"));
+    cekTutupForm_->setObjectName(QStringLiteral("cekTutupForm"));
+    cekTutupForm_->setChecked(true);
+    auto* batal = commandButton("cmBatal", "&Batal");
+    auto* ok = commandButton("cmOK", "&OK");
+
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(90), twipsToPixels(105));
+    whole->setSpacing(twipsToPixels(30));
+    whole->addWidget(LabelFilter_);
+    whole->addWidget(CMBFilterBerdasarkan_);
+    whole->addSpacing(twipsToPixels(90));
+    whole->addWidget(labelMode);
+    whole->addWidget(cmbMode_);
+    whole->addSpacing(twipsToPixels(90));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cekTutupForm_);
+    bottom->addStretch();
+    bottom->addWidget(batal);
+    bottom->addWidget(ok);
+    whole->addLayout(bottom);
+
+    connect(ok, &QPushButton::clicked, this, &FormFilter::cmOK_Click);
+    connect(batal, &QPushButton::clicked, this, &FormFilter::cmBatal_Click);
+
+    AturKontrol();
+    PENGATURAN_WARNA();
+    ui::fixWindowSize(this, kLook);
+}
+
+void FormFilter::AturKontrol()
+{
+    const int language = core::UiLanguage();
+    core::MainWindowPort* main = manage_.mainWindow();
+    const auto category = main ? main->currentCategory() : std::nullopt;
+    if (category) {
+        const QString caption = manage_.categoryCaption(*category);
+        LabelFilter_->setText(QStringLiteral("Filter data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
+        setWindowTitle(kCaptionStart.in(language) + manage_.userName() + separatorOf(*category) + caption +
+                       QStringLiteral("))"));
+    }
+    // The category's columns by name, item i for column i of its table.
+    core::fillColumnList(*CMBFilterBerdasarkan_, category);
+    ui::applyCaptions(this, kCaptions, language);
+    cmbMode_->clear();
+    for (const char* mode : kModes)
+        cmbMode_->addItem(QString::fromUtf8(mode));
+    cmbMode_->setCurrentIndex(0);
+    // The Close command, always-on-top and the fonts come with the window's look.
+}
+
+void FormFilter::PENGATURAN_WARNA()
+{
+    core::Dress(this, kLook);
+}
+
+void FormFilter::cmOK_Click()
+{
+    core::MainWindowPort* main = manage_.mainWindow();
+    const auto category = main ? main->currentCategory() : std::nullopt;
+    const int mode = cmbMode_->currentIndex();
+    if (category && mode >= 0 && mode < int(std::size(kModes))) {
+        core::guarded(this, [&] {
+            db::Recordset& grid = manage_.AdodcMain();
+            manage::ManageGridModel* model = manage_.gridModel();
+            // Read-only while the view stands: its rows are no longer the table's records.
+            model->setLocked(true);
+            const auto query = gridViewQuery(*category, GridViewMode(mode), CMBFilterBerdasarkan_->currentIndex());
+            try {
+                grid.setConnection(core::UserConnection());
+                if (query)
+                    grid.open(*query);
+                else
+                    grid.refresh(); // the view it had, read again
+            } catch (...) {
+                model->setColumns({}); // the grid shows nothing it no longer has
+                throw;
+            }
+            model->setColumns({});
+            model->setCurrentRow(0);
+        });
+    }
+    manage_.setRecordCommandsEnabled(false);
+    if (cekTutupForm_->isChecked())
+        hide();
+}
+
+void FormFilter::cmBatal_Click()
+{
+    // The full grid again, as the grid's Refresh item gives it, then the dialog ends.
+    manage_.menuRefresh_Click();
+    unloaded_ = true;
+    hide();
+    deleteLater();
+}
+
+} // namespace views
