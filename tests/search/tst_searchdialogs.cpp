@@ -10,7 +10,6 @@
 #include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
 #include "main/FORM_UTAMA.h"
-#include "main/WindowRows.h"
 #include "manage/FormHasilPencarian.h"
 #include "manage/FormManage.h"
 #include "manage/ManageGridModel.h"
@@ -163,7 +162,6 @@ private slots:
     {
         env = std::make_unique<testsupport::TestEnvironment>();
         // As the program does.
-        main_window::installWindowRows();
         editors::installWindowRows();
         search::installWindowRows();
     }

@@ -7,7 +7,6 @@
 #include "core/WindowHooks.h"
 #include "db/Recordset.h"
 #include "main/FORM_UTAMA.h"
-#include "main/WindowRows.h"
 #include "manage/FormManage.h"
 #include "manage/ManageWindow.h"
 #include "support/LoggedInMainWindow.h"
@@ -110,7 +109,6 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        main_window::installWindowRows();
         manage::installWindowRows();
         views::installWindowRows();
     }
