@@ -3,6 +3,7 @@
 #include "core/FormMasukkanPassword.h"
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
+#include "export/WindowRows.h"
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
 #include "search/WindowRows.h"
@@ -20,6 +21,7 @@ void installWindows(login::FormLogin& loginWindow)
     manage::installWindowRows();
     search::installWindowRows();
     views::installWindowRows();
+    account_export::installWindowRows();
 }
 
 } // namespace windows
