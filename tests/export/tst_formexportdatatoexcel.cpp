@@ -13,6 +13,7 @@
 #include "ui/ThemedButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -393,7 +394,21 @@ private slots:
         login::FormBuatAkunBaru accountWindow;
         accountWindow.findChild<QLineEdit*>("TextNamaPengguna")->setText("budiman");
         env->expectBox(Icon::Exclamation, "");
+        // Should the item open its window anyway, this closes it, so the test fails instead of
+        // waiting under a modal window.
+        bool opened = false;
+        QTimer closeStray;
+        closeStray.setSingleShot(true);
+        QObject::connect(&closeStray, &QTimer::timeout, [&] {
+            if (auto* stray = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
+                stray->reject();
+            }
+        });
+        closeStray.start(0);
         accountWindow.findChild<QAction*>(item)->trigger(); // the password is missing
+        closeStray.stop();
+        QVERIFY(!opened);
         QVERIFY(!testsupport::topLevel<QDialog>(window));
 
         for (const auto& [name, text] : QList<QPair<const char*, QString>>{{"textPasswordBaru", "rahasia1"},
