@@ -39,7 +39,9 @@ int ShellOpen(const QString& pathOrAddress, int /*showCommand*/)
 
 void ShellOpenNormal(const QString& path)
 {
-    ShellOpen(path, 1);
+    // A folder opens in the file manager; anything else under ShellOpen's rule.
+    if (!platform::Launcher::openFolder(path))
+        ShellOpen(path, 1);
 }
 
 void RemoveCloseMenu(QWidget* window)

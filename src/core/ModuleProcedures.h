@@ -17,6 +17,7 @@ namespace core {
 // convention: above 32 on success. Only http, https and ftp addresses go to the browser;
 // anything else must be a local file or folder given by its full path.
 int ShellOpen(const QString& pathOrAddress, int showCommand = 1);
+// The same, and a folder given by its full path opens in the file manager.
 void ShellOpenNormal(const QString& path);
 
 // The window keeps no Close command (see ui::removeCloseCommand).

@@ -28,6 +28,8 @@ std::vector<std::pair<QString, bool>> hookStates()
     states.emplace_back(QStringLiteral("columnView"), bool(h.columnView));
     states.emplace_back(QStringLiteral("loginWindow"), bool(h.loginWindow));
     states.emplace_back(QStringLiteral("logOutBox"), bool(h.logOutBox));
+    states.emplace_back(QStringLiteral("summaryWindow"), bool(h.summaryWindow));
+    states.emplace_back(QStringLiteral("exportWindow"), bool(h.exportWindow));
     return states;
 }
 } // namespace

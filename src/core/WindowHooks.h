@@ -10,6 +10,9 @@
 
 class QDialog;
 
+namespace login {
+class FormBuatAkunBaru;
+}
 namespace manage {
 class FormManage;
 }
@@ -49,6 +52,10 @@ struct WindowHooks {
     std::function<void()> loginWindow;
     // Shows the log-out box and returns it.
     std::function<LogOutBox*()> logOutBox;
+    // The summary of the account being created, and its export under the caption the account
+    // window's command gives; both modal over the account window, reading its entries.
+    std::function<void(login::FormBuatAkunBaru& account)> summaryWindow;
+    std::function<void(login::FormBuatAkunBaru& account, const QString& caption)> exportWindow;
 };
 
 // The hooks the program installed; all empty at start and after resetSharedState().

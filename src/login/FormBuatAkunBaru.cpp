@@ -7,6 +7,7 @@
 #include "core/MakerWebsite.h"
 #include "core/ModuleProcedures.h"
 #include "core/TextFile.h"
+#include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
 #include "login/FormAgamaAnda.h"
 #include "login/FormPertanyaanRahasiaCustom.h"
@@ -398,8 +399,9 @@ void FormBuatAkunBaru::build()
     click("dcButton2", &FormBuatAkunBaru::dcButton2_Click);
     click("cmMenu", &FormBuatAkunBaru::cmMenu_Click);
     connect(saveToFile, &QAction::triggered, this, &FormBuatAkunBaru::menuSDKF_Click);
-    for (QAction* exportItem : {extract, toSheet, toWord})
-        connect(exportItem, &QAction::triggered, this, &FormBuatAkunBaru::menuExport_Click);
+    connect(extract, &QAction::triggered, this, &FormBuatAkunBaru::menuEDT_Click);
+    connect(toSheet, &QAction::triggered, this, &FormBuatAkunBaru::menuEDE_Click);
+    connect(toWord, &QAction::triggered, this, &FormBuatAkunBaru::menuEDW_Click);
     connect(help, &QAction::triggered, this, &FormBuatAkunBaru::menuPB_Click);
     connect(website, &QAction::triggered, this, &FormBuatAkunBaru::menuKW_Click);
 }
@@ -696,9 +698,22 @@ void FormBuatAkunBaru::menuSDKF_Click()
     });
 }
 
-void FormBuatAkunBaru::menuExport_Click()
+void FormBuatAkunBaru::menuEDT_Click()
 {
-    passesChecks(entry());
+    if (passesChecks(entry()) && core::windowHooks().summaryWindow)
+        core::windowHooks().summaryWindow(*this);
+}
+
+void FormBuatAkunBaru::menuEDE_Click()
+{
+    if (passesChecks(entry()) && core::windowHooks().exportWindow)
+        core::windowHooks().exportWindow(*this, QStringLiteral("Export Data >> Excel 2003"));
+}
+
+void FormBuatAkunBaru::menuEDW_Click()
+{
+    if (passesChecks(entry()) && core::windowHooks().exportWindow)
+        core::windowHooks().exportWindow(*this, QStringLiteral("Export Data >> Word 2003"));
 }
 
 void FormBuatAkunBaru::menuPB_Click()

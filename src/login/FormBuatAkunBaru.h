@@ -57,7 +57,11 @@ public:
     void dcButton2_Click();
     void cmMenu_Click();
     void menuSDKF_Click();
-    void menuExport_Click(); // menuEDT, menuEDE, menuEDW: the chain of checks, no more for now
+    // The chain of checks, then the summary window (menuEDT) or the export window captioned
+    // for a spreadsheet (menuEDE) or a word-processor file (menuEDW), modal over this window.
+    void menuEDT_Click();
+    void menuEDE_Click();
+    void menuEDW_Click();
     void menuPB_Click();
     void menuKW_Click();
 

@@ -1,18 +1,13 @@
 #include "manage/FormHasilPencarian.h"
 
 #include "core/Language.h"
-#include "core/ModuleProcedures.h"
-#include "core/TextFile.h"
+#include "core/ShownText.h"
 #include "core/WindowLooks.h"
-#include "db/Error.h"
-#include "platform/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QGridLayout>
 #include <QPlainTextEdit>
 
@@ -112,27 +107,12 @@ void FormHasilPencarian::setText(const QString& text)
 
 void FormHasilPencarian::cmSimpan_Click()
 {
-    if (text_.isEmpty()) {
-        platform::MessageBox::critical(this, QStringLiteral("Stop!"), QStringLiteral("Stop!"));
-        return;
-    }
-    const QString path = core::AskSavePath(this, QString(), lastPath_);
-    if (path.isEmpty())
-        return;
-    lastPath_ = path;
-    // The text may hold passwords: the file is the owner's alone, and appears whole or not at all.
-    QString reason;
-    if (!core::WriteTextFile(path, text_ + QStringLiteral("\r\n"), &reason))
-        core::ShowErrorBox(db::Error(reason), this);
+    core::SaveShownText(this, text_, lastPath_);
 }
 
 void FormHasilPencarian::cmSalin_Click()
 {
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
-    TextDitemukan_->setFocus();
-    TextDitemukan_->selectAll();
-    clipboard->setText(text_);
+    core::CopyShownText(TextDitemukan_, text_);
 }
 
 void FormHasilPencarian::cmTutup_Click()

@@ -119,6 +119,15 @@ bool Launcher::openPath(const QString& path)
     return !file.isEmpty() && launch(QUrl::fromLocalFile(file));
 }
 
+bool Launcher::openFolder(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QFileInfo info(path);
+    const QString folder = info.canonicalFilePath(); // "" when missing
+    return !folder.isEmpty() && QFileInfo(folder).isDir() && launch(QUrl::fromLocalFile(folder));
+}
+
 bool Launcher::openMail(const QString& address)
 {
     if (address.isEmpty())

@@ -21,6 +21,9 @@ public:
     // it a document the program writes or ships: an HTML page, plain text, a plain-text export
     // named .xls or .doc, a PDF or a picture. Everything else is refused.
     static bool openPath(const QString& path);
+    // Opens a folder in the file manager: an absolute path to an existing folder (a link is
+    // followed to it). Everything else is refused.
+    static bool openFolder(const QString& path);
     // Opens a new mail to `address`, whatever its form, as the path of a mailto: URL in which
     // every character that could add a header is escaped. Refused: an empty text, or one with
     // control characters (line breaks).

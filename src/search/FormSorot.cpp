@@ -99,6 +99,7 @@ FormSorot::FormSorot(manage::FormManage& window, QWidget* owner)
     cekTutupForm_ = new QCheckBox(QStringLiteral("Tutup Setelah Disorot"));
     cekTutupForm_->setObjectName(QStringLiteral("cekTutupForm"));
     cekTutupForm_->setChecked(true);
+    ui::makeStyledCheckBox(cekTutupForm_, 9.75);
     ui::ThemedButton* cancel = dialogButton("cmBatal", 735);
     ui::ThemedButton* ok = dialogButton("cmOK", 735);
     ok->setDefault(true);
@@ -149,10 +150,6 @@ void FormSorot::AturKontrol()
 void FormSorot::PENGATURAN_WARNA()
 {
     core::Dress(this, kLook);
-    // The check box keeps its design size.
-    QFont font = ui::programFont();
-    font.setPointSizeF(9.75);
-    cekTutupForm_->setFont(font);
 }
 
 FormSorot* FormSorot::kept()

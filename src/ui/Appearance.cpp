@@ -114,8 +114,9 @@ bool takesProgramFont(const QWidget* control, FontKinds kinds)
         return true;
     if (kinds != FontKinds::FiveKinds)
         return false;
-    return qobject_cast<const QComboBox*>(control) || qobject_cast<const QCheckBox*>(control) ||
-           isPlainTextBox(control);
+    if (qobject_cast<const QCheckBox*>(control))
+        return controlKind(control) != ControlKind::XPCheck;
+    return qobject_cast<const QComboBox*>(control) || isPlainTextBox(control);
 }
 
 // The program font in the weight and slant of the control's own font: the pass changes the
@@ -159,6 +160,14 @@ void setControlKind(QWidget* control, ControlKind kind)
 {
     if (control)
         control->setProperty(kKindProperty, int(kind));
+}
+
+void makeStyledCheckBox(QWidget* checkBox, qreal designPointSize)
+{
+    QFont font = programFont(0);
+    font.setPointSizeF(designPointSize);
+    checkBox->setFont(font);
+    setControlKind(checkBox, ControlKind::XPCheck);
 }
 
 ControlKind controlKind(const QWidget* control)

@@ -63,8 +63,11 @@ enum class ControlKind {
     Frame,   // a frame
     XPFrame, // a styled frame
     XPText,  // a styled field box
+    XPCheck, // a styled check box: the font pass leaves it alone, so it keeps its design face and size
 };
 void setControlKind(QWidget* control, ControlKind kind);
+// Makes a check box a styled one in the program font at its design size.
+void makeStyledCheckBox(QWidget* checkBox, qreal designPointSize);
 ControlKind controlKind(const QWidget* control);
 
 // Which controls a window's colour pass paints besides its themed buttons. A window kind that

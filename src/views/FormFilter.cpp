@@ -134,6 +134,7 @@ FormFilter::FormFilter(manage::FormManage& window) : QDialog(&window), manage_(w
     cekTutupForm_ = new QCheckBox(QStringLiteral("Tutup Setelah Disorot"));
     cekTutupForm_->setObjectName(QStringLiteral("cekTutupForm"));
     cekTutupForm_->setChecked(true);
+    ui::makeStyledCheckBox(cekTutupForm_, 9.75);
     auto* batal = commandButton("cmBatal", "&Batal");
     auto* ok = commandButton("cmOK", "&OK");
 

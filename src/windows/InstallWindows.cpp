@@ -3,8 +3,8 @@
 #include "core/FormMasukkanPassword.h"
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
+#include "export/WindowRows.h"
 #include "login/WindowRows.h"
-#include "main/WindowRows.h"
 #include "manage/ManageWindow.h"
 #include "search/WindowRows.h"
 #include "views/WindowRows.h"
@@ -16,13 +16,12 @@ void installWindows(login::FormLogin& loginWindow)
     // The settings window's "Set Internal Databases" asks for the password first.
     core::FormMasukkanPassword::install();
     login::installWindowRows(loginWindow);
-    // The stand-in editors first: an editor library replaces the rows it has editors for.
-    main_window::installWindowRows();
     editors::installWindowRows();
     editors::personal::installWindowRows();
     manage::installWindowRows();
     search::installWindowRows();
     views::installWindowRows();
+    account_export::installWindowRows();
 }
 
 } // namespace windows

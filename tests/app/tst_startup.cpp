@@ -79,30 +79,27 @@ private slots:
         QVERIFY(core::FormPengaturan::passwordGate());
     }
 
-    // Each category's row makes that category's editor: the ones the program has can take a
-    // record to edit, the others are stand-ins.
+    // Each category's row makes that category's editor, which takes a record to edit.
     void eachCategoryGetsItsOwnEditor_data()
     {
         QTest::addColumn<core::DataCategory>("category");
         QTest::addColumn<QString>("editor");
-        QTest::addColumn<bool>("edits");
         using C = core::DataCategory;
-        QTest::newRow("identity") << C::IdentitasPribadi << "Form_IDENTITAS_PRIBADI" << false;
-        QTest::newRow("address book") << C::BukuAlamat << "Form_BUKU_ALAMAT" << true;
-        QTest::newRow("birthday") << C::UlangTahun << "Form_ULANG_TAHUN" << true;
-        QTest::newRow("agenda") << C::Agenda << "Form_AGENDA" << true;
-        QTest::newRow("software") << C::RegistrasiSoftware << "Form_REGISTRASI_SOFTWARE" << false;
-        QTest::newRow("social") << C::JejaringSosial << "Form_JEJARING_SOSIAL" << true;
-        QTest::newRow("mail") << C::ElectronicMail << "Form_ELECTRONIC_MAIL" << true;
-        QTest::newRow("forum") << C::ForumInternet << "Form_FORUM_INTERNET" << true;
-        QTest::newRow("ftp") << C::FTP << "Form_FTP" << true;
-        QTest::newRow("blog") << C::Blogging << "Form_BLOGGING_WEBSITE" << true;
+        QTest::newRow("identity") << C::IdentitasPribadi << "Form_IDENTITAS_PRIBADI";
+        QTest::newRow("address book") << C::BukuAlamat << "Form_BUKU_ALAMAT";
+        QTest::newRow("birthday") << C::UlangTahun << "Form_ULANG_TAHUN";
+        QTest::newRow("agenda") << C::Agenda << "Form_AGENDA";
+        QTest::newRow("software") << C::RegistrasiSoftware << "Form_REGISTRASI_SOFTWARE";
+        QTest::newRow("social") << C::JejaringSosial << "Form_JEJARING_SOSIAL";
+        QTest::newRow("mail") << C::ElectronicMail << "Form_ELECTRONIC_MAIL";
+        QTest::newRow("forum") << C::ForumInternet << "Form_FORUM_INTERNET";
+        QTest::newRow("ftp") << C::FTP << "Form_FTP";
+        QTest::newRow("blog") << C::Blogging << "Form_BLOGGING_WEBSITE";
     }
     void eachCategoryGetsItsOwnEditor()
     {
         QFETCH(core::DataCategory, category);
         QFETCH(QString, editor);
-        QFETCH(bool, edits);
         env->createAccount("budiman", "rahasia-1");
         QVERIFY(env->logIn("budiman", "rahasia-1"));
         login::FormLogin w;
@@ -112,7 +109,7 @@ private slots:
         QVERIFY(made);
         QCOMPARE(made->objectName(), editor);
         QCOMPARE(made->parentWidget(), &owner);
-        QCOMPARE(core::RecordEditorUpdate::of(made.get()) != nullptr, edits);
+        QVERIFY(core::RecordEditorUpdate::of(made.get()));
     }
 
     void aWrongPasswordOpensNothing()

@@ -1014,6 +1014,8 @@ private slots:
         QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << "Birthday.html";
         QTest::newRow("agenda id") << DataCategory::Agenda << 0 << "Agenda.html";
         QTest::newRow("agenda en") << DataCategory::Agenda << 1 << "Agenda1.html";
+        QTest::newRow("software id") << DataCategory::RegistrasiSoftware << 0 << "SerialSoftware.html";
+        QTest::newRow("software en") << DataCategory::RegistrasiSoftware << 1 << "SoftwareRegistration.html";
     }
     void helpOpensTheEditorsPage()
     {
@@ -1050,6 +1052,7 @@ private slots:
         QTest::addColumn<bool>("listsInProgramFont");
         QTest::newRow("address book") << DataCategory::BukuAlamat << false;
         QTest::newRow("birthday") << DataCategory::UlangTahun << true;
+        QTest::newRow("software") << DataCategory::RegistrasiSoftware << true;
     }
     void theFontPass()
     {

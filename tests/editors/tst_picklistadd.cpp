@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "editors/base/PickListAddDialog.h"
+#include "support/PickLists.h"
 #include "support/ReadOnlyDatabase.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
@@ -81,12 +82,7 @@ void setLanguage(int language)
 
 QStringList entries(core::LookupTable::Id table)
 {
-    db::Database login;
-    login.open(db::loginDatabasePath());
-    QStringList out;
-    for (const core::LookupTable::Entry& e : core::LookupTable::of(table).entries(login))
-        out << e.text;
-    return out;
+    return testsupport::pickListEntries(table);
 }
 
 void refuseInserts(const QString& table)
@@ -246,7 +242,7 @@ private slots:
         } else {
             QVERIFY(dialog->isVisible());
             QCOMPARE(dialog->entryBox()->text(), text);
-            QCOMPARE(dialog->entryBox()->hasFocus(), focusInBox);
+            QCOMPARE(dialog->focusWidget() == dialog->entryBox(), focusInBox);
             QVERIFY(appended.isEmpty());
             QCOMPARE(entries(def.table), before);
         }

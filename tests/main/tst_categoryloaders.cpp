@@ -13,8 +13,8 @@
 #include "db/RecordsetModel.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
-#include "main/WindowRows.h"
 #include "platform/SingleInstance.h"
+#include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/ModelRows.h"
 #include "support/TestEnvironment.h"
@@ -155,7 +155,7 @@ private slots:
     void init()
     {
         env_ = std::make_unique<TestEnvironment>();
-        main_window::installWindowRows(); // the stand-in editors the New items open
+        testsupport::installEditorRows(); // the editors the New items open
     }
     void cleanup()
     {

@@ -8,8 +8,8 @@
 #include "core/WindowHooks.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
-#include "main/WindowRows.h"
 #include "platform/SingleInstance.h"
+#include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 
@@ -57,7 +57,7 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        main_window::installWindowRows();
+        testsupport::installEditorRows();
     }
     void cleanup()
     {
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(int(history().size()), before);
     }
 
-    // An editor library replaces a category's stand-in; the command then opens its editor.
+    // The category's row of the window hooks decides what the command opens.
     void anInstalledEditorIsUsed()
     {
         FORM_UTAMA* w = mainWindow(1);

@@ -13,7 +13,6 @@
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "main/FORM_UTAMA.h"
-#include "main/WindowRows.h"
 #include "manage/FormManage.h"
 #include "manage/ManageGridModel.h"
 #include "manage/ManageWindow.h"
@@ -136,7 +135,6 @@ private slots:
     {
         env = std::make_unique<testsupport::TestEnvironment>();
         // As the program does.
-        main_window::installWindowRows();
         editors::installWindowRows();
         editors::personal::installWindowRows();
     }
@@ -751,9 +749,8 @@ private slots:
         QCOMPARE(cell(w, 2, 0), QString("Nama_Server-b"));
         QCOMPARE(env->pendingModalSteps(), 0);
 
-        // A category whose editor does not exist yet (its stand-in): Edit opens nothing and says
-        // nothing.
-        main_window::installWindowRows();
+        // A category whose row makes no editor: Edit opens nothing and says nothing.
+        core::windowHooks().editors[std::size_t(DataCategory::ElectronicMail)] = nullptr;
         w.cmEdit_Click();
         QVERIFY(env->boxes().isEmpty());
     }
@@ -1002,6 +999,9 @@ private slots:
         QTest::newRow("birthday id") << DataCategory::UlangTahun << 0 << "Form_ULANG_TAHUN"
                                      << "Edit Data - Ulang Tahun [@budiman(#Ulang Tahun)]"
                                      << "&Perbarui";
+        QTest::newRow("software en") << DataCategory::RegistrasiSoftware << 1 << "Form_REGISTRASI_SOFTWARE"
+                                     << "Edit Data - Software Serial [@budiman(#Software Serial)]"
+                                     << "&Update";
     }
     void editThroughTheEditor()
     {
@@ -1033,8 +1033,7 @@ private slots:
             seenTitle = e->windowTitle();
             seenUpdate = e->findChild<QPushButton*>("cmSimpan")->text();
             owner = e->parentWidget();
-            for (int i = 0; i < e->rowCount(); ++i)
-                seenBoxes << e->textBox(i)->text();
+            seenBoxes = e->record();
             e->textBox(0)->setText("zz-edited");
             e->findChild<QPushButton*>("cmSimpan")->click();
         });

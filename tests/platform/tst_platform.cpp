@@ -79,6 +79,27 @@ void makeOpenTargets(const QString& folder)
     QVERIFY(QFile::link(folder + "/missing.html", folder + "/link-to-nothing.html"));
 }
 
+// The open targets, made in `folder`, which stays the current folder (where a relative path
+// would find them) while the object lives.
+class OpenTargets {
+public:
+    explicit OpenTargets(const QString& folder) : folder_(folder), oldCurrent_(QDir::currentPath())
+    {
+        makeOpenTargets(folder);
+        QVERIFY(QDir::setCurrent(folder));
+    }
+    ~OpenTargets() { QDir::setCurrent(oldCurrent_); }
+    OpenTargets(const OpenTargets&) = delete;
+    OpenTargets& operator=(const OpenTargets&) = delete;
+
+    // A row's name: in the folder, or after "rel:" as a relative path.
+    QString path(const QString& name) const { return name.startsWith("rel:") ? name.mid(4) : folder_ + "/" + name; }
+
+private:
+    QString folder_;
+    QString oldCurrent_;
+};
+
 // Sets an environment variable for one scope.
 class ScopedEnv {
 public:
@@ -118,6 +139,8 @@ private slots:
     void openUrlTakesOnlyWebAddresses();
     void openPathTakesOnlyDocuments_data();
     void openPathTakesOnlyDocuments();
+    void openFolderTakesOnlyFolders_data();
+    void openFolderTakesOnlyFolders();
     void openMailBuildsTheAddress_data();
     void openMailBuildsTheAddress();
     void candidatesFor_data();
@@ -262,17 +285,54 @@ void TestPlatform::openPathTakesOnlyDocuments()
     QFETCH(QString, name);
     QFETCH(QString, opens);
     const QString folder = env_->dataRoot();
-    makeOpenTargets(folder);
-    const QString path = name.startsWith("rel:") ? name.mid(4) : folder + "/" + name;
-    const QString oldCurrent = QDir::currentPath();
-    const auto restore = qScopeGuard([&] { QDir::setCurrent(oldCurrent); });
-    QVERIFY(QDir::setCurrent(folder)); // a relative path would find the file here
+    const OpenTargets targets(folder);
+    const QString path = targets.path(name);
 
     QCOMPARE(Launcher::openPath(path), !opens.isEmpty());
     QCOMPARE(env_->launches().size(), opens.isEmpty() ? 0 : 1);
     if (!opens.isEmpty())
         QCOMPARE(QFileInfo(QUrl(env_->launches()[0].target).toLocalFile()).canonicalFilePath(),
                  QFileInfo(folder + "/" + opens).canonicalFilePath());
+}
+
+void TestPlatform::openFolderTakesOnlyFolders_data()
+{
+    QTest::addColumn<QString>("name");  // in the sandbox; "rel:" = the name as a relative path
+    QTest::addColumn<QString>("opens"); // the folder handed on; "" = refused
+    QTest::newRow("folder") << "folder.html"
+                            << "folder.html";
+    QTest::newRow("link to a folder") << "link-to-folder"
+                                      << "folder.html";
+    QTest::newRow("the sandbox itself, with its separator") << "/"
+                                                            << ".";
+    QTest::newRow("a document") << "page.html"
+                                << "";
+    QTest::newRow("a program") << "tool"
+                               << "";
+    QTest::newRow("a launcher") << "run.desktop"
+                                << "";
+    QTest::newRow("link to a program") << "link-to-tool.html"
+                                       << "";
+    QTest::newRow("missing") << "missing"
+                             << "";
+    QTest::newRow("relative path") << "rel:folder.html"
+                                   << "";
+    QTest::newRow("empty") << "rel:"
+                           << "";
+}
+
+void TestPlatform::openFolderTakesOnlyFolders()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, opens);
+    const QString folder = env_->dataRoot();
+    const OpenTargets targets(folder);
+    const QString path = targets.path(name);
+
+    QCOMPARE(Launcher::openFolder(path), !opens.isEmpty());
+    QCOMPARE(env_->launches().size(), opens.isEmpty() ? 0 : 1);
+    if (!opens.isEmpty())
+        QCOMPARE(QUrl(env_->launches()[0].target).toLocalFile(), QFileInfo(folder + "/" + opens).canonicalFilePath());
 }
 
 void TestPlatform::openMailBuildsTheAddress_data()

@@ -10,7 +10,6 @@
 #include "db/Recordset.h"
 #include "editors/accounts/AccountEditors.h"
 #include "main/FORM_UTAMA.h"
-#include "main/WindowRows.h"
 #include "manage/FormHasilPencarian.h"
 #include "manage/FormManage.h"
 #include "manage/ManageGridModel.h"
@@ -163,7 +162,6 @@ private slots:
     {
         env = std::make_unique<testsupport::TestEnvironment>();
         // As the program does.
-        main_window::installWindowRows();
         editors::installWindowRows();
         search::installWindowRows();
     }
@@ -226,6 +224,7 @@ private slots:
                               "Normal / No Sort /Tidak Ada Sorot"}));
         QCOMPARE(d.cmbMode()->currentIndex(), 0);
         QVERIFY(d.cekTutupForm()->isChecked());
+        QCOMPARE(d.cekTutupForm()->font().pointSizeF(), 9.75); // not the font pass's 11
     }
 
     // Both dialogs show their captions whole in both languages, for the longest category name.

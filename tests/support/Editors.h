@@ -14,4 +14,11 @@ inline editors::RecordEditor* makeEditor(core::DataCategory category, QWidget* o
     return editors::personal::makeEditor(category, owner);
 }
 
+// The rows of the window hooks that make each category's editor, as the program installs them.
+inline void installEditorRows()
+{
+    editors::installWindowRows();
+    editors::personal::installWindowRows();
+}
+
 } // namespace testsupport

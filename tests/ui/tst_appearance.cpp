@@ -60,6 +60,7 @@ struct Fixture {
     QGroupBox* frame = new QGroupBox("Frame", &window);
     QGroupBox* xpFrame = new QGroupBox("XPFrame", &window);
     QCheckBox* checkBox = new QCheckBox("cek", frame);
+    QCheckBox* styledCheckBox = new QCheckBox("cekStyled", frame);
     QLabel* label = new QLabel("Label", xpFrame);
     ui::ThemedButton* button = new ui::ThemedButton("cmOK", frame);
     QTabWidget* tabs = new QTabWidget(&window);
@@ -82,6 +83,7 @@ struct Fixture {
             layout->addWidget(w);
         ui::setControlKind(xpFrame, ui::ControlKind::XPFrame);
         ui::setControlKind(styledFieldBox, ui::ControlKind::XPText);
+        ui::setControlKind(styledCheckBox, ui::ControlKind::XPCheck);
         combo->setEditable(true); // its own line edit is part of the combo
         tabs->addTab(new QWidget, "Umum");
         tabs->addTab(new QWidget, "System");
@@ -92,6 +94,7 @@ struct Fixture {
         } names[] = {{frame, "Frame1"},
                      {xpFrame, "XPFrame1"},
                      {checkBox, "cekGarisGrid"},
+                     {styledCheckBox, "cekTutupForm"},
                      {label, "Label1"},
                      {button, "cmOK"},
                      {tabs, "XTab1"},
@@ -573,7 +576,7 @@ void TestAppearance::fontPass()
     QFETCH(bool, styledFieldBoxFamily);
     Fixture f;
     const QFont design("DejaVu Serif", 8);
-    const QStringList neverTouched = {"cmPlain", "spinJumlah", "XTab1", "Frame1", "XPFrame1"};
+    const QStringList neverTouched = {"cmPlain", "spinJumlah", "XTab1", "Frame1", "XPFrame1", "cekTutupForm"};
 
     ui::applyFonts(&f.window, ui::FontKinds(kinds));
 

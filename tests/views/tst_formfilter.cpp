@@ -7,7 +7,6 @@
 #include "core/WindowHooks.h"
 #include "db/Recordset.h"
 #include "main/FORM_UTAMA.h"
-#include "main/WindowRows.h"
 #include "manage/FormManage.h"
 #include "manage/ManageWindow.h"
 #include "support/LoggedInMainWindow.h"
@@ -110,7 +109,6 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        main_window::installWindowRows();
         manage::installWindowRows();
         views::installWindowRows();
     }
@@ -181,6 +179,7 @@ private slots:
                               "Normal / No Filter /Tidak Ada Filter"}));
         QCOMPARE(child<QComboBox>(d, "cmbMode")->currentIndex(), 0);
         QVERIFY(child<QCheckBox>(d, "cekTutupForm")->isChecked());
+        QCOMPARE(child<QCheckBox>(d, "cekTutupForm")->font().pointSizeF(), 9.75); // not the font pass's 11
         const char* const mode[] = {"Filter Dengan Mode :", "Mode of Filter :"};
         const char* const close[] = {"Tutup Setelah DiFilter", "Close window after Filtered"};
         const char* const cancel[] = {"&Batal", "&Cancel"};

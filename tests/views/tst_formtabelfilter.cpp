@@ -7,7 +7,6 @@
 #include "core/WindowHooks.h"
 #include "db/Recordset.h"
 #include "main/FORM_UTAMA.h"
-#include "main/WindowRows.h"
 #include "platform/MessageBox.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/MarkedRows.h"
@@ -113,7 +112,6 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        main_window::installWindowRows();
         views::installWindowRows();
     }
     void cleanup()

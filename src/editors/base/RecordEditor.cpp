@@ -348,6 +348,7 @@ void RecordEditor::buildBox(int i, RowControls& c, int rowHeight)
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(twipsToPixels(30));
         c.text = textBox(c.box, row.box);
+        c.box->setFocusProxy(c.text); // the row's focus is its place box
         c.text->setFixedHeight(rowHeight);
         line->addWidget(c.text, 1);
         const char* parts[] = {"cmbTanggal", "cmbBulan", "cmbTahun"};

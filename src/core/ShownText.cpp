@@ -1,0 +1,39 @@
+#include "core/ShownText.h"
+
+#include "core/ModuleProcedures.h"
+#include "core/TextFile.h"
+#include "db/Error.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+
+namespace core {
+
+void SaveShownText(QWidget* parent, const QString& text, QString& lastPath)
+{
+    if (text.isEmpty()) {
+        platform::MessageBox::critical(parent, QStringLiteral("Stop!"), QStringLiteral("Stop!"));
+        return;
+    }
+    const QString path = AskSavePath(parent, QString(), lastPath);
+    if (path.isEmpty())
+        return;
+    lastPath = path;
+    // The text may hold passwords: the file is the owner's alone, and appears whole or not at all.
+    QString reason;
+    if (!WriteTextFile(path, text + QStringLiteral("\r\n"), &reason))
+        ShowErrorBox(db::Error(reason), parent);
+}
+
+void CopyShownText(QPlainTextEdit* box, const QString& text)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    box->setFocus();
+    box->selectAll();
+    clipboard->setText(text);
+}
+
+} // namespace core

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace core {
+
+// The save command of a window that shows a text: the "Stop!" box for an empty text; otherwise
+// the save dialog, starting from `lastPath` (which then holds the chosen file), and the file
+// replaced whole by the text and one CR LF, readable by the owner only. Cancel writes nothing; a
+// file that cannot be written is reported over `parent`.
+void SaveShownText(QWidget* parent, const QString& text, QString& lastPath);
+
+// The copy command of such a window: `text` replaces the clipboard, and the box that shows it
+// takes the focus with all of it selected.
+void CopyShownText(QPlainTextEdit* box, const QString& text);
+
+} // namespace core

@@ -1,0 +1,231 @@
+#include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
+
+#include "core/Connections.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "editors/personal/FormTambahCMBPada_RegistrasiSoftware.h"
+#include "editors/personal/PersonalFrame.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <memory>
+
+namespace editors {
+namespace {
+
+using Id = core::LookupTable::Id;
+
+// The pick-list rows' copy and clear buttons exist but do nothing.
+const FieldRow kRows[] = {
+    {.box = "textNamaSoftware",
+     .label = "Label1",
+     .caption = {"Nama Software", "Software Name"},
+     .hint = {"(Contoh : Veltrano Kestrana)...", "(e.g : Veltrano Kestrana)..."},
+     .required = {"Silahkan isi Nama Software!", "Please write the Software Name!"},
+     .column = 0,
+     .list = "cmbDataLalu1",
+     .copy = "cmSalin(0)",
+     .clear = "cmHapus(0)"},
+    {.kind = RowKind::PickList,
+     .box = "cmbKategori",
+     .label = "Label2",
+     .caption = {"Kategori", "Category"},
+     .required = {"Silahkan pili kategori software!", "Please write software categories!"},
+     .column = 1,
+     .copy = "cmSalin(1)",
+     .clear = "cmHapus(1)",
+     .tool = RowTool::Own,
+     .toolName = "cmTambahKategori",
+     .toolCaption = {"+", "+"},
+     .buttonsEnabled = false},
+    {.box = "TextDeveloper",
+     .label = "Label3",
+     .caption = {"Developer", "Developer"},
+     .hint = {"(Nama Perusahaan/Orang pembuat soft)...", "(Software developer)..."},
+     .required = {"Silahkan isi nama developer pembuat sofwtare!", "Please write the developer name!"},
+     .column = 2,
+     .list = "cmbDataLalu3",
+     .copy = "cmSalin(2)",
+     .clear = "cmHapus(2)"},
+    {.box = "TextUsername",
+     .label = "Label4",
+     .caption = {"UserName", "UserName"},
+     .hint = {"(Username anda pada registrasi soft)...", "(Your username at register the software)..."},
+     .required = {"Silahkan isi username anda!", "Please write the username!"},
+     .column = 3,
+     .list = "cmbDataLalu4",
+     .copy = "cmSalin(3)",
+     .clear = "cmHapus(3)"},
+    {.box = "TextSerialKey",
+     .label = "Label5",
+     .caption = {"Serial/Key", "Serial/Key"},
+     .hint = {"(Nomor serial/key saat anda registrasi soft)...", "(your serial or key as register the soft)..."},
+     .required = {"Silahkan isi serial atau key saat anda registrasi software!",
+                  "Please write the serial or key at register the software!"},
+     .column = 4,
+     .list = "cmbDataLalu5",
+     .copy = "cmSalin(4)",
+     .clear = "cmHapus(4)"},
+    {.kind = RowKind::PickList,
+     .box = "cmbJenisLisensi",
+     .label = "Label6",
+     .caption = {"Jenis Lisensi", "License"},
+     .required = {"Silahkan pilih jenis lisensi dari software!", "Please choose the license of software!"},
+     .column = 5,
+     .copy = "cmSalin(5)",
+     .clear = "cmHapus(5)",
+     .tool = RowTool::Own,
+     .toolName = "cmTambahJenisLisensi",
+     .toolCaption = {"+", "+"},
+     .buttonsEnabled = false},
+    {.box = "textKeterangan",
+     .label = "Label7",
+     .caption = {"Keterangan", "Decsription"},
+     .hint = {"(Tambahkan keterangan lain)...", "(Add the other description)..."},
+     .required = {"Silahkan isi keterangan tambahan (jika ada)", "Please write the other descriptions"},
+     .column = 6,
+     .list = "cmbDataLalu7",
+     .copy = "cmSalin(6)",
+     .clear = "cmHapus(6)"},
+};
+
+constexpr ui::Phrase kHelp[] = {{"SerialSoftware.html", "SoftwareRegistration.html"}};
+
+const ui::Phrase kCategoryPlaceholder{"(Pilih Kategori)...", "(Choose Category)..."};
+const ui::Phrase kLicencePlaceholder{"(Pilih Jenis Lisensi)...", "(Choose License)..."};
+
+} // namespace
+
+const EditorDefinition& softwareRegistrationEditor()
+{
+    static const EditorDefinition definition{
+        .category = core::DataCategory::RegistrasiSoftware,
+        .windowName = "Form_REGISTRASI_SOFTWARE",
+        .look = personalEditorLook(kHelp, ui::FontKinds::FiveKinds),
+        .rows = kRows,
+        .policy = personalDataPolicy({{"Nama Software", "software Name?"},
+                                      {"Nama Softwae belum terisi, yakin ingin mem-verifikasi?",
+                                       "Software Name is Empty!, Are you sure to Verify entry?"}}),
+        .boxWidthTwips = 3135,
+        .designBanner = "image/BannerRegistrasiSoftware_ID.bmp",
+    };
+    return definition;
+}
+
+Form_REGISTRASI_SOFTWARE::Form_REGISTRASI_SOFTWARE(QWidget* owner) : RecordEditor(softwareRegistrationEditor(), owner)
+{
+    // Item 0 is never a choice while the table has an entry, whoever chose it.
+    for (int row : {kCategoryRow, kLicenceRow})
+        connect(pickList(row), &QComboBox::currentIndexChanged, this, [this, row](int item) {
+            if (item == 0)
+                leavePlaceholder(row);
+        });
+    // The load ran the base's reset; the pick-lists are read now that this editor exists.
+    KosongkanTextBox();
+}
+
+core::LookupTable::Id Form_REGISTRASI_SOFTWARE::tableOf(int pickRow)
+{
+    return pickRow == kLicenceRow ? Id::tbJenisLisensi : Id::tbKategoriSoftware;
+}
+
+void Form_REGISTRASI_SOFTWARE::IsiCMBKategori()
+{
+    fillPickList(kCategoryRow);
+}
+
+void Form_REGISTRASI_SOFTWARE::IsiCMBJenisLisensi()
+{
+    fillPickList(kLicenceRow);
+}
+
+void Form_REGISTRASI_SOFTWARE::fillPickList(int row)
+{
+    QComboBox* list = pickList(row);
+    {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItem((row == kLicenceRow ? kLicencePlaceholder : kCategoryPlaceholder).in(core::UiLanguage()));
+        // A login database that cannot be read leaves the placeholder alone, which the save's
+        // check then refuses.
+        core::guarded(this, [&] {
+            core::OpenLoginDatabase();
+            for (const core::LookupTable::Entry& entry :
+                 core::LookupTable::of(tableOf(row)).entries(core::LoginConnection()))
+                list->addItem(entry.text);
+        });
+        list->setCurrentIndex(0);
+    }
+    leavePlaceholder(row);
+}
+
+void Form_REGISTRASI_SOFTWARE::leavePlaceholder(int row)
+{
+    QComboBox* list = pickList(row);
+    if (list->currentIndex() == 0 && list->count() > 1)
+        list->setCurrentIndex(1);
+}
+
+int Form_REGISTRASI_SOFTWARE::entryIndex(int row, const QString& text) const
+{
+    const QComboBox* list = pickList(row);
+    for (int item = 1; item < list->count(); ++item)
+        if (list->itemText(item) == text)
+            return item;
+    return -1;
+}
+
+void Form_REGISTRASI_SOFTWARE::refillAndChoose(int pickRow, const QString& text)
+{
+    fillPickList(pickRow);
+    if (const int item = entryIndex(pickRow, text); item > 0)
+        pickList(pickRow)->setCurrentIndex(item);
+}
+
+bool Form_REGISTRASI_SOFTWARE::isMissing(int row) const
+{
+    if (row == kCategoryRow || row == kLicenceRow)
+        return pickList(row)->currentIndex() <= 0;
+    return RecordEditor::isMissing(row);
+}
+
+void Form_REGISTRASI_SOFTWARE::afterVerify(bool /*asked*/)
+{
+    // Both lists on their entry "-"; a list without one keeps its choice.
+    for (int row : {kCategoryRow, kLicenceRow})
+        if (const int item = entryIndex(row, QStringLiteral("-")); item > 0)
+            pickList(row)->setCurrentIndex(item);
+}
+
+void Form_REGISTRASI_SOFTWARE::resetInputs()
+{
+    RecordEditor::resetInputs();
+    IsiCMBKategori();
+    IsiCMBJenisLisensi();
+}
+
+void Form_REGISTRASI_SOFTWARE::toControls(const QStringList& values)
+{
+    RecordEditor::toControls(values);
+    // A stored entry that its pick-list no longer holds is offered all the same, so that the
+    // record is shown as it is and an unchanged save writes it back.
+    for (int row : {kCategoryRow, kLicenceRow}) {
+        const QString stored = values.value(rowDefinition(row).column);
+        int item = entryIndex(row, stored);
+        if (item < 0) {
+            pickList(row)->addItem(stored);
+            item = pickList(row)->count() - 1;
+        }
+        pickList(row)->setCurrentIndex(item);
+    }
+}
+
+void Form_REGISTRASI_SOFTWARE::runTool(int row)
+{
+    core::guarded(this, [&] {
+        const std::unique_ptr<PickListAddDialog> dialog(makeSoftwareAddDialog(*this, row));
+        dialog->exec();
+    });
+}
+
+} // namespace editors

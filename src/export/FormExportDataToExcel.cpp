@@ -1,0 +1,254 @@
+#include "export/FormExportDataToExcel.h"
+
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/ModuleProcedures.h"
+#include "core/TextFile.h"
+#include "core/WindowLooks.h"
+#include "db/Error.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "ui/AccentFrame.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace account_export {
+namespace {
+
+using ui::twipsToPixels;
+
+constexpr quint32 kWindowColour = 0xE0E0E0;
+constexpr quint32 kButtonColour = 0xBA9EA0;
+constexpr int kButtonStyle = 3;
+constexpr quint32 kHintColour = 0xC0C0C0;
+constexpr quint32 kFrameCaptionColour = 0xFF0000;
+
+// The folder box's hint until a folder is chosen; the export refuses either language's.
+constexpr ui::Phrase kLocationHint{"Klik tombol 'Jelajahi...'", "Click 'Browse...'"};
+
+const ui::Caption kCaptions[] = {
+    {"Label2", {"Nama File", "File Name"}},
+    {"Label1", {"Lokasi/Path", "Location/Path"}},
+    {"cekBukaFile", {"Buka File setelah Ekspor", "Open File after Export"}},
+    {"cekBukaFolder", {"Buka Folder setelah Ekspor", "Open Folder after Export"}},
+    {"cmBrowse", {"Jelajahi...", "Browse..."}},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+    {"Frame1", {"Pilihan", "Options"}},
+};
+
+// The two captions the opening commands give, each with the extension it chooses.
+struct Mode {
+    const char* caption;
+    const char* extension;
+};
+constexpr Mode kModes[] = {
+    {"Export Data >> Excel 2003", ".xls"},
+    {"Export Data >> Word 2003", ".doc"},
+};
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::AtLeastDesign, 6615, 2400},
+    .colouredKinds = ui::ColourWindow | ui::ColourFrames | ui::ColourCheckBoxes,
+};
+
+QFont arial(double points, bool italic = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setItalic(italic);
+    return font;
+}
+
+void setTextColour(QLineEdit* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, colour);
+    box->setPalette(palette);
+}
+
+template <class T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+FormExportDataToExcel::FormExportDataToExcel(AccountReader read, const QString& caption, QWidget* owner)
+    : QDialog(owner), read_(std::move(read))
+{
+    setObjectName(QStringLiteral("FormExportDataToExcel"));
+    ui::frameWindow(this, kLook);
+    setModal(true);
+    setFont(arial(9.75));
+
+    textNamaFile_ = named(new QLineEdit, "textNamaFile");
+    TextLokasi_ = named(new QLineEdit, "TextLokasi");
+    for (QLineEdit* box : {textNamaFile_, TextLokasi_}) {
+        box->setFont(arial(9));
+        box->setFixedHeight(twipsToPixels(345));
+        ui::setControlKind(box, ui::ControlKind::XPText);
+    }
+    textNamaFile_->setFixedWidth(twipsToPixels(2175));
+    TextLokasi_->setFixedWidth(twipsToPixels(3375));
+
+    auto* frame = named(new ui::AccentFrame, "Frame1");
+    frame->setCaptionColour(ui::fromBgr(kFrameCaptionColour));
+    frame->setFont(arial(9, true));
+    cekBukaFile_ = named(new QCheckBox, "cekBukaFile");
+    cekBukaFolder_ = named(new QCheckBox, "cekBukaFolder");
+    auto* options = new QVBoxLayout(frame);
+    options->addWidget(cekBukaFile_);
+    options->addWidget(cekBukaFolder_);
+    for (QCheckBox* check : {cekBukaFile_, cekBukaFolder_})
+        check->setFont(arial(9));
+
+    const auto button = [](const char* name, const char* text) {
+        auto* b = named(new ui::ThemedButton(QString::fromUtf8(text)), name);
+        b->setButtonStyle(kButtonStyle);
+        b->setBackColour(ui::fromBgr(kButtonColour));
+        b->setFixedSize(twipsToPixels(1215), twipsToPixels(345));
+        return b;
+    };
+    ui::ThemedButton* cmBrowse = button("cmBrowse", "Jelajahi...");
+    ui::ThemedButton* cmBatal = button("cmBatal", "&Batal");
+    ui::ThemedButton* cmExport = button("cmExport", "&Export...");
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
+    grid->setVerticalSpacing(twipsToPixels(15));
+    grid->setColumnMinimumWidth(0, twipsToPixels(1560 - 120));
+    grid->addWidget(named(new QLabel(QStringLiteral("Nama File")), "Label2"), 0, 0);
+    grid->addWidget(named(new QLabel(QStringLiteral(":")), "Label4"), 0, 1);
+    grid->addWidget(textNamaFile_, 0, 2, Qt::AlignLeft);
+    grid->addWidget(named(new QLabel(QStringLiteral("Lokasi/Path")), "Label1"), 1, 0);
+    grid->addWidget(named(new QLabel(QStringLiteral(":")), "Label3"), 1, 1);
+    grid->addWidget(TextLokasi_, 1, 2);
+    grid->addWidget(cmBrowse, 1, 3);
+    grid->addWidget(frame, 2, 2, 1, 2);
+    auto* commands = new QHBoxLayout;
+    commands->addStretch();
+    commands->addWidget(cmBatal);
+    commands->addWidget(cmExport);
+    grid->addLayout(commands, 3, 2, 1, 2);
+    grid->setRowStretch(2, 1);
+    findChild<QLabel*>(QStringLiteral("Label2"))->setBuddy(textNamaFile_);
+    findChild<QLabel*>(QStringLiteral("Label1"))->setBuddy(TextLokasi_);
+
+    const auto click = [this](ui::ThemedButton* b, void (FormExportDataToExcel::*command)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, command] { core::guarded(this, [this, command] { (this->*command)(); }); });
+    };
+    click(cmBrowse, &FormExportDataToExcel::cmBrowse_Click);
+    click(cmBatal, &FormExportDataToExcel::cmBatal_Click);
+    click(cmExport, &FormExportDataToExcel::cmExport_Click);
+
+    AturKontrol();
+    PENGATURAN_WARNA();
+    ui::fixWindowSize(this, kLook);
+    // The opening command's caption, which the set-up leaves alone.
+    setWindowTitle(caption);
+}
+
+FormExportDataToExcel::~FormExportDataToExcel() = default;
+
+void FormExportDataToExcel::showFor(QWidget* owner, const QString& caption, AccountReader read)
+{
+    FormExportDataToExcel window(std::move(read), caption, owner);
+    window.exec();
+}
+
+void FormExportDataToExcel::AturKontrol()
+{
+    TextLokasi_->setReadOnly(true);
+    setTextColour(TextLokasi_, ui::fromBgr(kHintColour));
+    const int language = core::UiLanguage();
+    TextLokasi_->setText(kLocationHint.in(language));
+    ui::applyCaptions(this, kCaptions, language);
+}
+
+void FormExportDataToExcel::PENGATURAN_WARNA()
+{
+    // With the colours come the Close rule, always-on-top and the fonts.
+    core::Dress(this, kLook);
+}
+
+QString FormExportDataToExcel::extension() const
+{
+    for (const Mode& mode : kModes)
+        if (windowTitle() == QLatin1String(mode.caption))
+            return QLatin1String(mode.extension);
+    return {};
+}
+
+QString FormExportDataToExcel::BrowseForFolder()
+{
+    const QString folder =
+        platform::FileDialogs::browseFolder(this, core::byLanguage(QStringLiteral("Pilih folder untuk menyimpan file"),
+                                                                   QStringLiteral("Select a folder to save the file")));
+    if (folder.isEmpty())
+        return {};
+    TextLokasi_->setText(folder);
+    setTextColour(TextLokasi_, Qt::black);
+    return folder;
+}
+
+void FormExportDataToExcel::cmBrowse_Click()
+{
+    BrowseForFolder();
+    TextLokasi_->setToolTip(TextLokasi_->text());
+}
+
+void FormExportDataToExcel::cmExport_Click()
+{
+    if (textNamaFile_->text().isEmpty()) {
+        platform::MessageBox::exclamation(
+            this, QString(),
+            core::byLanguage(QStringLiteral("Silahkan isi Nama File!"), QStringLiteral("Please write the File Name!")));
+        textNamaFile_->setFocus();
+        return;
+    }
+    const QString folder = TextLokasi_->text();
+    if (folder == kLocationHint.in(0) || folder == kLocationHint.in(1)) {
+        platform::MessageBox::exclamation(
+            this, QString(),
+            core::byLanguage(QStringLiteral("Silahkan klik 'Jelajahi' untuk menentukan lokasi file!"),
+                             QStringLiteral("Please click 'Browse' for the location of the file!")));
+        findChild<ui::ThemedButton*>(QStringLiteral("cmBrowse"))->setFocus();
+        return;
+    }
+    // The name is taken as typed: the separator and the extension are always added.
+    const QString path = folder + QLatin1Char('/') + textNamaFile_->text() + extension();
+    const AccountView account = read_();
+    // The file holds the password and the answer: the owner's alone, whole or not at all.
+    QString reason;
+    if (!core::WriteTextFile(path, login::accountEntryLayout(account.entry, account.captions), &reason))
+        throw db::Error(reason);
+
+    if (cekBukaFile_->isChecked())
+        core::ShellOpen(path, 1);
+    if (cekBukaFolder_->isChecked())
+        core::ShellOpenNormal(folder);
+    platform::MessageBox::information(this, QString(),
+                                      core::byLanguage(QStringLiteral("Data berhasil di ekspor ke : "),
+                                                       QStringLiteral("Data successfully exported to : ")) +
+                                          QLatin1Char('\n') + path);
+}
+
+void FormExportDataToExcel::cmBatal_Click()
+{
+    reject();
+}
+
+} // namespace account_export
