@@ -201,6 +201,11 @@ const crypto::RecordKey* Database::recordKey() const
     return c_ ? c_->key.get() : nullptr;
 }
 
+std::shared_ptr<const crypto::RecordKey> Database::sharedRecordKey() const
+{
+    return c_ ? c_->key : nullptr;
+}
+
 void Database::open(const QString& path, OpenMode mode)
 {
     close();

@@ -85,6 +85,7 @@ public:
     // belongs to the connection: copies share it, a reopened handle takes its own.
     void setRecordKey(std::shared_ptr<const crypto::RecordKey> key);
     const crypto::RecordKey* recordKey() const;
+    std::shared_ptr<const crypto::RecordKey> sharedRecordKey() const;
 
     // Turns the connection's last failure into an Error with a readable description.
     [[noreturn]] void fail(int rc, const QString& what) const;

@@ -7,10 +7,13 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 namespace db {
 namespace {
@@ -125,6 +128,7 @@ void Recordset::open(const QString& sql, const QStringList& parameters)
 void Recordset::close()
 {
     rows_.clear();
+    forgetClearColumn();
     blocks_.clear();
     columns_.clear();
     secret_.clear();
@@ -198,20 +202,32 @@ void Recordset::requireUnchanged(const Statement& stored, bool found) const
         throw Error::rowChanged();
 }
 
-char16_t* Recordset::TextBlocks::reserve(qsizetype units)
+char* Recordset::TextBlocks::reserve(qsizetype bytes)
 {
-    if (capacity_ - used_ < units) {
-        constexpr qsizetype kBlock = 1 << 17;
-        capacity_ = std::max(kBlock, units);
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(capacity_)));
+    if (capacity_ - used_ < bytes) {
+        // A short list keeps to small blocks. A long one goes on in large blocks that the
+        // system may back with large pages: taking fresh memory a page at a time is most of
+        // what opening a long list would otherwise cost.
+        constexpr qsizetype kSmall = 1 << 18;
+        constexpr qsizetype kLarge = 1 << 21;
+        const bool large = blocks_.size() >= 4;
+        const qsizetype block = large ? kLarge : kSmall;
+        capacity_ = (std::max(block, bytes) + block - 1) / block * block;
+        char* p = static_cast<char*>(large ? std::aligned_alloc(std::size_t(kLarge), std::size_t(capacity_))
+                                           : std::malloc(std::size_t(capacity_)));
+        if (!p)
+            throw std::bad_alloc();
+        if (large)
+            madvise(p, std::size_t(capacity_), MADV_HUGEPAGE); // only advice: ignoring it is harmless
+        blocks_.emplace_back(p);
         used_ = 0;
     }
     return blocks_.back().get() + used_;
 }
 
-void Recordset::TextBlocks::commit(qsizetype units)
+void Recordset::TextBlocks::commit(qsizetype bytes)
 {
-    used_ += units;
+    used_ += bytes;
 }
 
 void Recordset::TextBlocks::clear()
@@ -220,26 +236,26 @@ void Recordset::TextBlocks::clear()
     used_ = capacity_ = 0;
 }
 
-QStringView Recordset::view(const Row& row, int field) const
+QByteArrayView Recordset::stored(const Row& row, int field) const
 {
-    const auto endOf = [&row](int f) -> quint32 {
-        return quint32(row.data[2 * f]) | quint32(row.data[2 * f + 1]) << 16;
+    const auto endOf = [&row](int f) {
+        quint32 end;
+        memcpy(&end, row.data + sizeof end * std::size_t(f), sizeof end);
+        return end;
     };
-    const char16_t* text = row.data + 2 * columns_.size();
+    const char* text = row.data + sizeof(quint32) * columns_.size();
     const quint32 begin = field ? endOf(field - 1) : 0;
-    return QStringView(text + begin, qsizetype(endOf(field) - begin));
+    return QByteArrayView(text + begin, qsizetype(endOf(field) - begin));
 }
 
-// Most stored text is plain ASCII: it is widened here directly, and the decoder takes over at
-// the first byte that is not (a call of the decoder costs more than the few bytes of a field).
-QChar* Recordset::decodeInto(QChar* out, QByteArrayView bytes) const
+// Most stored text is plain ASCII: it is widened directly (a call of the decoder costs more
+// than the few bytes of a field), and anything else goes through the decoder.
+QString Recordset::decoded(QByteArrayView bytes) const
 {
-    qsizetype i = 0;
-    const qsizetype n = bytes.size();
     const auto* b = reinterpret_cast<const uchar*>(bytes.data());
-    while (i < n && b[i] < 0x80)
-        *out++ = QChar(b[i++]);
-    return i == n ? out : utf8_.appendToBuffer(out, bytes.sliced(i));
+    if (std::all_of(b, b + bytes.size(), [](uchar c) { return c < 0x80; }))
+        return QString::fromLatin1(bytes);
+    return utf8_.decode(bytes);
 }
 
 // Reads the current row of `st`: field f from source column sourceColumns[f] (-1: empty).
@@ -247,21 +263,20 @@ QChar* Recordset::decodeInto(QChar* out, QByteArrayView bytes) const
 Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns)
 {
     const QVarLengthArray<QByteArrayView, 24> raw = rawFields(st, sourceColumns);
-    const qsizetype header = 2 * raw.size();
+    const qsizetype header = qsizetype(sizeof(quint32)) * raw.size();
     qsizetype total = header;
     for (const QByteArrayView& field : raw)
-        total += field.size(); // UTF-16 never needs more units than UTF-8 has bytes
-    char16_t* const data = blocks_.reserve(total);
-    QChar* const text = reinterpret_cast<QChar*>(data + header);
-    QChar* out = text;
+        total += field.size();
+    char* const data = blocks_.reserve(total);
+    char* out = data + header;
+    quint32 end = 0;
     for (int f = 0; f < raw.size(); ++f) {
         if (!raw[f].isEmpty())
-            out = decodeInto(out, raw[f]);
-        const auto end = quint32(out - text);
-        data[2 * f] = char16_t(end & 0xffff);
-        data[2 * f + 1] = char16_t(end >> 16);
+            memcpy(out + end, raw[f].data(), std::size_t(raw[f].size()));
+        end += quint32(raw[f].size());
+        memcpy(data + sizeof end * std::size_t(f), &end, sizeof end);
     }
-    blocks_.commit(header + (out - text));
+    blocks_.commit(total);
     return {st.int64(0), data};
 }
 
@@ -272,7 +287,7 @@ bool Recordset::sameAsStored(const Statement& st, const Row& row) const
 {
     const QVarLengthArray<QByteArrayView, 24> raw = rawFields(st, sourceColumnsOf(st));
     for (int f = 0; f < raw.size(); ++f)
-        if (QString(utf8_.decode(raw[f])) != view(row, f))
+        if (decoded(raw[f]) != decoded(stored(row, f)))
             return false;
     return true;
 }
@@ -294,16 +309,15 @@ QString Recordset::valueAt(int row, int field) const
 {
     if (row < 0 || row >= int(rows_.size()) || field < 0 || field >= columns_.size())
         return QString("");
-    const QStringView v = view(rows_[std::size_t(row)], field);
+    const QByteArrayView v = stored(rows_[std::size_t(row)], field);
     if (v.isEmpty())
         return QString("");
     if (!secret_[std::size_t(field)] || !decrypt_)
-        return v.toString();
+        return decoded(v);
     const crypto::RecordKey* key = db_.recordKey();
     if (!key || !key->isValid())
-        return QString("");                 // no window ever sees the stored form of a secret
-    const QByteArray stored = v.toLatin1(); // the stored form is base64 text
-    return crypto::decryptField(*key, place_[std::size_t(field)], stored.constData(), stored.size());
+        return QString(""); // no window ever sees the stored form of a secret
+    return crypto::decryptField(*key, place_[std::size_t(field)], v.data(), v.size());
 }
 
 bool Recordset::isUnreadable(int row, int field) const
@@ -311,7 +325,7 @@ bool Recordset::isUnreadable(int row, int field) const
     if (!isSecretField(field) || !decrypt_ || row < 0 || row >= int(rows_.size()))
         return false;
     // An empty secret is stored empty, so a stored form that opens to nothing did not open.
-    return !view(rows_[std::size_t(row)], field).isEmpty() && valueAt(row, field).isEmpty();
+    return !stored(rows_[std::size_t(row)], field).isEmpty() && valueAt(row, field).isEmpty();
 }
 
 QStringList Recordset::rowAt(int row) const
@@ -345,9 +359,21 @@ bool Recordset::find(int column, const QString& value)
         return false;
     }
     const bool secret = isSecretField(column);
+    const bool kept = secret && hasClearColumn(column);
+    QVarLengthArray<QChar, 256> text;
     for (int i = std::max(pos_, 0); i < int(rows_.size()); ++i) {
-        const bool match =
-            secret ? textEquals(valueAt(i, column), value) : textEquals(view(rows_[std::size_t(i)], column), value);
+        bool match = false;
+        if (kept) {
+            match = textEquals(clear_[std::size_t(i)], value);
+        } else if (secret) {
+            match = textEquals(valueAt(i, column), value);
+        } else {
+            // Decoded into a reused buffer: a search through a long list builds no strings.
+            const QByteArrayView bytes = stored(rows_[std::size_t(i)], column);
+            text.resize(bytes.size()); // UTF-16 never needs more units than UTF-8 has bytes
+            const QChar* end = utf8_.appendToBuffer(text.data(), bytes);
+            match = textEquals(QStringView(text.data(), end), value);
+        }
         if (match) {
             move(i);
             return true;
@@ -364,21 +390,58 @@ void Recordset::sort(int column, bool ascending)
     // A stable sort of rows that already stand in that order changes nothing.
     if (column == orderedBy_ && ascending == orderedAscending_)
         return;
-    // Secrets sort by their clear text.
-    const bool secret = isSecretField(column);
-    std::vector<QString> clear;
-    if (secret) {
-        clear.reserve(rows_.size());
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            clear.push_back(valueAt(int(i), column));
+    if (isSecretField(column)) {
+        // Secrets sort by their clear text, each decrypted once; they are kept for a search.
+        std::vector<QString> clear = decryptColumn(column);
+        sortRows([&clear](std::size_t i) { return SortKey(QStringView(clear[i])); }, ascending, &clear);
+        clear_ = std::move(clear);
+        clearField_ = column;
+        clearKey_ = db_.sharedRecordKey();
+    } else {
+        sortRows([this, column](std::size_t i) { return SortKey(stored(rows_[i], column)); }, ascending,
+                 hasClearColumn(clearField_) ? &clear_ : nullptr);
     }
-    std::vector<QStringView> keys;
-    keys.reserve(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        keys.push_back(secret ? QStringView(clear[i]) : view(rows_[i], column));
-    sortRows(keys, ascending);
     orderedBy_ = column;
     orderedAscending_ = ascending;
+}
+
+std::vector<QString> Recordset::decryptColumn(int field) const
+{
+    std::vector<QString> clear(rows_.size());
+    // Decryption is most of the work of such a sort, and each value opens on its own: the
+    // rows are shared out among the processor's cores.
+    const auto decryptRange = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            clear[i] = valueAt(int(i), field);
+    };
+    const std::size_t n = rows_.size();
+    if (!decrypt_) { // the stored forms: nothing to share out (and the decoder is not shared)
+        decryptRange(0, n);
+        return clear;
+    }
+    constexpr std::size_t kChunk = 4096;
+    std::vector<std::size_t> starts;
+    for (std::size_t first = 0; first < n; first += kChunk)
+        starts.push_back(first);
+    QtConcurrent::blockingMap(starts, [&](std::size_t first) { decryptRange(first, std::min(n, first + kChunk)); });
+    return clear;
+}
+
+bool Recordset::hasClearColumn(int field) const
+{
+    if (field < 0 || field != clearField_ || !decrypt_ || clear_.size() != rows_.size())
+        return false;
+    // The same key object (a key dropped at a log-out and another made after it may share an
+    // address, never an owner).
+    const auto key = db_.sharedRecordKey();
+    return key && key->isValid() && !key.owner_before(clearKey_) && !clearKey_.owner_before(key);
+}
+
+void Recordset::forgetClearColumn()
+{
+    clear_.clear();
+    clearField_ = -1;
+    clearKey_.reset();
 }
 
 void Recordset::sortByText(const std::function<QString(const Recordset&, int row)>& text, bool ascending)
@@ -387,23 +450,25 @@ void Recordset::sortByText(const std::function<QString(const Recordset&, int row
     texts.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
         texts.push_back(text(*this, int(i)));
-    sortRows(std::vector<QStringView>(texts.begin(), texts.end()), ascending);
+    sortRows([&texts](std::size_t i) { return SortKey(QStringView(texts[i])); }, ascending,
+             hasClearColumn(clearField_) ? &clear_ : nullptr);
     orderedBy_ = -1; // no field holds this order
 }
 
-void Recordset::sortRows(const std::vector<QStringView>& keys, bool ascending)
+void Recordset::sortRows(const std::function<SortKey(std::size_t row)>& keyOf, bool ascending,
+                         std::vector<QString>* clear)
 {
     const qint64 current = hasCurrent() ? rows_[std::size_t(pos_)].rowid : 0;
     // Sort prepared keys over a flat array, then move the rows once: most comparisons are then
     // decided inside the array, without chasing each row's texts, which matters for long lists.
     struct Entry {
         SortKey key;
-        std::size_t row;
+        quint32 row;
     };
     std::vector<Entry> entries;
     entries.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        entries.push_back({SortKey(keys[i]), i});
+        entries.push_back({keyOf(i), quint32(i)});
     std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
         const int c = compareKeys(a.key, b.key);
         return ascending ? c < 0 : c > 0;
@@ -411,8 +476,15 @@ void Recordset::sortRows(const std::vector<QStringView>& keys, bool ascending)
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
     for (const Entry& e : entries)
-        sorted.push_back(std::move(rows_[e.row]));
+        sorted.push_back(rows_[e.row]);
     rows_ = std::move(sorted);
+    if (clear) {
+        std::vector<QString> moved;
+        moved.reserve(clear->size());
+        for (const Entry& e : entries)
+            moved.push_back(std::move((*clear)[e.row]));
+        *clear = std::move(moved);
+    }
     if (!moveToRowid(current))
         move(pos_);
 }
@@ -452,9 +524,9 @@ Recordset::Row Recordset::fetchRow(qint64 rowid)
 {
     Statement st = readStoredRow(rowid);
     if (!st.step()) { // gone already: an empty row keeps every field readable
-        const qsizetype header = 2 * columns_.size();
-        char16_t* data = blocks_.reserve(header);
-        std::fill(data, data + header, u'\0');
+        const qsizetype header = qsizetype(sizeof(quint32)) * columns_.size();
+        char* data = blocks_.reserve(header);
+        std::fill(data, data + header, '\0');
         blocks_.commit(header);
         return {rowid, data};
     }
@@ -470,6 +542,7 @@ void Recordset::addNew(const QStringList& values, int firstField)
 void Recordset::appendFetched(const Row& row)
 {
     orderedBy_ = -1; // a new row stands at the end, whatever the order
+    forgetClearColumn();
     rows_.push_back(row);
     move(int(rows_.size()) - 1);
 }
@@ -504,6 +577,10 @@ void Recordset::deleteCurrent()
 
 void Recordset::forgetCurrent()
 {
+    if (clear_.size() == rows_.size())
+        clear_.erase(clear_.begin() + pos_);
+    else
+        forgetClearColumn();
     rows_.erase(rows_.begin() + pos_);
     onDeleted_ = true; // pos_ now names the record that followed
 }
@@ -596,6 +673,7 @@ void Recordset::replaceCurrent(const QStringList& values)
     const Row written = fetchRow(db_.lastInsertRowid());
     tx.commit();
     rows_[std::size_t(pos_)] = written;
+    forgetClearColumn();
     orderedBy_ = -1; // the edited row may belong elsewhere now
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/TextCompare.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -114,31 +115,44 @@ private:
     void appendFetched(const Row& row);
     void deleteStoredCurrent();
     void forgetCurrent();
-    // Puts the rows in the order of their keys (one per row), stably; the current record stays.
-    void sortRows(const std::vector<QStringView>& keys, bool ascending);
+    // Puts the rows in the order of their keys (each row's from keyOf), stably; the current
+    // record stays. `clear`, when given, holds the rows' clear texts of a secret field and is
+    // kept in step.
+    void sortRows(const std::function<SortKey(std::size_t row)>& keyOf, bool ascending,
+                  std::vector<QString>* clear = nullptr);
+    // Every row's clear text of a secret field, decrypted once and side by side.
+    std::vector<QString> decryptColumn(int field) const;
+    // Whether the clear texts kept from the last sort on a secret field still stand for `field`.
+    bool hasClearColumn(int field) const;
+    void forgetClearColumn();
 
     // The rows' texts live in a few large blocks rather than one allocation a row: a long list
-    // then opens and closes in a fraction of the time, and a row is two words. A row's block
-    // space holds, for each field, where its text ends (32 bits as two units), then the texts
-    // one after another. Secret fields hold their stored form.
+    // then opens and closes in a fraction of the time, and a row is two words. The texts stay
+    // in the stored UTF-8 until a value is asked for: nothing is decoded that is never shown,
+    // and the snapshot takes half the memory. A row's block space holds, for each field, where
+    // its text ends (32 bits), then the texts one after another. Secret fields hold their
+    // stored form.
     struct Row {
         qint64 rowid = 0;
-        const char16_t* data = nullptr;
+        const char* data = nullptr;
     };
     class TextBlocks {
     public:
-        char16_t* reserve(qsizetype units); // room at the end; valid until the next reserve
-        void commit(qsizetype units);       // of the room reserved, this much is used
+        char* reserve(qsizetype bytes); // room at the end; valid until the next reserve
+        void commit(qsizetype bytes);   // of the room reserved, this much is used
         void clear();
 
     private:
-        std::vector<std::unique_ptr<char16_t[]>> blocks_;
+        struct Free {
+            void operator()(char* p) const { std::free(p); }
+        };
+        std::vector<std::unique_ptr<char[], Free>> blocks_;
         qsizetype used_ = 0;
         qsizetype capacity_ = 0;
     };
-    QStringView view(const Row& row, int field) const;
+    QByteArrayView stored(const Row& row, int field) const; // as the database holds it
+    QString decoded(QByteArrayView bytes) const;
     Row readRow(const Statement& st, const QList<int>& sourceColumns);
-    QChar* decodeInto(QChar* out, QByteArrayView bytes) const;
     bool sameAsStored(const Statement& st, const Row& row) const;
     Row fetchRow(qint64 rowid);
     QList<int> sourceColumnsOf(const Statement& st) const;
@@ -168,6 +182,11 @@ private:
     bool onDeleted_ = false;
     bool open_ = false;
     bool decrypt_ = true;
+    // The clear texts of the secret field the rows were last sorted by, row for row, kept so
+    // that a search on it does not decrypt every row again; dropped on any change of the rows.
+    std::vector<QString> clear_;
+    int clearField_ = -1;
+    std::weak_ptr<const crypto::RecordKey> clearKey_; // the record key they were decrypted with
 };
 
 } // namespace db

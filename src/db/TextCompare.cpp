@@ -47,18 +47,32 @@ int compareText(QStringView a, QStringView b)
     return sign(a.mid(at).compare(b.mid(at), Qt::CaseInsensitive));
 }
 
-SortKey::SortKey(QStringView t) : text(t), folded{}, length(0), complete(false)
+namespace {
+template <typename Ch> void foldPrefix(SortKey& key, const Ch* text, qsizetype size)
 {
-    const qsizetype n = std::min<qsizetype>(t.size(), kInline);
-    for (; length < n; ++length) {
-        char16_t c = t[length].unicode();
+    const qsizetype n = std::min<qsizetype>(size, SortKey::kInline);
+    for (; key.length < n; ++key.length) {
+        auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<Ch>>(text[key.length]));
         if (c >= 0x80)
             return;
         if (c >= 'A' && c <= 'Z')
             c += 32;
-        folded[length] = char(c);
+        key.folded[key.length] = char(c);
     }
-    complete = length == t.size();
+    key.complete = key.length == size;
+}
+} // namespace
+
+SortKey::SortKey(QStringView t)
+    : data(t.data()), size(int(t.size())), folded{}, length(0), complete(false), isUtf8(false)
+{
+    foldPrefix(*this, t.utf16(), t.size());
+}
+
+SortKey::SortKey(QByteArrayView utf8)
+    : data(utf8.data()), size(int(utf8.size())), folded{}, length(0), complete(false), isUtf8(true)
+{
+    foldPrefix(*this, utf8.data(), utf8.size());
 }
 
 int compareKeys(const SortKey& a, const SortKey& b)
@@ -66,12 +80,15 @@ int compareKeys(const SortKey& a, const SortKey& b)
     const int n = std::min(a.length, b.length);
     if (const int c = memcmp(a.folded, b.folded, std::size_t(n)))
         return sign(c);
-    // Equal so far: a text that ends here comes first.
+    // Equal so far: a text that ends here comes first (an ASCII character is one unit in
+    // either form, so the sizes compare alike).
     if (a.complete && a.length == n)
-        return b.text.size() > n ? -1 : 0;
+        return b.size > n ? -1 : 0;
     if (b.complete && b.length == n)
         return 1;
-    return compareText(a.text, b.text);
+    if (a.isUtf8)
+        return compareUtf8(static_cast<const char*>(a.data), a.size, static_cast<const char*>(b.data), b.size);
+    return compareText(a.text(), b.text());
 }
 
 int compareUtf8(const char* a, int aLen, const char* b, int bLen)

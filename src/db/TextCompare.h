@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -20,14 +21,21 @@ inline bool textLess(QStringView a, QStringView b)
 
 // A text prepared for many comparisons (sorting a long list): its leading plain-ASCII
 // characters are folded into a small inline buffer, so that most comparisons are decided
-// without reaching the text itself. compareKeys gives exactly the order of compareText.
+// without reaching the text itself. The text is UTF-16 or, as the database stores it, UTF-8;
+// the keys of one sort are all of one kind. compareKeys gives exactly the order of
+// compareText on the texts.
 struct SortKey {
     static constexpr int kInline = 16;
     explicit SortKey(QStringView text);
-    QStringView text;
+    explicit SortKey(QByteArrayView utf8);
+    QStringView text() const { return {static_cast<const QChar*>(data), size}; }
+    QByteArrayView utf8() const { return {static_cast<const char*>(data), size}; }
+    const void* data;
+    int size;
     char folded[kInline];
     unsigned char length; // folded characters
     bool complete;        // the whole text is folded
+    bool isUtf8;
 };
 int compareKeys(const SortKey& a, const SortKey& b);
 

@@ -447,6 +447,12 @@ private slots:
         QCOMPARE(db::compareKeys(ka, kb), db::compareText(a, b));
         QCOMPARE(db::compareKeys(kb, ka), db::compareText(b, a));
         QCOMPARE(db::compareKeys(ka, ka), 0);
+        // The same texts as the database stores them.
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        const db::SortKey ua8(QByteArrayView{ua}), ub8(QByteArrayView{ub});
+        QCOMPARE(db::compareKeys(ua8, ub8), db::compareText(a, b));
+        QCOMPARE(db::compareKeys(ub8, ua8), db::compareText(b, a));
+        QCOMPARE(db::compareKeys(ua8, ua8), 0);
     }
 
     void nullFieldsReadAsEmptyText()

@@ -321,6 +321,57 @@ private slots:
         QCOMPARE(rs.position(), 2);
     }
 
+    // A search on the secret column the rows were sorted by, after the rows changed.
+    void aSearchAfterASecretSortSeesTheRowsAsTheyAreNow_data()
+    {
+        QTest::addColumn<QString>("change"); // "delete" the first row, "replace" the last one's
+                                             // secret by "delta", "add" one with "echo", "key"
+                                             // replaced by another user's
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<int>("foundAt"); // -1: not found
+        QTest::newRow("nothing changed") << ""
+                                         << "CHARLIE" << 2;
+        QTest::newRow("a row deleted") << "delete"
+                                       << "bravo" << 0;
+        QTest::newRow("a secret replaced: the old one") << "replace"
+                                                        << "charlie" << -1;
+        QTest::newRow("a secret replaced: the new one") << "replace"
+                                                        << "Delta" << 2;
+        QTest::newRow("a row added") << "add"
+                                     << "echo" << 3;
+        QTest::newRow("another key") << "key"
+                                     << "charlie" << -1;
+    }
+    void aSearchAfterASecretSortSeesTheRowsAsTheyAreNow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, sought);
+        QFETCH(int, foundAt);
+        d.setRecordKey(makeKey('a'));
+        Recordset rs(d);
+        rs.open("Select * From tbJejaringSosial");
+        for (const char* pw : {"charlie", "alpha", "Bravo"})
+            rs.addNew({"Net", "u", "e", pw, "-", "-", "-", "-"});
+        rs.sort(3, true); // alpha, Bravo, charlie
+        if (change == "delete") {
+            rs.moveFirst();
+            rs.deleteCurrent();
+        } else if (change == "replace") {
+            rs.moveLast();
+            QStringList edited = rs.values();
+            edited[3] = "delta";
+            rs.replaceCurrent(edited);
+        } else if (change == "add") {
+            rs.addNew({"Net", "u", "e", "echo", "-", "-", "-", "-"});
+        } else if (change == "key") {
+            d.setRecordKey(makeKey('b'));
+        }
+        rs.moveFirst();
+        QCOMPARE(rs.find(3, sought), foundAt >= 0);
+        if (foundAt >= 0)
+            QCOMPARE(rs.position(), foundAt);
+    }
+
     // ---- stored bytes ----
 
     void unchangedFieldsKeepTheirStoredBytes_data()
