@@ -83,6 +83,8 @@ public:
     QTableView* DataGrid1() const { return DataGrid1_; }
     ManageGridModel* gridModel() const { return model_; }
     core::MainWindowPort* mainWindow() const { return owner_; }
+    // The category current in the main window; none without one.
+    std::optional<core::DataCategory> currentCategory() const;
 
     // The category's name on its main-window button, in the current language.
     QString categoryCaption(core::DataCategory category) const;

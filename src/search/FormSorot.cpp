@@ -69,15 +69,10 @@ QPointer<FormSorot>& keptDialog()
     return dialog;
 }
 
-std::optional<DataCategory> currentCategoryOf(const manage::FormManage& window)
-{
-    return window.mainWindow() ? window.mainWindow()->currentCategory() : std::nullopt;
-}
-
 } // namespace
 
 FormSorot::FormSorot(manage::FormManage& window, QWidget* owner)
-    : QDialog(owner), window_(&window), category_(currentCategoryOf(window)), user_(core::Session::current().userName())
+    : QDialog(owner), window_(&window), category_(window.currentCategory()), user_(core::Session::current().userName())
 {
     setObjectName(QStringLiteral("FormSorot"));
     setWindowTitle(QStringLiteral("Sorot Data"));
@@ -162,7 +157,7 @@ void FormSorot::showOver(manage::FormManage& window)
     core::MainWindowPort* main = window.mainWindow();
     QWidget* owner = main ? main->portWindow() : &window;
     QPointer<FormSorot>& dialog = keptDialog();
-    if (dialog && (dialog->parentWidget() != owner || dialog->category_ != currentCategoryOf(window) ||
+    if (dialog && (dialog->parentWidget() != owner || dialog->category_ != window.currentCategory() ||
                    dialog->user_ != core::Session::current().userName()))
         delete dialog.data();
     if (!dialog)
@@ -178,7 +173,7 @@ void FormSorot::cmOK_Click()
     // A sort that fails has shown the error box; the dialog then stays open over the grid,
     // which shows what it showed before.
     bool failed = false;
-    if (const auto category = window_ ? currentCategoryOf(*window_) : std::nullopt) {
+    if (const auto category = window_ ? window_->currentCategory() : std::nullopt) {
         manage::FormManage& window = *window_;
         bool sorted = false;
         failed = !core::guarded(this, [&] {

@@ -6,7 +6,6 @@
 #include "core/FormInternalDatabases.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
-#include "core/MainWindowPort.h"
 #include "core/WindowLooks.h"
 #include "db/Schema.h"
 #include "manage/FormManage.h"
@@ -165,8 +164,7 @@ FormFilter::FormFilter(manage::FormManage& window) : QDialog(&window), manage_(w
 void FormFilter::AturKontrol()
 {
     const int language = core::UiLanguage();
-    core::MainWindowPort* main = manage_.mainWindow();
-    const auto category = main ? main->currentCategory() : std::nullopt;
+    const auto category = manage_.currentCategory();
     if (category) {
         const QString caption = manage_.categoryCaption(*category);
         LabelFilter_->setText(QStringLiteral("Filter data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
@@ -190,8 +188,7 @@ void FormFilter::PENGATURAN_WARNA()
 
 void FormFilter::cmOK_Click()
 {
-    core::MainWindowPort* main = manage_.mainWindow();
-    const auto category = main ? main->currentCategory() : std::nullopt;
+    const auto category = manage_.currentCategory();
     const int mode = cmbMode_->currentIndex();
     if (category && mode >= 0 && mode < int(std::size(kModes))) {
         core::guarded(this, [&] {
