@@ -381,6 +381,14 @@ QString FormManage::userName() const
     return owner_ ? owner_->typedUserName() : QString();
 }
 
+QString FormManage::categoryDialogCaption(const QString& start, DataCategory category) const
+{
+    const bool blank =
+        category == DataCategory::UlangTahun || core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
+    return start + userName() + (blank ? QStringLiteral("(# ") : QStringLiteral("(#")) + categoryCaption(category) +
+           QStringLiteral("))");
+}
+
 void FormManage::AturDatabase()
 {
     const auto applyLock = [this] {

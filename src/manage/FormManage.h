@@ -89,6 +89,9 @@ public:
     // The category's name on its main-window button, in the current language.
     QString categoryCaption(core::DataCategory category) const;
     QString userName() const;
+    // The caption of a dialog over this window about `category`: `start`, the user's name, "(#"
+    // (with a blank after it for the birthdays and the web accounts), the category's caption, "))".
+    QString categoryDialogCaption(const QString& start, core::DataCategory category) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,7 +26,6 @@
 namespace search {
 namespace {
 
-using core::DataCategory;
 using ui::twipsToPixels;
 
 const ui::Caption kCaptions[] = {
@@ -49,19 +48,6 @@ constexpr ui::WindowAppearance kLook{
     .size = {ui::Sizing::AtLeastDesign, 5010, 2040},
     .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
 };
-
-// The caption's separator before the category's name: the web accounts and the birthdays
-// have a blank after "(#", the other personal-data categories none.
-QString separatorBefore(DataCategory category)
-{
-    switch (category) {
-    case DataCategory::IdentitasPribadi:
-    case DataCategory::BukuAlamat:
-    case DataCategory::Agenda:
-    case DataCategory::RegistrasiSoftware: return QStringLiteral("(#");
-    default: return QStringLiteral("(# ");
-    }
-}
 
 QPointer<FormSorot>& keptDialog()
 {
@@ -131,8 +117,7 @@ void FormSorot::AturKontrol()
     if (category_) {
         const QString caption = window_->categoryCaption(*category_);
         LabelSorot_->setText(QStringLiteral("Sorot data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
-        setWindowTitle(kCaption.in(core::UiLanguage()) + window_->userName() + separatorBefore(*category_) + caption +
-                       QStringLiteral("))"));
+        setWindowTitle(window_->categoryDialogCaption(kCaption.in(core::UiLanguage()), *category_));
     }
     core::fillColumnList(*CmbSorotBerdasarkan_, category_);
     ui::applyCaptions(this, kCaptions, core::UiLanguage());

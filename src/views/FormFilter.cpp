@@ -76,15 +76,6 @@ QLabel* heading(const char* name, QWidget* buddy)
     return label;
 }
 
-// The caption's separator between the user and the category: the birthdays and the web
-// accounts have a blank after it.
-QString separatorOf(core::DataCategory category)
-{
-    const bool blank = category == core::DataCategory::UlangTahun ||
-                       core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
-    return blank ? QStringLiteral("(# ") : QStringLiteral("(#");
-}
-
 } // namespace
 
 std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode mode, int position)
@@ -168,8 +159,7 @@ void FormFilter::AturKontrol()
     if (category) {
         const QString caption = manage_.categoryCaption(*category);
         LabelFilter_->setText(QStringLiteral("Filter data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
-        setWindowTitle(kCaptionStart.in(language) + manage_.userName() + separatorOf(*category) + caption +
-                       QStringLiteral("))"));
+        setWindowTitle(manage_.categoryDialogCaption(kCaptionStart.in(language), *category));
     }
     // The category's columns by name, item i for column i of its table.
     core::fillColumnList(*CMBFilterBerdasarkan_, category);
