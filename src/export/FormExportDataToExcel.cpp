@@ -146,13 +146,9 @@ FormExportDataToExcel::FormExportDataToExcel(AccountReader read, const QString& 
     findChild<QLabel*>(QStringLiteral("Label2"))->setBuddy(textNamaFile_);
     findChild<QLabel*>(QStringLiteral("Label1"))->setBuddy(TextLokasi_);
 
-    const auto click = [this](ui::ThemedButton* b, void (FormExportDataToExcel::*command)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, command] { core::guarded(this, [this, command] { (this->*command)(); }); });
-    };
-    click(cmBrowse, &FormExportDataToExcel::cmBrowse_Click);
-    click(cmBatal, &FormExportDataToExcel::cmBatal_Click);
-    click(cmExport, &FormExportDataToExcel::cmExport_Click);
+    core::connectGuarded(cmBrowse, this, &FormExportDataToExcel::cmBrowse_Click);
+    core::connectGuarded(cmBatal, this, &FormExportDataToExcel::cmBatal_Click);
+    core::connectGuarded(cmExport, this, &FormExportDataToExcel::cmExport_Click);
 
     AturKontrol();
     PENGATURAN_WARNA();
