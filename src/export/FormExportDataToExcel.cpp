@@ -24,6 +24,7 @@
 namespace account_export {
 namespace {
 
+using ui::named;
 using ui::twipsToPixels;
 
 constexpr quint32 kWindowColour = 0xE0E0E0;
@@ -75,12 +76,6 @@ void setTextColour(QLineEdit* box, const QColor& colour)
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, colour);
     box->setPalette(palette);
-}
-
-template <class T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 } // namespace
