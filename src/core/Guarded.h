@@ -3,10 +3,9 @@
 #include "core/ModuleProcedures.h"
 #include "db/Error.h"
 
+#include <QAbstractButton>
 #include <exception>
 #include <functional>
-
-class QWidget;
 
 namespace core {
 
@@ -25,6 +24,13 @@ template <class Work> bool guarded(QWidget* window, Work&& work) noexcept
         ShowErrorBox(db::Error(QStringLiteral("An unexpected error occurred.")), window);
     }
     return false;
+}
+
+// Runs `handler` of `window` as a guarded handler each time `button` is clicked.
+template <class Window> void connectGuarded(QAbstractButton* button, Window* window, void (Window::*handler)())
+{
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, handler] { guarded(window, [window, handler] { (window->*handler)(); }); });
 }
 
 // Runs a step whose failure the caller reports in its own words (or knowingly not at all): true

@@ -91,8 +91,7 @@ FormEkstrakDataKeText::FormEkstrakDataKeText(AccountReader read, QWidget* owner)
     ui::fixWindowSize(this, kLook);
 
     const auto click = [this](const char* name, void (FormEkstrakDataKeText::*command)()) {
-        connect(findChild<ui::ThemedButton*>(QLatin1String(name)), &QPushButton::clicked, this,
-                [this, command] { core::guarded(this, [this, command] { (this->*command)(); }); });
+        core::connectGuarded(findChild<ui::ThemedButton*>(QLatin1String(name)), this, command);
     };
     click("cmSimpan", &FormEkstrakDataKeText::cmSimpan_Click);
     click("cmSalin", &FormEkstrakDataKeText::cmSalin_Click);

@@ -24,6 +24,7 @@
 namespace account_export {
 namespace {
 
+using ui::named;
 using ui::twipsToPixels;
 
 constexpr quint32 kWindowColour = 0xE0E0E0;
@@ -75,12 +76,6 @@ void setTextColour(QLineEdit* box, const QColor& colour)
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, colour);
     box->setPalette(palette);
-}
-
-template <class T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 } // namespace
@@ -146,13 +141,9 @@ FormExportDataToExcel::FormExportDataToExcel(AccountReader read, const QString& 
     findChild<QLabel*>(QStringLiteral("Label2"))->setBuddy(textNamaFile_);
     findChild<QLabel*>(QStringLiteral("Label1"))->setBuddy(TextLokasi_);
 
-    const auto click = [this](ui::ThemedButton* b, void (FormExportDataToExcel::*command)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, command] { core::guarded(this, [this, command] { (this->*command)(); }); });
-    };
-    click(cmBrowse, &FormExportDataToExcel::cmBrowse_Click);
-    click(cmBatal, &FormExportDataToExcel::cmBatal_Click);
-    click(cmExport, &FormExportDataToExcel::cmExport_Click);
+    core::connectGuarded(cmBrowse, this, &FormExportDataToExcel::cmBrowse_Click);
+    core::connectGuarded(cmBatal, this, &FormExportDataToExcel::cmBatal_Click);
+    core::connectGuarded(cmExport, this, &FormExportDataToExcel::cmExport_Click);
 
     AturKontrol();
     PENGATURAN_WARNA();

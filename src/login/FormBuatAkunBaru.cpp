@@ -37,6 +37,8 @@
 namespace login {
 namespace {
 
+using ui::named;
+
 constexpr int kPlainBoxLimit = 254;
 constexpr quint32 kBottomRowDesignColour = 0xA19D9D;
 constexpr quint32 kFrameButtonDesignColour = 0xBA9EA0;
@@ -180,12 +182,6 @@ const char* const kTabOrder[] = {
 };
 
 const char* const kBottomRow[] = {"cmMenu", "cmBatal", "cmVerifikasi", "cmReset", "cmSimpan"};
-
-template <class T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QGridLayout* frame(const char* name, QGroupBox** made)
 {

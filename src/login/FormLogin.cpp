@@ -36,6 +36,8 @@
 namespace login {
 namespace {
 
+using ui::named;
+
 constexpr int kProgressInterval = 20; // ms; a hundred steps make the two seconds a person sees
 constexpr int kProgressEnd = 100;
 constexpr quint32 kDesignBackColour = 0xE0E0E0;
@@ -63,12 +65,6 @@ const ui::Caption kCaptions[] = {
 
 // The four remember items, exclusive by use.
 const char* const kRememberItems[] = {"menuIHNP", "menuIHP", "menuIK", "menuJIA"};
-
-template <class T> T* named(T* object, const char* name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
 
 constexpr ui::WindowAppearance kLook{
     .flags = Qt::Window | ui::kFixedFrame,

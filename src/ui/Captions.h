@@ -34,4 +34,11 @@ struct Caption {
 // Controls of another window that `window` owns (a dialog parented to it) are not its own.
 bool applyCaptions(QWidget* window, std::span<const Caption> captions, int language);
 
+// Gives a control made in code the objectName its captions row (and the tests) know it by.
+template <class T> T* named(T* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
 } // namespace ui
