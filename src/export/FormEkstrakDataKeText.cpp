@@ -80,10 +80,7 @@ FormEkstrakDataKeText::FormEkstrakDataKeText(AccountReader read, QWidget* owner)
     grid->addWidget(progress_, 0, 0, 1, int(std::size(kButtons)), Qt::AlignCenter);
     int column = 0;
     for (const char* name : kButtons) {
-        auto* b = new ui::ThemedButton(QStringLiteral("&Refresh"));
-        b->setObjectName(QLatin1String(name));
-        b->setButtonStyle(kButtonStyle);
-        b->setBackColour(ui::fromBgr(kButtonColour));
+        auto* b = ui::designedButton(name, kButtonStyle, kButtonColour, QStringLiteral("&Refresh"));
         b->setFixedSize(twipsToPixels(1215), twipsToPixels(375));
         grid->addWidget(b, 1, column++);
     }

@@ -110,9 +110,7 @@ FormExportDataToExcel::FormExportDataToExcel(AccountReader read, const QString& 
         check->setFont(arial(9));
 
     const auto button = [](const char* name, const char* text) {
-        auto* b = named(new ui::ThemedButton(QString::fromUtf8(text)), name);
-        b->setButtonStyle(kButtonStyle);
-        b->setBackColour(ui::fromBgr(kButtonColour));
+        auto* b = ui::designedButton(name, kButtonStyle, kButtonColour, QString::fromUtf8(text));
         b->setFixedSize(twipsToPixels(1215), twipsToPixels(345));
         return b;
     };

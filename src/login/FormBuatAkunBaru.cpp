@@ -311,9 +311,7 @@ void FormBuatAkunBaru::build()
     // The bottom row, and the menu that "V" opens.
     auto* buttons = new QHBoxLayout;
     for (const char* name : kBottomRow) {
-        auto* b = named(new ui::ThemedButton, name);
-        b->setButtonStyle(kBottomRowDesignStyle);
-        b->setBackColour(ui::fromBgr(kBottomRowDesignColour));
+        auto* b = ui::designedButton(name, kBottomRowDesignStyle, kBottomRowDesignColour);
         buttons->addWidget(b);
         if (b->objectName() == QLatin1String("cmMenu")) {
             b->setText(QStringLiteral("V"));

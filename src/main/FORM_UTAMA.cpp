@@ -188,10 +188,7 @@ QMenu* addMenu(QWidget* parentMenu, const char* name, const char* design, std::i
 
 ui::ThemedButton* themedButton(const char* name, int style, quint32 colour, int widthTwips, int heightTwips)
 {
-    auto* b = new ui::ThemedButton;
-    b->setObjectName(QLatin1String(name));
-    b->setButtonStyle(style);
-    b->setBackColour(ui::fromBgr(colour));
+    auto* b = ui::designedButton(name, style, colour);
     b->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     return b;
 }

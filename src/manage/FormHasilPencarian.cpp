@@ -62,10 +62,8 @@ FormHasilPencarian::FormHasilPencarian(QWidget* owner) : QDialog(owner)
     const char* const names[] = {"cmSimpan", "cmSalin", "cmTutup"};
     const int rows[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i) {
-        auto* b = new ui::ThemedButton(QString::fromUtf8(kCaptions[i].text.indonesian));
-        b->setObjectName(QLatin1String(names[i]));
-        b->setButtonStyle(kButtonStyle);
-        b->setBackColour(ui::fromBgr(kButtonColour));
+        auto* b =
+            ui::designedButton(names[i], kButtonStyle, kButtonColour, QString::fromUtf8(kCaptions[i].text.indonesian));
         b->setFixedSize(twipsToPixels(1215), twipsToPixels(375));
         grid->addWidget(b, rows[i], 1, Qt::AlignTop);
     }

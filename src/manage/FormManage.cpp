@@ -185,10 +185,7 @@ namespace {
 ui::ThemedButton* themedButton(const char* name, const QString& caption, int style, quint32 colour, int widthTwips,
                                int heightTwips)
 {
-    auto* b = new ui::ThemedButton(caption);
-    b->setObjectName(QLatin1String(name));
-    b->setButtonStyle(style);
-    b->setBackColour(ui::fromBgr(colour));
+    auto* b = ui::designedButton(name, style, colour, caption);
     b->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     return b;
 }

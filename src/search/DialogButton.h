@@ -10,10 +10,7 @@ namespace search {
 // `widthTwips` wide: wider where the stand-in for the narrow design font needs it.
 inline ui::ThemedButton* dialogButton(const char* name, int widthTwips)
 {
-    auto* b = new ui::ThemedButton;
-    b->setObjectName(QLatin1String(name));
-    b->setButtonStyle(3);
-    b->setBackColour(ui::fromBgr(0xBA9EA0));
+    auto* b = ui::designedButton(name, 3, 0xBA9EA0);
     b->setFixedHeight(ui::twipsToPixels(375));
     b->setMinimumWidth(ui::twipsToPixels(widthTwips));
     return b;

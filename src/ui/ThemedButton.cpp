@@ -273,4 +273,13 @@ void ThemedButton::restyle()
                                 icon().isNull() ? std::nullopt : std::optional(place_)));
 }
 
+ThemedButton* designedButton(const char* name, int style, quint32 bgrColour, const QString& caption)
+{
+    auto* b = new ThemedButton(caption);
+    b->setObjectName(QLatin1String(name));
+    b->setButtonStyle(style);
+    b->setBackColour(fromBgr(bgrColour));
+    return b;
+}
+
 } // namespace ui

@@ -51,4 +51,8 @@ private:
     int styledHeight_ = -1; // the height the pill-shaped looks were last rounded for
 };
 
+// A themed button as a window designs it: its name, button style and back colour (&HBBGGRR);
+// the window gives it its size.
+ThemedButton* designedButton(const char* name, int style, quint32 bgrColour, const QString& caption = {});
+
 } // namespace ui

@@ -51,10 +51,7 @@ constexpr ui::WindowAppearance kLook{
 
 ui::ThemedButton* commandButton(const char* name, const char* caption)
 {
-    auto* b = new ui::ThemedButton(QString::fromUtf8(caption));
-    b->setObjectName(QLatin1String(name));
-    b->setButtonStyle(3);
-    b->setBackColour(ui::fromBgr(0xBA9EA0));
+    auto* b = ui::designedButton(name, 3, 0xBA9EA0, QString::fromUtf8(caption));
     b->setAutoDefault(false);
     b->setMinimumSize(twipsToPixels(975), twipsToPixels(375));
     return b;

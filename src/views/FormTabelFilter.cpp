@@ -41,10 +41,7 @@ constexpr ui::WindowAppearance kLook{
 
 ui::ThemedButton* commandButton(const char* name)
 {
-    auto* b = new ui::ThemedButton;
-    b->setObjectName(QLatin1String(name));
-    b->setButtonStyle(3);
-    b->setBackColour(ui::fromBgr(0xBA9EA0));
+    auto* b = ui::designedButton(name, 3, 0xBA9EA0);
     b->setAutoDefault(false);
     b->setFixedSize(twipsToPixels(1095), twipsToPixels(345));
     return b;
