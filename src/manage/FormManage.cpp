@@ -366,6 +366,11 @@ void FormManage::AturKontrol()
     // and the fonts come with the window's look (PENGATURAN_WARNA).
 }
 
+std::optional<DataCategory> FormManage::currentCategory() const
+{
+    return owner_ ? owner_->currentCategory() : std::nullopt;
+}
+
 QString FormManage::categoryCaption(DataCategory category) const
 {
     return owner_ ? owner_->categoryCaption(category) : core::categoryInfo(category).caption.in(core::UiLanguage());
@@ -374,6 +379,14 @@ QString FormManage::categoryCaption(DataCategory category) const
 QString FormManage::userName() const
 {
     return owner_ ? owner_->typedUserName() : QString();
+}
+
+QString FormManage::categoryDialogCaption(const QString& start, DataCategory category) const
+{
+    const bool blank =
+        category == DataCategory::UlangTahun || core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
+    return start + userName() + (blank ? QStringLiteral("(# ") : QStringLiteral("(#")) + categoryCaption(category) +
+           QStringLiteral("))");
 }
 
 void FormManage::AturDatabase()
@@ -386,7 +399,7 @@ void FormManage::AturDatabase()
                                                  QAbstractItemView::AnyKeyPressed);
     };
     core::ReopenUserConnection();
-    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    const auto category = currentCategory();
     if (category) {
         const core::CategoryListing& listing = core::categoryListing(*category);
         AdodcMain_.setConnection(core::UserConnection());
@@ -421,7 +434,7 @@ void FormManage::refreshAfterFailure()
     core::succeeds([this] { model_->refresh(); }); // a query that fails leaves the grid empty
     // The main list shows the same table: a record that changed or went meanwhile is shown as
     // it is there too.
-    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    const auto category = currentCategory();
     if (category && recordMovedMeanwhile())
         core::succeeds([&] { owner_->loadCategory(*category); });
 }
@@ -460,7 +473,7 @@ void FormManage::cmEdit_Click()
         MessageBox::exclamation(this, QString(), kNothingToEdit.in(language));
         return;
     }
-    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    const auto category = currentCategory();
     if (!category)
         return;
     core::guarded(this, [&] {
@@ -483,7 +496,7 @@ void FormManage::cmEdit_Click()
 
 void FormManage::cmHapus_Click()
 {
-    const auto category = owner_ ? owner_->currentCategory() : std::nullopt;
+    const auto category = currentCategory();
     if (!category || !finishCellEdit())
         return;
     const int language = core::UiLanguage();
@@ -565,7 +578,7 @@ void FormManage::cmCari_Click()
     // No record-count check: the search dialog opens on an empty table too. With no category
     // current its caption stays as it is (empty here).
     QString caption;
-    if (const auto category = owner_ ? owner_->currentCategory() : std::nullopt)
+    if (const auto category = currentCategory())
         caption = kSearchCaption.in(core::UiLanguage()) + userName() + QStringLiteral("(#") +
                   categoryCaption(*category) + QStringLiteral("))");
     if (const auto& show = core::windowHooks().searchDialog)

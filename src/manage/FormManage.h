@@ -83,10 +83,15 @@ public:
     QTableView* DataGrid1() const { return DataGrid1_; }
     ManageGridModel* gridModel() const { return model_; }
     core::MainWindowPort* mainWindow() const { return owner_; }
+    // The category current in the main window; none without one.
+    std::optional<core::DataCategory> currentCategory() const;
 
     // The category's name on its main-window button, in the current language.
     QString categoryCaption(core::DataCategory category) const;
     QString userName() const;
+    // The caption of a dialog over this window about `category`: `start`, the user's name, "(#"
+    // (with a blank after it for the birthdays and the web accounts), the category's caption, "))".
+    QString categoryDialogCaption(const QString& start, core::DataCategory category) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

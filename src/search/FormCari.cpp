@@ -4,7 +4,6 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
-#include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
 #include "core/WindowLooks.h"
 #include "manage/FormHasilPencarian.h"
@@ -154,8 +153,7 @@ void FormCari::showOver(manage::FormManage& window, const QString& caption)
 
 void FormCari::AturKontrol()
 {
-    core::MainWindowPort* main = window_->mainWindow();
-    core::fillColumnList(*cmbCariBerdasarkan_, main ? main->currentCategory() : std::nullopt);
+    core::fillColumnList(*cmbCariBerdasarkan_, window_->currentCategory());
     // The Close rule, always-on-top and the fonts come with the window's look.
 }
 
@@ -188,8 +186,7 @@ void FormCari::cmCari_Click()
         TextKriteria_->setFocus();
         return;
     }
-    core::MainWindowPort* main = window_ ? window_->mainWindow() : nullptr;
-    if (!main || !main->currentCategory())
+    if (!window_ || !window_->currentCategory())
         return;
     manage::FormManage& window = *window_;
     bool found = false;

@@ -26,7 +26,6 @@
 namespace search {
 namespace {
 
-using core::DataCategory;
 using ui::twipsToPixels;
 
 const ui::Caption kCaptions[] = {
@@ -50,34 +49,16 @@ constexpr ui::WindowAppearance kLook{
     .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
 };
 
-// The caption's separator before the category's name: the web accounts and the birthdays
-// have a blank after "(#", the other personal-data categories none.
-QString separatorBefore(DataCategory category)
-{
-    switch (category) {
-    case DataCategory::IdentitasPribadi:
-    case DataCategory::BukuAlamat:
-    case DataCategory::Agenda:
-    case DataCategory::RegistrasiSoftware: return QStringLiteral("(#");
-    default: return QStringLiteral("(# ");
-    }
-}
-
 QPointer<FormSorot>& keptDialog()
 {
     static QPointer<FormSorot> dialog;
     return dialog;
 }
 
-std::optional<DataCategory> currentCategoryOf(const manage::FormManage& window)
-{
-    return window.mainWindow() ? window.mainWindow()->currentCategory() : std::nullopt;
-}
-
 } // namespace
 
 FormSorot::FormSorot(manage::FormManage& window, QWidget* owner)
-    : QDialog(owner), window_(&window), category_(currentCategoryOf(window)), user_(core::Session::current().userName())
+    : QDialog(owner), window_(&window), category_(window.currentCategory()), user_(core::Session::current().userName())
 {
     setObjectName(QStringLiteral("FormSorot"));
     setWindowTitle(QStringLiteral("Sorot Data"));
@@ -136,8 +117,7 @@ void FormSorot::AturKontrol()
     if (category_) {
         const QString caption = window_->categoryCaption(*category_);
         LabelSorot_->setText(QStringLiteral("Sorot data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
-        setWindowTitle(kCaption.in(core::UiLanguage()) + window_->userName() + separatorBefore(*category_) + caption +
-                       QStringLiteral("))"));
+        setWindowTitle(window_->categoryDialogCaption(kCaption.in(core::UiLanguage()), *category_));
     }
     core::fillColumnList(*CmbSorotBerdasarkan_, category_);
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
@@ -162,7 +142,7 @@ void FormSorot::showOver(manage::FormManage& window)
     core::MainWindowPort* main = window.mainWindow();
     QWidget* owner = main ? main->portWindow() : &window;
     QPointer<FormSorot>& dialog = keptDialog();
-    if (dialog && (dialog->parentWidget() != owner || dialog->category_ != currentCategoryOf(window) ||
+    if (dialog && (dialog->parentWidget() != owner || dialog->category_ != window.currentCategory() ||
                    dialog->user_ != core::Session::current().userName()))
         delete dialog.data();
     if (!dialog)
@@ -178,7 +158,7 @@ void FormSorot::cmOK_Click()
     // A sort that fails has shown the error box; the dialog then stays open over the grid,
     // which shows what it showed before.
     bool failed = false;
-    if (const auto category = window_ ? currentCategoryOf(*window_) : std::nullopt) {
+    if (const auto category = window_ ? window_->currentCategory() : std::nullopt) {
         manage::FormManage& window = *window_;
         bool sorted = false;
         failed = !core::guarded(this, [&] {

@@ -6,7 +6,6 @@
 #include "core/FormInternalDatabases.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
-#include "core/MainWindowPort.h"
 #include "core/WindowLooks.h"
 #include "db/Schema.h"
 #include "manage/FormManage.h"
@@ -75,15 +74,6 @@ QLabel* heading(const char* name, QWidget* buddy)
     label->setObjectName(QLatin1String(name));
     label->setBuddy(buddy);
     return label;
-}
-
-// The caption's separator between the user and the category: the birthdays and the web
-// accounts have a blank after it.
-QString separatorOf(core::DataCategory category)
-{
-    const bool blank = category == core::DataCategory::UlangTahun ||
-                       core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
-    return blank ? QStringLiteral("(# ") : QStringLiteral("(#");
 }
 
 } // namespace
@@ -165,13 +155,11 @@ FormFilter::FormFilter(manage::FormManage& window) : QDialog(&window), manage_(w
 void FormFilter::AturKontrol()
 {
     const int language = core::UiLanguage();
-    core::MainWindowPort* main = manage_.mainWindow();
-    const auto category = main ? main->currentCategory() : std::nullopt;
+    const auto category = manage_.currentCategory();
     if (category) {
         const QString caption = manage_.categoryCaption(*category);
         LabelFilter_->setText(QStringLiteral("Filter data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
-        setWindowTitle(kCaptionStart.in(language) + manage_.userName() + separatorOf(*category) + caption +
-                       QStringLiteral("))"));
+        setWindowTitle(manage_.categoryDialogCaption(kCaptionStart.in(language), *category));
     }
     // The category's columns by name, item i for column i of its table.
     core::fillColumnList(*CMBFilterBerdasarkan_, category);
@@ -190,8 +178,7 @@ void FormFilter::PENGATURAN_WARNA()
 
 void FormFilter::cmOK_Click()
 {
-    core::MainWindowPort* main = manage_.mainWindow();
-    const auto category = main ? main->currentCategory() : std::nullopt;
+    const auto category = manage_.currentCategory();
     const int mode = cmbMode_->currentIndex();
     if (category && mode >= 0 && mode < int(std::size(kModes))) {
         core::guarded(this, [&] {

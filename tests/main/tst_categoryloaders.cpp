@@ -16,6 +16,7 @@
 #include "platform/SingleInstance.h"
 #include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/MarkedRows.h"
 #include "support/ModelRows.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
@@ -104,14 +105,7 @@ private:
     // Stores one record per mark in `table`, each column holding its name, "-" and the mark.
     static void store(const QString& table, const QStringList& marks = kStoredMarks)
     {
-        db::Recordset rs(core::UserConnection());
-        rs.open(QStringLiteral("Select * From ") + table);
-        for (const QString& mark : marks) {
-            QStringList values;
-            for (const QString& f : rs.fieldNames())
-                values << f + QLatin1Char('-') + mark;
-            rs.addNew(values);
-        }
+        testsupport::storeMarked(table, marks);
     }
     QList<QStringList> history() { return env_->rows(loggedIn_->account().databasePath, QStringLiteral("tbRiwayat")); }
     template <class T> static T* child(QWidget* w, const QString& name)
