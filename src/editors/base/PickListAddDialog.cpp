@@ -114,13 +114,12 @@ void PickListAddDialog::PENGATURAN_WARNA()
 
 void PickListAddDialog::PENGATURAN_BAHASA()
 {
-    const int language = core::UiLanguage();
-    setWindowTitle(def_.title.in(language));
-    findChild<QLabel*>(QStringLiteral("Label1"))->setText(def_.prompt.in(language));
-    box_->setAccessibleName(def_.prompt.in(language));
-    findChild<QPushButton*>(QStringLiteral("cmOK"))->setText(def_.okCaption.in(language));
-    if (auto* cancel = findChild<QPushButton*>(QStringLiteral("cmBatal")))
-        cancel->setText(def_.cancelCaption.in(language));
+    // The prompt's caption also names its box; the cancel row is last, for dialogs without one.
+    const ui::Caption captions[] = {{def_.windowName, def_.title},
+                                    {"Label1", def_.prompt},
+                                    {"cmOK", def_.okCaption},
+                                    {"cmBatal", def_.cancelCaption}};
+    ui::applyCaptions(this, std::span(captions).first(def_.cancelCaption.indonesian ? 4 : 3), core::UiLanguage());
 }
 
 void PickListAddDialog::cmOK_Click()

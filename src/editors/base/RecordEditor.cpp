@@ -10,6 +10,7 @@
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
+#include "db/Schema.h"
 #include "editors/base/FormKalender.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
@@ -43,7 +44,6 @@ namespace {
 
 using ui::twipsToPixels;
 
-constexpr int kMaxLength = 254;
 constexpr int kRowHeightTwips = 330;
 constexpr int kRowButtonTwips = 615;
 constexpr int kToolButtonTwips = 495;
@@ -317,7 +317,7 @@ void RecordEditor::buildBox(int i, RowControls& c, int rowHeight)
         auto* b = new QLineEdit(parent);
         b->setObjectName(QLatin1String(name));
         ui::setControlKind(b, ui::ControlKind::XPText);
-        ui::limitLength(b, kMaxLength);
+        ui::limitLength(b, db::kMaxTextLength);
         b->installEventFilter(this);
         return b;
     };
@@ -531,7 +531,7 @@ void RecordEditor::toControls(const QStringList& values)
             setColour(i, InputColour);
             // A value longer than a box takes (written by another program) is shown whole, so
             // that it is written back as it is unless the user changes it.
-            ui::limitLength(b, std::max(kMaxLength, int(text.size())));
+            ui::limitLength(b, std::max(db::kMaxTextLength, int(text.size())));
             b->setText(text);
         }
         if (row.kind == RowKind::PickList)
@@ -712,7 +712,7 @@ void RecordEditor::resetInputs()
             continue; // the code stays
         }
         if (b) {
-            ui::limitLength(b, kMaxLength);
+            ui::limitLength(b, db::kMaxTextLength);
             if (hasHint(i)) {
                 setColour(i, HintColour);
                 showHint(i);

@@ -2,7 +2,6 @@
 
 #include "core/ActivityHistory.h"
 #include "core/MainWindowPort.h"
-#include "editors/personal/PersonalFrame.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
 
@@ -103,9 +102,9 @@ const ui::Phrase kEntries[] = {
 
 EditorPolicy agendaPolicy()
 {
-    EditorPolicy policy = personalDataPolicy({{"Nama Agenda", "Agenda's Name?"},
-                                              {"NAma Agenda belum terisi, yakin ingin mem-verifikasi?",
-                                               "Agenda's Name is Empty!, Are you sure to Verify entry?"}});
+    EditorPolicy policy = bothLanguagesPolicy({{"Nama Agenda", "Agenda's Name?"},
+                                               {"NAma Agenda belum terisi, yakin ingin mem-verifikasi?",
+                                                "Agenda's Name is Empty!, Are you sure to Verify entry?"}});
     policy.verifyQuestionRow = kNameRow;
     policy.helpAccessKey = false;
     policy.listsKeepDesignFont = true;
@@ -134,7 +133,7 @@ const EditorDefinition& agendaEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::Agenda,
         .windowName = "Form_AGENDA",
-        .look = personalEditorLook(kHelp, ui::FontKinds::ButtonsAndLabels),
+        .look = recordEditorLook(kHelp, ui::FontKinds::ButtonsAndLabels),
         .rows = kRows,
         .policy = agendaPolicy(),
         .boxWidthTwips = 2895,

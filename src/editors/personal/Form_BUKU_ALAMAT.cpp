@@ -1,5 +1,4 @@
 #include "editors/personal/PersonalEditors.h"
-#include "editors/personal/PersonalFrame.h"
 
 namespace editors {
 namespace {
@@ -80,9 +79,9 @@ constexpr ui::Phrase kAddressBookHelp[] = {{"BukuAlamat.html", "AddressBook.html
 
 EditorPolicy addressBookPolicy()
 {
-    EditorPolicy policy = personalDataPolicy({{"Nama Kontak", "Contact Name?"},
-                                              {"Nama Kontak belum terisi, yakin ingin mem-verifikasi?",
-                                               "Contact Name is Empty!, Are you sure to Verify entry?"}});
+    EditorPolicy policy = bothLanguagesPolicy({{"Nama Kontak", "Contact Name?"},
+                                               {"Nama Kontak belum terisi, yakin ingin mem-verifikasi?",
+                                                "Contact Name is Empty!, Are you sure to Verify entry?"}});
     policy.listsKeepDesignFont = true;
     return policy;
 }
@@ -94,7 +93,7 @@ const EditorDefinition& addressBookEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::BukuAlamat,
         .windowName = "Form_BUKU_ALAMAT",
-        .look = personalEditorLook(kAddressBookHelp, ui::FontKinds::ButtonsAndLabels),
+        .look = recordEditorLook(kAddressBookHelp, ui::FontKinds::ButtonsAndLabels),
         .rows = kAddressBookRows,
         .policy = addressBookPolicy(),
         .boxWidthTwips = 2895,

@@ -3,7 +3,6 @@
 #include "core/Connections.h"
 #include "core/Guarded.h"
 #include "db/Schema.h"
-#include "editors/personal/PersonalFrame.h"
 #include "platform/SystemInfo.h"
 #include "ui/TextLimit.h"
 
@@ -113,9 +112,9 @@ const FieldRow kRows[] = {
 // empty, so Clear always empties and focuses and Verify looks at emptiness alone.
 EditorPolicy identityPolicy()
 {
-    EditorPolicy policy = personalDataPolicy({{"Nama Lengkap", "Full Name?"},
-                                              {"Nama Lengkap belum terisi, yakin ingin mem-verifikasi?",
-                                               "Full Name is Empty!, Are you sure to Verify entry?"}});
+    EditorPolicy policy = bothLanguagesPolicy({{"Nama Lengkap", "Full Name?"},
+                                               {"Nama Lengkap belum terisi, yakin ingin mem-verifikasi?",
+                                                "Full Name is Empty!, Are you sure to Verify entry?"}});
     policy.hints = EditorPolicy::Hints::None;
     return policy;
 }
@@ -140,7 +139,7 @@ const EditorDefinition& identityEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::IdentitasPribadi,
         .windowName = "Form_IDENTITAS_PRIBADI",
-        .look = personalEditorLook(kHelp, ui::FontKinds::FiveKinds),
+        .look = recordEditorLook(kHelp, ui::FontKinds::FiveKinds),
         .rows = kRows,
         .policy = identityPolicy(),
         .boxWidthTwips = 2895,

@@ -4,7 +4,6 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "editors/personal/FormTambahCMBPada_RegistrasiSoftware.h"
-#include "editors/personal/PersonalFrame.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -101,11 +100,11 @@ const EditorDefinition& softwareRegistrationEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::RegistrasiSoftware,
         .windowName = "Form_REGISTRASI_SOFTWARE",
-        .look = personalEditorLook(kHelp, ui::FontKinds::FiveKinds),
+        .look = recordEditorLook(kHelp, ui::FontKinds::FiveKinds),
         .rows = kRows,
-        .policy = personalDataPolicy({{"Nama Software", "software Name?"},
-                                      {"Nama Softwae belum terisi, yakin ingin mem-verifikasi?",
-                                       "Software Name is Empty!, Are you sure to Verify entry?"}}),
+        .policy = bothLanguagesPolicy({{"Nama Software", "software Name?"},
+                                       {"Nama Softwae belum terisi, yakin ingin mem-verifikasi?",
+                                        "Software Name is Empty!, Are you sure to Verify entry?"}}),
         .boxWidthTwips = 3135,
         .designBanner = "image/BannerRegistrasiSoftware_ID.bmp",
     };

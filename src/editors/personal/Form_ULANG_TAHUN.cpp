@@ -1,5 +1,4 @@
 #include "editors/personal/PersonalEditors.h"
-#include "editors/personal/PersonalFrame.h"
 
 namespace editors {
 namespace {
@@ -38,9 +37,9 @@ const EditorDefinition& birthdayEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::UlangTahun,
         .windowName = "Form_ULANG_TAHUN",
-        .look = personalEditorLook(kBirthdayHelp, ui::FontKinds::FiveKinds),
+        .look = recordEditorLook(kBirthdayHelp, ui::FontKinds::FiveKinds),
         .rows = kBirthdayRows,
-        .policy = personalDataPolicy(
+        .policy = bothLanguagesPolicy(
             {{"Nama", "Name?"},
              {"Nama belum terisi, yakin ingin mem-verifikasi?", "Name is Empty!, Are you sure to Verify entry?"}}),
         .boxWidthTwips = 2895,
