@@ -261,6 +261,23 @@ private slots:
         QCOMPARE(entries(kAtOnce.table), before + QStringList({"AB+", "AB+"}));
     }
 
+    // The entry is stored before the opener refills its list: a refill that fails is said as a
+    // stored entry whose list is stale, the dialog closes, and the entry is stored once.
+    void aFailedRefillAfterTheAppendIsNotAFailedAppend()
+    {
+        const QStringList before = entries(kAtOnce.table);
+        PickListAddDialog dialog(kAtOnce, &owner, [](const QString&) { throw db::Error("database is locked", 5); });
+        dialog.show();
+        type(dialog, "AB+");
+        env->expectBox(Icon::Exclamation, "Info", MessageBox::Ok,
+                       "Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
+                       "Daftar yang tampil mungkin belum menunjukkan data terbaru.");
+        ok(dialog);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(entries(kAtOnce.table), before + QStringList{"AB+"});
+    }
+
     // A refused row is reported as an entry that already exists; a login database that cannot
     // be written as an internal error. Either way the dialog stays open with its text and the
     // opener hears nothing.

@@ -7,6 +7,7 @@
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/Schema.h"
+#include "editors/base/RecordEditor.h"
 #include "platform/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/TextLimit.h"
@@ -141,8 +142,6 @@ void PickListAddDialog::cmOK_Click()
     }
     try {
         core::LookupTable::of(def_.table).append(core::LoginConnection(), entry);
-        if (appended_)
-            appended_(entry);
     } catch (const db::Error& error) {
         // The box says what kind of failure it was; the text stays for another try.
         core::ShowDuplicateErrorBox(error.number(), this);
@@ -151,6 +150,10 @@ void PickListAddDialog::cmOK_Click()
         core::ShowErrorBox(error, this);
         return;
     }
+    // The entry is stored: a list that cannot be read again is said as such, never as a failed
+    // append, and the dialog closes so a second OK cannot store it twice.
+    if (appended_ && !core::succeeds([&] { appended_(entry); }))
+        ShowSavedButListStaleBox(this);
     accept();
 }
 

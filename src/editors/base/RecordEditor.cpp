@@ -120,6 +120,12 @@ const char* const kClearNames[] = {"cmHapus(0)",  "cmHapus(1)",  "cmHapus(2)",  
 
 } // namespace
 
+void ShowSavedButListStaleBox(QWidget* parent)
+{
+    const int language = core::UiLanguage();
+    platform::MessageBox::exclamation(parent, kStaleTitle.in(language), kStaleText.in(language));
+}
+
 EditorPolicy bothLanguagesPolicy(const EditorPolicy::Question& question)
 {
     EditorPolicy policy;
@@ -1029,7 +1035,7 @@ void RecordEditor::afterSave(bool listsReloaded)
     }
     // Said as done, never as a failure: a second save would store the record twice.
     if (!listsReloaded)
-        platform::MessageBox::exclamation(this, kStaleTitle.in(language), kStaleText.in(language));
+        ShowSavedButListStaleBox(this);
     if (closing) {
         closing_ = true;
         accept();
