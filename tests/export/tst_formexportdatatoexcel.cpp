@@ -411,19 +411,7 @@ private slots:
         QVERIFY(!opened);
         QVERIFY(!testsupport::topLevel<QDialog>(window));
 
-        for (const auto& [name, text] : QList<QPair<const char*, QString>>{{"textPasswordBaru", "rahasia1"},
-                                                                           {"textKonfirmasiPassword", "rahasia1"},
-                                                                           {"textNamaAsli", "Budi Santoso"},
-                                                                           {"textTempat", "Bandung"},
-                                                                           {"textHobby", "Membaca"},
-                                                                           {"textNomorTelepon", "0812"},
-                                                                           {"textAlamatEmail", "budi@contoh.id"},
-                                                                           {"textAlamatWebsite", "contoh.id"},
-                                                                           {"textStatusAktivitas", "Bekerja"},
-                                                                           {"TextStatusHubungan", "Menikah"},
-                                                                           {"textJawaban", "Ani"}})
-            accountWindow.findChild<QLineEdit*>(name)->setText(text);
-        accountWindow.findChild<QPlainTextEdit*>("textAlamat")->setPlainText("Jl. Merdeka 1");
+        testsupport::typeEntry(accountWindow, testsupport::goodEntry());
 
         QString seenTitle, seenName;
         QWidget* seenOwner = nullptr;
