@@ -315,6 +315,7 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
     MadeOnDisk made(folder);
     if (!platform::Paths::makePrivateFolder(folder))
         throw db::Error(QStringLiteral("The folder %1 cannot be created; nothing was saved.").arg(folder));
+    db::keepUsersFolderToOwner();
     // A link in place of the folder would put the new database wherever it points.
     if (QFileInfo(folder).isSymLink())
         throw db::Error(QStringLiteral("The folder %1 is a link; nothing was saved.").arg(folder));

@@ -517,6 +517,29 @@ private slots:
         QVERIFY(env->logIn(e.userName, kPassword));
     }
 
+    void aNewAccountLeavesTheFolderOfAllUsersToTheUserAlone_data()
+    {
+        QTest::addColumn<int>("loose");
+        QTest::addColumn<int>("tightened");
+        QTest::newRow("open to all") << 0755 << 0700;
+        QTest::newRow("writable by all") << 0777 << 0700;
+        QTest::newRow("readable by the group") << 0750 << 0700;
+        QTest::newRow("searchable by others") << 0701 << 0700;
+        QTest::newRow("the user's alone already") << 0700 << 0700;
+    }
+    // The folder of every user folder, left open by whoever made it, is the user's alone once an
+    // account is made in it, like the user folder inside it.
+    void aNewAccountLeavesTheFolderOfAllUsersToTheUserAlone()
+    {
+        QFETCH(int, loose);
+        QFETCH(int, tightened);
+        QVERIFY(QDir().mkpath(db::usersFolder()));
+        QCOMPARE(::chmod(QFile::encodeName(db::usersFolder()).constData(), mode_t(loose)), 0);
+        login::storeAccount(loginDb, validEntry("siti.rahayu"));
+        QCOMPARE(modeOf(db::usersFolder()), unsigned(tightened));
+        QCOMPARE(modeOf(db::userFolder("siti.rahayu")), 0700u);
+    }
+
     void failureLeavesNothing_data()
     {
         QTest::addColumn<AccountEntry>("entry");

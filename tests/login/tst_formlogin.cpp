@@ -527,7 +527,13 @@ private slots:
         QTest::newRow("user folder") << "pggn/budi" << 0755 << 0700;
         QTest::newRow("user database") << "pggn/budi/data.vtd" << 0644 << 0600;
         QTest::newRow("read-only user database") << "pggn/budi/data.vtd" << 0444 << 0400;
+        QTest::newRow("folder of the user folders, open to all") << "pggn" << 0755 << 0700;
+        QTest::newRow("folder of the user folders, writable by all") << "pggn" << 0777 << 0700;
+        QTest::newRow("folder of the user folders, searchable by others") << "pggn" << 0711 << 0700;
+        QTest::newRow("folder of the user folders, the owner's write off") << "pggn" << 0555 << 0500;
         QTest::newRow("login database folder") << "vtdln" << 0775 << 0700;
+        QTest::newRow("login database folder, open to all") << "vtdln" << 0755 << 0700;
+        QTest::newRow("login database folder, writable by all") << "vtdln" << 0777 << 0700;
         QTest::newRow("login database") << "vtdln/lgn.vtd" << 0666 << 0600;
         QTest::newRow("settings folder") << "<settings>" << 0755 << 0700;
     }
