@@ -398,6 +398,15 @@ private slots:
         QTest::newRow("NUL") << QString("nama") + QChar(0) + "ku" << NameRefusal::NotAFolderName;
         QTest::newRow("DEL") << "nama\x7fku" << NameRefusal::NotAFolderName;
         QTest::newRow("300 characters") << QString(300, 'a') << NameRefusal::NotAFolderName;
+        QTest::newRow("byte-order mark alone") << QStringLiteral(u"\uFEFF") << NameRefusal::NotAFolderName;
+        // Looks exactly like "budi"; refused as a name of its own, not as taken.
+        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudi") << NameRefusal::NotAFolderName;
+        QTest::newRow("zero-width space inside") << QStringLiteral(u"bu\u200Bdi") << NameRefusal::NotAFolderName;
+        QTest::newRow("right-to-left override") << QStringLiteral(u"\u202Eidub") << NameRefusal::NotAFolderName;
+        QTest::newRow("soft hyphen") << QStringLiteral(u"bu\u00ADdi") << NameRefusal::NotAFolderName;
+        QTest::newRow("C1 control") << QStringLiteral(u"budi\u0085") << NameRefusal::NotAFolderName;
+        QTest::newRow("tag character beyond the first plane")
+            << QString::fromUcs4(U"budi\U000E0001") << NameRefusal::NotAFolderName;
         QTest::newRow("unclaimed database") << "yatim" << NameRefusal::FolderHoldsData;
         QTest::newRow("link as database") << "tautan" << NameRefusal::FolderHoldsData;
     }
@@ -452,8 +461,6 @@ private slots:
         QTest::newRow("Chinese") << QString::fromUtf8("用户");
         QTest::newRow("127 two-byte letters") << QString(127, QChar(0xe9)); // 254 UTF-8 bytes
         QTest::newRow("a folder without a database") << "kosong";
-        // Not the same name as "budiXY", and read back with its mark.
-        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudiXY");
     }
     void acceptedNames()
     {

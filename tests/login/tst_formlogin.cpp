@@ -554,6 +554,41 @@ private slots:
         QCOMPARE(int(st.st_mode & 07777), tightened);
     }
 
+    // An account that an earlier version let through under a name with an invisible mark (new
+    // names may no longer hold one) logs in as it always did, under that name only.
+    void anInvisibleMarkInAnOlderAccountsNameStillLogsIn()
+    {
+        const QString plain = QStringLiteral("lama");
+        const QString marked = QStringLiteral(u"\uFEFFlama");
+        env->createAccount(plain, kPassword);
+        {
+            db::Database login;
+            login.open(db::loginDatabasePath());
+            db::Statement rename = login.prepare("UPDATE tbLogin SET Nama_Pengguna = ?1 WHERE Nama_Pengguna = ?2");
+            rename.bind(1, marked);
+            rename.bind(2, plain);
+            rename.step();
+        }
+        QVERIFY(QDir().rename(db::userFolder(plain), db::userFolder(marked)));
+        {
+            db::Database user;
+            db::openUserDatabase(user, db::userDatabasePath(marked));
+            db::Statement rename = user.prepare("UPDATE tbDataLogin SET Nama_Pengguna = ?1");
+            rename.bind(1, marked);
+            rename.step();
+        }
+        login::FormLogin w;
+        w.show();
+        env->expectBox(Icon::Critical, kWrongTitle[0], platform::MessageBox::Ok, kWrongText[0]);
+        type(w, plain, kPassword);
+        QVERIFY(runProgress(w));
+        type(w, marked, kPassword);
+        QVERIFY(runProgress(w));
+        QCOMPARE(host.typedNames, QStringList{marked});
+        QCOMPARE(host.sessionUser, marked);
+        QVERIFY(host.sessionKeyValid);
+    }
+
     void anotherCopyRunningEndsThisOne()
     {
         host.answer = FakeHost::Answer::OtherCopy;
