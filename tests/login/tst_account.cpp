@@ -731,6 +731,11 @@ private slots:
             });
             QCOMPARE(login::accountEntryLayout(e, captions), expected);
         }
+        // The password and its confirmation each keep their own line, also when they differ.
+        const AccountEntry retyped = with(validEntry(), [](AccountEntry& x) { x.confirmation = "ketik-ulang"; });
+        QCOMPARE(login::accountEntryLayout(retyped, captions).split("\r\n").mid(2, 2),
+                 (QStringList{lines.at(2), language == 1 ? "Confirm of Password : ketik-ulang"
+                                                         : "Konfirmasi Password : ketik-ulang"}));
     }
 
     void emptyEntryLayout()
