@@ -90,8 +90,10 @@ private slots:
         QVERIFY(core::InstallLoginDatabaseIfMissing()); // as the program does before any window
         QStringList opened;                             // each window's name and title
         bool loginWindowShown = true;
+        QStringList unsetWhenShown{"(the account window never came)"};
         env->runOnNextModal([&](QWidget* account) {
             QCOMPARE(account->objectName(), QString("FormBuatAkunBaru"));
+            unsetWhenShown = core::unsetWindowHooks();
             const auto* login = testsupport::topLevel<login::FormLogin>();
             loginWindowShown = login && login->isVisible();
             testsupport::typeEntry(*account, testsupport::goodEntry());
@@ -108,6 +110,7 @@ private slots:
             QTest::mouseClick(account->findChild<QPushButton*>("cmBatal"), Qt::LeftButton);
         });
         const std::unique_ptr<login::FormLogin> window = windows::openLoginWindow();
+        QCOMPARE(unsetWhenShown, QStringList());
         QCOMPARE(opened, QStringList({"FormEkstrakDataKeText: Extract Data ke Text",
                                       "FormExportDataToExcel: Export Data >> Excel 2003",
                                       "FormExportDataToExcel: Export Data >> Word 2003"}));
