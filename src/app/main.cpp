@@ -30,12 +30,8 @@ int main(int argc, char** argv)
     platform::SingleInstance instance;
     main_window::install(instance);
 
-    // The login window is the first window: its load shows the account window first when no
-    // account exists yet.
-    login::FormLogin window;
-    // Every window a window of a lower layer opens, the login window among them.
-    windows::installWindows(window);
-    window.show();
+    // The login window is the first window, with every window hook in place before it loads.
+    const std::unique_ptr<login::FormLogin> window = windows::openLoginWindow();
     const int code = app.exec();
     core::MainWindowHost::installed() = nullptr;
     core::windowHooks() = {};

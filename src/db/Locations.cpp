@@ -50,9 +50,19 @@ QString loginDatabasePath()
     return platform::Paths::dataRoot() + "/vtdln/lgn.vtd";
 }
 
+QString usersFolder()
+{
+    return platform::Paths::dataRoot() + "/pggn";
+}
+
 QString userFolder(const QString& userName)
 {
-    return platform::Paths::dataRoot() + "/pggn/" + userName;
+    return usersFolder() + "/" + userName;
+}
+
+void keepUsersFolderToOwner()
+{
+    platform::safefiles::keepToOwner(usersFolder());
 }
 
 QString userDatabasePath(const QString& userName)
@@ -188,6 +198,8 @@ void openUserDatabase(Database& database, const QString& path)
         throw Error(QStringLiteral("The user folder %1 is a link; it is not used.").arg(folder));
     if (QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("The user database %1 is a link; it is not used.").arg(path));
+    if (QFileInfo(folder).path() == usersFolder())
+        keepUsersFolderToOwner();
     openLaidOut(database, path, userTables());
 }
 

@@ -7,8 +7,14 @@ namespace db {
 
 // DataRoot/vtdln/lgn.vtd
 QString loginDatabasePath();
+// DataRoot/pggn: the folder of every user folder.
+QString usersFolder();
 // DataRoot/pggn/<user>: one folder per user name.
 QString userFolder(const QString& userName);
+// Takes the group's and others' access off DataRoot/pggn, as off the folders inside it: a
+// folder left open lets other users list, or rename, every account's folder. The owner's own
+// permissions stay as they are.
+void keepUsersFolderToOwner();
 // DataRoot/pggn/<user>/data.vtd
 QString userDatabasePath(const QString& userName);
 
@@ -30,7 +36,8 @@ void createUserDatabase(const QString& folder, const QString& fileName, const QS
 
 class Database;
 // Open without create and check the layout (requireSchema) before anything is read. The
-// folder and the file are first made the user's alone (group and others lose their access).
+// folder and the file are first made the user's alone (group and others lose their access), and
+// so is DataRoot/pggn when the user database lies in it.
 // A user database whose file or folder is a link is refused.
 void openUserDatabase(Database& database, const QString& path);
 void openLoginDatabase(Database& database, const QString& path);

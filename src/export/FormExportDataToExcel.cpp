@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace account_export {
 namespace {
@@ -69,6 +70,22 @@ QFont arial(double points, bool italic = false)
     font.setPointSizeF(points);
     font.setItalic(italic);
     return font;
+}
+
+// The name box takes the name of one file in the chosen folder: a separator would lead out of
+// that folder (or through a link inside it), a control character or line break makes a name
+// nobody can type again, and blanks or dots alone name no file of their own.
+bool isPlainFileName(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+            return false;
+    }
+    return std::any_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('.'); });
 }
 
 void setTextColour(QLineEdit* box, const QColor& colour)
@@ -201,10 +218,17 @@ void FormExportDataToExcel::cmBrowse_Click()
 
 void FormExportDataToExcel::cmExport_Click()
 {
-    if (textNamaFile_->text().isEmpty()) {
+    const QString name = textNamaFile_->text();
+    if (name.isEmpty() || !isPlainFileName(name)) {
         platform::MessageBox::exclamation(
             this, QString(),
-            core::byLanguage(QStringLiteral("Silahkan isi Nama File!"), QStringLiteral("Please write the File Name!")));
+            name.isEmpty()
+                ? core::byLanguage(QStringLiteral("Silahkan isi Nama File!"),
+                                   QStringLiteral("Please write the File Name!"))
+                : core::byLanguage(QStringLiteral("Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter "
+                                                  "kontrol, dan tidak hanya spasi atau titik!"),
+                                   QStringLiteral("The File Name takes a file name only: no / or \\, no control "
+                                                  "characters, and not only blanks or dots!")));
         textNamaFile_->setFocus();
         return;
     }
@@ -218,7 +242,7 @@ void FormExportDataToExcel::cmExport_Click()
         return;
     }
     // The name is taken as typed: the separator and the extension are always added.
-    const QString path = folder + QLatin1Char('/') + textNamaFile_->text() + extension();
+    const QString path = folder + QLatin1Char('/') + name + extension();
     const AccountView account = read_();
     // The file holds the password and the answer: the owner's alone, whole or not at all.
     QString reason;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -127,6 +128,18 @@ const QString kDatabaseFile = QStringLiteral("data.vtd");
 bool onlyDots(const QString& name)
 {
     return !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
+}
+
+// A format or control character shows as nothing: a name made of such marks alone looks empty,
+// and one with a mark added looks exactly like another account's. A new name may hold none;
+// accounts made before keep theirs and log in as they did.
+bool hasInvisibleCharacter(const QString& name)
+{
+    const QList<uint> codePoints = name.toUcs4(); // marks beyond the first plane count too
+    return std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) {
+        const QChar::Category kind = QChar::category(char32_t(c));
+        return kind == QChar::Other_Format || kind == QChar::Other_Control;
+    });
 }
 
 bool existsOrLink(const QString& path)
@@ -248,7 +261,7 @@ std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry)
 
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName)
 {
-    if (!db::isValidUserName(userName) || onlyDots(userName))
+    if (!db::isValidUserName(userName) || onlyDots(userName) || hasInvisibleCharacter(userName))
         return NameRefusal::NotAFolderName;
     // The column compares without regard to case, with the program's comparator.
     db::Statement taken =
@@ -315,6 +328,7 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
     MadeOnDisk made(folder);
     if (!platform::Paths::makePrivateFolder(folder))
         throw db::Error(QStringLiteral("The folder %1 cannot be created; nothing was saved.").arg(folder));
+    db::keepUsersFolderToOwner();
     // A link in place of the folder would put the new database wherever it points.
     if (QFileInfo(folder).isSymLink())
         throw db::Error(QStringLiteral("The folder %1 is a link; nothing was saved.").arg(folder));

@@ -57,7 +57,7 @@ std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry);
 enum class NameRefusal {
     None,
     Taken,           // a row of tbLogin has it, letter case ignored
-    NotAFolderName,  // db::isValidUserName refuses it
+    NotAFolderName,  // db::isValidUserName refuses it, dots alone, or an invisible character
     FolderHoldsData, // its user folder already holds a database (never adopted, never deleted)
 };
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName);

@@ -74,15 +74,15 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormLogin::FormLogin(QWidget* parent) : QWidget(parent, Qt::Window)
+FormLogin::FormLogin(QWidget* parent, Load when) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormLogin"));
     ui::frameWindow(this, kLook);
     setWindowTitle(QStringLiteral("Login"));
     endProgram_ = [](int exitCode) { QCoreApplication::exit(exitCode); };
     build();
-    load();
-    ui::fixWindowSize(this, kLook);
+    if (when == Load::Now)
+        load();
 }
 
 FormLogin::~FormLogin()
@@ -198,6 +198,8 @@ void FormLogin::load()
     AturKontrol();
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
+    // The size follows the captions and fonts the load gave.
+    ui::fixWindowSize(this, kLook);
 }
 
 void FormLogin::AturKontrol()

@@ -27,7 +27,11 @@ namespace login {
 class FormLogin : public QWidget {
     Q_OBJECT
 public:
-    explicit FormLogin(QWidget* parent = nullptr);
+    // When the window runs its load: at once, or when the caller calls load(), once everything
+    // the load may open is in place (with no account yet, the load shows the account window,
+    // whose menu opens windows of higher layers through the window hooks).
+    enum class Load { Now, Later };
+    explicit FormLogin(QWidget* parent = nullptr, Load when = Load::Now);
     ~FormLogin() override;
 
     // The load: AturKontrol, PENGATURAN_WARNA, PENGATURAN_BAHASA.

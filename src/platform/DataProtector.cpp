@@ -77,9 +77,8 @@ QByteArray createKey(const QString& path)
     const QByteArray temporaryName = QFile::encodeName(temporary);
     bool written = false;
     {
-        const safefiles::Fd fd = safefiles::openNoFollow(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        written = fd.isOpen() && ::fchmod(fd.get(), 0600) == 0 && safefiles::writeAll(fd.get(), key) &&
-                  ::fsync(fd.get()) == 0;
+        const safefiles::Fd fd = safefiles::createOwnerOnly(temporary);
+        written = fd.isOpen() && safefiles::writeAll(fd.get(), key) && ::fsync(fd.get()) == 0;
     }
     if (written && moveIntoPlace(temporaryName, QFile::encodeName(path))) {
         const safefiles::Fd folder = safefiles::openNoFollow(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY);

@@ -34,6 +34,22 @@ Fd openNoFollow(const QString& path, int flags, mode_t mode)
     return Fd(::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
+Fd createOwnerOnly(const QString& path)
+{
+    Fd fd = openNoFollow(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (!fd.isOpen())
+        return fd;
+    struct stat st {};
+    const bool ownersAlone = ::fstat(fd.get(), &st) == 0 && (st.st_mode & 077) == 0;
+    if (ownersAlone && ((st.st_mode & 0600) == 0600 || ::fchmod(fd.get(), 0600) == 0))
+        return fd;
+    const int why = ownersAlone ? errno : EACCES;
+    fd = Fd();
+    ::unlink(QFile::encodeName(path).constData());
+    errno = why;
+    return fd;
+}
+
 bool isOwnRegularFile(int fd)
 {
     struct stat st {};
@@ -76,8 +92,8 @@ bool replaceLinkWithCopy(const QString& path)
     const QString copy = path + ".new-" + QString::number(QRandomGenerator::global()->generate64(), 16);
     bool written = false;
     {
-        const Fd fd = openNoFollow(copy, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        written = fd.isOpen() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), content);
+        const Fd fd = createOwnerOnly(copy);
+        written = fd.isOpen() && writeAll(fd.get(), content);
     }
     // rename() replaces the link itself, never the file it points to.
     if (written && ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0)

@@ -28,6 +28,13 @@ private:
 // open(2) with O_NOFOLLOW and O_CLOEXEC added; errno tells why when it fails.
 Fd openNoFollow(const QString& path, int flags, mode_t mode = 0);
 
+// Creates a new file at `path` for writing, never over anything there and never through a link,
+// the user's alone from its first moment: made 0600, and removed again (an invalid Fd) should it
+// have come out open to the group or others in any way, because someone could have opened it
+// already and would keep reading whatever is written. The owner's read and write are given back
+// when the umask took them. errno tells why when it fails.
+Fd createOwnerOnly(const QString& path);
+
 // True when `fd` is a regular file that belongs to the user.
 bool isOwnRegularFile(int fd);
 

@@ -4,6 +4,7 @@
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
+#include "login/FormLogin.h"
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
 #include "search/WindowRows.h"
@@ -22,6 +23,15 @@ void installWindows(login::FormLogin& loginWindow)
     search::installWindowRows();
     views::installWindowRows();
     account_export::installWindowRows();
+}
+
+std::unique_ptr<login::FormLogin> openLoginWindow()
+{
+    auto window = std::make_unique<login::FormLogin>(nullptr, login::FormLogin::Load::Later);
+    installWindows(*window);
+    window->load();
+    window->show();
+    return window;
 }
 
 } // namespace windows

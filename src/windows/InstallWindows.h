@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace login {
 class FormLogin;
 }
@@ -9,5 +11,11 @@ namespace windows {
 // Fills every window hook at start: each window library adds its own rows. `loginWindow` is the
 // login window shown again after a log-out; it must outlive the hooks.
 void installWindows(login::FormLogin& loginWindow);
+
+// The program's first window: the login window, its hooks and every other one installed before
+// its load runs, then shown. Without an account the load shows the account window first, whose
+// menu opens the summary and the export through the hooks, so no window may come up before
+// them. The hooks refer to the window: empty them before it goes.
+std::unique_ptr<login::FormLogin> openLoginWindow();
 
 } // namespace windows

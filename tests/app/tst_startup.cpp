@@ -1,5 +1,6 @@
 // The program's road from the login window to the main window, with the real main window.
 
+#include "core/Connections.h"
 #include "core/FormPengaturan.h"
 #include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"
@@ -9,9 +10,11 @@
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
 #include "platform/SingleInstance.h"
+#include "support/NewAccount.h"
 #include "support/TestEnvironment.h"
 #include "windows/InstallWindows.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +80,43 @@ private slots:
         const QStringList unset = core::unsetWindowHooks();
         QVERIFY2(unset.isEmpty(), qPrintable("left empty: " + unset.join(", ")));
         QVERIFY(core::FormPengaturan::passwordGate());
+    }
+
+    // The very first start, with no account: the login window's load shows the account window
+    // before the login window itself, and that window's menu opens the summary and both exports
+    // there, exactly when a new user first meets them.
+    void theFirstAccountWindowOpensTheSummaryAndTheExports()
+    {
+        QVERIFY(core::InstallLoginDatabaseIfMissing()); // as the program does before any window
+        QStringList opened;                             // each window's name and title
+        bool loginWindowShown = true;
+        QStringList unsetWhenShown{"(the account window never came)"};
+        env->runOnNextModal([&](QWidget* account) {
+            QCOMPARE(account->objectName(), QString("FormBuatAkunBaru"));
+            unsetWhenShown = core::unsetWindowHooks();
+            const auto* login = testsupport::topLevel<login::FormLogin>();
+            loginWindowShown = login && login->isVisible();
+            testsupport::typeEntry(*account, testsupport::goodEntry());
+            for (const char* item : {"menuEDT", "menuEDE", "menuEDW"}) {
+                env->runOnNextModal(
+                    [&](QWidget* window) {
+                        opened << window->objectName() + ": " + window->windowTitle();
+                        static_cast<QDialog*>(window)->reject();
+                    },
+                    2000);
+                account->findChild<QAction*>(item)->trigger();
+            }
+            env->expectBox(platform::MessageBox::Icon::Exclamation, "Stop");
+            QTest::mouseClick(account->findChild<QPushButton*>("cmBatal"), Qt::LeftButton);
+        });
+        const std::unique_ptr<login::FormLogin> window = windows::openLoginWindow();
+        QCOMPARE(unsetWhenShown, QStringList());
+        QCOMPARE(opened, QStringList({"FormEkstrakDataKeText: Extract Data ke Text",
+                                      "FormExportDataToExcel: Export Data >> Excel 2003",
+                                      "FormExportDataToExcel: Export Data >> Word 2003"}));
+        QVERIFY(!loginWindowShown);
+        QVERIFY(window->isVisible());
+        QCOMPARE(env->pendingModalSteps(), 0);
     }
 
     // Each category's row makes that category's editor, which takes a record to edit.

@@ -83,6 +83,126 @@ private slots:
         QCOMPARE(core::columnChoiceTexts(category).value(position), text);
     }
 
+    // Every item of the ten lists, as the users know them: their own spellings ("Decsription",
+    // "Thema", "Town is Now"), and like columns with unlike labels ("UserName" / "User Name",
+    // "E_Mail Address" / "E-Mail" / "Mail Address"). A filled list shows exactly these.
+    void everyItemOfEveryList_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("IdentitasPribadi") << DataCategory::IdentitasPribadi
+                                          << QStringList{"Nama_Lengkap / Original Name",
+                                                         "Nama_Panggilan / Nick Name",
+                                                         "TempatLahir / Place Born",
+                                                         "TanggalLahir / Date of Born",
+                                                         "BulanLahir / Month of Born",
+                                                         "TahunLahir / Year of Born",
+                                                         "Jenis_Kelamin / Gender",
+                                                         "Agama / Religion",
+                                                         "Golongan_Darah / Blood Type",
+                                                         "Pekerjaan / Jobs",
+                                                         "Alamat_Rumah / Home Address",
+                                                         "E_Mail / Mail Address",
+                                                         "Website / Website",
+                                                         "Nomor_Telepon / Phone Number",
+                                                         "Kota_Asal / Home Town",
+                                                         "Kota_Sekarang / Town is Now",
+                                                         "Kode_Pos / ZIP Code",
+                                                         "Provinsi / Province",
+                                                         "Kewarganegaraan / Citizenship",
+                                                         "Status_Pendidikan / Education Status",
+                                                         "Status_Hubungan / Relationship Status",
+                                                         "Hobby / Hobby",
+                                                         "Keterangan / Description"};
+        QTest::newRow("BukuAlamat") << DataCategory::BukuAlamat
+                                    << QStringList{"Nama_Kontak / Contact Name",
+                                                   "Nama_Panggilan / Nick Name",
+                                                   "Nomor_Telepon_Pribadi / Private Phone",
+                                                   "Nomor_Telepon_Rumah / Home Phone",
+                                                   "Nomor_Telepon_Kantor / Office Phone",
+                                                   "Fax / Fax",
+                                                   "Alamat_EMail / Mail Address",
+                                                   "Website / Website",
+                                                   "ZIP_Postal_Code / ZIP Postal Code",
+                                                   "Alamat_Rumah / Home Address",
+                                                   "Keterangan / Description"};
+        QTest::newRow("UlangTahun") << DataCategory::UlangTahun
+                                    << QStringList{"Nama / Name", "TTL / Birthday", "Keterangan / Decsription"};
+        QTest::newRow("Agenda") << DataCategory::Agenda << QStringList{"Kode_Agenda / Agenda's Code",
+                                                                       "Nama_Agenda / Agenda's Name",
+                                                                       "Tema / Thema",
+                                                                       "Tanggal / Date",
+                                                                       "Waktu_Mulai / Starting Time",
+                                                                       "Waktu_Akhir / Ending Time",
+                                                                       "Tempat / Place",
+                                                                       "Keterangan_Lain / Other Decsription"};
+        QTest::newRow("RegistrasiSoftware")
+            << DataCategory::RegistrasiSoftware
+            << QStringList{"Nama_Software / Software Name", "Kategori / Categories Name",
+                           "Developer / Developer",         "Username / UserName",
+                           "Serial_Key / Serial-Key",       "Jenis_Lisensi / License Type",
+                           "Keterangan / Description"};
+        QTest::newRow("JejaringSosial") << DataCategory::JejaringSosial
+                                        << QStringList{"Nama_Jejaring / Social Name",
+                                                       "Nama_Pengguna / User Name",
+                                                       "Alamat_Email / E_Mail Address",
+                                                       "Password / Password",
+                                                       "URL / URL",
+                                                       "Pemilik_Akun / Account Owner",
+                                                       "Tanggal / Date",
+                                                       "Keterangan / Description"};
+        QTest::newRow("ElectronicMail") << DataCategory::ElectronicMail
+                                        << QStringList{"Nama_Server / Server Name",
+                                                       "Nama_Pengguna / User Name",
+                                                       "Alamat_Email / E_Mail Address",
+                                                       "Password / Password",
+                                                       "Pertanyaan_Rahasia / Security Question",
+                                                       "Jawaban_Pertanyaan / Security Answer",
+                                                       "URL / URL",
+                                                       "Pemilik_Akun / Account Owner",
+                                                       "Tanggal / Date",
+                                                       "Keterangan / Description"};
+        QTest::newRow("ForumInternet") << DataCategory::ForumInternet
+                                       << QStringList{"Nama_Forum / Forum Name",
+                                                      "Nama_Pengguna / User Name",
+                                                      "Alamat_Email / E_Mail Address",
+                                                      "Password / Password",
+                                                      "Posisi / Position",
+                                                      "NickName / NickName",
+                                                      "URL / URL",
+                                                      "Tanggal / Date",
+                                                      "Keterangan / Description"};
+        QTest::newRow("FTP") << DataCategory::FTP
+                             << QStringList{"Nama_Host / Host Name",
+                                            "Port / Port",
+                                            "Nama_Server / Server Name",
+                                            "Nama_Pengguna / User Name",
+                                            "Alamat_Email / E-Mail",
+                                            "Password / Password",
+                                            "Tanggal / Date",
+                                            "Keterangan / Description"};
+        QTest::newRow("Blogging") << DataCategory::Blogging
+                                  << QStringList{"Nama_Penyedia_Blog / Blogs Name Provider",
+                                                 "Nama_Pengguna / User Name",
+                                                 "E_Mail / E-Mail",
+                                                 "Password / Password",
+                                                 "URL / URL",
+                                                 "Tanggal / Date",
+                                                 "Keterangan / Description"};
+    }
+    void everyItemOfEveryList()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(QStringList, items);
+        QCOMPARE(core::columnChoiceTexts(category), items);
+        QComboBox list;
+        core::fillColumnList(list, category);
+        QStringList shown;
+        for (int i = 0; i < list.count(); ++i)
+            shown << list.itemText(i);
+        QCOMPARE(shown, items);
+    }
+
     // Filling a list replaces what it held; with no category current it stays empty.
     void fill()
     {

@@ -172,6 +172,14 @@ private slots:
         QTest::addColumn<AccountView>("view");
         QTest::addColumn<QString>("text");
         QTest::newRow("Indonesian") << testsupport::goodAccount(0) << kWhole;
+        // The window reads the boxes live: a confirmation changed after the checks shows as typed,
+        // each on its own line.
+        AccountView retyped = testsupport::goodAccount(0);
+        retyped.entry.confirmation = "ketik-ulang";
+        QTest::newRow("a confirmation that differs from the password")
+            << retyped
+            << L1 + N + "Password Baru : rahasia1" + N + "Konfirmasi Password : ketik-ulang" + N + L4 + N + L5 + N +
+                   L6 + N + L7 + N + L8 + N + L9 + N + L10 + N + L11 + N + L12 + N + L13 + N + L14 + N + L15 + N + L16;
         AccountView english = testsupport::goodAccount(1);
         english.entry.hobby.clear(); // an empty entry keeps its label and " : "
         english.entry.address = "Jl. A\r\nRT 1\rBandung";

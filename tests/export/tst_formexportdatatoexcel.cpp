@@ -274,6 +274,95 @@ private slots:
         QVERIFY(env->launches().isEmpty());
     }
 
+    void exportNames_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written"); // the file in the chosen folder; "" when warned
+        QTest::newRow("a plain name") << 0 << "data1"
+                                      << "data1.xls";
+        QTest::newRow("blanks and dots inside") << 0 << " akun. saya "
+                                                << " akun. saya .xls";
+        QTest::newRow("a hidden file's name") << 0 << ".cadangan"
+                                              << ".cadangan.xls";
+        QTest::newRow("beyond ASCII") << 0 << "ringkasan é 名前"
+                                      << "ringkasan é 名前.xls";
+        QTest::newRow("characters that other systems refuse") << 0 << "a:b*c?\"<>|"
+                                                              << "a:b*c?\"<>|.xls";
+        QTest::newRow("up and out") << 0 << "../out/x"
+                                    << "";
+        QTest::newRow("through a linked folder") << 0 << "tautan/x"
+                                                 << "";
+        QTest::newRow("an absolute path") << 0 << "/tmp/x"
+                                          << "";
+        QTest::newRow("a backslash") << 0 << "a\\b"
+                                     << "";
+        QTest::newRow("a tab") << 0 << "data\t1"
+                               << "";
+        QTest::newRow("a line feed") << 0 << "data\n1"
+                                     << "";
+        QTest::newRow("a carriage return") << 0 << "data1\r"
+                                           << "";
+        QTest::newRow("NUL") << 0 << QString("data") + QChar(0) + "1"
+                             << "";
+        QTest::newRow("DEL") << 0 << "data\x7f"
+                             << "";
+        QTest::newRow("a line separator") << 0 << QString("data") + QChar(0x2028) + "1"
+                                          << "";
+        QTest::newRow("a blank") << 0 << " "
+                                 << "";
+        QTest::newRow("a dot") << 0 << "."
+                               << "";
+        QTest::newRow("two dots") << 0 << ".."
+                                  << "";
+        QTest::newRow("blanks and dots alone") << 0 << " . . "
+                                               << "";
+        QTest::newRow("a separator, English") << 1 << "../x"
+                                              << "";
+    }
+    // The name box takes the name of one file in the chosen folder, as typed; anything else gets
+    // the window's warning with the focus on the box, keeps what was typed, and writes nothing,
+    // neither in the folder nor beside it nor where a link inside it leads.
+    void exportNames()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        setLanguage(language);
+        const QString folder = env->dataRoot() + "/Arsip/pilihan";
+        const QString elsewhere = env->dataRoot() + "/Arsip/lain";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(env->dataRoot() + "/Arsip/out"));
+        QVERIFY(QFile::link(elsewhere, folder + "/tautan"));
+        auto w = open(kExcel);
+        w->show();
+        choose(*w, folder, name);
+        at<QCheckBox>(*w, "cekBukaFolder")->setChecked(true);
+        at<QPushButton>(*w, "cmBrowse")->setFocus();
+        if (written.isEmpty())
+            env->expectBox(Icon::Exclamation, "", MessageBox::Ok,
+                           language == 1 ? "The File Name takes a file name only: no / or \\, no control characters, "
+                                           "and not only blanks or dots!"
+                                         : "Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter kontrol, "
+                                           "dan tidak hanya spasi atau titik!");
+        else
+            expectDone(folder + "/" + written);
+        click(*w, "cmExport");
+
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 written.isEmpty() ? QStringList() : QStringList{written});
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(env->dataRoot() + "/Arsip/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(QDir(env->dataRoot() + "/Arsip").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(at<QLineEdit>(*w, "textNamaFile")->text(), name);
+        if (written.isEmpty()) {
+            QCOMPARE(focusName(*w), QString("textNamaFile"));
+            QVERIFY(env->launches().isEmpty());
+        }
+    }
+
     // The hint of the other language is no folder either.
     void theOtherLanguagesHintIsNoFolder()
     {
@@ -411,19 +500,7 @@ private slots:
         QVERIFY(!opened);
         QVERIFY(!testsupport::topLevel<QDialog>(window));
 
-        for (const auto& [name, text] : QList<QPair<const char*, QString>>{{"textPasswordBaru", "rahasia1"},
-                                                                           {"textKonfirmasiPassword", "rahasia1"},
-                                                                           {"textNamaAsli", "Budi Santoso"},
-                                                                           {"textTempat", "Bandung"},
-                                                                           {"textHobby", "Membaca"},
-                                                                           {"textNomorTelepon", "0812"},
-                                                                           {"textAlamatEmail", "budi@contoh.id"},
-                                                                           {"textAlamatWebsite", "contoh.id"},
-                                                                           {"textStatusAktivitas", "Bekerja"},
-                                                                           {"TextStatusHubungan", "Menikah"},
-                                                                           {"textJawaban", "Ani"}})
-            accountWindow.findChild<QLineEdit*>(name)->setText(text);
-        accountWindow.findChild<QPlainTextEdit*>("textAlamat")->setPlainText("Jl. Merdeka 1");
+        testsupport::typeEntry(accountWindow, testsupport::goodEntry());
 
         QString seenTitle, seenName;
         QWidget* seenOwner = nullptr;

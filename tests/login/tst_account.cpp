@@ -398,6 +398,15 @@ private slots:
         QTest::newRow("NUL") << QString("nama") + QChar(0) + "ku" << NameRefusal::NotAFolderName;
         QTest::newRow("DEL") << "nama\x7fku" << NameRefusal::NotAFolderName;
         QTest::newRow("300 characters") << QString(300, 'a') << NameRefusal::NotAFolderName;
+        QTest::newRow("byte-order mark alone") << QStringLiteral(u"\uFEFF") << NameRefusal::NotAFolderName;
+        // Looks exactly like "budi"; refused as a name of its own, not as taken.
+        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudi") << NameRefusal::NotAFolderName;
+        QTest::newRow("zero-width space inside") << QStringLiteral(u"bu\u200Bdi") << NameRefusal::NotAFolderName;
+        QTest::newRow("right-to-left override") << QStringLiteral(u"\u202Eidub") << NameRefusal::NotAFolderName;
+        QTest::newRow("soft hyphen") << QStringLiteral(u"bu\u00ADdi") << NameRefusal::NotAFolderName;
+        QTest::newRow("C1 control") << QStringLiteral(u"budi\u0085") << NameRefusal::NotAFolderName;
+        QTest::newRow("tag character beyond the first plane")
+            << QString::fromUcs4(U"budi\U000E0001") << NameRefusal::NotAFolderName;
         QTest::newRow("unclaimed database") << "yatim" << NameRefusal::FolderHoldsData;
         QTest::newRow("link as database") << "tautan" << NameRefusal::FolderHoldsData;
     }
@@ -452,8 +461,6 @@ private slots:
         QTest::newRow("Chinese") << QString::fromUtf8("用户");
         QTest::newRow("127 two-byte letters") << QString(127, QChar(0xe9)); // 254 UTF-8 bytes
         QTest::newRow("a folder without a database") << "kosong";
-        // Not the same name as "budiXY", and read back with its mark.
-        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudiXY");
     }
     void acceptedNames()
     {
@@ -515,6 +522,29 @@ private slots:
             }
         }
         QVERIFY(env->logIn(e.userName, kPassword));
+    }
+
+    void aNewAccountLeavesTheFolderOfAllUsersToTheUserAlone_data()
+    {
+        QTest::addColumn<int>("loose");
+        QTest::addColumn<int>("tightened");
+        QTest::newRow("open to all") << 0755 << 0700;
+        QTest::newRow("writable by all") << 0777 << 0700;
+        QTest::newRow("readable by the group") << 0750 << 0700;
+        QTest::newRow("searchable by others") << 0701 << 0700;
+        QTest::newRow("the user's alone already") << 0700 << 0700;
+    }
+    // The folder of every user folder, left open by whoever made it, is the user's alone once an
+    // account is made in it, like the user folder inside it.
+    void aNewAccountLeavesTheFolderOfAllUsersToTheUserAlone()
+    {
+        QFETCH(int, loose);
+        QFETCH(int, tightened);
+        QVERIFY(QDir().mkpath(db::usersFolder()));
+        QCOMPARE(::chmod(QFile::encodeName(db::usersFolder()).constData(), mode_t(loose)), 0);
+        login::storeAccount(loginDb, validEntry("siti.rahayu"));
+        QCOMPARE(modeOf(db::usersFolder()), unsigned(tightened));
+        QCOMPARE(modeOf(db::userFolder("siti.rahayu")), 0700u);
     }
 
     void failureLeavesNothing_data()
@@ -701,6 +731,11 @@ private slots:
             });
             QCOMPARE(login::accountEntryLayout(e, captions), expected);
         }
+        // The password and its confirmation each keep their own line, also when they differ.
+        const AccountEntry retyped = with(validEntry(), [](AccountEntry& x) { x.confirmation = "ketik-ulang"; });
+        QCOMPARE(login::accountEntryLayout(retyped, captions).split("\r\n").mid(2, 2),
+                 (QStringList{lines.at(2), language == 1 ? "Confirm of Password : ketik-ulang"
+                                                         : "Konfirmasi Password : ketik-ulang"}));
     }
 
     void emptyEntryLayout()

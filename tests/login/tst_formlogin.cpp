@@ -527,7 +527,13 @@ private slots:
         QTest::newRow("user folder") << "pggn/budi" << 0755 << 0700;
         QTest::newRow("user database") << "pggn/budi/data.vtd" << 0644 << 0600;
         QTest::newRow("read-only user database") << "pggn/budi/data.vtd" << 0444 << 0400;
+        QTest::newRow("folder of the user folders, open to all") << "pggn" << 0755 << 0700;
+        QTest::newRow("folder of the user folders, writable by all") << "pggn" << 0777 << 0700;
+        QTest::newRow("folder of the user folders, searchable by others") << "pggn" << 0711 << 0700;
+        QTest::newRow("folder of the user folders, the owner's write off") << "pggn" << 0555 << 0500;
         QTest::newRow("login database folder") << "vtdln" << 0775 << 0700;
+        QTest::newRow("login database folder, open to all") << "vtdln" << 0755 << 0700;
+        QTest::newRow("login database folder, writable by all") << "vtdln" << 0777 << 0700;
         QTest::newRow("login database") << "vtdln/lgn.vtd" << 0666 << 0600;
         QTest::newRow("settings folder") << "<settings>" << 0755 << 0700;
     }
@@ -546,6 +552,41 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 07777), tightened);
+    }
+
+    // An account that an earlier version let through under a name with an invisible mark (new
+    // names may no longer hold one) logs in as it always did, under that name only.
+    void anInvisibleMarkInAnOlderAccountsNameStillLogsIn()
+    {
+        const QString plain = QStringLiteral("lama");
+        const QString marked = QStringLiteral(u"\uFEFFlama");
+        env->createAccount(plain, kPassword);
+        {
+            db::Database login;
+            login.open(db::loginDatabasePath());
+            db::Statement rename = login.prepare("UPDATE tbLogin SET Nama_Pengguna = ?1 WHERE Nama_Pengguna = ?2");
+            rename.bind(1, marked);
+            rename.bind(2, plain);
+            rename.step();
+        }
+        QVERIFY(QDir().rename(db::userFolder(plain), db::userFolder(marked)));
+        {
+            db::Database user;
+            db::openUserDatabase(user, db::userDatabasePath(marked));
+            db::Statement rename = user.prepare("UPDATE tbDataLogin SET Nama_Pengguna = ?1");
+            rename.bind(1, marked);
+            rename.step();
+        }
+        login::FormLogin w;
+        w.show();
+        env->expectBox(Icon::Critical, kWrongTitle[0], platform::MessageBox::Ok, kWrongText[0]);
+        type(w, plain, kPassword);
+        QVERIFY(runProgress(w));
+        type(w, marked, kPassword);
+        QVERIFY(runProgress(w));
+        QCOMPARE(host.typedNames, QStringList{marked});
+        QCOMPARE(host.sessionUser, marked);
+        QVERIFY(host.sessionKeyValid);
     }
 
     void anotherCopyRunningEndsThisOne()

@@ -49,6 +49,7 @@ private slots:
     void damagedFileGivesDefaultsAndIsSetAside();
     void folderAndFileAreOwnerOnly_data();
     void folderAndFileAreOwnerOnly();
+    void linkedFileIsNeverWrittenThrough_data();
     void linkedFileIsNeverWrittenThrough();
     void staleLockIsCleared_data();
     void staleLockIsCleared();
@@ -209,10 +210,22 @@ void TestSettingsStore::folderAndFileAreOwnerOnly()
         QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
 }
 
+void TestSettingsStore::linkedFileIsNeverWrittenThrough_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("the usual mask") << 022;
+    QTest::newRow("nothing masked") << 0;
+    QTest::newRow("everything of the others masked") << 077;
+}
+
 // A settings file that is a link is never written through: a file of the user's own takes its
-// place, with the settings the link led to, and the link's target stays exactly as it was.
+// place, with the settings the link led to, and the link's target stays exactly as it was. The
+// copy is the user's alone from its first moment, whatever the umask: one that came out open to
+// others, even for a moment, could be held open by them, and is never used.
 void TestSettingsStore::linkedFileIsNeverWrittenThrough()
 {
+    QFETCH(int, umask);
+    const ScopedUmask mask(mode_t(umask & 0777));
     const QString target = env_->configFolder() + "/../elsewhere.ini";
     const QByteArray targetContent = "[FormLogin]\ntextPengguna=ana\n";
     writeFile(target, targetContent);

@@ -97,6 +97,8 @@ private slots:
     void leftLockFile();
     void livesInThePrivateRuntimeFolder_data();
     void livesInThePrivateRuntimeFolder();
+    void theSocketIsTheUsersAlone_data();
+    void theSocketIsTheUsersAlone();
     void unusableFolderIsReportedAndStartGoesOn_data();
     void unusableFolderIsReportedAndStartGoesOn();
     void socketNameTooLongStillKeepsOneCopy();
@@ -298,6 +300,27 @@ void TestSingleInstance::livesInThePrivateRuntimeFolder()
     // Nothing in the shared temporary folder, where another user could have taken the name.
     QVERIFY(!QFileInfo::exists(QDir::tempPath() + "/" + key_));
     QVERIFY(!QFileInfo::exists(QDir::tempPath() + "/" + key_ + ".socket"));
+    laterCopyIsRefused(first, key_);
+}
+
+void TestSingleInstance::theSocketIsTheUsersAlone_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("nothing masked") << 0;
+    QTest::newRow("the usual mask") << 022;
+    QTest::newRow("everything of the others masked") << 077;
+}
+
+// Whoever may connect to the socket may ask the running copy to show itself: only the user, with
+// any umask, whatever the folder around it allows.
+void TestSingleInstance::theSocketIsTheUsersAlone()
+{
+    QFETCH(int, umask);
+    const platformtest::ScopedUmask mask(mode_t(umask & 0777));
+    SingleInstance first(key_);
+    QVERIFY(first.acquire());
+    QVERIFY(first.problem().isEmpty());
+    QCOMPARE(modeOf(first.socketPath()), mode_t(S_IFSOCK | 0700));
     laterCopyIsRefused(first, key_);
 }
 

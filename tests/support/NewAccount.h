@@ -1,11 +1,15 @@
 #pragma once
 // What the tests of the new-account export share: the account being created, as the export
-// windows read it, in both languages; the interface language; a file's bytes. Header-only.
+// windows read it, in both languages; the entries typed into the account window; the interface
+// language; a file's bytes. Header-only.
 
+#include "TestEnvironment.h"
 #include "core/MainSettings.h"
 #include "export/AccountSummary.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace testsupport {
 
@@ -60,6 +64,37 @@ inline login::AccountEntry goodEntry()
     e.secretQuestion = "Siapa nama ibu Anda?";
     e.secretAnswer = "Ani";
     return e;
+}
+
+// Types the entry's text boxes into the account window, as a person would; the lists keep what
+// they show. A box the window lacks fails the test.
+inline void typeEntry(QWidget& accountWindow, const login::AccountEntry& e)
+{
+    const QList<QPair<const char*, QString>> boxes = {{"TextNamaPengguna", e.userName},
+                                                      {"textPasswordBaru", e.password},
+                                                      {"textKonfirmasiPassword", e.confirmation},
+                                                      {"textNamaAsli", e.realName},
+                                                      {"textTempat", e.birthPlace},
+                                                      {"textTanggal", e.birthDay},
+                                                      {"textBulan", e.birthMonth},
+                                                      {"textTahun", e.birthYear},
+                                                      {"textHobby", e.hobby},
+                                                      {"textNomorTelepon", e.phone},
+                                                      {"textAlamatEmail", e.email},
+                                                      {"textAlamatWebsite", e.webAddress},
+                                                      {"textStatusAktivitas", e.activityStatus},
+                                                      {"TextStatusHubungan", e.relationshipStatus},
+                                                      {"textJawaban", e.secretAnswer}};
+    for (const auto& [name, text] : boxes) {
+        if (auto* box = accountWindow.findChild<QLineEdit*>(QLatin1String(name)))
+            box->setText(text);
+        else
+            reportFailure(QStringLiteral("typeEntry: no box %1").arg(QLatin1String(name)));
+    }
+    if (auto* address = accountWindow.findChild<QPlainTextEdit*>(QStringLiteral("textAlamat")))
+        address->setPlainText(e.address);
+    else
+        reportFailure(QStringLiteral("typeEntry: no address box"));
 }
 
 inline account_export::AccountView goodAccount(int language = 0)
