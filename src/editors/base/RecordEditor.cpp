@@ -75,6 +75,10 @@ const ui::Phrase kConfirmText{"Anda yakin isian Anda sudah benar?", "Are you sur
 const ui::Phrase kSavedTitle{"Sukses", "Success"};
 const ui::Phrase kSavedText{"Data berhasil disimpan!", "Data saved successed!"};
 const ui::Phrase kStaleTitle{"Info", "Info"};
+const ui::Phrase kSavedButText{"Data berhasil disimpan, tetapi:", "Data saved successfully, but:"};
+const ui::Phrase kStaleLine{"Daftar data tidak dapat dimuat ulang; daftar yang tampil mungkin belum menunjukkan data "
+                            "terbaru.",
+                            "The data list could not be reloaded; the list shown may not show the latest data yet."};
 const ui::Phrase kStaleText{"Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
                             "Daftar yang tampil mungkin belum menunjukkan data terbaru.",
                             "Data saved successfully, but the data list could not be reloaded.\n"
@@ -992,15 +996,53 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
         listsReloaded = writeRecord();
         written = true;
     });
-    // Once the record is stored the save is done, whatever fails after it: a failing step is
-    // shown and the steps after it do not run, but the record is never said to be unsaved.
-    if (written)
+    // Once the record is stored the save is done, whatever fails after it: a step beside the
+    // save that fails is told at the end, after the others ran; any other failing step is
+    // shown and the steps after it do not run. The record is never said to be unsaved.
+    if (written) {
+        afterStoredWrite_ = true;
+        listsStale_ = !listsReloaded;
+        undone_.clear();
         core::guarded(this, [&] {
             afterWrite();
-            afterSave(listsReloaded);
+            afterSave();
             afterSaveSteps();
         });
+        afterStoredWrite_ = false;
+        tellWhatWasLeftUndone();
+    }
     return written;
+}
+
+void RecordEditor::runBesideSave(const ui::Phrase& undone, const std::function<void()>& step)
+{
+    if (!afterStoredWrite_) {
+        step();
+        return;
+    }
+    try {
+        step();
+    } catch (const db::Error& error) {
+        undone_ << undone.in(core::UiLanguage()) + QStringLiteral(": ") + error.description();
+    } catch (const std::exception& error) {
+        undone_ << undone.in(core::UiLanguage()) + QStringLiteral(": ") + QString::fromUtf8(error.what());
+    }
+}
+
+void RecordEditor::tellWhatWasLeftUndone()
+{
+    if (undone_.isEmpty()) {
+        if (listsStale_)
+            ShowSavedButListStaleBox(this);
+        return;
+    }
+    // Said as done, never as a failure: a second save would store the record twice.
+    const int language = core::UiLanguage();
+    undone_.removeDuplicates(); // the same cause, met by two steps
+    QString text = kSavedButText.in(language) + QLatin1Char('\n') + undone_.join(QLatin1Char('\n'));
+    if (listsStale_)
+        text += QLatin1Char('\n') + kStaleLine.in(language);
+    platform::MessageBox::exclamation(this, kStaleTitle.in(language), text);
 }
 
 bool RecordEditor::writeRecord()
@@ -1016,13 +1058,14 @@ bool RecordEditor::writeRecord()
     return core::succeeds([this] { data_.refresh(); });
 }
 
-void RecordEditor::afterSave(bool listsReloaded)
+void RecordEditor::afterSave()
 {
     const int language = core::UiLanguage();
     const core::MainSettings& settings = core::MainSettings::instance();
     if (settings.isOn(core::Setting::cekAutoRefresh))
         if (core::MainWindowPort* main = core::mainWindowOf(this))
-            listsReloaded &= core::succeeds([&] { main->loadCategory(def_.category); });
+            if (!core::succeeds([&] { main->loadCategory(def_.category); }))
+                listsStale_ = true;
     if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
         platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
     if (settings.isOn(core::Setting::cekKosongkanInput))
@@ -1031,11 +1074,9 @@ void RecordEditor::afterSave(bool listsReloaded)
     if (!closing) {
         findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(kCloseCaption.in(language));
         // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
-        listsReloaded &= core::succeeds([this] { IsiCMBDataLalu(); });
+        if (!core::succeeds([this] { IsiCMBDataLalu(); }))
+            listsStale_ = true;
     }
-    // Said as done, never as a failure: a second save would store the record twice.
-    if (!listsReloaded)
-        ShowSavedButListStaleBox(this);
     if (closing) {
         closing_ = true;
         accept();

@@ -274,6 +274,12 @@ protected:
     // The click of an RowTool::Own button.
     virtual void runTool(int /*row*/) {}
 
+    // Runs a step of its own that may fail apart from the record (an entry of the activity
+    // history). Within a save that has written its record, a failure of the step does not
+    // undo the save: the save's remaining steps run, and the box that ends the save says that
+    // the record is saved and that `undone` was not. Anywhere else the failure is thrown.
+    void runBesideSave(const ui::Phrase& undone, const std::function<void()>& step);
+
     // Helpers for the hooks.
     QString value(int row, int part = 0) const; // the row's text, or its list's current item
     void setValue(int row, const QString& text, int part = 0);
@@ -307,7 +313,9 @@ private:
     int toolRow(RowTool tool) const;
     // Throws when nothing was written; false when a list could not be reloaded after the write.
     bool writeRecord();
-    void afterSave(bool listsReloaded);
+    void afterSave();
+    // Says what the steps after a stored write left undone, if anything.
+    void tellWhatWasLeftUndone();
     QStringList recordToWrite() const;
 
     const EditorDefinition& def_;
@@ -329,6 +337,11 @@ private:
     // The row whose box lost the focus to a message box or a dropped list, until it is back.
     int awayRow_ = -1;
     bool closing_ = false;
+    // While the steps after a stored write run: whether a list could not be reloaded, and
+    // what a step beside the save could not do.
+    bool afterStoredWrite_ = false;
+    bool listsStale_ = false;
+    QStringList undone_;
 };
 
 } // namespace editors
