@@ -224,10 +224,13 @@ Form_IDENTITAS_PRIBADI::Form_IDENTITAS_PRIBADI(QWidget* owner) : RecordEditor(id
 
 void Form_IDENTITAS_PRIBADI::fillPickList(int row, core::LookupTable::Id table)
 {
+    // The entries are read whole before the list is touched: a read that fails (the login
+    // database busy) leaves the list, and the value chosen in it, as they were.
     core::OpenLoginDatabase();
+    const QList<core::LookupTable::Entry> entries = core::LookupTable::of(table).entries(core::LoginConnection());
     QComboBox* list = pickList(row);
     list->clear();
-    for (const core::LookupTable::Entry& entry : core::LookupTable::of(table).entries(core::LoginConnection()))
+    for (const core::LookupTable::Entry& entry : entries)
         list->addItem(entry.text);
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
 }
