@@ -860,6 +860,9 @@ private slots:
 
     // ---- Go ----
 
+    // A filled row hands its address to the desktop and says nothing more, also when the
+    // desktop has no program to open it; an empty or hinted row, or an address that may not be
+    // opened, gets the row's warning and the focus.
     void go_data()
     {
         QTest::addColumn<DataCategory>("category");
@@ -867,14 +870,19 @@ private slots:
         QTest::addColumn<int>("index"); // 0 mail, 1 web address
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("launched"); // empty: refused with the row's warning
+        QTest::addColumn<bool>("noProgram");   // the desktop has no program to open it
         for (DataCategory c : kEditors) {
             const int lang = c == DataCategory::ElectronicMail ? 0 : 1;
-            const auto row = [&](const char* what, int index, const QString& text, const char* launched) {
-                QTest::addRow("%s %s", expected(c).name, what) << c << lang << index << text << QString(launched);
+            const auto row = [&](const char* what, int index, const QString& text, const char* launched,
+                                 bool noProgram = false) {
+                QTest::addRow("%s %s", expected(c).name, what)
+                    << c << lang << index << text << QString(launched) << noProgram;
             };
             if (!expected(c).mailGo)
                 continue;
             row("mail", 0, "budi@contoh.com", "mailto:budi@contoh.com");
+            row("mail, no mail program", 0, "budi@contoh.com", "mailto:budi@contoh.com", true);
+            row("mail empty, no mail program", 0, "", "", true);
             row("mail with spaces", 0, "  budi@contoh.com ", "mailto:%20%20budi@contoh.com%20");
             row("mail hint", 0, "hint", "");
             row("mail other hint", 0, "other", "");
@@ -888,6 +896,8 @@ private slots:
             row("url file without slashes", 1, "file:notes.txt", "");
             row("url short script", 1, "javascript:x", "");
             row("url https", 1, "https://contoh.com/a?b=1", "https://contoh.com/a?b=1");
+            row("url, no browser", 1, "https://contoh.com/a?b=1", "https://contoh.com/a?b=1", true);
+            row("url hint, no browser", 1, "hint", "", true);
             row("url ftp", 1, "ftp://files.contoh.com", "ftp://files.contoh.com");
             row("url with port", 1, "contoh.com:8080/masuk", "http://contoh.com:8080/masuk");
             row("url hint", 1, "hint", "");
@@ -904,7 +914,9 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
         QFETCH(QString, launched);
+        QFETCH(bool, noProgram);
         QVERIFY(open(category, lang, true));
+        env->setLaunchesFail(noProgram);
         const int row = index == 0 ? want().mailRow : want().urlRow;
         if (text == "hint")
             ; // as loaded

@@ -879,12 +879,19 @@ void RecordEditor::cmPergi_Click(int index)
     if (row < 0)
         return;
     const QString text = value(row);
-    bool opened = false;
-    if (!text.isEmpty() && !isHint(row, text, true))
-        // The mail address goes as typed: nothing checks its form.
-        opened = mail ? platform::Launcher::openMail(text) : platform::Launcher::openUrl(webAddress(text));
-    if (opened)
-        return;
+    if (!text.isEmpty() && !isHint(row, text, true)) {
+        // The mail address goes as typed: nothing checks its form. An address the desktop has
+        // no program for is not reported: the row is filled, and its warning would say it
+        // is not. Only an address that may not be opened at all gets the warning.
+        if (mail && platform::Launcher::isMailAddress(text)) {
+            platform::Launcher::openMail(text);
+            return;
+        }
+        if (!mail && platform::Launcher::isWebAddress(webAddress(text))) {
+            platform::Launcher::openUrl(webAddress(text));
+            return;
+        }
+    }
     platform::MessageBox::exclamation(this, QString(), (mail ? kMailMissing : kUrlMissing).in(core::UiLanguage()));
     box(row)->setFocus(Qt::OtherFocusReason);
 }
