@@ -9,17 +9,20 @@
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -1093,6 +1096,40 @@ private slots:
     }
 
     // ---- the look ----
+
+    // Every editor's banner: the picture New puts in is drawn as it is (black stays black, not
+    // a disabled button's grey), from the left, its last column on to the right edge of a
+    // banner as wide as the window; a click on it does nothing.
+    void theBannerSpansTheWindow_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        for (const core::CategoryInfo& c : core::categoryTable())
+            QTest::addRow("%s", c.button) << c.category;
+    }
+    void theBannerSpansTheWindow()
+    {
+        QFETCH(DataCategory, category);
+        QVERIFY(open(category, 0, true));
+        QImage picture(473, 60, QImage::Format_RGB32); // the design's width
+        picture.fill(QColor(0, 0, 0));
+        for (int y = 0; y < 60; ++y)
+            picture.setPixelColor(472, y, QColor(0, 0, 128));
+        auto* banner = editor->findChild<QAbstractButton*>("Command1");
+        QVERIFY(banner);
+        banner->setIcon(QIcon(QPixmap::fromImage(picture))); // as New does
+        banner->setIconSize(picture.size());
+        const QImage shown = banner->grab().toImage();
+        const int middle = banner->height() / 2;
+        QCOMPARE(shown.pixelColor(236, middle), QColor(0, 0, 0));
+        QCOMPARE(shown.pixelColor(10, middle), QColor(0, 0, 0));
+        QCOMPARE(banner->mapTo(editor.get(), QPoint(0, 0)).x(), 0);
+        QCOMPARE(banner->width(), editor->width());
+        QCOMPARE(shown.pixelColor(shown.width() - 1, middle), QColor(0, 0, 128));
+        QSignalSpy clicked(banner, &QAbstractButton::clicked);
+        QTest::mouseClick(editor.get(), Qt::LeftButton, {}, banner->mapTo(editor.get(), QPoint(10, middle)));
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(!banner->hasFocus());
+    }
 
     // Screenshots of the editors in both languages (hints, then one row filled); every
     // caption fits its control and Tab walks the rows in order, each row's box, copy, clear

@@ -706,7 +706,10 @@ private slots:
             core::RecordEditorUpdate::of(core::windowHooks().editors[std::size_t(DataCategory::IdentitasPribadi)](w)));
     }
 
-    // Pictures only when asked for (KTN_SHOTS names the folder).
+    // The place box is as wide as each date list, at least the design's 735 twips, and every
+    // date list shows its longest item; each "+" stands right after its list, the two taking
+    // the width of the other boxes, before the row's copy button. Pictures only when asked for
+    // (KTN_SHOTS names the folder).
     void theLook_data()
     {
         QTest::addColumn<int>("language");
@@ -716,12 +719,38 @@ private slots:
     void theLook()
     {
         QFETCH(int, language);
-        const QString shots = qEnvironmentVariable("KTN_SHOTS");
-        if (shots.isEmpty())
-            QSKIP("KTN_SHOTS is not set");
         Form_IDENTITAS_PRIBADI* ed = open(language);
         QVERIFY(ed);
         fill(*ed, kRecord);
+        const auto place = [ed](const char* name) {
+            QWidget* w = ed->findChild<QWidget*>(QLatin1String(name));
+            return w ? QRect(w->mapTo(ed, QPoint(0, 0)), w->size()) : QRect();
+        };
+        QVERIFY(place("textTempat").width() >= 49); // 735 twips
+        for (const char* list : {"cmbTanggal", "cmbBulan", "cmbTahun"}) {
+            QCOMPARE(place(list).width(), place("textTempat").width());
+            QVERIFY2(combo(*ed, list)->sizeHint().width() <= place(list).width(), list);
+        }
+        const QRect box = place("textNamaLengkap");
+        const struct {
+            const char* list;
+            const char* plus;
+            const char* copy;
+        } plusRows[] = {{"cmbAgama", "cmTambahDataAgama", "cmSalin(4)"},
+                        {"cmbGolonganDarah", "cmTambahDataGolonganDarah", "cmSalin(5)"},
+                        {"cmbStatusHubungan", "cmTambahDataStatusHubungan", "cmSalin(17)"}};
+        for (const auto& r : plusRows) {
+            const QRect list = place(r.list);
+            const QRect plus = place(r.plus);
+            QCOMPARE(plus.y(), list.y());
+            QCOMPARE(list.x(), box.x());
+            QCOMPARE(plus.x(), list.right() + 1 + 2); // 30 twips apart
+            QCOMPARE(plus.right(), box.right());
+            QVERIFY2(plus.right() < place(r.copy).x(), r.plus);
+        }
+        const QString shots = qEnvironmentVariable("KTN_SHOTS");
+        if (shots.isEmpty())
+            return;
         QVERIFY(ed->grab().save(QStringLiteral("%1/identity-%2.png").arg(shots, kLanguageNames[language])));
         onAddDialog(*ed, "cmTambahDataAgama", [&](editors::PickListAddDialog& dialog) {
             dialog.findChild<QLineEdit*>("textAgama")->setText("Kejawen");

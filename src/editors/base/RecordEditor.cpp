@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -47,6 +48,8 @@ using ui::twipsToPixels;
 constexpr int kRowHeightTwips = 330;
 constexpr int kRowButtonTwips = 615;
 constexpr int kToolButtonTwips = 495;
+constexpr int kToolGapTwips = 30;   // between a box and a tool that stands right after it
+constexpr int kDatePartTwips = 735; // the place box and each date list of a place-and-date row
 constexpr int kCommandWidthTwips = 1215;
 constexpr int kCommandHeightTwips = 375;
 constexpr int kBannerWidthTwips = 7095;
@@ -112,6 +115,42 @@ void fitButton(QPushButton* button, int widthTwips, int heightTwips)
     button->setMinimumWidth(twipsToPixels(widthTwips));
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
+
+// The banner across the top of an editor: a button, as the openers load its picture through
+// the button's icon, that takes no click, no key and no focus. The picture is drawn at its own
+// size from the left, never greyed; where the window is wider than the design, the picture's
+// last column is drawn on to the right edge, so the banner spans the window without the
+// picture being stretched out of shape.
+class BannerButton : public QPushButton {
+public:
+    explicit BannerButton(QWidget* parent) : QPushButton(parent)
+    {
+        setFlat(true);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoDefault(false); // Enter in a box must not "press" the banner
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedHeight(twipsToPixels(kBannerHeightTwips));
+        setMinimumWidth(twipsToPixels(kBannerWidthTwips));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {twipsToPixels(kBannerWidthTwips), twipsToPixels(kBannerHeightTwips)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QPixmap picture = icon().pixmap(iconSize(), devicePixelRatioF(), QIcon::Normal);
+        if (picture.isNull())
+            return;
+        QPainter painter(this);
+        const QSizeF size = picture.deviceIndependentSize();
+        const QRectF drawn(0, (height() - size.height()) / 2, size.width(), size.height());
+        painter.drawPixmap(drawn, picture, QRectF(picture.rect()));
+        if (drawn.right() < width())
+            painter.drawPixmap(QRectF(drawn.right(), drawn.top(), width() - drawn.right(), drawn.height()), picture,
+                               QRectF(picture.width() - 1, 0, 1, picture.height()));
+    }
+};
 
 const char* const kCopyNames[] = {"cmSalin(0)",  "cmSalin(1)",  "cmSalin(2)",  "cmSalin(3)",  "cmSalin(4)",
                                   "cmSalin(5)",  "cmSalin(6)",  "cmSalin(7)",  "cmSalin(8)",  "cmSalin(9)",
@@ -185,18 +224,15 @@ void RecordEditor::build()
     outer->setContentsMargins(0, 0, 0, twipsToPixels(120));
     outer->setSpacing(twipsToPixels(60));
 
-    // The banner: a picture button across the top that nothing can click.
+    // The banner: a picture button across the top that nothing can click. It stays enabled, so
+    // that its picture shows as drawn and not in a disabled button's grey.
     auto* frame1 = new QWidget(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto* bannerLayout = new QVBoxLayout(frame1);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
-    banner_ = new QPushButton(frame1);
+    banner_ = new BannerButton(frame1);
     banner_->setObjectName(QStringLiteral("Command1"));
-    banner_->setFlat(true);
-    banner_->setFocusPolicy(Qt::NoFocus);
-    banner_->setFixedSize(twipsToPixels(kBannerWidthTwips), twipsToPixels(kBannerHeightTwips));
     bannerLayout->addWidget(banner_);
-    frame1->setEnabled(false);
     outer->addWidget(frame1);
 
     frame2_ = new QGroupBox(this);
@@ -269,21 +305,34 @@ void RecordEditor::build()
         grid->addWidget(colon, i, 1);
         if (c.list)
             grid->addWidget(c.list, i, 2);
-        grid->addWidget(c.box, i, 2);
+        const bool toolBesideBox = c.tool && row.toolBesideBox;
+        if (toolBesideBox) {
+            auto* boxAndTool = new QHBoxLayout;
+            boxAndTool->setSpacing(twipsToPixels(kToolGapTwips));
+            boxAndTool->addWidget(c.box);
+            boxAndTool->addWidget(c.tool);
+            boxAndTool->addStretch(1);
+            grid->addLayout(boxAndTool, i, 2);
+        } else {
+            grid->addWidget(c.box, i, 2);
+        }
         c.box->raise();
         if (c.copy)
             grid->addWidget(c.copy, i, 3);
         if (c.clear)
             grid->addWidget(c.clear, i, 4);
         // A row without copy and clear has its tool in their place.
-        const bool toolForButtons = c.tool && !c.copy && !c.clear;
+        const bool toolForButtons = c.tool && !toolBesideBox && !c.copy && !c.clear;
         if (toolForButtons)
             grid->addWidget(c.tool, i, 3, 1, 2);
-        else if (c.tool)
+        else if (c.tool && !toolBesideBox)
             grid->addWidget(c.tool, i, 5);
-        if (!c.tool || toolForButtons)
+        if (!c.tool || toolForButtons || toolBesideBox)
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
-        tabOrder << c.box << c.copy << c.clear << c.tool;
+        if (toolBesideBox)
+            tabOrder << c.box << c.tool << c.copy << c.clear;
+        else
+            tabOrder << c.box << c.copy << c.clear << c.tool;
     }
     auto* frameMargin = new QHBoxLayout;
     frameMargin->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
@@ -654,10 +703,34 @@ void RecordEditor::fitBoxesToHints()
             width = std::max(width, metrics.horizontalAdvance(hint(i, language)) + margins.left() + margins.right() +
                                         twipsToPixels(150));
     }
-    for (const RowControls& c : rows_) {
+    // A place-and-date row splits the width into four equal parts, each at least the design's
+    // and wide enough for the longest item of each date list.
+    const int partGap = twipsToPixels(30);
+    for (int i = 0; i < rowCount(); ++i)
+        if (def_.rows[std::size_t(i)].kind == RowKind::PlaceAndDate) {
+            int part = twipsToPixels(kDatePartTwips);
+            for (int list = 1; list <= 3; ++list)
+                part = std::max(part, pickList(i, list)->sizeHint().width());
+            width = std::max(width, 4 * part + 3 * partGap);
+        }
+    for (int i = 0; i < rowCount(); ++i) {
+        const RowControls& c = rows_[std::size_t(i)];
+        const FieldRow& row = def_.rows[std::size_t(i)];
         c.box->setFixedWidth(width);
         if (c.list)
             c.list->setFixedWidth(width);
+        if (row.kind == RowKind::PlaceAndDate) {
+            const int part = (width - 3 * partGap) / 4;
+            c.text->setFixedWidth(part);
+            for (int list = 1; list <= 3; ++list)
+                c.pick[list]->setFixedWidth(part);
+        }
+        if (c.tool && row.toolBesideBox) {
+            // The box and its tool together take the width of the others.
+            const int tool = std::max(twipsToPixels(kToolButtonTwips), c.tool->sizeHint().width());
+            c.tool->setFixedWidth(tool);
+            c.box->setFixedWidth(width - twipsToPixels(kToolGapTwips) - tool);
+        }
     }
 }
 

@@ -70,6 +70,9 @@ struct FieldRow {
     const char* toolName = nullptr;           // as "cmPergi(0)", "cmSet"
     ui::Phrase toolCaption{nullptr, nullptr}; // none: "Go >" or "Set" by the tool
     bool buttonsEnabled = true;               // copy and clear
+    // The tool stands right after the box, in the box's column, and the box is narrower by the
+    // tool's width (otherwise the tool stands after the copy and clear buttons).
+    bool toolBesideBox = false;
 };
 
 // Where the editors differ from one another. The defaults are the social-network editor's.

@@ -51,9 +51,11 @@ FieldRow pickRow(int number, int column, const char* box, const char* label, ui:
     row.column = column;
     row.buttonsEnabled = false;
     if (plus) {
+        // "+" stands right after its list, which is narrower by its width.
         row.tool = RowTool::Own;
         row.toolName = plus;
         row.toolCaption = kPlus;
+        row.toolBesideBox = true;
     }
     return row;
 }
