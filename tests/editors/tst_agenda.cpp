@@ -124,6 +124,12 @@ class TestAgenda : public QObject {
             texts << rows[i][6];
         return texts;
     }
+    // Every history entry from now on is refused with "ditolak".
+    static void refuseHistoryEntries()
+    {
+        core::UserConnection().exec(
+            "CREATE TRIGGER tolak BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+    }
     void expectVerifyQuestion(int language, MessageBox::Answer answer)
     {
         env->expectBox(Icon::Question, language ? "Agenda's Name?" : "Nama Agenda", answer,
@@ -523,8 +529,7 @@ private slots:
         QFETCH(QString, action);
         logIn(0);
         setAfterSave(false, false, action == "save", true, true);
-        core::UserConnection().exec(
-            "CREATE TRIGGER tolak BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        refuseHistoryEntries();
         Form_AGENDA editor(fakeMain.get());
         editor.show();
         fill(editor, kRecord);
@@ -579,8 +584,7 @@ private slots:
         logIn(language);
         setAfterSave(false, false, true, false, true);
         QCOMPARE(core::MainSettings::instance().value(Setting::cekTampilkanPesanSimpan), 0);
-        core::UserConnection().exec(
-            "CREATE TRIGGER tolak BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        refuseHistoryEntries();
         Form_AGENDA editor(fakeMain.get());
         editor.show();
         fill(editor, kRecord);

@@ -424,31 +424,17 @@ private slots:
              {core::Setting::cekPesanKonfirmasi, core::Setting::cekAutoRefresh, core::Setting::cekTampilkanPesanSimpan,
               core::Setting::cekKosongkanInput, core::Setting::CekTutupForm})
             core::MainSettings::instance().setValue(s, 0);
-        const QStringList record = identity
-                                       ? QStringList{"Budi Santoso",
-                                                     "Budi",
-                                                     "Bandung",
-                                                     "5",
-                                                     "05",
-                                                     "1990",
-                                                     "Wanita / Female",
-                                                     "Hindu",
-                                                     "AB",
-                                                     "Guru",
-                                                     "Jl. Mawar 1",
-                                                     "budi@contoh.com",
-                                                     "https://contoh.com",
-                                                     "0221234",
-                                                     "Bandung",
-                                                     "Jakarta",
-                                                     "40111",
-                                                     "Jawa Barat",
-                                                     "Indonesia",
-                                                     "S1",
-                                                     "Menikah",
-                                                     "Catur",
-                                                     "-"}
-                                       : QStringList{"Kestrana", "Grafis", "Veltrano", "budi", "KEY-1", "Trial", "-"};
+        // A record with stored entries in its lists and "-" in every other column.
+        QStringList record(identity ? 23 : 7, "-");
+        if (identity) {
+            const QStringList lists{"5", "05", "1990", "Wanita / Female", "Hindu", "AB"};
+            for (int i = 0; i < int(lists.size()); ++i)
+                record[3 + i] = lists.at(i);
+            record[20] = "Menikah";
+        } else {
+            record[1] = "Grafis";
+            record[5] = "Trial";
+        }
         const QString tableName = identity ? "tbIdentitasPribadi" : "tbRegistrasiSoftware";
         {
             db::Recordset rows(core::UserConnection());
