@@ -7,6 +7,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace platform {
@@ -105,12 +106,16 @@ void Launcher::setHook(Hook h)
     hook() = std::move(h);
 }
 
+bool Launcher::isWebAddress(const QUrl& url)
+{
+    // "file:" only through openPath, "mailto:" only through openMail.
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https" || scheme == "ftp");
+}
+
 bool Launcher::openUrl(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https" && scheme != "ftp"))
-        return false; // "file:" only through openPath, "mailto:" only through openMail
-    return launch(url);
+    return isWebAddress(url) && launch(url);
 }
 
 bool Launcher::openPath(const QString& path)
@@ -128,15 +133,18 @@ bool Launcher::openFolder(const QString& path)
     return !folder.isEmpty() && QFileInfo(folder).isDir() && launch(QUrl::fromLocalFile(folder));
 }
 
-bool Launcher::openMail(const QString& address)
+bool Launcher::isMailAddress(const QString& address)
 {
-    if (address.isEmpty())
-        return false;
     // A line break in the address could start a header in a mail program that copies the
     // address into the mail as it is.
-    for (const QChar c : address)
-        if (c.category() == QChar::Other_Control)
-            return false;
+    return !address.isEmpty() &&
+           std::none_of(address.begin(), address.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+bool Launcher::openMail(const QString& address)
+{
+    if (!isMailAddress(address))
+        return false;
     // Every character that means something in an address of this kind travels escaped, so the
     // whole text is the recipient: "?" starts no header, "&" joins none, and a "%" the user
     // typed stays a "%".

@@ -30,6 +30,11 @@ public:
     static bool openMail(const QString& address);
     static bool startProgram(const QString& program, const QStringList& arguments = {});
 
+    // The rules of openUrl and openMail alone: whether the call would hand the address to the
+    // desktop. A caller tells a refused address from one the desktop could not open with these.
+    static bool isWebAddress(const QUrl& url);
+    static bool isMailAddress(const QString& address);
+
     // The Linux program that stands in for a Windows program name ("osk.exe",
     // "Notepad.exe", "StikyNot.exe"): the first candidate found on PATH, or "" if none.
     // The candidates of the companion tools ("Maskoret v2.0.exe") are their file names

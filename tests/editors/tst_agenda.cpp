@@ -124,6 +124,12 @@ class TestAgenda : public QObject {
             texts << rows[i][6];
         return texts;
     }
+    // Every history entry from now on is refused with "ditolak".
+    static void refuseHistoryEntries()
+    {
+        core::UserConnection().exec(
+            "CREATE TRIGGER tolak BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+    }
     void expectVerifyQuestion(int language, MessageBox::Answer answer)
     {
         env->expectBox(Icon::Question, language ? "Agenda's Name?" : "Nama Agenda", answer,
@@ -508,7 +514,8 @@ private slots:
     }
 
     // An entry that cannot be written is shown in the error box. In a save the record stays
-    // written once and the steps after the failing one do not run: no close, no later entry.
+    // written once and the save is done: its other steps run (the close too), and the box that
+    // ends it says the record is saved and its history entry is not.
     void anEntryThatFailsIsShown_data()
     {
         QTest::addColumn<QString>("action");
@@ -522,14 +529,20 @@ private slots:
         QFETCH(QString, action);
         logIn(0);
         setAfterSave(false, false, action == "save", true, true);
-        core::UserConnection().exec(
-            "CREATE TRIGGER tolak BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        refuseHistoryEntries();
         Form_AGENDA editor(fakeMain.get());
         editor.show();
         fill(editor, kRecord);
         env->advanceClock(std::chrono::seconds(1));
-        env->expectBox(Icon::Critical, "Error");
-        if (action.startsWith("save"))
+        const bool saved = action.startsWith("save");
+        if (saved)
+            env->expectBox(Icon::Exclamation, "Info", MessageBox::Ok,
+                           "Data berhasil disimpan, tetapi:\nRiwayat aktivitas tidak dapat dicatat: The database call "
+                           "failed: ditolak (" +
+                               account.databasePath + ")");
+        else
+            env->expectBox(Icon::Critical, "Error");
+        if (saved)
             button(editor, "cmSimpan")->click();
         else if (action == "reset")
             button(editor, "cmReset")->click();
@@ -540,13 +553,59 @@ private slots:
         QVERIFY2(env->boxes()[0].text.contains("ditolak"), qPrintable(env->boxes()[0].text));
         QCOMPARE(fakeMain->notes, QStringList{});
         QCOMPARE(history(), QList<QStringList>{});
-        const bool saved = action.startsWith("save");
         QCOMPARE(env->rows(account.databasePath, "tbAgenda").size(), saved ? 1 : 0);
-        // What ran before the failing entry stays done: the close comes before the save entry.
-        QCOMPARE(editor.isVisible(), action != "save without reset");
+        // A failed reset entry does not keep a save that is done from closing the editor.
+        QCOMPARE(editor.isVisible(), !saved);
         QCOMPARE(box(editor, 0)->text(), action == "reset" ? kLoadCode : kNextCode);
         QCOMPARE(box(editor, 1)->text(),
                  action == "reset" || action == "save" ? "(Cth: Reuni, Arisan dll)..." : "Reuni SMA");
+    }
+
+    // With the success box off, a save whose history entries cannot be written is still said as
+    // saved, in one box, and the editor is as after any save: the boxes back to their hints, a
+    // new code, "Tutup". So a second Save stores nothing: the name is missing again.
+    void aSaveWhoseHistoryFailsIsSaidAsSaved_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("said"); // before the database's own words
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("id") << 0 << "Data berhasil disimpan, tetapi:\nRiwayat aktivitas tidak dapat dicatat: "
+                            << "Silahkan isi Nama Agenda!\nJika ingin dikosongkan, tambahkan tanda '-' atau klik "
+                               "'Verifikasi'";
+        QTest::newRow("en") << 1 << "Data saved successfully, but:\nThe activity history could not be written: "
+                            << "Please write the Agenda's Name!\nIf you want be emptied, insert the symbol '-' or "
+                               "click 'Verify";
+    }
+    void aSaveWhoseHistoryFailsIsSaidAsSaved()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, said);
+        QFETCH(QString, missing);
+        logIn(language);
+        setAfterSave(false, false, true, false, true);
+        QCOMPARE(core::MainSettings::instance().value(Setting::cekTampilkanPesanSimpan), 0);
+        refuseHistoryEntries();
+        Form_AGENDA editor(fakeMain.get());
+        editor.show();
+        fill(editor, kRecord);
+        env->advanceClock(std::chrono::seconds(1));
+        env->expectBox(Icon::Exclamation, "Info", MessageBox::Ok,
+                       said + "The database call failed: ditolak (" + account.databasePath + ")");
+        button(editor, "cmSimpan")->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->boxes().size(), 1);
+        QCOMPARE(env->rows(account.databasePath, "tbAgenda"),
+                 (QList<QStringList>{QStringList{kLoadCode} + kRecord.mid(1)}));
+        QCOMPARE(button(editor, "cmBatal")->text(), language ? "&Close" : "&Tutup");
+        QCOMPARE(box(editor, 0)->text(), kNextCode);
+        QCOMPARE(box(editor, 1)->text(),
+                 language ? "(Eg: Reunion, Family Gathering etc)..." : "(Cth: Reuni, Arisan dll)...");
+
+        env->expectBox(Icon::Exclamation, "", MessageBox::Ok, missing);
+        button(editor, "cmSimpan")->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->rows(account.databasePath, "tbAgenda").size(), 1);
+        QCOMPARE(history(), QList<QStringList>{});
     }
 
     // The code row has "Refresh Kode" in place of copy and clear, and no list; copy and clear

@@ -9,17 +9,20 @@
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -860,6 +863,9 @@ private slots:
 
     // ---- Go ----
 
+    // A filled row hands its address to the desktop and says nothing more, also when the
+    // desktop has no program to open it; an empty or hinted row, or an address that may not be
+    // opened, gets the row's warning and the focus.
     void go_data()
     {
         QTest::addColumn<DataCategory>("category");
@@ -867,14 +873,19 @@ private slots:
         QTest::addColumn<int>("index"); // 0 mail, 1 web address
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("launched"); // empty: refused with the row's warning
+        QTest::addColumn<bool>("noProgram");   // the desktop has no program to open it
         for (DataCategory c : kEditors) {
             const int lang = c == DataCategory::ElectronicMail ? 0 : 1;
-            const auto row = [&](const char* what, int index, const QString& text, const char* launched) {
-                QTest::addRow("%s %s", expected(c).name, what) << c << lang << index << text << QString(launched);
+            const auto row = [&](const char* what, int index, const QString& text, const char* launched,
+                                 bool noProgram = false) {
+                QTest::addRow("%s %s", expected(c).name, what)
+                    << c << lang << index << text << QString(launched) << noProgram;
             };
             if (!expected(c).mailGo)
                 continue;
             row("mail", 0, "budi@contoh.com", "mailto:budi@contoh.com");
+            row("mail, no mail program", 0, "budi@contoh.com", "mailto:budi@contoh.com", true);
+            row("mail empty, no mail program", 0, "", "", true);
             row("mail with spaces", 0, "  budi@contoh.com ", "mailto:%20%20budi@contoh.com%20");
             row("mail hint", 0, "hint", "");
             row("mail other hint", 0, "other", "");
@@ -888,6 +899,8 @@ private slots:
             row("url file without slashes", 1, "file:notes.txt", "");
             row("url short script", 1, "javascript:x", "");
             row("url https", 1, "https://contoh.com/a?b=1", "https://contoh.com/a?b=1");
+            row("url, no browser", 1, "https://contoh.com/a?b=1", "https://contoh.com/a?b=1", true);
+            row("url hint, no browser", 1, "hint", "", true);
             row("url ftp", 1, "ftp://files.contoh.com", "ftp://files.contoh.com");
             row("url with port", 1, "contoh.com:8080/masuk", "http://contoh.com:8080/masuk");
             row("url hint", 1, "hint", "");
@@ -904,7 +917,9 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, text);
         QFETCH(QString, launched);
+        QFETCH(bool, noProgram);
         QVERIFY(open(category, lang, true));
+        env->setLaunchesFail(noProgram);
         const int row = index == 0 ? want().mailRow : want().urlRow;
         if (text == "hint")
             ; // as loaded
@@ -1081,6 +1096,40 @@ private slots:
     }
 
     // ---- the look ----
+
+    // Every editor's banner: the picture New puts in is drawn as it is (black stays black, not
+    // a disabled button's grey), from the left, its last column on to the right edge of a
+    // banner as wide as the window; a click on it does nothing.
+    void theBannerSpansTheWindow_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        for (const core::CategoryInfo& c : core::categoryTable())
+            QTest::addRow("%s", c.button) << c.category;
+    }
+    void theBannerSpansTheWindow()
+    {
+        QFETCH(DataCategory, category);
+        QVERIFY(open(category, 0, true));
+        QImage picture(473, 60, QImage::Format_RGB32); // the design's width
+        picture.fill(QColor(0, 0, 0));
+        for (int y = 0; y < 60; ++y)
+            picture.setPixelColor(472, y, QColor(0, 0, 128));
+        auto* banner = editor->findChild<QAbstractButton*>("Command1");
+        QVERIFY(banner);
+        banner->setIcon(QIcon(QPixmap::fromImage(picture))); // as New does
+        banner->setIconSize(picture.size());
+        const QImage shown = banner->grab().toImage();
+        const int middle = banner->height() / 2;
+        QCOMPARE(shown.pixelColor(236, middle), QColor(0, 0, 0));
+        QCOMPARE(shown.pixelColor(10, middle), QColor(0, 0, 0));
+        QCOMPARE(banner->mapTo(editor.get(), QPoint(0, 0)).x(), 0);
+        QCOMPARE(banner->width(), editor->width());
+        QCOMPARE(shown.pixelColor(shown.width() - 1, middle), QColor(0, 0, 128));
+        QSignalSpy clicked(banner, &QAbstractButton::clicked);
+        QTest::mouseClick(editor.get(), Qt::LeftButton, {}, banner->mapTo(editor.get(), QPoint(10, middle)));
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(!banner->hasFocus());
+    }
 
     // Screenshots of the editors in both languages (hints, then one row filled); every
     // caption fits its control and Tab walks the rows in order, each row's box, copy, clear

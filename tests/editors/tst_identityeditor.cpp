@@ -1,7 +1,8 @@
 // The identity editor: what its load shows, the date lists, the sixteen checks
 // and Verify, the date picker, the save of the twenty-three columns by position
-// in both modes, Edit with values its lists no longer hold, and the three add
-// dialogs behind its "+" buttons.
+// in both modes and the steps after it, Edit with values its lists no longer
+// hold, the past-values lists and their columns, the three add dialogs behind
+// its "+" buttons, and where the place box and the "+" buttons stand.
 
 #include "core/Connections.h"
 #include "core/MainSettings.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -462,6 +464,12 @@ private slots:
                                             << "cmbGolonganDarah";
         QTest::newRow("empty gender") << 6 << ""
                                       << "cmbJenisKelamin";
+        // The date comes back year, month, day: a month or year chosen after the day would
+        // start the days again at "1", and an unchanged save would store that.
+        QTest::newRow("month the list lacks") << 4 << "6"
+                                              << "cmbBulan";
+        QTest::newRow("year the list lacks") << 5 << "1750"
+                                             << "cmbTahun";
     }
     void editKeepsValuesTheListsNoLongerHold()
     {
@@ -497,6 +505,110 @@ private slots:
         record[0] = "Budi Lagi";
         ed->findChild<QPushButton*>("cmSimpan")->click();
         QCOMPARE(stored(), QList<QStringList>{record});
+    }
+
+    // Each past-values list offers the stored values of its own row's column, in the order of
+    // the full name, and a pick writes into that row's box. Rows 2 to 5 and 17 have none.
+    void thePastValuesListsFollowTheirColumns_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("column");
+        const int rows[] = {0, 1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19};
+        for (int row : rows) {
+            const int column = row < 2 ? row : row + 3;
+            QTest::addRow("row %d, column %d", row, column) << row << QString("cmbDataLalu%1").arg(row + 1) << column;
+        }
+    }
+    void thePastValuesListsFollowTheirColumns()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, list);
+        QFETCH(int, column);
+        Form_IDENTITAS_PRIBADI* ed = open(0);
+        QVERIFY(ed);
+        {
+            db::Database user;
+            user.open(loggedIn->account().databasePath);
+            db::Recordset rows(user);
+            rows.open("Select * From tbIdentitasPribadi");
+            for (const QString name : {"Zeta", "Alpha"}) {
+                QStringList record = kRecord;
+                for (int c : {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22})
+                    record[c] = QStringLiteral("%1 %2").arg(name).arg(c);
+                rows.addNew(record);
+            }
+        }
+        QComboBox* past = ed->list(row);
+        QVERIFY(past);
+        QCOMPARE(past->objectName(), list);
+        QCOMPARE(items(past), (QStringList{QString("Alpha %1").arg(column), QString("Zeta %1").arg(column)}));
+        auto* dropped = qobject_cast<QListView*>(past->view()); // what the dropped list draws
+        QVERIFY(dropped);
+        QCOMPARE(dropped->modelColumn(), column);
+        ed->cmbDataLalu_Click(row, 1);
+        QCOMPARE(ed->textBox(row)->text(), QString("Zeta %1").arg(column));
+        for (int other : {2, 3, 4, 5, 17})
+            QVERIFY(!ed->list(other));
+    }
+
+    // The steps after a save, by the five settings: the question, the main list of identities,
+    // the success box, the boxes emptied (the lists keep the values saved), the close, or
+    // "Tutup" and the past-values lists read again with the new record.
+    void afterTheSave_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("confirm"); // -1 off, else the answer: 0 No, 1 Yes
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("cancelCaption");
+        QTest::newRow("refused") << 0 << 0 << true << true << true << false << false << "&Batal";
+        QTest::newRow("silent") << 0 << -1 << false << false << false << false << true << "&Tutup";
+        QTest::newRow("the defaults, english") << 1 << 1 << true << true << true << false << true << "&Close";
+        QTest::newRow("success box, reset, close") << 0 << -1 << false << true << true << true << true << "&Batal";
+        QTest::newRow("reload and close, english") << 1 << -1 << true << false << false << true << true << "&Cancel";
+    }
+    void afterTheSave()
+    {
+        QFETCH(int, language);
+        QFETCH(int, confirm);
+        QFETCH(bool, refresh);
+        QFETCH(bool, message);
+        QFETCH(bool, reset);
+        QFETCH(bool, close);
+        QFETCH(bool, written);
+        QFETCH(QString, cancelCaption);
+        Form_IDENTITAS_PRIBADI* ed = open(language);
+        QVERIFY(ed);
+        main_window::FORM_UTAMA* w = loggedIn->window();
+        w->loadCategory(DataCategory::Agenda);
+        setAfterSave(confirm >= 0, refresh, message, reset, close);
+        fill(*ed, kRecord);
+        if (confirm >= 0)
+            env->expectBox(Icon::Question, language ? "Confirmation" : "Konfirmasi",
+                           confirm ? MessageBox::Yes : MessageBox::No,
+                           language ? "Are you sure with your entry?" : "Anda yakin isian Anda sudah benar?");
+        if (message && written)
+            env->expectBox(Icon::Information, language ? "Success" : "Sukses", MessageBox::Ok,
+                           language ? "Data saved successed!" : "Data berhasil disimpan!");
+        ed->findChild<QPushButton*>("cmSimpan")->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(stored(), written ? QList<QStringList>{kRecord} : QList<QStringList>{});
+        QCOMPARE(w->currentCategory(),
+                 std::optional(refresh && written ? DataCategory::IdentitasPribadi : DataCategory::Agenda));
+        QCOMPARE(ed->isVisible(), !(close && written));
+        QCOMPARE(ed->findChild<QPushButton*>("cmBatal")->text(), cancelCaption);
+        QVERIFY(!ed->isUpdateMode());
+        // Reset empties the boxes; the seven lists keep what was saved.
+        QCOMPARE(line(*ed, "textNamaLengkap")->text(), reset && written ? "" : "Budi Santoso");
+        QCOMPARE(line(*ed, "textKeterangan")->text(), reset && written ? "" : "-");
+        QCOMPARE(ed->record().mid(3, 6), kRecord.mid(3, 6));
+        QCOMPARE(ed->record()[20], kRecord[20]);
+        if (ed->isVisible())
+            QCOMPARE(items(ed->list(0)), written ? QStringList{"Budi Santoso"} : QStringList{});
     }
 
     // Each "+" opens its dialog; a stored entry is chosen in the refilled list.
@@ -706,7 +818,10 @@ private slots:
             core::RecordEditorUpdate::of(core::windowHooks().editors[std::size_t(DataCategory::IdentitasPribadi)](w)));
     }
 
-    // Pictures only when asked for (KTN_SHOTS names the folder).
+    // The place box is as wide as each date list, at least the design's 735 twips, and every
+    // date list shows its longest item; each "+" stands right after its list, the two taking
+    // the width of the other boxes, before the row's copy button. Pictures only when asked for
+    // (KTN_SHOTS names the folder).
     void theLook_data()
     {
         QTest::addColumn<int>("language");
@@ -716,12 +831,38 @@ private slots:
     void theLook()
     {
         QFETCH(int, language);
-        const QString shots = qEnvironmentVariable("KTN_SHOTS");
-        if (shots.isEmpty())
-            QSKIP("KTN_SHOTS is not set");
         Form_IDENTITAS_PRIBADI* ed = open(language);
         QVERIFY(ed);
         fill(*ed, kRecord);
+        const auto place = [ed](const char* name) {
+            QWidget* w = ed->findChild<QWidget*>(QLatin1String(name));
+            return w ? QRect(w->mapTo(ed, QPoint(0, 0)), w->size()) : QRect();
+        };
+        QVERIFY(place("textTempat").width() >= 49); // 735 twips
+        for (const char* list : {"cmbTanggal", "cmbBulan", "cmbTahun"}) {
+            QCOMPARE(place(list).width(), place("textTempat").width());
+            QVERIFY2(combo(*ed, list)->sizeHint().width() <= place(list).width(), list);
+        }
+        const QRect box = place("textNamaLengkap");
+        const struct {
+            const char* list;
+            const char* plus;
+            const char* copy;
+        } plusRows[] = {{"cmbAgama", "cmTambahDataAgama", "cmSalin(4)"},
+                        {"cmbGolonganDarah", "cmTambahDataGolonganDarah", "cmSalin(5)"},
+                        {"cmbStatusHubungan", "cmTambahDataStatusHubungan", "cmSalin(17)"}};
+        for (const auto& r : plusRows) {
+            const QRect list = place(r.list);
+            const QRect plus = place(r.plus);
+            QCOMPARE(plus.y(), list.y());
+            QCOMPARE(list.x(), box.x());
+            QCOMPARE(plus.x(), list.right() + 1 + 2); // 30 twips apart
+            QCOMPARE(plus.right(), box.right());
+            QVERIFY2(plus.right() < place(r.copy).x(), r.plus);
+        }
+        const QString shots = qEnvironmentVariable("KTN_SHOTS");
+        if (shots.isEmpty())
+            return;
         QVERIFY(ed->grab().save(QStringLiteral("%1/identity-%2.png").arg(shots, kLanguageNames[language])));
         onAddDialog(*ed, "cmTambahDataAgama", [&](editors::PickListAddDialog& dialog) {
             dialog.findChild<QLineEdit*>("textAgama")->setText("Kejawen");

@@ -1,19 +1,26 @@
 // The pick-list add dialog on its own: what a table row makes of it (texts, question, cancel,
 // Close command, entry font and limit), the append to the login database, and the two kinds of
-// failure, told apart by the error's number.
+// failure, told apart by the error's number; the identity editor's three real dialogs' texts;
+// and the five dialogs of the identity and software editors when their list cannot be read
+// again after the append.
 
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/Recordset.h"
 #include "editors/base/PickListAddDialog.h"
+#include "editors/personal/Form_IDENTITAS_PRIBADI.h"
+#include "support/Editors.h"
 #include "support/PickLists.h"
 #include "support/ReadOnlyDatabase.h"
+#include "support/ReadsFailAfterWrite.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 #include "ui/WindowRules.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,8 +77,15 @@ const PickListAddDefinition kQuoting{
     .marker = "1",
 };
 
+// The made-up shapes by name, and the identity editor's three real dialogs.
 const PickListAddDefinition& definitionNamed(const QString& name)
 {
+    if (name == "religion")
+        return editors::religionAddDialog();
+    if (name == "blood type")
+        return editors::bloodTypeAddDialog();
+    if (name == "relationship")
+        return editors::relationshipAddDialog();
     return name == "asking" ? kAsking : name == "quoting" ? kQuoting : kAtOnce;
 }
 
@@ -152,6 +166,30 @@ private slots:
                                     << "Kategori Baru"
                                     << "&OK/Simpan"
                                     << "&Batal" << false << ui::programFont().family();
+        QTest::newRow("religion id") << "religion" << 0 << "Tambahkan Agama Lain"
+                                     << "Tambahkan Agama Lain : "
+                                     << "&OK/Simpan"
+                                     << "&Batal" << false << "Arial";
+        QTest::newRow("religion en") << "religion" << 1 << "Add Other Religion"
+                                     << "Add Other Religion : "
+                                     << "&OK/Save"
+                                     << "&Cancel" << false << "Arial";
+        QTest::newRow("blood type id") << "blood type" << 0 << "Tambah Golongan Darah"
+                                       << "Tambah Golongan Darah"
+                                       << "&OK/Simpan"
+                                       << "" << true << "Segoe UI";
+        QTest::newRow("blood type en") << "blood type" << 1 << "Add New Blood Type"
+                                       << "Add New Blood Type"
+                                       << "&OK/Save"
+                                       << "" << true << "Segoe UI";
+        QTest::newRow("relationship id") << "relationship" << 0 << "Tambah Status Hubungan"
+                                         << "Tambah Status Hubungan"
+                                         << "&OK/Simpan"
+                                         << "" << true << "Segoe UI";
+        QTest::newRow("relationship en") << "relationship" << 1 << "Add New Relationship"
+                                         << "Add New Relationship"
+                                         << "&OK/Save"
+                                         << "" << true << "Segoe UI";
     }
     void theTableGivesTheTextsAndTheFrame()
     {
@@ -343,6 +381,115 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(entries(def.table), before);
+    }
+
+    // The five "+" dialogs of the identity and software editors, opened over a stored record,
+    // with the login database busy right after the append (its reads fail): the entry is
+    // stored once and said as stored with a stale list, the editor's list keeps its entries with
+    // the record's value chosen (the identity editor's Reset too), and an unchanged Update
+    // writes the record back as it was.
+    void aListThatCannotBeReadAfterTheAppendStaysAsItWas_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("question"); // the question before the append; empty: none
+        using Id = core::LookupTable::Id;
+        const int identity = int(core::DataCategory::IdentitasPribadi);
+        const int software = int(core::DataCategory::RegistrasiSoftware);
+        QTest::newRow("religion") << identity << 4 << int(Id::tbAgama) << "textAgama"
+                                  << "Apakah Anda yakin?";
+        QTest::newRow("blood type") << identity << 5 << int(Id::tbGolonganDarah) << "textGolonganDarah"
+                                    << "";
+        QTest::newRow("relationship") << identity << 17 << int(Id::tbStatusHubungan) << "TextStatusHubungan"
+                                      << "";
+        QTest::newRow("software category") << software << 1 << int(Id::tbKategoriSoftware) << "textTambah"
+                                           << "Anda yakin ingin menambahkan 'Baru' sebagai kategori baru?";
+        QTest::newRow("software licence") << software << 5 << int(Id::tbJenisLisensi) << "textTambah"
+                                          << "Anda yakin ingin menambahkan 'Baru' sebagai lisensi baru?";
+    }
+    void aListThatCannotBeReadAfterTheAppendStaysAsItWas()
+    {
+        QFETCH(int, category);
+        QFETCH(int, row);
+        QFETCH(int, table);
+        QFETCH(QString, box);
+        QFETCH(QString, question);
+        const auto id = core::LookupTable::Id(table);
+        const bool identity = core::DataCategory(category) == core::DataCategory::IdentitasPribadi;
+        const testsupport::Account account = env->createAccount("budiman", "rahasia-1");
+        QVERIFY(env->logIn("budiman", "rahasia-1"));
+        for (core::Setting s :
+             {core::Setting::cekPesanKonfirmasi, core::Setting::cekAutoRefresh, core::Setting::cekTampilkanPesanSimpan,
+              core::Setting::cekKosongkanInput, core::Setting::CekTutupForm})
+            core::MainSettings::instance().setValue(s, 0);
+        // A record with stored entries in its lists and "-" in every other column.
+        QStringList record(identity ? 23 : 7, "-");
+        if (identity) {
+            const QStringList lists{"5", "05", "1990", "Wanita / Female", "Hindu", "AB"};
+            for (int i = 0; i < int(lists.size()); ++i)
+                record[3 + i] = lists.at(i);
+            record[20] = "Menikah";
+        } else {
+            record[1] = "Grafis";
+            record[5] = "Trial";
+        }
+        const QString tableName = identity ? "tbIdentitasPribadi" : "tbRegistrasiSoftware";
+        {
+            db::Recordset rows(core::UserConnection());
+            rows.open("Select * From " + tableName + ";");
+            rows.addNew(record);
+        }
+        const QStringList stored = entries(id);
+
+        // Busy from before the editor opens the login database.
+        testsupport::ReadsFailAfterWrite busy(core::LookupTable::of(id).name());
+        const std::unique_ptr<editors::RecordEditor> editor(
+            testsupport::makeEditor(core::DataCategory(category), nullptr));
+        QVERIFY(editor);
+        db::Recordset source(core::UserConnection());
+        source.open(editors::RecordEditor::fullQuery(core::DataCategory(category)));
+        editor->editRecord(source, {});
+        QComboBox* list = editor->pickList(row);
+        const QString chosen = list->currentText();
+        QCOMPARE(chosen, record.at(editor->rowDefinition(row).column));
+        QStringList before;
+        for (int i = 0; i < list->count(); ++i)
+            before << list->itemText(i);
+
+        bool closed = false;
+        env->runOnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<PickListAddDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(box)->setText("Baru");
+            if (!question.isEmpty())
+                env->expectBox(Icon::Question, identity ? "" : "Konfirmasi?", MessageBox::Yes, question);
+            env->expectBox(Icon::Exclamation, "Info", MessageBox::Ok,
+                           QString("Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
+                                   "Daftar yang tampil mungkin belum menunjukkan data terbaru."));
+            ok(*dialog);
+            closed = !dialog->isVisible();
+        });
+        editor->toolButton(row)->click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(busy.refusing()); // the refill did fail
+        QVERIFY(closed);
+        QStringList after;
+        for (int i = 0; i < list->count(); ++i)
+            after << list->itemText(i);
+        QCOMPARE(after, before);
+        QCOMPARE(list->currentText(), chosen);
+
+        editor->cmSimpan_Click();
+        QCOMPARE(env->rows(account.databasePath, tableName, testsupport::Secrets::Clear), QList<QStringList>{record});
+        if (identity) {
+            editor->cmReset_Click();
+            QCOMPARE(list->count(), before.size());
+            QCOMPARE(list->currentText(), chosen);
+        }
+        busy.allowReads();
+        QCOMPARE(entries(id), stored + QStringList{"Baru"});
     }
 
     void theMarkerIsHidden()

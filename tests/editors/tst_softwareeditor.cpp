@@ -1,13 +1,14 @@
 // The software-registration editor: its two pick-list rows (placeholder, the move to the first
 // entry, Reset reading the lists again), the seven checks in order, Verify and the lists' "-",
-// insert and update with the serial key stored encrypted and shown in clear, and a stored
-// entry its pick-list no longer holds.
+// insert and update with the serial key stored encrypted and shown in clear, a stored entry
+// its pick-list no longer holds, and a login database held locked by another program.
 
 #include "core/Connections.h"
 #include "core/LookupTable.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
 #include "core/WindowHooks.h"
+#include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "editors/personal/FormTambahCMBPada_RegistrasiSoftware.h"
@@ -19,11 +20,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 using editors::Form_REGISTRASI_SOFTWARE;
 using Icon = platform::MessageBox::Icon;
@@ -348,6 +351,47 @@ private slots:
         const QString shots = qEnvironmentVariable("KTN_SHOTS");
         if (!shots.isEmpty() && QDir().mkpath(shots))
             QVERIFY(editor->grab().save(QStringLiteral("%1/software-%2.png").arg(shots, kLanguageNames[lang])));
+    }
+
+    // A login database that another program holds locked: the load and Reset read both
+    // pick-lists in one go, so each waits out the database's busy time once and shows one box
+    // (two waits would take twice the time). At the load each list shows its placeholder;
+    // Reset leaves the lists with the entries they showed.
+    void aLockedLoginDatabaseIsWaitedForOnce()
+    {
+        account = env->createAccount("budiman", "rahasia-1");
+        QVERIFY(env->logIn("budiman", "rahasia-1"));
+        std::optional<db::Database> holder(std::in_place);
+        holder->open(db::loginDatabasePath());
+        holder->exec("BEGIN EXCLUSIVE");
+        env->expectBox(Icon::Critical, "Error");
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(open(0));
+        QVERIFY2(waited.elapsed() < 9000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->boxes().size(), 1);
+        QCOMPARE(items(category()), QStringList{"(Pilih Kategori)..."});
+        QCOMPARE(items(licence()), QStringList{"(Pilih Jenis Lisensi)..."});
+
+        holder.reset(); // released: the next editor reads both lists
+        QVERIFY(open(0));
+        const QStringList categories = items(category());
+        const QStringList licences = items(licence());
+        QCOMPARE(categories.size(), 11);
+        holder.emplace();
+        holder->open(db::loginDatabasePath());
+        holder->exec("BEGIN EXCLUSIVE");
+        env->clearBoxes();
+        env->expectBox(Icon::Critical, "Error");
+        waited.restart();
+        editor->cmReset_Click();
+        QVERIFY2(waited.elapsed() < 9000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->boxes().size(), 1);
+        QCOMPARE(items(category()), categories);
+        QCOMPARE(items(licence()), licences);
+        QCOMPARE(shown(), kLoaded[0]);
     }
 
     // ---- the add dialog ----

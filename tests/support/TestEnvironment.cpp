@@ -140,7 +140,7 @@ TestEnvironment::TestEnvironment()
         [this](Icon icon, const QString& title, const QString& text) { return answerBox(icon, title, text); });
     platform::Launcher::setHook([this](const platform::Launcher::Call& call) {
         launches_.append(call);
-        return true;
+        return !launchesFail_;
     });
     platform::ProcessTerminator::setHooks({[this] { return processes_; },
                                            [this](qint64 pid) {

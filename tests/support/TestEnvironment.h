@@ -145,8 +145,10 @@ public:
     int pendingAnswers() const { return int(expected_.size()); }
     void clearBoxes() { boxes_.clear(); }
 
-    // Launcher.
+    // Launcher. With `fail` set, every launch is still recorded but reports that the desktop
+    // could not open it (no program for it).
     const QList<platform::Launcher::Call>& launches() const { return launches_; }
+    void setLaunchesFail(bool fail) { launchesFail_ = fail; }
 
     // Processes.
     void setProcesses(const QList<platform::ProcessTerminator::Entry>& entries) { processes_ = entries; }
@@ -205,6 +207,7 @@ private:
     QList<RecordedBox> boxes_;
     std::function<void()> boxAction_;
     QList<platform::Launcher::Call> launches_;
+    bool launchesFail_ = false;
     QList<platform::ProcessTerminator::Entry> processes_;
     QList<qint64> terminated_;
     QQueue<platform::FileDialogs::SaveAnswer> saves_;

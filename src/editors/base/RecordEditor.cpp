@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -47,6 +48,8 @@ using ui::twipsToPixels;
 constexpr int kRowHeightTwips = 330;
 constexpr int kRowButtonTwips = 615;
 constexpr int kToolButtonTwips = 495;
+constexpr int kToolGapTwips = 30;   // between a box and a tool that stands right after it
+constexpr int kDatePartTwips = 735; // the place box and each date list of a place-and-date row
 constexpr int kCommandWidthTwips = 1215;
 constexpr int kCommandHeightTwips = 375;
 constexpr int kBannerWidthTwips = 7095;
@@ -75,6 +78,10 @@ const ui::Phrase kConfirmText{"Anda yakin isian Anda sudah benar?", "Are you sur
 const ui::Phrase kSavedTitle{"Sukses", "Success"};
 const ui::Phrase kSavedText{"Data berhasil disimpan!", "Data saved successed!"};
 const ui::Phrase kStaleTitle{"Info", "Info"};
+const ui::Phrase kSavedButText{"Data berhasil disimpan, tetapi:", "Data saved successfully, but:"};
+const ui::Phrase kStaleLine{"Daftar data tidak dapat dimuat ulang; daftar yang tampil mungkin belum menunjukkan data "
+                            "terbaru.",
+                            "The data list could not be reloaded; the list shown may not show the latest data yet."};
 const ui::Phrase kStaleText{"Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
                             "Daftar yang tampil mungkin belum menunjukkan data terbaru.",
                             "Data saved successfully, but the data list could not be reloaded.\n"
@@ -108,6 +115,42 @@ void fitButton(QPushButton* button, int widthTwips, int heightTwips)
     button->setMinimumWidth(twipsToPixels(widthTwips));
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
+
+// The banner across the top of an editor: a button, as the openers load its picture through
+// the button's icon, that takes no click, no key and no focus. The picture is drawn at its own
+// size from the left, never greyed; where the window is wider than the design, the picture's
+// last column is drawn on to the right edge, so the banner spans the window without the
+// picture being stretched out of shape.
+class BannerButton : public QPushButton {
+public:
+    explicit BannerButton(QWidget* parent) : QPushButton(parent)
+    {
+        setFlat(true);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoDefault(false); // Enter in a box must not "press" the banner
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedHeight(twipsToPixels(kBannerHeightTwips));
+        setMinimumWidth(twipsToPixels(kBannerWidthTwips));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {twipsToPixels(kBannerWidthTwips), twipsToPixels(kBannerHeightTwips)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QPixmap picture = icon().pixmap(iconSize(), devicePixelRatioF(), QIcon::Normal);
+        if (picture.isNull())
+            return;
+        QPainter painter(this);
+        const QSizeF size = picture.deviceIndependentSize();
+        const QRectF drawn(0, (height() - size.height()) / 2, size.width(), size.height());
+        painter.drawPixmap(drawn, picture, QRectF(picture.rect()));
+        if (drawn.right() < width())
+            painter.drawPixmap(QRectF(drawn.right(), drawn.top(), width() - drawn.right(), drawn.height()), picture,
+                               QRectF(picture.width() - 1, 0, 1, picture.height()));
+    }
+};
 
 const char* const kCopyNames[] = {"cmSalin(0)",  "cmSalin(1)",  "cmSalin(2)",  "cmSalin(3)",  "cmSalin(4)",
                                   "cmSalin(5)",  "cmSalin(6)",  "cmSalin(7)",  "cmSalin(8)",  "cmSalin(9)",
@@ -181,18 +224,15 @@ void RecordEditor::build()
     outer->setContentsMargins(0, 0, 0, twipsToPixels(120));
     outer->setSpacing(twipsToPixels(60));
 
-    // The banner: a picture button across the top that nothing can click.
+    // The banner: a picture button across the top that nothing can click. It stays enabled, so
+    // that its picture shows as drawn and not in a disabled button's grey.
     auto* frame1 = new QWidget(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto* bannerLayout = new QVBoxLayout(frame1);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
-    banner_ = new QPushButton(frame1);
+    banner_ = new BannerButton(frame1);
     banner_->setObjectName(QStringLiteral("Command1"));
-    banner_->setFlat(true);
-    banner_->setFocusPolicy(Qt::NoFocus);
-    banner_->setFixedSize(twipsToPixels(kBannerWidthTwips), twipsToPixels(kBannerHeightTwips));
     bannerLayout->addWidget(banner_);
-    frame1->setEnabled(false);
     outer->addWidget(frame1);
 
     frame2_ = new QGroupBox(this);
@@ -265,21 +305,34 @@ void RecordEditor::build()
         grid->addWidget(colon, i, 1);
         if (c.list)
             grid->addWidget(c.list, i, 2);
-        grid->addWidget(c.box, i, 2);
+        const bool toolBesideBox = c.tool && row.toolBesideBox;
+        if (toolBesideBox) {
+            auto* boxAndTool = new QHBoxLayout;
+            boxAndTool->setSpacing(twipsToPixels(kToolGapTwips));
+            boxAndTool->addWidget(c.box);
+            boxAndTool->addWidget(c.tool);
+            boxAndTool->addStretch(1);
+            grid->addLayout(boxAndTool, i, 2);
+        } else {
+            grid->addWidget(c.box, i, 2);
+        }
         c.box->raise();
         if (c.copy)
             grid->addWidget(c.copy, i, 3);
         if (c.clear)
             grid->addWidget(c.clear, i, 4);
         // A row without copy and clear has its tool in their place.
-        const bool toolForButtons = c.tool && !c.copy && !c.clear;
+        const bool toolForButtons = c.tool && !toolBesideBox && !c.copy && !c.clear;
         if (toolForButtons)
             grid->addWidget(c.tool, i, 3, 1, 2);
-        else if (c.tool)
+        else if (c.tool && !toolBesideBox)
             grid->addWidget(c.tool, i, 5);
-        if (!c.tool || toolForButtons)
+        if (!c.tool || toolForButtons || toolBesideBox)
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
-        tabOrder << c.box << c.copy << c.clear << c.tool;
+        if (toolBesideBox)
+            tabOrder << c.box << c.tool << c.copy << c.clear;
+        else
+            tabOrder << c.box << c.copy << c.clear << c.tool;
     }
     auto* frameMargin = new QHBoxLayout;
     frameMargin->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
@@ -650,10 +703,34 @@ void RecordEditor::fitBoxesToHints()
             width = std::max(width, metrics.horizontalAdvance(hint(i, language)) + margins.left() + margins.right() +
                                         twipsToPixels(150));
     }
-    for (const RowControls& c : rows_) {
+    // A place-and-date row splits the width into four equal parts, each at least the design's
+    // and wide enough for the longest item of each date list.
+    const int partGap = twipsToPixels(30);
+    for (int i = 0; i < rowCount(); ++i)
+        if (def_.rows[std::size_t(i)].kind == RowKind::PlaceAndDate) {
+            int part = twipsToPixels(kDatePartTwips);
+            for (int list = 1; list <= 3; ++list)
+                part = std::max(part, pickList(i, list)->sizeHint().width());
+            width = std::max(width, 4 * part + 3 * partGap);
+        }
+    for (int i = 0; i < rowCount(); ++i) {
+        const RowControls& c = rows_[std::size_t(i)];
+        const FieldRow& row = def_.rows[std::size_t(i)];
         c.box->setFixedWidth(width);
         if (c.list)
             c.list->setFixedWidth(width);
+        if (row.kind == RowKind::PlaceAndDate) {
+            const int part = (width - 3 * partGap) / 4;
+            c.text->setFixedWidth(part);
+            for (int list = 1; list <= 3; ++list)
+                c.pick[list]->setFixedWidth(part);
+        }
+        if (c.tool && row.toolBesideBox) {
+            // The box and its tool together take the width of the others.
+            const int tool = std::max(twipsToPixels(kToolButtonTwips), c.tool->sizeHint().width());
+            c.tool->setFixedWidth(tool);
+            c.box->setFixedWidth(width - twipsToPixels(kToolGapTwips) - tool);
+        }
     }
 }
 
@@ -875,12 +952,19 @@ void RecordEditor::cmPergi_Click(int index)
     if (row < 0)
         return;
     const QString text = value(row);
-    bool opened = false;
-    if (!text.isEmpty() && !isHint(row, text, true))
-        // The mail address goes as typed: nothing checks its form.
-        opened = mail ? platform::Launcher::openMail(text) : platform::Launcher::openUrl(webAddress(text));
-    if (opened)
-        return;
+    if (!text.isEmpty() && !isHint(row, text, true)) {
+        // The mail address goes as typed: nothing checks its form. An address the desktop has
+        // no program for is not reported: the row is filled, and its warning would say it
+        // is not. Only an address that may not be opened at all gets the warning.
+        if (mail && platform::Launcher::isMailAddress(text)) {
+            platform::Launcher::openMail(text);
+            return;
+        }
+        if (!mail && platform::Launcher::isWebAddress(webAddress(text))) {
+            platform::Launcher::openUrl(webAddress(text));
+            return;
+        }
+    }
     platform::MessageBox::exclamation(this, QString(), (mail ? kMailMissing : kUrlMissing).in(core::UiLanguage()));
     box(row)->setFocus(Qt::OtherFocusReason);
 }
@@ -992,15 +1076,53 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
         listsReloaded = writeRecord();
         written = true;
     });
-    // Once the record is stored the save is done, whatever fails after it: a failing step is
-    // shown and the steps after it do not run, but the record is never said to be unsaved.
-    if (written)
+    // Once the record is stored the save is done, whatever fails after it: a step beside the
+    // save that fails is told at the end, after the others ran; any other failing step is
+    // shown and the steps after it do not run. The record is never said to be unsaved.
+    if (written) {
+        afterStoredWrite_ = true;
+        listsStale_ = !listsReloaded;
+        undone_.clear();
         core::guarded(this, [&] {
             afterWrite();
-            afterSave(listsReloaded);
+            afterSave();
             afterSaveSteps();
         });
+        afterStoredWrite_ = false;
+        tellWhatWasLeftUndone();
+    }
     return written;
+}
+
+void RecordEditor::runBesideSave(const ui::Phrase& undone, const std::function<void()>& step)
+{
+    if (!afterStoredWrite_) {
+        step();
+        return;
+    }
+    try {
+        step();
+    } catch (const db::Error& error) {
+        undone_ << undone.in(core::UiLanguage()) + QStringLiteral(": ") + error.description();
+    } catch (const std::exception& error) {
+        undone_ << undone.in(core::UiLanguage()) + QStringLiteral(": ") + QString::fromUtf8(error.what());
+    }
+}
+
+void RecordEditor::tellWhatWasLeftUndone()
+{
+    if (undone_.isEmpty()) {
+        if (listsStale_)
+            ShowSavedButListStaleBox(this);
+        return;
+    }
+    // Said as done, never as a failure: a second save would store the record twice.
+    const int language = core::UiLanguage();
+    undone_.removeDuplicates(); // the same cause, met by two steps
+    QString text = kSavedButText.in(language) + QLatin1Char('\n') + undone_.join(QLatin1Char('\n'));
+    if (listsStale_)
+        text += QLatin1Char('\n') + kStaleLine.in(language);
+    platform::MessageBox::exclamation(this, kStaleTitle.in(language), text);
 }
 
 bool RecordEditor::writeRecord()
@@ -1016,13 +1138,14 @@ bool RecordEditor::writeRecord()
     return core::succeeds([this] { data_.refresh(); });
 }
 
-void RecordEditor::afterSave(bool listsReloaded)
+void RecordEditor::afterSave()
 {
     const int language = core::UiLanguage();
     const core::MainSettings& settings = core::MainSettings::instance();
     if (settings.isOn(core::Setting::cekAutoRefresh))
         if (core::MainWindowPort* main = core::mainWindowOf(this))
-            listsReloaded &= core::succeeds([&] { main->loadCategory(def_.category); });
+            if (!core::succeeds([&] { main->loadCategory(def_.category); }))
+                listsStale_ = true;
     if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
         platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
     if (settings.isOn(core::Setting::cekKosongkanInput))
@@ -1031,11 +1154,9 @@ void RecordEditor::afterSave(bool listsReloaded)
     if (!closing) {
         findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(kCloseCaption.in(language));
         // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
-        listsReloaded &= core::succeeds([this] { IsiCMBDataLalu(); });
+        if (!core::succeeds([this] { IsiCMBDataLalu(); }))
+            listsStale_ = true;
     }
-    // Said as done, never as a failure: a second save would store the record twice.
-    if (!listsReloaded)
-        ShowSavedButListStaleBox(this);
     if (closing) {
         closing_ = true;
         accept();

@@ -70,6 +70,9 @@ struct FieldRow {
     const char* toolName = nullptr;           // as "cmPergi(0)", "cmSet"
     ui::Phrase toolCaption{nullptr, nullptr}; // none: "Go >" or "Set" by the tool
     bool buttonsEnabled = true;               // copy and clear
+    // The tool stands right after the box, in the box's column, and the box is narrower by the
+    // tool's width (otherwise the tool stands after the copy and clear buttons).
+    bool toolBesideBox = false;
 };
 
 // Where the editors differ from one another. The defaults are the social-network editor's.
@@ -274,6 +277,12 @@ protected:
     // The click of an RowTool::Own button.
     virtual void runTool(int /*row*/) {}
 
+    // Runs a step of its own that may fail apart from the record (an entry of the activity
+    // history). Within a save that has written its record, a failure of the step does not
+    // undo the save: the save's remaining steps run, and the box that ends the save says that
+    // the record is saved and that `undone` was not. Anywhere else the failure is thrown.
+    void runBesideSave(const ui::Phrase& undone, const std::function<void()>& step);
+
     // Helpers for the hooks.
     QString value(int row, int part = 0) const; // the row's text, or its list's current item
     void setValue(int row, const QString& text, int part = 0);
@@ -307,7 +316,9 @@ private:
     int toolRow(RowTool tool) const;
     // Throws when nothing was written; false when a list could not be reloaded after the write.
     bool writeRecord();
-    void afterSave(bool listsReloaded);
+    void afterSave();
+    // Says what the steps after a stored write left undone, if anything.
+    void tellWhatWasLeftUndone();
     QStringList recordToWrite() const;
 
     const EditorDefinition& def_;
@@ -329,6 +340,11 @@ private:
     // The row whose box lost the focus to a message box or a dropped list, until it is back.
     int awayRow_ = -1;
     bool closing_ = false;
+    // While the steps after a stored write run: whether a list could not be reloaded, and
+    // what a step beside the save could not do.
+    bool afterStoredWrite_ = false;
+    bool listsStale_ = false;
+    QStringList undone_;
 };
 
 } // namespace editors

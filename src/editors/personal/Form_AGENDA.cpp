@@ -100,6 +100,9 @@ const ui::Phrase kEntries[] = {
     {"Input data akun untuk kategori Agenda diverifikasi", "Input file for Agenda's Category has verified"},
 };
 
+const ui::Phrase kHistoryUnwritten{"Riwayat aktivitas tidak dapat dicatat",
+                                   "The activity history could not be written"};
+
 EditorPolicy agendaPolicy()
 {
     EditorPolicy policy = bothLanguagesPolicy({{"Nama Agenda", "Agenda's Name?"},
@@ -187,7 +190,14 @@ void Form_AGENDA::afterWrite()
 void Form_AGENDA::afterSaveSteps()
 {
     // The editor may have closed by now: only the main window is told.
-    appendAgendaEntry(AgendaEvent::Save, core::mainWindowOf(this));
+    appendEntry(AgendaEvent::Save);
+}
+
+void Form_AGENDA::appendEntry(AgendaEvent event)
+{
+    // In a save the record is stored by now: an entry that cannot be written leaves the save
+    // done and is told as such, so that nobody saves the record a second time for it.
+    runBesideSave(kHistoryUnwritten, [this, event] { appendAgendaEntry(event, core::mainWindowOf(this)); });
 }
 
 void Form_AGENDA::afterVerify(bool asked)
@@ -208,7 +218,7 @@ void Form_AGENDA::resetInputs()
 
 void Form_AGENDA::afterReset()
 {
-    appendAgendaEntry(AgendaEvent::Reset, core::mainWindowOf(this));
+    appendEntry(AgendaEvent::Reset);
 }
 
 } // namespace editors

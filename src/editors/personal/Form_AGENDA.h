@@ -52,6 +52,7 @@ protected:
 
 private:
     void makeCode(const QColor& back);
+    void appendEntry(AgendaEvent event);
 };
 
 } // namespace editors

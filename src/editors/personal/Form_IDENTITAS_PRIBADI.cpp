@@ -51,9 +51,11 @@ FieldRow pickRow(int number, int column, const char* box, const char* label, ui:
     row.column = column;
     row.buttonsEnabled = false;
     if (plus) {
+        // "+" stands right after its list, which is narrower by its width.
         row.tool = RowTool::Own;
         row.toolName = plus;
         row.toolCaption = kPlus;
+        row.toolBesideBox = true;
     }
     return row;
 }
@@ -224,10 +226,13 @@ Form_IDENTITAS_PRIBADI::Form_IDENTITAS_PRIBADI(QWidget* owner) : RecordEditor(id
 
 void Form_IDENTITAS_PRIBADI::fillPickList(int row, core::LookupTable::Id table)
 {
+    // The entries are read whole before the list is touched: a read that fails (the login
+    // database busy) leaves the list, and the value chosen in it, as they were.
     core::OpenLoginDatabase();
+    const QList<core::LookupTable::Entry> entries = core::LookupTable::of(table).entries(core::LoginConnection());
     QComboBox* list = pickList(row);
     list->clear();
-    for (const core::LookupTable::Entry& entry : core::LookupTable::of(table).entries(core::LoginConnection()))
+    for (const core::LookupTable::Entry& entry : entries)
         list->addItem(entry.text);
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
 }

@@ -92,6 +92,8 @@ constexpr ui::Phrase kHelp[] = {{"SerialSoftware.html", "SoftwareRegistration.ht
 
 const ui::Phrase kCategoryPlaceholder{"(Pilih Kategori)...", "(Choose Category)..."};
 const ui::Phrase kLicencePlaceholder{"(Pilih Jenis Lisensi)...", "(Choose License)..."};
+const ui::Phrase kListsUnread{"Daftar kategori dan jenis lisensi tidak dapat dimuat ulang",
+                              "The category and licence lists could not be reloaded"};
 
 } // namespace
 
@@ -130,29 +132,38 @@ core::LookupTable::Id Form_REGISTRASI_SOFTWARE::tableOf(int pickRow)
 
 void Form_REGISTRASI_SOFTWARE::IsiCMBKategori()
 {
-    fillPickList(kCategoryRow);
+    showEntries(kCategoryRow, readPickLists({kCategoryRow}).front());
 }
 
 void Form_REGISTRASI_SOFTWARE::IsiCMBJenisLisensi()
 {
-    fillPickList(kLicenceRow);
+    showEntries(kLicenceRow, readPickLists({kLicenceRow}).front());
 }
 
-void Form_REGISTRASI_SOFTWARE::fillPickList(int row)
+std::vector<QStringList> Form_REGISTRASI_SOFTWARE::readPickLists(std::initializer_list<int> rows)
+{
+    // One opening of the login database for all of them: a database that another program
+    // holds is waited for once and fails once.
+    core::OpenLoginDatabase();
+    std::vector<QStringList> lists;
+    for (int row : rows) {
+        QStringList texts;
+        for (const core::LookupTable::Entry& entry :
+             core::LookupTable::of(tableOf(row)).entries(core::LoginConnection()))
+            texts << entry.text;
+        lists.push_back(texts);
+    }
+    return lists;
+}
+
+void Form_REGISTRASI_SOFTWARE::showEntries(int row, const QStringList& entries)
 {
     QComboBox* list = pickList(row);
     {
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItem((row == kLicenceRow ? kLicencePlaceholder : kCategoryPlaceholder).in(core::UiLanguage()));
-        // A login database that cannot be read leaves the placeholder alone, which the save's
-        // check then refuses.
-        core::guarded(this, [&] {
-            core::OpenLoginDatabase();
-            for (const core::LookupTable::Entry& entry :
-                 core::LookupTable::of(tableOf(row)).entries(core::LoginConnection()))
-                list->addItem(entry.text);
-        });
+        list->addItems(entries);
         list->setCurrentIndex(0);
     }
     leavePlaceholder(row);
@@ -176,7 +187,9 @@ int Form_REGISTRASI_SOFTWARE::entryIndex(int row, const QString& text) const
 
 void Form_REGISTRASI_SOFTWARE::refillAndChoose(int pickRow, const QString& text)
 {
-    fillPickList(pickRow);
+    // Throws before the list is touched when the table cannot be read: the list keeps its
+    // entries and the one chosen.
+    showEntries(pickRow, readPickLists({pickRow}).front());
     if (const int item = entryIndex(pickRow, text); item > 0)
         pickList(pickRow)->setCurrentIndex(item);
 }
@@ -199,8 +212,18 @@ void Form_REGISTRASI_SOFTWARE::afterVerify(bool /*asked*/)
 void Form_REGISTRASI_SOFTWARE::resetInputs()
 {
     RecordEditor::resetInputs();
-    IsiCMBKategori();
-    IsiCMBJenisLisensi();
+    // Both lists from one read. A list that could not be read keeps its entries (a new editor's
+    // shows its placeholder): the failure is shown once, or, after a stored save, told with it.
+    std::vector<QStringList> read;
+    core::guarded(this, [&] {
+        runBesideSave(kListsUnread, [&] { read = readPickLists({kCategoryRow, kLicenceRow}); });
+    });
+    for (int row : {kCategoryRow, kLicenceRow}) {
+        if (!read.empty())
+            showEntries(row, read[row == kCategoryRow ? 0 : 1]);
+        else if (pickList(row)->count() == 0)
+            showEntries(row, {});
+    }
 }
 
 void Form_REGISTRASI_SOFTWARE::toControls(const QStringList& values)

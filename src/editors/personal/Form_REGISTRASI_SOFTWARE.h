@@ -3,6 +3,9 @@
 #include "core/LookupTable.h"
 #include "editors/base/RecordEditor.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace editors {
 
 // The software-registration editor's rows, policy and look.
@@ -21,7 +24,8 @@ public:
     explicit Form_REGISTRASI_SOFTWARE(QWidget* owner);
 
     // Rebuild a pick-list from its table: the placeholder, then every entry in stored order;
-    // the list then shows the first entry (the placeholder when the table is empty).
+    // the list then shows the first entry (the placeholder when the table is empty). Throws
+    // db::Error, the list untouched, when the table cannot be read.
     void IsiCMBKategori();
     void IsiCMBJenisLisensi();
 
@@ -39,7 +43,10 @@ protected:
     void runTool(int row) override;
 
 private:
-    void fillPickList(int row);
+    // The entries of the rows' tables, read in one go; throws db::Error when one cannot be read.
+    static std::vector<QStringList> readPickLists(std::initializer_list<int> rows);
+    // The placeholder and the entries, and the first entry chosen.
+    void showEntries(int row, const QStringList& entries);
     // An entry chosen for item 0 (the placeholder): the first entry, when the table has one.
     void leavePlaceholder(int row);
     // The first item from 1 on whose text is `text`, or -1.
