@@ -166,6 +166,11 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+int Statement::storageClass(int column) const
+{
+    return sqlite3_column_type(stmt_, column);
+}
+
 // ---- Database ----
 
 struct Connection {
