@@ -229,6 +229,12 @@ void Database::open(const QString& path, OpenMode mode)
         throw sqliteError(connection->db, rc, QStringLiteral("Cannot open the database"), path);
     sqlite3* handle = connection->db;
     sqlite3_extended_result_codes(handle, 1);
+    // A file is data, never code: this connection may not rewrite a schema behind SQLite's back
+    // (writable_schema and the like), and what a file's schema holds may not call functions
+    // that have effects outside the statement.
+    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr)) != SQLITE_OK ||
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr)) != SQLITE_OK)
+        throw Error(QStringLiteral("The database cannot be opened safely (%1).").arg(path));
     sqlite3_busy_timeout(handle, 5000);
     sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, nocase, nullptr);
     {

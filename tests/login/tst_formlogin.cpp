@@ -517,6 +517,60 @@ private slots:
         QCOMPARE(filesUnder(root), before);
     }
 
+    // A user database whose schema is not the program's own is refused like a damaged one, before
+    // anything in it runs: a trigger that empties the address book on every edit of a birthday,
+    // a view or a table option in place of a table, an index.
+    void aHostileUserDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("why");
+        const QString birthdays = "DROP TABLE tbUlangTahun; CREATE TABLE \"tbUlangTahun\" (\"Nama\" TEXT COLLATE "
+                                  "NOCASE%1, \"TTL\" TEXT COLLATE NOCASE, \"Keterangan\" TEXT COLLATE NOCASE)%2";
+        QTest::newRow("a trigger")
+            << "CREATE TRIGGER wipe AFTER DELETE ON tbUlangTahun BEGIN DELETE FROM tbBukuAlamat; END"
+            << "the trigger wipe is not part of it.";
+        QTest::newRow("a view in place of a table")
+            << "DROP TABLE tbUlangTahun; CREATE VIEW tbUlangTahun AS SELECT Nama_Kontak AS Nama, Fax AS TTL, "
+               "Keterangan FROM tbBukuAlamat"
+            << "tbUlangTahun is a view, not a table.";
+        QTest::newRow("an index") << "CREATE INDEX urut ON tbBukuAlamat (Nama_Kontak)"
+                                  << "the index urut is not part of it.";
+        QTest::newRow("unique on conflict replace") << birthdays.arg(" UNIQUE ON CONFLICT REPLACE", "")
+                                                    << "the table tbUlangTahun is not made as this program makes it.";
+        QTest::newRow("without rowid") << birthdays.arg(" PRIMARY KEY", " WITHOUT ROWID")
+                                       << "the table tbUlangTahun is not made as this program makes it.";
+    }
+    void aHostileUserDatabaseIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, why);
+        const QString path = db::userDatabasePath("budi");
+        {
+            db::Database user;
+            user.open(path);
+            user.exec("INSERT INTO tbBukuAlamat (Nama_Kontak) VALUES ('Ani')");
+            user.exec(damage);
+        }
+        const QString root = QFileInfo(env->dataRoot()).path();
+        const QMap<QString, QString> before = filesUnder(root);
+
+        login::FormLogin w;
+        w.show();
+        env->expectBox(Icon::Critical, kUserDatabaseTitle, platform::MessageBox::Ok,
+                       "Maaf, database pengguna 'budi' tidak dapat dibuka atau tidak lengkap!\nThe database file does "
+                       "not have the layout this program keeps its data in (" +
+                           path + "): " + why + "\nSilahkan coba lagi atau hubungi administrator Anda.");
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+
+        QVERIFY(host.typedNames.isEmpty());
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(idle(w));
+        QCOMPARE(filesUnder(root), before);
+        QCOMPARE(env->rows(path, "tbBukuAlamat").size(), 1);
+    }
+
     // What a login uses is the user's alone afterwards, whatever modes it was left at: group and
     // others lose their access, the owner keeps his.
     void aLoginLeavesWhatItUsesToTheUserAlone_data()
