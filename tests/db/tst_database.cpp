@@ -174,7 +174,10 @@ private slots:
                 for (int i = 0; i < 1000; ++i)
                     rs.addNew({QString(250, 'n'), "-", "-"});
             } catch (const db::Error& e) {
-                const bool expected = e.description() == "The database call failed: disk I/O error (" + path + ")";
+                const bool expected =
+                    e.description() ==
+                    "The database file has reached the largest size the system allows; nothing was written (" + path +
+                        ").";
                 if (!expected)
                     qWarning("%s", qPrintable(e.description()));
                 ::_exit(expected ? 0 : 2);
@@ -193,24 +196,45 @@ private slots:
         QCOMPARE(check.text(0), QString("ok"));
     }
 
-    // A write needs a journal beside the database; when its folder does not take one (here a
-    // link that leads nowhere stands in its way), the message is about writing, not opening.
-    void aWriteWhoseJournalCannotBeMadeSaysSo()
+    // A link where the journal goes beside the database stops every use of it (SQLite never
+    // follows one there, not even to look for a journal to roll back before a read): the message
+    // says so, and the link's target is left alone.
+    void aLinkWhereTheJournalGoesIsNamed_data()
     {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("a link to itself") << "loop";
+        QTest::newRow("a link that leads nowhere") << "dangling";
+        QTest::newRow("a link to a file") << "file";
+    }
+    void aLinkWhereTheJournalGoesIsNamed()
+    {
+        QFETCH(QString, obstacle);
         const QString path = freshUserDatabase();
-        QVERIFY(QFile::link(path + "-journal", path + "-journal"));
-        Database d;
-        db::openUserDatabase(d, path);
-        Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        const QString journal = path + "-journal";
+        const QString target = env->dataRoot() + "/sasaran";
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("berharga");
+        precious.close();
+        if (obstacle == "loop")
+            QVERIFY(QFile::link(journal, journal));
+        else if (obstacle == "dangling")
+            QVERIFY(QFile::link(env->dataRoot() + "/tidak-ada", journal));
+        else
+            QVERIFY(QFile::link(target, journal));
         try {
+            Database d;
+            db::openUserDatabase(d, path);
+            Recordset rs(d);
+            rs.open("Select * From tbUlangTahun");
             rs.addNew({"Ani", "-", "-"});
             QFAIL("the write went through");
         } catch (const db::Error& e) {
-            QCOMPARE(e.description(), "The database file cannot be written: the file it needs beside it cannot be made "
-                                      "in its folder (" +
-                                          path + ").");
+            QCOMPARE(e.description(),
+                     "The database file cannot be used: a link stands where its journal goes (" + journal + ").");
         }
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("berharga"));
     }
 
     // Every reader goes by position: a file of another layout must not be read at all.
