@@ -338,7 +338,8 @@ private slots:
     void deleteTakesTheListedRecordOrNone_data()
     {
         QTest::addColumn<QString>("pending"); // a cell edit left open: "", "written", "refused"
-        // While the question stands: "", "moved" (the grid), "deleted", "changed", "replaced".
+        // While the question stands: "", "moved" (the grid), "deleted", "changed", "replaced"; with
+        // " refreshed", the grid is then read again (its Refresh command).
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("question"); // the record's lines; empty: no question
         QTest::addColumn<QString>("error");    // the error box's text; empty: the success box
@@ -365,6 +366,14 @@ private slots:
         QTest::newRow("its rowid given to a new record while asked")
             << ""
             << "replaced" << budiLines << changed << QList<QStringList>{ani, cici, {"Dodi", "4", "d"}};
+        // The grid read again holds the new record at the listed rowid: only the values the
+        // question listed tell it from the record that was asked about.
+        QTest::newRow("its rowid given to a new record, the grid refreshed while asked")
+            << ""
+            << "replaced refreshed" << budiLines << changed << QList<QStringList>{ani, cici, {"Dodi", "4", "d"}};
+        QTest::newRow("changed, the grid refreshed while asked")
+            << ""
+            << "changed refreshed" << budiLines << changed << QList<QStringList>{ani, cici, {"Budi", "22", "b"}};
     }
     void deleteTakesTheListedRecordOrNone()
     {
@@ -386,7 +395,8 @@ private slots:
 
         db::Database second; // another program's connection
         second.open(loggedIn->account().databasePath);
-        const auto change = [&](const QString& what) {
+        const auto change = [&](const QString& meanwhile) {
+            const QString what = meanwhile.section(' ', 0, 0);
             if (what == "moved")
                 w.gridModel()->setCurrentRow(0);
             if (what == "deleted" || what == "replaced")
@@ -395,6 +405,8 @@ private slots:
                 second.exec("INSERT INTO tbUlangTahun VALUES ('Dodi', '4', 'd')");
             if (what == "changed")
                 second.exec("UPDATE tbUlangTahun SET TTL = '22' WHERE Nama = 'Budi'");
+            if (meanwhile.endsWith(" refreshed"))
+                w.menuRefresh_Click();
         };
         if (!pending.isEmpty()) {
             QLineEdit* editor = editCell(w, 1, 2);
