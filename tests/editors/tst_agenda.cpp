@@ -14,6 +14,7 @@
 #include "platform/SystemInfo.h"
 #include "support/FakeMainWindow.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 
@@ -522,8 +523,9 @@ private slots:
         QFETCH(QString, action);
         logIn(0);
         setAfterSave(false, false, action == "save", true, true);
-        core::UserConnection().exec(
-            "CREATE TRIGGER tolak BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        const testsupport::TemporaryTrigger refuse(
+            "BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        refuse.on(core::UserConnection());
         Form_AGENDA editor(fakeMain.get());
         editor.show();
         fill(editor, kRecord);
