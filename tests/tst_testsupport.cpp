@@ -47,7 +47,7 @@ void fillSharedState(const QString& folder, bool withSettings)
 {
     static IdleHost host;
     core::MainWindowHost::installed() = &host;
-    core::Session::current().logIn("budi", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
+    core::Session::current().logIn("budi", "hash", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
     core::ActivityHistory::instance().bind(core::UserConnection(), "budi");

@@ -74,7 +74,7 @@ Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Error(QStringLiteral("The database is in use by another program%1; please try again.").arg(where),
-                     number);
+                     number, Error::Kind::Busy);
     case SQLITE_READONLY:
     case SQLITE_PERM: return Error(QStringLiteral("The database file cannot be written%1.").arg(where), number);
     case SQLITE_FULL:
@@ -90,7 +90,8 @@ Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
     default: break;
     }
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return Error(QStringLiteral("%1: %2%3").arg(what, msg, where), number);
+    return Error(QStringLiteral("%1: %2%3").arg(what, msg, where), number,
+                 primary == SQLITE_CONSTRAINT ? Error::Kind::Constraint : Error::Kind::Other);
 }
 
 // ---- Statement ----

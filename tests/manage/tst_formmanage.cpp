@@ -6,6 +6,7 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
+#include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
@@ -230,6 +231,47 @@ private slots:
         main->cmManage_Click();
         QCOMPARE(title, QString("Manage Data : @[budiman(#Ulang Tahun)]"));
         QCOMPARE(parent, main);
+    }
+
+    // Another account's database put in place of the user's while the manage window stands: its
+    // Refresh finds it out, says so in the login's words and ends the session; the window over
+    // the main window closes with it, and the other account's file is not written.
+    void aDatabaseSwappedInUnderTheWindowEndsTheSession()
+    {
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        int loginShown = 0;
+        core::windowHooks().loginWindow = [&loginShown] { ++loginShown; };
+        manage::installWindowRows();
+        store("tbUlangTahun", {markedRow("tbUlangTahun", "a")});
+        main->loadCategory(DataCategory::UlangTahun);
+        const QString own = loggedIn->account().databasePath;
+        const QString other = env->createAccount("ani", "anipunya1").databasePath;
+        const auto bytesOf = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QByteArray otherBefore;
+        bool stillShown = true;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            QVERIFY(QFile::remove(own));
+            QVERIFY(QFile::copy(other, own));
+            otherBefore = bytesOf(other);
+            env->expectBox(Icon::Critical, "Database Pengguna", platform::MessageBox::Ok,
+                           "Maaf, database pengguna 'budiman' tidak dapat dibuka atau tidak lengkap!\nThe user "
+                           "database belongs to another account.\nSilahkan coba lagi atau hubungi administrator "
+                           "Anda.");
+            static_cast<FormManage*>(modal)->menuRefresh_Click();
+            stillShown = modal->isVisible();
+        });
+        main->cmManage_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(!stillShown);
+        QCOMPARE(loginShown, 1);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(!main->isVisible());
+        QCOMPARE(bytesOf(other), otherBefore);
     }
 
     // Locked: no cell takes a change. Unlocked: a changed cell is stored in that row alone,
