@@ -457,8 +457,9 @@ private slots:
     }
 
     // A user database that is not the account's own is never opened for it: a copy of another
-    // account's, a link to one, a link out of the data root, or a user folder that is a link.
-    // The login ends as for a damaged file, and nothing anywhere is written.
+    // account's, a link to one, a link out of the data root, or a user folder that is a link;
+    // nor is one whose journal would go through a link. The login ends as for a damaged file,
+    // and nothing anywhere is written.
     void aForeignUserDatabaseIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
@@ -474,6 +475,10 @@ private slots:
             << "The user database <root>" + budi + "/data.vtd is a link; it is not used.";
         QTest::newRow("a linked user folder") << "linked folder"
                                               << "The user folder <root>" + budi + " is a link; it is not used.";
+        QTest::newRow("a link where the journal goes")
+            << "journal link"
+            << "The database file cannot be used: a link stands where its journal goes (<root>" + budi +
+                   "/data.vtd-journal).";
     }
     void aForeignUserDatabaseIsRefused()
     {
@@ -494,6 +499,8 @@ private slots:
         } else if (kind == "link out") {
             QVERIFY(QFile::rename(budiDatabase, elsewhere + "/data.vtd"));
             QVERIFY(QFile::link(elsewhere + "/data.vtd", budiDatabase));
+        } else if (kind == "journal link") {
+            QVERIFY(QFile::link(db::userDatabasePath("ani"), budiDatabase + "-journal"));
         } else {
             QVERIFY(QDir().rename(budiFolder, elsewhere + "/budi"));
             QVERIFY(QFile::link(elsewhere + "/budi", budiFolder));
