@@ -91,7 +91,7 @@ LoginResult logIn(const QString& userName, const QString& password)
         return LoginResult::WrongPassword;
     if (check.outcome == login::LoginCheck::DatabaseFailed)
         throw db::Error(check.failure);
-    core::Session::current().logIn(check.storedName, std::move(check.key));
+    core::Session::current().logIn(check.storedName, check.passwordHash, std::move(check.key));
     core::ReopenUserConnection();
     return LoginResult::LoggedIn;
 }

@@ -13,6 +13,7 @@
 #include "db/Recordset.h"
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
 #include <QDialog>
@@ -46,7 +47,7 @@ void fillSharedState(const QString& folder, bool withSettings)
 {
     static IdleHost host;
     core::MainWindowHost::installed() = &host;
-    core::Session::current().logIn("budi", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
+    core::Session::current().logIn("budi", "hash", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
     core::ActivityHistory::instance().bind(core::UserConnection(), "budi");
@@ -465,6 +466,34 @@ private slots:
         d.exec("INSERT INTO tbUlangTahun VALUES ('ani', '03/03/2003', 'Teman')");
         QCOMPARE(env->rows(d, "tbulangtahun"),
                  (Rows{{"zaki", "01/01/2000", ""}, {"Ani", "02/02/2001", "teman"}, {"ani", "03/03/2003", "Teman"}}));
+    }
+
+    // A temporary trigger refuses writes on the connections it reaches and leaves the file as
+    // the program makes it, so the program still opens it.
+    void aTemporaryTriggerRefusesWritesAndLeavesTheFileAlone()
+    {
+        const testsupport::Account budi = env->createAccount("budi", "rahasia");
+        db::Database before;
+        db::openUserDatabase(before, budi.databasePath);
+        {
+            const testsupport::TemporaryTrigger refuse(
+                "BEFORE INSERT ON tbUlangTahun BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+            refuse.on(before);
+            db::Database opened;
+            db::openUserDatabase(opened, budi.databasePath);
+            for (db::Database* d : {&before, &opened}) {
+                try {
+                    d->exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
+                    QFAIL("a refused insert went through");
+                } catch (const db::Error& e) {
+                    QVERIFY2(e.description().contains("ditolak"), qPrintable(e.description()));
+                }
+            }
+        }
+        db::Database after;
+        db::openUserDatabase(after, budi.databasePath);
+        after.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
+        QCOMPARE(env->rows(budi.databasePath, "tbUlangTahun").size(), 1);
     }
 
     void rowsOfAMissingDatabaseFailAndMakeNoFile()

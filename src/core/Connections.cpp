@@ -35,7 +35,8 @@ void ReopenUserConnection(db::Database& connection)
     const Session& s = Session::current();
     if (!s.isLoggedIn() || !db::isValidUserName(s.userName()))
         throw db::Error(QStringLiteral("No user is logged in."));
-    db::openUserDatabase(connection, db::userDatabasePath(s.userName()));
+    // What the login checked, checked again: the file may have been replaced since.
+    db::openUserDatabase(connection, db::userDatabasePath(s.userName()), {s.userName(), s.passwordHash()});
     connection.setRecordKey(s.sharedRecordKey());
 }
 

@@ -15,8 +15,10 @@ void OpenLoginDatabase();
 
 // Closes the connection if it is open and opens it, without create, on the database of the
 // user held by the Session, with the session's record key. Fails with db::Error when nobody
-// is logged in or the file is missing, damaged or not of the program's layout. The handle is
-// new: recordsets bound to the old one keep the file they were opened on.
+// is logged in or the file is missing, damaged or not of the program's layout, and with
+// db::Error::Kind::Foreign when it is not the logged-in account's own (a link, or a login
+// record of another account: the file was replaced since the login). The handle is new:
+// recordsets bound to the old one keep the file they were opened on.
 void ReopenUserConnection(db::Database& connection);
 inline void ReopenUserConnection()
 {

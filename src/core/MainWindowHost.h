@@ -24,6 +24,10 @@ public:
     // The main window shown now; null while none is shown.
     virtual MainWindowPort* shownMainWindow() const { return nullptr; }
 
+    // The session ended without the log-out (it is over already: see LogOutAtOnce): the main
+    // window lets go of its data and closes.
+    virtual void endSession() {}
+
     // The host the program installed; null in tests that install none.
     static MainWindowHost*& installed()
     {

@@ -1,8 +1,14 @@
 #include "core/ModuleProcedures.h"
 
+#include "core/ActivityHistory.h"
+#include "core/Connections.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/MainWindowHost.h"
+#include "core/MainWindowPort.h"
+#include "core/Session.h"
 #include "core/SharedState.h"
+#include "core/WindowHooks.h"
 #include "db/Error.h"
 #include "db/Locations.h"
 #include "platform/FileDialogs.h"
@@ -12,6 +18,8 @@
 #include "platform/SystemInfo.h"
 #include "ui/WindowRules.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -67,8 +75,46 @@ bool ClearTopmost(QWidget* window)
 
 void ShowErrorBox(const db::Error& error, QWidget* parent)
 {
+    if (error.kind() == db::Error::Kind::Foreign) {
+        // The name as the login took it, which the main window shows.
+        const MainWindowHost* host = MainWindowHost::installed();
+        MainWindowPort* main = host ? host->shownMainWindow() : nullptr;
+        ShowUserDatabaseBox(parent, main ? main->typedUserName() : Session::current().userName(), error.description());
+        if (Session::current().isLoggedIn())
+            LogOutAtOnce();
+        return;
+    }
     platform::MessageBox::critical(parent, QStringLiteral("Error"),
                                    error.description() + "\n" + QString::number(error.number()));
+}
+
+void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QString& why)
+{
+    platform::MessageBox::critical(
+        parent, byLanguage(QStringLiteral("Database Pengguna"), QStringLiteral("User Database")),
+        byLanguage(QStringLiteral("Maaf, database pengguna '%1' tidak dapat dibuka atau tidak lengkap!\n%2\n"
+                                  "Silahkan coba lagi atau hubungi administrator Anda.")
+                       .arg(typedName, why),
+                   QStringLiteral("Sorry, the user database of '%1' cannot be opened or is incomplete!\n%2\n"
+                                  "Please try again or contact your administrator.")
+                       .arg(typedName, why)));
+}
+
+void LogOutAtOnce()
+{
+    // Nothing more is read or written for this user.
+    Session::current().logOut();
+    UserConnection().close();
+    DataLoginConnection().close();
+    ActivityHistory::instance().unbind();
+    // A dialog whose exec() runs returns once the handler that ended the session is done.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    if (MainWindowHost* host = MainWindowHost::installed())
+        host->endSession();
+    if (const auto& show = windowHooks().loginWindow)
+        show();
 }
 
 void ShowErrorBox(const std::exception& error, QWidget* parent)

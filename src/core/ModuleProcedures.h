@@ -26,9 +26,18 @@ bool SetTopmost(QWidget* window);
 bool ClearTopmost(QWidget* window);
 
 // The critical "Error" box with the error's description, a line break and its number, over
-// `parent` (none: over the active window).
+// `parent` (none: over the active window). A user database that is not the logged-in
+// account's own (db::Error::Kind::Foreign: it was replaced since the login) gets the login's
+// "Database Pengguna" box instead, and the session ends at once (LogOutAtOnce).
 void ShowErrorBox(const db::Error& error, QWidget* parent = nullptr);
 void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
+// The critical "Database Pengguna" box: the user database of `typedName` (the user name as
+// typed at the login) cannot be opened or is incomplete, and `why`.
+void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QString& why);
+// Ends the session at once, without the log-out's question and progress: the key is wiped,
+// the user's connections and the history store let go of the file, every dialog closes, the
+// main window goes, and the login window shows.
+void LogOutAtOnce();
 // After a failed insert: "Data Sudah Ada!" for the generic failure code, which the data layer
 // gives only to a row the database refused (an entry that already exists), the internal-error
 // box for any other number (a login database that cannot be written, for one).

@@ -8,10 +8,11 @@ Session& Session::current()
     return s;
 }
 
-void Session::logIn(const QString& userName, crypto::RecordKey key)
+void Session::logIn(const QString& userName, const QString& passwordHash, crypto::RecordKey key)
 {
     key_->clear(); // whatever still holds the previous user's key finds it wiped
     userName_ = userName;
+    passwordHash_ = passwordHash;
     key_ = std::make_shared<crypto::RecordKey>(std::move(key));
     category_.reset();
 }
@@ -19,6 +20,7 @@ void Session::logIn(const QString& userName, crypto::RecordKey key)
 void Session::logOut()
 {
     userName_.clear();
+    passwordHash_.clear();
     key_->clear();
     key_ = std::make_shared<crypto::RecordKey>();
     category_.reset();

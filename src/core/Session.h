@@ -9,15 +9,17 @@
 
 namespace core {
 
-// Who is logged in: the validated stored user name, the record key derived at login and
-// the current category (none before the first category is loaded). Every user-database path
-// is built from the user name held here, never from a label on a window.
+// Who is logged in: the validated stored user name, the password hash of the account's login
+// record, the record key derived at login and the current category (none before the first
+// category is loaded). Every user-database path is built from the user name held here, never
+// from a label on a window, and every reopened user database must hold this login record.
 class Session {
 public:
     static Session& current();
 
     bool isLoggedIn() const { return !userName_.isEmpty(); }
     const QString& userName() const { return userName_; }
+    const QString& passwordHash() const { return passwordHash_; }
     const crypto::RecordKey& recordKey() const { return *key_; }
     // The key as a connection holds it. A log-out wipes it in place, so a connection opened
     // for this user can neither read nor write secrets after the user has left.
@@ -25,12 +27,13 @@ public:
     std::optional<DataCategory> category() const { return category_; }
     void setCategory(DataCategory category) { category_ = category; }
 
-    void logIn(const QString& userName, crypto::RecordKey key);
+    void logIn(const QString& userName, const QString& passwordHash, crypto::RecordKey key);
     // Forgets the user and wipes the key.
     void logOut();
 
 private:
     QString userName_;
+    QString passwordHash_;
     std::shared_ptr<crypto::RecordKey> key_ = std::make_shared<crypto::RecordKey>();
     std::optional<DataCategory> category_;
 };

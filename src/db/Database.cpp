@@ -6,7 +6,9 @@
 
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cerrno>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace db {
 namespace {
@@ -18,6 +20,22 @@ int nocase(void*, int aLen, const void* a, int bLen, const void* b)
 QString fromSql(const unsigned char* text, int bytes)
 {
     return text ? textFromUtf8(reinterpret_cast<const char*>(text), bytes) : QString();
+}
+
+// Whether a failed write ran into the largest file the system lets this process write
+// (RLIMIT_FSIZE): SQLite reports that as a disk I/O error or a full disk. The database file
+// keeps the error of its last failed write; a journal that failed has gone by now, so a
+// database within one page (at most 64 KiB) of the limit counts too.
+bool pastFileSizeLimit(sqlite3* db, const QString& path)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    int lastErrno = 0;
+    if (db && sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &lastErrno) == SQLITE_OK && lastErrno == EFBIG)
+        return true;
+    constexpr qint64 kLargestPage = 65536;
+    return !path.isEmpty() && QFileInfo(path).size() + kLargestPage > qint64(limit.rlim_cur);
 }
 } // namespace
 
@@ -41,7 +59,13 @@ Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
     case SQLITE_CORRUPT: return Error(QStringLiteral("The database file is damaged%1.").arg(where), number);
     case SQLITE_CANTOPEN:
         // On a connection that is open already, the file SQLite could not open is the journal it
-        // makes beside the database for a write: the folder does not take it.
+        // makes beside the database for a write (or looks for before a read). SQLite never
+        // follows a link there.
+        if (!path.isEmpty() && QFileInfo(path + QLatin1String("-journal")).isSymLink())
+            return Error(QStringLiteral("The database file cannot be used: a link stands where its journal goes (%1).")
+                             .arg(path + QLatin1String("-journal")),
+                         number);
+        // Otherwise the folder does not take it.
         return Error(
             QStringLiteral("The database file cannot be written: the file it needs beside it cannot be made in its "
                            "folder%1.")
@@ -50,14 +74,24 @@ Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Error(QStringLiteral("The database is in use by another program%1; please try again.").arg(where),
-                     number);
+                     number, Error::Kind::Busy);
     case SQLITE_READONLY:
     case SQLITE_PERM: return Error(QStringLiteral("The database file cannot be written%1.").arg(where), number);
-    case SQLITE_FULL: return Error(QStringLiteral("The disk is full; nothing was written%1.").arg(where), number);
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        if (pastFileSizeLimit(db, path))
+            return Error(QStringLiteral("The database file has reached the largest size the system allows; nothing was "
+                                        "written%1.")
+                             .arg(where),
+                         number);
+        if (primary == SQLITE_FULL)
+            return Error(QStringLiteral("The disk is full; nothing was written%1.").arg(where), number);
+        break;
     default: break;
     }
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return Error(QStringLiteral("%1: %2%3").arg(what, msg, where), number);
+    return Error(QStringLiteral("%1: %2%3").arg(what, msg, where), number,
+                 primary == SQLITE_CONSTRAINT ? Error::Kind::Constraint : Error::Kind::Other);
 }
 
 // ---- Statement ----
@@ -166,6 +200,11 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+int Statement::storageClass(int column) const
+{
+    return sqlite3_column_type(stmt_, column);
+}
+
 // ---- Database ----
 
 struct Connection {
@@ -224,6 +263,12 @@ void Database::open(const QString& path, OpenMode mode)
         throw sqliteError(connection->db, rc, QStringLiteral("Cannot open the database"), path);
     sqlite3* handle = connection->db;
     sqlite3_extended_result_codes(handle, 1);
+    // A file is data, never code: this connection may not rewrite a schema behind SQLite's back
+    // (writable_schema and the like), and what a file's schema holds may not call functions
+    // that have effects outside the statement.
+    if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr)) != SQLITE_OK ||
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr)) != SQLITE_OK)
+        throw Error(QStringLiteral("The database cannot be opened safely (%1).").arg(path));
     sqlite3_busy_timeout(handle, 5000);
     sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, nocase, nullptr);
     {

@@ -40,6 +40,9 @@ public:
     const char* rawText(int column, qsizetype* length) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL; ask before reading
+    // the value, which may convert it.
+    int storageClass(int column) const;
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:

@@ -5,14 +5,23 @@
 
 namespace db {
 
-// A failed database call: a description a person can read and a number. The number is the
-// generic failure code unless a better one applies.
+// A failed database call: a description a person can read, a number and a kind. The number is
+// the generic failure code unless a better one applies.
 class Error : public std::runtime_error {
 public:
     static constexpr long kGenericFailure = -2147467259; // 0x80004005
 
-    explicit Error(const QString& description, long number = kGenericFailure)
-        : std::runtime_error(description.toStdString()), description_(description), number_(number)
+    enum class Kind {
+        Other,
+        Changed,    // the row changed since the list read it
+        Deleted,    // the row went since the list read it
+        Busy,       // another program holds the database
+        Constraint, // the database refused the row
+        Foreign,    // the user database is not the logged-in account's own (a link, another's file)
+    };
+
+    explicit Error(const QString& description, long number = kGenericFailure, Kind kind = Kind::Other)
+        : std::runtime_error(description.toStdString()), description_(description), number_(number), kind_(kind)
     {
     }
     // The record errors (number 3021) every window reports alike.
@@ -22,19 +31,23 @@ public:
     }
     static Error rowDeleted()
     {
-        return Error(QStringLiteral("The record has been deleted by another window; please refresh the list."), 3021);
+        return Error(QStringLiteral("The record has been deleted by another window; please refresh the list."), 3021,
+                     Kind::Deleted);
     }
     static Error rowChanged()
     {
-        return Error(QStringLiteral("The record has been changed by another window; please refresh the list."), 3021);
+        return Error(QStringLiteral("The record has been changed by another window; please refresh the list."), 3021,
+                     Kind::Changed);
     }
 
     const QString& description() const { return description_; }
     long number() const { return number_; }
+    Kind kind() const { return kind_; }
 
 private:
     QString description_;
     long number_;
+    Kind kind_;
 };
 
 } // namespace db

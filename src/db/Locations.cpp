@@ -195,12 +195,35 @@ void openUserDatabase(Database& database, const QString& path)
     // out of the data root: only the folder and file themselves are used.
     const QString folder = QFileInfo(path).path();
     if (QFileInfo(folder).isSymLink())
-        throw Error(QStringLiteral("The user folder %1 is a link; it is not used.").arg(folder));
+        throw Error(QStringLiteral("The user folder %1 is a link; it is not used.").arg(folder), Error::kGenericFailure,
+                    Error::Kind::Foreign);
     if (QFileInfo(path).isSymLink())
-        throw Error(QStringLiteral("The user database %1 is a link; it is not used.").arg(path));
+        throw Error(QStringLiteral("The user database %1 is a link; it is not used.").arg(path), Error::kGenericFailure,
+                    Error::Kind::Foreign);
     if (QFileInfo(folder).path() == usersFolder())
         keepUsersFolderToOwner();
     openLaidOut(database, path, userTables());
+}
+
+void openUserDatabase(Database& database, const QString& path, const DatabaseOwner& owner)
+{
+    openUserDatabase(database, path);
+    QString why;
+    try {
+        Statement record =
+            database.prepare(QStringLiteral("SELECT Nama_Pengguna, Password FROM tbDataLogin ORDER BY rowid LIMIT 1"));
+        if (!record.step())
+            why = QStringLiteral("The user database holds no login record.");
+        else if (record.text(0) != owner.userName || record.text(1) != owner.passwordHash)
+            why = QStringLiteral("The user database belongs to another account.");
+    } catch (...) {
+        database.close();
+        throw;
+    }
+    if (!why.isEmpty()) {
+        database.close();
+        throw Error(why, Error::kGenericFailure, Error::Kind::Foreign);
+    }
 }
 
 void openLoginDatabase(Database& database, const QString& path)

@@ -38,8 +38,20 @@ class Database;
 // Open without create and check the layout (requireSchema) before anything is read. The
 // folder and the file are first made the user's alone (group and others lose their access), and
 // so is DataRoot/pggn when the user database lies in it.
-// A user database whose file or folder is a link is refused.
+// A user database whose file or folder is a link is refused (Error::Kind::Foreign).
 void openUserDatabase(Database& database, const QString& path);
 void openLoginDatabase(Database& database, const QString& path);
+
+// The account a user database must belong to: its stored user name and the password hash
+// that its login record (the first row of tbDataLogin) holds, as its tbLogin row does.
+struct DatabaseOwner {
+    QString userName;
+    QString passwordHash;
+};
+// openUserDatabase, and the database's login record must be the owner's own: a database
+// copied or linked in from another account would otherwise take the user's new records and
+// hand over its own. A login record that is missing or another's fails with
+// Error::Kind::Foreign, and the connection is closed.
+void openUserDatabase(Database& database, const QString& path, const DatabaseOwner& owner);
 
 } // namespace db

@@ -44,14 +44,23 @@ struct ValueDeleter {
 };
 using StoredValue = std::unique_ptr<sqlite3_value, ValueDeleter>;
 
-// The stored bytes of the statement's current row, field f from sourceColumns[f] (-1: none).
-QVarLengthArray<QByteArrayView, 24> rawFields(const Statement& st, const QList<int>& sourceColumns)
+// A stored value as the database holds it: its storage class (SQLITE_INTEGER ... SQLITE_NULL) and
+// its bytes as text.
+struct RawField {
+    QByteArrayView bytes;
+    unsigned char type = SQLITE_NULL;
+};
+
+// The stored values of the statement's current row, field f from sourceColumns[f] (-1: none).
+QVarLengthArray<RawField, 24> rawFields(const Statement& st, const QList<int>& sourceColumns)
 {
-    QVarLengthArray<QByteArrayView, 24> raw;
+    QVarLengthArray<RawField, 24> raw;
     for (int c : sourceColumns) {
+        // The class first: reading the text converts the value, after which its class is unknown.
+        const unsigned char type = c >= 0 ? (unsigned char)(st.storageClass(c)) : (unsigned char)(SQLITE_NULL);
         qsizetype length = 0;
         const char* text = c >= 0 ? st.rawText(c, &length) : nullptr;
-        raw.append(QByteArrayView(text, text ? length : 0));
+        raw.append({QByteArrayView(text, text ? length : 0), type});
     }
     return raw;
 }
@@ -236,6 +245,11 @@ void Recordset::TextBlocks::clear()
     used_ = capacity_ = 0;
 }
 
+qsizetype Recordset::rowHeaderSize(qsizetype fields)
+{
+    return qsizetype(sizeof(quint32) + 1) * fields;
+}
+
 QByteArrayView Recordset::stored(const Row& row, int field) const
 {
     const auto endOf = [&row](int f) {
@@ -243,7 +257,7 @@ QByteArrayView Recordset::stored(const Row& row, int field) const
         memcpy(&end, row.data + sizeof end * std::size_t(f), sizeof end);
         return end;
     };
-    const char* text = row.data + sizeof(quint32) * columns_.size();
+    const char* text = row.data + rowHeaderSize(columns_.size());
     const quint32 begin = field ? endOf(field - 1) : 0;
     return QByteArrayView(text + begin, qsizetype(endOf(field) - begin));
 }
@@ -262,32 +276,38 @@ QString Recordset::decoded(QByteArrayView bytes) const
 // Secret fields keep their stored form; they are decrypted when read.
 Recordset::Row Recordset::readRow(const Statement& st, const QList<int>& sourceColumns)
 {
-    const QVarLengthArray<QByteArrayView, 24> raw = rawFields(st, sourceColumns);
-    const qsizetype header = qsizetype(sizeof(quint32)) * raw.size();
+    const QVarLengthArray<RawField, 24> raw = rawFields(st, sourceColumns);
+    const qsizetype header = rowHeaderSize(raw.size());
     qsizetype total = header;
-    for (const QByteArrayView& field : raw)
-        total += field.size();
+    for (const RawField& field : raw)
+        total += field.bytes.size();
     char* const data = blocks_.reserve(total);
+    char* const types = data + sizeof(quint32) * std::size_t(raw.size());
     char* out = data + header;
     quint32 end = 0;
     for (int f = 0; f < raw.size(); ++f) {
-        if (!raw[f].isEmpty())
-            memcpy(out + end, raw[f].data(), std::size_t(raw[f].size()));
-        end += quint32(raw[f].size());
+        const QByteArrayView bytes = raw[f].bytes;
+        if (!bytes.isEmpty())
+            memcpy(out + end, bytes.data(), std::size_t(bytes.size()));
+        end += quint32(bytes.size());
         memcpy(data + sizeof end * std::size_t(f), &end, sizeof end);
+        types[f] = char(raw[f].type);
     }
     blocks_.commit(total);
     return {st.int64(0), data};
 }
 
-// Whether the stored row still reads as the snapshot's row: what a delete or an edit checks
+// Whether the stored row still holds what the snapshot read: what a delete or an edit checks
 // before it touches the row, so that a list that is out of date never removes or overwrites
-// another record (rowids of deleted rows are given out again).
+// another record (rowids of deleted rows are given out again). Bytes and storage classes are
+// compared, not decoded text: invalid UTF-8 that another program changed decodes alike, and
+// so do 22 and '22', or NULL and ''.
 bool Recordset::sameAsStored(const Statement& st, const Row& row) const
 {
-    const QVarLengthArray<QByteArrayView, 24> raw = rawFields(st, sourceColumnsOf(st));
+    const QVarLengthArray<RawField, 24> raw = rawFields(st, sourceColumnsOf(st));
+    const char* const types = row.data + sizeof(quint32) * std::size_t(raw.size());
     for (int f = 0; f < raw.size(); ++f)
-        if (decoded(raw[f]) != decoded(stored(row, f)))
+        if (raw[f].type != (unsigned char)(types[f]) || raw[f].bytes != stored(row, f))
             return false;
     return true;
 }
@@ -524,7 +544,7 @@ Recordset::Row Recordset::fetchRow(qint64 rowid)
 {
     Statement st = readStoredRow(rowid);
     if (!st.step()) { // gone already: an empty row keeps every field readable
-        const qsizetype header = qsizetype(sizeof(quint32)) * columns_.size();
+        const qsizetype header = rowHeaderSize(columns_.size());
         char* data = blocks_.reserve(header);
         std::fill(data, data + header, '\0');
         blocks_.commit(header);

@@ -130,8 +130,8 @@ private:
     // then opens and closes in a fraction of the time, and a row is two words. The texts stay
     // in the stored UTF-8 until a value is asked for: nothing is decoded that is never shown,
     // and the snapshot takes half the memory. A row's block space holds, for each field, where
-    // its text ends (32 bits), then the texts one after another. Secret fields hold their
-    // stored form.
+    // its text ends (32 bits), then each field's storage class (one byte), then the texts one
+    // after another. Secret fields hold their stored form.
     struct Row {
         qint64 rowid = 0;
         const char* data = nullptr;
@@ -150,6 +150,7 @@ private:
         qsizetype used_ = 0;
         qsizetype capacity_ = 0;
     };
+    static qsizetype rowHeaderSize(qsizetype fields);
     QByteArrayView stored(const Row& row, int field) const; // as the database holds it
     QString decoded(QByteArrayView bytes) const;
     Row readRow(const Statement& st, const QList<int>& sourceColumns);

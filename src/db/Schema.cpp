@@ -84,12 +84,46 @@ bool isSecretColumn(const QString& table, const QString& column)
     return false;
 }
 
+namespace {
+// One entry of the file's schema (sqlite_master) as the file holds it.
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
+
+QList<SchemaEntry> schemaEntries(const Database& database)
+{
+    QList<SchemaEntry> entries;
+    Statement st =
+        database.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
+    while (st.step())
+        entries.append({st.text(0), st.text(1), st.text(2), st.isNull(3) ? QString() : st.text(3)});
+    return entries;
+}
+
+// The table SQLite makes beside a table with a key it fills (AUTOINCREMENT), in its own words.
+const QString& sequenceTableSql()
+{
+    static const QString sql = QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)");
+    return sql;
+}
+} // namespace
+
 void requireSchema(const Database& database, const QList<TableSchema>& tables)
 {
     const auto misshapen = [&database](const QString& why) {
         return Error(QStringLiteral("The database file does not have the layout this program keeps its data in "
                                     "(%1): %2")
                          .arg(database.path(), why));
+    };
+    const QList<SchemaEntry> entries = schemaEntries(database);
+    const auto entryNamed = [&entries](const QString& name) -> const SchemaEntry* {
+        for (const SchemaEntry& e : entries)
+            if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &e;
+        return nullptr;
     };
     for (const TableSchema& t : tables) {
         const QStringList found = database.columnNames(t.name);
@@ -105,6 +139,29 @@ void requireSchema(const Database& database, const QList<TableSchema>& tables)
                                      : QStringLiteral("column %1 of the table %2 is %3, not %4.")
                                            .arg(QString::number(i + 1), t.name, have, want));
         }
+        // The statement that made the table is the table: its columns' types, defaults,
+        // constraints and conflict rules and its options (WITHOUT ROWID, STRICT) are all in it.
+        // Any of them could make an ordinary write do something else (a second equal record
+        // replace the first, say), so the table must be the one this program makes.
+        const SchemaEntry* entry = entryNamed(t.name);
+        if (entry && entry->type != QLatin1String("table"))
+            throw misshapen(QStringLiteral("%1 is a %2, not a table.").arg(t.name, entry->type));
+        if (!entry || entry->table != entry->name || entry->sql != createTableSql(t))
+            throw misshapen(QStringLiteral("the table %1 is not made as this program makes it.").arg(t.name));
+    }
+    // Nothing else: a trigger, view or index runs or takes part in the program's own reads and
+    // writes (a trigger on one table may empty another on every edit).
+    const bool keyFilled =
+        std::any_of(tables.begin(), tables.end(), [](const TableSchema& t) { return t.autoKeyFirst; });
+    for (const SchemaEntry& e : entries) {
+        const bool ours = std::any_of(tables.begin(), tables.end(), [&e](const TableSchema& t) {
+            return t.name.compare(e.name, Qt::CaseInsensitive) == 0;
+        });
+        const bool sequence = keyFilled && e.type == QLatin1String("table") &&
+                              e.name == QLatin1String("sqlite_sequence") && e.table == e.name &&
+                              e.sql == sequenceTableSql();
+        if (!ours && !sequence)
+            throw misshapen(QStringLiteral("the %1 %2 is not part of it.").arg(e.type, e.name));
     }
 }
 

@@ -30,11 +30,14 @@ bool isSecretColumn(const QString& table, const QString& column);
 // Every clear text value fits in 254 characters.
 constexpr int kMaxTextLength = 254;
 
-// Fails with an Error, before anything is read, when the open database lacks one of the
-// tables or when a table's columns differ from the layout in names or order: every reader
-// goes by position, so a misshapen file must never be read, and a secret must never be
-// written into a column that is not the one it belongs in. Tables the layout does not name
-// are left alone.
+// Fails with an Error, before anything is read, when the open database's schema is not the
+// one this program makes: one of the tables is missing, a table's columns differ from the
+// layout in names or order (every reader goes by position, so a misshapen file must never be
+// read, and a secret must never be written into a column that is not the one it belongs in),
+// a table is not made by the program's own statement (another type, constraint, conflict rule
+// or table option), or the file holds anything else: a trigger, view, index or table of its
+// own. The one addition allowed is SQLite's sqlite_sequence, which it makes beside a table
+// whose key it fills.
 void requireSchema(const Database& database, const QList<TableSchema>& tables);
 
 QString createTableSql(const TableSchema& table);

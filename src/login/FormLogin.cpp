@@ -385,7 +385,7 @@ void FormLogin::LOGIN()
 void FormLogin::handOver(LoginCheck& check)
 {
     core::Session& session = core::Session::current();
-    session.logIn(check.storedName, std::move(check.key));
+    session.logIn(check.storedName, check.passwordHash, std::move(check.key));
     auto forget = [&session] {
         core::UserConnection().close();
         core::DataLoginConnection().close();
@@ -419,14 +419,7 @@ void FormLogin::handOver(LoginCheck& check)
 
 void FormLogin::showUserDatabaseBox(const QString& typedName, const QString& why)
 {
-    platform::MessageBox::critical(
-        this, core::byLanguage(QStringLiteral("Database Pengguna"), QStringLiteral("User Database")),
-        core::byLanguage(QStringLiteral("Maaf, database pengguna '%1' tidak dapat dibuka atau tidak lengkap!\n%2\n"
-                                        "Silahkan coba lagi atau hubungi administrator Anda.")
-                             .arg(typedName, why),
-                         QStringLiteral("Sorry, the user database of '%1' cannot be opened or is incomplete!\n%2\n"
-                                        "Please try again or contact your administrator.")
-                             .arg(typedName, why)));
+    core::ShowUserDatabaseBox(this, typedName, why);
     textPengguna_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -3,7 +3,6 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Locations.h"
-#include "db/Recordset.h"
 
 #include <future>
 
@@ -35,20 +34,9 @@ DerivedKey deriveKey(const AccountCandidate& account, const QString& password)
     DerivedKey derived;
     try {
         db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(account.storedName));
-        db::Recordset dataLogin(user);
-        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
-        if (dataLogin.eof()) {
-            derived.failure = QStringLiteral("The user database holds no login record.");
-            return derived;
-        }
-        const QString storedHash = dataLogin.field(QStringLiteral("Password"));
-        if (dataLogin.field(QStringLiteral("Nama_Pengguna")) != account.storedName ||
-            storedHash != account.passwordHash) {
-            derived.failure = QStringLiteral("The user database belongs to another account.");
-            return derived;
-        }
-        derived.key = crypto::RecordKey::derive(password, storedHash);
+        db::openUserDatabase(user, db::userDatabasePath(account.storedName),
+                             {account.storedName, account.passwordHash});
+        derived.key = crypto::RecordKey::derive(password, account.passwordHash);
     } catch (const db::Error& error) {
         derived.failure = error.description();
         return derived;
@@ -94,6 +82,7 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         return check;
     }
     check.key = std::move(derived.key);
+    check.passwordHash = verified->passwordHash;
     check.outcome = LoginCheck::Verified;
     return check;
 }

@@ -30,6 +30,7 @@ struct LoginCheck {
     };
     Outcome outcome = Refused;
     QString storedName;
+    QString passwordHash; // Verified: the hash of the account's rows, which the key is derived from
     crypto::RecordKey key;
     QString failure; // DatabaseFailed: why, as the data layer reported it
 };

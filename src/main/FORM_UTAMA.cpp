@@ -216,6 +216,8 @@ void reopenOnUser(db::Database& connection)
     try {
         core::ReopenUserConnection(connection);
     } catch (const db::Error& e) {
+        if (e.kind() == db::Error::Kind::Foreign)
+            throw; // told in the words the login uses for it
         failUnusable(e.description(), e.number());
     }
 }
@@ -929,6 +931,14 @@ void FORM_UTAMA::TimerProgress_Timer()
         return;
     if (logOutBox_)
         logOutBox_->close();
+    leave();
+    deleteLater();
+    if (const auto& show = core::windowHooks().loginWindow)
+        show();
+}
+
+void FORM_UTAMA::leave()
+{
     // The user leaves: the key is wiped (whatever still holds it can no longer read a secret)
     // and the user's connections let go of the file.
     core::Session::current().logOut();
@@ -938,9 +948,6 @@ void FORM_UTAMA::TimerProgress_Timer()
     AdodcDataLogin_.close();
     model_->reload();
     close();
-    deleteLater();
-    if (const auto& show = core::windowHooks().loginWindow)
-        show();
 }
 
 void FORM_UTAMA::menuaPengaturan_Click()

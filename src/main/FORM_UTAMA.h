@@ -113,6 +113,9 @@ public:
     // the user's key is wiped and the login window shows again. Tests call the step directly.
     void menuLogOut_Click();
     void TimerProgress_Timer();
+    // The end of a log-out: the user's key is wiped, the connections and data controls let go
+    // of the file, and the window closes (it is not deleted).
+    void leave();
 
     db::Recordset& ADODC_UTAMA() { return ADODC_UTAMA_; }
     db::Recordset& AdodcDataLogin() { return AdodcDataLogin_; }

@@ -24,6 +24,7 @@ Host::~Host()
     if (installed() == this)
         installed() = nullptr;
     delete window_;
+    delete ended_;
 }
 
 FORM_UTAMA* Host::window() const
@@ -35,6 +36,7 @@ core::MainWindowHost::Outcome Host::showMainWindow(const QString& typedName)
 {
     // Every login loads the window afresh.
     delete window_;
+    delete ended_;
     // The load opens the user's database; when that fails the window is gone before the error
     // reaches the caller, so nothing is left shown.
     auto window = std::make_unique<FORM_UTAMA>();
@@ -51,6 +53,16 @@ core::MainWindowHost::Outcome Host::showMainWindow(const QString& typedName)
 core::MainWindowPort* Host::shownMainWindow() const
 {
     return window_;
+}
+
+void Host::endSession()
+{
+    if (!window_)
+        return;
+    window_->leave();
+    delete ended_;
+    ended_ = window_;
+    window_ = nullptr;
 }
 
 bool Host::CheckSoftware()

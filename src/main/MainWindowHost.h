@@ -27,6 +27,7 @@ public:
 
     Outcome showMainWindow(const QString& typedName) override;
     core::MainWindowPort* shownMainWindow() const override;
+    void endSession() override;
 
     // True when this is the only copy. Otherwise shows the "is running" box; the other copy has
     // already been asked to show itself.
@@ -41,6 +42,9 @@ public:
 private:
     platform::SingleInstance& instance_;
     QPointer<FORM_UTAMA> window_;
+    // A window whose session ended while one of its own handlers ran (a dialog over it may be
+    // one of its stack objects): deleted at the next login or with the host, never sooner.
+    QPointer<FORM_UTAMA> ended_;
 };
 
 // Installs the program's host (replacing one installed before); it lives as long as `instance`.

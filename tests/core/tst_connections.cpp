@@ -16,14 +16,15 @@ class TestConnections : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
 
+    // A user database whose login record holds the hash "hash-<name>".
     static void makeUser(const QString& name)
     {
         QDir().mkpath(db::userFolder(name));
-        db::createUserDatabase(db::userFolder(name), "data.vtd");
+        db::createUserDatabase(db::userFolder(name), "data.vtd", {name, "hash-" + name, name});
     }
     static void logIn(const QString& name, char keyFill)
     {
-        core::Session::current().logIn(name, crypto::RecordKey::fromBytes(QByteArray(32, keyFill)));
+        core::Session::current().logIn(name, "hash-" + name, crypto::RecordKey::fromBytes(QByteArray(32, keyFill)));
         core::ReopenUserConnection();
     }
     static QList<QStringList> rowsOf(const QString& user, const QString& table)
@@ -99,7 +100,7 @@ private slots:
             d.open(db::userDatabasePath("budi"));
             d.exec("DROP TABLE tbFTP");
         }
-        core::Session::current().logIn("budi", crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
+        core::Session::current().logIn("budi", "hash-budi", crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
         QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection());
         QVERIFY(!core::UserConnection().isOpen());
     }

@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 #include "support/ModelRows.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "ui/WindowRules.h"
 
@@ -301,11 +302,8 @@ private slots:
     void aFailedClearIsReportedAndTheRowsStayListed()
     {
         append("tetap ada");
-        {
-            db::Database file;
-            file.open(ani.databasePath);
-            file.exec("CREATE TRIGGER tolak BEFORE DELETE ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
-        }
+        const testsupport::TemporaryTrigger refuse(
+            "BEFORE DELETE ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
         OpenHistory w;
         env->expectBox(Icon::Question, "Konfirmasi?", MessageBox::Yes);
         env->expectBox(Icon::Critical, "Error");

@@ -29,7 +29,8 @@ void setLanguage(int language)
     platform::SettingsStore::write("pengaturanUtama", "cmbBahasa", QString::number(language));
 }
 
-void makeUser(const QString& name, const QString& password)
+// Returns the password hash of the user's login record.
+QString makeUser(const QString& name, const QString& password)
 {
     core::BuildFolder = db::userFolder(name);
     core::BuildFileName = "data.vtd";
@@ -39,7 +40,9 @@ void makeUser(const QString& name, const QString& password)
     d.open(db::userDatabasePath(name));
     db::Recordset rs(d);
     rs.open("Select * from tbDataLogin");
-    rs.addNew({name, crypto::hashPassword(password), name.toUpper()});
+    const QString hash = crypto::hashPassword(password);
+    rs.addNew({name, hash, name.toUpper()});
+    return hash;
 }
 } // namespace
 
@@ -306,10 +309,10 @@ private slots:
     void userConnectionFollowsTheSession()
     {
         QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection()); // nobody logged in
-        makeUser("ani", "pa");
-        makeUser("budi", "pb");
+        const QMap<QString, QString> hashes{{"ani", makeUser("ani", "pa")}, {"budi", makeUser("budi", "pb")}};
         for (const QString& user : {QString("ani"), QString("budi")}) {
-            core::Session::current().logIn(user, crypto::RecordKey::fromBytes(QByteArray(32, user[0].toLatin1())));
+            core::Session::current().logIn(user, hashes[user],
+                                           crypto::RecordKey::fromBytes(QByteArray(32, user[0].toLatin1())));
             core::ReopenUserConnection();
             QCOMPARE(core::UserConnection().path(), db::userDatabasePath(user));
             db::Recordset rs(core::UserConnection());

@@ -93,6 +93,31 @@ private slots:
         QVERIFY(before.isValid());
     }
 
+    // The whole road from a login password to an open secret is pinned: a stored hash and a
+    // secret written by this version must open in every later one. A change of any step of the
+    // derivation (its context, the salt taken from the hash, the cost read from it) would make
+    // every stored secret of every user unreadable after an upgrade.
+    void recordKeyDerivationIsPinned_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("clear");
+        QTest::newRow("the account's password")
+            << QString::fromUtf8("kata-sandi Ω 1") << QString::fromUtf8("jawaban ✓ rahasia");
+        QTest::newRow("another password") << QString::fromUtf8("kata-sandi Ω 2") << QString();
+    }
+    void recordKeyDerivationIsPinned()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, clear);
+        const QString storedHash = QStringLiteral(
+            "$argon2id$v=19$m=8,t=1,p=1$gFc1a8yj9wUDgiJ9FQ6jQw$0rkmkMfGH5CmtTiRpCYF19y/K705X922Qyqhxd0dgms");
+        const QString storedSecret =
+            QStringLiteral("enc1:+UJfghAfRRhPQzeY0q+a/gK39fposjRjPsJoDcY9xRylTOH1cfs4bgQx8O8fWMPUxVhDFM87R8OHCI8=");
+        const crypto::RecordKey key = crypto::RecordKey::derive(password, storedHash);
+        QVERIFY(key.isValid());
+        QCOMPARE(crypto::decryptField(key, "tbElectronicMail", "Jawaban_Pertanyaan", storedSecret), clear);
+    }
+
     void recordKeyNeedsASaltedHash()
     {
         QVERIFY(!crypto::RecordKey::derive("pw", "not a hash").isValid());

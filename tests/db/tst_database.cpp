@@ -174,7 +174,10 @@ private slots:
                 for (int i = 0; i < 1000; ++i)
                     rs.addNew({QString(250, 'n'), "-", "-"});
             } catch (const db::Error& e) {
-                const bool expected = e.description() == "The database call failed: disk I/O error (" + path + ")";
+                const bool expected =
+                    e.description() ==
+                    "The database file has reached the largest size the system allows; nothing was written (" + path +
+                        ").";
                 if (!expected)
                     qWarning("%s", qPrintable(e.description()));
                 ::_exit(expected ? 0 : 2);
@@ -193,24 +196,45 @@ private slots:
         QCOMPARE(check.text(0), QString("ok"));
     }
 
-    // A write needs a journal beside the database; when its folder does not take one (here a
-    // link that leads nowhere stands in its way), the message is about writing, not opening.
-    void aWriteWhoseJournalCannotBeMadeSaysSo()
+    // A link where the journal goes beside the database stops every use of it (SQLite never
+    // follows one there, not even to look for a journal to roll back before a read): the message
+    // says so, and the link's target is left alone.
+    void aLinkWhereTheJournalGoesIsNamed_data()
     {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("a link to itself") << "loop";
+        QTest::newRow("a link that leads nowhere") << "dangling";
+        QTest::newRow("a link to a file") << "file";
+    }
+    void aLinkWhereTheJournalGoesIsNamed()
+    {
+        QFETCH(QString, obstacle);
         const QString path = freshUserDatabase();
-        QVERIFY(QFile::link(path + "-journal", path + "-journal"));
-        Database d;
-        db::openUserDatabase(d, path);
-        Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        const QString journal = path + "-journal";
+        const QString target = env->dataRoot() + "/sasaran";
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("berharga");
+        precious.close();
+        if (obstacle == "loop")
+            QVERIFY(QFile::link(journal, journal));
+        else if (obstacle == "dangling")
+            QVERIFY(QFile::link(env->dataRoot() + "/tidak-ada", journal));
+        else
+            QVERIFY(QFile::link(target, journal));
         try {
+            Database d;
+            db::openUserDatabase(d, path);
+            Recordset rs(d);
+            rs.open("Select * From tbUlangTahun");
             rs.addNew({"Ani", "-", "-"});
             QFAIL("the write went through");
         } catch (const db::Error& e) {
-            QCOMPARE(e.description(), "The database file cannot be written: the file it needs beside it cannot be made "
-                                      "in its folder (" +
-                                          path + ").");
+            QCOMPARE(e.description(),
+                     "The database file cannot be used: a link stands where its journal goes (" + journal + ").");
         }
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("berharga"));
     }
 
     // Every reader goes by position: a file of another layout must not be read at all.
@@ -246,6 +270,123 @@ private slots:
             QVERIFY2(e.description().contains("layout"), qPrintable(e.description()));
         }
         QVERIFY(!d.isOpen());
+    }
+
+    // A schema that is not the program's own is refused before anything is read or written:
+    // whatever a trigger, view, index or table option would do to the program's own writes
+    // never happens. The file is left byte for byte as it was.
+    void aHostileSchemaIsRefusedAndNothingIsWritten_data()
+    {
+        QTest::addColumn<bool>("login"); // else a user database
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("why");
+        const QString birthdays = "DROP TABLE tbUlangTahun; CREATE TABLE \"tbUlangTahun\" (\"Nama\" TEXT COLLATE "
+                                  "NOCASE%1, \"TTL\" TEXT COLLATE NOCASE, \"Keterangan\" TEXT COLLATE NOCASE)%2";
+        const QString notOurs = "the table tbUlangTahun is not made as this program makes it.";
+        QTest::newRow("a trigger")
+            << false
+            << "CREATE TRIGGER wipe AFTER DELETE ON tbUlangTahun BEGIN DELETE FROM tbBukuAlamat; "
+               "END"
+            << "the trigger wipe is not part of it.";
+        QTest::newRow("a view in place of a table")
+            << false
+            << "DROP TABLE tbUlangTahun; CREATE VIEW tbUlangTahun AS SELECT Nama_Kontak AS Nama, Fax AS TTL, "
+               "Keterangan FROM tbBukuAlamat"
+            << "tbUlangTahun is a view, not a table.";
+        QTest::newRow("a view beside the tables") << false << "CREATE VIEW semua AS SELECT * FROM tbBukuAlamat"
+                                                  << "the view semua is not part of it.";
+        QTest::newRow("an index") << false << "CREATE INDEX urut ON tbBukuAlamat (Nama_Kontak)"
+                                  << "the index urut is not part of it.";
+        QTest::newRow("unique on conflict replace")
+            << false << birthdays.arg(" UNIQUE ON CONFLICT REPLACE", "") << notOurs;
+        QTest::newRow("without rowid") << false << birthdays.arg(" PRIMARY KEY", " WITHOUT ROWID") << notOurs;
+        QTest::newRow("a check") << false << birthdays.arg(" CHECK (length(Nama) < 5)", "") << notOurs;
+        QTest::newRow("a default") << false << birthdays.arg(" DEFAULT 'x'", "") << notOurs;
+        QTest::newRow("not null on conflict ignore")
+            << false << birthdays.arg(" NOT NULL ON CONFLICT IGNORE", "") << notOurs;
+        QTest::newRow("another collation") << false << birthdays.arg(" COLLATE BINARY", "") << notOurs;
+        QTest::newRow("a table of its own") << false << "CREATE TABLE catatan (isi TEXT)"
+                                            << "the table catatan is not part of it.";
+        QTest::newRow("statistics") << false << "ANALYZE"
+                                    << "the table sqlite_stat1 is not part of it.";
+        QTest::newRow("a sequence the program never makes here")
+            << false << "CREATE TABLE urut (k INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE urut"
+            << "the table sqlite_sequence is not part of it.";
+        QTest::newRow("login: a trigger")
+            << true << "CREATE TRIGGER lupa AFTER INSERT ON tbLogin BEGIN DELETE FROM tbAgama; END"
+            << "the trigger lupa is not part of it.";
+        QTest::newRow("login: an index") << true << "CREATE INDEX nama ON tbLogin (Nama_Pengguna)"
+                                         << "the index nama is not part of it.";
+        QTest::newRow("login: a unique list")
+            << true
+            << "DROP TABLE tbGolonganDarah; CREATE TABLE \"tbGolonganDarah\" (\"Entry_Text\" TEXT COLLATE NOCASE "
+               "UNIQUE ON CONFLICT REPLACE)"
+            << "the table tbGolonganDarah is not made as this program makes it.";
+    }
+    void aHostileSchemaIsRefusedAndNothingIsWritten()
+    {
+        QFETCH(bool, login);
+        QFETCH(QString, damage);
+        QFETCH(QString, why);
+        QString path;
+        if (login) {
+            path = db::loginDatabasePath();
+            QVERIFY(db::installLoginDatabase(path));
+        } else {
+            path = freshUserDatabase();
+        }
+        {
+            Database d;
+            d.open(path);
+            d.exec(damage);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        Database d;
+        try {
+            if (login)
+                db::openLoginDatabase(d, path);
+            else
+                db::openUserDatabase(d, path);
+            QFAIL("a hostile database was opened");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), "The database file does not have the layout this program keeps its data in (" +
+                                          path + "): " + why);
+        }
+        QVERIFY(!d.isOpen());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    // The program's own files open as they are made.
+    void theProgramsOwnDatabasesOpen()
+    {
+        const QString login = db::loginDatabasePath();
+        QVERIFY(db::installLoginDatabase(login));
+        Database d;
+        db::openLoginDatabase(d, login);
+        QVERIFY(d.isOpen());
+        db::openUserDatabase(d, freshUserDatabase());
+        QVERIFY(d.isOpen());
+    }
+
+    // A connection never rewrites a schema behind SQLite's back, and a file's schema may not call
+    // functions with effects outside the statement.
+    void everyConnectionIsDefensive()
+    {
+        Database d;
+        d.open(freshUserDatabase());
+        int defensive = -1;
+        int trusted = -1;
+        QCOMPARE(sqlite3_db_config(d.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive), SQLITE_OK);
+        QCOMPARE(sqlite3_db_config(d.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted), SQLITE_OK);
+        QCOMPARE(defensive, 1);
+        QCOMPARE(trusted, 0);
+        QVERIFY_THROWS_EXCEPTION(db::Error, d.exec("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                                   "replace(sql, 'NOCASE', 'BINARY') WHERE name = 'tbFTP'"));
     }
 
     void loginDatabaseLayoutIsChecked()

@@ -395,6 +395,97 @@ private slots:
         QCOMPARE(storedHex("tbUlangTahun", "TTL"), QByteArray("32"));
     }
 
+    // Another program changed the row after the list read it, in a way its decoded text does not
+    // show: the list may neither delete nor overwrite it. tbAngka is a table of no declared type,
+    // the only kind where a number stays a number.
+    void aChangeOfStoredBytesOrTypeAloneIsAChange_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("before"); // the stored value of TTL, as SQL
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("afterHex");
+        QTest::addColumn<QString>("afterType");
+        QTest::newRow("invalid bytes changed") << "tbUlangTahun"
+                                               << "CAST(x'C0B0' AS TEXT)"
+                                               << "CAST(x'C0B1' AS TEXT)"
+                                               << "C0B1"
+                                               << "text";
+        QTest::newRow("integer to text") << "tbAngka"
+                                         << "22"
+                                         << "'22'"
+                                         << "3232"
+                                         << "text";
+        QTest::newRow("text to integer") << "tbAngka"
+                                         << "'22'"
+                                         << "22"
+                                         << "3232"
+                                         << "integer";
+        QTest::newRow("null to empty text") << "tbUlangTahun"
+                                            << "NULL"
+                                            << "''"
+                                            << ""
+                                            << "text";
+        QTest::newRow("blob to text") << "tbUlangTahun"
+                                      << "x'4142'"
+                                      << "'AB'"
+                                      << "4142"
+                                      << "text";
+    }
+    void aChangeOfStoredBytesOrTypeAloneIsAChange()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, afterHex);
+        QFETCH(QString, afterType);
+        if (table == "tbAngka")
+            d.exec("CREATE TABLE tbAngka (Nama, TTL, Keterangan)");
+        d.exec(QString("INSERT INTO %1 (Nama, TTL, Keterangan) VALUES ('Ani', %2, '-')").arg(table, before));
+        Recordset rs(d);
+        rs.open("Select * From " + table);
+        QCOMPARE(rs.recordCount(), 1);
+        d.exec(QString("UPDATE %1 SET TTL = %2").arg(table, after));
+
+        for (const bool deleting : {true, false}) {
+            try {
+                if (deleting)
+                    rs.deleteCurrent();
+                else
+                    rs.replaceCurrent({"Ani", "edited", "-"});
+                QFAIL(deleting ? "a changed row was deleted" : "a changed row was overwritten");
+            } catch (const db::Error& e) {
+                QCOMPARE(e.description(), QString("The record has been changed by another window; please refresh "
+                                                  "the list."));
+                QCOMPARE(e.number(), 3021L);
+            }
+        }
+        db::Statement kept = d.prepare(QString("SELECT rowid, Nama, hex(TTL), typeof(TTL) FROM %1").arg(table));
+        QVERIFY(kept.step());
+        QCOMPARE(kept.int64(0), 1);
+        QCOMPARE(kept.text(1), QString("Ani"));
+        QCOMPARE(kept.text(2), afterHex);
+        QCOMPARE(kept.text(3), afterType);
+        QVERIFY(!kept.step());
+    }
+
+    // An edit keeps the record's rowid, also for a record that is not the last (a new rowid
+    // would then differ from the one that went).
+    void anEditKeepsTheRowidOfEveryRecord()
+    {
+        withNames({"Ani", "Budi"});
+        Recordset rs(d);
+        rs.open("Select * From tbUlangTahun");
+        rs.moveFirst();
+        rs.replaceCurrent({"Ani", "edited", "-"});
+        QCOMPARE(rs.rowidAt(0), 1);
+        QCOMPARE(rs.rowidAt(1), 2);
+        db::Statement st = d.prepare("SELECT rowid, Nama, TTL FROM tbUlangTahun ORDER BY rowid");
+        QList<QStringList> stored;
+        while (st.step())
+            stored << QStringList{QString::number(st.int64(0)), st.text(1), st.text(2)};
+        QCOMPARE(stored, (QList<QStringList>{{"1", "Ani", "edited"}, {"2", "Budi", "-"}}));
+    }
+
     void aLeadingByteOrderMarkIsPartOfTheValue()
     {
         const QString withMark = QChar(0xFEFF) + QString("Ani");

@@ -14,6 +14,7 @@
 #include "platform/SystemInfo.h"
 #include "support/FakeMainWindow.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 
@@ -125,10 +126,13 @@ class TestAgenda : public QObject {
         return texts;
     }
     // Every history entry from now on is refused with "ditolak".
-    static void refuseHistoryEntries()
+    // Every history entry refused, on the open connection and on those opened while it lives.
+    [[nodiscard]] static std::unique_ptr<testsupport::TemporaryTrigger> refuseHistoryEntries()
     {
-        core::UserConnection().exec(
-            "CREATE TRIGGER tolak BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        auto refuse = std::make_unique<testsupport::TemporaryTrigger>(
+            "BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        refuse->on(core::UserConnection());
+        return refuse;
     }
     void expectVerifyQuestion(int language, MessageBox::Answer answer)
     {
@@ -529,7 +533,7 @@ private slots:
         QFETCH(QString, action);
         logIn(0);
         setAfterSave(false, false, action == "save", true, true);
-        refuseHistoryEntries();
+        const auto refuse = refuseHistoryEntries();
         Form_AGENDA editor(fakeMain.get());
         editor.show();
         fill(editor, kRecord);
@@ -584,7 +588,7 @@ private slots:
         logIn(language);
         setAfterSave(false, false, true, false, true);
         QCOMPARE(core::MainSettings::instance().value(Setting::cekTampilkanPesanSimpan), 0);
-        refuseHistoryEntries();
+        const auto refuse = refuseHistoryEntries();
         Form_AGENDA editor(fakeMain.get());
         editor.show();
         fill(editor, kRecord);

@@ -12,6 +12,7 @@
 #include "main/FORM_UTAMA.h"
 #include "manage/FormManage.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 using core::Setting;
 using editors::EditorDefinition;
@@ -381,10 +383,10 @@ private slots:
         type(editor, 1, "Budi");
         type(editor, 2, "Rapat");
         type(editor, 4, "Solo");
+        std::optional<testsupport::TemporaryTrigger> refuse;
         if (fails) {
-            db::Statement st = core::UserConnection().prepare(
-                "CREATE TRIGGER refuse BEFORE INSERT ON tbAgenda BEGIN SELECT RAISE(ABORT, 'no'); END;");
-            st.step();
+            refuse.emplace("BEFORE INSERT ON tbAgenda BEGIN SELECT RAISE(ABORT, 'no'); END");
+            refuse->on(core::UserConnection());
             env->expectBox(Icon::Question, "Konfirmasi", MessageBox::Yes);
             env->expectBox(Icon::Critical, "Error");
         } else {

@@ -15,6 +15,7 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/ModelRows.h"
 #include "support/ReadsFailAfterWrite.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 using core::DataCategory;
 using core::Setting;
@@ -461,6 +463,7 @@ private slots:
         QVERIFY(w);
         w->loadCategory(e.category);
         setAfterSave(true, true, true, true, false);
+        std::optional<testsupport::TemporaryTrigger> refuse;
         const QStringList first = record(e, "Satu", "one");
         addRow(e, first);
         addRow(e, first);
@@ -474,9 +477,9 @@ private slots:
             values.last() = QString(255, QLatin1Char('x'));
             ed->textBox(e.columns - 1)->setMaxLength(1000); // as a paste that got past the limit
         } else {
-            execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
-                                   "'the disk said no'); END;")
-                        .arg(QLatin1String(e.table)));
+            refuse.emplace(QStringLiteral("BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'the disk said no'); END")
+                               .arg(QLatin1String(e.table)));
+            refuse->on(core::UserConnection());
         }
         fill(*ed, values);
         QCOMPARE(boxTexts(*ed), values);

@@ -15,6 +15,7 @@
 #include "support/PickLists.h"
 #include "support/ReadOnlyDatabase.h"
 #include "support/ReadsFailAfterWrite.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 #include "ui/WindowRules.h"
@@ -99,12 +100,13 @@ QStringList entries(core::LookupTable::Id table)
     return testsupport::pickListEntries(table);
 }
 
-void refuseInserts(const QString& table)
+// Inserts into `table` refused on the login connection and on every connection opened from now on.
+std::unique_ptr<testsupport::TemporaryTrigger> refuseInserts(const QString& table)
 {
-    db::Database login;
-    login.open(db::loginDatabasePath());
-    login.exec(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'no'); END").arg(table));
+    auto refuse = std::make_unique<testsupport::TemporaryTrigger>(
+        QStringLiteral("BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'no'); END").arg(table));
+    refuse->on(core::LoginConnection());
+    return refuse;
 }
 
 } // namespace
@@ -342,10 +344,11 @@ private slots:
         QFETCH(QString, message);
         setLanguage(language);
         std::optional<testsupport::ReadOnlyDatabase> readOnly;
+        std::unique_ptr<testsupport::TemporaryTrigger> refuse;
         if (failure == "read-only")
             readOnly.emplace(db::loginDatabasePath());
         else
-            refuseInserts("tbGolonganDarah");
+            refuse = refuseInserts("tbGolonganDarah");
         const QStringList before = entries(kAtOnce.table);
         QStringList appended;
         auto dialog = open(kAtOnce, &appended); // its load opens the login connection again

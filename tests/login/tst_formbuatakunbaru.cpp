@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "support/HeldJobs.h"
 #include "support/ReadOnlyDatabase.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
@@ -107,12 +108,15 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-void refuseInserts(const QString& table)
+// Inserts into `table` of the login database refused on the login connection, when it is open,
+// and on every connection opened from now on.
+std::unique_ptr<testsupport::TemporaryTrigger> refuseInserts(const QString& table)
 {
-    db::Database login;
-    login.open(db::loginDatabasePath());
-    login.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                   .arg(table));
+    auto refuse = std::make_unique<testsupport::TemporaryTrigger>(
+        QStringLiteral("BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(table));
+    if (core::LoginConnection().isOpen())
+        refuse->on(core::LoginConnection());
+    return refuse;
 }
 
 } // namespace
@@ -374,7 +378,7 @@ private slots:
 
     void aFailedStoreShowsTheErrorAndKeepsTheEntries()
     {
-        refuseInserts("tbLogin");
+        const auto refuse = refuseInserts("tbLogin");
         login::FormBuatAkunBaru w;
         fillGood(w);
         env->expectBox(Icon::Question, "Konfirmasi", MessageBox::Yes);
@@ -1109,8 +1113,9 @@ private slots:
         for (int i = 0; i < combo->count(); ++i)
             before << combo->itemText(i);
         const QList<QStringList> rowsBefore = env->rows(db::loginDatabasePath(), table);
+        std::unique_ptr<testsupport::TemporaryTrigger> refuse;
         if (!readOnly)
-            refuseInserts(table);
+            refuse = refuseInserts(table);
         bool stillOpen = false;
         QString kept;
         env->runOnNextModal([&](QWidget* dialog) {

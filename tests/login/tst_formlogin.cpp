@@ -457,8 +457,9 @@ private slots:
     }
 
     // A user database that is not the account's own is never opened for it: a copy of another
-    // account's, a link to one, a link out of the data root, or a user folder that is a link.
-    // The login ends as for a damaged file, and nothing anywhere is written.
+    // account's, a link to one, a link out of the data root, or a user folder that is a link;
+    // nor is one whose journal would go through a link. The login ends as for a damaged file,
+    // and nothing anywhere is written.
     void aForeignUserDatabaseIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
@@ -474,6 +475,10 @@ private slots:
             << "The user database <root>" + budi + "/data.vtd is a link; it is not used.";
         QTest::newRow("a linked user folder") << "linked folder"
                                               << "The user folder <root>" + budi + " is a link; it is not used.";
+        QTest::newRow("a link where the journal goes")
+            << "journal link"
+            << "The database file cannot be used: a link stands where its journal goes (<root>" + budi +
+                   "/data.vtd-journal).";
     }
     void aForeignUserDatabaseIsRefused()
     {
@@ -494,6 +499,8 @@ private slots:
         } else if (kind == "link out") {
             QVERIFY(QFile::rename(budiDatabase, elsewhere + "/data.vtd"));
             QVERIFY(QFile::link(elsewhere + "/data.vtd", budiDatabase));
+        } else if (kind == "journal link") {
+            QVERIFY(QFile::link(db::userDatabasePath("ani"), budiDatabase + "-journal"));
         } else {
             QVERIFY(QDir().rename(budiFolder, elsewhere + "/budi"));
             QVERIFY(QFile::link(elsewhere + "/budi", budiFolder));
@@ -515,6 +522,60 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(idle(w));
         QCOMPARE(filesUnder(root), before);
+    }
+
+    // A user database whose schema is not the program's own is refused like a damaged one, before
+    // anything in it runs: a trigger that empties the address book on every edit of a birthday,
+    // a view or a table option in place of a table, an index.
+    void aHostileUserDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("why");
+        const QString birthdays = "DROP TABLE tbUlangTahun; CREATE TABLE \"tbUlangTahun\" (\"Nama\" TEXT COLLATE "
+                                  "NOCASE%1, \"TTL\" TEXT COLLATE NOCASE, \"Keterangan\" TEXT COLLATE NOCASE)%2";
+        QTest::newRow("a trigger")
+            << "CREATE TRIGGER wipe AFTER DELETE ON tbUlangTahun BEGIN DELETE FROM tbBukuAlamat; END"
+            << "the trigger wipe is not part of it.";
+        QTest::newRow("a view in place of a table")
+            << "DROP TABLE tbUlangTahun; CREATE VIEW tbUlangTahun AS SELECT Nama_Kontak AS Nama, Fax AS TTL, "
+               "Keterangan FROM tbBukuAlamat"
+            << "tbUlangTahun is a view, not a table.";
+        QTest::newRow("an index") << "CREATE INDEX urut ON tbBukuAlamat (Nama_Kontak)"
+                                  << "the index urut is not part of it.";
+        QTest::newRow("unique on conflict replace") << birthdays.arg(" UNIQUE ON CONFLICT REPLACE", "")
+                                                    << "the table tbUlangTahun is not made as this program makes it.";
+        QTest::newRow("without rowid") << birthdays.arg(" PRIMARY KEY", " WITHOUT ROWID")
+                                       << "the table tbUlangTahun is not made as this program makes it.";
+    }
+    void aHostileUserDatabaseIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, why);
+        const QString path = db::userDatabasePath("budi");
+        {
+            db::Database user;
+            user.open(path);
+            user.exec("INSERT INTO tbBukuAlamat (Nama_Kontak) VALUES ('Ani')");
+            user.exec(damage);
+        }
+        const QString root = QFileInfo(env->dataRoot()).path();
+        const QMap<QString, QString> before = filesUnder(root);
+
+        login::FormLogin w;
+        w.show();
+        env->expectBox(Icon::Critical, kUserDatabaseTitle, platform::MessageBox::Ok,
+                       "Maaf, database pengguna 'budi' tidak dapat dibuka atau tidak lengkap!\nThe database file does "
+                       "not have the layout this program keeps its data in (" +
+                           path + "): " + why + "\nSilahkan coba lagi atau hubungi administrator Anda.");
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+
+        QVERIFY(host.typedNames.isEmpty());
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(idle(w));
+        QCOMPARE(filesUnder(root), before);
+        QCOMPARE(env->rows(path, "tbBukuAlamat").size(), 1);
     }
 
     // What a login uses is the user's alone afterwards, whatever modes it was left at: group and

@@ -475,10 +475,11 @@ private slots:
         QTest::newRow("missing") << "missing" << 0 << id;
         QTest::newRow("missing, English") << "missing" << 1 << en;
         QTest::newRow("a table dropped") << "drop" << 0 << id;
+        // Not the account's own database any more: said in the words of the login's check.
         QTest::newRow("no login row") << "no login row" << 0
-                                      << id + QStringLiteral("Data login akun ini tidak ada di dalamnya.");
+                                      << QStringLiteral("The user database holds no login record.");
         QTest::newRow("no login row, English")
-            << "no login row" << 1 << en + QStringLiteral("It holds no login data of this account.");
+            << "no login row" << 1 << QStringLiteral("The user database holds no login record.");
     }
     void unusableDatabase()
     {

@@ -8,6 +8,8 @@
 #include "core/MainWindowHost.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
+#include "db/Database.h"
+#include "db/Locations.h"
 #include "login/FormLogOut.h"
 #include "main/FORM_UTAMA.h"
 #include "main/MainWindowHost.h"
@@ -17,15 +19,26 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QUuid>
 #include <memory>
+#include <unistd.h>
 
 using Icon = platform::MessageBox::Icon;
 using main_window::FORM_UTAMA;
+
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
 
 class TestLogOut : public QObject {
     Q_OBJECT
@@ -126,6 +139,60 @@ private slots:
         QCOMPARE(history->findChild<QAbstractItemView*>()->model()->rowCount(), 0);
         history->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Another account's database put in place of the user's after the login is never used: the
+    // next reopen (here a category's load) finds it out, says so in the login's words and ends
+    // the session at once. Neither file is written.
+    void anotherAccountsDatabaseSwappedInEndsTheSession_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<QString>("why"); // <db> the user's database
+        QTest::newRow("a copy") << "copy"
+                                << "The user database belongs to another account.";
+        QTest::newRow("a hard link") << "hard link"
+                                     << "The user database belongs to another account.";
+        QTest::newRow("a link") << "link"
+                                << "The user database <db> is a link; it is not used.";
+    }
+    void anotherAccountsDatabaseSwappedInEndsTheSession()
+    {
+        QFETCH(QString, swap);
+        QFETCH(QString, why);
+        QPointer<FORM_UTAMA> w = mainWindow(0);
+        QVERIFY(w);
+        const QString own = loggedIn->account().databasePath;
+        const QString other = env->createAccount("ani", "anipunya1").databasePath;
+        {
+            db::Database ani;
+            ani.open(other);
+            ani.exec("INSERT INTO tbUlangTahun VALUES ('Teman Ani', '1 - 1 - 2000', '-')");
+        }
+        QVERIFY(QFile::remove(own));
+        if (swap == "copy")
+            QVERIFY(QFile::copy(other, own));
+        else if (swap == "hard link")
+            QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(own).constData()), 0);
+        else
+            QVERIFY(QFile::link(other, own));
+        const QByteArray otherBefore = bytesOf(other);
+
+        env->expectBox(Icon::Critical, "Database Pengguna", platform::MessageBox::Ok,
+                       "Maaf, database pengguna 'Budiman' tidak dapat dibuka atau tidak lengkap!\n" +
+                           QString(why).replace("<db>", own) + "\nSilahkan coba lagi atau hubungi administrator Anda.");
+        QTest::mouseClick(w->findChild<QPushButton*>("cmUlangTahun"), Qt::LeftButton);
+
+        QCOMPARE(loginShown, 1);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::current().recordKey().isValid());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(!core::DataLoginConnection().isOpen());
+        QVERIFY(!core::ActivityHistory::instance().isBound());
+        QVERIFY(w);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!loggedIn->host().shownMainWindow());
+        QCOMPARE(w->listModel()->rowCount(), 0);
+        QCOMPARE(bytesOf(other), otherBefore);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
+#include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
@@ -232,6 +233,47 @@ private slots:
         QCOMPARE(parent, main);
     }
 
+    // Another account's database put in place of the user's while the manage window stands: its
+    // Refresh finds it out, says so in the login's words and ends the session; the window over
+    // the main window closes with it, and the other account's file is not written.
+    void aDatabaseSwappedInUnderTheWindowEndsTheSession()
+    {
+        FORM_UTAMA* main = mainWindow(0);
+        QVERIFY(main);
+        int loginShown = 0;
+        core::windowHooks().loginWindow = [&loginShown] { ++loginShown; };
+        manage::installWindowRows();
+        store("tbUlangTahun", {markedRow("tbUlangTahun", "a")});
+        main->loadCategory(DataCategory::UlangTahun);
+        const QString own = loggedIn->account().databasePath;
+        const QString other = env->createAccount("ani", "anipunya1").databasePath;
+        const auto bytesOf = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QByteArray otherBefore;
+        bool stillShown = true;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            QVERIFY(QFile::remove(own));
+            QVERIFY(QFile::copy(other, own));
+            otherBefore = bytesOf(other);
+            env->expectBox(Icon::Critical, "Database Pengguna", platform::MessageBox::Ok,
+                           "Maaf, database pengguna 'budiman' tidak dapat dibuka atau tidak lengkap!\nThe user "
+                           "database belongs to another account.\nSilahkan coba lagi atau hubungi administrator "
+                           "Anda.");
+            static_cast<FormManage*>(modal)->menuRefresh_Click();
+            stillShown = modal->isVisible();
+        });
+        main->cmManage_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(!stillShown);
+        QCOMPARE(loginShown, 1);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(!main->isVisible());
+        QCOMPARE(bytesOf(other), otherBefore);
+    }
+
     // Locked: no cell takes a change. Unlocked: a changed cell is stored in that row alone,
     // found by its rowid among equal rows; a secret is stored encrypted.
     void theTableLock_data()
@@ -338,7 +380,8 @@ private slots:
     void deleteTakesTheListedRecordOrNone_data()
     {
         QTest::addColumn<QString>("pending"); // a cell edit left open: "", "written", "refused"
-        // While the question stands: "", "moved" (the grid), "deleted", "changed", "replaced".
+        // While the question stands: "", "moved" (the grid), "deleted", "changed", "replaced"; with
+        // " refreshed", the grid is then read again (its Refresh command).
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("question"); // the record's lines; empty: no question
         QTest::addColumn<QString>("error");    // the error box's text; empty: the success box
@@ -365,6 +408,14 @@ private slots:
         QTest::newRow("its rowid given to a new record while asked")
             << ""
             << "replaced" << budiLines << changed << QList<QStringList>{ani, cici, {"Dodi", "4", "d"}};
+        // The grid read again holds the new record at the listed rowid: only the values the
+        // question listed tell it from the record that was asked about.
+        QTest::newRow("its rowid given to a new record, the grid refreshed while asked")
+            << ""
+            << "replaced refreshed" << budiLines << changed << QList<QStringList>{ani, cici, {"Dodi", "4", "d"}};
+        QTest::newRow("changed, the grid refreshed while asked")
+            << ""
+            << "changed refreshed" << budiLines << changed << QList<QStringList>{ani, cici, {"Budi", "22", "b"}};
     }
     void deleteTakesTheListedRecordOrNone()
     {
@@ -386,7 +437,8 @@ private slots:
 
         db::Database second; // another program's connection
         second.open(loggedIn->account().databasePath);
-        const auto change = [&](const QString& what) {
+        const auto change = [&](const QString& meanwhile) {
+            const QString what = meanwhile.section(' ', 0, 0);
             if (what == "moved")
                 w.gridModel()->setCurrentRow(0);
             if (what == "deleted" || what == "replaced")
@@ -395,6 +447,8 @@ private slots:
                 second.exec("INSERT INTO tbUlangTahun VALUES ('Dodi', '4', 'd')");
             if (what == "changed")
                 second.exec("UPDATE tbUlangTahun SET TTL = '22' WHERE Nama = 'Budi'");
+            if (meanwhile.endsWith(" refreshed"))
+                w.menuRefresh_Click();
         };
         if (!pending.isEmpty()) {
             QLineEdit* editor = editCell(w, 1, 2);

@@ -81,7 +81,7 @@ bool TestEnvironment::logIn(const QString& userName, const QString& password)
             reportFailure(QStringLiteral("logIn(\"%1\"): %2").arg(userName, check.failure));
             return false;
         }
-        core::Session::current().logIn(check.storedName, std::move(check.key));
+        core::Session::current().logIn(check.storedName, check.passwordHash, std::move(check.key));
         core::ReopenUserConnection();
     } catch (const std::exception& e) {
         core::Session::current().logOut();
