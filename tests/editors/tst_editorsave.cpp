@@ -601,6 +601,55 @@ private slots:
         QVERIFY2(rows.at(0).endsWith(": " + changed.join('|')), qPrintable(rows.at(0)));
     }
 
+    // A language change while the editor replaces a record keeps it replacing: the save and
+    // cancel captions follow the language and the editor's state, and the next save replaces
+    // the same row again instead of adding one.
+    void aLanguageChangeKeepsUpdateMode_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<int>("language"); // before the change
+        perEditor("indonesian to english", [](QTestData& row) { row << 0; });
+        perEditor("english to indonesian", [](QTestData& row) { row << 1; });
+    }
+    void aLanguageChangeKeepsUpdateMode()
+    {
+        QFETCH(int, editor);
+        QFETCH(int, language);
+        const EditorCase& e = kEditors[editor];
+        FORM_UTAMA* w = mainWindow(language);
+        QVERIFY(w);
+        quietSaves(); // the editor stays open after a save
+        const QStringList other = record(e, "Lain", "other");
+        const qint64 otherRow = addRow(e, other);
+        QStringList values = record(e, "Awal", "first");
+        const qint64 target = addRow(e, values);
+        db::Recordset source(core::UserConnection());
+        source.open(RecordEditor::fullQuery(e.category));
+        source.move(source.rowOfRowid(target));
+        int afterUpdate = 0;
+        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
+        ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
+        values[1] = "sekali";
+        ed->textBox(1)->setText(values[1]);
+        ed->cmSimpan_Click();
+        QCOMPARE(buttonText(*ed, "cmBatal"), QString(language == 0 ? "&Tutup" : "&Close"));
+
+        core::MainSettings::instance().setValue(Setting::cmbBahasa, 1 - language);
+        ed->PENGATURAN_BAHASA();
+        QVERIFY(ed->isUpdateMode());
+        QCOMPARE(buttonText(*ed, "cmSimpan"), QString(language == 0 ? "&Update" : "&Perbarui"));
+        QCOMPARE(buttonText(*ed, "cmBatal"), QString(language == 0 ? "&Close" : "&Tutup"));
+
+        values[1] = "dua kali";
+        ed->textBox(1)->setText(values[1]);
+        ed->cmSimpan_Click();
+        QCOMPARE(afterUpdate, 2);
+        QStringList rows = storedRows(e);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.removeOne(described(otherRow, other)));
+        QVERIFY2(rows.at(0).endsWith(": " + values.join('|')), qPrintable(rows.at(0)));
+    }
+
     // A row changed or deleted by someone else after the grid read it is not overwritten:
     // refused when the editor loads it, or with the error box when the save comes; the message
     // tells which.

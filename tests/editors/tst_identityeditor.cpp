@@ -507,6 +507,31 @@ private slots:
         QCOMPARE(stored(), QList<QStringList>{record});
     }
 
+    // The date row's clear button is a reset whatever else the captions follow: through an
+    // edit, which turns the save into an update, and a language change after it.
+    void theDateResetKeepsItsCaption()
+    {
+        Form_IDENTITAS_PRIBADI* ed = open(0);
+        QVERIFY(ed);
+        {
+            db::Database user;
+            user.open(loggedIn->account().databasePath);
+            db::Recordset rows(user);
+            rows.open("Select * From tbIdentitasPribadi");
+            rows.addNew(kRecord);
+        }
+        db::Recordset source(core::UserConnection());
+        source.open(RecordEditor::fullQuery(DataCategory::IdentitasPribadi));
+        ed->editRecord(source, [] {});
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmSimpan")->text(), "&Perbarui");
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmHapus(2)")->text(), "&Reset");
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1));
+        ed->PENGATURAN_BAHASA();
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmSimpan")->text(), "&Update");
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmHapus(0)")->text(), "&Delete");
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmHapus(2)")->text(), "&Reset");
+    }
+
     // Each past-values list offers the stored values of its own row's column, in the order of
     // the full name, and a pick writes into that row's box. Rows 2 to 5 and 17 have none.
     void thePastValuesListsFollowTheirColumns_data()
