@@ -48,9 +48,9 @@ FormInputSetInternalDatabases::FormInputSetInternalDatabases(FormInternalDatabas
     ui::setControlKind(text_, ui::ControlKind::XPText);
     text_->setMinimumWidth(ui::twipsToPixels(4500));
     prompt_->setBuddy(text_);
-    mode_ = new QLabel(this);
-    mode_->setObjectName(QStringLiteral("LabelPenanda"));
-    mode_->hide();
+    marker_ = new QLabel(this);
+    marker_->setObjectName(QStringLiteral("LabelPenanda"));
+    marker_->hide();
 
     auto* ok = new ui::ThemedButton(QString(), this);
     ok->setObjectName(QStringLiteral("cmOK"));
@@ -89,15 +89,11 @@ void FormInputSetInternalDatabases::setUp(Mode mode, const QString& caption, con
     setWindowTitle(caption);
     prompt_->setText(prompt);
     text_->setAccessibleName(prompt);
-    mode_->setText(mode == Mode::Edit ? QStringLiteral("Edit") : QStringLiteral("Baru"));
+    mode_ = mode;
+    marker_->setText(mode == Mode::Edit ? QStringLiteral("Edit") : QStringLiteral("Baru"));
     text_->setText(text);
     ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
-}
-
-FormInputSetInternalDatabases::Mode FormInputSetInternalDatabases::mode() const
-{
-    return mode_->text() == QLatin1String("Edit") ? Mode::Edit : Mode::Baru;
 }
 
 void FormInputSetInternalDatabases::PENGATURAN_WARNA()

@@ -28,7 +28,7 @@ public:
                           const QString& text);
 
     void setUp(Mode mode, const QString& caption, const QString& prompt, const QString& text);
-    Mode mode() const;
+    Mode mode() const { return mode_; }
 
     void PENGATURAN_WARNA();
     void PENGATURAN_BAHASA();
@@ -42,7 +42,8 @@ private:
 
     FormInternalDatabases& editor_;
     QLabel* prompt_ = nullptr;
-    QLabel* mode_ = nullptr; // hidden: "Baru" or "Edit"
+    Mode mode_ = Mode::Baru;
+    QLabel* marker_ = nullptr; // hidden: the mode as "Baru" or "Edit"
     QLineEdit* text_ = nullptr;
     ui::ThemedButton* cancel_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "core/ExportKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,10 +53,10 @@ struct WindowHooks {
     std::function<void()> loginWindow;
     // Shows the log-out box and returns it.
     std::function<LogOutBox*()> logOutBox;
-    // The summary of the account being created, and its export under the caption the account
+    // The summary of the account being created, and its export of the kind the account
     // window's command gives; both modal over the account window, reading its entries.
     std::function<void(login::FormBuatAkunBaru& account)> summaryWindow;
-    std::function<void(login::FormBuatAkunBaru& account, const QString& caption)> exportWindow;
+    std::function<void(login::FormBuatAkunBaru& account, ExportKind kind)> exportWindow;
 };
 
 // The hooks the program installed; all empty at start and after resetSharedState().

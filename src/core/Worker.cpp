@@ -1,50 +1,38 @@
 #include "core/Worker.h"
 
-#include <QThread>
 #include <sodium.h>
 
 namespace core {
 namespace {
-std::function<void()>& jobHook()
+std::function<void()>& testHook()
 {
     static std::function<void()> hook;
     return hook;
 }
 } // namespace
 
-Worker::Worker(QWidget* window) : window_(window), receiver_(std::make_unique<QObject>()) {}
+Worker::Worker(QWidget* window) : window_(window)
+{
+    pool_.setMaxThreadCount(1);
+}
 
 Worker::~Worker()
 {
-    // First no result can land any more (a queued one goes with its receiver), then the job
-    // may end in peace: it holds nothing of the window.
-    receiver_.reset();
-    if (thread_)
-        thread_->wait();
+    // First no result may land any more, then the job ends in peace (it holds nothing of the
+    // window). The window is still there while the pool is waited for: a result the job
+    // queues on it meanwhile goes with it unseen.
+    *ended_ = true;
+    pool_.waitForDone();
 }
 
 void Worker::setJobHookForTests(std::function<void()> hook)
 {
-    jobHook() = std::move(hook);
+    testHook() = std::move(hook);
 }
 
-bool Worker::startThread(std::function<void()> job, std::function<void()> landed)
+std::function<void()> Worker::jobHook()
 {
-    if (busy_)
-        return false;
-    busy_ = true;
-    thread_.reset(QThread::create([job = std::move(job), hook = jobHook()] {
-        if (hook)
-            hook();
-        job();
-    }));
-    QObject::connect(thread_.get(), &QThread::finished, receiver_.get(), [this, landed = std::move(landed)] {
-        thread_->wait(); // finished is told just before the thread ends
-        busy_ = false;
-        guarded(window_, landed);
-    });
-    thread_->start();
-    return true;
+    return testHook();
 }
 
 QString privateCopy(const QString& text)

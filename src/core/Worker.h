@@ -2,16 +2,16 @@
 
 #include "core/Guarded.h"
 
-#include <QPointer>
+#include <QFuture>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
-
-class QThread;
 
 namespace core {
 
@@ -41,36 +41,51 @@ public:
     static void setJobHookForTests(std::function<void()> hook);
 
 private:
-    bool startThread(std::function<void()> job, std::function<void()> landed);
+    static std::function<void()> jobHook();
 
-    QPointer<QWidget> window_;
-    std::unique_ptr<QObject> receiver_; // results land through it; gone with the worker
-    std::unique_ptr<QThread> thread_;
+    QWidget* window_;
+    // The job's own thread. Waiting for the pool, rather than for the job's future, also waits
+    // for the step after the job that queues its result on the window.
+    QThreadPool pool_;
     bool busy_ = false;
+    // Set when the worker ends: a result queued before then is dropped, not landed.
+    std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
 template <class Job, class Landed> bool Worker::start(Job job, Landed landed)
 {
+    if (busy_)
+        return false;
+    busy_ = true;
     using Result = std::invoke_result_t<Job&>;
     struct Outcome {
         std::optional<Result> result;
         std::exception_ptr error;
     };
-    auto outcome = std::make_shared<Outcome>();
-    return startThread(
-        [job = std::move(job), outcome]() mutable {
-            // Nothing may leave a thread by an exception: it is carried over to the window.
-            try {
-                outcome->result.emplace(job());
-            } catch (...) {
-                outcome->error = std::current_exception();
-            }
-        },
-        [landed = std::move(landed), outcome]() mutable {
-            if (outcome->error)
-                std::rethrow_exception(outcome->error);
-            landed(std::move(*outcome->result));
+    QtConcurrent::run(&pool_, [job = std::move(job), hook = jobHook()]() mutable {
+        if (hook)
+            hook();
+        // Nothing may leave the job by an exception: it is carried over to
+        // the window as it was thrown.
+        Outcome outcome;
+        try {
+            outcome.result.emplace(job());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    }).then(window_, [this, ended = ended_, landed = std::move(landed)](QFuture<Outcome> done) mutable {
+        if (*ended)
+            return;
+        busy_ = false;
+        Outcome outcome = done.takeResult();
+        guarded(window_, [&] {
+            if (outcome.error)
+                std::rethrow_exception(outcome.error);
+            landed(std::move(*outcome.result));
         });
+    });
+    return true;
 }
 
 // A copy of `text` in a buffer of its own, for a job to take along: wiping it never touches

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace account_export {
 namespace {
@@ -34,7 +35,7 @@ constexpr int kButtonStyle = 3;
 constexpr quint32 kHintColour = 0xC0C0C0;
 constexpr quint32 kFrameCaptionColour = 0xFF0000;
 
-// The folder box's hint until a folder is chosen; the export refuses either language's.
+// The folder box's hint until a folder is chosen.
 constexpr ui::Phrase kLocationHint{"Klik tombol 'Jelajahi...'", "Click 'Browse...'"};
 
 const ui::Caption kCaptions[] = {
@@ -47,15 +48,21 @@ const ui::Caption kCaptions[] = {
     {"Frame1", {"Pilihan", "Options"}},
 };
 
-// The two captions the opening commands give, each with the extension it chooses.
-struct Mode {
+// Each kind's caption and the extension it chooses, by core::ExportKind.
+struct KindText {
     const char* caption;
     const char* extension;
 };
-constexpr Mode kModes[] = {
+constexpr KindText kKinds[] = {
     {"Export Data >> Excel 2003", ".xls"},
     {"Export Data >> Word 2003", ".doc"},
 };
+static_assert(std::size(kKinds) == std::size_t(core::ExportKind::Word) + 1);
+
+const KindText& textOf(core::ExportKind kind)
+{
+    return kKinds[std::size_t(kind)];
+}
 
 constexpr ui::WindowAppearance kLook{
     .flags = ui::kFixedDialog,
@@ -97,8 +104,8 @@ void setTextColour(QLineEdit* box, const QColor& colour)
 
 } // namespace
 
-FormExportDataToExcel::FormExportDataToExcel(AccountReader read, const QString& caption, QWidget* owner)
-    : QDialog(owner), read_(std::move(read))
+FormExportDataToExcel::FormExportDataToExcel(AccountReader read, core::ExportKind kind, QWidget* owner)
+    : QDialog(owner), read_(std::move(read)), kind_(kind)
 {
     setObjectName(QStringLiteral("FormExportDataToExcel"));
     ui::frameWindow(this, kLook);
@@ -163,25 +170,29 @@ FormExportDataToExcel::FormExportDataToExcel(AccountReader read, const QString& 
     AturKontrol();
     PENGATURAN_WARNA();
     ui::fixWindowSize(this, kLook);
-    // The opening command's caption, which the set-up leaves alone.
-    setWindowTitle(caption);
 }
 
 FormExportDataToExcel::~FormExportDataToExcel() = default;
 
-void FormExportDataToExcel::showFor(QWidget* owner, const QString& caption, AccountReader read)
+void FormExportDataToExcel::showFor(QWidget* owner, core::ExportKind kind, AccountReader read)
 {
-    FormExportDataToExcel window(std::move(read), caption, owner);
+    FormExportDataToExcel window(std::move(read), kind, owner);
     window.exec();
 }
 
 void FormExportDataToExcel::AturKontrol()
 {
     TextLokasi_->setReadOnly(true);
-    setTextColour(TextLokasi_, ui::fromBgr(kHintColour));
+    updateCaptions();
+}
+
+void FormExportDataToExcel::updateCaptions()
+{
     const int language = core::UiLanguage();
-    TextLokasi_->setText(kLocationHint.in(language));
     ui::applyCaptions(this, kCaptions, language);
+    setWindowTitle(QLatin1String(textOf(kind_).caption));
+    TextLokasi_->setText(folder_ ? *folder_ : kLocationHint.in(language));
+    setTextColour(TextLokasi_, folder_ ? QColor(Qt::black) : ui::fromBgr(kHintColour));
 }
 
 void FormExportDataToExcel::PENGATURAN_WARNA()
@@ -192,10 +203,7 @@ void FormExportDataToExcel::PENGATURAN_WARNA()
 
 QString FormExportDataToExcel::extension() const
 {
-    for (const Mode& mode : kModes)
-        if (windowTitle() == QLatin1String(mode.caption))
-            return QLatin1String(mode.extension);
-    return {};
+    return QLatin1String(textOf(kind_).extension);
 }
 
 QString FormExportDataToExcel::BrowseForFolder()
@@ -205,8 +213,8 @@ QString FormExportDataToExcel::BrowseForFolder()
                                                                    QStringLiteral("Select a folder to save the file")));
     if (folder.isEmpty())
         return {};
-    TextLokasi_->setText(folder);
-    setTextColour(TextLokasi_, Qt::black);
+    folder_ = folder;
+    updateCaptions();
     return folder;
 }
 
@@ -232,8 +240,7 @@ void FormExportDataToExcel::cmExport_Click()
         textNamaFile_->setFocus();
         return;
     }
-    const QString folder = TextLokasi_->text();
-    if (folder == kLocationHint.in(0) || folder == kLocationHint.in(1)) {
+    if (!folder_) {
         platform::MessageBox::exclamation(
             this, QString(),
             core::byLanguage(QStringLiteral("Silahkan klik 'Jelajahi' untuk menentukan lokasi file!"),
@@ -242,6 +249,7 @@ void FormExportDataToExcel::cmExport_Click()
         return;
     }
     // The name is taken as typed: the separator and the extension are always added.
+    const QString folder = *folder_;
     const QString path = folder + QLatin1Char('/') + name + extension();
     const AccountView account = read_();
     // The file holds the password and the answer: the owner's alone, whole or not at all.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/ExportKind.h"
 #include "export/AccountSummary.h"
 
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -10,25 +12,28 @@ class QLineEdit;
 namespace account_export {
 
 // Writes the account being created, under its three frame headings, as plain-text lines into
-// a file named by the user in a folder the user picks, ending in ".xls" or ".doc" as the
-// caption the opening command gave says; then opens the file or its folder when asked. The
+// a file named by the user in a folder the user picks, ending in ".xls" or ".doc" by the kind
+// the opening command gave, which the caption tells; then opens the file or its folder when asked. The
 // window stays open for a further export and closes only through its cancel command.
 class FormExportDataToExcel : public QDialog {
     Q_OBJECT
 public:
-    FormExportDataToExcel(AccountReader read, const QString& caption, QWidget* owner = nullptr);
+    FormExportDataToExcel(AccountReader read, core::ExportKind kind, QWidget* owner = nullptr);
     ~FormExportDataToExcel() override;
 
     // Opens the window modal over the account window, reading its entries.
-    static void showFor(QWidget* owner, const QString& caption, AccountReader read);
+    static void showFor(QWidget* owner, core::ExportKind kind, AccountReader read);
 
     // The load, in its order (the constructor runs these).
     void AturKontrol();
     void PENGATURAN_WARNA();
+    // Every caption in the interface language, the window's by the export's kind, and the
+    // folder box: the chosen folder, or the grey hint until one is chosen.
+    void updateCaptions();
 
     // The folder browser: the chosen folder goes into TextLokasi; "" when cancelled.
     QString BrowseForFolder();
-    // The file's extension for the window's caption: ".xls" or ".doc".
+    // The file's extension for the export's kind: ".xls" or ".doc".
     QString extension() const;
 
     void cmBrowse_Click();
@@ -37,6 +42,8 @@ public:
 
 private:
     AccountReader read_;
+    core::ExportKind kind_;
+    std::optional<QString> folder_; // none until the browser gave one
     QLineEdit* textNamaFile_ = nullptr;
     QLineEdit* TextLokasi_ = nullptr;
     QCheckBox* cekBukaFile_ = nullptr;

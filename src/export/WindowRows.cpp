@@ -21,8 +21,8 @@ void installWindowRows()
     hooks.summaryWindow = [](login::FormBuatAkunBaru& account) {
         FormEkstrakDataKeText::showFor(&account, readerOf(account));
     };
-    hooks.exportWindow = [](login::FormBuatAkunBaru& account, const QString& caption) {
-        FormExportDataToExcel::showFor(&account, caption, readerOf(account));
+    hooks.exportWindow = [](login::FormBuatAkunBaru& account, core::ExportKind kind) {
+        FormExportDataToExcel::showFor(&account, kind, readerOf(account));
     };
 }
 

@@ -701,13 +701,13 @@ void FormBuatAkunBaru::menuEDT_Click()
 void FormBuatAkunBaru::menuEDE_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().exportWindow)
-        core::windowHooks().exportWindow(*this, QStringLiteral("Export Data >> Excel 2003"));
+        core::windowHooks().exportWindow(*this, core::ExportKind::Excel);
 }
 
 void FormBuatAkunBaru::menuEDW_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().exportWindow)
-        core::windowHooks().exportWindow(*this, QStringLiteral("Export Data >> Word 2003"));
+        core::windowHooks().exportWindow(*this, core::ExportKind::Word);
 }
 
 void FormBuatAkunBaru::menuPB_Click()

@@ -97,7 +97,7 @@ const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
 
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
 
-// The popup item's caption is the state of the passwords in the list.
+// The popup item's caption tells the state of the passwords in the list.
 const ui::Phrase kShowPasswords = {"Tampilkan Password", "Show Passwords"};
 const ui::Phrase kHidePasswords = {"Sembunyikan Password", "Hide Passwords"};
 const ui::Phrase kShowQuestionTitle = {"Tampilkan Password?", "Show Passwords?"};
@@ -106,11 +106,6 @@ const ui::Phrase kManageEmpty = {"Maaf, data masih kosong.", "Sorry, data is emp
 const ui::Phrase kManageQuestion = {"Untuk me-manage data, password harus ditampilkan.\nLanjutkan?",
                                     "For to manage data, passwords should be displayed.\nContinued?"};
 const ui::Phrase kFilterEmpty = {"Tidak ada data yang akan di filter!", "No data to in the filtered!"};
-
-bool isCaptionOf(const QString& caption, const ui::Phrase& phrase)
-{
-    return caption == phrase.in(0) || caption == phrase.in(1);
-}
 
 bool isWeb(core::DataCategory category)
 {
@@ -125,11 +120,11 @@ bool captionIsBold(QWidget* button)
 }
 
 // Every caption that changes with the language, besides the category buttons and the
-// new-record items (whose captions the category tables hold). "Menu", "View", "Tools", the
-// list's right-click menu and the six program items of Tools read the same in both languages
-// and are set when the window is built; the window's own caption is the login's.
+// new-record items (whose captions the category tables hold) and the passwords item (whose
+// caption follows the list). "Menu", "View", "Tools", the list's right-click menu and the six
+// program items of Tools read the same in both languages and are set when the window is built;
+// the window's own caption is the login's.
 const ui::Caption kCaptions[] = {
-    {"menuTampilkanPassword", kShowPasswords},
     {"cmAkunDesktop", {"Akun Desktop", "Desktop Account"}},
     {"cmAkunWeb", {"Akun Web", "Web Account"}},
     {"cmBaru", {"&Baru", "&New"}},
@@ -624,7 +619,14 @@ void FORM_UTAMA::PENGATURAN_FORM()
 
 void FORM_UTAMA::PENGATURAN_BAHASA()
 {
-    ui::applyCaptions(this, windowCaptions(), core::UiLanguage());
+    updateCaptions();
+}
+
+void FORM_UTAMA::updateCaptions()
+{
+    const int language = core::UiLanguage();
+    ui::applyCaptions(this, windowCaptions(), language);
+    action("menuTampilkanPassword")->setText((passwordsShown_ ? kHidePasswords : kShowPasswords).in(language));
 }
 
 void FORM_UTAMA::PENGATURAN_WARNA()
@@ -705,9 +707,9 @@ void FORM_UTAMA::loadCategory(core::DataCategory category)
     setPanelText(1, button(category)->text());
     writeCounts();
     AturStatusBawah();
-    QAction* passwords = action("menuTampilkanPassword");
-    passwords->setText(kShowPasswords.in(core::UiLanguage()));
-    passwords->setEnabled(web);
+    passwordsShown_ = false;
+    updateCaptions();
+    action("menuTampilkanPassword")->setEnabled(web);
     const ui::Phrase& history = core::categoryListing(category).history;
     core::AppendActivityEntry(history.in(0), history.in(1));
 }
@@ -773,11 +775,6 @@ std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
     return std::nullopt;
 }
 
-bool FORM_UTAMA::passwordsShown() const
-{
-    return isCaptionOf(action("menuTampilkanPassword")->text(), kHidePasswords);
-}
-
 void FORM_UTAMA::cmBaru_Click()
 {
     core::guarded(this, [this] {
@@ -826,7 +823,7 @@ void FORM_UTAMA::cmManage_Click()
     }
     const auto current = currentCategory();
     const bool web = !current || isWeb(*current);
-    if (web && action("menuTampilkanPassword")->text() == kShowPasswords.in(language) &&
+    if (web && !passwordsShown_ &&
         platform::MessageBox::question(this, QStringLiteral("Manage Data?"), kManageQuestion.in(language)) !=
             platform::MessageBox::Yes)
         return;
@@ -837,7 +834,6 @@ void FORM_UTAMA::cmManage_Click()
 void FORM_UTAMA::menuTampilkanPassword_Click()
 {
     core::guarded(this, [this] {
-        QAction* item = action("menuTampilkanPassword");
         const int language = core::UiLanguage();
         std::optional<core::DataCategory> web;
         for (const core::CategoryInfo& c : core::categoryTable())
@@ -845,17 +841,17 @@ void FORM_UTAMA::menuTampilkanPassword_Click()
                 web = c.category;
                 break;
             }
-        if (isCaptionOf(item->text(), kShowPasswords)) {
+        if (!passwordsShown_) {
             if (platform::MessageBox::question(this, kShowQuestionTitle.in(language), kShowQuestion.in(language)) ==
                     platform::MessageBox::Yes &&
                 web) {
                 listCategory(*web, true);
                 setPanelText(1, button(*web)->text());
-                item->setText(kHidePasswords.in(language));
+                passwordsShown_ = true;
+                updateCaptions();
             }
-        } else if (isCaptionOf(item->text(), kHidePasswords) && web) {
-            loadCategory(*web);
-            item->setText(kShowPasswords.in(language));
+        } else if (web) {
+            loadCategory(*web); // hides them
         }
         writeCategoryCaption();
         AktifkanTombolNavigasi();

@@ -47,6 +47,8 @@ public:
     void AturKontrol();
     void PENGATURAN_FORM();
     void PENGATURAN_BAHASA() override;
+    // Every caption in the interface language; the popup item's by whether the passwords show.
+    void updateCaptions();
     void PENGATURAN_WARNA();
 
     // (Re)open the two connections on the session's user. A database that cannot be opened
@@ -94,7 +96,7 @@ public:
     // The category whose button is Selected; none before the first load.
     std::optional<core::DataCategory> currentCategory() const override;
     // True while the list shows the passwords (the popup item offers to hide them).
-    bool passwordsShown() const;
+    bool passwordsShown() const { return passwordsShown_; }
 
     // The commands. Each shows a failure in the error box over this window and goes on.
     void cmBaru_Click();
@@ -179,6 +181,7 @@ private:
     QPointer<core::LogOutBox> logOutBox_;
     QTimer* timerDefaultTampilkanData_ = nullptr;
     std::array<QLabel*, kPanelCount> panels_{};
+    bool passwordsShown_ = false;
 };
 
 } // namespace main_window

@@ -184,6 +184,18 @@ qint64 addRow(const EditorCase& e, const QStringList& values)
     return rs.rowidAt(rs.position());
 }
 
+// An editor in update mode on the stored row `rowid` of its table; it counts in `afterUpdate`
+// the updates it reports.
+std::unique_ptr<RecordEditor> editorOnRow(const EditorCase& e, FORM_UTAMA* w, qint64 rowid, int& afterUpdate)
+{
+    db::Recordset source(core::UserConnection());
+    source.open(RecordEditor::fullQuery(e.category));
+    source.move(source.rowOfRowid(rowid));
+    std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
+    ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
+    return ed;
+}
+
 void execSql(const QString& sql, const QStringList& parameters = {})
 {
     db::Statement st = core::UserConnection().prepare(sql);
@@ -558,12 +570,8 @@ private slots:
         const qint64 kept = second ? firstEqual : secondEqual;
         const QString keptSecrets = env->rows(loggedIn->account().databasePath, e.table).at(second ? 0 : 2).join('|');
 
-        db::Recordset source(core::UserConnection());
-        source.open(RecordEditor::fullQuery(e.category));
-        source.move(source.rowOfRowid(edited));
         int afterUpdate = 0;
-        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
-        ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
+        const std::unique_ptr<RecordEditor> ed = editorOnRow(e, w, edited, afterUpdate);
         QVERIFY(ed->isUpdateMode());
         QCOMPARE(buttonText(*ed, "cmSimpan"), QString("&Perbarui"));
         QCOMPARE(boxTexts(*ed), equal); // the secrets in clear
@@ -599,6 +607,51 @@ private slots:
         rows.removeOne(described(kept, equal));
         rows.removeOne(described(otherRow, other));
         QVERIFY2(rows.at(0).endsWith(": " + changed.join('|')), qPrintable(rows.at(0)));
+    }
+
+    // A language change while the editor replaces a record keeps it replacing: the save and
+    // cancel captions follow the language and the editor's state, and the next save replaces
+    // the same row again instead of adding one.
+    void aLanguageChangeKeepsUpdateMode_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<int>("language"); // before the change
+        perEditor("indonesian to english", [](QTestData& row) { row << 0; });
+        perEditor("english to indonesian", [](QTestData& row) { row << 1; });
+    }
+    void aLanguageChangeKeepsUpdateMode()
+    {
+        QFETCH(int, editor);
+        QFETCH(int, language);
+        const EditorCase& e = kEditors[editor];
+        FORM_UTAMA* w = mainWindow(language);
+        QVERIFY(w);
+        quietSaves(); // the editor stays open after a save
+        const QStringList other = record(e, "Lain", "other");
+        const qint64 otherRow = addRow(e, other);
+        QStringList values = record(e, "Awal", "first");
+        const qint64 target = addRow(e, values);
+        int afterUpdate = 0;
+        const std::unique_ptr<RecordEditor> ed = editorOnRow(e, w, target, afterUpdate);
+        values[1] = "sekali";
+        ed->textBox(1)->setText(values[1]);
+        ed->cmSimpan_Click();
+        QCOMPARE(buttonText(*ed, "cmBatal"), QString(language == 0 ? "&Tutup" : "&Close"));
+
+        core::MainSettings::instance().setValue(Setting::cmbBahasa, 1 - language);
+        ed->PENGATURAN_BAHASA();
+        QVERIFY(ed->isUpdateMode());
+        QCOMPARE(buttonText(*ed, "cmSimpan"), QString(language == 0 ? "&Update" : "&Perbarui"));
+        QCOMPARE(buttonText(*ed, "cmBatal"), QString(language == 0 ? "&Close" : "&Tutup"));
+
+        values[1] = "dua kali";
+        ed->textBox(1)->setText(values[1]);
+        ed->cmSimpan_Click();
+        QCOMPARE(afterUpdate, 2);
+        QStringList rows = storedRows(e);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.removeOne(described(otherRow, other)));
+        QVERIFY2(rows.at(0).endsWith(": " + values.join('|')), qPrintable(rows.at(0)));
     }
 
     // A row changed or deleted by someone else after the grid read it is not overwritten:
@@ -692,12 +745,8 @@ private slots:
         const qint64 target = addRow(e, record(e, "Satu", "one"));
         addRow(e, record(e, "Dua", "two"));
         const QList<QStringList> before = env->rows(loggedIn->account().databasePath, e.table);
-        db::Recordset source(core::UserConnection());
-        source.open(RecordEditor::fullQuery(e.category));
-        source.move(source.rowOfRowid(target));
         int afterUpdate = 0;
-        std::unique_ptr<RecordEditor> ed(testsupport::makeEditor(e.category, w));
-        ed->editRecord(source, [&afterUpdate] { ++afterUpdate; });
+        const std::unique_ptr<RecordEditor> ed = editorOnRow(e, w, target, afterUpdate);
         QCOMPARE(buttonText(*ed, "cmSimpan"), QString("&Update"));
         ed->textBox(0)->setMaxLength(1000);
         ed->textBox(0)->setText(QString(300, QLatin1Char('y')));

@@ -185,6 +185,17 @@ class TestIdentityEditor : public QObject {
     std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
     std::unique_ptr<Form_IDENTITAS_PRIBADI> editor;
 
+    // Appends the records to the user's identity table as another program would.
+    void storeRecords(const QList<QStringList>& records)
+    {
+        db::Database user;
+        user.open(loggedIn->account().databasePath);
+        db::Recordset rows(user);
+        rows.open("Select * From tbIdentitasPribadi");
+        for (const QStringList& record : records)
+            rows.addNew(record);
+    }
+
     // The editor over a logged-in main window with the identity category current,
     // shown and active.
     // `beforeLoad` runs once the user is logged in, before the editor loads.
@@ -481,13 +492,7 @@ private slots:
         QStringList record = kRecord;
         record[4] = "06"; // June: thirty days
         record[column] = value;
-        {
-            db::Database user;
-            user.open(loggedIn->account().databasePath);
-            db::Recordset rows(user);
-            rows.open("Select * From tbIdentitasPribadi");
-            rows.addNew(record);
-        }
+        storeRecords({record});
         const QStringList religions = entries(core::LookupTable::Id::tbAgama);
         db::Recordset source(core::UserConnection());
         source.open(RecordEditor::fullQuery(DataCategory::IdentitasPribadi));
@@ -505,6 +510,25 @@ private slots:
         record[0] = "Budi Lagi";
         ed->findChild<QPushButton*>("cmSimpan")->click();
         QCOMPARE(stored(), QList<QStringList>{record});
+    }
+
+    // The date row's clear button is a reset whatever else the captions follow: through an
+    // edit, which turns the save into an update, and a language change after it.
+    void theDateResetKeepsItsCaption()
+    {
+        Form_IDENTITAS_PRIBADI* ed = open(0);
+        QVERIFY(ed);
+        storeRecords({kRecord});
+        db::Recordset source(core::UserConnection());
+        source.open(RecordEditor::fullQuery(DataCategory::IdentitasPribadi));
+        ed->editRecord(source, [] {});
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmSimpan")->text(), "&Perbarui");
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmHapus(2)")->text(), "&Reset");
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1));
+        ed->PENGATURAN_BAHASA();
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmSimpan")->text(), "&Update");
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmHapus(0)")->text(), "&Delete");
+        QCOMPARE(ed->findChild<QAbstractButton*>("cmHapus(2)")->text(), "&Reset");
     }
 
     // Each past-values list offers the stored values of its own row's column, in the order of
@@ -527,18 +551,14 @@ private slots:
         QFETCH(int, column);
         Form_IDENTITAS_PRIBADI* ed = open(0);
         QVERIFY(ed);
-        {
-            db::Database user;
-            user.open(loggedIn->account().databasePath);
-            db::Recordset rows(user);
-            rows.open("Select * From tbIdentitasPribadi");
-            for (const QString name : {"Zeta", "Alpha"}) {
-                QStringList record = kRecord;
-                for (int c : {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22})
-                    record[c] = QStringLiteral("%1 %2").arg(name).arg(c);
-                rows.addNew(record);
-            }
+        QList<QStringList> records;
+        for (const QString name : {"Zeta", "Alpha"}) {
+            QStringList record = kRecord;
+            for (int c : {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22})
+                record[c] = QStringLiteral("%1 %2").arg(name).arg(c);
+            records << record;
         }
+        storeRecords(records);
         QComboBox* past = ed->list(row);
         QVERIFY(past);
         QCOMPARE(past->objectName(), list);

@@ -267,7 +267,7 @@ private slots:
                 account_export::FormEkstrakDataKeText summary([] { return testsupport::goodAccount(); });
                 summary.tick();
                 account_export::FormExportDataToExcel exportWindow([] { return testsupport::goodAccount(); },
-                                                                   "Export Data >> Excel 2003");
+                                                                   core::ExportKind::Excel);
             }
         }
     }

@@ -87,6 +87,16 @@ const QByteArray kEnglishFile = "==============New Log In==============\r\n"
                                 "Secret Question : Siapa nama ibu Anda?\r\n"
                                 "Answer : A\xC3\xB1i\r\n";
 
+// The kind of export whose window carries `caption`.
+core::ExportKind kindOf(const QString& caption)
+{
+    if (caption == kExcel)
+        return core::ExportKind::Excel;
+    if (caption != kWord)
+        qFatal("no export has the caption %s", qPrintable(caption));
+    return core::ExportKind::Word;
+}
+
 QString focusName(QWidget& w)
 {
     return w.focusWidget() ? w.focusWidget()->objectName() : QString();
@@ -101,7 +111,7 @@ class TestFormExportDataToExcel : public QObject {
 
     std::unique_ptr<FormExportDataToExcel> open(const QString& caption)
     {
-        return std::make_unique<FormExportDataToExcel>([this] { return account; }, caption);
+        return std::make_unique<FormExportDataToExcel>([this] { return account; }, kindOf(caption));
     }
     template <class T = QWidget> static T* at(QWidget& w, const char* name)
     {

@@ -932,6 +932,33 @@ private slots:
         QCOMPARE(passwordItem(w)->text(), QStringLiteral("Tampilkan Password"));
     }
 
+    // The item follows the list, not its own caption: after a language change with the
+    // passwords shown it offers to hide them in the new language, the manage command asks
+    // nothing, and the item hides them without a question.
+    void aLanguageChangeKeepsThePasswordsShown()
+    {
+        prepare(0);
+        store(QStringLiteral("tbJejaringSosial"));
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        click(w, "cmJejaringSosial");
+        env_->expectBox(Icon::Question, "Tampilkan Password?", platform::MessageBox::Yes);
+        passwordItem(w)->trigger();
+        setLanguage(1);
+        w->PENGATURAN_BAHASA();
+        QVERIFY(w->passwordsShown());
+        QCOMPARE(passwordItem(w)->text(), QStringLiteral("Hide Passwords"));
+        QVERIFY(headers(w).contains(QStringLiteral("Password")));
+        env_->clearBoxes();
+        click(w, "cmManage");
+        QCOMPARE(env_->boxes().size(), 0);
+        passwordItem(w)->trigger();
+        QCOMPARE(env_->boxes().size(), 0);
+        QVERIFY(!headers(w).contains(QStringLiteral("Password")));
+        QVERIFY(!w->passwordsShown());
+        QCOMPARE(passwordItem(w)->text(), QStringLiteral("Show Passwords"));
+    }
+
     // Any category load after showing hides the passwords again; a personal-data one greys the item.
     void loadAfterShowing_data()
     {

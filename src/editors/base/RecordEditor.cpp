@@ -60,13 +60,13 @@ const ui::Phrase kClear{"&Hapus", "&Delete"};
 const ui::Phrase kInsertCaption{"&Simpan", "&Save"};
 const ui::Phrase kUpdateCaption{"&Perbarui", "&Update"};
 const ui::Phrase kCloseCaption{"&Tutup", "&Close"};
+const ui::Phrase kCancelCaption{"&Batal", "&Cancel"};
 
+// The save and cancel buttons' captions follow the editor's state (updateCaptions()).
 const ui::Caption kCaptions[] = {
-    {"cmSimpan", kInsertCaption},
     {"cmReset", {"&Reset", "&Reset"}},
     {"cmVerifikasi", {"&Verifikasi", "&Verify"}},
     {"cmBantuan", {"&Bantuan", "&Help"}},
-    {"cmBatal", {"&Batal", "&Cancel"}},
 };
 
 const ui::Phrase kCopyRefused{"Tidak dapat disalin karena input masih kosong.",
@@ -89,7 +89,7 @@ const ui::Phrase kStaleText{"Data berhasil disimpan, tetapi daftar data tidak da
 // What a box shows in place of a stored secret that does not open: never a value of its own.
 const ui::Phrase kUnreadable{"<tidak dapat dibaca>", "<cannot be read>"};
 
-bool isCaption(const QString& text, const ui::Phrase& phrase)
+bool isMarker(const QString& text, const ui::Phrase& phrase)
 {
     return text == phrase.in(0) || text == phrase.in(1);
 }
@@ -496,11 +496,6 @@ bool RecordEditor::showsHintColour(int row) const
     return b && ui::toBgr(b->palette().color(QPalette::Text)) == HintColour;
 }
 
-bool RecordEditor::isUpdateMode() const
-{
-    return isCaption(findChild<QPushButton*>(QStringLiteral("cmSimpan"))->text(), kUpdateCaption);
-}
-
 int RecordEditor::columnCount() const
 {
     int count = 0;
@@ -621,7 +616,7 @@ QStringList RecordEditor::recordToWrite() const
     // A secret that could not be read and was not retyped is written back as it is stored.
     for (int column = 0; column < int(values.size()); ++column)
         if (unreadable_.size() > std::size_t(column) && unreadable_[std::size_t(column)] &&
-            isCaption(values[column], kUnreadable))
+            isMarker(values[column], kUnreadable))
             values[column] = target_.field(column);
     return values;
 }
@@ -653,8 +648,17 @@ void RecordEditor::AturKontrol()
 
 void RecordEditor::PENGATURAN_BAHASA()
 {
+    updateCaptions();
+}
+
+void RecordEditor::updateCaptions()
+{
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
+    findChild<QPushButton*>(QStringLiteral("cmSimpan"))
+        ->setText((mode_ == Mode::Update ? kUpdateCaption : kInsertCaption).in(language));
+    findChild<QPushButton*>(QStringLiteral("cmBatal"))
+        ->setText((stored_ ? kCloseCaption : kCancelCaption).in(language));
     if (!def_.policy.helpAccessKey) {
         QPushButton* help = findChild<QPushButton*>(QStringLiteral("cmBantuan"));
         help->setText(help->text().remove(QLatin1Char('&')));
@@ -1152,7 +1156,8 @@ void RecordEditor::afterSave()
         KosongkanTextBox();
     const bool closing = settings.isOn(core::Setting::CekTutupForm);
     if (!closing) {
-        findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(kCloseCaption.in(language));
+        stored_ = true;
+        updateCaptions();
         // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
         if (!core::succeeds([this] { IsiCMBDataLalu(); }))
             listsStale_ = true;
@@ -1189,7 +1194,8 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
             values[column] = kUnreadable.in(core::UiLanguage());
         }
     toControls(values);
-    findChild<QPushButton*>(QStringLiteral("cmSimpan"))->setText(kUpdateCaption.in(core::UiLanguage()));
+    mode_ = Mode::Update;
+    updateCaptions();
     afterUpdate_ = std::move(afterUpdate);
 }
 

@@ -169,7 +169,7 @@ struct EditorDefinition {
 // each column offered in a drop-down, copy, clear, Go and Set on the rows, Verify, Reset, Help,
 // and Save in insert mode (a new row) or update mode (the manage window's record replaced).
 //
-// The caption of the save button is the mode: "&Simpan"/"&Save" insert, "&Perbarui"/"&Update"
+// The caption of the save button tells the mode: "&Simpan"/"&Save" insert, "&Perbarui"/"&Update"
 // update. The boxes hold record secrets in clear; the data layer encrypts them as they are
 // written and decrypts them as they are read.
 class RecordEditor : public QDialog, public core::RecordEditorUpdate {
@@ -177,6 +177,9 @@ class RecordEditor : public QDialog, public core::RecordEditorUpdate {
 public:
     static constexpr quint32 HintColour = 0xC0C0C0;
     static constexpr quint32 InputColour = 0x000000;
+
+    // Insert writes a new row; Update replaces the record given to editRecord().
+    enum class Mode { Insert, Update };
 
     // Runs the load; throws when it fails (the editor's table cannot be read), so that no
     // half-made editor is shown.
@@ -199,7 +202,8 @@ public:
     QAbstractButton* toolButton(int row) const;
     // The row's text colour shows whether it holds its hint.
     bool showsHintColour(int row) const;
-    bool isUpdateMode() const;
+    Mode mode() const { return mode_; }
+    bool isUpdateMode() const { return mode_ == Mode::Update; }
     // The record the save would write, column by column.
     QStringList record() const { return fromControls(); }
     int columnCount() const;
@@ -208,6 +212,9 @@ public:
     void AturKontrol();
     void PENGATURAN_BAHASA();
     void PENGATURAN_WARNA();
+    // Every caption in the interface language, the save and cancel buttons' by the editor's
+    // mode and whether it has stored a record.
+    virtual void updateCaptions();
     // A new data control on the user's database with the editor's full query.
     void SambungkanKontrolKeADODC_UTAMA();
     void IsiCMBDataLalu();
@@ -322,6 +329,9 @@ private:
     QStringList recordToWrite() const;
 
     const EditorDefinition& def_;
+    Mode mode_ = Mode::Insert;
+    // A save has stored a record while the editor stayed open: its cancel button is a close.
+    bool stored_ = false;
     std::vector<RowControls> rows_;
     QGroupBox* frame2_ = nullptr;
     QPushButton* banner_ = nullptr;

@@ -219,9 +219,15 @@ Form_IDENTITAS_PRIBADI::Form_IDENTITAS_PRIBADI(QWidget* owner) : RecordEditor(id
     setValue(kDateRow, QStringLiteral("01"), 2);
     setValue(kDateRow, QString::number(platform::Clock::now().date().year()), 3);
     setValue(kDateRow, QStringLiteral("1"), 1);
+    updateCaptions(); // the base's ran before this editor's own part existed
+    KosongkanTextBox();
+}
+
+void Form_IDENTITAS_PRIBADI::updateCaptions()
+{
+    RecordEditor::updateCaptions();
     // Row 2's clear button is a reset in both languages.
     clearButton(kDateRow)->setText(QStringLiteral("&Reset"));
-    KosongkanTextBox();
 }
 
 void Form_IDENTITAS_PRIBADI::fillPickList(int row, core::LookupTable::Id table)

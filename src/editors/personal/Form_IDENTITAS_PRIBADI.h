@@ -35,6 +35,8 @@ public:
     void cmTambahDataGolonganDarah_Click();
     void cmTambahDataStatusHubungan_Click();
 
+    void updateCaptions() override;
+
     // The rows of the lists (tests and the add dialogs find them by these).
     static constexpr int kDateRow = 2;
     static constexpr int kGenderRow = 3;
