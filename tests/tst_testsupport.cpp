@@ -1,7 +1,6 @@
 // The test support itself: what every window test relies on.
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/Session.h"
@@ -43,32 +42,35 @@ public:
     Outcome showMainWindow(const QString&) override { return Outcome::Shown; }
 };
 
+// Kept like a dialog, but no window: a window would be reported as left open before the reset.
+class KeptThing : public QObject {
+public:
+    void hide() {}
+};
+
 void fillSharedState(const QString& folder, bool withSettings)
 {
     static IdleHost host;
-    core::MainWindowHost::installed() = &host;
+    core::windowHooks().mainWindowHost = &host;
     core::Session::current().logIn("budi", "hash", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
     core::ActivityHistory::instance().bind(core::UserConnection(), "budi");
     if (withSettings)
         core::MainSettings::instance();
-    core::FormPengaturan::passwordGate() = [](QWidget*) {};
     // Every window hook, so that a reset which missed one leaves the hooks in use.
     core::WindowHooks& hooks = core::windowHooks();
     for (auto& make : hooks.editors)
         make = [](QWidget*) { return nullptr; };
     hooks.manageWindow = [](core::MainWindowPort&) {};
-    hooks.sortDialog = hooks.filterDialog = [](manage::FormManage&) {};
-    hooks.searchDialog = [](manage::FormManage&, const QString&) {};
+    hooks.sortDialog = hooks.filterDialog = [](core::GridPort&) {};
+    hooks.searchDialog = [](core::GridPort&, const QString&) {};
     hooks.columnView = [](core::MainWindowPort&) {};
     hooks.loginWindow = [] {};
     hooks.logOutBox = [] { return nullptr; };
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
-    core::NewUserFolder = "/tmp/pggn/budi";
-    core::BuildFolder = "/tmp/pggn/budi";
-    core::BuildFileName = "data.vtd";
+    core::keptDialog<KeptThing>() = new KeptThing;
 }
 
 MessageBox::Answer showBox(Icon icon, const QString& title, const QString& text)

@@ -6,6 +6,7 @@
 #include "core/TextFile.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
+#include "login/Account.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/AccentFrame.h"

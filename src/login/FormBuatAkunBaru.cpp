@@ -692,22 +692,29 @@ void FormBuatAkunBaru::menuSDKF_Click()
     });
 }
 
+core::AccountReader FormBuatAkunBaru::reader() const
+{
+    // This window stays open and blocked under the modal window, so reading it at each use gives
+    // the entries as they stand.
+    return [this] { return core::AccountView{entry(), captions()}; };
+}
+
 void FormBuatAkunBaru::menuEDT_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().summaryWindow)
-        core::windowHooks().summaryWindow(*this);
+        core::windowHooks().summaryWindow(this, reader());
 }
 
 void FormBuatAkunBaru::menuEDE_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().exportWindow)
-        core::windowHooks().exportWindow(*this, QStringLiteral("Export Data >> Excel 2003"));
+        core::windowHooks().exportWindow(this, QStringLiteral("Export Data >> Excel 2003"), reader());
 }
 
 void FormBuatAkunBaru::menuEDW_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().exportWindow)
-        core::windowHooks().exportWindow(*this, QStringLiteral("Export Data >> Word 2003"));
+        core::windowHooks().exportWindow(this, QStringLiteral("Export Data >> Word 2003"), reader());
 }
 
 void FormBuatAkunBaru::menuPB_Click()

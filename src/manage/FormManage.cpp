@@ -598,6 +598,43 @@ void FormManage::setRecordCommandsEnabled(bool enabled)
         button(name)->setEnabled(enabled);
 }
 
+QString FormManage::rowSource() const
+{
+    return AdodcMain_.sql();
+}
+
+void FormManage::showQuery(const QString& sql)
+{
+    core::requery(*model_, core::UserConnection(), sql);
+    DataGrid1_->scrollToTop();
+}
+
+bool FormManage::findAndMakeCurrent(int column, const QString& criterion)
+{
+    const bool found = core::searchGrid(*model_, column, criterion);
+    if (found)
+        DataGrid1_->scrollTo(model_->index(model_->currentRow(), 0));
+    return found;
+}
+
+void FormManage::showView(const std::optional<QString>& query)
+{
+    // Read-only while the view stands: its rows are no longer the table's records.
+    model_->setLocked(true);
+    try {
+        AdodcMain_.setConnection(core::UserConnection());
+        if (query)
+            AdodcMain_.open(*query);
+        else
+            AdodcMain_.refresh(); // the view it had, read again
+    } catch (...) {
+        model_->setColumns({}); // the grid shows nothing it no longer has
+        throw;
+    }
+    model_->setColumns({});
+    model_->setCurrentRow(0);
+}
+
 void FormManage::menuRefresh_Click()
 {
     core::guarded(this, [this] { AturDatabase(); });

@@ -738,9 +738,9 @@ private slots:
             ++opened;
             return nullptr;
         });
-        core::windowHooks().sortDialog = [&](FormManage&) { ++opened; };
-        core::windowHooks().filterDialog = [&](FormManage&) { ++opened; };
-        core::windowHooks().searchDialog = [&](FormManage&, const QString& caption) { searchCaption = caption; };
+        core::windowHooks().sortDialog = [&](core::GridPort&) { ++opened; };
+        core::windowHooks().filterDialog = [&](core::GridPort&) { ++opened; };
+        core::windowHooks().searchDialog = [&](core::GridPort&, const QString& caption) { searchCaption = caption; };
         FormManage w(main);
         env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, edit);
         env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok, remove);
