@@ -30,8 +30,6 @@ using ui::named;
 using ui::twipsToPixels;
 
 constexpr quint32 kWindowColour = 0xE0E0E0;
-constexpr quint32 kButtonColour = 0xBA9EA0;
-constexpr int kButtonStyle = 3;
 constexpr quint32 kHintColour = 0xC0C0C0;
 constexpr quint32 kFrameCaptionColour = 0xFF0000;
 
@@ -128,7 +126,7 @@ FormExportDataToExcel::FormExportDataToExcel(AccountReader read, const QString& 
         check->setFont(arial(9));
 
     const auto button = [](const char* name, const char* text) {
-        auto* b = ui::designedButton(name, kButtonStyle, kButtonColour, QString::fromUtf8(text));
+        auto* b = ui::designedButton(name, QString::fromUtf8(text));
         b->setFixedSize(twipsToPixels(1215), twipsToPixels(345));
         return b;
     };

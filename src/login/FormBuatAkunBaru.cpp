@@ -41,9 +41,7 @@ using ui::named;
 
 constexpr int kPlainBoxLimit = 254;
 constexpr quint32 kBottomRowDesignColour = 0xA19D9D;
-constexpr quint32 kFrameButtonDesignColour = 0xBA9EA0;
 constexpr int kBottomRowDesignStyle = 2;
-constexpr int kFrameButtonDesignStyle = 3;
 
 // Every caption that changes with the language. The window's own row gives its title;
 // "V", "&Custom", the hidden menu, "Export Data" and the ":" and "," labels read the same in
@@ -322,8 +320,8 @@ void FormBuatAkunBaru::build()
         }
     }
     for (ui::ThemedButton* b : {addReligion, custom}) {
-        b->setButtonStyle(kFrameButtonDesignStyle);
-        b->setBackColour(ui::fromBgr(kFrameButtonDesignColour));
+        b->setButtonStyle(ui::kDesignedButtonStyle);
+        b->setBackColour(ui::fromBgr(ui::kDesignedButtonColour));
     }
     menuTersembunyi_ = named(new QMenu(QStringLiteral("Menu Tersembunyi"), this), "menuTersembunyi");
     auto item = [](QMenu* menu, const char* name) {

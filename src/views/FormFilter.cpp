@@ -49,7 +49,7 @@ constexpr ui::WindowAppearance kLook{
 
 ui::ThemedButton* commandButton(const char* name, const char* caption)
 {
-    auto* b = ui::designedButton(name, 3, 0xBA9EA0, QString::fromUtf8(caption));
+    auto* b = ui::designedButton(name, QString::fromUtf8(caption));
     b->setAutoDefault(false);
     b->setMinimumSize(twipsToPixels(975), twipsToPixels(375));
     return b;

@@ -42,7 +42,7 @@ constexpr ui::WindowAppearance kLook{
 
 ui::ThemedButton* commandButton(const char* name)
 {
-    auto* b = ui::designedButton(name, 3, 0xBA9EA0);
+    auto* b = ui::designedButton(name);
     b->setAutoDefault(false);
     b->setFixedSize(twipsToPixels(1095), twipsToPixels(345));
     return b;

@@ -74,4 +74,14 @@ private:
     std::unique_ptr<main_window::ProgramHost> host_;
 };
 
+// What the window tests repeat: `held` let go (its main window with it), then a new one logs the
+// default account in and shows the main window in `language`. Null when none is shown.
+inline main_window::FORM_UTAMA* openMainWindow(std::unique_ptr<LoggedInMainWindow>& held, TestEnvironment& env,
+                                               int language)
+{
+    held.reset();
+    held = std::make_unique<LoggedInMainWindow>(env);
+    return held->open(language);
+}
+
 } // namespace testsupport
