@@ -12,6 +12,7 @@
 #include "db/Recordset.h"
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
+#include "platform/TestHooks.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
@@ -332,6 +333,24 @@ private slots:
         QWidget* twice = testsupport::topLevel<QWidget>("FormA");
         QCOMPARE(twice, nullptr);
         QCOMPARE(TestEnvironment::reportedFailures(), QStringList{"2 top-level windows match QWidget \"FormA\""});
+    }
+
+    // A stand-in left in place after its environment would script the next test's machine.
+    void theEnvironmentEmptiesEveryTestHook()
+    {
+        const platform::TestHooks& hooks = platform::testHooks();
+        QVERIFY(hooks.messageBox && hooks.launcher && hooks.processes.snapshot && hooks.fileDialogs.save &&
+                hooks.printing && hooks.clock && hooks.computerName);
+        QVERIFY(!hooks.configFolder.isEmpty());
+        env.reset();
+        QVERIFY(!hooks.messageBox);
+        QVERIFY(!hooks.launcher);
+        QVERIFY(!hooks.processes.snapshot);
+        QVERIFY(!hooks.fileDialogs.save);
+        QVERIFY(!hooks.printing);
+        QVERIFY(!hooks.clock);
+        QVERIFY(!hooks.computerName);
+        QVERIFY(hooks.configFolder.isEmpty());
     }
 
     void sharedStateStartsAndEndsEmpty()
