@@ -69,6 +69,8 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.columnView = [](core::MainWindowPort&) {};
     hooks.loginWindow = [] {};
     hooks.logOutBox = [] { return nullptr; };
+    hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
+    hooks.exportWindow = [](QWidget*, const QString&, const core::AccountReader&) {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;
@@ -358,6 +360,7 @@ private slots:
         QTemporaryDir files;
         QVERIFY(files.isValid());
         fillSharedState(files.path(), true);
+        QCOMPARE(core::unsetWindowHooks(), QStringList());            // so each hook's reset is tried as well
         QCOMPARE(core::sharedStateInUse(), core::sharedStateNames()); // each piece's reset is tried
         env.reset();
         QCOMPARE(core::sharedStateInUse(), QStringList());

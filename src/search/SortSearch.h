@@ -7,12 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-namespace db {
-class Database;
-class Recordset;
-class RecordsetModel;
-} // namespace db
-
 namespace search {
 
 // The sort dialog's modes, by their position in its mode list.
