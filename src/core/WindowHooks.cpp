@@ -46,14 +46,6 @@ std::vector<std::pair<QString, bool>> hookStates()
 }
 } // namespace
 
-QStringList windowHookNames()
-{
-    QStringList names;
-    for (const auto& state : hookStates())
-        names << state.first;
-    return names;
-}
-
 QStringList unsetWindowHooks()
 {
     QStringList unset;

@@ -60,10 +60,8 @@ struct WindowHooks {
 // The hooks the program installed; all empty at start and after resetSharedState().
 WindowHooks& windowHooks();
 
-// The name of every hook, from the one table the checks below read ("editor JejaringSosial",
-// "manageWindow"...).
-QStringList windowHookNames();
-// The names of the hooks left empty; empty when every hook is set.
+// The names of the hooks left empty ("editor JejaringSosial", "manageWindow"...), read from one
+// table of the hooks; empty when every hook is set.
 QStringList unsetWindowHooks();
 bool anyWindowHookSet();
 
