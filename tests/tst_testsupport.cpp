@@ -1,7 +1,6 @@
 // The test support itself: what every window test relies on.
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/Session.h"
@@ -13,6 +12,7 @@
 #include "db/Recordset.h"
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
+#include "platform/TestHooks.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
@@ -43,32 +43,37 @@ public:
     Outcome showMainWindow(const QString&) override { return Outcome::Shown; }
 };
 
+// Kept like a dialog, but no window: a window would be reported as left open before the reset.
+class KeptThing : public QObject {
+public:
+    void hide() {}
+};
+
 void fillSharedState(const QString& folder, bool withSettings)
 {
     static IdleHost host;
-    core::MainWindowHost::installed() = &host;
+    core::windowHooks().mainWindowHost = &host;
     core::Session::current().logIn("budi", "hash", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
     core::ActivityHistory::instance().bind(core::UserConnection(), "budi");
     if (withSettings)
         core::MainSettings::instance();
-    core::FormPengaturan::passwordGate() = [](QWidget*) {};
     // Every window hook, so that a reset which missed one leaves the hooks in use.
     core::WindowHooks& hooks = core::windowHooks();
     for (auto& make : hooks.editors)
         make = [](QWidget*) { return nullptr; };
     hooks.manageWindow = [](core::MainWindowPort&) {};
-    hooks.sortDialog = hooks.filterDialog = [](manage::FormManage&) {};
-    hooks.searchDialog = [](manage::FormManage&, const QString&) {};
+    hooks.sortDialog = hooks.filterDialog = [](core::GridPort&) {};
+    hooks.searchDialog = [](core::GridPort&, const QString&) {};
     hooks.columnView = [](core::MainWindowPort&) {};
     hooks.loginWindow = [] {};
     hooks.logOutBox = [] { return nullptr; };
+    hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
+    hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
-    core::NewUserFolder = "/tmp/pggn/budi";
-    core::BuildFolder = "/tmp/pggn/budi";
-    core::BuildFileName = "data.vtd";
+    core::keptDialog<KeptThing>() = new KeptThing;
 }
 
 MessageBox::Answer showBox(Icon icon, const QString& title, const QString& text)
@@ -332,11 +337,30 @@ private slots:
         QCOMPARE(TestEnvironment::reportedFailures(), QStringList{"2 top-level windows match QWidget \"FormA\""});
     }
 
+    // A stand-in left in place after its environment would script the next test's machine.
+    void theEnvironmentEmptiesEveryTestHook()
+    {
+        const platform::TestHooks& hooks = platform::testHooks();
+        QVERIFY(hooks.messageBox && hooks.launcher && hooks.processes.snapshot && hooks.fileDialogs.save &&
+                hooks.printing && hooks.clock && hooks.computerName);
+        QVERIFY(!hooks.configFolder.isEmpty());
+        env.reset();
+        QVERIFY(!hooks.messageBox);
+        QVERIFY(!hooks.launcher);
+        QVERIFY(!hooks.processes.snapshot);
+        QVERIFY(!hooks.fileDialogs.save);
+        QVERIFY(!hooks.printing);
+        QVERIFY(!hooks.clock);
+        QVERIFY(!hooks.computerName);
+        QVERIFY(hooks.configFolder.isEmpty());
+    }
+
     void sharedStateStartsAndEndsEmpty()
     {
         QTemporaryDir files;
         QVERIFY(files.isValid());
         fillSharedState(files.path(), true);
+        QCOMPARE(core::unsetWindowHooks(), QStringList());            // so each hook's reset is tried as well
         QCOMPARE(core::sharedStateInUse(), core::sharedStateNames()); // each piece's reset is tried
         env.reset();
         QCOMPARE(core::sharedStateInUse(), QStringList());

@@ -5,7 +5,7 @@
 #include "crypto/Secrets.h"
 #include "db/Error.h"
 #include "login/FormLogin.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SafeFiles.h"
 #include "platform/SingleInstance.h"
 #include "windows/InstallWindows.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     // The login window is the first window, with every window hook in place before it loads.
     const std::unique_ptr<login::FormLogin> window = windows::openLoginWindow();
     const int code = app.exec();
-    core::MainWindowHost::installed() = nullptr;
+    core::windowHooks().mainWindowHost = nullptr;
     core::windowHooks() = {};
     return code;
 }

@@ -3,7 +3,6 @@
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
 #include "core/FormInternalDatabases.h"
-#include "core/FormPengaturan.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
@@ -90,11 +89,6 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     PENGATURAN_BAHASA();
     ui::fixWindowSize(this, kLook);
     centreOnScreen(this);
-}
-
-void FormMasukkanPassword::install()
-{
-    FormPengaturan::passwordGate() = &FormMasukkanPassword::showGate;
 }
 
 void FormMasukkanPassword::showGate(QWidget* owner)

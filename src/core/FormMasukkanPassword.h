@@ -19,8 +19,6 @@ class FormMasukkanPassword : public QDialog {
 public:
     explicit FormMasukkanPassword(QWidget* owner = nullptr);
 
-    // Makes the settings window's "Set Internal Databases" open the gate. Called once at start.
-    static void install();
     // Shows the gate modally over `owner`; after a verified password the gate is gone and the
     // pick-list editor is shown modally over `owner`.
     static void showGate(QWidget* owner);

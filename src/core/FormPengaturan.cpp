@@ -1,5 +1,6 @@
 #include "core/FormPengaturan.h"
 
+#include "core/FormMasukkanPassword.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/ModuleProcedures.h"
@@ -113,12 +114,6 @@ constexpr ui::WindowAppearance kLook{
 };
 
 } // namespace
-
-std::function<void(QWidget*)>& FormPengaturan::passwordGate()
-{
-    static std::function<void(QWidget*)> gate;
-    return gate;
-}
 
 FormPengaturan::FormPengaturan(QWidget* parent, SettingsTarget* mainWindow) : QDialog(parent), main_(mainWindow)
 {
@@ -342,8 +337,7 @@ void FormPengaturan::cmBantuan_Click()
 
 void FormPengaturan::cmSID_Click()
 {
-    if (passwordGate())
-        passwordGate()(this);
+    FormMasukkanPassword::showGate(this);
 }
 
 } // namespace core

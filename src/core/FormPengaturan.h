@@ -3,7 +3,6 @@
 #include "core/MainSettings.h"
 
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,9 +23,6 @@ class FormPengaturan : public QDialog {
     Q_OBJECT
 public:
     explicit FormPengaturan(QWidget* parent = nullptr, SettingsTarget* mainWindow = nullptr);
-
-    // The password gate that "Set Internal Databases" opens; none until it is installed.
-    static std::function<void(QWidget* owner)>& passwordGate();
 
     void AturKontrol();
     void PengaturanFormIni();

@@ -7,6 +7,7 @@
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/Session.h"
+#include "core/SharedState.h"
 #include "core/WindowLooks.h"
 #include "db/RecordsetModel.h"
 #include "platform/MessageBox.h"
@@ -51,12 +52,6 @@ const QString kListSource = QStringLiteral(
     "Select ifnull(Tanggal, '') || ' - ' || ifnull(Bulan, '') || ' - ' || ifnull(Tahun, '') As Tanggal_Riwayat, "
     "ifnull(Jam, '') || ':' || ifnull(Menit, '') || ':' || ifnull(Detik, '') As Waktu_Riwayat, "
     "Aktivitas, Nama_Komputer From tbRiwayat");
-
-QPointer<FormRiwayatAktivitas>& openWindow()
-{
-    static QPointer<FormRiwayatAktivitas> window;
-    return window;
-}
 
 ui::ThemedButton* makeButton(const char* name, QWidget* parent)
 {
@@ -128,7 +123,7 @@ void FormRiwayatAktivitas::build()
 
 FormRiwayatAktivitas* FormRiwayatAktivitas::showHistory()
 {
-    QPointer<FormRiwayatAktivitas>& window = openWindow();
+    QPointer<FormRiwayatAktivitas>& window = keptDialog<FormRiwayatAktivitas>();
     if (!window) {
         window = new FormRiwayatAktivitas;
         window->setAttribute(Qt::WA_DeleteOnClose);

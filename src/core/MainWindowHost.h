@@ -7,7 +7,8 @@ namespace core {
 class MainWindowPort;
 
 // What the login window needs of the main window, which lives in a higher layer: the program
-// installs one host at start (the main window's subsystem implements it).
+// installs one host at start as a row of the window hooks (the main window's subsystem
+// implements it).
 class MainWindowHost {
 public:
     virtual ~MainWindowHost() = default;
@@ -27,13 +28,6 @@ public:
     // The session ended without the log-out (it is over already: see LogOutAtOnce): the main
     // window lets go of its data and closes.
     virtual void endSession() {}
-
-    // The host the program installed; null in tests that install none.
-    static MainWindowHost*& installed()
-    {
-        static MainWindowHost* host = nullptr;
-        return host;
-    }
 };
 
 } // namespace core

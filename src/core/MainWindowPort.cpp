@@ -1,6 +1,7 @@
 #include "core/MainWindowPort.h"
 
 #include "core/MainWindowHost.h"
+#include "core/WindowHooks.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ MainWindowPort* mainWindowOf(const QWidget* window)
     for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* main = dynamic_cast<MainWindowPort*>(w))
             return main;
-    const MainWindowHost* host = MainWindowHost::installed();
+    const MainWindowHost* host = windowHooks().mainWindowHost;
     return host ? host->shownMainWindow() : nullptr;
 }
 

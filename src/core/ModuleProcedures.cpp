@@ -77,7 +77,7 @@ void ShowErrorBox(const db::Error& error, QWidget* parent)
 {
     if (error.kind() == db::Error::Kind::Foreign) {
         // The name as the login took it, which the main window shows.
-        const MainWindowHost* host = MainWindowHost::installed();
+        const MainWindowHost* host = windowHooks().mainWindowHost;
         MainWindowPort* main = host ? host->shownMainWindow() : nullptr;
         ShowUserDatabaseBox(parent, main ? main->typedUserName() : Session::current().userName(), error.description());
         if (Session::current().isLoggedIn())
@@ -111,7 +111,7 @@ void LogOutAtOnce()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
             dialog->reject();
-    if (MainWindowHost* host = MainWindowHost::installed())
+    if (MainWindowHost* host = windowHooks().mainWindowHost)
         host->endSession();
     if (const auto& show = windowHooks().loginWindow)
         show();
@@ -180,11 +180,6 @@ QString LocalComputerName()
     if (nul >= 0)
         name.truncate(nul);
     return name;
-}
-
-void CreateUserDatabase()
-{
-    db::createUserDatabase(BuildFolder, BuildFileName);
 }
 
 void OpenHelpCentre(QWidget* parent)

@@ -60,10 +60,6 @@ void CreateFolderPath(const QString& path);
 bool FolderExists(const QString& path);
 QString LocalComputerName();
 
-// Creates the user database at BuildFolder/BuildFileName (see SharedState.h). Throws
-// db::Error when the file exists (leaving it untouched) or cannot be made.
-void CreateUserDatabase();
-
 // The help command: opens <program folder>/bantuan/html/<page of the UI language>, or tells
 // that the page is missing (in the UI language). `pageLanguage` 0 or 1 picks the page's
 // language when it must follow another window than the settings.

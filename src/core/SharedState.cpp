@@ -2,15 +2,33 @@
 
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
-#include "core/MainWindowHost.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace core {
 namespace {
+struct KeptDialog {
+    bool (*held)();
+    void (*discard)();
+};
+
+std::vector<KeptDialog>& keptDialogs()
+{
+    static std::vector<KeptDialog> dialogs;
+    return dialogs;
+}
+
+bool anyKeptDialog()
+{
+    const auto& dialogs = keptDialogs();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](const KeptDialog& d) { return d.held(); });
+}
+
 struct Piece {
     const char* name;
     bool (*inUse)();
@@ -31,17 +49,25 @@ const Piece pieces[] = {
      },
      [] { Session::current().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
-    {"MainWindowHost", [] { return MainWindowHost::installed() != nullptr; },
-     [] { MainWindowHost::installed() = nullptr; }},
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
-    {"passwordGate", [] { return bool(FormPengaturan::passwordGate()); }, [] { FormPengaturan::passwordGate() = {}; }},
+    {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},
-    {"NewUserFolder", [] { return !NewUserFolder.isEmpty(); }, [] { NewUserFolder.clear(); }},
-    {"BuildFolder", [] { return !BuildFolder.isEmpty(); }, [] { BuildFolder.clear(); }},
-    {"BuildFileName", [] { return !BuildFileName.isEmpty(); }, [] { BuildFileName.clear(); }},
 };
 } // namespace
+
+namespace detail {
+void registerKeptDialog(bool (*held)(), void (*discard)())
+{
+    keptDialogs().push_back({held, discard});
+}
+} // namespace detail
+
+void discardKeptDialogs()
+{
+    for (const KeptDialog& d : keptDialogs())
+        d.discard();
+}
 
 QStringList sharedStateNames()
 {

@@ -1,32 +1,55 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace core {
 
 // The path or address last handed to the file-exists test and the shell by a help, tool or
 // web command.
 inline QString LaunchPath;
-// The folder of the account being created.
-inline QString NewUserFolder;
-// Folder (no trailing separator) and file name of the database CreateUserDatabase makes.
-inline QString BuildFolder;
-inline QString BuildFileName;
+
+namespace detail {
+// Adds a kept dialog's slot to the list: `held` tells whether it holds a dialog now, `discard`
+// lets it go.
+void registerKeptDialog(bool (*held)(), void (*discard)());
+} // namespace detail
+
+// The slot of the one dialog of type T that is kept between showings (hidden with its choices,
+// or open beside its owner). Held in the list below, so that a log-out and the reset let it go.
+template <class T> QPointer<T>& keptDialog()
+{
+    static QPointer<T> dialog;
+    [[maybe_unused]] static const bool registered =
+        (detail::registerKeptDialog([] { return !dialog.isNull(); },
+                                    [] {
+                                        if (T* kept = std::exchange(dialog, nullptr)) {
+                                            kept->hide();
+                                            kept->deleteLater();
+                                        }
+                                    }),
+         true);
+    return dialog;
+}
+
+// Lets every kept dialog go: hidden at once, deleted when control returns to the event loop
+// (one of them may be running the handler that asked for it).
+void discardKeptDialogs();
 
 // Every piece of program state that outlives a window, in one list: the session (user and
-// record key), the three shared connections, the live settings, the main window's host, the
-// window hooks, the password gate, and the shared variables (ConfirmAnswer, LaunchPath,
-// NewUserFolder, BuildFolder, BuildFileName). State added at module level joins this list, so
-// one reset reaches all of it.
+// record key), the three shared connections, the live settings, the window hooks (the main
+// window's host among them), the kept dialogs, and the shared variables (ConfirmAnswer,
+// LaunchPath). State added at module level joins this list, so one reset reaches all of it.
 
 // The names of all pieces, in the order they are reset.
 QStringList sharedStateNames();
 // The names of the pieces that hold something now; empty when everything is as at start.
 QStringList sharedStateInUse();
 // Returns every piece to its state at start: closes the shared connections, logs out (which
-// wipes the record key), forgets the live settings, uninstalls the main window's host, empties the
-// window hooks, removes the password gate and empties the shared variables.
+// wipes the record key), forgets the live settings, empties the window hooks (the main window's
+// host among them), lets the kept dialogs go and empties the shared variables.
 void resetSharedState();
 
 } // namespace core

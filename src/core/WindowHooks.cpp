@@ -13,6 +13,25 @@ WindowHooks& windowHooks()
 }
 
 namespace {
+template <auto member> bool isSet(const WindowHooks& hooks)
+{
+    return bool(hooks.*member);
+}
+
+// Every hook but the editors (one per category, below) by its name: a hook added to WindowHooks
+// gets its row here, and every check reads this table.
+struct HookRow {
+    const char* name;
+    bool (*isSet)(const WindowHooks&);
+};
+constexpr HookRow kHookRows[] = {
+    {"manageWindow", &isSet<&WindowHooks::manageWindow>}, {"sortDialog", &isSet<&WindowHooks::sortDialog>},
+    {"filterDialog", &isSet<&WindowHooks::filterDialog>}, {"searchDialog", &isSet<&WindowHooks::searchDialog>},
+    {"columnView", &isSet<&WindowHooks::columnView>},     {"loginWindow", &isSet<&WindowHooks::loginWindow>},
+    {"logOutBox", &isSet<&WindowHooks::logOutBox>},       {"summaryWindow", &isSet<&WindowHooks::summaryWindow>},
+    {"exportWindow", &isSet<&WindowHooks::exportWindow>}, {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
+};
+
 // Every hook by its name, and whether it is set.
 std::vector<std::pair<QString, bool>> hookStates()
 {
@@ -21,15 +40,8 @@ std::vector<std::pair<QString, bool>> hookStates()
     for (const CategoryInfo& c : categoryTable())
         states.emplace_back(QStringLiteral("editor ") + QLatin1String(c.button).mid(2),
                             bool(h.editors[std::size_t(c.category)]));
-    states.emplace_back(QStringLiteral("manageWindow"), bool(h.manageWindow));
-    states.emplace_back(QStringLiteral("sortDialog"), bool(h.sortDialog));
-    states.emplace_back(QStringLiteral("filterDialog"), bool(h.filterDialog));
-    states.emplace_back(QStringLiteral("searchDialog"), bool(h.searchDialog));
-    states.emplace_back(QStringLiteral("columnView"), bool(h.columnView));
-    states.emplace_back(QStringLiteral("loginWindow"), bool(h.loginWindow));
-    states.emplace_back(QStringLiteral("logOutBox"), bool(h.logOutBox));
-    states.emplace_back(QStringLiteral("summaryWindow"), bool(h.summaryWindow));
-    states.emplace_back(QStringLiteral("exportWindow"), bool(h.exportWindow));
+    for (const HookRow& row : kHookRows)
+        states.emplace_back(QString::fromLatin1(row.name), row.isSet(h));
     return states;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AccountEntry.h"
 #include "core/DataCategory.h"
 #include "core/ExportKind.h"
 
@@ -11,15 +12,10 @@
 
 class QDialog;
 
-namespace login {
-class FormBuatAkunBaru;
-}
-namespace manage {
-class FormManage;
-}
-
 namespace core {
 
+class GridPort;
+class MainWindowHost;
 class MainWindowPort;
 
 // The box that shows the log-out's progress; it deletes itself when closed.
@@ -37,16 +33,16 @@ struct WindowHooks {
     // Makes the record editor of one category, in insert mode, owned by `owner`. Its banner is
     // its child button "Command1".
     using EditorMaker = std::function<QDialog*(QWidget* owner)>;
-    // A dialog of the manage window, modal over it.
-    using ManageDialogShower = std::function<void(manage::FormManage& window)>;
+    // A dialog over the manage window's grid, modal over that window.
+    using GridDialogShower = std::function<void(GridPort& grid)>;
 
     std::array<EditorMaker, 10> editors; // by DataCategory
     // The manage window, modal over the main window (once the Manage command's checks passed).
     std::function<void(MainWindowPort& main)> manageWindow;
-    ManageDialogShower sortDialog;
-    ManageDialogShower filterDialog;
+    GridDialogShower sortDialog;
+    GridDialogShower filterDialog;
     // The search dialog gets the caption the manage window's command made for it.
-    std::function<void(manage::FormManage& window, const QString& caption)> searchDialog;
+    std::function<void(GridPort& grid, const QString& caption)> searchDialog;
     // The column view of the main list, not blocking the main window.
     std::function<void(MainWindowPort& main)> columnView;
     // The login window again, after a log-out.
@@ -54,16 +50,19 @@ struct WindowHooks {
     // Shows the log-out box and returns it.
     std::function<LogOutBox*()> logOutBox;
     // The summary of the account being created, and its export of the kind the account
-    // window's command gives; both modal over the account window, reading its entries.
-    std::function<void(login::FormBuatAkunBaru& account)> summaryWindow;
-    std::function<void(login::FormBuatAkunBaru& account, ExportKind kind)> exportWindow;
+    // window's command gives; both modal over the account window (`owner`), reading its entries
+    // through `read`.
+    std::function<void(QWidget* owner, AccountReader read)> summaryWindow;
+    std::function<void(QWidget* owner, ExportKind kind, AccountReader read)> exportWindow;
+    // What the login window uses of the main window; the main window's library installs it.
+    MainWindowHost* mainWindowHost = nullptr;
 };
 
 // The hooks the program installed; all empty at start and after resetSharedState().
 WindowHooks& windowHooks();
 
-// The names of the hooks left empty ("editor JejaringSosial", "manageWindow"...); empty when
-// every hook is set.
+// The names of the hooks left empty ("editor JejaringSosial", "manageWindow"...), read from one
+// table of the hooks; empty when every hook is set.
 QStringList unsetWindowHooks();
 bool anyWindowHookSet();
 

@@ -28,8 +28,8 @@ QString crlf(QString text)
 
 QList<Element> elementsOf(const AccountView& account)
 {
-    const login::AccountEntry& e = account.entry;
-    const login::EntryCaptions& c = account.captions;
+    const core::AccountEntry& e = account.entry;
+    const core::EntryCaptions& c = account.captions;
     QList<Element> elements;
     int line = 0;
     const auto start = [&](const QString& label) {

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "login/Account.h"
+#include "core/AccountEntry.h"
 
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace account_export {
 
-// The account being created as the two export windows read it: the entries and the captions
-// the account window shows, taken afresh whenever a window needs them.
-struct AccountView {
-    login::AccountEntry entry;
-    login::EntryCaptions captions;
-};
-using AccountReader = std::function<AccountView()>;
+using AccountView = core::AccountView;
+using AccountReader = core::AccountReader;
 
 // The sixteen "label : value" lines of the account being created, joined by CR LF, with no line
 // break after the last one. Line breaks inside the address become CR LF as well.

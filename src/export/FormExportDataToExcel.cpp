@@ -6,6 +6,7 @@
 #include "core/TextFile.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
+#include "login/Account.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/AccentFrame.h"
@@ -30,8 +31,6 @@ using ui::named;
 using ui::twipsToPixels;
 
 constexpr quint32 kWindowColour = 0xE0E0E0;
-constexpr quint32 kButtonColour = 0xBA9EA0;
-constexpr int kButtonStyle = 3;
 constexpr quint32 kHintColour = 0xC0C0C0;
 constexpr quint32 kFrameCaptionColour = 0xFF0000;
 
@@ -134,7 +133,7 @@ FormExportDataToExcel::FormExportDataToExcel(AccountReader read, core::ExportKin
         check->setFont(arial(9));
 
     const auto button = [](const char* name, const char* text) {
-        auto* b = ui::designedButton(name, kButtonStyle, kButtonColour, QString::fromUtf8(text));
+        auto* b = ui::designedButton(name, QString::fromUtf8(text));
         b->setFixedSize(twipsToPixels(1215), twipsToPixels(345));
         return b;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccountEntry.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,29 +11,7 @@ class Database;
 
 namespace login {
 
-// The entries of the account window, as text (a list gives the text of its chosen item).
-struct AccountEntry {
-    QString userName;
-    QString password;
-    QString confirmation;
-    QString realName;
-    QString birthPlace;
-    QString birthDay;
-    QString birthMonth;
-    QString birthYear;
-    QString gender;
-    QString religion;
-    QString hobby;
-    QString address;
-    QString phone;
-    QString email;
-    QString webScheme;
-    QString webAddress;
-    QString activityStatus;
-    QString relationshipStatus;
-    QString secretQuestion;
-    QString secretAnswer;
-};
+using AccountEntry = core::AccountEntry;
 
 // The first failed step of the chain of twenty checks that Save and the export items run.
 struct CheckFailure {
@@ -79,13 +59,7 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry);
 // The same with the hashes of the entry's password and answer made beforehand.
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const AccountHashes& hashes);
 
-// The captions the window shows, which head the lines of the text form.
-struct EntryCaptions {
-    QString frame1, frame2, frame3;
-    QString userName, password, confirmation;
-    QString realName, birth, gender, religion, hobby, address, phone, email, website, activity, relationship;
-    QString question, answer;
-};
+using EntryCaptions = core::EntryCaptions;
 // The 21-line plain-text form of the account being created, every line ended by CR LF.
 QString accountEntryLayout(const AccountEntry& entry, const EntryCaptions& captions);
 

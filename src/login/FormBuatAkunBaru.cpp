@@ -41,9 +41,7 @@ using ui::named;
 
 constexpr int kPlainBoxLimit = 254;
 constexpr quint32 kBottomRowDesignColour = 0xA19D9D;
-constexpr quint32 kFrameButtonDesignColour = 0xBA9EA0;
 constexpr int kBottomRowDesignStyle = 2;
-constexpr int kFrameButtonDesignStyle = 3;
 
 // Every caption that changes with the language. The window's own row gives its title;
 // "V", "&Custom", the hidden menu, "Export Data" and the ":" and "," labels read the same in
@@ -322,8 +320,8 @@ void FormBuatAkunBaru::build()
         }
     }
     for (ui::ThemedButton* b : {addReligion, custom}) {
-        b->setButtonStyle(kFrameButtonDesignStyle);
-        b->setBackColour(ui::fromBgr(kFrameButtonDesignColour));
+        b->setButtonStyle(ui::kDesignedButtonStyle);
+        b->setBackColour(ui::fromBgr(ui::kDesignedButtonColour));
     }
     menuTersembunyi_ = named(new QMenu(QStringLiteral("Menu Tersembunyi"), this), "menuTersembunyi");
     auto item = [](QMenu* menu, const char* name) {
@@ -692,22 +690,29 @@ void FormBuatAkunBaru::menuSDKF_Click()
     });
 }
 
+core::AccountReader FormBuatAkunBaru::reader() const
+{
+    // This window stays open and blocked under the modal window, so reading it at each use gives
+    // the entries as they stand.
+    return [this] { return core::AccountView{entry(), captions()}; };
+}
+
 void FormBuatAkunBaru::menuEDT_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().summaryWindow)
-        core::windowHooks().summaryWindow(*this);
+        core::windowHooks().summaryWindow(this, reader());
 }
 
 void FormBuatAkunBaru::menuEDE_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().exportWindow)
-        core::windowHooks().exportWindow(*this, core::ExportKind::Excel);
+        core::windowHooks().exportWindow(this, core::ExportKind::Excel, reader());
 }
 
 void FormBuatAkunBaru::menuEDW_Click()
 {
     if (passesChecks(entry()) && core::windowHooks().exportWindow)
-        core::windowHooks().exportWindow(*this, core::ExportKind::Word);
+        core::windowHooks().exportWindow(this, core::ExportKind::Word, reader());
 }
 
 void FormBuatAkunBaru::menuPB_Click()

@@ -44,6 +44,8 @@ public:
     // What the window holds, as the account logic takes it.
     AccountEntry entry() const;
     EntryCaptions captions() const;
+    // Both, read afresh at each call: what the summary and the export windows read.
+    core::AccountReader reader() const;
 
     QComboBox* secretQuestionList() const { return cmbPertanyaanRahasia_; }
     QComboBox* religionList() const { return cmbAgama_; }

@@ -9,6 +9,7 @@
 #include "core/OutsidePrograms.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
+#include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/RememberedLogin.h"
@@ -393,7 +394,7 @@ void FormLogin::handOver(LoginCheck& check)
     };
     core::MainWindowHost::Outcome outcome;
     try {
-        core::MainWindowHost* host = core::MainWindowHost::installed();
+        core::MainWindowHost* host = core::windowHooks().mainWindowHost;
         if (!host)
             throw db::Error(QStringLiteral("The main window is not part of this build."));
         outcome = host->showMainWindow(checkedName_);

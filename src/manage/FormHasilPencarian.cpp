@@ -17,8 +17,6 @@ namespace {
 using ui::twipsToPixels;
 
 constexpr quint32 kWindowColour = 0xE0E0E0;
-constexpr quint32 kButtonColour = 0xBA9EA0;
-constexpr int kButtonStyle = 3;
 
 const ui::Caption kCaptions[] = {
     {"cmSimpan", {"&Simpan", "&Save"}},
@@ -62,8 +60,7 @@ FormHasilPencarian::FormHasilPencarian(QWidget* owner) : QDialog(owner)
     const char* const names[] = {"cmSimpan", "cmSalin", "cmTutup"};
     const int rows[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i) {
-        auto* b =
-            ui::designedButton(names[i], kButtonStyle, kButtonColour, QString::fromUtf8(kCaptions[i].text.indonesian));
+        auto* b = ui::designedButton(names[i], QString::fromUtf8(kCaptions[i].text.indonesian));
         b->setFixedSize(twipsToPixels(1215), twipsToPixels(375));
         grid->addWidget(b, rows[i], 1, Qt::AlignTop);
     }

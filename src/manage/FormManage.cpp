@@ -8,10 +8,12 @@
 #include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
 #include "core/RecordEditors.h"
+#include "core/StaleListBox.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
+#include "db/Schema.h"
 #include "manage/ManageGridModel.h"
 #include "manage/ZoomEntry.h"
 #include "platform/MessageBox.h"
@@ -51,13 +53,10 @@ using platform::MessageBox;
 constexpr int kWindowWidth = 10680;
 constexpr int kWindowHeight = 8115;
 constexpr quint32 kWindowColour = 0xE0E0E0;
-constexpr quint32 kCommandColour = 0xBA9EA0;
-constexpr int kCommandStyle = 3;
 constexpr quint32 kZoomButtonColour = 0xA19D9D;
 constexpr int kZoomButtonStyle = 2;
 // The grid's row height at design, in twips: the zoom every load starts from.
 constexpr int kDesignRowHeight = 300;
-constexpr int kMaxText = 254;
 
 const char* const kCommands[] = {"cmEdit", "cmHapus", "cmSorot", "cmFilter", "cmCari", "cmBantuan", "cmTutup"};
 const char* const kRecordCommands[] = {"cmEdit", "cmHapus", "cmSorot", "cmCari"};
@@ -97,11 +96,6 @@ const ui::Phrase kDeleteClosing = {"Perintah ini tidak dapat dibatalkan. Yakin i
                                    "This command can't be undone. Sure you want to delete this data?"};
 const ui::Phrase kDeletedTitle = {"Berhasil Dihapus", "Successfully Removed"};
 const ui::Phrase kDeletedText = {"Data Berhasil Dihapus", "Data Successfully Removed"};
-const ui::Phrase kStaleTitle = {"Info", "Info"};
-const ui::Phrase kStaleText = {"Data berhasil dihapus, tetapi daftar data tidak dapat dimuat ulang.\n"
-                               "Daftar yang tampil mungkin belum menunjukkan data terbaru.",
-                               "Data removed successfully, but the data list could not be reloaded.\n"
-                               "The list shown may not show the latest data yet."};
 const ui::Phrase kDeletedNoteStart = {"Data pada akun '", "Data on '"};
 const ui::Phrase kDeletedNoteMiddle = {"' telah dihapus pada ", "' accounts was removed at "};
 
@@ -157,7 +151,7 @@ public:
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            ui::limitLength(line, std::max(kMaxText, int(index.data(Qt::EditRole).toString().size())));
+            ui::limitLength(line, std::max(db::kMaxTextLength, int(index.data(Qt::EditRole).toString().size())));
         open_ = editor;
         return editor;
     }
@@ -248,7 +242,8 @@ void FormManage::build()
     column->setContentsMargins(twipsToPixels(120), twipsToPixels(240), twipsToPixels(120), twipsToPixels(120));
     column->setSpacing(twipsToPixels(105));
     for (const char* name : kCommands)
-        column->addWidget(themedButton(name, QString::fromUtf8(name + 2), kCommandStyle, kCommandColour, 1095, 855));
+        column->addWidget(themedButton(name, QString::fromUtf8(name + 2), ui::kDesignedButtonStyle,
+                                       ui::kDesignedButtonColour, 1095, 855));
     column->addStretch();
     whole->addWidget(commands);
 
@@ -536,7 +531,7 @@ void FormManage::cmHapus_Click()
                                  kDeletedNoteMiddle.in(language) + core::timeOfDayText(platform::Clock::now().time());
             owner_->showStatusNote(note);
             if (!listsReloaded)
-                MessageBox::exclamation(this, kStaleTitle.in(language), kStaleText.in(language));
+                core::ShowListStaleBox(this, core::StoredWrite::Removed);
         } catch (...) {
             refreshAfterFailure();
             throw;
@@ -596,6 +591,43 @@ void FormManage::setRecordCommandsEnabled(bool enabled)
 {
     for (const char* name : kRecordCommands)
         button(name)->setEnabled(enabled);
+}
+
+QString FormManage::rowSource() const
+{
+    return AdodcMain_.sql();
+}
+
+void FormManage::showQuery(const QString& sql)
+{
+    core::requery(*model_, core::UserConnection(), sql);
+    DataGrid1_->scrollToTop();
+}
+
+bool FormManage::findAndMakeCurrent(int column, const QString& criterion)
+{
+    const bool found = core::searchGrid(*model_, column, criterion);
+    if (found)
+        DataGrid1_->scrollTo(model_->index(model_->currentRow(), 0));
+    return found;
+}
+
+void FormManage::showView(const std::optional<QString>& query)
+{
+    // Read-only while the view stands: its rows are no longer the table's records.
+    model_->setLocked(true);
+    try {
+        AdodcMain_.setConnection(core::UserConnection());
+        if (query)
+            AdodcMain_.open(*query);
+        else
+            AdodcMain_.refresh(); // the view it had, read again
+    } catch (...) {
+        model_->setColumns({}); // the grid shows nothing it no longer has
+        throw;
+    }
+    model_->setColumns({});
+    model_->setCurrentRow(0);
 }
 
 void FormManage::menuRefresh_Click()

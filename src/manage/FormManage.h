@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "core/GridPort.h"
 #include "db/Recordset.h"
 
 #include <QDialog>
@@ -35,9 +36,9 @@ class ManageGridModel;
 // Creating the window runs its load (set-up, binding, colours, captions); a binding that
 // fails throws db::Error from the constructor.
 //
-// The grid's data control AdodcMain is what the later sort, column-view and search dialogs
-// work on; until they exist, their commands run their checks and open nothing.
-class FormManage : public QDialog {
+// The sort, column-view and search dialogs work on the grid through its port; a command whose
+// window hook is empty runs its checks and opens nothing.
+class FormManage : public QDialog, public core::GridPort {
     Q_OBJECT
 public:
     explicit FormManage(core::MainWindowPort* owner);
@@ -69,7 +70,7 @@ public:
     void showPopupMenu(const QPoint& globalPos);
 
     // Edit, Delete, Sort and Search on or off together (the one-column view turns them off).
-    void setRecordCommandsEnabled(bool enabled);
+    void setRecordCommandsEnabled(bool enabled) override;
 
     // The zoom: the slider's value is the grid's row height in twips.
     int zoom() const;
@@ -82,16 +83,21 @@ public:
     db::Recordset& AdodcMain() { return AdodcMain_; }
     QTableView* DataGrid1() const { return DataGrid1_; }
     ManageGridModel* gridModel() const { return model_; }
-    core::MainWindowPort* mainWindow() const { return owner_; }
-    // The category current in the main window; none without one.
-    std::optional<core::DataCategory> currentCategory() const;
-
-    // The category's name on its main-window button, in the current language.
-    QString categoryCaption(core::DataCategory category) const;
     QString userName() const;
-    // The caption of a dialog over this window about `category`: `start`, the user's name, "(#"
-    // (with a blank after it for the birthdays and the web accounts), the category's caption, "))".
-    QString categoryDialogCaption(const QString& start, core::DataCategory category) const;
+
+    // The grid as the dialogs over it use it.
+    QWidget* gridWindow() override { return this; }
+    core::MainWindowPort* mainWindow() const override { return owner_; }
+    // The category current in the main window; none without one.
+    std::optional<core::DataCategory> currentCategory() const override;
+    QString categoryCaption(core::DataCategory category) const override;
+    QString categoryDialogCaption(const QString& start, core::DataCategory category) const override;
+    QString rowSource() const override;
+    void showQuery(const QString& sql) override;
+    bool findAndMakeCurrent(int column, const QString& criterion) override;
+    const db::Recordset& shownRows() const override { return AdodcMain_; }
+    void showView(const std::optional<QString>& query) override;
+    void refresh() override { menuRefresh_Click(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,13 +1,14 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/TestHooks.h"
+
 #include <QFileDialog>
 
 namespace platform {
 namespace {
 FileDialogs::Hooks& hooks()
 {
-    static FileDialogs::Hooks h;
-    return h;
+    return testHooks().fileDialogs;
 }
 } // namespace
 

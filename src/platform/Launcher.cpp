@@ -1,5 +1,7 @@
 #include "platform/Launcher.h"
 
+#include "platform/TestHooks.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -14,8 +16,7 @@ namespace platform {
 namespace {
 Launcher::Hook& hook()
 {
-    static Launcher::Hook h;
-    return h;
+    return testHooks().launcher;
 }
 
 struct ProgramMapping {

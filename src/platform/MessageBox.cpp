@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/TestHooks.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -8,8 +10,7 @@ namespace platform {
 namespace {
 MessageBox::Hook& hook()
 {
-    static MessageBox::Hook h;
-    return h;
+    return testHooks().messageBox;
 }
 
 QPointer<QWidget>& lastOwner()

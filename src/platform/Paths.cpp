@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include "platform/SafeFiles.h"
+#include "platform/TestHooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,8 +13,7 @@ namespace platform {
 namespace {
 QString& configOverride()
 {
-    static QString folder;
-    return folder;
+    return testHooks().configFolder;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/Printing.h"
 
+#include "platform/TestHooks.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -8,8 +10,7 @@ namespace platform {
 namespace {
 Printing::Hook& hook()
 {
-    static Printing::Hook h;
-    return h;
+    return testHooks().printing;
 }
 
 bool printOn(QPrinter& printer, const Printing::Job& job)

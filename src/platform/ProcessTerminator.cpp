@@ -1,6 +1,7 @@
 #include "platform/ProcessTerminator.h"
 
 #include "platform/SafeFiles.h"
+#include "platform/TestHooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,7 @@ using Entry = ProcessTerminator::Entry;
 
 ProcessTerminator::Hooks& hooks()
 {
-    static ProcessTerminator::Hooks h;
-    return h;
+    return testHooks().processes;
 }
 
 bool faked()

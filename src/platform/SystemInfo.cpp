@@ -1,18 +1,18 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/TestHooks.h"
+
 #include <QSysInfo>
 
 namespace platform {
 namespace {
 std::optional<QString>& nameOverride()
 {
-    static std::optional<QString> n;
-    return n;
+    return testHooks().computerName;
 }
 std::optional<QDateTime>& fixedMoment()
 {
-    static std::optional<QDateTime> m;
-    return m;
+    return testHooks().clock;
 }
 } // namespace
 

@@ -6,11 +6,11 @@
 
 namespace search {
 
-// A push button of the two dialogs as designed (button style 3 on &HBA9EA0), at least
+// A push button of the two dialogs in the designed look, at least
 // `widthTwips` wide: wider where the stand-in for the narrow design font needs it.
 inline ui::ThemedButton* dialogButton(const char* name, int widthTwips)
 {
-    auto* b = ui::designedButton(name, 3, 0xBA9EA0);
+    auto* b = ui::designedButton(name);
     b->setFixedHeight(ui::twipsToPixels(375));
     b->setMinimumWidth(ui::twipsToPixels(widthTwips));
     return b;

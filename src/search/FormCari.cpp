@@ -7,8 +7,6 @@
 #include "core/ModuleProcedures.h"
 #include "core/WindowLooks.h"
 #include "manage/FormHasilPencarian.h"
-#include "manage/FormManage.h"
-#include "manage/ManageGridModel.h"
 #include "platform/MessageBox.h"
 #include "search/DialogButton.h"
 #include "search/SortSearch.h"
@@ -23,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace search {
@@ -78,7 +75,7 @@ QLabel* label(const char* name, const QString& text = {})
 
 } // namespace
 
-FormCari::FormCari(manage::FormManage& window) : QDialog(&window), window_(&window)
+FormCari::FormCari(core::GridPort& window) : QDialog(window.gridWindow()), window_(window)
 {
     setObjectName(QStringLiteral("FormCari"));
     setWindowTitle(QStringLiteral("---"));
@@ -143,7 +140,7 @@ FormCari::FormCari(manage::FormManage& window) : QDialog(&window), window_(&wind
 
 FormCari::~FormCari() = default;
 
-void FormCari::showOver(manage::FormManage& window, const QString& caption)
+void FormCari::showOver(core::GridPort& window, const QString& caption)
 {
     FormCari dialog(window);
     if (!caption.isEmpty())
@@ -188,16 +185,15 @@ void FormCari::cmCari_Click()
     }
     if (!window_ || !window_->currentCategory())
         return;
-    manage::FormManage& window = *window_;
+    core::GridPort& window = *window_.get();
     bool found = false;
-    if (!core::guarded(
-            this, [&] { found = searchGrid(*window.gridModel(), cmbCariBerdasarkan_->currentIndex(), criterion); }))
+    if (!core::guarded(this,
+                       [&] { found = window.findAndMakeCurrent(cmbCariBerdasarkan_->currentIndex(), criterion); }))
         return;
     if (!found) {
         MessageBox::exclamation(this, QString(), kNotFound.in(language));
         return;
     }
-    window.DataGrid1()->scrollTo(window.gridModel()->index(window.gridModel()->currentRow(), 0));
     showFound();
     if (core::MainSettings::instance().isOn(Setting::CekTutupFormCAri))
         accept();
@@ -210,12 +206,12 @@ void FormCari::showFound()
     switch (core::MainSettings::instance().value(Setting::cmbHasilPencarian)) {
     case InResultWindow: {
         manage::FormHasilPencarian result(this);
-        result.setText(searchResultText(window_->AdodcMain()));
+        result.setText(searchResultText(window_->shownRows()));
         result.exec();
         break;
     }
     case InMessageBox:
-        MessageBox::information(this, kFoundTitle, searchResultLines(window_->AdodcMain()).join(QLatin1Char('\n')));
+        MessageBox::information(this, kFoundTitle, searchResultLines(window_->shownRows()).join(QLatin1Char('\n')));
         break;
     default: break; // the grid alone
     }

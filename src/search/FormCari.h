@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/GridPort.h"
+
 #include <QDialog>
-#include <QPointer>
 
 class QComboBox;
 class QLineEdit;
 
-namespace manage {
-class FormManage;
-}
 namespace ui {
 class ThemedButton;
 }
@@ -25,12 +23,12 @@ class FormCari : public QDialog {
 public:
     // Loads the dialog over `window` for its current category; its caption stays "---" until
     // the opener sets one.
-    explicit FormCari(manage::FormManage& window);
+    explicit FormCari(core::GridPort& window);
     ~FormCari() override;
 
     // The manage window's Search: the dialog, captioned `caption` (none: the design caption),
     // modal over `window`.
-    static void showOver(manage::FormManage& window, const QString& caption);
+    static void showOver(core::GridPort& window, const QString& caption);
 
     void AturKontrol();
     void PENGATURAN_WARNA();
@@ -49,7 +47,7 @@ private:
     // Shows the found record (the grid's current one) as the display setting asks.
     void showFound();
 
-    QPointer<manage::FormManage> window_;
+    core::GridRef window_;
     QComboBox* cmbCariBerdasarkan_ = nullptr;
     QLineEdit* TextKriteria_ = nullptr;
 };

@@ -6,9 +6,8 @@
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
+#include "core/SharedState.h"
 #include "core/WindowLooks.h"
-#include "manage/FormManage.h"
-#include "manage/ManageGridModel.h"
 #include "search/DialogButton.h"
 #include "search/SortSearch.h"
 #include "ui/Appearance.h"
@@ -20,7 +19,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace search {
@@ -49,16 +47,10 @@ constexpr ui::WindowAppearance kLook{
     .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
 };
 
-QPointer<FormSorot>& keptDialog()
-{
-    static QPointer<FormSorot> dialog;
-    return dialog;
-}
-
 } // namespace
 
-FormSorot::FormSorot(manage::FormManage& window, QWidget* owner)
-    : QDialog(owner), window_(&window), category_(window.currentCategory()), user_(core::Session::current().userName())
+FormSorot::FormSorot(core::GridPort& window, QWidget* owner)
+    : QDialog(owner), window_(window), category_(window.currentCategory()), user_(core::Session::current().userName())
 {
     setObjectName(QStringLiteral("FormSorot"));
     setWindowTitle(QStringLiteral("Sorot Data"));
@@ -134,20 +126,20 @@ void FormSorot::PENGATURAN_WARNA()
 
 FormSorot* FormSorot::kept()
 {
-    return keptDialog();
+    return core::keptDialog<FormSorot>();
 }
 
-void FormSorot::showOver(manage::FormManage& window)
+void FormSorot::showOver(core::GridPort& window)
 {
     core::MainWindowPort* main = window.mainWindow();
-    QWidget* owner = main ? main->portWindow() : &window;
-    QPointer<FormSorot>& dialog = keptDialog();
+    QWidget* owner = main ? main->portWindow() : window.gridWindow();
+    QPointer<FormSorot>& dialog = core::keptDialog<FormSorot>();
     if (dialog && (dialog->parentWidget() != owner || dialog->category_ != window.currentCategory() ||
                    dialog->user_ != core::Session::current().userName()))
         delete dialog.data();
     if (!dialog)
         dialog = new FormSorot(window, owner);
-    dialog->window_ = &window;
+    dialog->window_ = window;
     dialog->exec();
     if (dialog && dialog->unloaded_)
         delete dialog.data();
@@ -159,14 +151,13 @@ void FormSorot::cmOK_Click()
     // which shows what it showed before.
     bool failed = false;
     if (const auto category = window_ ? window_->currentCategory() : std::nullopt) {
-        manage::FormManage& window = *window_;
-        bool sorted = false;
+        core::GridPort& window = *window_.get();
         failed = !core::guarded(this, [&] {
-            sorted = sortGrid(*window.gridModel(), core::UserConnection(), *category,
-                              CmbSorotBerdasarkan_->currentIndex(), cmbMode_->currentIndex());
+            const auto source = sortSource(*category, CmbSorotBerdasarkan_->currentIndex(), cmbMode_->currentIndex(),
+                                           window.rowSource());
+            if (source)
+                window.showQuery(*source);
         });
-        if (sorted)
-            window.DataGrid1()->scrollToTop();
     }
     if (!failed && cekTutupForm_->isChecked())
         hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "core/GridPort.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -9,10 +10,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-
-namespace manage {
-class FormManage;
-}
 
 namespace search {
 
@@ -28,11 +25,11 @@ class FormSorot : public QDialog {
     Q_OBJECT
 public:
     // Loads the dialog for the manage window's current category (set-up and colours run).
-    FormSorot(manage::FormManage& window, QWidget* owner);
+    FormSorot(core::GridPort& window, QWidget* owner);
     ~FormSorot() override;
 
     // The manage window's Sort: shows the kept dialog over `window`, or loads one first.
-    static void showOver(manage::FormManage& window);
+    static void showOver(core::GridPort& window);
     // The dialog kept hidden; null when none is.
     static FormSorot* kept();
 
@@ -49,7 +46,7 @@ public:
     QCheckBox* cekTutupForm() const { return cekTutupForm_; }
 
 private:
-    QPointer<manage::FormManage> window_;
+    core::GridRef window_;
     std::optional<core::DataCategory> category_; // loaded for
     QString user_;                               // loaded for
     bool unloaded_ = false;

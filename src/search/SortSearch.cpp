@@ -4,20 +4,7 @@
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
 
-#include <utility>
-
 namespace search {
-namespace {
-
-// The grid's recordset replaced by `fresh`, the grid told once.
-void install(db::RecordsetModel& grid, db::Recordset&& fresh)
-{
-    grid.recordset() = std::move(fresh);
-    grid.reload();
-}
-
-} // namespace
-
 QString sortQuery(core::DataCategory category, int position, int mode)
 {
     const QString column = core::columnAt(category, position);
@@ -28,33 +15,22 @@ QString sortQuery(core::DataCategory category, int position, int mode)
              mode == Ascending ? QStringLiteral("asc") : QStringLiteral("desc"));
 }
 
-void requery(db::RecordsetModel& grid, const db::Database& connection, const QString& sql)
+std::optional<QString> sortSource(core::DataCategory category, int position, int mode, const QString& shown)
 {
-    // Opened beside the grid's recordset, so that a query that fails leaves the grid whole.
-    db::Recordset fresh(connection);
-    fresh.open(sql);
-    install(grid, std::move(fresh));
+    if (mode != Ascending && mode != Descending)
+        return std::nullopt;
+    const QString query = sortQuery(category, position, mode);
+    return query.isEmpty() ? shown : query;
 }
 
 bool sortGrid(db::RecordsetModel& grid, const db::Database& connection, core::DataCategory category, int position,
               int mode)
 {
-    if (mode != Ascending && mode != Descending)
+    const auto source = sortSource(category, position, mode, grid.recordset().sql());
+    if (!source)
         return false;
-    const QString query = sortQuery(category, position, mode);
-    requery(grid, connection, query.isEmpty() ? grid.recordset().sql() : query);
+    requery(grid, connection, *source);
     return true;
-}
-
-bool searchGrid(db::RecordsetModel& grid, int column, const QString& criterion)
-{
-    // The grid's record source holds no parameters: it is a category's default or sort query.
-    const db::Recordset& shown = grid.recordset();
-    db::Recordset fresh(shown.connection());
-    fresh.open(shown.sql());
-    const bool found = fresh.find(column, criterion);
-    install(grid, std::move(fresh));
-    return found;
 }
 
 QStringList searchResultLines(const db::Recordset& recordset)

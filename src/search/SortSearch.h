@@ -1,15 +1,11 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "core/GridPort.h"
 
 #include <QString>
 #include <QStringList>
-
-namespace db {
-class Database;
-class Recordset;
-class RecordsetModel;
-} // namespace db
+#include <optional>
 
 namespace search {
 
@@ -21,9 +17,13 @@ enum SortMode { Ascending = 0, Descending = 1, Unsorted = 2 };
 // Empty for a mode other than ascending or descending, or a position outside the list.
 QString sortQuery(core::DataCategory category, int position, int mode);
 
-// Opens `sql` on `connection` and puts the result into the grid's recordset, standing on the
-// first record; the grid shows it. Throws db::Error; the grid then keeps what it showed.
-void requery(db::RecordsetModel& grid, const db::Database& connection, const QString& sql);
+// The grid's rows replaced by a query's, and the search on them.
+using core::requery;
+using core::searchGrid;
+
+// The query a sort shows: for ascending or descending, the sort query of the position, or the
+// grid's own record source `shown` when the position names no column. None for any other mode.
+std::optional<QString> sortSource(core::DataCategory category, int position, int mode, const QString& shown);
 
 // The sort command on the grid: for ascending or descending, the grid's recordset on
 // `connection` again, with the sort query of the position (or its own record source when the
@@ -31,12 +31,6 @@ void requery(db::RecordsetModel& grid, const db::Database& connection, const QSt
 // changes nothing (false). Throws db::Error; the grid then keeps what it showed.
 bool sortGrid(db::RecordsetModel& grid, const db::Database& connection, core::DataCategory category, int position,
               int mode);
-
-// The search command on the grid: its record source again, then the first record whose
-// column `column` holds `criterion` as a whole (letter case aside, secrets compared in clear).
-// The found record becomes the grid's current one; without a match no record is current.
-// Throws db::Error; the grid then keeps what it showed.
-bool searchGrid(db::RecordsetModel& grid, int column, const QString& criterion);
 
 // The current record as lines of text: one "<column> : <value>" line per field in field order
 // (secrets in clear, an empty value leaving the blank after the colon). None without a current

@@ -282,4 +282,9 @@ ThemedButton* designedButton(const char* name, int style, quint32 bgrColour, con
     return b;
 }
 
+ThemedButton* designedButton(const char* name, const QString& caption)
+{
+    return designedButton(name, kDesignedButtonStyle, kDesignedButtonColour, caption);
+}
+
 } // namespace ui

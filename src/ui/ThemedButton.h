@@ -55,4 +55,10 @@ private:
 // the window gives it its size.
 ThemedButton* designedButton(const char* name, int style, quint32 bgrColour, const QString& caption = {});
 
+// The look most windows design their command buttons with: button style 3 on &HBA9EA0.
+inline constexpr int kDesignedButtonStyle = 3;
+inline constexpr quint32 kDesignedButtonColour = 0xBA9EA0;
+// A themed button in that look.
+ThemedButton* designedButton(const char* name, const QString& caption = {});
+
 } // namespace ui

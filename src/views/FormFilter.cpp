@@ -2,14 +2,12 @@
 
 #include "core/CategoryColumnList.h"
 #include "core/CategoryListing.h"
-#include "core/Connections.h"
 #include "core/FormInternalDatabases.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
+#include "core/SharedState.h"
 #include "core/WindowLooks.h"
 #include "db/Schema.h"
-#include "manage/FormManage.h"
-#include "manage/ManageGridModel.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
@@ -51,7 +49,7 @@ constexpr ui::WindowAppearance kLook{
 
 ui::ThemedButton* commandButton(const char* name, const char* caption)
 {
-    auto* b = ui::designedButton(name, 3, 0xBA9EA0, QString::fromUtf8(caption));
+    auto* b = ui::designedButton(name, QString::fromUtf8(caption));
     b->setAutoDefault(false);
     b->setMinimumSize(twipsToPixels(975), twipsToPixels(375));
     return b;
@@ -95,11 +93,11 @@ std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode m
     return std::nullopt;
 }
 
-void FormFilter::showOver(manage::FormManage& window)
+void FormFilter::showOver(core::GridPort& window)
 {
     // The dialog is the manage window's child and goes with it: hidden by OK it keeps its
     // choices for the next showing; a new manage window makes a new one.
-    static QPointer<FormFilter> dialog;
+    QPointer<FormFilter>& dialog = core::keptDialog<FormFilter>();
     if (!dialog || dialog->isUnloaded()) {
         dialog = new FormFilter(window);
         core::centreOnScreen(dialog);
@@ -107,7 +105,7 @@ void FormFilter::showOver(manage::FormManage& window)
     dialog->exec();
 }
 
-FormFilter::FormFilter(manage::FormManage& window) : QDialog(&window), manage_(window)
+FormFilter::FormFilter(core::GridPort& window) : QDialog(window.gridWindow()), grid_(window)
 {
     setObjectName(QStringLiteral("FormFilter"));
     setWindowTitle(QStringLiteral("Filter Data"));
@@ -152,11 +150,11 @@ FormFilter::FormFilter(manage::FormManage& window) : QDialog(&window), manage_(w
 void FormFilter::AturKontrol()
 {
     const int language = core::UiLanguage();
-    const auto category = manage_.currentCategory();
+    const auto category = grid_.currentCategory();
     if (category) {
-        const QString caption = manage_.categoryCaption(*category);
+        const QString caption = grid_.categoryCaption(*category);
         LabelFilter_->setText(QStringLiteral("Filter data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
-        setWindowTitle(manage_.categoryDialogCaption(kCaptionStart.in(language), *category));
+        setWindowTitle(grid_.categoryDialogCaption(kCaptionStart.in(language), *category));
     }
     // The category's columns by name, item i for column i of its table.
     core::fillColumnList(*CMBFilterBerdasarkan_, category);
@@ -175,30 +173,14 @@ void FormFilter::PENGATURAN_WARNA()
 
 void FormFilter::cmOK_Click()
 {
-    const auto category = manage_.currentCategory();
+    const auto category = grid_.currentCategory();
     const int mode = cmbMode_->currentIndex();
     if (category && mode >= 0 && mode < int(std::size(kModes))) {
         core::guarded(this, [&] {
-            db::Recordset& grid = manage_.AdodcMain();
-            manage::ManageGridModel* model = manage_.gridModel();
-            // Read-only while the view stands: its rows are no longer the table's records.
-            model->setLocked(true);
-            const auto query = gridViewQuery(*category, GridViewMode(mode), CMBFilterBerdasarkan_->currentIndex());
-            try {
-                grid.setConnection(core::UserConnection());
-                if (query)
-                    grid.open(*query);
-                else
-                    grid.refresh(); // the view it had, read again
-            } catch (...) {
-                model->setColumns({}); // the grid shows nothing it no longer has
-                throw;
-            }
-            model->setColumns({});
-            model->setCurrentRow(0);
+            grid_.showView(gridViewQuery(*category, GridViewMode(mode), CMBFilterBerdasarkan_->currentIndex()));
         });
     }
-    manage_.setRecordCommandsEnabled(false);
+    grid_.setRecordCommandsEnabled(false);
     if (cekTutupForm_->isChecked())
         hide();
 }
@@ -206,7 +188,7 @@ void FormFilter::cmOK_Click()
 void FormFilter::cmBatal_Click()
 {
     // The full grid again, as the grid's Refresh item gives it, then the dialog ends.
-    manage_.menuRefresh_Click();
+    grid_.refresh();
     unloaded_ = true;
     hide();
     deleteLater();

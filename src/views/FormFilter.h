@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "core/GridPort.h"
 
 #include <QDialog>
 #include <QString>
@@ -9,10 +10,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-
-namespace manage {
-class FormManage;
-}
 
 namespace views {
 
@@ -35,9 +32,9 @@ class FormFilter : public QDialog {
     Q_OBJECT
 public:
     // Shows the manage window's dialog modally, made (and set up) when it has none.
-    static void showOver(manage::FormManage& window);
+    static void showOver(core::GridPort& window);
 
-    explicit FormFilter(manage::FormManage& window);
+    explicit FormFilter(core::GridPort& window);
 
     void AturKontrol();
     void PENGATURAN_WARNA();
@@ -48,7 +45,7 @@ public:
     bool isUnloaded() const { return unloaded_; }
 
 private:
-    manage::FormManage& manage_;
+    core::GridPort& grid_;
     QLabel* LabelFilter_ = nullptr;
     QComboBox* CMBFilterBerdasarkan_ = nullptr;
     QComboBox* cmbMode_ = nullptr;

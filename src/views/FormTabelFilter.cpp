@@ -5,6 +5,7 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
+#include "core/SharedState.h"
 #include "core/WindowLooks.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
@@ -41,7 +42,7 @@ constexpr ui::WindowAppearance kLook{
 
 ui::ThemedButton* commandButton(const char* name)
 {
-    auto* b = ui::designedButton(name, 3, 0xBA9EA0);
+    auto* b = ui::designedButton(name);
     b->setAutoDefault(false);
     b->setFixedSize(twipsToPixels(1095), twipsToPixels(345));
     return b;
@@ -52,7 +53,7 @@ ui::ThemedButton* commandButton(const char* name)
 FormTabelFilter* FormTabelFilter::showOver(core::MainWindowPort& main)
 {
     // One window at a time; it belongs to the main window and goes with it.
-    static QPointer<FormTabelFilter> open;
+    QPointer<FormTabelFilter>& open = core::keptDialog<FormTabelFilter>();
     if (!open || open->isUnloaded()) {
         open = new FormTabelFilter(main);
         core::centreOnScreen(open);

@@ -10,7 +10,7 @@ void installWindowRows()
 {
     core::WindowHooks& hooks = core::windowHooks();
     hooks.columnView = [](core::MainWindowPort& main) { FormTabelFilter::showOver(main); };
-    hooks.filterDialog = [](manage::FormManage& window) { FormFilter::showOver(window); };
+    hooks.filterDialog = &FormFilter::showOver;
 }
 
 } // namespace views

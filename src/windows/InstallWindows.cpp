@@ -1,6 +1,5 @@
 #include "windows/InstallWindows.h"
 
-#include "core/FormMasukkanPassword.h"
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
@@ -14,8 +13,6 @@ namespace windows {
 
 void installWindows(login::FormLogin& loginWindow)
 {
-    // The settings window's "Set Internal Databases" asks for the password first.
-    core::FormMasukkanPassword::install();
     login::installWindowRows(loginWindow);
     editors::installWindowRows();
     editors::personal::installWindowRows();

@@ -1,14 +1,13 @@
 // The program's road from the login window to the main window, with the real main window.
 
 #include "core/Connections.h"
-#include "core/FormPengaturan.h"
 #include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
 #include "support/NewAccount.h"
 #include "support/TestEnvironment.h"
@@ -79,7 +78,6 @@ private slots:
         windows::installWindows(w);
         const QStringList unset = core::unsetWindowHooks();
         QVERIFY2(unset.isEmpty(), qPrintable("left empty: " + unset.join(", ")));
-        QVERIFY(core::FormPengaturan::passwordGate());
     }
 
     // The very first start, with no account: the login window's load shows the account window

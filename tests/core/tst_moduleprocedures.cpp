@@ -32,10 +32,8 @@ void setLanguage(int language)
 // Returns the password hash of the user's login record.
 QString makeUser(const QString& name, const QString& password)
 {
-    core::BuildFolder = db::userFolder(name);
-    core::BuildFileName = "data.vtd";
-    core::CreateFolderPath(core::BuildFolder);
-    core::CreateUserDatabase();
+    core::CreateFolderPath(db::userFolder(name));
+    db::createUserDatabase(db::userFolder(name), "data.vtd");
     db::Database d;
     d.open(db::userDatabasePath(name));
     db::Recordset rs(d);

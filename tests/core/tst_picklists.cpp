@@ -9,6 +9,7 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/Session.h"
+#include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
@@ -234,11 +235,11 @@ private slots:
         env->createAccount("sari", kSariPassword);
         QVERIFY(env->logIn("budi", kBudiPassword));
         host.showMainWindow("budi");
-        core::MainWindowHost::installed() = &host;
+        core::windowHooks().mainWindowHost = &host;
     }
     void cleanup()
     {
-        core::MainWindowHost::installed() = nullptr;
+        core::windowHooks().mainWindowHost = nullptr;
         env.reset();
     }
 
@@ -299,7 +300,6 @@ private slots:
         if (!opens)
             env->expectBox(icon, title, MessageBox::Ok, text);
 
-        FormMasukkanPassword::install();
         core::FormPengaturan settings;
         const GateRun run = runGate(&settings, typed);
 
@@ -333,7 +333,6 @@ private slots:
         insert.bind(1, crypto::hashPassword("Kedua 3"));
         insert.step();
 
-        FormMasukkanPassword::install();
         core::FormPengaturan settings;
         QVERIFY(runGate(&settings, typed).editorOpened);
     }
@@ -344,7 +343,6 @@ private slots:
     void gateChecksWhileItsWindowGoesOn()
     {
         testsupport::HeldJobs jobs;
-        FormMasukkanPassword::install();
         core::FormPengaturan settings;
         bool timerFired = false;
         bool editorOpened = false;
@@ -387,7 +385,6 @@ private slots:
     {
         execOnLogin("DROP TABLE tbLogin");
         env->expectBox(Icon::Critical, "Error");
-        FormMasukkanPassword::install();
         core::FormPengaturan settings;
         const GateRun run = runGate(&settings, kBudiPassword);
         QVERIFY(run.gateStayedOpen);

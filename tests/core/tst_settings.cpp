@@ -466,14 +466,18 @@ private slots:
         }
     }
 
-    void internalDatabasesOpensTheGateWhenThereIsOne()
+    void internalDatabasesOpensTheGate()
     {
         FormPengaturan form;
-        QTest::mouseClick(child<QPushButton>(form, "cmSID"), Qt::LeftButton); // nothing installed: nothing happens
         QWidget* owner = nullptr;
-        FormPengaturan::passwordGate() = [&owner](QWidget* w) { owner = w; };
+        QString gate;
+        env->runOnNextModal([&](QWidget* w) {
+            gate = w->objectName();
+            owner = w->parentWidget();
+            static_cast<QDialog*>(w)->reject();
+        });
         QTest::mouseClick(child<QPushButton>(form, "cmSID"), Qt::LeftButton);
-        FormPengaturan::passwordGate() = nullptr;
+        QCOMPARE(gate, QString("FormMasukkanPassword"));
         QCOMPARE(owner, &form);
         QVERIFY(env->boxes().isEmpty());
     }

@@ -4,7 +4,7 @@
 #include "core/MainSettings.h"
 #include "editors/base/FormKalender.h"
 #include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
 #include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"

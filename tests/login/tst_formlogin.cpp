@@ -6,6 +6,7 @@
 #include "core/MainWindowHost.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
+#include "core/WindowHooks.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Locations.h"
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(core::InstallLoginDatabaseIfMissing());
         setLanguage(0);
         host = FakeHost();
-        core::MainWindowHost::installed() = &host;
+        core::windowHooks().mainWindowHost = &host;
         // An account exists, so the login window opens without the account window first.
         env->createAccount("budi", kPassword);
     }

@@ -12,7 +12,7 @@
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
 #include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
 #include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"

@@ -6,12 +6,13 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MainWindowPort.h"
+#include "core/WindowHooks.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
 #include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInMainWindow.h"
@@ -117,7 +118,7 @@ private slots:
         QCOMPARE(w->panelText(1), ready);
         QCOMPARE(w->panelText(2), kTyped);
         // What other windows read of it, through the host and its port.
-        QCOMPARE(core::MainWindowHost::installed()->shownMainWindow(), w);
+        QCOMPARE(core::windowHooks().mainWindowHost->shownMainWindow(), w);
         QCOMPARE(core::mainWindowOf(nullptr)->typedUserName(), kTyped);
         // The status line's tooltip is what it held before the load wrote it: nothing.
         QCOMPARE(w->panel(1)->toolTip(), QString());
@@ -525,7 +526,7 @@ private slots:
         QSignalSpy raised(&first, &platform::SingleInstance::raiseRequested);
 
         env_->expectBox(Icon::Critical, "Sedang Dijalankan", platform::MessageBox::Ok, text);
-        QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::OtherCopyRuns);
+        QCOMPARE(core::windowHooks().mainWindowHost->showMainWindow(kTyped), Outcome::OtherCopyRuns);
         QCOMPARE(env_->boxes().size(), 1);
         QVERIFY(!loggedIn_->window());
         QCOMPARE(loggedIn_->host().shownMainWindow(), nullptr);
@@ -553,15 +554,15 @@ private slots:
     void installedHost()
     {
         prepare(0);
-        core::MainWindowHost::installed() = nullptr;
+        core::windowHooks().mainWindowHost = nullptr;
         auto own = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
-        main_window::Host& installed = main_window::install(*own);
-        QCOMPARE(core::MainWindowHost::installed(), &installed);
-        QCOMPARE(core::MainWindowHost::installed()->showMainWindow(kTyped), Outcome::Shown);
+        main_window::ProgramHost& installed = main_window::install(*own);
+        QCOMPARE(core::windowHooks().mainWindowHost, &installed);
+        QCOMPARE(core::windowHooks().mainWindowHost->showMainWindow(kTyped), Outcome::Shown);
         QVERIFY(installed.window());
         // The host ends with the object it asks, and is no longer installed then.
         own.reset();
-        QCOMPARE(core::MainWindowHost::installed(), nullptr);
+        QCOMPARE(core::windowHooks().mainWindowHost, nullptr);
         QVERIFY(!testsupport::topLevel<FORM_UTAMA>());
     }
 };

@@ -12,7 +12,7 @@
 #include "db/Locations.h"
 #include "login/FormLogOut.h"
 #include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"

@@ -7,7 +7,7 @@
 #include "core/RecordEditors.h"
 #include "core/WindowHooks.h"
 #include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
 #include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"

@@ -96,11 +96,6 @@ class TestFormManage : public QObject {
     std::unique_ptr<testsupport::TestEnvironment> env;
     std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
 
-    FORM_UTAMA* mainWindow(int language)
-    {
-        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
-        return loggedIn->open(language, kUser);
-    }
     QList<QStringList> stored(const QString& table, testsupport::Secrets secrets = testsupport::Secrets::Clear)
     {
         return env->rows(core::UserConnection(), table, secrets);
@@ -183,7 +178,7 @@ private slots:
         QFETCH(QString, sortKey);
         QFETCH(QString, name);
         QFETCH(int, secret);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         // Stored out of order; the agenda sorts by its second column.
         store(table, {markedRow(table, "c"), markedRow(table, "a"), markedRow(table, "b")});
@@ -216,7 +211,7 @@ private slots:
     // The main window's Manage command shows the window modally over the main window.
     void theManageCommandShowsTheWindow()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         manage::installWindowRows();
         store("tbUlangTahun", {markedRow("tbUlangTahun", "a")});
@@ -238,7 +233,7 @@ private slots:
     // the main window closes with it, and the other account's file is not written.
     void aDatabaseSwappedInUnderTheWindowEndsTheSession()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         int loginShown = 0;
         core::windowHooks().loginWindow = [&loginShown] { ++loginShown; };
@@ -285,7 +280,7 @@ private slots:
     void theTableLock()
     {
         QFETCH(int, lock);
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, lock);
         const QStringList same = markedRow("tbJejaringSosial", "x");
@@ -340,7 +335,7 @@ private slots:
         QFETCH(bool, deleting);
         QFETCH(bool, gone);
         QFETCH(QString, message);
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
         store("tbUlangTahun", {{"Ani", "1 - 1 - 2000", "x"}});
@@ -424,7 +419,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, error);
         QFETCH(QList<QStringList>, remaining);
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
         // Budi is stored last, so a new record takes his rowid once he is gone.
@@ -486,7 +481,7 @@ private slots:
     // record as stored.
     void editTakesTheRecordAsStored()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
         store("tbUlangTahun", {{"Ani", "1", "a"}, {"Budi", "2", "b"}});
@@ -515,7 +510,7 @@ private slots:
     // the list may be out of date. The grid stands on no record, so a second Delete takes none.
     void aStoredDeleteIsDoneWhenTheReloadFails()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         store("tbUlangTahun", {{"Ani", "1", "a"}, {"Budi", "2", "b"}, {"Cici", "3", "c"}});
         main->loadCategory(DataCategory::UlangTahun);
@@ -546,7 +541,7 @@ private slots:
     // edit of another cell of its row, and its own cell opens with all of it.
     void aLongStoredValueIsKeptThroughACellEdit()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
         store("tbUlangTahun", {{"Ani", "1 - 1 - 2000", "-"}});
@@ -593,7 +588,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         const QString table = QString::fromUtf8(core::categoryListing(category).table);
         if (text.isEmpty()) { // the identity record: its 23 lines, no frame
@@ -634,7 +629,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, time);
         env->useLocale(locale);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         const QStringList same = markedRow("tbForumInternet", "x");
         const QStringList other = markedRow("tbForumInternet", "y");
@@ -729,7 +724,7 @@ private slots:
         QFETCH(QString, sort);
         QFETCH(QString, filter);
         QFETCH(QString, search);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         main->loadCategory(DataCategory::FTP);
         int opened = 0;
@@ -738,9 +733,9 @@ private slots:
             ++opened;
             return nullptr;
         });
-        core::windowHooks().sortDialog = [&](FormManage&) { ++opened; };
-        core::windowHooks().filterDialog = [&](FormManage&) { ++opened; };
-        core::windowHooks().searchDialog = [&](FormManage&, const QString& caption) { searchCaption = caption; };
+        core::windowHooks().sortDialog = [&](core::GridPort&) { ++opened; };
+        core::windowHooks().filterDialog = [&](core::GridPort&) { ++opened; };
+        core::windowHooks().searchDialog = [&](core::GridPort&, const QString& caption) { searchCaption = caption; };
         FormManage w(main);
         env->expectBox(Icon::Exclamation, QString(), platform::MessageBox::Ok, edit);
         env->expectBox(Icon::Exclamation, "Info", platform::MessageBox::Ok, remove);
@@ -763,7 +758,7 @@ private slots:
     // it over the manage window; the editor's update rebinds the grid in its default order.
     void editOpensTheCategorysEditor()
     {
-        FORM_UTAMA* main = mainWindow(1);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 1);
         QVERIFY(main);
         const QStringList a = markedRow("tbElectronicMail", "a");
         store("tbElectronicMail", {markedRow("tbElectronicMail", "b"), a, a});
@@ -855,7 +850,7 @@ private slots:
     // a double-click opens and a key that types no digit, comma or period ends.
     void theZoomControls()
     {
-        FORM_UTAMA* main = mainWindow(1);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 1);
         QVERIFY(main);
         main->loadCategory(DataCategory::UlangTahun);
         FormManage w(main);
@@ -916,7 +911,7 @@ private slots:
     // Refresh puts the default binding back and turns the four record commands on again.
     void theRightClickMenu()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         store("tbUlangTahun", {{"b", "", ""}, {"a", "", ""}});
         main->loadCategory(DataCategory::UlangTahun);
@@ -971,7 +966,7 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(int, style);
         QFETCH(quint32, buttons);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         core::MainSettings::instance().setValue(core::Setting::cmbWarnaTampilan, 3);
         core::MainSettings::instance().setValue(core::Setting::cmbTemaTampilan, theme);
@@ -1007,7 +1002,7 @@ private slots:
     // Help opens the page of the interface language, or tells that it is missing.
     void helpOpensThePage()
     {
-        FORM_UTAMA* main = mainWindow(1);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 1);
         QVERIFY(main);
         main->loadCategory(DataCategory::Agenda);
         FormManage w(main);
@@ -1064,7 +1059,7 @@ private slots:
         QFETCH(QString, editor);
         QFETCH(QString, title);
         QFETCH(QString, update);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         core::MainSettings& settings = core::MainSettings::instance();
         settings.setValue(core::Setting::cekPesanKonfirmasi, 0);

@@ -5,8 +5,9 @@
 
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/WindowHooks.h"
 #include "main/FORM_UTAMA.h"
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
 #include "support/TestEnvironment.h"
 
@@ -37,8 +38,8 @@ public:
         if (!env_.logIn(user, password))
             return false;
         instance_ = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));
-        host_ = std::make_unique<main_window::Host>(*instance_);
-        core::MainWindowHost::installed() = host_.get();
+        host_ = std::make_unique<main_window::ProgramHost>(*instance_);
+        core::windowHooks().mainWindowHost = host_.get();
         return true;
     }
 
@@ -47,7 +48,7 @@ public:
     // run it behind the test's back. Null when no window is shown.
     main_window::FORM_UTAMA* show(const QString& typedName, bool startCategory = true)
     {
-        if (core::MainWindowHost::installed()->showMainWindow(typedName) != core::MainWindowHost::Outcome::Shown)
+        if (core::windowHooks().mainWindowHost->showMainWindow(typedName) != core::MainWindowHost::Outcome::Shown)
             return nullptr;
         if (startCategory)
             host_->window()->timerDefaultTampilkanData_Timer();
@@ -62,7 +63,7 @@ public:
     }
 
     const Account& account() const { return account_; }
-    main_window::Host& host() { return *host_; }
+    main_window::ProgramHost& host() { return *host_; }
     platform::SingleInstance& instance() { return *instance_; }
     main_window::FORM_UTAMA* window() const { return host_ ? host_->window() : nullptr; }
 
@@ -70,7 +71,17 @@ private:
     TestEnvironment& env_;
     Account account_;
     std::unique_ptr<platform::SingleInstance> instance_;
-    std::unique_ptr<main_window::Host> host_;
+    std::unique_ptr<main_window::ProgramHost> host_;
 };
+
+// What the window tests repeat: `held` let go (its main window with it), then a new one logs the
+// default account in and shows the main window in `language`. Null when none is shown.
+inline main_window::FORM_UTAMA* openMainWindow(std::unique_ptr<LoggedInMainWindow>& held, TestEnvironment& env,
+                                               int language)
+{
+    held.reset();
+    held = std::make_unique<LoggedInMainWindow>(env);
+    return held->open(language);
+}
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "core/MainSettings.h"
 #include "export/AccountSummary.h"
+#include "login/Account.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 #include "platform/Printing.h"
 #include "platform/SafeFiles.h"
 #include "platform/SystemInfo.h"
+#include "platform/TestHooks.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -186,18 +187,11 @@ TestEnvironment::~TestEnvironment()
     closeLeftoverWindows();
 
     core::resetSharedState();
-    platform::MessageBox::setHook({});
-    platform::Launcher::setHook({});
-    platform::ProcessTerminator::setHooks({});
-    platform::FileDialogs::setHooks({});
-    platform::Printing::setHook({});
-    platform::Clock::setFixed(std::nullopt);
+    platform::testHooks() = {};
     QLocale::setDefault(QLocale::system());
     QIcon::setThemeName(oldIconTheme_);
     QIcon::setThemeSearchPaths(oldIconThemePaths_);
     QIcon::setFallbackSearchPaths(oldIconFallbackPaths_);
-    platform::SystemInfo::setComputerNameForTest(std::nullopt);
-    platform::Paths::setConfigFolder({});
     qputenv("KTN_DATA_ROOT", oldDataRoot_);
     qputenv("KTN_HOME", oldHome_);
     QStandardPaths::setTestModeEnabled(oldTestMode_);

@@ -36,7 +36,6 @@ Q_DECLARE_METATYPE(core::DataCategory)
 
 namespace {
 
-const QString kUser = QStringLiteral("budiman");
 const char* const kRecordCommands[] = {"cmEdit", "cmHapus", "cmSorot", "cmCari"};
 
 QStringList items(const QComboBox* list)
@@ -54,11 +53,6 @@ class TestFormFilter : public QObject {
     std::unique_ptr<testsupport::TestEnvironment> env;
     std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
 
-    FORM_UTAMA* mainWindow(int language)
-    {
-        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
-        return loggedIn->open(language, kUser);
-    }
     template <class T> static T* child(QWidget* w, const char* name) { return w->findChild<T*>(QLatin1String(name)); }
     static QStringList enabledCommands(FormManage& w)
     {
@@ -164,7 +158,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, heading);
         QFETCH(QStringList, columns);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         main->loadCategory(category);
         FormManage w(main);
@@ -249,7 +243,7 @@ private slots:
         QFETCH(QStringList, headers);
         QFETCH(QStringList, shown);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0); // an editable grid
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         storeMarked(table, {"B", "9", "a", "10"});
         main->loadCategory(category);
@@ -282,7 +276,7 @@ private slots:
     {
         QFETCH(QString, road);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0);
-        FORM_UTAMA* main = mainWindow(1);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 1);
         QVERIFY(main);
         storeMarked("tbAgenda", {"b", "c", "a"});
         main->loadCategory(DataCategory::Agenda);
@@ -329,7 +323,7 @@ private slots:
     // The dialog goes with its manage window; the next manage window makes a new one.
     void livesWithTheManageWindow()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         storeMarked("tbBukuAlamat", {"a"});
         main->loadCategory(DataCategory::BukuAlamat);
@@ -361,7 +355,7 @@ private slots:
     void theLook()
     {
         QFETCH(int, language);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         storeMarked("tbIdentitasPribadi", {"a", "b"});
         main->loadCategory(DataCategory::IdentitasPribadi);

@@ -36,8 +36,6 @@ Q_DECLARE_METATYPE(core::DataCategory)
 
 namespace {
 
-const QString kUser = QStringLiteral("budiman");
-
 const char* tableOf(DataCategory category)
 {
     switch (category) {
@@ -65,11 +63,6 @@ class TestFormTabelFilter : public QObject {
     std::unique_ptr<testsupport::TestEnvironment> env;
     std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
 
-    FORM_UTAMA* mainWindow(int language)
-    {
-        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
-        return loggedIn->open(language, kUser);
-    }
     static void setLanguage(int language)
     {
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
@@ -206,7 +199,7 @@ private slots:
         QFETCH(int, idWidth);
         QFETCH(int, enWidth);
         QFETCH(QStringList, items);
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         storeMarked(tableOf(category), {"c", "a", "B"}); // read a, B, c by their text
         main->loadCategory(category);
@@ -286,7 +279,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, caption);
         QFETCH(QStringList, texts);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         storeMarked(tableOf(category), {"c", "a", "B"}); // read a, B, c by their text
         main->loadCategory(category);
@@ -309,7 +302,7 @@ private slots:
     // whole joined text: place first, then the day's text.
     void birthIsOneJoinedText()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         QStringList medan5(23, "x"), medan10(23, "x"), bandung(23, "x"), empty(23, "x");
         medan5[2] = "Medan", medan5[3] = "5", medan5[4] = "11", medan5[5] = "1987";
@@ -329,7 +322,7 @@ private slots:
     // the window is gone.
     void closeGivesTheFullListBack()
     {
-        FORM_UTAMA* main = mainWindow(1);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 1);
         QVERIFY(main);
         storeMarked("tbUlangTahun", {"c", "a", "B"});
         main->loadCategory(DataCategory::UlangTahun);
@@ -351,7 +344,7 @@ private slots:
     // back once a personal-data category is listed, with that category's entries.
     void followsTheMainWindowsCategory()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         storeMarked("tbAgenda", {"c", "a", "B"});
         storeMarked("tbUlangTahun", {"c", "a", "B"});
@@ -379,7 +372,7 @@ private slots:
     // longer be opened: the error box over the window, and the list keeps what it showed.
     void emptyAndFailingTables()
     {
-        FORM_UTAMA* main = mainWindow(0);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         storeMarked("tbBukuAlamat", {"c", "a", "B"});
         main->loadCategory(DataCategory::BukuAlamat);
@@ -421,7 +414,7 @@ private slots:
     void theLook()
     {
         QFETCH(int, language);
-        FORM_UTAMA* main = mainWindow(language);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         store("tbRegistrasiSoftware", {{"Editor Teks", "Alat", "Dev A", "Budi", "AAAA-1111-BBBB", "Freeware", "-"},
                                        {"Kamus", "Bahasa", "Dev B", "Budi", "ZZZZ-9999", "Shareware", "-"}});

@@ -4,6 +4,7 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/ModuleProcedures.h"
+#include "core/StaleListBox.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -153,7 +154,7 @@ void PickListAddDialog::cmOK_Click()
     // The entry is stored: a list that cannot be read again is said as such, never as a failed
     // append, and the dialog closes so a second OK cannot store it twice.
     if (appended_ && !core::succeeds([&] { appended_(entry); }))
-        ShowSavedButListStaleBox(this);
+        core::ShowListStaleBox(this);
     accept();
 }
 

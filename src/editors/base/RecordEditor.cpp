@@ -7,6 +7,7 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
+#include "core/StaleListBox.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
@@ -77,15 +78,7 @@ const ui::Phrase kConfirmTitle{"Konfirmasi", "Confirmation"};
 const ui::Phrase kConfirmText{"Anda yakin isian Anda sudah benar?", "Are you sure with your entry?"};
 const ui::Phrase kSavedTitle{"Sukses", "Success"};
 const ui::Phrase kSavedText{"Data berhasil disimpan!", "Data saved successed!"};
-const ui::Phrase kStaleTitle{"Info", "Info"};
 const ui::Phrase kSavedButText{"Data berhasil disimpan, tetapi:", "Data saved successfully, but:"};
-const ui::Phrase kStaleLine{"Daftar data tidak dapat dimuat ulang; daftar yang tampil mungkin belum menunjukkan data "
-                            "terbaru.",
-                            "The data list could not be reloaded; the list shown may not show the latest data yet."};
-const ui::Phrase kStaleText{"Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
-                            "Daftar yang tampil mungkin belum menunjukkan data terbaru.",
-                            "Data saved successfully, but the data list could not be reloaded.\n"
-                            "The list shown may not show the latest data yet."};
 // What a box shows in place of a stored secret that does not open: never a value of its own.
 const ui::Phrase kUnreadable{"<tidak dapat dibaca>", "<cannot be read>"};
 
@@ -162,12 +155,6 @@ const char* const kClearNames[] = {"cmHapus(0)",  "cmHapus(1)",  "cmHapus(2)",  
                                    "cmHapus(15)", "cmHapus(16)", "cmHapus(17)", "cmHapus(18)", "cmHapus(19)"};
 
 } // namespace
-
-void ShowSavedButListStaleBox(QWidget* parent)
-{
-    const int language = core::UiLanguage();
-    platform::MessageBox::exclamation(parent, kStaleTitle.in(language), kStaleText.in(language));
-}
 
 EditorPolicy bothLanguagesPolicy(const EditorPolicy::Question& question)
 {
@@ -1117,7 +1104,7 @@ void RecordEditor::tellWhatWasLeftUndone()
 {
     if (undone_.isEmpty()) {
         if (listsStale_)
-            ShowSavedButListStaleBox(this);
+            core::ShowListStaleBox(this);
         return;
     }
     // Said as done, never as a failure: a second save would store the record twice.
@@ -1125,8 +1112,8 @@ void RecordEditor::tellWhatWasLeftUndone()
     undone_.removeDuplicates(); // the same cause, met by two steps
     QString text = kSavedButText.in(language) + QLatin1Char('\n') + undone_.join(QLatin1Char('\n'));
     if (listsStale_)
-        text += QLatin1Char('\n') + kStaleLine.in(language);
-    platform::MessageBox::exclamation(this, kStaleTitle.in(language), text);
+        text += QLatin1Char('\n') + core::staleListLine(language);
+    platform::MessageBox::exclamation(this, core::staleListTitle(language), text);
 }
 
 bool RecordEditor::writeRecord()

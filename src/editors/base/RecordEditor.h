@@ -51,10 +51,6 @@ enum class RowTool {
 // One field row. Control names are the objectNames the other windows and the tests find; a
 // null name means the row has no such control. A row without a hint has the empty text in both
 // languages; a row without a required-field message is not checked by the save.
-// Tells that a write was stored but a list showing it could not be read again: said as done,
-// never as a failure, since a second try would store it twice.
-void ShowSavedButListStaleBox(QWidget* parent);
-
 struct FieldRow {
     RowKind kind = RowKind::Text;
     const char* box = nullptr;   // the field box

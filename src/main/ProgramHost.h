@@ -18,12 +18,12 @@ class FORM_UTAMA;
 // The program's main-window host: loads the main window for the session's user, stops a second
 // copy of the program before its window shows, and brings this copy's window to the front when
 // a later copy asks for it.
-class Host : public QObject, public core::MainWindowHost {
+class ProgramHost : public QObject, public core::MainWindowHost {
     Q_OBJECT
 public:
     // `instance` tells whether another copy runs; it must outlive the host.
-    explicit Host(platform::SingleInstance& instance, QObject* parent = nullptr);
-    ~Host() override;
+    explicit ProgramHost(platform::SingleInstance& instance, QObject* parent = nullptr);
+    ~ProgramHost() override;
 
     Outcome showMainWindow(const QString& typedName) override;
     core::MainWindowPort* shownMainWindow() const override;
@@ -48,6 +48,6 @@ private:
 };
 
 // Installs the program's host (replacing one installed before); it lives as long as `instance`.
-Host& install(platform::SingleInstance& instance);
+ProgramHost& install(platform::SingleInstance& instance);
 
 } // namespace main_window

@@ -1,6 +1,7 @@
-#include "main/MainWindowHost.h"
+#include "main/ProgramHost.h"
 
 #include "core/Language.h"
+#include "core/WindowHooks.h"
 #include "main/FORM_UTAMA.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
@@ -14,25 +15,25 @@
 
 namespace main_window {
 
-Host::Host(platform::SingleInstance& instance, QObject* parent) : QObject(parent), instance_(instance)
+ProgramHost::ProgramHost(platform::SingleInstance& instance, QObject* parent) : QObject(parent), instance_(instance)
 {
-    connect(&instance_, &platform::SingleInstance::raiseRequested, this, &Host::raiseWindow);
+    connect(&instance_, &platform::SingleInstance::raiseRequested, this, &ProgramHost::raiseWindow);
 }
 
-Host::~Host()
+ProgramHost::~ProgramHost()
 {
-    if (installed() == this)
-        installed() = nullptr;
+    if (core::windowHooks().mainWindowHost == this)
+        core::windowHooks().mainWindowHost = nullptr;
     delete window_;
     delete ended_;
 }
 
-FORM_UTAMA* Host::window() const
+FORM_UTAMA* ProgramHost::window() const
 {
     return window_;
 }
 
-core::MainWindowHost::Outcome Host::showMainWindow(const QString& typedName)
+core::MainWindowHost::Outcome ProgramHost::showMainWindow(const QString& typedName)
 {
     // Every login loads the window afresh.
     delete window_;
@@ -50,12 +51,12 @@ core::MainWindowHost::Outcome Host::showMainWindow(const QString& typedName)
     return Outcome::Shown;
 }
 
-core::MainWindowPort* Host::shownMainWindow() const
+core::MainWindowPort* ProgramHost::shownMainWindow() const
 {
     return window_;
 }
 
-void Host::endSession()
+void ProgramHost::endSession()
 {
     if (!window_)
         return;
@@ -65,7 +66,7 @@ void Host::endSession()
     window_ = nullptr;
 }
 
-bool Host::CheckSoftware()
+bool ProgramHost::CheckSoftware()
 {
     if (instance_.acquire())
         return true;
@@ -76,7 +77,7 @@ bool Host::CheckSoftware()
     return false;
 }
 
-void Host::raiseWindow()
+void ProgramHost::raiseWindow()
 {
     QWidget* shown = window_ && window_->isVisible() ? window_.data() : QApplication::activeWindow();
     if (!shown) {
@@ -94,13 +95,13 @@ void Host::raiseWindow()
     shown->activateWindow();
 }
 
-Host& install(platform::SingleInstance& instance)
+ProgramHost& install(platform::SingleInstance& instance)
 {
-    static QPointer<Host> host;
+    static QPointer<ProgramHost> host;
     delete host;
     // The host lives as long as the object it asks, and ends with it.
-    host = new Host(instance, &instance);
-    core::MainWindowHost::installed() = host;
+    host = new ProgramHost(instance, &instance);
+    core::windowHooks().mainWindowHost = host;
     return *host;
 }
 

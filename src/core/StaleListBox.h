@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace core {
+
+// A write was stored but a list showing it could not be read again. These boxes say it as done,
+// never as a failure, since a second try would store it twice.
+enum class StoredWrite { Saved, Removed };
+void ShowListStaleBox(QWidget* parent, StoredWrite write = StoredWrite::Saved);
+// The title of those boxes, and their line about the list, for a box that tells more.
+QString staleListTitle(int language);
+QString staleListLine(int language);
+
+} // namespace core
