@@ -11,7 +11,7 @@ const QString kSection = QStringLiteral("pengaturanUtama");
 QStringList categoryItems(int language)
 {
     QStringList items;
-    for (const CategoryInfo& c : categoryTable())
+    for (const CategoryDescriptor& c : categoryTable())
         items << c.startItem.in(language);
     return items;
 }

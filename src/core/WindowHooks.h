@@ -39,7 +39,7 @@ struct WindowHooks {
     // A dialog of the manage window, modal over it.
     using ManageDialogShower = std::function<void(manage::FormManage& window)>;
 
-    std::array<EditorMaker, 10> editors; // by DataCategory
+    std::array<EditorMaker, kCategoryCount> editors; // by DataCategory
     // The manage window, modal over the main window (once the Manage command's checks passed).
     std::function<void(MainWindowPort& main)> manageWindow;
     ManageDialogShower sortDialog;

@@ -50,7 +50,7 @@ private slots:
         QFETCH(int, queryFields);
         QFETCH(int, listed);
         QFETCH(int, shown);
-        const core::CategoryListing& listing = core::categoryListing(category);
+        const core::CategoryDescriptor& listing = core::descriptor(category);
         QCOMPARE(listing.category, category);
         db::Recordset list(core::UserConnection());
         list.open(QString::fromLatin1(listing.listingQuery));
@@ -62,7 +62,7 @@ private slots:
             for (const auto& c : columns)
                 QVERIFY2(c.sortField >= 0 || c.display(list, 0) == db::RecordsetModel::kMask, qPrintable(c.header));
         }
-        QVERIFY(!listing.columns.empty() && listing.columns.front().header.in(0) != QString());
+        QVERIFY(!listing.listColumns.empty() && listing.listColumns.front().header.in(0) != QString());
         if (shown == 0) {
             QVERIFY(!listing.shownQuery);
             return;
@@ -86,7 +86,7 @@ private slots:
         writer.addNew({"app", "cat", "dev", "user", "SER-123", "lic", "-"});
 
         const auto cell = [](DataCategory category, bool shown, const QString& header) {
-            const core::CategoryListing& listing = core::categoryListing(category);
+            const core::CategoryDescriptor& listing = core::descriptor(category);
             db::Recordset list(core::UserConnection());
             list.open(QString::fromLatin1(shown && listing.shownQuery ? listing.shownQuery : listing.listingQuery));
             db::RecordsetModel model(list);
@@ -115,7 +115,7 @@ private slots:
         row[5] = "1985";
         writer.addNew(row);
         db::Recordset list(core::UserConnection());
-        list.open(QString::fromLatin1(core::categoryListing(DataCategory::IdentitasPribadi).listingQuery));
+        list.open(QString::fromLatin1(core::descriptor(DataCategory::IdentitasPribadi).listingQuery));
         db::RecordsetModel model(list);
         model.setColumns(core::listColumns(DataCategory::IdentitasPribadi, false, 0, list));
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QString("TTL"));
