@@ -63,12 +63,13 @@ struct CategoryDescriptor {
     std::span<const TableColumn> columns; // the table's columns in creation order
 
     // The listing: the sort key, the listing query and columns (web accounts without their
-    // password), the query and columns with the passwords shown, and the loader's history texts.
+    // password), the query with the passwords shown and the password's column, which that list
+    // adds in its place in the table, and the loader's history texts.
     const char* sortKey;
     const char* listingQuery;
     std::span<const ListColumn> listColumns;
     const char* shownQuery; // web accounts only: every column, ordered by the sort key
-    std::span<const ListColumn> shownColumns;
+    ListColumn passwordColumn;
     ui::Phrase listHistory;
 
     // A new record: the editor (its objectName), the item of the "Baru" menu, the editor's title,
@@ -273,32 +274,10 @@ inline constexpr L kJejaringList[] = {
     {"Tanggal", {"Tanggal", "Date"}, 2000},
     {"Keterangan", {"Keterangan", "Description"}, 2000},
 };
-inline constexpr L kJejaringShown[] = {
-    {"Nama_Jejaring", {"Nama Jejaring", "Social Name"}, 2000},
-    {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
-    {"Alamat_Email", {"Alamat E-Mail", "E-Mail Address"}, 2000},
-    {"Password", {"Password", "Passwords"}, 2000},
-    {"URL", {"URL", "URL"}, 2000},
-    {"Pemilik_Akun", {"Pemilik Akun", "Account Owner"}, 2000},
-    {"Tanggal", {"Tanggal", "Date"}, 2000},
-    {"Keterangan", {"Keterangan", "Description"}, 2000},
-};
 inline constexpr L kEmailList[] = {
     {"Nama_Server", {"Nama Server", "Server Name"}, 2000},
     {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
     {"Alamat_Email", {"Alamat E-Mail", "Mail Address"}, 2000},
-    {"Pertanyaan_Rahasia", {"Pertanyaan Rahasia", "Security Question"}, 2000},
-    {"Jawaban_Pertanyaan", {"Jawaban Pertanyaan", "Security Answer"}, 2000},
-    {"URL", {"URL", "URL"}, 2000},
-    {"Pemilik_Akun", {"Pemilik Akun", "Account Owner"}, 2000},
-    {"Tanggal", {"Tanggal", "Date"}, 2000},
-    {"Keterangan", {"Keterangan", "Description"}, 2000},
-};
-inline constexpr L kEmailShown[] = {
-    {"Nama_Server", {"Nama Server", "Server Name"}, 2000},
-    {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
-    {"Alamat_Email", {"Alamat E-Mail", "Mail Address"}, 2000},
-    {"Password", {"Password", "Passwords"}, 2000},
     {"Pertanyaan_Rahasia", {"Pertanyaan Rahasia", "Security Question"}, 2000},
     {"Jawaban_Pertanyaan", {"Jawaban Pertanyaan", "Security Answer"}, 2000},
     {"URL", {"URL", "URL"}, 2000},
@@ -316,46 +295,16 @@ inline constexpr L kForumList[] = {
     {"Tanggal", {"Tanggal", "Date"}, 2000},
     {"Keterangan", {"Keterangan", "Description"}, 2000},
 };
-inline constexpr L kForumShown[] = {
-    {"Nama_Forum", {"Nama Forum", "Forum Name"}, 2000},
-    {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
-    {"Alamat_Email", {"Alamat E-Mail", "Mail Address"}, 2000},
-    {"Password", {"Passwords", "Passwords"}, 2000},
-    {"Posisi", {"Jabatan", "Position"}, 2000},
-    {"NickName", {"NickName", "NickName"}, 2000},
-    {"URL", {"URL", "URL"}, 2000},
-    {"Tanggal", {"Tanggal", "Date"}, 2000},
-    {"Keterangan", {"Keterangan", "Description"}, 2000},
-};
 inline constexpr L kFtpList[] = {
     {"Nama_Host", {"Nama Host", "Host Name"}, 2000},       {"Port", {"Nomor Port", "Port Number"}, 2000},
     {"Nama_Server", {"Nama Server", "Server Name"}, 2000}, {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
     {"Alamat_Email", {"E-Mail", "E-Mail"}, 2000},          {"Tanggal", {"Tanggal", "Date"}, 2000},
     {"Keterangan", {"Keterangan", "Description"}, 2000},
 };
-inline constexpr L kFtpShown[] = {
-    {"Nama_Host", {"Nama Host", "Host Name"}, 2000},
-    {"Port", {"Nomor Port", "Port Number"}, 2000},
-    {"Nama_Server", {"Nama Server", "Server Name"}, 2000},
-    {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
-    {"Alamat_Email", {"E-Mail", "E-Mail"}, 2000},
-    {"Password", {"Passwords", "Passwords"}, 2000},
-    {"Tanggal", {"Tanggal", "Date"}, 2000},
-    {"Keterangan", {"Keterangan", "Description"}, 2000},
-};
 inline constexpr L kBloggingList[] = {
     {"Nama_Penyedia_Blog", {"Nama Penyedia Blog", "Blog Providers Name"}, 2500},
     {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
     {"E_Mail", {"E-Mail", "E-Mail"}, 2000},
-    {"URL", {"URL", "URL"}, 2000},
-    {"Tanggal", {"Tanggal", "Date"}, 2000},
-    {"Keterangan", {"Keterangan", "Description"}, 2000},
-};
-inline constexpr L kBloggingShown[] = {
-    {"Nama_Penyedia_Blog", {"Nama Penyedia Blog", "Blog Providers Name"}, 2500},
-    {"Nama_Pengguna", {"Nama Pengguna", "User Name"}, 2000},
-    {"E_Mail", {"E-Mail", "E-Mail"}, 2000},
-    {"Password", {"Password", "Password"}, 2000},
     {"URL", {"URL", "URL"}, 2000},
     {"Tanggal", {"Tanggal", "Date"}, 2000},
     {"Keterangan", {"Keterangan", "Description"}, 2000},
@@ -375,7 +324,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .listingQuery = "Select * From tbIdentitasPribadi order by Nama_Lengkap asc;",
      .listColumns = category_tables::kIdentitasList,
      .shownQuery = nullptr,
-     .shownColumns = {},
+     .passwordColumn = {},
      .listHistory = {"Data identitas pribadi ditampilkan", "The personal identity files viewed"},
      .editor = "Form_IDENTITAS_PRIBADI",
      .newMenuItem = "menuBaruIP",
@@ -394,7 +343,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .listingQuery = "Select * From tbBukuAlamat order by Nama_Kontak asc;",
      .listColumns = category_tables::kBukuAlamatList,
      .shownQuery = nullptr,
-     .shownColumns = {},
+     .passwordColumn = {},
      .listHistory = {"Data Buku alamat ditampilkan", "The Address Book files viewed"},
      .editor = "Form_BUKU_ALAMAT",
      .newMenuItem = "menuBaruBA",
@@ -413,7 +362,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .listingQuery = "Select * From tbUlangTahun order by Nama asc;",
      .listColumns = category_tables::kUlangTahunList,
      .shownQuery = nullptr,
-     .shownColumns = {},
+     .passwordColumn = {},
      .listHistory = {"Data Ulang Tahun ditampilkan", "The Birthday files viewed"},
      .editor = "Form_ULANG_TAHUN",
      .newMenuItem = "menuBaruUT",
@@ -432,7 +381,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .listingQuery = "Select * From tbAgenda order by Nama_Agenda asc;",
      .listColumns = category_tables::kAgendaList,
      .shownQuery = nullptr,
-     .shownColumns = {},
+     .passwordColumn = {},
      .listHistory = {"Data Agenda ditampilkan", "The Agenda files viewed"},
      .editor = "Form_AGENDA",
      .newMenuItem = "menuBaruA",
@@ -451,7 +400,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .listingQuery = "Select * From tbRegistrasiSoftware order by Nama_Software asc;",
      .listColumns = category_tables::kRegistrasiList,
      .shownQuery = nullptr,
-     .shownColumns = {},
+     .passwordColumn = {},
      .listHistory = {"Data Registrasi Software ditampilkan", "The Software Registration files viewed"},
      .editor = "Form_REGISTRASI_SOFTWARE",
      .newMenuItem = "menuBaruRS",
@@ -472,7 +421,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
                      "tbJejaringSosial;",
      .listColumns = category_tables::kJejaringList,
      .shownQuery = "Select * From tbJejaringSosial order by Nama_Jejaring asc;",
-     .shownColumns = category_tables::kJejaringShown,
+     .passwordColumn = {"Password", {"Password", "Passwords"}, 2000},
      .listHistory = {"Data Jejaring Sosial ditampilkan", "The Social Networking files viewed"},
      .editor = "Form_JEJARING_SOSIAL",
      .newMenuItem = "menuBaruJS",
@@ -492,7 +441,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
                      "Pemilik_Akun,Tanggal,Keterangan From tbElectronicMail order by Nama_Server asc;",
      .listColumns = category_tables::kEmailList,
      .shownQuery = "Select * From tbElectronicMail order by Nama_Server asc;",
-     .shownColumns = category_tables::kEmailShown,
+     .passwordColumn = {"Password", {"Password", "Passwords"}, 2000},
      .listHistory = {"Data Electronic Mail ditampilkan", "The Electronic Mail files viewed"},
      .editor = "Form_ELECTRONIC_MAIL",
      .newMenuItem = "menubaruEM",
@@ -512,7 +461,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
                      "tbForumInternet order by Nama_Forum asc;",
      .listColumns = category_tables::kForumList,
      .shownQuery = "Select * From tbForumInternet order by Nama_Forum asc;",
-     .shownColumns = category_tables::kForumShown,
+     .passwordColumn = {"Password", {"Passwords", "Passwords"}, 2000},
      .listHistory = {"Data forum internet ditampilkan", "The internet forum files viewed"},
      .editor = "Form_FORUM_INTERNET",
      .newMenuItem = "menuFI",
@@ -532,7 +481,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
                      "order by Nama_Host asc;",
      .listColumns = category_tables::kFtpList,
      .shownQuery = "Select * From tbFTP order by Nama_Host asc;",
-     .shownColumns = category_tables::kFtpShown,
+     .passwordColumn = {"Password", {"Passwords", "Passwords"}, 2000},
      .listHistory = {"Data file transfer protocol ditampilkan", "The FTP files viewed"},
      .editor = "Form_FTP",
      .newMenuItem = "menuBaruFTP",
@@ -552,7 +501,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
                      "by Nama_Penyedia_Blog asc;",
      .listColumns = category_tables::kBloggingList,
      .shownQuery = "Select * From tbBlogging order by Nama_Penyedia_Blog asc;",
-     .shownColumns = category_tables::kBloggingShown,
+     .passwordColumn = {"Password", {"Password", "Password"}, 2000},
      .listHistory = {"Data blogging/website ditampilkan", "The blogging/website files viewed"},
      .editor = "Form_BLOGGING_WEBSITE",
      .newMenuItem = "menuBaruBlogging",

@@ -1,5 +1,7 @@
 #include "core/CategoryListing.h"
 
+#include <algorithm>
+
 namespace core {
 namespace {
 // The identity listing's place and date of birth: "Bandung, 7-03-1985", each part as stored.
@@ -16,7 +18,29 @@ db::RecordsetModel::Column birthColumn(const QString& header, const db::Recordse
             },
             place};
 }
+
+// The position of `field` among the table's columns; past the end for none.
+std::size_t tablePosition(const CategoryDescriptor& d, const char* field)
+{
+    for (std::size_t i = 0; i < d.columns.size(); ++i)
+        if (field && qstrcmp(d.columns[i].column, field) == 0)
+            return i;
+    return d.columns.size();
+}
 } // namespace
+
+QList<ListColumn> listedColumns(DataCategory category, bool passwordsShown)
+{
+    const CategoryDescriptor& d = descriptor(category);
+    QList<ListColumn> columns(d.listColumns.begin(), d.listColumns.end());
+    if (passwordsShown && d.shownQuery) {
+        const std::size_t password = tablePosition(d, d.passwordColumn.field);
+        auto after = std::find_if(columns.begin(), columns.end(),
+                                  [&](const ListColumn& c) { return tablePosition(d, c.field) > password; });
+        columns.insert(after, d.passwordColumn);
+    }
+    return columns;
+}
 
 QList<db::RecordsetModel::Column> listColumns(DataCategory category, bool passwordsShown, int language,
                                               const db::Recordset& list)
@@ -24,7 +48,7 @@ QList<db::RecordsetModel::Column> listColumns(DataCategory category, bool passwo
     const CategoryDescriptor& listing = descriptor(category);
     const bool shown = passwordsShown && listing.shownQuery;
     QList<db::RecordsetModel::Column> columns;
-    for (const ListColumn& c : shown ? listing.shownColumns : listing.listColumns) {
+    for (const ListColumn& c : listedColumns(category, shown)) {
         const QString header = c.header.in(language);
         if (!c.field) {
             columns << birthColumn(header, list);

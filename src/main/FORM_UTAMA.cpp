@@ -715,9 +715,9 @@ void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
     const int language = core::UiLanguage();
     openList(QString::fromUtf8(passwordsShown ? listing.shownQuery : listing.listingQuery));
     model_->setColumns(core::listColumns(category, passwordsShown, language, ADODC_UTAMA_));
-    const auto columns = passwordsShown ? listing.shownColumns : listing.listColumns;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        LV_->horizontalHeader()->resizeSection(int(i), ui::twipsToPixels(columns[i].widthTwips));
+    const QList<core::ListColumn> columns = core::listedColumns(category, passwordsShown);
+    for (int i = 0; i < columns.size(); ++i)
+        LV_->horizontalHeader()->resizeSection(i, ui::twipsToPixels(columns[i].widthTwips));
     // The list orders its rows by the text of its first column, whatever the query's order,
     // and stands on its first row.
     model_->sort(0, Qt::AscendingOrder);
