@@ -150,6 +150,7 @@ UserData* userData(int rows, std::string& error)
     randombytes_buf(keyBytes.data(), std::size_t(keyBytes.size()));
     *data->key = crypto::RecordKey::fromBytes(keyBytes);
     try {
+        core::installCategoryTables();
         db::createUserDatabase(data->dir.path(), QStringLiteral("data.vtd"));
         data->database.open(data->dir.path() + QStringLiteral("/data.vtd"));
         data->database.setRecordKey(data->key);
@@ -268,7 +269,7 @@ qsizetype openScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
 qsizetype loadScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
 {
     constexpr auto category = core::DataCategory::JejaringSosial;
-    const core::CategoryListing& listing = core::categoryListing(category);
+    const core::CategoryDescriptor& listing = core::descriptor(category);
     list.open(QLatin1String(shown ? listing.shownQuery : listing.listingQuery));
     model.setColumns(core::listColumns(category, shown, 0, list));
     model.sort(0, Qt::AscendingOrder);

@@ -249,8 +249,7 @@ void append(core::DataCategory category, int count)
 {
     // An empty snapshot of the table: the rows added are the only ones it reads back.
     db::Recordset table(core::UserConnection());
-    table.open(
-        QStringLiteral("SELECT * FROM %1 WHERE rowid < 0").arg(QLatin1String(core::categoryListing(category).table)));
+    table.open(QStringLiteral("SELECT * FROM %1 WHERE rowid < 0").arg(QLatin1String(core::descriptor(category).table)));
     ValueMaker maker(table.table());
     const QStringList columns = table.fieldNames();
     db::Database::Transaction transaction(core::UserConnection());
@@ -283,7 +282,7 @@ int main(int argc, char** argv)
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         std::printf("bench_fill: %s%d records appended to %s in %lld ms\n", created ? "account created; " : "", count,
-                    core::categoryListing(args->category).table, static_cast<long long>(ms));
+                    core::descriptor(args->category).table, static_cast<long long>(ms));
     } catch (const std::exception& e) {
         return bench::fail(kProgram, QString::fromUtf8(e.what()));
     }

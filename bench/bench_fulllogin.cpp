@@ -3,6 +3,7 @@
 // record key's derivation from the user database's login record, and opening the user
 // database with that key, as the main window does.
 
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     if (!root.isValid() || !crypto::initialise())
         return 1;
+    core::installCategoryTables();
     qputenv("KTN_DATA_ROOT", root.path().toLocal8Bit());
     try {
         core::InstallLoginDatabaseIfMissing();

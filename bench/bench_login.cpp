@@ -1,6 +1,6 @@
 #include "bench_login.h"
 
-#include "core/CategoryListing.h"
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "crypto/Secrets.h"
@@ -78,6 +78,7 @@ int fail(const char* program, const QString& message)
 
 LoginResult logIn(const QString& userName, const QString& password)
 {
+    core::installCategoryTables();
     // Opening the login database never creates it: a wrong data root is a clear failure.
     if (!QFileInfo::exists(db::loginDatabasePath()))
         return LoginResult::NoLoginDatabase;
@@ -111,7 +112,7 @@ QString loginFailure(LoginResult result, const QString& userName)
 qint64 rawScan(DataCategory category)
 {
     db::Statement scan = core::UserConnection().prepare(
-        QStringLiteral("Select * From %1;").arg(QLatin1String(core::categoryListing(category).table)));
+        QStringLiteral("Select * From %1;").arg(QLatin1String(core::descriptor(category).table)));
     qint64 characters = 0;
     while (scan.step())
         for (int column = 0; column < scan.columnCount(); ++column) {

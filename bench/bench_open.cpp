@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
 
-        const core::CategoryListing& listing = core::categoryListing(category);
+        const core::CategoryDescriptor& listing = core::descriptor(category);
         db::Recordset list(core::UserConnection());
         list.open(QLatin1String(listing.shownQuery ? listing.shownQuery : listing.listingQuery));
         db::RecordsetModel model(list);

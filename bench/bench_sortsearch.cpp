@@ -38,7 +38,7 @@ public:
     std::optional<core::DataCategory> currentCategory() const override { return category_; }
     QString categoryCaption(core::DataCategory category) const override
     {
-        return core::categoryInfo(category).caption.in(0);
+        return core::descriptor(category).caption.in(0);
     }
     QString typedUserName() const override { return {}; }
     void loadCategory(core::DataCategory) override {}

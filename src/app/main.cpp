@@ -1,3 +1,4 @@
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/MainWindowHost.h"
 #include "core/ModuleProcedures.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ktn"));
     if (!crypto::initialise())
         return 1;
+    core::installCategoryTables();
     try {
         core::InstallLoginDatabaseIfMissing();
     } catch (const db::Error& e) {

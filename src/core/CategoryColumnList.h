@@ -11,17 +11,10 @@ class QComboBox;
 
 namespace core {
 
-// One choice of a column list: a column of the category's table and the fixed English label
-// shown after its name (the same in both interface languages, spellings as the users know them).
-struct ColumnChoice {
-    const char* column;
-    const char* label; // begins with " / "
-};
-
 // The column choices of `category`: item i stands for column i of the category's table in
-// creation order, so a list's selected position is the column's index. The sort, search and
+// creation order (its descriptor's columns), so a list's selected position is the column's index. The sort, search and
 // one-column-view dialogs all show these lists.
-std::span<const ColumnChoice> categoryColumnList(DataCategory category);
+std::span<const TableColumn> categoryColumnList(DataCategory category);
 
 // The table whose columns the list names.
 QString columnListTable(DataCategory category);

@@ -4,38 +4,12 @@
 #include "db/RecordsetModel.h"
 
 #include <QList>
-#include <QString>
-#include <span>
 
 namespace core {
 
-// One column of the main list: the field it shows (by the query's column name), its header in
-// both languages and its width. The identity listing's place and date of birth is one column
-// joined from four fields (`field` is null there).
-struct ListColumn {
-    const char* field;
-    ui::Phrase header;
-    int widthTwips;
-};
-
-// What the main window needs to list a category: its table and sort key, the listing query and
-// columns (web accounts without their password), the query and columns with the passwords shown,
-// the loader's history texts, its editor, help pages and new-record menu item.
-struct CategoryListing {
-    DataCategory category;
-    const char* table;
-    const char* sortKey;
-    const char* listingQuery;
-    std::span<const ListColumn> columns;
-    const char* shownQuery; // web accounts only: every column, ordered by the sort key
-    std::span<const ListColumn> shownColumns;
-    ui::Phrase history;
-    const char* editor;
-    const char* newMenuItem;
-    ui::Phrase newMenuCaption;
-};
-
-const CategoryListing& categoryListing(DataCategory category);
+// The columns of the category's main list: its listing columns, and with the passwords shown
+// (web accounts only) the password's column among them, in the table's order.
+QList<ListColumn> listedColumns(DataCategory category, bool passwordsShown);
 
 // The list's columns for `list`, opened on the category's listing (or shown) query: headers in
 // `language`, the first column left-aligned and the others centred. Record secrets that the

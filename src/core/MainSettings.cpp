@@ -11,7 +11,7 @@ const QString kSection = QStringLiteral("pengaturanUtama");
 QStringList categoryItems(int language)
 {
     QStringList items;
-    for (const CategoryInfo& c : categoryTable())
+    for (const CategoryDescriptor& c : categoryTable())
         items << c.startItem.in(language);
     return items;
 }
@@ -32,7 +32,7 @@ const std::array<SettingInfo, kSettingCount>& settingTable()
         {Setting::cekKunciTabel, "cekKunciTabel", K::Check, 2, 1},
         {Setting::cekRiwayatAktivitas, "cekRiwayatAktivitas", K::Check, 2, 1},
         {Setting::cmbHasilPencarian, "cmbHasilPencarian", K::List, 3, 0},
-        {Setting::CmbDefaultTampilkanData, "CmbDefaultTampilkanData", K::List, 10, 0},
+        {Setting::CmbDefaultTampilkanData, "CmbDefaultTampilkanData", K::List, int(kCategoryCount), 0},
         {Setting::cmbReferensiExcel, "cmbReferensiExcel", K::List, 1, 0},
         {Setting::cmbDefaultFormat, "cmbDefaultFormat", K::List, 6, 0},
         {Setting::cmbBahasa, "cmbBahasa", K::List, 2, 0},

@@ -15,17 +15,6 @@ class Recordset;
 
 namespace core {
 
-// What the new-record command needs of a category: the editor's title, its banner picture
-// (a file under the program folder's image/, or none: the editor keeps its own) and the
-// history texts of the command.
-struct NewRecordInfo {
-    DataCategory category;
-    ui::Phrase title;
-    ui::Phrase banner; // relative to the program folder; null texts: no banner
-    ui::Phrase history;
-};
-const NewRecordInfo& newRecordInfo(DataCategory category);
-
 // What the manage window uses of a record editor that the maker made: the edit command loads
 // the current record of its grid into the editor and puts it in update mode. Every editor a
 // category's maker makes implements it (RecordEditorUpdate::of finds it on the dialog).

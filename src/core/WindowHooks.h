@@ -36,7 +36,7 @@ struct WindowHooks {
     // A dialog over the manage window's grid, modal over that window.
     using GridDialogShower = std::function<void(GridPort& grid)>;
 
-    std::array<EditorMaker, 10> editors; // by DataCategory
+    std::array<EditorMaker, kCategoryCount> editors; // by DataCategory
     // The manage window, modal over the main window (once the Manage command's checks passed).
     std::function<void(MainWindowPort& main)> manageWindow;
     GridDialogShower sortDialog;

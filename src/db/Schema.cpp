@@ -6,38 +6,34 @@
 
 namespace db {
 
+namespace {
+// The user database's tables once the category tables are installed; empty before.
+QList<TableSchema>& installedUserTables()
+{
+    static QList<TableSchema> tables;
+    return tables;
+}
+} // namespace
+
+void installCategoryTables(const QList<TableSchema>& tables)
+{
+    QList<TableSchema> all = {{"tbDataLogin", {"Nama_Pengguna", "Password", "Nama_Asli"}}};
+    all << tables;
+    all << TableSchema{"tbRiwayat",
+                       {"Tanggal", "Bulan", "Tahun", "Jam", "Menit", "Detik", "Aktivitas", "Nama_Komputer"}};
+    QList<TableSchema>& installed = installedUserTables();
+    if (installed.isEmpty())
+        installed = all;
+    else if (installed != all)
+        throw Error(QStringLiteral("The tables of the record categories are already installed, with other shapes."));
+}
+
 const QList<TableSchema>& userTables()
 {
-    static const QList<TableSchema> tables = {
-        {"tbDataLogin", {"Nama_Pengguna", "Password", "Nama_Asli"}},
-        {"tbIdentitasPribadi",
-         {"Nama_Lengkap",    "Nama_Panggilan", "TempatLahir", "TanggalLahir",    "BulanLahir",
-          "TahunLahir",      "Jenis_Kelamin",  "Agama",       "Golongan_Darah",  "Pekerjaan",
-          "Alamat_Rumah",    "E_Mail",         "Website",     "Nomor_Telepon",   "Kota_Asal",
-          "Kota_Sekarang",   "Kode_Pos",       "Provinsi",    "Kewarganegaraan", "Status_Pendidikan",
-          "Status_Hubungan", "Hobby",          "Keterangan"}},
-        {"tbBukuAlamat",
-         {"Nama_Kontak", "Nama_Panggilan", "Nomor_Telepon_Pribadi", "Nomor_Telepon_Rumah", "Nomor_Telepon_Kantor",
-          "Fax", "Alamat_EMail", "Website", "ZIP_Postal_Code", "Alamat_Rumah", "Keterangan"}},
-        {"tbUlangTahun", {"Nama", "TTL", "Keterangan"}},
-        {"tbAgenda",
-         {"Kode_Agenda", "Nama_Agenda", "Tema", "Tanggal", "Waktu_Mulai", "Waktu_Akhir", "Tempat", "Keterangan_Lain"}},
-        {"tbRegistrasiSoftware",
-         {"Nama_Software", "Kategori", "Developer", "Username", "Serial_Key", "Jenis_Lisensi", "Keterangan"}},
-        {"tbJejaringSosial",
-         {"Nama_Jejaring", "Nama_Pengguna", "Alamat_Email", "Password", "URL", "Pemilik_Akun", "Tanggal",
-          "Keterangan"}},
-        {"tbElectronicMail",
-         {"Nama_Server", "Nama_Pengguna", "Alamat_Email", "Password", "Pertanyaan_Rahasia", "Jawaban_Pertanyaan", "URL",
-          "Pemilik_Akun", "Tanggal", "Keterangan"}},
-        {"tbForumInternet",
-         {"Nama_Forum", "Nama_Pengguna", "Alamat_Email", "Password", "Posisi", "NickName", "URL", "Tanggal",
-          "Keterangan"}},
-        {"tbFTP",
-         {"Nama_Host", "Port", "Nama_Server", "Nama_Pengguna", "Alamat_Email", "Password", "Tanggal", "Keterangan"}},
-        {"tbBlogging", {"Nama_Penyedia_Blog", "Nama_Pengguna", "E_Mail", "Password", "URL", "Tanggal", "Keterangan"}},
-        {"tbRiwayat", {"Tanggal", "Bulan", "Tahun", "Jam", "Menit", "Detik", "Aktivitas", "Nama_Komputer"}},
-    };
+    const QList<TableSchema>& tables = installedUserTables();
+    if (tables.isEmpty())
+        throw Error(QStringLiteral("The tables of the record categories are not installed; nothing was read or "
+                                   "written."));
     return tables;
 }
 
@@ -69,19 +65,8 @@ const TableSchema* findTable(const QString& name)
 
 bool isSecretColumn(const QString& table, const QString& column)
 {
-    static const QList<QPair<QString, QString>> secrets = {
-        {"tbJejaringSosial", "Password"},
-        {"tbElectronicMail", "Password"},
-        {"tbElectronicMail", "Jawaban_Pertanyaan"},
-        {"tbForumInternet", "Password"},
-        {"tbFTP", "Password"},
-        {"tbBlogging", "Password"},
-        {"tbRegistrasiSoftware", "Serial_Key"},
-    };
-    for (const auto& s : secrets)
-        if (s.first.compare(table, Qt::CaseInsensitive) == 0 && s.second.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    const TableSchema* t = findTable(table);
+    return t && t->secrets.contains(column, Qt::CaseInsensitive);
 }
 
 namespace {

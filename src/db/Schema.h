@@ -14,17 +14,27 @@ struct TableSchema {
     QString name;
     QStringList columns;
     bool autoKeyFirst = false; // the first column is a key the database fills (tbAgama.Entry_Key)
+    QStringList secrets = {};  // the columns that hold record secrets, stored encrypted
+
+    friend bool operator==(const TableSchema&, const TableSchema&) = default;
 };
 
-// The twelve tables of a user database (105 columns).
+// The tables of the record categories are described by the layer above, which hands their shapes
+// over once, before the first database is opened: this layer knows only its own tables
+// (tbDataLogin, tbRiwayat and the login database's). Installing other shapes later fails with an
+// Error; installing the same ones again changes nothing.
+void installCategoryTables(const QList<TableSchema>& tables);
+
+// The twelve tables of a user database (105 columns): tbDataLogin, the category tables, tbRiwayat.
+// Until the category tables are installed this, findTable and isSecretColumn fail with an Error,
+// so nothing is ever read or written without knowing which columns are secret.
 const QList<TableSchema>& userTables();
 // tbLogin and the six pick-lists of the login database.
 const QList<TableSchema>& loginTables();
 // Finds a table of either database by name, without regard to case.
 const TableSchema* findTable(const QString& name);
 
-// The columns that hold record secrets, stored encrypted: the Password of the five web
-// tables, tbElectronicMail.Jawaban_Pertanyaan and tbRegistrasiSoftware.Serial_Key.
+// True for a column that holds record secrets (one of its table's `secrets`), stored encrypted.
 bool isSecretColumn(const QString& table, const QString& column);
 
 // Every clear text value fits in 254 characters.

@@ -109,7 +109,7 @@ const ui::Phrase kFilterEmpty = {"Tidak ada data yang akan di filter!", "No data
 
 bool isWeb(core::DataCategory category)
 {
-    return core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
+    return core::descriptor(category).group == core::CategoryGroup::AkunWeb;
 }
 
 // The caption font the refresh reads: a Selected category button draws its caption bold.
@@ -150,10 +150,9 @@ std::span<const ui::Caption> windowCaptions()
 {
     static const std::vector<ui::Caption> all = [] {
         std::vector<ui::Caption> rows(std::begin(kCaptions), std::end(kCaptions));
-        for (const core::CategoryInfo& c : core::categoryTable()) {
+        for (const core::CategoryDescriptor& c : core::categoryTable()) {
             rows.push_back({c.button, c.caption});
-            const core::CategoryListing& listing = core::categoryListing(c.category);
-            rows.push_back({listing.newMenuItem, listing.newMenuCaption});
+            rows.push_back({c.newMenuItem, c.newMenuCaption});
         }
         return rows;
     }();
@@ -334,7 +333,7 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
         column->addSpacing(twipsToPixels(15));
     };
     std::optional<core::CategoryGroup> group;
-    for (const core::CategoryInfo& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::categoryTable()) {
         if (c.group != group) {
             if (group)
                 column->addSpacing(twipsToPixels(150));
@@ -412,13 +411,12 @@ void FORM_UTAMA::buildMenus()
     QMenu* menu = addMenu(bar, "menuMenu", "Menu", {});
     QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", {});
     std::optional<core::CategoryGroup> group;
-    for (const core::CategoryInfo& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::categoryTable()) {
         if (group && c.group != *group)
             newRecord->addSeparator();
         group = c.group;
-        const core::CategoryListing& listing = core::categoryListing(c.category);
-        QAction* item = newRecord->addAction(listing.newMenuCaption.in(0));
-        item->setObjectName(QLatin1String(listing.newMenuItem));
+        QAction* item = newRecord->addAction(c.newMenuCaption.in(0));
+        item->setObjectName(QLatin1String(c.newMenuItem));
     }
     menu->addMenu(newRecord);
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
@@ -467,12 +465,11 @@ void FORM_UTAMA::buildMenus()
 
 void FORM_UTAMA::connectCommands()
 {
-    for (const core::CategoryInfo& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::categoryTable()) {
         const core::DataCategory category = c.category;
         connect(button(category), &QPushButton::clicked, this,
                 [this, category] { core::guarded(this, [this, category] { loadCategory(category); }); });
-        connect(action(core::categoryListing(category).newMenuItem), &QAction::triggered, this,
-                [this, category] { menuBaru_Click(category); });
+        connect(action(c.newMenuItem), &QAction::triggered, this, [this, category] { menuBaru_Click(category); });
     }
     connect(button("cmBaru"), &QPushButton::clicked, this, &FORM_UTAMA::cmBaru_Click);
     connect(button("cmManage"), &QPushButton::clicked, this, &FORM_UTAMA::cmManage_Click);
@@ -522,7 +519,7 @@ ui::ThemedButton* FORM_UTAMA::button(const char* name) const
 
 ui::ThemedButton* FORM_UTAMA::button(core::DataCategory category) const
 {
-    return button(core::categoryInfo(category).button);
+    return button(core::descriptor(category).button);
 }
 
 QLabel* FORM_UTAMA::panel(int number) const
@@ -699,7 +696,7 @@ void FORM_UTAMA::loadCategory(core::DataCategory category)
 {
     const bool web = isWeb(category);
     action("menuTabelFilter")->setEnabled(!web);
-    for (const core::CategoryInfo& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::categoryTable())
         button(c.category)->setSelected(c.category == category);
     listCategory(category, false);
     writeCategoryCaption();
@@ -710,19 +707,19 @@ void FORM_UTAMA::loadCategory(core::DataCategory category)
     passwordsShown_ = false;
     updateCaptions();
     action("menuTampilkanPassword")->setEnabled(web);
-    const ui::Phrase& history = core::categoryListing(category).history;
+    const ui::Phrase& history = core::descriptor(category).listHistory;
     core::AppendActivityEntry(history.in(0), history.in(1));
 }
 
 void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
 {
-    const core::CategoryListing& listing = core::categoryListing(category);
+    const core::CategoryDescriptor& listing = core::descriptor(category);
     const int language = core::UiLanguage();
     openList(QString::fromUtf8(passwordsShown ? listing.shownQuery : listing.listingQuery));
     model_->setColumns(core::listColumns(category, passwordsShown, language, ADODC_UTAMA_));
-    const auto columns = passwordsShown ? listing.shownColumns : listing.columns;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        LV_->horizontalHeader()->resizeSection(int(i), ui::twipsToPixels(columns[i].widthTwips));
+    const QList<core::ListColumn> columns = core::listedColumns(category, passwordsShown);
+    for (int i = 0; i < columns.size(); ++i)
+        LV_->horizontalHeader()->resizeSection(i, ui::twipsToPixels(columns[i].widthTwips));
     // The list orders its rows by the text of its first column, whatever the query's order,
     // and stands on its first row.
     model_->sort(0, Qt::AscendingOrder);
@@ -769,7 +766,7 @@ void FORM_UTAMA::writeCounts()
 
 std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
 {
-    for (const core::CategoryInfo& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::categoryTable())
         if (button(c.category)->isSelected())
             return c.category;
     return std::nullopt;
@@ -781,12 +778,12 @@ void FORM_UTAMA::cmBaru_Click()
         const auto current = currentCategory();
         if (!current)
             return;
-        const core::NewRecordInfo& info = core::newRecordInfo(*current);
+        const core::CategoryDescriptor& info = core::descriptor(*current);
         const int language = core::UiLanguage();
         const std::unique_ptr<QDialog> editor(core::makeRecordEditor(*current, this));
         if (!editor)
             return;
-        editor->setWindowTitle(info.title.in(language));
+        editor->setWindowTitle(info.newTitle.in(language));
         if (info.banner.indonesian) {
             // The title is set first; a banner that cannot be loaded stops the command before the
             // editor shows, and nothing is recorded.
@@ -801,7 +798,7 @@ void FORM_UTAMA::cmBaru_Click()
             }
         }
         editor->exec();
-        core::AppendActivityEntry(info.history.in(0), info.history.in(1));
+        core::AppendActivityEntry(info.newHistory.in(0), info.newHistory.in(1));
     });
 }
 
@@ -836,7 +833,7 @@ void FORM_UTAMA::menuTampilkanPassword_Click()
     core::guarded(this, [this] {
         const int language = core::UiLanguage();
         std::optional<core::DataCategory> web;
-        for (const core::CategoryInfo& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::categoryTable())
             if (c.group == core::CategoryGroup::AkunWeb && button(c.category)->isSelected()) {
                 web = c.category;
                 break;
@@ -966,7 +963,7 @@ void FORM_UTAMA::cmRefresh_Click()
         AturStatusBawah();
         AktifkanTombolNavigasi();
         // Every category whose button draws its caption bold is listed again: the current one.
-        for (const core::CategoryInfo& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::categoryTable())
             if (captionIsBold(button(c.category)))
                 loadCategory(c.category);
     });

@@ -82,17 +82,6 @@ public:
     // when the user database cannot be opened or read; what was done before stays done.
     // Windows that trap errors of their own (an editor's save, the manage window) call this.
     void loadCategory(core::DataCategory category) override;
-    // The ten category buttons' loaders, as other windows name them.
-    void cmIdentitasPribadi_Click() { loadCategory(core::DataCategory::IdentitasPribadi); }
-    void cmBukuAlamat_Click() { loadCategory(core::DataCategory::BukuAlamat); }
-    void cmUlangTahun_Click() { loadCategory(core::DataCategory::UlangTahun); }
-    void cmAgenda_Click() { loadCategory(core::DataCategory::Agenda); }
-    void cmRegistrasiSoftware_Click() { loadCategory(core::DataCategory::RegistrasiSoftware); }
-    void cmJejaringSosial_Click() { loadCategory(core::DataCategory::JejaringSosial); }
-    void cmElectronicMail_Click() { loadCategory(core::DataCategory::ElectronicMail); }
-    void cmForumInternet_Click() { loadCategory(core::DataCategory::ForumInternet); }
-    void cmFTP_Click() { loadCategory(core::DataCategory::FTP); }
-    void cmBlogging_Click() { loadCategory(core::DataCategory::Blogging); }
     // The category whose button is Selected; none before the first load.
     std::optional<core::DataCategory> currentCategory() const override;
     // True while the list shows the passwords (the popup item offers to hide them).

@@ -365,7 +365,7 @@ std::optional<DataCategory> FormManage::currentCategory() const
 
 QString FormManage::categoryCaption(DataCategory category) const
 {
-    return owner_ ? owner_->categoryCaption(category) : core::categoryInfo(category).caption.in(core::UiLanguage());
+    return owner_ ? owner_->categoryCaption(category) : core::descriptor(category).caption.in(core::UiLanguage());
 }
 
 QString FormManage::userName() const
@@ -376,7 +376,7 @@ QString FormManage::userName() const
 QString FormManage::categoryDialogCaption(const QString& start, DataCategory category) const
 {
     const bool blank =
-        category == DataCategory::UlangTahun || core::categoryInfo(category).group == core::CategoryGroup::AkunWeb;
+        category == DataCategory::UlangTahun || core::descriptor(category).group == core::CategoryGroup::AkunWeb;
     return start + userName() + (blank ? QStringLiteral("(# ") : QStringLiteral("(#")) + categoryCaption(category) +
            QStringLiteral("))");
 }
@@ -393,7 +393,7 @@ void FormManage::AturDatabase()
     core::ReopenUserConnection();
     const auto category = currentCategory();
     if (category) {
-        const core::CategoryListing& listing = core::categoryListing(*category);
+        const core::CategoryDescriptor& listing = core::descriptor(*category);
         AdodcMain_.setConnection(core::UserConnection());
         try {
             AdodcMain_.open(QStringLiteral("Select * From %1 Order by %2 asc;")

@@ -97,7 +97,7 @@ std::span<const ColumnViewRow> columnViewRows(core::DataCategory category)
 
 QString columnViewQuery(core::DataCategory category)
 {
-    return QStringLiteral("Select * From %1;").arg(QLatin1String(core::categoryListing(category).table));
+    return QStringLiteral("Select * From %1;").arg(QLatin1String(core::descriptor(category).table));
 }
 
 db::RecordsetModel::Column columnViewColumn(const ColumnViewRow& row, int language)

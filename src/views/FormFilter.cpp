@@ -75,10 +75,10 @@ QLabel* heading(const char* name, QWidget* buddy)
 
 std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode mode, int position)
 {
-    const db::TableSchema* table = db::findTable(QLatin1String(core::categoryListing(category).table));
+    const db::TableSchema* table = db::findTable(QLatin1String(core::descriptor(category).table));
     if (!table)
         return std::nullopt;
-    const bool personal = core::categoryInfo(category).group == core::CategoryGroup::AkunDesktop;
+    const bool personal = core::descriptor(category).group == core::CategoryGroup::AkunDesktop;
     if (mode == GridViewMode::Normal && personal)
         return QStringLiteral("Select * From %1;").arg(table->name);
     if (position < 0 || position >= table->columns.size())

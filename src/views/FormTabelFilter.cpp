@@ -111,7 +111,7 @@ void FormTabelFilter::AturKontrol()
         // The titles of the category's list columns, in the list's order; entry k selects
         // row k. They come from the category's table, not from the list, which shows one
         // column while a view stands.
-        const auto columns = core::categoryListing(*category).columns;
+        const auto columns = core::descriptor(*category).listColumns;
         const int language = core::UiLanguage();
         cmbFilter_->clear();
         for (const core::ListColumn& c : columns)

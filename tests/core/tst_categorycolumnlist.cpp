@@ -15,6 +15,8 @@ class TestCategoryColumnList : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { core::installCategoryTables(); }
+
     void listIsTheTablesColumnsInOrder_data()
     {
         QTest::addColumn<DataCategory>("category");
@@ -39,7 +41,7 @@ private slots:
         QVERIFY(schema);
 
         QStringList columns;
-        for (const core::ColumnChoice& c : core::categoryColumnList(category)) {
+        for (const core::TableColumn& c : core::categoryColumnList(category)) {
             columns << QString::fromLatin1(c.column);
             QVERIFY2(QByteArray(c.label).startsWith(" / "), c.label);
         }

@@ -50,7 +50,7 @@ private slots:
         QFETCH(int, queryFields);
         QFETCH(int, listed);
         QFETCH(int, shown);
-        const core::CategoryListing& listing = core::categoryListing(category);
+        const core::CategoryDescriptor& listing = core::descriptor(category);
         QCOMPARE(listing.category, category);
         db::Recordset list(core::UserConnection());
         list.open(QString::fromLatin1(listing.listingQuery));
@@ -62,7 +62,7 @@ private slots:
             for (const auto& c : columns)
                 QVERIFY2(c.sortField >= 0 || c.display(list, 0) == db::RecordsetModel::kMask, qPrintable(c.header));
         }
-        QVERIFY(!listing.columns.empty() && listing.columns.front().header.in(0) != QString());
+        QVERIFY(!listing.listColumns.empty() && listing.listColumns.front().header.in(0) != QString());
         if (shown == 0) {
             QVERIFY(!listing.shownQuery);
             return;
@@ -73,6 +73,68 @@ private slots:
         QCOMPARE(int(columns.size()), shown);
         for (const auto& c : columns)
             QVERIFY2(c.sortField >= 0, qPrintable(c.header));
+    }
+
+    // With the passwords shown a web account's list has the password's column in its place in
+    // the table, under its own header; the other columns keep theirs, and every width stands.
+    void shownListPutsThePasswordInItsPlace_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<QStringList>("indonesian");
+        QTest::addColumn<QStringList>("english");
+        QTest::addColumn<int>("firstWidth");
+        QTest::newRow("social") << DataCategory::JejaringSosial
+                                << QStringList{"Nama Jejaring", "Nama Pengguna", "Alamat E-Mail", "Password",
+                                               "URL",           "Pemilik Akun",  "Tanggal",       "Keterangan"}
+                                << QStringList{"Social Name", "User Name",     "E-Mail Address", "Passwords",
+                                               "URL",         "Account Owner", "Date",           "Description"}
+                                << 2000;
+        QTest::newRow("mail")
+            << DataCategory::ElectronicMail
+            << QStringList{"Nama Server",        "Nama Pengguna", "Alamat E-Mail", "Password", "Pertanyaan Rahasia",
+                           "Jawaban Pertanyaan", "URL",           "Pemilik Akun",  "Tanggal",  "Keterangan"}
+            << QStringList{"Server Name",     "User Name", "Mail Address",  "Passwords", "Security Question",
+                           "Security Answer", "URL",       "Account Owner", "Date",      "Description"}
+            << 2000;
+        QTest::newRow("forum") << DataCategory::ForumInternet
+                               << QStringList{"Nama Forum", "Nama Pengguna", "Alamat E-Mail", "Passwords", "Jabatan",
+                                              "NickName",   "URL",           "Tanggal",       "Keterangan"}
+                               << QStringList{"Forum Name", "User Name", "Mail Address", "Passwords",  "Position",
+                                              "NickName",   "URL",       "Date",         "Description"}
+                               << 2000;
+        QTest::newRow("ftp") << DataCategory::FTP
+                             << QStringList{"Nama Host", "Nomor Port", "Nama Server", "Nama Pengguna",
+                                            "E-Mail",    "Passwords",  "Tanggal",     "Keterangan"}
+                             << QStringList{"Host Name", "Port Number", "Server Name", "User Name",
+                                            "E-Mail",    "Passwords",   "Date",        "Description"}
+                             << 2000;
+        QTest::newRow("blog") << DataCategory::Blogging << QStringList{"Nama Penyedia Blog", "Nama Pengguna", "E-Mail",
+                                                                       "Password",           "URL",           "Tanggal",
+                                                                       "Keterangan"}
+                              << QStringList{"Blog Providers Name", "User Name", "E-Mail", "Password", "URL", "Date",
+                                             "Description"}
+                              << 2500;
+    }
+    void shownListPutsThePasswordInItsPlace()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(QStringList, indonesian);
+        QFETCH(QStringList, english);
+        QFETCH(int, firstWidth);
+        const QList<core::ListColumn> columns = core::listedColumns(category, true);
+        QStringList headers[2];
+        QList<int> widths;
+        for (const core::ListColumn& c : columns) {
+            headers[0] << c.header.in(0);
+            headers[1] << c.header.in(1);
+            widths << c.widthTwips;
+        }
+        QCOMPARE(headers[0], indonesian);
+        QCOMPARE(headers[1], english);
+        QList<int> expectedWidths(indonesian.size(), 2000);
+        expectedWidths[0] = firstWidth;
+        QCOMPARE(widths, expectedWidths);
+        QCOMPARE(core::listedColumns(category, false).size(), columns.size() - 1);
     }
 
     // What a list shows of the secrets: passwords only when shown; the e-mail answer masked
@@ -86,7 +148,7 @@ private slots:
         writer.addNew({"app", "cat", "dev", "user", "SER-123", "lic", "-"});
 
         const auto cell = [](DataCategory category, bool shown, const QString& header) {
-            const core::CategoryListing& listing = core::categoryListing(category);
+            const core::CategoryDescriptor& listing = core::descriptor(category);
             db::Recordset list(core::UserConnection());
             list.open(QString::fromLatin1(shown && listing.shownQuery ? listing.shownQuery : listing.listingQuery));
             db::RecordsetModel model(list);
@@ -115,7 +177,7 @@ private slots:
         row[5] = "1985";
         writer.addNew(row);
         db::Recordset list(core::UserConnection());
-        list.open(QString::fromLatin1(core::categoryListing(DataCategory::IdentitasPribadi).listingQuery));
+        list.open(QString::fromLatin1(core::descriptor(DataCategory::IdentitasPribadi).listingQuery));
         db::RecordsetModel model(list);
         model.setColumns(core::listColumns(DataCategory::IdentitasPribadi, false, 0, list));
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QString("TTL"));

@@ -410,7 +410,7 @@ private slots:
         QFETCH(QStringList, startItems);
         QCOMPARE(core::categoryAt(index), std::optional(core::DataCategory(category)));
         QCOMPARE(core::indexOf(core::DataCategory(category)), index);
-        const core::CategoryInfo& info = core::categoryInfo(core::DataCategory(category));
+        const core::CategoryDescriptor& info = core::descriptor(core::DataCategory(category));
         QCOMPARE(info.group == core::CategoryGroup::AkunWeb, web);
         QCOMPARE(QString(info.button), button);
         QCOMPARE(info.caption.in(0), captions[0]);

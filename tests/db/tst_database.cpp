@@ -80,6 +80,46 @@ private slots:
         QCOMPARE(d.columnNames("tbFTP").at(5), QString("Password"));
     }
 
+    // The record secrets are exactly these seven columns, whatever layer describes the tables:
+    // a secret that is not marked would be written in clear.
+    void secretColumnsAreTheSeven()
+    {
+        QStringList secret;
+        for (const auto* tables : {&db::userTables(), &db::loginTables()})
+            for (const db::TableSchema& t : *tables)
+                for (const QString& column : t.columns)
+                    if (db::isSecretColumn(t.name, column))
+                        secret << t.name + "." + column;
+        const QStringList expected = {"tbRegistrasiSoftware.Serial_Key",
+                                      "tbJejaringSosial.Password",
+                                      "tbElectronicMail.Password",
+                                      "tbElectronicMail.Jawaban_Pertanyaan",
+                                      "tbForumInternet.Password",
+                                      "tbFTP.Password",
+                                      "tbBlogging.Password"};
+        QCOMPARE(secret, expected);
+        QVERIFY(db::isSecretColumn("TBFTP", "password"));
+    }
+
+    // The category tables are handed over once: the same shapes again change nothing, other
+    // shapes are refused and the check keeps the ones it had.
+    void categoryTablesCannotBeReshaped()
+    {
+        const QList<db::TableSchema> before = db::userTables();
+        const QList<db::TableSchema> categories = before.mid(1, before.size() - 2); // without tbDataLogin, tbRiwayat
+        db::installCategoryTables(categories);
+        QCOMPARE(db::userTables(), before);
+
+        QList<db::TableSchema> reshaped = categories;
+        reshaped[5].secrets.clear(); // tbJejaringSosial without its secret
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::installCategoryTables(reshaped));
+        QList<db::TableSchema> fewer = categories;
+        fewer.removeLast();
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::installCategoryTables(fewer));
+        QCOMPARE(db::userTables(), before);
+        QVERIFY(db::isSecretColumn("tbJejaringSosial", "Password"));
+    }
+
     void secondBuildFailsAndLeavesTheFileAlone()
     {
         const QString path = freshUserDatabase();

@@ -421,7 +421,7 @@ private slots:
         manage::FormManage manage(main);
         // The banner New puts up is there; the user's database is not one any more.
         QDir().mkpath(env->programFolder() + "/image");
-        const ui::Phrase banner = core::newRecordInfo(category).banner;
+        const ui::Phrase banner = core::descriptor(category).banner;
         QImage picture(40, 20, QImage::Format_RGB32);
         picture.fill(Qt::darkBlue);
         QVERIFY(picture.save(env->programFolder() + "/" + banner.in(0), "BMP"));

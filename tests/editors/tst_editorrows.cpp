@@ -1103,7 +1103,7 @@ private slots:
     void theBannerSpansTheWindow_data()
     {
         QTest::addColumn<DataCategory>("category");
-        for (const core::CategoryInfo& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::categoryTable())
             QTest::addRow("%s", c.button) << c.category;
     }
     void theBannerSpansTheWindow()

@@ -242,7 +242,7 @@ class TestEditorSave : public QObject {
     {
         QDir().mkpath(env->programFolder() + "/image");
         for (const EditorCase& e : kEditors) {
-            const ui::Phrase banner = core::newRecordInfo(e.category).banner;
+            const ui::Phrase banner = core::descriptor(e.category).banner;
             if (!banner.indonesian)
                 continue;
             for (int language : {0, 1}) {

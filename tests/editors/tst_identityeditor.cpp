@@ -222,9 +222,8 @@ class TestIdentityEditor : public QObject {
         QDir().mkpath(env->programFolder() + "/image");
         QImage banner(40, 20, QImage::Format_RGB32);
         banner.fill(Qt::darkBlue);
-        QVERIFY(banner.save(env->programFolder() + "/" +
-                                core::newRecordInfo(DataCategory::IdentitasPribadi).banner.in(language),
-                            "BMP"));
+        QVERIFY(banner.save(
+            env->programFolder() + "/" + core::descriptor(DataCategory::IdentitasPribadi).banner.in(language), "BMP"));
     }
     // Runs `step` on the add dialog that a "+" button opens; a dialog the step
     // left open is closed by its Close box afterwards, and `leftOpen` tells.

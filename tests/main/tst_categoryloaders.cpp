@@ -635,7 +635,7 @@ private slots:
         FORM_UTAMA* w = showMainWindow();
         QVERIFY(w);
         for (int c = 0; c < 10; ++c)
-            if (const char* banner = core::newRecordInfo(core::DataCategory(c)).banner.indonesian) {
+            if (const char* banner = core::descriptor(core::DataCategory(c)).banner.indonesian) {
                 QImage picture(40, 10, QImage::Format_RGB32);
                 picture.fill(Qt::gray);
                 QVERIFY(QDir().mkpath(env_->programFolder() + "/image"));

@@ -41,7 +41,7 @@ class TestNewRecord : public QObject {
         QDir().mkpath(env->programFolder() + "/image");
         int width = 100;
         for (int c = 0; c < 10; ++c) {
-            const ui::Phrase banner = core::newRecordInfo(DataCategory(c)).banner;
+            const ui::Phrase banner = core::descriptor(DataCategory(c)).banner;
             if (!banner.indonesian)
                 continue;
             for (int language : {0, 1}) {
@@ -120,7 +120,7 @@ private slots:
         w->cmBaru_Click();
         QCOMPARE(seenTitle, title);
         QCOMPARE(seenName, editor);
-        const ui::Phrase banner = core::newRecordInfo(category).banner;
+        const ui::Phrase banner = core::descriptor(category).banner;
         if (banner.indonesian)
             QCOMPARE(seenBanner, QImage(env->programFolder() + "/" + banner.in(language)).size());
         else

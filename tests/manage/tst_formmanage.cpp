@@ -107,7 +107,7 @@ class TestFormManage : public QObject {
     // Every category's editor row made by `make`, which is told the category.
     static void setEditors(const std::function<QDialog*(DataCategory, QWidget*)>& make)
     {
-        for (const core::CategoryInfo& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::categoryTable())
             core::windowHooks().editors[std::size_t(c.category)] = [make, category = c.category](QWidget* owner) {
                 return make(category, owner);
             };
@@ -590,7 +590,7 @@ private slots:
         QFETCH(QString, text);
         FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
-        const QString table = QString::fromUtf8(core::categoryListing(category).table);
+        const QString table = QString::fromUtf8(core::descriptor(category).table);
         if (text.isEmpty()) { // the identity record: its 23 lines, no frame
             QStringList lines{"Are you sure want to delete this data?", ""};
             db::Recordset rs(core::UserConnection());
@@ -1065,7 +1065,7 @@ private slots:
         settings.setValue(core::Setting::cekPesanKonfirmasi, 0);
         settings.setValue(core::Setting::cekTampilkanPesanSimpan, 0);
         settings.setValue(core::Setting::CekTutupForm, 1);
-        const QString table = QString::fromUtf8(core::categoryListing(category).table);
+        const QString table = QString::fromUtf8(core::descriptor(category).table);
         const QStringList a = markedRow(table, "a");
         const QStringList b = markedRow(table, "b");
         store(table, {b, a, a});

@@ -29,7 +29,7 @@ public:
     std::optional<core::DataCategory> currentCategory() const override { return category; }
     QString categoryCaption(core::DataCategory c) const override
     {
-        return core::categoryInfo(c).caption.in(core::UiLanguage());
+        return core::descriptor(c).caption.in(core::UiLanguage());
     }
     QString typedUserName() const override { return typedName; }
     void loadCategory(core::DataCategory c) override

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "core/CategoryDescriptor.h"
 #include "core/SharedState.h"
 #include "crypto/Secrets.h"
 #include "platform/Paths.h"
@@ -129,6 +130,7 @@ TestEnvironment::TestEnvironment()
     platform::SystemInfo::setComputerNameForTest(QStringLiteral("TESTPC"));
     crypto::initialise();
     crypto::useTestCost();
+    core::installCategoryTables();
     platform::safefiles::surviveFileSizeLimit(); // as the program does
     // The machine's icon theme would hide the pictures the program brings along.
     oldIconTheme_ = QIcon::themeName();

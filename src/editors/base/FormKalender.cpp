@@ -1,6 +1,6 @@
 #include "editors/base/FormKalender.h"
 
-#include "core/CategoryListing.h"
+#include "core/DataCategory.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
@@ -17,21 +17,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <array>
 
 namespace editors {
 namespace {
 
-using core::DataCategory;
 using ui::twipsToPixels;
-
-// The categories whose editors have a date row, in the order OK looks for the current one.
-constexpr std::array kDateCategories = {
-    DataCategory::JejaringSosial, DataCategory::ElectronicMail,
-    DataCategory::ForumInternet,  DataCategory::FTP,
-    DataCategory::Blogging,       DataCategory::UlangTahun,
-    DataCategory::Agenda,         DataCategory::IdentitasPribadi,
-};
 
 const ui::Phrase kTitle{"Set Tanggal", "Setting Date"};
 const ui::Phrase kWrongDate{"Tanggal Salah!", "Wrong Time!"};
@@ -149,7 +139,7 @@ void FormKalender::cmOK_Click()
 {
     const core::MainWindowPort* main = core::mainWindowOf(this);
     const auto current = main ? main->currentCategory() : std::nullopt;
-    if (!current || std::find(kDateCategories.begin(), kDateCategories.end(), *current) == kDateCategories.end())
+    if (!current || !core::hasDateRow(core::descriptor(*current)))
         return;
     if (textTanggal_->text() == dateText(0, 0, 0)) {
         platform::MessageBox::critical(this, QString(), kWrongDate.in(core::UiLanguage()));

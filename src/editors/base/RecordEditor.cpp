@@ -727,7 +727,7 @@ void RecordEditor::fitBoxesToHints()
 
 QString RecordEditor::fullQuery(core::DataCategory category)
 {
-    const core::CategoryListing& listing = core::categoryListing(category);
+    const core::CategoryDescriptor& listing = core::descriptor(category);
     return QStringLiteral("Select * From %1 order by %2 asc;")
         .arg(QLatin1String(listing.table), QLatin1String(listing.sortKey));
 }
@@ -1164,9 +1164,9 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
     // The record alone in a snapshot of its own: a later save replaces exactly this row (and
     // after that the row it wrote), whatever the manage grid stands on by then.
     target_.setConnection(source.connection());
-    target_.open(QStringLiteral("Select * From %1 Where rowid = ?1;")
-                     .arg(QLatin1String(core::categoryListing(def_.category).table)),
-                 {QString::number(rowid)});
+    target_.open(
+        QStringLiteral("Select * From %1 Where rowid = ?1;").arg(QLatin1String(core::descriptor(def_.category).table)),
+        {QString::number(rowid)});
     if (!target_.hasCurrent() || target_.values() != source.values()) {
         const bool gone = !target_.hasCurrent();
         target_.close();

@@ -1,0 +1,26 @@
+#include "core/CategoryDescriptor.h"
+
+#include "db/Schema.h"
+
+namespace core {
+
+void installCategoryTables()
+{
+    static const bool installed = [] {
+        QList<db::TableSchema> tables;
+        for (const CategoryDescriptor& d : kCategories) {
+            db::TableSchema table{QString::fromLatin1(d.table), {}};
+            for (const TableColumn& c : d.columns) {
+                table.columns << QString::fromLatin1(c.column);
+                if (c.kind == ColumnKind::Secret)
+                    table.secrets << QString::fromLatin1(c.column);
+            }
+            tables << table;
+        }
+        db::installCategoryTables(tables);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace core
