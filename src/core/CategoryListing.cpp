@@ -176,9 +176,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::IdentitasPribadi,
      "tbIdentitasPribadi",
      "Nama_Lengkap",
-     "Select * From tbIdentitasPribadi order by Nama_Lengkap asc;",
      kIdentitas,
-     nullptr,
      {},
      {"Data identitas pribadi ditampilkan", "The personal identity files viewed"},
      "Form_IDENTITAS_PRIBADI",
@@ -187,9 +185,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::BukuAlamat,
      "tbBukuAlamat",
      "Nama_Kontak",
-     "Select * From tbBukuAlamat order by Nama_Kontak asc;",
      kBukuAlamat,
-     nullptr,
      {},
      {"Data Buku alamat ditampilkan", "The Address Book files viewed"},
      "Form_BUKU_ALAMAT",
@@ -198,9 +194,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::UlangTahun,
      "tbUlangTahun",
      "Nama",
-     "Select * From tbUlangTahun order by Nama asc;",
      kUlangTahun,
-     nullptr,
      {},
      {"Data Ulang Tahun ditampilkan", "The Birthday files viewed"},
      "Form_ULANG_TAHUN",
@@ -209,9 +203,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::Agenda,
      "tbAgenda",
      "Nama_Agenda",
-     "Select * From tbAgenda order by Nama_Agenda asc;",
      kAgenda,
-     nullptr,
      {},
      {"Data Agenda ditampilkan", "The Agenda files viewed"},
      "Form_AGENDA",
@@ -220,9 +212,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::RegistrasiSoftware,
      "tbRegistrasiSoftware",
      "Nama_Software",
-     "Select * From tbRegistrasiSoftware order by Nama_Software asc;",
      kRegistrasi,
-     nullptr,
      {},
      {"Data Registrasi Software ditampilkan", "The Software Registration files viewed"},
      "Form_REGISTRASI_SOFTWARE",
@@ -231,9 +221,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::JejaringSosial,
      "tbJejaringSosial",
      "Nama_Jejaring",
-     "Select Nama_Jejaring,Nama_Pengguna,Alamat_Email,URL,Pemilik_Akun,Tanggal,Keterangan From tbJejaringSosial;",
      kJejaring,
-     "Select * From tbJejaringSosial order by Nama_Jejaring asc;",
      kJejaringShown,
      {"Data Jejaring Sosial ditampilkan", "The Social Networking files viewed"},
      "Form_JEJARING_SOSIAL",
@@ -242,10 +230,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::ElectronicMail,
      "tbElectronicMail",
      "Nama_Server",
-     "Select Nama_Server,Nama_Pengguna,Alamat_Email,Pertanyaan_Rahasia,Jawaban_Pertanyaan,URL,Pemilik_Akun,"
-     "Tanggal,Keterangan From tbElectronicMail order by Nama_Server asc;",
      kEmail,
-     "Select * From tbElectronicMail order by Nama_Server asc;",
      kEmailShown,
      {"Data Electronic Mail ditampilkan", "The Electronic Mail files viewed"},
      "Form_ELECTRONIC_MAIL",
@@ -254,10 +239,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::ForumInternet,
      "tbForumInternet",
      "Nama_Forum",
-     "Select Nama_Forum,Nama_Pengguna,Alamat_Email,Posisi,NickName,URL,Tanggal,Keterangan From tbForumInternet "
-     "order by Nama_Forum asc;",
      kForum,
-     "Select * From tbForumInternet order by Nama_Forum asc;",
      kForumShown,
      {"Data forum internet ditampilkan", "The internet forum files viewed"},
      "Form_FORUM_INTERNET",
@@ -266,10 +248,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::FTP,
      "tbFTP",
      "Nama_Host",
-     "Select Nama_Host,Port,Nama_Server,Nama_Pengguna,Alamat_Email,Tanggal,Keterangan From tbFTP order by Nama_Host "
-     "asc;",
      kFtp,
-     "Select * From tbFTP order by Nama_Host asc;",
      kFtpShown,
      {"Data file transfer protocol ditampilkan", "The FTP files viewed"},
      "Form_FTP",
@@ -278,10 +257,7 @@ const std::array<CategoryListing, 10> kListings = {{
     {D::Blogging,
      "tbBlogging",
      "Nama_Penyedia_Blog",
-     "Select Nama_Penyedia_Blog,Nama_Pengguna,E_Mail,URL,Tanggal,Keterangan From tbBlogging order by "
-     "Nama_Penyedia_Blog asc;",
      kBlogging,
-     "Select * From tbBlogging order by Nama_Penyedia_Blog asc;",
      kBloggingShown,
      {"Data blogging/website ditampilkan", "The blogging/website files viewed"},
      "Form_BLOGGING_WEBSITE",
@@ -314,7 +290,7 @@ QList<db::RecordsetModel::Column> listColumns(DataCategory category, bool passwo
                                               const db::Recordset& list)
 {
     const CategoryListing& listing = categoryListing(category);
-    const bool shown = passwordsShown && listing.shownQuery;
+    const bool shown = passwordsShown && !listing.shownColumns.empty();
     QList<db::RecordsetModel::Column> columns;
     for (const ListColumn& c : shown ? listing.shownColumns : listing.columns) {
         const QString header = c.header.in(language);

@@ -18,17 +18,16 @@ struct ListColumn {
     int widthTwips;
 };
 
-// What the main window needs to list a category: its table and sort key, the listing query and
-// columns (web accounts without their password), the query and columns with the passwords shown,
-// the loader's history texts, its editor, help pages and new-record menu item.
+// What the main window needs to list a category: its table and sort key, the listing columns
+// (web accounts without their password), the columns with the passwords shown (web accounts
+// only), the loader's history texts, its editor, help pages and new-record menu item. Its
+// queries are built from these (core/CategoryQuery).
 struct CategoryListing {
     DataCategory category;
     const char* table;
     const char* sortKey;
-    const char* listingQuery;
     std::span<const ListColumn> columns;
-    const char* shownQuery; // web accounts only: every column, ordered by the sort key
-    std::span<const ListColumn> shownColumns;
+    std::span<const ListColumn> shownColumns; // web accounts only
     ui::Phrase history;
     const char* editor;
     const char* newMenuItem;

@@ -47,10 +47,15 @@ const HistoryColumn kColumns[] = {
 
 // The date ("5 - 3 - 2013") and the time ("9:5:3") are joined by the query, so the list sorts
 // by the date as the text it shows, not as a date. A missing part reads as "".
-const QString kListSource = QStringLiteral(
-    "Select ifnull(Tanggal, '') || ' - ' || ifnull(Bulan, '') || ' - ' || ifnull(Tahun, '') As Tanggal_Riwayat, "
-    "ifnull(Jam, '') || ':' || ifnull(Menit, '') || ':' || ifnull(Detik, '') As Waktu_Riwayat, "
-    "Aktivitas, Nama_Komputer From tbRiwayat");
+const db::Query kListSource = db::Query::all(QStringLiteral("tbRiwayat"))
+                                  .selecting({
+                                      QStringLiteral("ifnull(Tanggal, '') || ' - ' || ifnull(Bulan, '') || ' - ' || "
+                                                     "ifnull(Tahun, '') As Tanggal_Riwayat"),
+                                      QStringLiteral("ifnull(Jam, '') || ':' || ifnull(Menit, '') || ':' || "
+                                                     "ifnull(Detik, '') As Waktu_Riwayat"),
+                                      QStringLiteral("Aktivitas"),
+                                      QStringLiteral("Nama_Komputer"),
+                                  });
 
 QPointer<FormRiwayatAktivitas>& openWindow()
 {
@@ -181,6 +186,7 @@ void FormRiwayatAktivitas::MasukkanDataKeDalamTabel()
     if (!Session::current().isLoggedIn()) {
         // The user who left keeps nothing open here; the next user's rows wait for a login.
         store.unbind();
+        model_->reload();
     } else {
         try {
             store.bind(); // anew at every activation: always the file of the user logged in now
@@ -197,7 +203,6 @@ void FormRiwayatAktivitas::MasukkanDataKeDalamTabel()
             }
         }
     }
-    model_->reload();
     model_->sort(0, Qt::AscendingOrder);
 }
 

@@ -1,4 +1,5 @@
 #include "manage/FormManage.h"
+#include "core/CategoryQuery.h"
 
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
@@ -110,14 +111,16 @@ const ui::Phrase kPropertiesUser = {"Nama Pengguna : ", "User Name : "};
 const ui::Phrase kPropertiesData = {"Jumlah Data  : ", "Data Count  : "};
 const ui::Phrase kPropertiesCells = {"Jumlah Cell  : ", "Cell Count  : "};
 
-// Whether the failure being handled is a record that changed or went since the grid read it.
+// Whether the failure being handled is one of the record errors: a record that changed or went
+// since the grid read it, or none current.
 bool recordMovedMeanwhile()
 {
     try {
         if (const std::exception_ptr failure = std::current_exception())
             std::rethrow_exception(failure);
     } catch (const db::Error& error) {
-        return error.number() == db::Error::rowDeleted().number();
+        using Kind = db::Error::Kind;
+        return error.kind() == Kind::Changed || error.kind() == Kind::Deleted || error.kind() == Kind::NoCurrent;
     } catch (...) {
     }
     return false;
@@ -398,18 +401,13 @@ void FormManage::AturDatabase()
     core::ReopenUserConnection();
     const auto category = currentCategory();
     if (category) {
-        const core::CategoryListing& listing = core::categoryListing(*category);
         AdodcMain_.setConnection(core::UserConnection());
         try {
-            AdodcMain_.open(QStringLiteral("Select * From %1 Order by %2 asc;")
-                                .arg(QLatin1String(listing.table), QLatin1String(listing.sortKey)));
+            AdodcMain_.open(core::categoryQuery(*category)); // a query that fails leaves the grid empty
         } catch (...) {
-            // The data control holds nothing now; the grid must not show rows it no longer has.
-            model_->setColumns({});
             applyLock();
             throw;
         }
-        model_->setColumns({});
         model_->setCurrentRow(0);
         setWindowTitle(windowCaption(userName(), categoryCaption(*category)));
     }

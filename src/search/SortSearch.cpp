@@ -9,30 +9,27 @@
 namespace search {
 namespace {
 
-// The grid's recordset replaced by `fresh`, the grid told once.
+// The grid's recordset replaced by `fresh`; the recordset tells the grid, once.
 void install(db::RecordsetModel& grid, db::Recordset&& fresh)
 {
     grid.recordset() = std::move(fresh);
-    grid.reload();
 }
 
 } // namespace
 
-QString sortQuery(core::DataCategory category, int position, int mode)
+std::optional<db::Query> sortQuery(core::DataCategory category, int position, int mode)
 {
     const QString column = core::columnAt(category, position);
     if (column.isEmpty() || (mode != Ascending && mode != Descending))
-        return {};
-    return QStringLiteral("Select * From %1 Order by %2 %3;")
-        .arg(core::columnListTable(category), column,
-             mode == Ascending ? QStringLiteral("asc") : QStringLiteral("desc"));
+        return std::nullopt;
+    return db::Query::all(core::columnListTable(category)).orderedBy(column, mode == Ascending);
 }
 
-void requery(db::RecordsetModel& grid, const db::Database& connection, const QString& sql)
+void requery(db::RecordsetModel& grid, const db::Database& connection, const db::Query& query)
 {
     // Opened beside the grid's recordset, so that a query that fails leaves the grid whole.
     db::Recordset fresh(connection);
-    fresh.open(sql);
+    fresh.open(query);
     install(grid, std::move(fresh));
 }
 
@@ -41,8 +38,8 @@ bool sortGrid(db::RecordsetModel& grid, const db::Database& connection, core::Da
 {
     if (mode != Ascending && mode != Descending)
         return false;
-    const QString query = sortQuery(category, position, mode);
-    requery(grid, connection, query.isEmpty() ? grid.recordset().sql() : query);
+    const auto query = sortQuery(category, position, mode);
+    requery(grid, connection, query ? *query : grid.recordset().query());
     return true;
 }
 
@@ -51,7 +48,7 @@ bool searchGrid(db::RecordsetModel& grid, int column, const QString& criterion)
     // The grid's record source holds no parameters: it is a category's default or sort query.
     const db::Recordset& shown = grid.recordset();
     db::Recordset fresh(shown.connection());
-    fresh.open(shown.sql());
+    fresh.open(shown.query());
     const bool found = fresh.find(column, criterion);
     install(grid, std::move(fresh));
     return found;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "db/Query.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db {
 class Database;
@@ -16,14 +18,15 @@ namespace search {
 // The sort dialog's modes, by their position in its mode list.
 enum SortMode { Ascending = 0, Descending = 1, Unsorted = 2 };
 
-// The grid's record source for a sort: "Select * From <table> Order by <column> asc;" (or
-// " desc;"). Table and column come from the category's column list, never from typed text.
-// Empty for a mode other than ascending or descending, or a position outside the list.
-QString sortQuery(core::DataCategory category, int position, int mode);
+// The grid's record source for a sort: every column of the table, ordered by the column
+// ("Select * From <table> Order by <column> asc;" or " desc;"). Table and column come from the
+// category's column list, never from typed text. None for a mode other than ascending or
+// descending, or a position outside the list.
+std::optional<db::Query> sortQuery(core::DataCategory category, int position, int mode);
 
-// Opens `sql` on `connection` and puts the result into the grid's recordset, standing on the
+// Opens `query` on `connection` and puts the result into the grid's recordset, standing on the
 // first record; the grid shows it. Throws db::Error; the grid then keeps what it showed.
-void requery(db::RecordsetModel& grid, const db::Database& connection, const QString& sql);
+void requery(db::RecordsetModel& grid, const db::Database& connection, const db::Query& query);
 
 // The sort command on the grid: for ascending or descending, the grid's recordset on
 // `connection` again, with the sort query of the position (or its own record source when the

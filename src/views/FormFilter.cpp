@@ -75,22 +75,22 @@ QLabel* heading(const char* name, QWidget* buddy)
 
 } // namespace
 
-std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode mode, int position)
+std::optional<db::Query> gridViewQuery(core::DataCategory category, GridViewMode mode, int position)
 {
     const db::TableSchema* table = db::findTable(QLatin1String(core::categoryListing(category).table));
     if (!table)
         return std::nullopt;
+    const db::Query all = db::Query::all(table->name);
     const bool personal = core::categoryInfo(category).group == core::CategoryGroup::AkunDesktop;
     if (mode == GridViewMode::Normal && personal)
-        return QStringLiteral("Select * From %1;").arg(table->name);
+        return all;
     if (position < 0 || position >= table->columns.size())
         return std::nullopt;
-    const QString& column = table->columns[position];
+    const db::Query column = all.selecting({table->columns[position]});
     switch (mode) {
-    case GridViewMode::Ascending: return QStringLiteral("Select %1 From %2 Order by %1 asc;").arg(column, table->name);
-    case GridViewMode::Descending:
-        return QStringLiteral("Select %1 From %2 Order by %1 desc;").arg(column, table->name);
-    case GridViewMode::Normal: return QStringLiteral("Select %1 From %2").arg(column, table->name);
+    case GridViewMode::Ascending: return column.orderedBy(table->columns[position], true);
+    case GridViewMode::Descending: return column.orderedBy(table->columns[position], false);
+    case GridViewMode::Normal: return column;
     }
     return std::nullopt;
 }
@@ -184,17 +184,12 @@ void FormFilter::cmOK_Click()
             // Read-only while the view stands: its rows are no longer the table's records.
             model->setLocked(true);
             const auto query = gridViewQuery(*category, GridViewMode(mode), CMBFilterBerdasarkan_->currentIndex());
-            try {
-                grid.setConnection(core::UserConnection());
-                if (query)
-                    grid.open(*query);
-                else
-                    grid.refresh(); // the view it had, read again
-            } catch (...) {
-                model->setColumns({}); // the grid shows nothing it no longer has
-                throw;
-            }
-            model->setColumns({});
+            // A query that fails leaves the grid empty: it shows nothing it no longer has.
+            grid.setConnection(core::UserConnection());
+            if (query)
+                grid.open(*query);
+            else
+                grid.refresh(); // the view it had, read again
             model->setCurrentRow(0);
         });
     }

@@ -87,7 +87,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * from tbDataLogin");
+            rs.open(db::Query::all("tbDataLogin"));
             rs.addNew({"budi", "hash", "Budi Santoso"});
         }
         const QByteArray before = [&] {
@@ -112,7 +112,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1 Mei", "-"});
         rs.addNew({"Ani", "1 Mei", "-"});
         QCOMPARE(rs.recordCount(), 2);
@@ -170,7 +170,7 @@ private slots:
                 Database d;
                 d.open(path);
                 Recordset rs(d);
-                rs.open("Select * From tbUlangTahun");
+                rs.open(db::Query::all("tbUlangTahun"));
                 for (int i = 0; i < 1000; ++i)
                     rs.addNew({QString(250, 'n'), "-", "-"});
             } catch (const db::Error& e) {
@@ -226,7 +226,7 @@ private slots:
             Database d;
             db::openUserDatabase(d, path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
             rs.addNew({"Ani", "-", "-"});
             QFAIL("the write went through");
         } catch (const db::Error& e) {
@@ -412,7 +412,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
             rs.addNew({"Kept-Record", "-", "-"});
             rs.addNew({"Forgotten-Record-4711", "-", "-"});
             rs.deleteCurrent();
@@ -436,7 +436,7 @@ private slots:
         Database shared;
         shared.open(first);
         Recordset bound(shared);
-        bound.open("Select * From tbUlangTahun");
+        bound.open(db::Query::all("tbUlangTahun"));
         shared.close();
         shared.open(second);
         bound.addNew({"Ani", "-", "-"});
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(bound.recordCount(), 1);
         QCOMPARE(bound.connection().path(), first);
         Recordset other(shared);
-        other.open("Select * From tbUlangTahun");
+        other.open(db::Query::all("tbUlangTahun"));
         QCOMPARE(other.recordCount(), 0);
     }
 
@@ -477,7 +477,7 @@ private slots:
         };
         for (const auto& [table, entries] : seeds) {
             Recordset rs(d);
-            rs.open("Select * from " + table);
+            rs.open(db::Query::all(table));
             QStringList got;
             const int textField = rs.fieldIndex("Entry_Text");
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -487,13 +487,13 @@ private slots:
 
         // A second start finds the file and leaves it alone.
         Recordset rs(d);
-        rs.open("Select * from tbGolonganDarah");
+        rs.open(db::Query::all("tbGolonganDarah"));
         rs.addNew({"A+"});
         d.close();
         QVERIFY(!db::installLoginDatabase(path));
         d.open(path);
         Recordset again(d);
-        again.open("Select * from tbGolonganDarah");
+        again.open(db::Query::all("tbGolonganDarah"));
         QCOMPARE(again.recordCount(), 6);
     }
 
@@ -503,7 +503,7 @@ private slots:
         Database d;
         d.open(db::loginDatabasePath());
         Recordset rs(d);
-        rs.open("Select * from TbAgama"); // table names match without regard to case
+        rs.open(db::Query::all("TbAgama")); // table names match without regard to case
         QCOMPARE(rs.table(), QString("tbAgama"));
         rs.addNew({"Kepercayaan"}, 1);
         const QString key1 = rs.field(0);
@@ -523,7 +523,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         for (const QStringList& row : QList<QStringList>{{"bima", "1", "-"},
                                                          {"Ani", "2", "-"},
                                                          {"ani", "3", "-"},
@@ -531,12 +531,12 @@ private slots:
                                                          {QString::fromUtf8("Éva"), "5", "-"},
                                                          {"ANI", "6", "-"}})
             rs.addNew(row);
-        rs.open("Select * From tbUlangTahun order by Nama asc;");
+        rs.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QStringList order;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             order << rs.field(1);
         QCOMPARE(order, QStringList({"2", "3", "6", "1", "4", "5"}));
-        rs.open("Select * From tbUlangTahun order by Nama desc");
+        rs.open(db::Query::all("tbUlangTahun").orderedBy("Nama", false));
         QCOMPARE(rs.rowAt(0).at(1), QString("5"));
         QVERIFY(rs.find(0, "ani"));
         QCOMPARE(rs.field(1), QString("2"));
@@ -602,7 +602,7 @@ private slots:
         d.open(freshUserDatabase());
         d.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         QCOMPARE(rs.values(), QStringList({"Ani", "", ""}));
         QVERIFY(!rs.field(1).isNull());
     }
@@ -613,7 +613,7 @@ private slots:
         d.open(freshUserDatabase());
         d.setRecordKey(key);
         Recordset rs(d);
-        rs.open("Select * From tbJejaringSosial");
+        rs.open(db::Query::all("tbJejaringSosial"));
         const QString longText(255, 'x');
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"Net", "u", "e", "pw", longText, "-", "-", "-"}));
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"Net", "u", "e", longText, "-", "-", "-", "-"}));
@@ -634,13 +634,13 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1 Mei", "-"});
         // Any failure of the insert must undo the delete: make inserts fail for this table.
         d.exec("CREATE TRIGGER no_insert BEFORE INSERT ON tbUlangTahun BEGIN SELECT RAISE(ABORT, 'refused'); END");
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"Ani", "2 Mei", "-"}));
         Recordset check(d);
-        check.open("Select * From tbUlangTahun");
+        check.open(db::Query::all("tbUlangTahun"));
         QCOMPARE(check.recordCount(), 1);
         QCOMPARE(check.values(), QStringList({"Ani", "1 Mei", "-"}));
     }
@@ -683,7 +683,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1", "-"});
         rs.addNew({"Budi", "2", "-"});
         {
@@ -695,7 +695,7 @@ private slots:
             // no commit: everything inside is undone together
         }
         Recordset check(d);
-        check.open("Select * From tbUlangTahun order by Nama");
+        check.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QCOMPARE(check.recordCount(), 2);
         QCOMPARE(check.rowAt(0), QStringList({"Ani", "1", "-"}));
         {
@@ -715,11 +715,12 @@ private slots:
         d.open(freshUserDatabase());
         d.setRecordKey(key);
         Recordset all(d);
-        all.open("Select * From tbJejaringSosial");
+        all.open(db::Query::all("tbJejaringSosial"));
         all.addNew({"Net", "user", "a@b.c", "pw1", "http://x", "me", "1-1-2020", "-"});
         Recordset listing(d);
-        listing.open("Select Nama_Jejaring,Nama_Pengguna,Alamat_Email,URL,Pemilik_Akun,Tanggal,Keterangan From "
-                     "tbJejaringSosial;");
+        listing.open(db::Query::all("tbJejaringSosial")
+                         .selecting({"Nama_Jejaring", "Nama_Pengguna", "Alamat_Email", "URL", "Pemilik_Akun", "Tanggal",
+                                     "Keterangan"}));
         QCOMPARE(listing.fieldCount(), 7);
         listing.replaceCurrent({"Net2", "user", "a@b.c", "http://x", "me", "1-1-2020", "changed"});
         all.refresh();
@@ -732,11 +733,11 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset writer(d);
-        writer.open("Select * From tbUlangTahun");
+        writer.open(db::Query::all("tbUlangTahun"));
         writer.addNew({"Ani", "1", "-"});
         writer.addNew({"Budi", "2", "-"});
         Recordset stale(d); // a list that was not refreshed
-        stale.open("Select * From tbUlangTahun order by Nama asc");
+        stale.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QVERIFY(stale.find(0, "Budi"));
 
         // Budi is deleted elsewhere and Dodi takes the freed rowid.
@@ -759,7 +760,7 @@ private slots:
             QCOMPARE(e.number(), 3021L);
         }
         Recordset check(d);
-        check.open("Select * From tbUlangTahun order by Nama asc");
+        check.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QCOMPARE(check.recordCount(), 2);
         QCOMPARE(check.rowAt(0), QStringList({"Ani", "10", "edited"}));
         QCOMPARE(check.rowAt(1), QStringList({"Dodi", "4", "-"}));
@@ -777,29 +778,29 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Cici", "c", "3"});
         rs.addNew({"Ani", "a", "1"});
         rs.addNew({"Budi", "b", "2"});
 
         // Ordered by a column the query does not show: the database orders it.
         Recordset hidden(d);
-        hidden.open("Select Nama From tbUlangTahun order by Keterangan desc;");
+        hidden.open(db::Query::all("tbUlangTahun").selecting({"Nama"}).orderedBy("Keterangan", false));
         QCOMPARE(hidden.rowAt(0).at(0), QString("Cici"));
         QCOMPARE(hidden.rowAt(2).at(0), QString("Ani"));
 
-        // More than one sort column, and a limit: adding still works and reads the new row back.
+        // Ordered by a column other than the first: adding still works and reads the new row back.
         Recordset two(d);
-        two.open("Select * From tbUlangTahun order by TTL, Nama limit 10");
+        two.open(db::Query::all("tbUlangTahun").orderedBy("TTL"));
         QCOMPARE(two.rowAt(0).at(0), QString("Ani"));
         two.addNew({"Dewi", "d", "4"});
         QCOMPARE(two.values(), QStringList({"Dewi", "d", "4"}));
 
         // Typed text is bound, never pasted into the query.
         Recordset found(d);
-        found.open("Select * From tbUlangTahun where Nama = ?1", {"budi' OR '1'='1"});
+        found.open(db::Query::all("tbUlangTahun").where("Nama = ?1", {"budi' OR '1'='1"}));
         QCOMPARE(found.recordCount(), 0);
-        found.open("Select * From tbUlangTahun where Nama = ?1", {"BUDI"});
+        found.open(db::Query::all("tbUlangTahun").where("Nama = ?1", {"BUDI"}));
         QCOMPARE(found.recordCount(), 1);
         found.refresh();
         QCOMPARE(found.recordCount(), 1);
@@ -810,7 +811,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         for (const char* name : {"Cici", "Ani", "Budi"})
             rs.addNew({name, "-", "-"});
         QVERIFY(rs.find(0, "Budi"));
@@ -820,7 +821,7 @@ private slots:
         rs.sort(0, false);
         QCOMPARE(rs.field(0), QString("Budi"));
         Recordset other(d);
-        other.open("Select * From tbUlangTahun");
+        other.open(db::Query::all("tbUlangTahun"));
         QVERIFY(other.find(0, "Ani"));
         other.deleteCurrent();
         rs.refresh(); // the query's own order again, from its first record
@@ -834,12 +835,12 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         QVERIFY(rs.eof());
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.deleteCurrent());
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"a", "b", "c"}));
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"a", "b", "c", "d"}));
-        QVERIFY_THROWS_EXCEPTION(db::Error, rs.open("Select * From tbNoSuchTable"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.open(db::Query::all("tbNoSuchTable")));
     }
 
     // ---- secrets at rest ----
@@ -855,7 +856,7 @@ private slots:
             d.setRecordKey(key);
             auto add = [&](const QString& table, const QStringList& row) {
                 Recordset rs(d);
-                rs.open("Select * From " + table);
+                rs.open(db::Query::all(table));
                 rs.addNew(row);
             };
             add("tbJejaringSosial", {"Net", "u", "e", secrets[0], "url", "me", "d", "-"});
@@ -867,7 +868,7 @@ private slots:
 
             // Read back in clear through the layer...
             Recordset rs(d);
-            rs.open("Select * From tbElectronicMail");
+            rs.open(db::Query::all("tbElectronicMail"));
             QCOMPARE(rs.field(3), secrets[1]);
             QCOMPARE(rs.field(5), secrets[2]);
             // ...stored encrypted underneath...
@@ -878,7 +879,7 @@ private slots:
             // ...and empty without the key, never ciphertext.
             d.setRecordKey(nullptr);
             Recordset noKey(d);
-            noKey.open("Select * From tbElectronicMail");
+            noKey.open(db::Query::all("tbElectronicMail"));
             QCOMPARE(noKey.field(3), QString(""));
             QCOMPARE(noKey.field(0), QString("srv"));
             QVERIFY_THROWS_EXCEPTION(db::Error, noKey.addNew({"srv", "u", "e", "pw", "q", "a", "url", "me", "d", "-"}));
@@ -930,7 +931,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
             Database::Transaction tx(d);
             for (int i = 0; i < 2000; ++i)
                 rs.addNew({QString("Nama %1").arg(i), QString(200, 'x'), "-"});
@@ -946,7 +947,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
         } catch (const db::Error& e) {
             failed = true;
             QVERIFY2(e.description().contains("damaged") || e.description().contains("not a database"),

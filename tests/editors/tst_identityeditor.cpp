@@ -485,7 +485,7 @@ private slots:
             db::Database user;
             user.open(loggedIn->account().databasePath);
             db::Recordset rows(user);
-            rows.open("Select * From tbIdentitasPribadi");
+            rows.open(db::Query::all("tbIdentitasPribadi"));
             rows.addNew(record);
         }
         const QStringList religions = entries(core::LookupTable::Id::tbAgama);
@@ -531,7 +531,7 @@ private slots:
             db::Database user;
             user.open(loggedIn->account().databasePath);
             db::Recordset rows(user);
-            rows.open("Select * From tbIdentitasPribadi");
+            rows.open(db::Query::all("tbIdentitasPribadi"));
             for (const QString name : {"Zeta", "Alpha"}) {
                 QStringList record = kRecord;
                 for (int c : {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22})
