@@ -24,10 +24,8 @@ namespace db {
 //   rows are harmless. Both first check that the stored row is still the one this snapshot
 //   read; a row changed or deleted meanwhile fails with error 3021 (kind Changed or Deleted) and
 //   is left alone.
-// - A query's order is the program's comparator, stable, so ties keep stored order and every
-//   list sorts alike. A plain column of the table is ordered by the database with that same
-//   comparator (its NOCASE collation) and the rowid for ties; a secret column, or a column the
-//   table does not have, is sorted here.
+// - A query's order is applied here with the program's comparator (stable), so ties keep
+//   stored order and every list sorts alike; secret columns sort by their clear text.
 // - Secret columns keep their stored form in the snapshot and are decrypted with the
 //   connection's record key only when a value is asked for, so a long list opens fast and a
 //   column nobody reads is never decrypted. No caller sees ciphertext: without a key, or when
@@ -214,14 +212,13 @@ private:
     void requireTable() const;
     static void checkLength(const QStringList& values);
 
-    // The statement that reads a query: rowid first, then the query's columns; ordered by the
-    // database when `databaseOrders`, otherwise in no order (`orderedSelect`: in the database's
-    // plain order of the column, for a column the query does not show).
+    // The statement that reads a query: rowid first, then the query's columns, in stored order;
+    // `orderedSelect` in the database's order of the query's column, for a column the query
+    // does not show.
     struct ReadPlan {
         QString table;
         QString select;
         QString orderedSelect;
-        bool databaseOrders = false;
     };
     static ReadPlan planOf(const Query& query);
     void openRows(const Query& query);
