@@ -186,7 +186,6 @@ void FormRiwayatAktivitas::MasukkanDataKeDalamTabel()
     if (!Session::current().isLoggedIn()) {
         // The user who left keeps nothing open here; the next user's rows wait for a login.
         store.unbind();
-        model_->reload();
     } else {
         try {
             store.bind(); // anew at every activation: always the file of the user logged in now

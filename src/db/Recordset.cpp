@@ -3,6 +3,7 @@
 #include "crypto/Secrets.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
+#include "platform/LargeBlocks.h"
 
 #include <QHash>
 #include <QVarLengthArray>
@@ -224,11 +225,12 @@ void Recordset::requireUnchanged(const Statement& stored, bool found) const
 char* Recordset::TextBlocks::reserve(qsizetype bytes)
 {
     if (left_ < bytes) {
-        // Rows are read into blocks of this size at least; the resource asks the system for
-        // ever larger buffers as a long list goes on, so few requests are made for it.
+        // Rows are read into blocks of this size at least; the resource asks for ever larger
+        // buffers as a long list goes on, and those of a long list come in large pages.
         constexpr qsizetype kBlock = 1 << 18;
         if (!arena_)
-            arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t(kBlock));
+            arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t(kBlock),
+                                                                           platform::LargeBlocks::instance());
         const qsizetype size = std::max(kBlock, bytes);
         room_ = static_cast<char*>(arena_->allocate(std::size_t(size), 1));
         left_ = size;
