@@ -19,6 +19,7 @@
 // and the sort on top of what SQLite itself costs.
 
 #include "core/CategoryListing.h"
+#include "core/CategoryQuery.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
@@ -49,7 +50,8 @@
 namespace {
 
 const QString kTable = QStringLiteral("tbJejaringSosial");
-const QString kListQuery = QStringLiteral("Select * From tbJejaringSosial order by Nama_Jejaring asc;");
+const db::Query kListQuery =
+    db::Query::all(QStringLiteral("tbJejaringSosial")).orderedBy(QStringLiteral("Nama_Jejaring"));
 const char kRawQuery[] = "SELECT * FROM tbJejaringSosial";
 const std::array<int, 3> kRowCounts{1'000, 10'000, 100'000};
 
@@ -239,8 +241,11 @@ void rowCounts(benchmark::internal::Benchmark* b)
 
 // ---- the list model: open, then one screen of cells ----
 
-const QString kListingQuery = QStringLiteral("Select Nama_Jejaring,Nama_Pengguna,Alamat_Email,URL,Pemilik_Akun,"
-                                             "Tanggal,Keterangan From tbJejaringSosial;");
+const db::Query kListingQuery =
+    db::Query::all(QStringLiteral("tbJejaringSosial"))
+        .selecting({QStringLiteral("Nama_Jejaring"), QStringLiteral("Nama_Pengguna"), QStringLiteral("Alamat_Email"),
+                    QStringLiteral("URL"), QStringLiteral("Pemilik_Akun"), QStringLiteral("Tanggal"),
+                    QStringLiteral("Keterangan")});
 constexpr int kScreenRows = 40;
 
 // Reads one screen of cells as a view does; the characters read, so nothing can be skipped.
@@ -257,8 +262,7 @@ qsizetype readScreen(const db::RecordsetModel& model)
 // Opens the query into a model as a window does and reads one screen.
 qsizetype openScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
 {
-    list.open(shown ? kListQuery : kListingQuery);
-    model.reload();
+    list.open(shown ? kListQuery : kListingQuery); // the recordset tells the model
     if (!shown)
         model.sort(0, Qt::AscendingOrder); // the main list keeps itself in order of its first column
     return readScreen(model);
@@ -269,8 +273,7 @@ qsizetype openScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
 qsizetype loadScreen(db::Recordset& list, db::RecordsetModel& model, bool shown)
 {
     constexpr auto category = core::DataCategory::JejaringSosial;
-    const core::CategoryDescriptor& listing = core::descriptor(category);
-    list.open(QLatin1String(shown ? listing.shownQuery : listing.listingQuery));
+    list.open(core::listingQuery(category, shown));
     model.setColumns(core::listColumns(category, shown, 0, list));
     model.sort(0, Qt::AscendingOrder);
     return readScreen(model);

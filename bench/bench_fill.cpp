@@ -249,7 +249,7 @@ void append(core::DataCategory category, int count)
 {
     // An empty snapshot of the table: the rows added are the only ones it reads back.
     db::Recordset table(core::UserConnection());
-    table.open(QStringLiteral("SELECT * FROM %1 WHERE rowid < 0").arg(QLatin1String(core::descriptor(category).table)));
+    table.open(db::Query::all(QLatin1String(core::descriptor(category).table)).where(QStringLiteral("rowid < 0")));
     ValueMaker maker(table.table());
     const QStringList columns = table.fieldNames();
     db::Database::Transaction transaction(core::UserConnection());

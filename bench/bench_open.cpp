@@ -7,6 +7,7 @@
 // gives the figures: "bench_open: rows=N wall_ms=W peak_mb=M".
 
 #include "bench_login.h"
+#include "core/CategoryQuery.h"
 
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
@@ -55,9 +56,8 @@ int main(int argc, char** argv)
         if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
 
-        const core::CategoryDescriptor& listing = core::descriptor(category);
         db::Recordset list(core::UserConnection());
-        list.open(QLatin1String(listing.shownQuery ? listing.shownQuery : listing.listingQuery));
+        list.open(core::listingQuery(category, true));
         db::RecordsetModel model(list);
         model.setColumns(core::listColumns(category, true, kLanguage, list));
         model.sort(0, Qt::AscendingOrder); // the main list keeps itself in order of its first column

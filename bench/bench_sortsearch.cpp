@@ -43,7 +43,7 @@ public:
     QString typedUserName() const override { return {}; }
     void loadCategory(core::DataCategory) override {}
     void showStatusNote(const QString&) override {}
-    void listOneColumn(const QString&, const db::RecordsetModel::Column&, int) override {}
+    void listOneColumn(const db::Query&, const db::RecordsetModel::Column&, int) override {}
     void refreshList() override {}
 
 private:

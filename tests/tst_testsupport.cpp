@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(core::UserConnection().path(), budi.databasePath);
 
         db::Recordset ftp(core::UserConnection());
-        ftp.open("SELECT * FROM tbFTP");
+        ftp.open(db::Query::all("tbFTP"));
         ftp.addNew({"ftp.contoh.id", "21", "Server", "budi", "budi@contoh.id", "sandi-ftp", "17/12/2026", "-"});
 
         const Rows stored = env->rows(budi.databasePath, "tbFTP");

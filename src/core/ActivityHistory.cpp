@@ -21,7 +21,7 @@ struct StoredChoice {
 constexpr StoredChoice kLoggingLanguage{"SetBahasaRiwayat", "CmbBahasaPencatatan", 0, 2};
 
 // Asks for no rows: the store only appends, and a long history is not read for that.
-const QString kAppendSource = QStringLiteral("Select * From tbRiwayat Where 0");
+const db::Query kAppendSource = db::Query::all(QStringLiteral("tbRiwayat")).where(QStringLiteral("0"));
 } // namespace
 
 int LoggingLanguage()

@@ -62,13 +62,11 @@ struct CategoryDescriptor {
     const char* table;
     std::span<const TableColumn> columns; // the table's columns in creation order
 
-    // The listing: the sort key, the listing query and columns (web accounts without their
-    // password), the query with the passwords shown and the password's column, which that list
-    // adds in its place in the table, and the loader's history texts.
+    // The listing (its queries are built from these, core/CategoryQuery): the sort key, the
+    // listing columns (web accounts without their password), the password's column, which the
+    // list with the passwords shown adds in its place in the table, and the loader's history texts.
     const char* sortKey;
-    const char* listingQuery;
     std::span<const ListColumn> listColumns;
-    const char* shownQuery; // web accounts only: every column, ordered by the sort key
     ListColumn passwordColumn;
     ui::Phrase listHistory;
 
@@ -321,9 +319,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbIdentitasPribadi",
      .columns = category_tables::kIdentitasColumns,
      .sortKey = "Nama_Lengkap",
-     .listingQuery = "Select * From tbIdentitasPribadi order by Nama_Lengkap asc;",
      .listColumns = category_tables::kIdentitasList,
-     .shownQuery = nullptr,
      .passwordColumn = {},
      .listHistory = {"Data identitas pribadi ditampilkan", "The personal identity files viewed"},
      .editor = "Form_IDENTITAS_PRIBADI",
@@ -340,9 +336,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbBukuAlamat",
      .columns = category_tables::kBukuAlamatColumns,
      .sortKey = "Nama_Kontak",
-     .listingQuery = "Select * From tbBukuAlamat order by Nama_Kontak asc;",
      .listColumns = category_tables::kBukuAlamatList,
-     .shownQuery = nullptr,
      .passwordColumn = {},
      .listHistory = {"Data Buku alamat ditampilkan", "The Address Book files viewed"},
      .editor = "Form_BUKU_ALAMAT",
@@ -359,9 +353,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbUlangTahun",
      .columns = category_tables::kUlangTahunColumns,
      .sortKey = "Nama",
-     .listingQuery = "Select * From tbUlangTahun order by Nama asc;",
      .listColumns = category_tables::kUlangTahunList,
-     .shownQuery = nullptr,
      .passwordColumn = {},
      .listHistory = {"Data Ulang Tahun ditampilkan", "The Birthday files viewed"},
      .editor = "Form_ULANG_TAHUN",
@@ -378,9 +370,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbAgenda",
      .columns = category_tables::kAgendaColumns,
      .sortKey = "Nama_Agenda",
-     .listingQuery = "Select * From tbAgenda order by Nama_Agenda asc;",
      .listColumns = category_tables::kAgendaList,
-     .shownQuery = nullptr,
      .passwordColumn = {},
      .listHistory = {"Data Agenda ditampilkan", "The Agenda files viewed"},
      .editor = "Form_AGENDA",
@@ -397,9 +387,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbRegistrasiSoftware",
      .columns = category_tables::kRegistrasiColumns,
      .sortKey = "Nama_Software",
-     .listingQuery = "Select * From tbRegistrasiSoftware order by Nama_Software asc;",
      .listColumns = category_tables::kRegistrasiList,
-     .shownQuery = nullptr,
      .passwordColumn = {},
      .listHistory = {"Data Registrasi Software ditampilkan", "The Software Registration files viewed"},
      .editor = "Form_REGISTRASI_SOFTWARE",
@@ -417,10 +405,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbJejaringSosial",
      .columns = category_tables::kJejaringColumns,
      .sortKey = "Nama_Jejaring",
-     .listingQuery = "Select Nama_Jejaring,Nama_Pengguna,Alamat_Email,URL,Pemilik_Akun,Tanggal,Keterangan From "
-                     "tbJejaringSosial;",
      .listColumns = category_tables::kJejaringList,
-     .shownQuery = "Select * From tbJejaringSosial order by Nama_Jejaring asc;",
      .passwordColumn = {"Password", {"Password", "Passwords"}, 2000},
      .listHistory = {"Data Jejaring Sosial ditampilkan", "The Social Networking files viewed"},
      .editor = "Form_JEJARING_SOSIAL",
@@ -437,10 +422,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbElectronicMail",
      .columns = category_tables::kEmailColumns,
      .sortKey = "Nama_Server",
-     .listingQuery = "Select Nama_Server,Nama_Pengguna,Alamat_Email,Pertanyaan_Rahasia,Jawaban_Pertanyaan,URL,"
-                     "Pemilik_Akun,Tanggal,Keterangan From tbElectronicMail order by Nama_Server asc;",
      .listColumns = category_tables::kEmailList,
-     .shownQuery = "Select * From tbElectronicMail order by Nama_Server asc;",
      .passwordColumn = {"Password", {"Password", "Passwords"}, 2000},
      .listHistory = {"Data Electronic Mail ditampilkan", "The Electronic Mail files viewed"},
      .editor = "Form_ELECTRONIC_MAIL",
@@ -457,10 +439,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbForumInternet",
      .columns = category_tables::kForumColumns,
      .sortKey = "Nama_Forum",
-     .listingQuery = "Select Nama_Forum,Nama_Pengguna,Alamat_Email,Posisi,NickName,URL,Tanggal,Keterangan From "
-                     "tbForumInternet order by Nama_Forum asc;",
      .listColumns = category_tables::kForumList,
-     .shownQuery = "Select * From tbForumInternet order by Nama_Forum asc;",
      .passwordColumn = {"Password", {"Passwords", "Passwords"}, 2000},
      .listHistory = {"Data forum internet ditampilkan", "The internet forum files viewed"},
      .editor = "Form_FORUM_INTERNET",
@@ -477,10 +456,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbFTP",
      .columns = category_tables::kFtpColumns,
      .sortKey = "Nama_Host",
-     .listingQuery = "Select Nama_Host,Port,Nama_Server,Nama_Pengguna,Alamat_Email,Tanggal,Keterangan From tbFTP "
-                     "order by Nama_Host asc;",
      .listColumns = category_tables::kFtpList,
-     .shownQuery = "Select * From tbFTP order by Nama_Host asc;",
      .passwordColumn = {"Password", {"Passwords", "Passwords"}, 2000},
      .listHistory = {"Data file transfer protocol ditampilkan", "The FTP files viewed"},
      .editor = "Form_FTP",
@@ -497,10 +473,7 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .table = "tbBlogging",
      .columns = category_tables::kBloggingColumns,
      .sortKey = "Nama_Penyedia_Blog",
-     .listingQuery = "Select Nama_Penyedia_Blog,Nama_Pengguna,E_Mail,URL,Tanggal,Keterangan From tbBlogging order "
-                     "by Nama_Penyedia_Blog asc;",
      .listColumns = category_tables::kBloggingList,
-     .shownQuery = "Select * From tbBlogging order by Nama_Penyedia_Blog asc;",
      .passwordColumn = {"Password", {"Password", "Password"}, 2000},
      .listHistory = {"Data blogging/website ditampilkan", "The blogging/website files viewed"},
      .editor = "Form_BLOGGING_WEBSITE",

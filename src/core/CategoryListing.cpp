@@ -33,7 +33,7 @@ QList<ListColumn> listedColumns(DataCategory category, bool passwordsShown)
 {
     const CategoryDescriptor& d = descriptor(category);
     QList<ListColumn> columns(d.listColumns.begin(), d.listColumns.end());
-    if (passwordsShown && d.shownQuery) {
+    if (passwordsShown && d.group == CategoryGroup::AkunWeb) {
         const std::size_t password = tablePosition(d, d.passwordColumn.field);
         auto after = std::find_if(columns.begin(), columns.end(),
                                   [&](const ListColumn& c) { return tablePosition(d, c.field) > password; });
@@ -46,7 +46,7 @@ QList<db::RecordsetModel::Column> listColumns(DataCategory category, bool passwo
                                               const db::Recordset& list)
 {
     const CategoryDescriptor& listing = descriptor(category);
-    const bool shown = passwordsShown && listing.shownQuery;
+    const bool shown = passwordsShown && listing.group == CategoryGroup::AkunWeb;
     QList<db::RecordsetModel::Column> columns;
     for (const ListColumn& c : listedColumns(category, shown)) {
         const QString header = c.header.in(language);

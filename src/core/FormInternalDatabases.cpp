@@ -216,10 +216,9 @@ void FormInternalDatabases::cmbNamaTabel_Click()
     if (login_.isOpen()) {
         guarded(this, [this] {
             rows_.setConnection(login_);
-            rows_.open(QStringLiteral("Select * from ") + table().name());
+            rows_.open(db::Query::all(table().name()));
         });
     }
-    model_->reload();
     grid_->setColumnWidth(0, ui::twipsToPixels(chosenTable().firstColumnTwips));
 }
 
@@ -229,7 +228,6 @@ void FormInternalDatabases::reread()
         if (rows_.isOpen())
             rows_.refresh();
     });
-    model_->reload();
 }
 
 std::optional<QString> FormInternalDatabases::currentEntryText() const

@@ -48,10 +48,15 @@ const HistoryColumn kColumns[] = {
 
 // The date ("5 - 3 - 2013") and the time ("9:5:3") are joined by the query, so the list sorts
 // by the date as the text it shows, not as a date. A missing part reads as "".
-const QString kListSource = QStringLiteral(
-    "Select ifnull(Tanggal, '') || ' - ' || ifnull(Bulan, '') || ' - ' || ifnull(Tahun, '') As Tanggal_Riwayat, "
-    "ifnull(Jam, '') || ':' || ifnull(Menit, '') || ':' || ifnull(Detik, '') As Waktu_Riwayat, "
-    "Aktivitas, Nama_Komputer From tbRiwayat");
+const db::Query kListSource = db::Query::all(QStringLiteral("tbRiwayat"))
+                                  .selecting({
+                                      QStringLiteral("ifnull(Tanggal, '') || ' - ' || ifnull(Bulan, '') || ' - ' || "
+                                                     "ifnull(Tahun, '') As Tanggal_Riwayat"),
+                                      QStringLiteral("ifnull(Jam, '') || ':' || ifnull(Menit, '') || ':' || "
+                                                     "ifnull(Detik, '') As Waktu_Riwayat"),
+                                      QStringLiteral("Aktivitas"),
+                                      QStringLiteral("Nama_Komputer"),
+                                  });
 
 ui::ThemedButton* makeButton(const char* name, QWidget* parent)
 {
@@ -192,7 +197,6 @@ void FormRiwayatAktivitas::MasukkanDataKeDalamTabel()
             }
         }
     }
-    model_->reload();
     model_->sort(0, Qt::AscendingOrder);
 }
 

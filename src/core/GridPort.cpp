@@ -8,20 +8,19 @@
 namespace core {
 namespace {
 
-// The grid's recordset replaced by `fresh`, the grid told once.
+// The grid's recordset replaced by `fresh`; the recordset tells the grid, once.
 void install(db::RecordsetModel& grid, db::Recordset&& fresh)
 {
     grid.recordset() = std::move(fresh);
-    grid.reload();
 }
 
 } // namespace
 
-void requery(db::RecordsetModel& grid, const db::Database& connection, const QString& sql)
+void requery(db::RecordsetModel& grid, const db::Database& connection, const db::Query& query)
 {
     // Opened beside the grid's recordset, so that a query that fails leaves the grid whole.
     db::Recordset fresh(connection);
-    fresh.open(sql);
+    fresh.open(query);
     install(grid, std::move(fresh));
 }
 
@@ -30,7 +29,7 @@ bool searchGrid(db::RecordsetModel& grid, int column, const QString& criterion)
     // The grid's record source holds no parameters: it is a category's default or sort query.
     const db::Recordset& shown = grid.recordset();
     db::Recordset fresh(shown.connection());
-    fresh.open(shown.sql());
+    fresh.open(shown.query());
     const bool found = fresh.find(column, criterion);
     install(grid, std::move(fresh));
     return found;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "db/Query.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,10 +36,10 @@ public:
     virtual QString categoryDialogCaption(const QString& start, DataCategory category) const = 0;
 
     // The query whose rows the grid shows.
-    virtual QString rowSource() const = 0;
-    // The grid's rows replaced by those of `sql` on the user's connection, the first one
+    virtual db::Query rowSource() const = 0;
+    // The grid's rows replaced by those of `query` on the user's connection, the first one
     // current and shown. Throws db::Error; the grid then keeps what it showed.
-    virtual void showQuery(const QString& sql) = 0;
+    virtual void showQuery(const db::Query& query) = 0;
     // The grid's query read again, then the first row whose column `column` holds `criterion`
     // as a whole becomes current and is scrolled into view; false without a match (no row is
     // current then). Throws db::Error; the grid then keeps what it showed.
@@ -47,7 +48,7 @@ public:
     virtual const db::Recordset& shownRows() const = 0;
     // A view that is not the table's records: the rows of `query` (none: the rows shown, read
     // again), read-only, the first one current. Throws db::Error; the grid then shows nothing.
-    virtual void showView(const std::optional<QString>& query) = 0;
+    virtual void showView(const std::optional<db::Query>& query) = 0;
     // Edit, Delete, Sort and Search on or off together.
     virtual void setRecordCommandsEnabled(bool enabled) = 0;
     // The grid's default rows again, writable, the record commands on; shows its own failure.
@@ -68,9 +69,9 @@ private:
     QPointer<QWidget> window_;
 };
 
-// Opens `sql` on `connection` and puts the result into the grid's record set, standing on the
+// Opens `query` on `connection` and puts the result into the grid's record set, standing on the
 // first record; the grid shows it. Throws db::Error; the grid then keeps what it showed.
-void requery(db::RecordsetModel& grid, const db::Database& connection, const QString& sql);
+void requery(db::RecordsetModel& grid, const db::Database& connection, const db::Query& query);
 
 // The grid's record source again, then the first record whose column `column` holds
 // `criterion` as a whole (letter case aside, secrets compared in clear). The found record

@@ -31,7 +31,7 @@ public:
     // Lists every record of `query` (a whole table) as one column of the main list, `widthTwips`
     // wide and ordered by the text it shows; the caption, the status bar and the commands stay
     // as they are. Throws db::Error; the list is then empty.
-    virtual void listOneColumn(const QString& query, const db::RecordsetModel::Column& column, int widthTwips) = 0;
+    virtual void listOneColumn(const db::Query& query, const db::RecordsetModel::Column& column, int widthTwips) = 0;
     // The refresh command: the current category listed again with all its columns. Shows its
     // own failure.
     virtual void refreshList() = 0;

@@ -13,6 +13,7 @@ public:
 
     enum class Kind {
         Other,
+        NoCurrent,  // no record is current (at either end, or the one just deleted)
         Changed,    // the row changed since the list read it
         Deleted,    // the row went since the list read it
         Busy,       // another program holds the database
@@ -27,7 +28,8 @@ public:
     // The record errors (number 3021) every window reports alike.
     static Error noCurrentRecord()
     {
-        return Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), 3021);
+        return Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), 3021,
+                     Kind::NoCurrent);
     }
     static Error rowDeleted()
     {

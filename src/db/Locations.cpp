@@ -162,7 +162,7 @@ void createUserDatabase(const QString& folder, const QString& fileName, const QS
         if (loginRecord.isEmpty())
             return;
         Recordset dataLogin(database);
-        dataLogin.open(QStringLiteral("SELECT * FROM tbDataLogin"));
+        dataLogin.open(Query::all(QStringLiteral("tbDataLogin")));
         dataLogin.addNew(loginRecord);
     });
 }

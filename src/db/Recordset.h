@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/Query.h"
 #include "db/TextCompare.h"
 
 #include <QString>
@@ -8,20 +9,23 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace db {
 
-// A client-side snapshot of one single-table query: a data control as the windows use it.
+// A client-side snapshot of one single-table query (a Query value: the table is named, never
+// recovered from SQL text): a data control as the windows use it.
 //
 // - It is bound to a connection by copying the handle (setConnection, or the constructor) and
 //   keeps that connection until it is bound again: reopening a shared connection never
 //   re-points an open recordset.
 // - Every row remembers its rowid; deletes and replaces go by rowid, never by values, so equal
 //   rows are harmless. Both first check that the stored row is still the one this snapshot
-//   read; a row changed or deleted meanwhile fails with error 3021 and is left alone.
-// - A query's trailing "order by <column> [asc|desc]" is applied here with the program's
-//   comparator (stable), so ties keep stored order and every list sorts alike.
+//   read; a row changed or deleted meanwhile fails with error 3021 (kind Changed or Deleted) and
+//   is left alone.
+// - A query's order is applied here with the program's comparator (stable), so ties keep
+//   stored order and every list sorts alike; secret columns sort by their clear text.
 // - Secret columns keep their stored form in the snapshot and are decrypted with the
 //   connection's record key only when a value is asked for, so a long list opens fast and a
 //   column nobody reads is never decrypted. No caller sees ciphertext: without a key, or when
@@ -47,12 +51,21 @@ public:
     void setConnection(const Database& connection);
     const Database& connection() const { return db_; }
 
-    // `parameters` are bound to the query's ?1, ?2, ... in order; typed text never becomes SQL.
-    void open(const QString& sql, const QStringList& parameters = {});
+    // The query's parameters are bound to its ?1, ?2, ... in order; typed text never becomes SQL.
+    void open(const Query& query);
     void close();
     bool isOpen() const { return open_; }
     void refresh();
-    QString sql() const { return sql_; }
+    const Query& query() const { return query_; }
+    // Fails as open() would when the query cannot run on `connection`, without reading a row.
+    static void check(const Database& connection, const Query& query);
+
+    // Called after the rows were replaced or reordered as a whole (open, close, refresh, sort, a
+    // recordset moved into this one), so that a model over this recordset can tell its views;
+    // a change of one row through the model is told by the model itself. `alive` returning
+    // false drops the listener. Listeners stay with this object: moving a recordset into
+    // another keeps the target's listeners and tells them.
+    void listen(std::function<bool()> changed);
 
     // Off when a caller wants the stored form of the secrets (benchmarks, the file checks).
     void setDecryptSecrets(bool on) { decrypt_ = on; }
@@ -113,6 +126,10 @@ private:
     // The halves of addNew and deleteCurrent: the write (which may fail), then the snapshot.
     Row insertStored(const QStringList& values, int firstField);
     void appendFetched(const Row& row);
+    // sort() and sortByText() without telling the listeners (the model tells its views itself);
+    // orderRows returns whether the rows moved.
+    bool orderRows(int column, bool ascending);
+    void orderRowsByText(const std::function<QString(const Recordset&, int row)>& text, bool ascending);
     void deleteStoredCurrent();
     void forgetCurrent();
     // Puts the rows in the order of their keys (each row's from keyOf), stably; the current
@@ -138,17 +155,48 @@ private:
     };
     class TextBlocks {
     public:
+        TextBlocks() = default;
+        TextBlocks(TextBlocks&& other) noexcept { swap(other); }
+        TextBlocks& operator=(TextBlocks&& other) noexcept
+        {
+            TextBlocks gone(std::move(other));
+            swap(gone);
+            return *this;
+        }
         char* reserve(qsizetype bytes); // room at the end; valid until the next reserve
         void commit(qsizetype bytes);   // of the room reserved, this much is used
         void clear();
 
     private:
-        struct Free {
-            void operator()(char* p) const { std::free(p); }
-        };
-        std::vector<std::unique_ptr<char[], Free>> blocks_;
-        qsizetype used_ = 0;
-        qsizetype capacity_ = 0;
+        void swap(TextBlocks& other) noexcept
+        {
+            std::swap(arena_, other.arena_);
+            std::swap(room_, other.room_);
+            std::swap(left_, other.left_);
+        }
+        // A monotonic resource gives out its blocks one after another and frees them all at
+        // once, which is how the rows' texts live and die. Held by pointer, so that a recordset
+        // moves without moving the blocks.
+        std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+        char* room_ = nullptr;
+        qsizetype left_ = 0;
+    };
+    // Listeners that stay with the object they listen to: a moved recordset takes none along,
+    // and one moved into tells its own after everything else was moved (declared last).
+    class Listeners {
+    public:
+        Listeners() = default;
+        Listeners(Listeners&&) noexcept {}
+        Listeners& operator=(Listeners&&) noexcept
+        {
+            tell();
+            return *this;
+        }
+        void add(std::function<bool()> changed) { all_.push_back(std::move(changed)); }
+        void tell() noexcept;
+
+    private:
+        std::vector<std::function<bool()>> all_;
     };
     static qsizetype rowHeaderSize(qsizetype fields);
     QByteArrayView stored(const Row& row, int field) const; // as the database holds it
@@ -164,10 +212,20 @@ private:
     void requireTable() const;
     static void checkLength(const QStringList& values);
 
+    // The statement that reads a query: rowid first, then the query's columns, in stored order;
+    // `orderedSelect` in the database's order of the query's column, for a column the query
+    // does not show.
+    struct ReadPlan {
+        QString table;
+        QString select;
+        QString orderedSelect;
+    };
+    static ReadPlan planOf(const Query& query);
+    void openRows(const Query& query);
+    void releaseRows();
+
     Database db_;
-    QString sql_; // as given
-    QStringList parameters_;
-    QString selectSql_; // as run: rowid first, no order clause
+    Query query_;
     QString table_;
     QStringList columns_;
     std::vector<bool> secret_;
@@ -188,6 +246,7 @@ private:
     std::vector<QString> clear_;
     int clearField_ = -1;
     std::weak_ptr<const crypto::RecordKey> clearKey_; // the record key they were decrypted with
+    Listeners listeners_;                             // last: see Listeners
 };
 
 } // namespace db

@@ -22,6 +22,14 @@ RecordsetModel::Column RecordsetModel::masked(int field, const QString& header)
 RecordsetModel::RecordsetModel(Recordset& recordset, QObject* parent) : QAbstractTableModel(parent), rs_(recordset)
 {
     setColumns({});
+    // Whoever opens, refreshes or sorts the recordset, the views hear of it; the model may go
+    // first, the recordset then forgets it.
+    rs_.listen([model = QPointer<RecordsetModel>(this)] {
+        if (!model)
+            return false;
+        model->reload();
+        return true;
+    });
 }
 
 QList<RecordsetModel::Column> RecordsetModel::effectiveColumns() const
@@ -35,9 +43,21 @@ QList<RecordsetModel::Column> RecordsetModel::effectiveColumns() const
     return all;
 }
 
+void RecordsetModel::showNothing()
+{
+    beginResetModel();
+    nothing_ = true;
+    ownColumns_ = true;
+    columns_.clear();
+    count_ = 0;
+    endResetModel();
+    announceCurrent();
+}
+
 void RecordsetModel::setColumns(QList<Column> columns)
 {
     beginResetModel();
+    nothing_ = false;
     ownColumns_ = !columns.isEmpty();
     columns_ = std::move(columns);
     if (!ownColumns_)
@@ -60,7 +80,7 @@ void RecordsetModel::reload()
     beginResetModel();
     if (!ownColumns_)
         columns_ = effectiveColumns();
-    count_ = rs_.recordCount();
+    count_ = nothing_ ? 0 : rs_.recordCount();
     endResetModel();
     announced_ = -2;
     announceCurrent();
@@ -68,18 +88,12 @@ void RecordsetModel::reload()
 
 void RecordsetModel::refresh()
 {
-    try {
-        rs_.refresh();
-    } catch (...) {
-        reload(); // a query that failed leaves the recordset empty: so are the views
-        throw;
-    }
-    reload();
+    rs_.refresh(); // the recordset tells the model, also when the query fails and leaves it empty
 }
 
 int RecordsetModel::currentRow() const
 {
-    return rs_.hasCurrent() ? rs_.position() : -1;
+    return rs_.hasCurrent() && !nothing_ ? rs_.position() : -1;
 }
 
 void RecordsetModel::setCurrentRow(int row)
@@ -225,9 +239,9 @@ void RecordsetModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex& i : before)
         ids << rs_.rowidAt(i.row());
     if (c.sortField == kSortByShownText)
-        rs_.sortByText(c.display, order == Qt::AscendingOrder);
+        rs_.orderRowsByText(c.display, order == Qt::AscendingOrder);
     else
-        rs_.sort(c.sortField, order == Qt::AscendingOrder);
+        rs_.orderRows(c.sortField, order == Qt::AscendingOrder);
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i)
         after << index(rs_.rowOfRowid(ids[i]), before[i].column());

@@ -50,8 +50,12 @@ public:
     // grid bound to a recordset shows).
     void setColumns(QList<Column> columns);
     void setHeader(int column, const QString& header);
+    // No columns and no rows, whatever the recordset holds, until columns are set again: a list
+    // that shows nothing until something is loaded into it.
+    void showNothing();
 
-    // After the recordset was opened, refreshed or sorted from outside.
+    // What the views show, read again from the recordset; the recordset calls it after it was
+    // opened, refreshed or sorted as a whole.
     void reload();
     // Refresh through the model: the query again, standing on the first record.
     void refresh();
@@ -86,6 +90,7 @@ private:
     Recordset& rs_;
     QList<Column> columns_;
     bool ownColumns_ = false;
+    bool nothing_ = false;
     int count_ = 0; // the rows the views know of; changes only between begin and end calls
     int announced_ = -2;
     QPointer<QItemSelectionModel> selection_;

@@ -345,7 +345,7 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
 
     // By position, as tbLogin lays its columns out.
     db::Recordset accounts(loginDatabase);
-    accounts.open(QStringLiteral("SELECT * FROM tbLogin"));
+    accounts.open(db::Query::all(QStringLiteral("tbLogin")));
     accounts.addNew({entry.realName, entry.birthPlace, entry.birthDay, entry.birthMonth, entry.birthYear, entry.gender,
                      entry.religion, entry.hobby, entry.address, entry.phone, entry.email, entry.webScheme,
                      entry.webAddress, entry.activityStatus, entry.relationshipStatus, entry.userName, passwordHash,

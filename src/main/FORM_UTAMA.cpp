@@ -2,6 +2,7 @@
 
 #include "core/ActivityHistory.h"
 #include "core/CategoryListing.h"
+#include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/DataCategory.h"
 #include "core/FormPengaturan.h"
@@ -366,6 +367,7 @@ QWidget* FORM_UTAMA::buildListColumn()
     // The list shows what a category loader puts in it; the login's binding of the data
     // control alone does not fill it.
     model_ = new db::RecordsetModel(ADODC_UTAMA_, this);
+    model_->showNothing();
     LV_ = new QTableView;
     LV_->setObjectName(QStringLiteral("LV"));
     LV_->setModel(model_);
@@ -566,7 +568,7 @@ void FORM_UTAMA::AturKontrol()
     SambungkanADODC_DataLogin();
     AdodcDataLogin_.setConnection(core::DataLoginConnection());
     try {
-        AdodcDataLogin_.open(QStringLiteral("Select * From tbDataLogin"));
+        AdodcDataLogin_.open(db::Query::all(QStringLiteral("tbDataLogin")));
     } catch (const db::Error& e) {
         failUnusable(e.description(), e.number());
     }
@@ -662,7 +664,7 @@ void FORM_UTAMA::AktifkanTombolNavigasi()
 void FORM_UTAMA::bindLogin(const QString& typedName)
 {
     ADODC_UTAMA_.setConnection(core::UserConnection());
-    ADODC_UTAMA_.open(QStringLiteral("Select * From tbJejaringSosial Order by Nama_Jejaring Asc;"));
+    ADODC_UTAMA_.open(core::categoryQuery(core::DataCategory::JejaringSosial));
     setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
     setPanelText(2, typedName);
 }
@@ -713,9 +715,8 @@ void FORM_UTAMA::loadCategory(core::DataCategory category)
 
 void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
 {
-    const core::CategoryDescriptor& listing = core::descriptor(category);
     const int language = core::UiLanguage();
-    openList(QString::fromUtf8(passwordsShown ? listing.shownQuery : listing.listingQuery));
+    openList(core::listingQuery(category, passwordsShown));
     model_->setColumns(core::listColumns(category, passwordsShown, language, ADODC_UTAMA_));
     const QList<core::ListColumn> columns = core::listedColumns(category, passwordsShown);
     for (int i = 0; i < columns.size(); ++i)
@@ -726,20 +727,15 @@ void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
     model_->setCurrentRow(0);
 }
 
-void FORM_UTAMA::openList(const QString& query)
+void FORM_UTAMA::openList(const db::Query& query)
 {
-    try {
-        SambungkanADODC_UTAMA();
-        ADODC_UTAMA_.setConnection(core::UserConnection());
-        ADODC_UTAMA_.open(query);
-    } catch (...) {
-        // The data control holds nothing now; the list must not show rows it no longer has.
-        model_->reload();
-        throw;
-    }
+    // A query that fails leaves the data control empty, and the list with it.
+    SambungkanADODC_UTAMA();
+    ADODC_UTAMA_.setConnection(core::UserConnection());
+    ADODC_UTAMA_.open(query);
 }
 
-void FORM_UTAMA::listOneColumn(const QString& query, const db::RecordsetModel::Column& column, int widthTwips)
+void FORM_UTAMA::listOneColumn(const db::Query& query, const db::RecordsetModel::Column& column, int widthTwips)
 {
     openList(query);
     model_->setColumns({column});
@@ -939,7 +935,6 @@ void FORM_UTAMA::leave()
     core::DataLoginConnection().close();
     ADODC_UTAMA_.close();
     AdodcDataLogin_.close();
-    model_->reload();
     close();
 }
 

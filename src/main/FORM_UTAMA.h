@@ -117,7 +117,7 @@ public:
     QString categoryCaption(core::DataCategory category) const override;
     QString typedUserName() const override { return panelText(2); }
     void showStatusNote(const QString& note) override;
-    void listOneColumn(const QString& query, const db::RecordsetModel::Column& column, int widthTwips) override;
+    void listOneColumn(const db::Query& query, const db::RecordsetModel::Column& column, int widthTwips) override;
     void refreshList() override { cmRefresh_Click(); }
 
     // core::SettingsTarget
@@ -152,7 +152,7 @@ private:
     void listCategory(core::DataCategory category, bool passwordsShown);
     // The data control on `query` on a newly opened user connection. Throws db::Error; the list
     // is then empty.
-    void openList(const QString& query);
+    void openList(const db::Query& query);
     // "Kestrana - " + the user's full name + " (" + the current category's caption + ")".
     void writeCategoryCaption();
     // Panels 3 and 4: the records of the data control and records times its fields.

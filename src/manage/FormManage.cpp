@@ -1,4 +1,5 @@
 #include "manage/FormManage.h"
+#include "core/CategoryQuery.h"
 
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
@@ -104,14 +105,16 @@ const ui::Phrase kPropertiesUser = {"Nama Pengguna : ", "User Name : "};
 const ui::Phrase kPropertiesData = {"Jumlah Data  : ", "Data Count  : "};
 const ui::Phrase kPropertiesCells = {"Jumlah Cell  : ", "Cell Count  : "};
 
-// Whether the failure being handled is a record that changed or went since the grid read it.
+// Whether the failure being handled is one of the record errors: a record that changed or went
+// since the grid read it, or none current.
 bool recordMovedMeanwhile()
 {
     try {
         if (const std::exception_ptr failure = std::current_exception())
             std::rethrow_exception(failure);
     } catch (const db::Error& error) {
-        return error.number() == db::Error::rowDeleted().number();
+        using Kind = db::Error::Kind;
+        return error.kind() == Kind::Changed || error.kind() == Kind::Deleted || error.kind() == Kind::NoCurrent;
     } catch (...) {
     }
     return false;
@@ -393,18 +396,13 @@ void FormManage::AturDatabase()
     core::ReopenUserConnection();
     const auto category = currentCategory();
     if (category) {
-        const core::CategoryDescriptor& listing = core::descriptor(*category);
         AdodcMain_.setConnection(core::UserConnection());
         try {
-            AdodcMain_.open(QStringLiteral("Select * From %1 Order by %2 asc;")
-                                .arg(QLatin1String(listing.table), QLatin1String(listing.sortKey)));
+            AdodcMain_.open(core::categoryQuery(*category)); // a query that fails leaves the grid empty
         } catch (...) {
-            // The data control holds nothing now; the grid must not show rows it no longer has.
-            model_->setColumns({});
             applyLock();
             throw;
         }
-        model_->setColumns({});
         model_->setCurrentRow(0);
         setWindowTitle(windowCaption(userName(), categoryCaption(*category)));
     }
@@ -593,14 +591,14 @@ void FormManage::setRecordCommandsEnabled(bool enabled)
         button(name)->setEnabled(enabled);
 }
 
-QString FormManage::rowSource() const
+db::Query FormManage::rowSource() const
 {
-    return AdodcMain_.sql();
+    return AdodcMain_.query();
 }
 
-void FormManage::showQuery(const QString& sql)
+void FormManage::showQuery(const db::Query& query)
 {
-    core::requery(*model_, core::UserConnection(), sql);
+    core::requery(*model_, core::UserConnection(), query);
     DataGrid1_->scrollToTop();
 }
 
@@ -612,21 +610,16 @@ bool FormManage::findAndMakeCurrent(int column, const QString& criterion)
     return found;
 }
 
-void FormManage::showView(const std::optional<QString>& query)
+void FormManage::showView(const std::optional<db::Query>& query)
 {
     // Read-only while the view stands: its rows are no longer the table's records.
     model_->setLocked(true);
-    try {
-        AdodcMain_.setConnection(core::UserConnection());
-        if (query)
-            AdodcMain_.open(*query);
-        else
-            AdodcMain_.refresh(); // the view it had, read again
-    } catch (...) {
-        model_->setColumns({}); // the grid shows nothing it no longer has
-        throw;
-    }
-    model_->setColumns({});
+    // A query that fails leaves the grid empty: it shows nothing it no longer has.
+    AdodcMain_.setConnection(core::UserConnection());
+    if (query)
+        AdodcMain_.open(*query);
+    else
+        AdodcMain_.refresh(); // the view it had, read again
     model_->setCurrentRow(0);
 }
 

@@ -92,11 +92,11 @@ public:
     std::optional<core::DataCategory> currentCategory() const override;
     QString categoryCaption(core::DataCategory category) const override;
     QString categoryDialogCaption(const QString& start, core::DataCategory category) const override;
-    QString rowSource() const override;
-    void showQuery(const QString& sql) override;
+    db::Query rowSource() const override;
+    void showQuery(const db::Query& query) override;
     bool findAndMakeCurrent(int column, const QString& criterion) override;
     const db::Recordset& shownRows() const override { return AdodcMain_; }
-    void showView(const std::optional<QString>& query) override;
+    void showView(const std::optional<db::Query>& query) override;
     void refresh() override { menuRefresh_Click(); }
 
 protected:

@@ -5,28 +5,26 @@
 #include "db/RecordsetModel.h"
 
 namespace search {
-QString sortQuery(core::DataCategory category, int position, int mode)
+std::optional<db::Query> sortQuery(core::DataCategory category, int position, int mode)
 {
     const QString column = core::columnAt(category, position);
     if (column.isEmpty() || (mode != Ascending && mode != Descending))
-        return {};
-    return QStringLiteral("Select * From %1 Order by %2 %3;")
-        .arg(core::columnListTable(category), column,
-             mode == Ascending ? QStringLiteral("asc") : QStringLiteral("desc"));
+        return std::nullopt;
+    return db::Query::all(core::columnListTable(category)).orderedBy(column, mode == Ascending);
 }
 
-std::optional<QString> sortSource(core::DataCategory category, int position, int mode, const QString& shown)
+std::optional<db::Query> sortSource(core::DataCategory category, int position, int mode, const db::Query& shown)
 {
     if (mode != Ascending && mode != Descending)
         return std::nullopt;
-    const QString query = sortQuery(category, position, mode);
-    return query.isEmpty() ? shown : query;
+    const auto query = sortQuery(category, position, mode);
+    return query ? *query : shown;
 }
 
 bool sortGrid(db::RecordsetModel& grid, const db::Database& connection, core::DataCategory category, int position,
               int mode)
 {
-    const auto source = sortSource(category, position, mode, grid.recordset().sql());
+    const auto source = sortSource(category, position, mode, grid.recordset().query());
     if (!source)
         return false;
     requery(grid, connection, *source);

@@ -2,6 +2,7 @@
 
 #include "core/DataCategory.h"
 #include "core/GridPort.h"
+#include "db/Query.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,11 @@ namespace search {
 // The sort dialog's modes, by their position in its mode list.
 enum SortMode { Ascending = 0, Descending = 1, Unsorted = 2 };
 
-// The grid's record source for a sort: "Select * From <table> Order by <column> asc;" (or
-// " desc;"). Table and column come from the category's column list, never from typed text.
-// Empty for a mode other than ascending or descending, or a position outside the list.
-QString sortQuery(core::DataCategory category, int position, int mode);
+// The grid's record source for a sort: every column of the table, ordered by the column
+// ("Select * From <table> Order by <column> asc;" or " desc;"). Table and column come from the
+// category's column list, never from typed text. None for a mode other than ascending or
+// descending, or a position outside the list.
+std::optional<db::Query> sortQuery(core::DataCategory category, int position, int mode);
 
 // The grid's rows replaced by a query's, and the search on them.
 using core::requery;
@@ -23,7 +25,7 @@ using core::searchGrid;
 
 // The query a sort shows: for ascending or descending, the sort query of the position, or the
 // grid's own record source `shown` when the position names no column. None for any other mode.
-std::optional<QString> sortSource(core::DataCategory category, int position, int mode, const QString& shown);
+std::optional<db::Query> sortSource(core::DataCategory category, int position, int mode, const db::Query& shown);
 
 // The sort command on the grid: for ascending or descending, the grid's recordset on
 // `connection` again, with the sort query of the position (or its own record source when the

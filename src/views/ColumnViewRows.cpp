@@ -95,9 +95,9 @@ std::span<const ColumnViewRow> columnViewRows(core::DataCategory category)
     }
 }
 
-QString columnViewQuery(core::DataCategory category)
+db::Query columnViewQuery(core::DataCategory category)
 {
-    return QStringLiteral("Select * From %1;").arg(QLatin1String(core::descriptor(category).table));
+    return db::Query::all(QLatin1String(core::descriptor(category).table));
 }
 
 db::RecordsetModel::Column columnViewColumn(const ColumnViewRow& row, int language)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "db/Query.h"
 #include "db/RecordsetModel.h"
 #include "ui/Captions.h"
 
@@ -28,7 +29,7 @@ struct ColumnViewRow {
 std::span<const ColumnViewRow> columnViewRows(core::DataCategory category);
 
 // The query the view lists: the category's whole table, every column in stored order.
-QString columnViewQuery(core::DataCategory category);
+db::Query columnViewQuery(core::DataCategory category);
 
 // Row `row` as a column of the main list's model, headed in `language`: each item the field's
 // text (a secret in clear), or the joined place and date of birth; ordered by that text.

@@ -73,22 +73,22 @@ QLabel* heading(const char* name, QWidget* buddy)
 
 } // namespace
 
-std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode mode, int position)
+std::optional<db::Query> gridViewQuery(core::DataCategory category, GridViewMode mode, int position)
 {
     const db::TableSchema* table = db::findTable(QLatin1String(core::descriptor(category).table));
     if (!table)
         return std::nullopt;
+    const db::Query all = db::Query::all(table->name);
     const bool personal = core::descriptor(category).group == core::CategoryGroup::AkunDesktop;
     if (mode == GridViewMode::Normal && personal)
-        return QStringLiteral("Select * From %1;").arg(table->name);
+        return all;
     if (position < 0 || position >= table->columns.size())
         return std::nullopt;
-    const QString& column = table->columns[position];
+    const db::Query column = all.selecting({table->columns[position]});
     switch (mode) {
-    case GridViewMode::Ascending: return QStringLiteral("Select %1 From %2 Order by %1 asc;").arg(column, table->name);
-    case GridViewMode::Descending:
-        return QStringLiteral("Select %1 From %2 Order by %1 desc;").arg(column, table->name);
-    case GridViewMode::Normal: return QStringLiteral("Select %1 From %2").arg(column, table->name);
+    case GridViewMode::Ascending: return column.orderedBy(table->columns[position], true);
+    case GridViewMode::Descending: return column.orderedBy(table->columns[position], false);
+    case GridViewMode::Normal: return column;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/DataCategory.h"
 #include "core/GridPort.h"
+#include "db/Query.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,7 +21,7 @@ enum class GridViewMode { Ascending = 0, Descending = 1, Normal = 2 };
 // ordered or in stored order, except "Normal" for personal data, which is the whole table. None
 // for a position outside the table. Identifiers come from the program's own column table,
 // never from a list's text.
-std::optional<QString> gridViewQuery(core::DataCategory category, GridViewMode mode, int position);
+std::optional<db::Query> gridViewQuery(core::DataCategory category, GridViewMode mode, int position);
 
 // The manage grid's column view: a small dialog, modal over the manage window, in which the
 // user picks a column of the current category and a mode. OK re-queries the grid as that one

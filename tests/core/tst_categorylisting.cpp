@@ -2,6 +2,7 @@
 // field, and secrets show only as their category allows.
 
 #include "core/CategoryListing.h"
+#include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
@@ -53,7 +54,7 @@ private slots:
         const core::CategoryDescriptor& listing = core::descriptor(category);
         QCOMPARE(listing.category, category);
         db::Recordset list(core::UserConnection());
-        list.open(QString::fromLatin1(listing.listingQuery));
+        list.open(core::listingQuery(category, false));
         QCOMPARE(list.fieldCount(), queryFields);
         QVERIFY(list.fieldIndex(QLatin1String(listing.sortKey)) >= 0);
         for (const int language : {0, 1}) {
@@ -64,10 +65,10 @@ private slots:
         }
         QVERIFY(!listing.listColumns.empty() && listing.listColumns.front().header.in(0) != QString());
         if (shown == 0) {
-            QVERIFY(!listing.shownQuery);
+            QVERIFY(listing.group == core::CategoryGroup::AkunDesktop);
             return;
         }
-        list.open(QString::fromLatin1(listing.shownQuery));
+        list.open(core::listingQuery(category, true));
         QCOMPARE(list.fieldCount(), shown);
         const auto columns = core::listColumns(category, true, 1, list);
         QCOMPARE(int(columns.size()), shown);
@@ -142,15 +143,14 @@ private slots:
     void secretsShowAsTheirCategoryAllows()
     {
         db::Recordset writer(core::UserConnection());
-        writer.open("Select * From tbElectronicMail");
+        writer.open(db::Query::all("tbElectronicMail"));
         writer.addNew({"srv", "u", "e", "pw-mail", "q", "answer-1", "url", "me", "d", "-"});
-        writer.open("Select * From tbRegistrasiSoftware");
+        writer.open(db::Query::all("tbRegistrasiSoftware"));
         writer.addNew({"app", "cat", "dev", "user", "SER-123", "lic", "-"});
 
         const auto cell = [](DataCategory category, bool shown, const QString& header) {
-            const core::CategoryDescriptor& listing = core::descriptor(category);
             db::Recordset list(core::UserConnection());
-            list.open(QString::fromLatin1(shown && listing.shownQuery ? listing.shownQuery : listing.listingQuery));
+            list.open(core::listingQuery(category, shown));
             db::RecordsetModel model(list);
             model.setColumns(core::listColumns(category, shown, 1, list));
             for (int c = 0; c < model.columnCount(); ++c)
@@ -168,7 +168,7 @@ private slots:
     void identityJoinsPlaceAndDateOfBirth()
     {
         db::Recordset writer(core::UserConnection());
-        writer.open("Select * From tbIdentitasPribadi");
+        writer.open(db::Query::all("tbIdentitasPribadi"));
         QStringList row(23, "-");
         row[0] = "Budi Santoso";
         row[2] = "Bandung";
@@ -177,7 +177,7 @@ private slots:
         row[5] = "1985";
         writer.addNew(row);
         db::Recordset list(core::UserConnection());
-        list.open(QString::fromLatin1(core::descriptor(DataCategory::IdentitasPribadi).listingQuery));
+        list.open(core::listingQuery(DataCategory::IdentitasPribadi, false));
         db::RecordsetModel model(list);
         model.setColumns(core::listColumns(DataCategory::IdentitasPribadi, false, 0, list));
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QString("TTL"));

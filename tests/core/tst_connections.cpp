@@ -33,7 +33,7 @@ class TestConnections : public QObject {
         db::openUserDatabase(d, db::userDatabasePath(user));
         db::Recordset rs(d);
         rs.setDecryptSecrets(false);
-        rs.open("Select * From " + table);
+        rs.open(db::Query::all(table));
         QList<QStringList> out;
         for (int r = 0; r < rs.recordCount(); ++r)
             out << rs.rowAt(r);
@@ -53,7 +53,7 @@ private slots:
     {
         logIn("ani", 'a');
         db::Recordset list(core::UserConnection());
-        list.open("Select * From tbUlangTahun");
+        list.open(db::Query::all("tbUlangTahun"));
         list.addNew({"Ani's friend", "-", "-"});
 
         core::Session::current().logOut();
@@ -74,7 +74,7 @@ private slots:
     {
         logIn("ani", 'a');
         db::Recordset list(core::UserConnection());
-        list.open("Select * From tbJejaringSosial");
+        list.open(db::Query::all("tbJejaringSosial"));
         list.addNew({"Net", "ani", "a@b.c", "ani-secret", "-", "-", "-", "-"});
         QCOMPARE(list.field(3), QString("ani-secret"));
 
@@ -88,7 +88,7 @@ private slots:
         core::Session::current().logOut();
         logIn("ani", 'a');
         db::Recordset again(core::UserConnection());
-        again.open("Select * From tbJejaringSosial");
+        again.open(db::Query::all("tbJejaringSosial"));
         QCOMPARE(again.field(3), QString("ani-secret"));
     }
 

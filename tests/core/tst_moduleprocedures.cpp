@@ -37,7 +37,7 @@ QString makeUser(const QString& name, const QString& password)
     db::Database d;
     d.open(db::userDatabasePath(name));
     db::Recordset rs(d);
-    rs.open("Select * from tbDataLogin");
+    rs.open(db::Query::all("tbDataLogin"));
     const QString hash = crypto::hashPassword(password);
     rs.addNew({name, hash, name.toUpper()});
     return hash;
@@ -300,7 +300,7 @@ private slots:
         core::OpenLoginDatabase();
         QVERIFY(core::LoginConnection().isOpen());
         db::Recordset bound(core::LoginConnection());
-        bound.open("Select * from tbGolonganDarah");
+        bound.open(db::Query::all("tbGolonganDarah"));
         QCOMPARE(bound.recordCount(), 5);
     }
 
@@ -314,7 +314,7 @@ private slots:
             core::ReopenUserConnection();
             QCOMPARE(core::UserConnection().path(), db::userDatabasePath(user));
             db::Recordset rs(core::UserConnection());
-            rs.open("Select * from tbDataLogin");
+            rs.open(db::Query::all("tbDataLogin"));
             QCOMPARE(rs.field(0), user);
         }
         core::Session::current().logOut();

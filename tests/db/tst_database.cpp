@@ -127,7 +127,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * from tbDataLogin");
+            rs.open(db::Query::all("tbDataLogin"));
             rs.addNew({"budi", "hash", "Budi Santoso"});
         }
         const QByteArray before = [&] {
@@ -152,7 +152,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1 Mei", "-"});
         rs.addNew({"Ani", "1 Mei", "-"});
         QCOMPARE(rs.recordCount(), 2);
@@ -210,7 +210,7 @@ private slots:
                 Database d;
                 d.open(path);
                 Recordset rs(d);
-                rs.open("Select * From tbUlangTahun");
+                rs.open(db::Query::all("tbUlangTahun"));
                 for (int i = 0; i < 1000; ++i)
                     rs.addNew({QString(250, 'n'), "-", "-"});
             } catch (const db::Error& e) {
@@ -266,7 +266,7 @@ private slots:
             Database d;
             db::openUserDatabase(d, path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
             rs.addNew({"Ani", "-", "-"});
             QFAIL("the write went through");
         } catch (const db::Error& e) {
@@ -452,7 +452,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
             rs.addNew({"Kept-Record", "-", "-"});
             rs.addNew({"Forgotten-Record-4711", "-", "-"});
             rs.deleteCurrent();
@@ -476,7 +476,7 @@ private slots:
         Database shared;
         shared.open(first);
         Recordset bound(shared);
-        bound.open("Select * From tbUlangTahun");
+        bound.open(db::Query::all("tbUlangTahun"));
         shared.close();
         shared.open(second);
         bound.addNew({"Ani", "-", "-"});
@@ -484,7 +484,7 @@ private slots:
         QCOMPARE(bound.recordCount(), 1);
         QCOMPARE(bound.connection().path(), first);
         Recordset other(shared);
-        other.open("Select * From tbUlangTahun");
+        other.open(db::Query::all("tbUlangTahun"));
         QCOMPARE(other.recordCount(), 0);
     }
 
@@ -517,7 +517,7 @@ private slots:
         };
         for (const auto& [table, entries] : seeds) {
             Recordset rs(d);
-            rs.open("Select * from " + table);
+            rs.open(db::Query::all(table));
             QStringList got;
             const int textField = rs.fieldIndex("Entry_Text");
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -527,13 +527,13 @@ private slots:
 
         // A second start finds the file and leaves it alone.
         Recordset rs(d);
-        rs.open("Select * from tbGolonganDarah");
+        rs.open(db::Query::all("tbGolonganDarah"));
         rs.addNew({"A+"});
         d.close();
         QVERIFY(!db::installLoginDatabase(path));
         d.open(path);
         Recordset again(d);
-        again.open("Select * from tbGolonganDarah");
+        again.open(db::Query::all("tbGolonganDarah"));
         QCOMPARE(again.recordCount(), 6);
     }
 
@@ -543,7 +543,7 @@ private slots:
         Database d;
         d.open(db::loginDatabasePath());
         Recordset rs(d);
-        rs.open("Select * from TbAgama"); // table names match without regard to case
+        rs.open(db::Query::all("TbAgama")); // table names match without regard to case
         QCOMPARE(rs.table(), QString("tbAgama"));
         rs.addNew({"Kepercayaan"}, 1);
         const QString key1 = rs.field(0);
@@ -563,7 +563,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         for (const QStringList& row : QList<QStringList>{{"bima", "1", "-"},
                                                          {"Ani", "2", "-"},
                                                          {"ani", "3", "-"},
@@ -571,12 +571,12 @@ private slots:
                                                          {QString::fromUtf8("Éva"), "5", "-"},
                                                          {"ANI", "6", "-"}})
             rs.addNew(row);
-        rs.open("Select * From tbUlangTahun order by Nama asc;");
+        rs.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QStringList order;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             order << rs.field(1);
         QCOMPARE(order, QStringList({"2", "3", "6", "1", "4", "5"}));
-        rs.open("Select * From tbUlangTahun order by Nama desc");
+        rs.open(db::Query::all("tbUlangTahun").orderedBy("Nama", false));
         QCOMPARE(rs.rowAt(0).at(1), QString("5"));
         QVERIFY(rs.find(0, "ani"));
         QCOMPARE(rs.field(1), QString("2"));
@@ -642,7 +642,7 @@ private slots:
         d.open(freshUserDatabase());
         d.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         QCOMPARE(rs.values(), QStringList({"Ani", "", ""}));
         QVERIFY(!rs.field(1).isNull());
     }
@@ -653,7 +653,7 @@ private slots:
         d.open(freshUserDatabase());
         d.setRecordKey(key);
         Recordset rs(d);
-        rs.open("Select * From tbJejaringSosial");
+        rs.open(db::Query::all("tbJejaringSosial"));
         const QString longText(255, 'x');
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"Net", "u", "e", "pw", longText, "-", "-", "-"}));
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"Net", "u", "e", longText, "-", "-", "-", "-"}));
@@ -674,13 +674,13 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1 Mei", "-"});
         // Any failure of the insert must undo the delete: make inserts fail for this table.
         d.exec("CREATE TRIGGER no_insert BEFORE INSERT ON tbUlangTahun BEGIN SELECT RAISE(ABORT, 'refused'); END");
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"Ani", "2 Mei", "-"}));
         Recordset check(d);
-        check.open("Select * From tbUlangTahun");
+        check.open(db::Query::all("tbUlangTahun"));
         QCOMPARE(check.recordCount(), 1);
         QCOMPARE(check.values(), QStringList({"Ani", "1 Mei", "-"}));
     }
@@ -723,7 +723,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1", "-"});
         rs.addNew({"Budi", "2", "-"});
         {
@@ -735,7 +735,7 @@ private slots:
             // no commit: everything inside is undone together
         }
         Recordset check(d);
-        check.open("Select * From tbUlangTahun order by Nama");
+        check.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QCOMPARE(check.recordCount(), 2);
         QCOMPARE(check.rowAt(0), QStringList({"Ani", "1", "-"}));
         {
@@ -755,11 +755,12 @@ private slots:
         d.open(freshUserDatabase());
         d.setRecordKey(key);
         Recordset all(d);
-        all.open("Select * From tbJejaringSosial");
+        all.open(db::Query::all("tbJejaringSosial"));
         all.addNew({"Net", "user", "a@b.c", "pw1", "http://x", "me", "1-1-2020", "-"});
         Recordset listing(d);
-        listing.open("Select Nama_Jejaring,Nama_Pengguna,Alamat_Email,URL,Pemilik_Akun,Tanggal,Keterangan From "
-                     "tbJejaringSosial;");
+        listing.open(db::Query::all("tbJejaringSosial")
+                         .selecting({"Nama_Jejaring", "Nama_Pengguna", "Alamat_Email", "URL", "Pemilik_Akun", "Tanggal",
+                                     "Keterangan"}));
         QCOMPARE(listing.fieldCount(), 7);
         listing.replaceCurrent({"Net2", "user", "a@b.c", "http://x", "me", "1-1-2020", "changed"});
         all.refresh();
@@ -772,11 +773,11 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset writer(d);
-        writer.open("Select * From tbUlangTahun");
+        writer.open(db::Query::all("tbUlangTahun"));
         writer.addNew({"Ani", "1", "-"});
         writer.addNew({"Budi", "2", "-"});
         Recordset stale(d); // a list that was not refreshed
-        stale.open("Select * From tbUlangTahun order by Nama asc");
+        stale.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QVERIFY(stale.find(0, "Budi"));
 
         // Budi is deleted elsewhere and Dodi takes the freed rowid.
@@ -799,7 +800,7 @@ private slots:
             QCOMPARE(e.number(), 3021L);
         }
         Recordset check(d);
-        check.open("Select * From tbUlangTahun order by Nama asc");
+        check.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         QCOMPARE(check.recordCount(), 2);
         QCOMPARE(check.rowAt(0), QStringList({"Ani", "10", "edited"}));
         QCOMPARE(check.rowAt(1), QStringList({"Dodi", "4", "-"}));
@@ -817,29 +818,29 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Cici", "c", "3"});
         rs.addNew({"Ani", "a", "1"});
         rs.addNew({"Budi", "b", "2"});
 
         // Ordered by a column the query does not show: the database orders it.
         Recordset hidden(d);
-        hidden.open("Select Nama From tbUlangTahun order by Keterangan desc;");
+        hidden.open(db::Query::all("tbUlangTahun").selecting({"Nama"}).orderedBy("Keterangan", false));
         QCOMPARE(hidden.rowAt(0).at(0), QString("Cici"));
         QCOMPARE(hidden.rowAt(2).at(0), QString("Ani"));
 
-        // More than one sort column, and a limit: adding still works and reads the new row back.
+        // Ordered by a column other than the first: adding still works and reads the new row back.
         Recordset two(d);
-        two.open("Select * From tbUlangTahun order by TTL, Nama limit 10");
+        two.open(db::Query::all("tbUlangTahun").orderedBy("TTL"));
         QCOMPARE(two.rowAt(0).at(0), QString("Ani"));
         two.addNew({"Dewi", "d", "4"});
         QCOMPARE(two.values(), QStringList({"Dewi", "d", "4"}));
 
         // Typed text is bound, never pasted into the query.
         Recordset found(d);
-        found.open("Select * From tbUlangTahun where Nama = ?1", {"budi' OR '1'='1"});
+        found.open(db::Query::all("tbUlangTahun").where("Nama = ?1", {"budi' OR '1'='1"}));
         QCOMPARE(found.recordCount(), 0);
-        found.open("Select * From tbUlangTahun where Nama = ?1", {"BUDI"});
+        found.open(db::Query::all("tbUlangTahun").where("Nama = ?1", {"BUDI"}));
         QCOMPARE(found.recordCount(), 1);
         found.refresh();
         QCOMPARE(found.recordCount(), 1);
@@ -850,7 +851,7 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         for (const char* name : {"Cici", "Ani", "Budi"})
             rs.addNew({name, "-", "-"});
         QVERIFY(rs.find(0, "Budi"));
@@ -860,7 +861,7 @@ private slots:
         rs.sort(0, false);
         QCOMPARE(rs.field(0), QString("Budi"));
         Recordset other(d);
-        other.open("Select * From tbUlangTahun");
+        other.open(db::Query::all("tbUlangTahun"));
         QVERIFY(other.find(0, "Ani"));
         other.deleteCurrent();
         rs.refresh(); // the query's own order again, from its first record
@@ -874,12 +875,12 @@ private slots:
         Database d;
         d.open(freshUserDatabase());
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         QVERIFY(rs.eof());
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.deleteCurrent());
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"a", "b", "c"}));
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.addNew({"a", "b", "c", "d"}));
-        QVERIFY_THROWS_EXCEPTION(db::Error, rs.open("Select * From tbNoSuchTable"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.open(db::Query::all("tbNoSuchTable")));
     }
 
     // ---- secrets at rest ----
@@ -895,7 +896,7 @@ private slots:
             d.setRecordKey(key);
             auto add = [&](const QString& table, const QStringList& row) {
                 Recordset rs(d);
-                rs.open("Select * From " + table);
+                rs.open(db::Query::all(table));
                 rs.addNew(row);
             };
             add("tbJejaringSosial", {"Net", "u", "e", secrets[0], "url", "me", "d", "-"});
@@ -907,7 +908,7 @@ private slots:
 
             // Read back in clear through the layer...
             Recordset rs(d);
-            rs.open("Select * From tbElectronicMail");
+            rs.open(db::Query::all("tbElectronicMail"));
             QCOMPARE(rs.field(3), secrets[1]);
             QCOMPARE(rs.field(5), secrets[2]);
             // ...stored encrypted underneath...
@@ -918,7 +919,7 @@ private slots:
             // ...and empty without the key, never ciphertext.
             d.setRecordKey(nullptr);
             Recordset noKey(d);
-            noKey.open("Select * From tbElectronicMail");
+            noKey.open(db::Query::all("tbElectronicMail"));
             QCOMPARE(noKey.field(3), QString(""));
             QCOMPARE(noKey.field(0), QString("srv"));
             QVERIFY_THROWS_EXCEPTION(db::Error, noKey.addNew({"srv", "u", "e", "pw", "q", "a", "url", "me", "d", "-"}));
@@ -970,7 +971,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
             Database::Transaction tx(d);
             for (int i = 0; i < 2000; ++i)
                 rs.addNew({QString("Nama %1").arg(i), QString(200, 'x'), "-"});
@@ -986,7 +987,7 @@ private slots:
             Database d;
             d.open(path);
             Recordset rs(d);
-            rs.open("Select * From tbUlangTahun");
+            rs.open(db::Query::all("tbUlangTahun"));
         } catch (const db::Error& e) {
             failed = true;
             QVERIFY2(e.description().contains("damaged") || e.description().contains("not a database"),

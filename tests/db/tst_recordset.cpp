@@ -30,7 +30,7 @@ class TestRecordset : public QObject {
     void withNames(const QStringList& names)
     {
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         for (const QString& n : names)
             rs.addNew({n, "-", "-"});
     }
@@ -139,7 +139,7 @@ private slots:
         QFETCH(bool, eof);
         withNames(names);
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
             const QString arg = step.section(':', 1);
             if (step == "first")
@@ -171,7 +171,7 @@ private slots:
     {
         withNames({"Ani", "Budi"});
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.deleteCurrent();
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.deleteCurrent()); // the deleted one is gone already
         QVERIFY_THROWS_EXCEPTION(db::Error, rs.replaceCurrent({"x", "y", "z"}));
@@ -191,7 +191,7 @@ private slots:
         names << "Ani"
               << "Cici";
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         for (int i = 0; i < names.size(); ++i)
             rs.addNew({names[i], QString::number(i), "-"});
         for (const bool ascending : {true, false}) {
@@ -213,7 +213,7 @@ private slots:
     {
         withNames({"Budi", "Cici"});
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun order by Nama asc");
+        rs.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         rs.addNew({"Ani", "-", "-"});
         rs.sort(0, true);
         QCOMPARE(rs.rowAt(0).at(0), QString("Ani"));
@@ -239,7 +239,7 @@ private slots:
         d.setRecordKey(mine);
         {
             Recordset rs(d);
-            rs.open("Select * From tbJejaringSosial");
+            rs.open(db::Query::all("tbJejaringSosial"));
             rs.addNew({"Net", "user", "a@b.c", "Rahasia-1", "http://x", "me", "1-1-2020", "-"});
         }
         if (damaged) {
@@ -259,7 +259,7 @@ private slots:
         const QByteArray before = storedHex("tbJejaringSosial", "Password");
 
         Recordset rs(d);
-        rs.open("Select * From tbJejaringSosial");
+        rs.open(db::Query::all("tbJejaringSosial"));
         QCOMPARE(rs.field(3), QString("")); // unreadable: shown empty, never as ciphertext
         QVERIFY(rs.isUnreadable(0, 3));
         QVERIFY(!rs.isUnreadable(0, 2));
@@ -272,7 +272,7 @@ private slots:
         if (!damaged) { // the owner still reads the password
             d.setRecordKey(mine);
             Recordset owner(d);
-            owner.open("Select * From tbJejaringSosial");
+            owner.open(db::Query::all("tbJejaringSosial"));
             QCOMPARE(owner.field(3), QString("Rahasia-1"));
             QCOMPARE(owner.field(7), QString("edited"));
         }
@@ -282,7 +282,7 @@ private slots:
     {
         d.setRecordKey(makeKey('a'));
         Recordset rs(d);
-        rs.open("Select * From tbJejaringSosial");
+        rs.open(db::Query::all("tbJejaringSosial"));
         rs.addNew({"Net", "user", "a@b.c", "old", "http://x", "me", "1-1-2020", "-"});
         QStringList edited = rs.values();
         edited[3] = "new-password";
@@ -293,13 +293,47 @@ private slots:
         QCOMPARE(rs.field(3), QString("new-password"));
     }
 
+    // A column that is itself a query of another table: the recordset reads, decrypts and writes
+    // the table the query names, never the one inside the column.
+    void aSubSelectColumnNeverNamesTheTable()
+    {
+        d.setRecordKey(makeKey('a'));
+        Recordset ftp(d);
+        ftp.open(db::Query::all("tbFTP"));
+        ftp.addNew({"host-1"});
+        ftp.addNew({"host-2"});
+        Recordset rs(d);
+        rs.open(db::Query::all("tbJejaringSosial"));
+        rs.addNew({"Net", "user", "a@b.c", "Rahasia-1", "http://x", "me", "1-1-2020", "-"});
+
+        Recordset counted(d);
+        counted.open(db::Query::all("tbJejaringSosial").selecting({"*", "(Select count(*) From tbFTP) As n"}));
+        QCOMPARE(counted.table(), QString("tbJejaringSosial"));
+        QCOMPARE(counted.fieldCount(), 9);
+        QCOMPARE(counted.field("n"), QString("2"));
+        QCOMPARE(counted.field("Password"), QString("Rahasia-1"));
+        QVERIFY(!counted.isUnreadable(0, 3));
+
+        QStringList edited = counted.values();
+        edited[7] = "edited";
+        counted.replaceCurrent(edited);
+        counted.addNew({"Net2", "user2", "b@c.d", "Rahasia-2", "http://y", "me", "2-2-2020", "-"});
+        rs.refresh();
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.field(7), QString("edited"));
+        QCOMPARE(rs.field(3), QString("Rahasia-1"));
+        ftp.refresh();
+        QCOMPARE(ftp.recordCount(), 2);
+        QCOMPARE(ftp.rowAt(0).mid(0, 2), QStringList({"host-1", ""}));
+    }
+
     // An empty secret is stored empty: a stored form that opens to nothing is then always one
     // that did not open.
     void anEmptySecretIsStoredEmptyAndReadable()
     {
         d.setRecordKey(makeKey('a'));
         Recordset rs(d);
-        rs.open("Select * From tbJejaringSosial");
+        rs.open(db::Query::all("tbJejaringSosial"));
         rs.addNew({"Net", "user", "a@b.c", "", "http://x", "me", "1-1-2020", "-"});
         QCOMPARE(storedHex("tbJejaringSosial", "Password"), QByteArray());
         QCOMPARE(rs.field(3), QString(""));
@@ -310,7 +344,7 @@ private slots:
     {
         d.setRecordKey(makeKey('a'));
         Recordset rs(d);
-        rs.open("Select * From tbJejaringSosial");
+        rs.open(db::Query::all("tbJejaringSosial"));
         for (const char* pw : {"charlie", "alpha", "Bravo"})
             rs.addNew({"Net", "u", "e", pw, "-", "-", "-", "-"});
         rs.sort(3, true);
@@ -349,7 +383,7 @@ private slots:
         QFETCH(int, foundAt);
         d.setRecordKey(makeKey('a'));
         Recordset rs(d);
-        rs.open("Select * From tbJejaringSosial");
+        rs.open(db::Query::all("tbJejaringSosial"));
         for (const char* pw : {"charlie", "alpha", "Bravo"})
             rs.addNew({"Net", "u", "e", pw, "-", "-", "-", "-"});
         rs.sort(3, true); // alpha, Bravo, charlie
@@ -376,13 +410,14 @@ private slots:
 
     void unchangedFieldsKeepTheirStoredBytes_data()
     {
-        QTest::addColumn<QString>("query");
-        QTest::newRow("a column the query does not show") << "Select Nama, TTL From tbUlangTahun";
-        QTest::newRow("a shown column left as it was") << "Select * From tbUlangTahun";
+        QTest::addColumn<QStringList>("columns"); // none: every column
+        QTest::newRow("a column the query does not show") << QStringList{"Nama", "TTL"};
+        QTest::newRow("a shown column left as it was") << QStringList{};
     }
     void unchangedFieldsKeepTheirStoredBytes()
     {
-        QFETCH(QString, query);
+        QFETCH(QStringList, columns);
+        const db::Query query = db::Query::all("tbUlangTahun").selecting(columns);
         d.exec("INSERT INTO tbUlangTahun (Nama, TTL, Keterangan) VALUES ('Ani', '1', CAST(x'41ff42c3' AS TEXT))");
         const QByteArray before = storedHex("tbUlangTahun", "Keterangan");
         QCOMPARE(before, QByteArray("41FF42C3"));
@@ -442,7 +477,7 @@ private slots:
             d.exec("CREATE TABLE tbAngka (Nama, TTL, Keterangan)");
         d.exec(QString("INSERT INTO %1 (Nama, TTL, Keterangan) VALUES ('Ani', %2, '-')").arg(table, before));
         Recordset rs(d);
-        rs.open("Select * From " + table);
+        rs.open(db::Query::all(table));
         QCOMPARE(rs.recordCount(), 1);
         d.exec(QString("UPDATE %1 SET TTL = %2").arg(table, after));
 
@@ -474,7 +509,7 @@ private slots:
     {
         withNames({"Ani", "Budi"});
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.moveFirst();
         rs.replaceCurrent({"Ani", "edited", "-"});
         QCOMPARE(rs.rowidAt(0), 1);
@@ -490,7 +525,7 @@ private slots:
     {
         const QString withMark = QChar(0xFEFF) + QString("Ani");
         Recordset rs(d);
-        rs.open("Select * From tbUlangTahun");
+        rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({withMark, "-", "-"});
         QCOMPARE(rs.field(0), withMark);
         rs.refresh();

@@ -39,7 +39,7 @@ private slots:
         db::openUserDatabase(d, db::userDatabasePath("budi"));
         d.setRecordKey(std::make_shared<crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, 'k'))));
         rs = std::make_unique<db::Recordset>(d);
-        rs->open("Select * From tbJejaringSosial");
+        rs->open(db::Query::all("tbJejaringSosial"));
         for (const QStringList& row : QList<QStringList>{{"Kaskus", "budi", "b@x.id", "zeta", "-", "-", "-", "-"},
                                                          {"facebook", "ani", "a@x.id", "Alpha", "-", "-", "-", "-"},
                                                          {"Facebook", "cici", "c@x.id", "beta", "-", "-", "-", "-"}})
@@ -176,6 +176,50 @@ private slots:
         QVERIFY(model->setCurrentRowid(twitter));
         QCOMPARE(rs->field(0), QString("Twitter"));
         QCOMPARE(model->index(3, 0).data(RecordsetModel::RowidRole).toLongLong(), twitter);
+    }
+
+    // Whoever opens, refreshes, sorts or replaces the recordset, the model's views hear of it
+    // without being told by hand; a model that went is forgotten.
+    void theRecordsetTellsItsModel_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("names"); // column 0 afterwards
+        QTest::newRow("open") << "open" << QStringList{"facebook", "Kaskus", "Facebook"};
+        QTest::newRow("refresh after a write elsewhere")
+            << "refresh" << QStringList{"Kaskus", "facebook", "Facebook", "Orkut"};
+        QTest::newRow("sort") << "sort" << QStringList{"facebook", "Facebook", "Kaskus"};
+        QTest::newRow("another recordset moved in") << "move" << QStringList{"Kaskus"};
+        QTest::newRow("close") << "close" << QStringList{};
+    }
+    void theRecordsetTellsItsModel()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, names);
+        QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+        if (change == "open") {
+            rs->open(db::Query::all("tbJejaringSosial").orderedBy("Nama_Pengguna"));
+        } else if (change == "refresh") {
+            db::Recordset other(d);
+            other.open(db::Query::all("tbJejaringSosial"));
+            other.addNew({"Orkut", "eko", "e@x.id", "pw", "-", "-", "-", "-"});
+            rs->refresh();
+        } else if (change == "sort") {
+            rs->sort(0, true);
+        } else if (change == "move") {
+            db::Recordset fresh(d);
+            fresh.open(db::Query::all("tbJejaringSosial").where("Nama_Pengguna = ?1", {"budi"}));
+            *rs = std::move(fresh);
+        } else {
+            rs->close();
+        }
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model->rowCount(), int(names.size()));
+        QCOMPARE(column(0), names);
+
+        tester.reset();
+        model.reset();
+        rs->refresh(); // nobody left to tell
+        QVERIFY(rs->isOpen());
     }
 };
 

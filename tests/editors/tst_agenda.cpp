@@ -443,9 +443,9 @@ private slots:
         logIn(0);
         setAfterSave(false, false, reset, false, true);
         db::Recordset source(core::UserConnection());
-        source.open("Select * From tbAgenda;");
+        source.open(db::Query::all("tbAgenda"));
         source.addNew(kRecord);
-        source.open("Select * From tbAgenda;");
+        source.open(db::Query::all("tbAgenda"));
 
         Form_AGENDA editor(fakeMain.get());
         editor.editRecord(source, [] {});

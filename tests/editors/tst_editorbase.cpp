@@ -141,7 +141,7 @@ QString looks(const RecordEditor& editor)
 void addAgendaRow(const QStringList& values)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open("Select * From tbAgenda;");
+    rs.open(db::Query::all("tbAgenda"));
     rs.addNew(values);
 }
 
@@ -349,7 +349,7 @@ private slots:
         const QStringList stored{"AG-777", "Ani", "Arisan", "Dua", "Klaten", "29", "02", "2024"};
         addAgendaRow(stored);
         db::Recordset source(core::UserConnection());
-        source.open("Select * From tbAgenda;");
+        source.open(db::Query::all("tbAgenda"));
         source.move(1);
         MadeUpEditor other(hints ? kHinted : kNoHints);
         other.editRecord(source, {});
@@ -415,7 +415,7 @@ private slots:
         account = loggedIn->account();
         const core::DataCategory category = core::DataCategory::JejaringSosial;
         db::Recordset rs(core::UserConnection());
-        rs.open("Select * From tbJejaringSosial;");
+        rs.open(db::Query::all("tbJejaringSosial"));
         rs.addNew({"a", "b", "c", "d", "e", "f", "g", "h"});
         main->loadCategory(category);
         manage::FormManage manage(main);

@@ -163,7 +163,7 @@ QString buttonText(const RecordEditor& editor, const char* name)
 QStringList storedRows(const EditorCase& e)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open(QStringLiteral("Select * From %1;").arg(QLatin1String(e.table)));
+    rs.open(db::Query::all(QLatin1String(e.table)));
     QStringList rows;
     for (int r = 0; r < rs.recordCount(); ++r)
         rows << QStringLiteral("%1: %2").arg(rs.rowidAt(r)).arg(rs.rowAt(r).join(QLatin1Char('|')));
@@ -179,7 +179,7 @@ QString described(qint64 rowid, const QStringList& values)
 qint64 addRow(const EditorCase& e, const QStringList& values)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open(QStringLiteral("Select * From %1;").arg(QLatin1String(e.table)));
+    rs.open(db::Query::all(QLatin1String(e.table)));
     rs.addNew(values);
     return rs.rowidAt(rs.position());
 }

@@ -191,7 +191,7 @@ class TestIdentityEditor : public QObject {
         db::Database user;
         user.open(loggedIn->account().databasePath);
         db::Recordset rows(user);
-        rows.open("Select * From tbIdentitasPribadi");
+        rows.open(db::Query::all("tbIdentitasPribadi"));
         for (const QStringList& record : records)
             rows.addNew(record);
     }

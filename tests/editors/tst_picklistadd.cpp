@@ -441,7 +441,7 @@ private slots:
         const QString tableName = identity ? "tbIdentitasPribadi" : "tbRegistrasiSoftware";
         {
             db::Recordset rows(core::UserConnection());
-            rows.open("Select * From " + tableName + ";");
+            rows.open(db::Query::all(tableName));
             rows.addNew(record);
         }
         const QStringList stored = entries(id);

@@ -315,7 +315,7 @@ private slots:
         QVERIFY(open(0));
         const QStringList record{"Kestrana", "Lama", "Veltrano", "budi", "KEY-1", "Warisan", "-"};
         db::Recordset rows(core::UserConnection());
-        rows.open("Select * From tbRegistrasiSoftware;");
+        rows.open(db::Query::all("tbRegistrasiSoftware"));
         rows.addNew(record);
         db::Recordset source(core::UserConnection());
         source.open(editors::RecordEditor::fullQuery(core::DataCategory::RegistrasiSoftware));

@@ -443,7 +443,7 @@ private slots:
         prepare(0);
         {
             db::Recordset rs(core::UserConnection());
-            rs.open(QStringLiteral("Select * From ") + table);
+            rs.open(db::Query::all(table));
             for (const QStringList& r : records)
                 rs.addNew(r);
         }

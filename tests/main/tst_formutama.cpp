@@ -17,6 +17,7 @@
 #include "platform/SingleInstance.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/Pictures.h"
+#include "support/QueryText.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 
@@ -154,18 +155,18 @@ private slots:
     {
         prepare(0);
         db::Recordset accounts(core::UserConnection());
-        accounts.open(QStringLiteral("Select * From tbJejaringSosial"));
+        accounts.open(db::Query::all("tbJejaringSosial"));
         accounts.addNew({"Zeta", "budi", "rahasia-zeta"});
         accounts.addNew({"alfa", "budi", "rahasia-alfa"});
         FORM_UTAMA* w = showMainWindow();
         QVERIFY(w);
         db::Recordset& bound = w->ADODC_UTAMA();
         QVERIFY(bound.isOpen());
-        QCOMPARE(bound.sql(), QStringLiteral("Select * From tbJejaringSosial Order by Nama_Jejaring Asc;"));
+        QCOMPARE(bound.query(), db::Query::all("tbJejaringSosial").orderedBy("Nama_Jejaring", true));
         QCOMPARE(bound.recordCount(), 2);
         QCOMPARE(bound.field(QStringLiteral("Nama_Jejaring")), QStringLiteral("alfa"));
         QCOMPARE(bound.connection().path(), loggedIn_->account().databasePath);
-        QCOMPARE(w->AdodcDataLogin().sql(), QStringLiteral("Select * From tbDataLogin"));
+        QCOMPARE(w->AdodcDataLogin().query(), db::Query::all("tbDataLogin"));
         QCOMPARE(core::DataLoginConnection().path(), loggedIn_->account().databasePath);
 
         auto* list = child<QTableView>(w, "LV");

@@ -55,7 +55,7 @@ const QString kUser = QStringLiteral("budiman");
 void store(const QString& table, const QList<QStringList>& rows)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open(QStringLiteral("Select * From ") + table);
+    rs.open(db::Query::all(table));
     for (const QStringList& r : rows)
         rs.addNew(r);
 }
@@ -64,7 +64,7 @@ void store(const QString& table, const QList<QStringList>& rows)
 QStringList markedRow(const QString& table, const QString& mark)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open(QStringLiteral("Select * From ") + table);
+    rs.open(db::Query::all(table));
     QStringList values;
     for (const QString& f : rs.fieldNames())
         values << f + QLatin1Char('-') + mark;
@@ -79,7 +79,7 @@ public:
     void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) override
     {
         if (!source.hasCurrent())
-            throw db::Error(QStringLiteral("no current record"), 3021);
+            throw db::Error::noCurrentRecord();
         values = source.values();
         rowid = source.rowidAt(source.position());
         update = std::move(afterUpdate);
@@ -185,7 +185,7 @@ private slots:
         main->loadCategory(category);
 
         FormManage w(main);
-        QCOMPARE(w.AdodcMain().sql(), QString("Select * From %1 Order by %2 asc;").arg(table, sortKey));
+        QCOMPARE(w.AdodcMain().query().text(), QString("Select * From %1 Order by %2 asc;").arg(table, sortKey));
         QCOMPARE(w.windowTitle(), QString("Manage Data : @[budiman(#%1)]").arg(name));
         QAbstractItemModel* grid = w.DataGrid1()->model();
         const QStringList fields = w.AdodcMain().fieldNames();
@@ -343,7 +343,7 @@ private slots:
         FormManage w(main);
         {
             db::Recordset other(core::UserConnection());
-            other.open("Select * From tbUlangTahun");
+            other.open(db::Query::all("tbUlangTahun"));
             if (gone)
                 other.deleteCurrent();
             else
@@ -594,7 +594,7 @@ private slots:
         if (text.isEmpty()) { // the identity record: its 23 lines, no frame
             QStringList lines{"Are you sure want to delete this data?", ""};
             db::Recordset rs(core::UserConnection());
-            rs.open("Select * From " + table);
+            rs.open(db::Query::all(table));
             QCOMPARE(rs.fieldCount(), 23);
             for (const QString& f : rs.fieldNames())
                 lines << f + " : " + f + "-x";

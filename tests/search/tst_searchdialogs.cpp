@@ -56,7 +56,7 @@ const QList<QStringList> kFtp = {
 void store(const QString& table, const QList<QStringList>& rows)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open(QStringLiteral("Select * From ") + table);
+    rs.open(db::Query::all(table));
     for (const QStringList& r : rows)
         rs.addNew(r);
 }
@@ -284,7 +284,7 @@ private slots:
             button(&d, "cmOK")->click();
             QVERIFY(!d.isVisible());
         });
-        QCOMPARE(w.AdodcMain().sql(), QString("Select * From tbFTP Order by Port desc;"));
+        QCOMPARE(w.AdodcMain().query().text(), QString("Select * From tbFTP Order by Port desc;"));
         QCOMPARE(marks(w), (QStringList{"r2", "r1", "r3"}));
         QCOMPARE(w.gridModel()->currentRow(), 0);
         QCOMPARE(FormSorot::kept(), first);
@@ -326,7 +326,7 @@ private slots:
             choose(d, 1, 2); // no sort
             button(&d, "cmOK")->click();
             QCOMPARE(marks(w), (QStringList{"r2", "r1", "r3"}));
-            QCOMPARE(w.AdodcMain().sql(), QString("Select * From tbFTP Order by Password asc;"));
+            QCOMPARE(w.AdodcMain().query().text(), QString("Select * From tbFTP Order by Password asc;"));
             button(&d, "cmBatal")->click();
         });
     }
@@ -429,7 +429,7 @@ private slots:
         });
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(marks(w), (QStringList{"r2", "r3", "r1"}));
-        QCOMPARE(w.AdodcMain().sql(), QString("Select * From tbFTP Order by Nama_Host asc;"));
+        QCOMPARE(w.AdodcMain().query().text(), QString("Select * From tbFTP Order by Nama_Host asc;"));
     }
 
     void searchDialogAtLoad_data()

@@ -21,6 +21,7 @@ Q_DECLARE_METATYPE(core::DataCategory)
 
 namespace {
 
+const db::Query kDefaultSource = db::Query::all("tbRegistrasiSoftware").orderedBy("Nama_Software");
 const QString kDefaultQuery = QStringLiteral("Select * From tbRegistrasiSoftware Order by Nama_Software asc;");
 
 // Software records marked by their developer (column 2): names with ties and mixed case,
@@ -57,11 +58,11 @@ private slots:
         env->createAccount("budiman", "rahasia-1");
         QVERIFY(env->logIn("budiman", "rahasia-1"));
         db::Recordset store(core::UserConnection());
-        store.open("Select * From tbRegistrasiSoftware");
+        store.open(db::Query::all("tbRegistrasiSoftware"));
         for (const QStringList& r : kSoftware)
             store.addNew(r);
         recordset = std::make_unique<db::Recordset>(core::UserConnection());
-        recordset->open(kDefaultQuery);
+        recordset->open(kDefaultSource);
         grid = std::make_unique<db::RecordsetModel>(*recordset);
     }
     void cleanup()
@@ -99,7 +100,8 @@ private slots:
         QFETCH(int, position);
         QFETCH(int, mode);
         QFETCH(QString, query);
-        QCOMPARE(search::sortQuery(category, position, mode), query);
+        const auto built = search::sortQuery(category, position, mode);
+        QCOMPARE(built ? built->text() : QString(""), query);
     }
 
     // Each mode on a column of mixed case, of numbers as text and of secrets: the grid shows the
@@ -136,7 +138,7 @@ private slots:
         grid->setCurrentRow(3);
         const bool ran = sortGrid(*grid, core::UserConnection(), DataCategory::RegistrasiSoftware, position, mode);
         QCOMPARE(ran, mode == 0 || mode == 1);
-        QCOMPARE(recordset->sql(), source);
+        QCOMPARE(recordset->query().text(), source);
         QCOMPARE(marks(), order);
         QCOMPARE(grid->rowCount(), 5);
         QCOMPARE(grid->index(0, 2).data().toString(), order[0]);
@@ -222,13 +224,13 @@ private slots:
         sortGrid(*grid, core::UserConnection(), DataCategory::RegistrasiSoftware, 1, 1);
         QVERIFY(searchGrid(*grid, 1, "10"));
         QCOMPARE(currentMark(), QString("r1"));
-        QCOMPARE(recordset->sql(), QString("Select * From tbRegistrasiSoftware Order by Kategori desc;"));
+        QCOMPARE(recordset->query().text(), QString("Select * From tbRegistrasiSoftware Order by Kategori desc;"));
     }
 
     void searchAnEmptyTable()
     {
         db::Recordset empty(core::UserConnection());
-        empty.open("Select * From tbUlangTahun Order by Nama asc;");
+        empty.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         db::RecordsetModel emptyGrid(empty);
         QVERIFY(!searchGrid(emptyGrid, 0, "x"));
         QCOMPARE(emptyGrid.currentRow(), -1);
@@ -251,7 +253,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             db::Error, sorting ? void(sortGrid(*grid, core::UserConnection(), DataCategory::RegistrasiSoftware, 1, 0))
                                : void(searchGrid(*grid, 0, "beta")));
-        QCOMPARE(recordset->sql(), kDefaultQuery);
+        QCOMPARE(recordset->query().text(), kDefaultQuery);
         QCOMPARE(marks(), (QStringList{"r2", "r3", "r1", "r4", "r5"}));
         QCOMPARE(grid->rowCount(), 5);
         QCOMPARE(grid->currentRow(), 2);
@@ -267,7 +269,7 @@ private slots:
                          "Serial_Key : b-key\r\nJenis_Lisensi : Free\r\nKeterangan : "));
 
         db::Recordset birthdays(core::UserConnection());
-        birthdays.open("Select * From tbUlangTahun Order by Nama asc;");
+        birthdays.open(db::Query::all("tbUlangTahun").orderedBy("Nama"));
         birthdays.addNew({"Budi", QString(), "teman"});
         birthdays.moveFirst();
         QCOMPARE(search::searchResultText(birthdays), QString("Nama : Budi\r\nTTL : \r\nKeterangan : teman"));

@@ -40,9 +40,9 @@ public:
         category = c;
     }
     void showStatusNote(const QString& note) override { notes << note; }
-    void listOneColumn(const QString& query, const db::RecordsetModel::Column&, int) override
+    void listOneColumn(const db::Query& query, const db::RecordsetModel::Column&, int) override
     {
-        oneColumnQueries << query;
+        oneColumnQueries << query.text();
     }
     void refreshList() override { ++refreshes; }
 };

@@ -14,7 +14,7 @@ namespace testsupport {
 inline void storeMarked(const QString& table, const QStringList& marks)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open(QStringLiteral("Select * From ") + table);
+    rs.open(db::Query::all(table));
     for (const QString& mark : marks) {
         QStringList values;
         for (const QString& f : rs.fieldNames())

@@ -12,6 +12,7 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/MarkedRows.h"
 #include "support/ModelRows.h"
+#include "support/QueryText.h"
 #include "support/TestEnvironment.h"
 #include "ui/ThemedButton.h"
 #include "views/FormFilter.h"
@@ -192,45 +193,48 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("sql");
+        QTest::addColumn<db::Query>("query");
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("shown"); // column 0, top to bottom
         using D = DataCategory;
         QTest::newRow("identity 12 ascending")
             << D::IdentitasPribadi << "tbIdentitasPribadi" << 12 << 0
-            << "Select Website From tbIdentitasPribadi Order by Website asc;" << QStringList{"Website"}
-            << QStringList{"Website-10", "Website-9", "Website-a", "Website-B"};
+            << db::Query::all("tbIdentitasPribadi").selecting({"Website"}).orderedBy("Website")
+            << QStringList{"Website"} << QStringList{"Website-10", "Website-9", "Website-a", "Website-B"};
         QTest::newRow("identity 22 descending")
             << D::IdentitasPribadi << "tbIdentitasPribadi" << 22 << 1
-            << "Select Keterangan From tbIdentitasPribadi Order by Keterangan desc;" << QStringList{"Keterangan"}
+            << db::Query::all("tbIdentitasPribadi").selecting({"Keterangan"}).orderedBy("Keterangan", false)
+            << QStringList{"Keterangan"}
             << QStringList{"Keterangan-B", "Keterangan-a", "Keterangan-9", "Keterangan-10"};
         QTest::newRow("forum 6 normal") << D::ForumInternet << "tbForumInternet" << 6 << 2
-                                        << "Select URL From tbForumInternet" << QStringList{"URL"}
+                                        << db::Query::all("tbForumInternet").selecting({"URL"}) << QStringList{"URL"}
                                         << QStringList{"URL-B", "URL-9", "URL-a", "URL-10"};
         QTest::newRow("birthday 1 descending")
-            << D::UlangTahun << "tbUlangTahun" << 1 << 1 << "Select TTL From tbUlangTahun Order by TTL desc;"
-            << QStringList{"TTL"} << QStringList{"TTL-B", "TTL-a", "TTL-9", "TTL-10"};
+            << D::UlangTahun << "tbUlangTahun" << 1 << 1
+            << db::Query::all("tbUlangTahun").selecting({"TTL"}).orderedBy("TTL", false) << QStringList{"TTL"}
+            << QStringList{"TTL-B", "TTL-a", "TTL-9", "TTL-10"};
         QTest::newRow("agenda normal, any column")
-            << D::Agenda << "tbAgenda" << 5 << 2 << "Select * From tbAgenda;"
+            << D::Agenda << "tbAgenda" << 5 << 2 << db::Query::all("tbAgenda")
             << QStringList{"Kode_Agenda", "Nama_Agenda", "Tema",   "Tanggal",
                            "Waktu_Mulai", "Waktu_Akhir", "Tempat", "Keterangan_Lain"}
             << QStringList{"Kode_Agenda-B", "Kode_Agenda-9", "Kode_Agenda-a", "Kode_Agenda-10"};
         QTest::newRow("social password ascending")
             << D::JejaringSosial << "tbJejaringSosial" << 3 << 0
-            << "Select Password From tbJejaringSosial Order by Password asc;" << QStringList{"Password"}
-            << QStringList{"Password-10", "Password-9", "Password-a", "Password-B"};
-        QTest::newRow("mail answer descending")
-            << D::ElectronicMail << "tbElectronicMail" << 5 << 1
-            << "Select Jawaban_Pertanyaan From tbElectronicMail Order by Jawaban_Pertanyaan desc;"
-            << QStringList{"Jawaban_Pertanyaan"}
-            << QStringList{"Jawaban_Pertanyaan-B", "Jawaban_Pertanyaan-a", "Jawaban_Pertanyaan-9",
-                           "Jawaban_Pertanyaan-10"};
+            << db::Query::all("tbJejaringSosial").selecting({"Password"}).orderedBy("Password")
+            << QStringList{"Password"} << QStringList{"Password-10", "Password-9", "Password-a", "Password-B"};
+        QTest::newRow("mail answer descending") << D::ElectronicMail << "tbElectronicMail" << 5 << 1
+                                                << db::Query::all("tbElectronicMail")
+                                                       .selecting({"Jawaban_Pertanyaan"})
+                                                       .orderedBy("Jawaban_Pertanyaan", false)
+                                                << QStringList{"Jawaban_Pertanyaan"}
+                                                << QStringList{"Jawaban_Pertanyaan-B", "Jawaban_Pertanyaan-a",
+                                                               "Jawaban_Pertanyaan-9", "Jawaban_Pertanyaan-10"};
         QTest::newRow("software serial normal")
-            << D::RegistrasiSoftware << "tbRegistrasiSoftware" << 4 << 2 << "Select * From tbRegistrasiSoftware;"
+            << D::RegistrasiSoftware << "tbRegistrasiSoftware" << 4 << 2 << db::Query::all("tbRegistrasiSoftware")
             << QStringList{"Nama_Software", "Kategori",      "Developer", "Username",
                            "Serial_Key",    "Jenis_Lisensi", "Keterangan"}
             << QStringList{"Nama_Software-B", "Nama_Software-9", "Nama_Software-a", "Nama_Software-10"};
-        QTest::newRow("ftp port normal") << D::FTP << "tbFTP" << 1 << 2 << "Select Port From tbFTP"
+        QTest::newRow("ftp port normal") << D::FTP << "tbFTP" << 1 << 2 << db::Query::all("tbFTP").selecting({"Port"})
                                          << QStringList{"Port"} << QStringList{"Port-B", "Port-9", "Port-a", "Port-10"};
     }
     void queries()
@@ -239,7 +243,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(int, column);
         QFETCH(int, mode);
-        QFETCH(QString, sql);
+        QFETCH(db::Query, query);
         QFETCH(QStringList, headers);
         QFETCH(QStringList, shown);
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0); // an editable grid
@@ -250,7 +254,7 @@ private slots:
         FormManage w(main);
         QVERIFY(gridEditable(w));
         filter(w, [&](FormFilter* d) { choose(d, column, mode); });
-        QCOMPARE(w.AdodcMain().sql(), sql);
+        QCOMPARE(w.AdodcMain().query(), query);
         QCOMPARE(gridHeaders(w), headers);
         QCOMPARE(testsupport::shownColumn(*w.DataGrid1()->model(), 0), shown);
         QVERIFY(!gridEditable(w));
@@ -281,17 +285,17 @@ private slots:
         storeMarked("tbAgenda", {"b", "c", "a"});
         main->loadCategory(DataCategory::Agenda);
         FormManage w(main);
-        const QString defaultSql = w.AdodcMain().sql();
+        const QString defaultSql = w.AdodcMain().query().text();
         const QList<QStringList> full = testsupport::shownRows(*w.DataGrid1()->model());
         QPointer<FormFilter> shown;
         filter(w, [&](FormFilter* d) {
             shown = d;
             choose(d, 2, 0, false);
             QVERIFY(d->isVisible());
-            QCOMPARE(w.AdodcMain().sql(), QString("Select Tema From tbAgenda Order by Tema asc;"));
+            QCOMPARE(w.AdodcMain().query().text(), QString("Select Tema From tbAgenda Order by Tema asc;"));
             choose(d, 3, 1, false);
             QVERIFY(d->isVisible());
-            QCOMPARE(w.AdodcMain().sql(), QString("Select Tanggal From tbAgenda Order by Tanggal desc;"));
+            QCOMPARE(w.AdodcMain().query().text(), QString("Select Tanggal From tbAgenda Order by Tanggal desc;"));
             QCOMPARE(enabledCommands(w), QStringList());
             if (road == "cmBatal")
                 QTest::mouseClick(child<ui::ThemedButton>(d, "cmBatal"), Qt::LeftButton);
@@ -301,7 +305,7 @@ private slots:
         QVERIFY(shown);
         if (road != "cmBatal")
             child<QAction>(&w, road.toLatin1().constData())->trigger();
-        QCOMPARE(w.AdodcMain().sql(), defaultSql);
+        QCOMPARE(w.AdodcMain().query().text(), defaultSql);
         QCOMPARE(testsupport::shownRows(*w.DataGrid1()->model()), full);
         QVERIFY(gridEditable(w));
         QCOMPARE(enabledCommands(w), (QStringList{"cmEdit", "cmHapus", "cmSorot", "cmCari"}));

@@ -51,7 +51,7 @@ const char* tableOf(DataCategory category)
 void store(const QString& table, const QList<QStringList>& rows)
 {
     db::Recordset rs(core::UserConnection());
-    rs.open(QStringLiteral("Select * From ") + table);
+    rs.open(db::Query::all(table));
     for (const QStringList& r : rows)
         rs.addNew(r);
 }
@@ -217,7 +217,7 @@ private slots:
             QCOMPARE(list(main)->horizontalHeader()->sectionSize(0), ui::twipsToPixels(width[language]));
             QCOMPARE(testsupport::shownColumn(*list(main)->model(), 0), items);
         }
-        QCOMPARE(main->ADODC_UTAMA().sql(), QString("Select * From %1;").arg(tableOf(category)));
+        QCOMPARE(main->ADODC_UTAMA().query().text(), QString("Select * From %1;").arg(tableOf(category)));
         // The status bar still counts the category's listing.
         QCOMPARE(main->panelText(3) + "/" + main->panelText(4), countsBefore);
     }
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(w);
         {
             db::Recordset rs(core::UserConnection());
-            rs.open("Select * From tbBukuAlamat");
+            rs.open(db::Query::all("tbBukuAlamat"));
             while (rs.recordCount() > 0) {
                 rs.moveFirst();
                 rs.deleteCurrent();

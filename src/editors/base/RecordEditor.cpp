@@ -1,4 +1,5 @@
 #include "editors/base/RecordEditor.h"
+#include "core/CategoryQuery.h"
 
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
@@ -629,7 +630,7 @@ void RecordEditor::AturKontrol()
     // table can be read, and fails when it cannot.
     core::ReopenUserConnection();
     data_.setConnection(core::UserConnection());
-    data_.connection().prepare(fullQuery(def_.category));
+    db::Recordset::check(data_.connection(), fullQuery(def_.category));
     // The Close command, always-on-top and the fonts come with the window's dressing.
 }
 
@@ -725,11 +726,9 @@ void RecordEditor::fitBoxesToHints()
     }
 }
 
-QString RecordEditor::fullQuery(core::DataCategory category)
+db::Query RecordEditor::fullQuery(core::DataCategory category)
 {
-    const core::CategoryDescriptor& listing = core::descriptor(category);
-    return QStringLiteral("Select * From %1 order by %2 asc;")
-        .arg(QLatin1String(listing.table), QLatin1String(listing.sortKey));
+    return core::categoryQuery(category);
 }
 
 void RecordEditor::SambungkanKontrolKeADODC_UTAMA()
@@ -746,13 +745,11 @@ void RecordEditor::IsiCMBDataLalu()
     listsFilled_ = true;
     try {
         SambungkanKontrolKeADODC_UTAMA();
-        std::swap(lists_, data_);
+        std::swap(lists_, data_); // the lists' recordset tells their model
     } catch (...) {
         lists_.close();
-        pastValues_->reload();
         throw;
     }
-    pastValues_->reload();
     // A list can show its column only once the model has it: before the first query the
     // model has no columns and the list's view would stay on the first.
     for (int i = 0; i < rowCount(); ++i)
@@ -1164,9 +1161,7 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
     // The record alone in a snapshot of its own: a later save replaces exactly this row (and
     // after that the row it wrote), whatever the manage grid stands on by then.
     target_.setConnection(source.connection());
-    target_.open(
-        QStringLiteral("Select * From %1 Where rowid = ?1;").arg(QLatin1String(core::descriptor(def_.category).table)),
-        {QString::number(rowid)});
+    target_.open(core::recordQuery(def_.category, rowid));
     if (!target_.hasCurrent() || target_.values() != source.values()) {
         const bool gone = !target_.hasCurrent();
         target_.close();

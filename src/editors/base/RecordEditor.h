@@ -247,7 +247,7 @@ public:
     static RecordEditor* openEditorOf(core::DataCategory category);
 
     // The full query: every column, in the category's listing order.
-    static QString fullQuery(core::DataCategory category);
+    static db::Query fullQuery(core::DataCategory category);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
