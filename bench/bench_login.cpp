@@ -55,6 +55,8 @@ QString categoryNames()
 
 std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more)
 {
+    // Every program that takes these arguments reads or writes a category's table.
+    core::installCategoryTables();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 5 + more) {
         fail(program, QStringLiteral("usage: %1 DATA_ROOT USER PASSWORD CATEGORY%2\nCATEGORY is one of %3")
