@@ -178,6 +178,9 @@ void TestCsvImport::decodesText_data()
                              << "Line 3 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again.";
     QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QByteArray()
                               << "Line 1 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again.";
+    QTest::newRow("overlong in three bytes")
+        << QByteArray("\xE0\x80\xAF") << QByteArray()
+        << "Line 1 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again.";
     QTest::newRow("surrogate in UTF-8")
         << QByteArray("\xED\xA0\x80") << QByteArray()
         << "Line 1 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again.";
