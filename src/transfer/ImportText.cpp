@@ -121,22 +121,17 @@ ImportFile::ImportFile(const QString& path) : path_(path)
         fail(kNotOrdinary);
     // Non-blocking: should a pipe have taken the file's place meanwhile, opening it does not wait
     // for a writer.
-    fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
-        if (errno == EACCES)
+    fd_ = platform::safefiles::Fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_.isOpen()) {
+        const int why = errno;
+        if (why == EACCES)
             throw ImportError({kCannotOpen, {QFileInfo(path_).fileName(), kNoPermission}});
-        fail(kCannotOpen, QString::fromLocal8Bit(std::strerror(errno)));
+        fail(kCannotOpen, QString::fromLocal8Bit(std::strerror(why)));
     }
-    if (::fstat(fd_, &opened_) != 0)
+    if (::fstat(fd_.get(), &opened_) != 0)
         fail(kCannotOpen, QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(opened_.st_mode))
         fail(kNotOrdinary);
-}
-
-ImportFile::~ImportFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 void ImportFile::fail(const ui::Phrase& phrase, const QString& detail) const
@@ -150,7 +145,7 @@ void ImportFile::fail(const ui::Phrase& phrase, const QString& detail) const
 void ImportFile::checkUnchanged() const
 {
     struct stat now {};
-    if (::fstat(fd_, &now) != 0)
+    if (::fstat(fd_.get(), &now) != 0)
         fail(kCannotRead, QString::fromLocal8Bit(std::strerror(errno)));
     const bool same = now.st_size == opened_.st_size && now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
                       now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec && position_ == opened_.st_size;
@@ -165,7 +160,7 @@ QByteArray ImportFile::next()
     QByteArray piece(kChunkSize, Qt::Uninitialized);
     ssize_t n = 0;
     do
-        n = ::read(fd_, piece.data(), size_t(piece.size()));
+        n = ::read(fd_.get(), piece.data(), size_t(piece.size()));
     while (n < 0 && errno == EINTR);
     if (n < 0)
         fail(kCannotRead, QString::fromLocal8Bit(std::strerror(errno)));

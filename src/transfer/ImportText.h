@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SafeFiles.h"
 #include "ui/Captions.h"
 
 #include <QByteArray>
@@ -66,9 +67,6 @@ private:
 class ImportFile : public ByteSource {
 public:
     explicit ImportFile(const QString& path); // throws ImportError
-    ~ImportFile() override;
-    ImportFile(const ImportFile&) = delete;
-    ImportFile& operator=(const ImportFile&) = delete;
 
     qint64 size() const { return opened_.st_size; }
     qint64 position() const { return position_; }
@@ -82,7 +80,7 @@ private:
     void checkUnchanged() const;
 
     QString path_;
-    int fd_ = -1;
+    platform::safefiles::Fd fd_; // a member, so that it is closed when the constructor refuses
     struct stat opened_ {};
     qint64 position_ = 0;
     bool ended_ = false;
