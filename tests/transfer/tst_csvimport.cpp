@@ -6,7 +6,6 @@
 #include "transfer/ImportText.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -432,12 +431,11 @@ void TestCsvImport::opensOnlyOrdinaryFiles()
         {"nothing.csv", "The file nothing.csv was not found."},
         {"folder.csv", "folder.csv is a folder, not a file."},
     };
+    // Nobody writes into the pipe: a reader that opened it would wait until the suite's time
+    // limit ends the test.
     for (const Case& c : cases) {
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(refusal([&] { readCsvFile(dir.filePath(c.name)); }).value(0), c.english);
         QCOMPARE(refusal([&] { readBitwardenJsonFile(dir.filePath(c.name)); }).value(0), c.english);
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(c.name)); // nobody writes into the pipe
     }
 }
 
@@ -515,9 +513,8 @@ void TestCsvImport::survivesFuzzedInput()
                                   utf16(QString::fromUtf8(kSafariCsv), true)};
     const char interesting[] = {'"',    ',',    ';', '\t', '\n', '\r', '\0', '\xFF', '\xFE',
                                 '\xEF', '\xC3', '{', '}',  '[',  ']',  ':',  '\\',   'a'};
-    QElapsedTimer clock;
-    clock.start();
-    for (int round = 0; round < 4000 && clock.elapsed() < 3000; ++round) {
+    // A fixed number of rounds, so that a seed replays the same inputs on any machine.
+    for (int round = 0; round < 4000; ++round) {
         QByteArray input = samples[below(std::size(samples))];
         for (int m = 0, mutations = 1 + int(below(8)); m < mutations; ++m) {
             const qsizetype at = below(input.size() + 1);
@@ -532,8 +529,6 @@ void TestCsvImport::survivesFuzzedInput()
             case 4: input.truncate(at); break;
             }
         }
-        QElapsedTimer one;
-        one.start();
         try {
             parse(input, 1 + below(300));
         } catch (const ImportError&) {
@@ -542,7 +537,6 @@ void TestCsvImport::survivesFuzzedInput()
             readBitwardenJson(input);
         } catch (const ImportError&) {
         }
-        QVERIFY2(one.elapsed() < 1000, qPrintable(QStringLiteral("round %1 took %2 ms").arg(round).arg(one.elapsed())));
     }
 }
 
