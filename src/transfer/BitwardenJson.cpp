@@ -1,0 +1,125 @@
+#include "transfer/BitwardenJson.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <algorithm>
+
+namespace transfer {
+
+namespace {
+constexpr ui::Phrase kName{"JSON Bitwarden (tidak dienkripsi)", "Bitwarden JSON (not encrypted)"};
+constexpr ui::Phrase kNotJson{"Berkas ini bukan JSON yang sah (kesalahan pada baris %1).",
+                              "The file is not valid JSON (an error on line %1)."};
+constexpr ui::Phrase kNotBitwarden{"Berkas ini bukan ekspor JSON Bitwarden (tidak ada daftar \"items\").",
+                                   "The file is not a Bitwarden JSON export (it has no \"items\" list)."};
+constexpr ui::Phrase kEncrypted{"Ekspor Bitwarden ini dienkripsi, jadi tidak dapat dibaca. Ekspor ulang dari Bitwarden "
+                                "dengan format \".json\", bukan \".json (Encrypted)\".",
+                                "This Bitwarden export is encrypted, so it cannot be read. Export again from Bitwarden "
+                                "in the \".json\" format, not \".json (Encrypted)\"."};
+
+constexpr int kLoginType = 1;
+
+// Bitwarden's item types by number, as its own interface names them.
+QString typeName(const QJsonValue& type)
+{
+    static const char* const names[] = {"login", "secure note", "card", "identity", "SSH key"};
+    const int number = type.toInt(0);
+    if (number >= 1 && number <= int(std::size(names)))
+        return QString::fromLatin1(names[number - 1]);
+    return type.isDouble() ? QString::number(type.toDouble()) : type.toString();
+}
+
+// A text value; anything else (null, a number where text belongs) is no text.
+QString text(const QJsonValue& value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
+int count(const QJsonValue& list)
+{
+    return int(list.toArray().size());
+}
+
+WebLogin loginOf(const QJsonObject& item, const QHash<QString, QString>& folders)
+{
+    WebLogin login;
+    login.title = text(item.value(QLatin1String("name")));
+    login.notes = text(item.value(QLatin1String("notes")));
+    login.group = folders.value(text(item.value(QLatin1String("folderId"))));
+    login.notImported = count(item.value(QLatin1String("fields"))) + count(item.value(QLatin1String("attachments")));
+    const QJsonValue type = item.value(QLatin1String("type"));
+    if (type.toInt(0) != kLoginType) {
+        login.problem = notALogin(typeName(type));
+        return login;
+    }
+    const QJsonObject account = item.value(QLatin1String("login")).toObject();
+    login.username = text(account.value(QLatin1String("username")));
+    login.password = text(account.value(QLatin1String("password")));
+    if (!text(account.value(QLatin1String("totp"))).trimmed().isEmpty())
+        ++login.notImported;
+    login.notImported += count(account.value(QLatin1String("fido2Credentials")));
+    for (const QJsonValue& uri : account.value(QLatin1String("uris")).toArray()) {
+        const QString address = text(uri.toObject().value(QLatin1String("uri"))).trimmed();
+        if (address.isEmpty())
+            continue;
+        if (login.url.isEmpty())
+            login.url = address;
+        else
+            ++login.notImported; // the first address is the login's; ktn keeps one
+    }
+    return login;
+}
+} // namespace
+
+ui::Phrase bitwardenJsonName()
+{
+    return kName;
+}
+
+QList<WebLogin> readBitwardenJson(QByteArrayView bytes)
+{
+    const QByteArray json = decodeToUtf8(bytes);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const qsizetype at = std::clamp<qsizetype>(error.offset, 0, json.size());
+        const qint64 line = 1 + std::count(json.begin(), json.begin() + at, '\n');
+        throw ImportError({kNotJson, {QString::number(line)}});
+    }
+    const QJsonObject root = document.object();
+    if (root.value(QLatin1String("encrypted")).toBool(false))
+        throw ImportError({kEncrypted, {}});
+    const QJsonValue items = root.value(QLatin1String("items"));
+    if (!items.isArray())
+        throw ImportError({kNotBitwarden, {}});
+
+    QHash<QString, QString> folders;
+    for (const QJsonValue& folder : root.value(QLatin1String("folders")).toArray()) {
+        const QJsonObject f = folder.toObject();
+        folders.insert(text(f.value(QLatin1String("id"))), text(f.value(QLatin1String("name"))));
+    }
+    folders.remove(QString()); // an item without a folder has none, whatever a folder without an id says
+
+    QList<WebLogin> logins;
+    qint64 number = 0;
+    for (const QJsonValue& item : items.toArray()) {
+        ++number;
+        if (!item.isObject())
+            continue;
+        WebLogin login = loginOf(item.toObject(), folders);
+        login.line = number;
+        logins.append(std::move(login));
+    }
+    return logins;
+}
+
+QList<WebLogin> readBitwardenJsonFile(const QString& path)
+{
+    ImportFile file(path);
+    return readBitwardenJson(file.readAll(kWholeFileLimit));
+}
+
+} // namespace transfer

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "transfer/CsvImport.h"
+
+#include <QByteArrayView>
+#include <QList>
+
+// Bitwarden's unencrypted JSON export.
+namespace transfer {
+
+// The format's name as the person knows it.
+ui::Phrase bitwardenJsonName();
+
+// The items of an unencrypted Bitwarden JSON export (the file's bytes, in any encoding a text file
+// may have), in the file's order, each with its number in the list as its line. A login becomes a
+// login with its folder's name as its group; any other item (a secure note, a card, an identity)
+// is handed on with its problem. TOTP secrets, custom fields, further addresses, passkeys and
+// attachments are counted as not imported. An encrypted export, a file that is not JSON, or JSON
+// that is no Bitwarden export throws ImportError.
+QList<WebLogin> readBitwardenJson(QByteArrayView bytes);
+QList<WebLogin> readBitwardenJsonFile(const QString& path);
+
+} // namespace transfer

@@ -1,0 +1,507 @@
+#include "transfer/CsvImport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <csv.h>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace transfer {
+
+namespace {
+constexpr ui::Phrase kEmpty{"Berkas ini kosong.", "The file is empty."};
+constexpr ui::Phrase kUnknownHeader{"Judul kolom berkas ini tidak dikenali:\n%1\n\nFormat CSV yang diterima: %2.",
+                                    "The column headings of this file are not known:\n%1\n\nCSV formats taken: %2."};
+constexpr ui::Phrase kMisplacedQuote{
+    "Baris %1: tanda kutip salah tempat. Kolom yang memuat tanda kutip harus diapit tanda kutip seluruhnya, dengan "
+    "tanda kutip di dalamnya ditulis dua kali.",
+    "Line %1: a quotation mark out of place. A field that holds quotation marks must be quoted whole, with the marks "
+    "inside it doubled."};
+constexpr ui::Phrase kUnclosedQuote{"Baris %1: tanda kutip pembuka sebuah kolom tidak pernah ditutup.",
+                                    "Line %1: a quotation mark opens a field that is never closed."};
+constexpr ui::Phrase kFieldTooLong{
+    "Baris %1: sebuah kolom lebih panjang dari 1 MB; mungkin tanda kutipnya tidak ditutup.",
+    "Line %1: a field is longer than 1 MB; perhaps its quotation mark is never closed."};
+constexpr ui::Phrase kWrongFieldCount{"%1 kolom, padahal judulnya %2 kolom", "%1 fields where the header has %2"};
+constexpr ui::Phrase kNotALogin{"Bukan data login (jenis \"%1\")", "Not a login (type \"%1\")"};
+
+// What a column of another program's file means here.
+enum class Role { Ignored, Title, Url, Uris, Username, Password, Notes, Group, Totp, CustomFields, ItemType };
+
+struct FormatColumn {
+    const char* name;
+    Role role;
+    bool required;
+};
+
+struct WebFormat {
+    CsvFormat format;
+    ui::Phrase name;
+    std::span<const FormatColumn> columns;
+};
+
+// Columns a newer or older version of a program adds or lacks are optional; a column no version
+// writes makes the header unknown, so that a file is never read as the wrong format.
+constexpr FormatColumn kBrowserColumns[] = {
+    {"name", Role::Title, true},        {"url", Role::Url, true},     {"username", Role::Username, true},
+    {"password", Role::Password, true}, {"note", Role::Notes, false},
+};
+constexpr FormatColumn kFirefoxColumns[] = {
+    {"url", Role::Url, true},
+    {"username", Role::Username, true},
+    {"password", Role::Password, true},
+    {"httpRealm", Role::Ignored, false},
+    {"formActionOrigin", Role::Ignored, false},
+    {"guid", Role::Ignored, false},
+    {"timeCreated", Role::Ignored, false},
+    {"timeLastUsed", Role::Ignored, false},
+    {"timePasswordChanged", Role::Ignored, false},
+};
+constexpr FormatColumn kSafariColumns[] = {
+    {"Title", Role::Title, true},       {"URL", Role::Url, true},      {"Username", Role::Username, true},
+    {"Password", Role::Password, true}, {"Notes", Role::Notes, false}, {"OTPAuth", Role::Totp, false},
+};
+constexpr FormatColumn kKeePassXCColumns[] = {
+    {"Group", Role::Group, true},       {"Title", Role::Title, true},   {"Username", Role::Username, true},
+    {"Password", Role::Password, true}, {"URL", Role::Url, true},       {"Notes", Role::Notes, true},
+    {"TOTP", Role::Totp, false},        {"Icon", Role::Ignored, false}, {"Last Modified", Role::Ignored, false},
+    {"Created", Role::Ignored, false},
+};
+constexpr FormatColumn kBitwardenColumns[] = {
+    {"folder", Role::Group, false},
+    {"collections", Role::Ignored, false}, // an organisation's export, in place of the folder
+    {"favorite", Role::Ignored, false},
+    {"type", Role::ItemType, false},
+    {"name", Role::Title, true},
+    {"notes", Role::Notes, false},
+    {"fields", Role::CustomFields, false},
+    {"reprompt", Role::Ignored, false},
+    {"login_uri", Role::Uris, true},
+    {"login_username", Role::Username, true},
+    {"login_password", Role::Password, true},
+    {"login_totp", Role::Totp, false},
+};
+
+constexpr WebFormat kWebFormats[] = {
+    {CsvFormat::Browser,
+     {"CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi)", "Browser CSV (Chrome, Edge, Brave, Opera, Vivaldi)"},
+     kBrowserColumns},
+    {CsvFormat::Firefox, {"CSV Firefox", "Firefox CSV"}, kFirefoxColumns},
+    {CsvFormat::Safari, {"CSV Safari", "Safari CSV"}, kSafariColumns},
+    {CsvFormat::KeePassXC, {"CSV KeePassXC", "KeePassXC CSV"}, kKeePassXCColumns},
+    {CsvFormat::Bitwarden, {"CSV Bitwarden", "Bitwarden CSV"}, kBitwardenColumns},
+};
+constexpr ui::Phrase kKtnName{"CSV ktn (satu berkas per kategori)", "ktn CSV (one file per category)"};
+
+// The formats taken, as one list in each language, for the unknown header's message.
+ui::Phrase formatList()
+{
+    static const std::array<std::string, 2> joined = [] {
+        std::array<std::string, 2> lists;
+        for (int language = 0; language < 2; ++language) {
+            QStringList names;
+            for (const WebFormat& f : kWebFormats)
+                names << f.name.in(language);
+            names << kKtnName.in(language);
+            lists[std::size_t(language)] = names.join(QStringLiteral(", ")).toStdString();
+        }
+        return lists;
+    }();
+    return {joined[0].c_str(), joined[1].c_str()};
+}
+
+// How the fields of a row map onto what the reader hands on: per field, the column of the
+// format (or of the category) it is, or -1 for one that is passed over.
+struct Layout {
+    CsvHeader header;
+    const WebFormat* web = nullptr; // null for ktn's own CSV
+    std::vector<int> columnOfField;
+};
+
+// Matches the header's names with the columns `nameOf(0 .. count-1)`, without regard to case
+// or order; an empty name is a column nobody filled in, passed over. Nothing when a name is not
+// one of the columns, or is there twice, or a required column is missing.
+template <class NameOf, class Required>
+std::optional<std::vector<int>> matchColumns(const QStringList& names, std::size_t count, NameOf nameOf,
+                                             Required required)
+{
+    std::vector<int> columnOfField(std::size_t(names.size()), -1);
+    std::vector<bool> seen(count, false);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].isEmpty())
+            continue;
+        std::size_t j = 0;
+        while (j < count && names[i].compare(QLatin1String(nameOf(j)), Qt::CaseInsensitive) != 0)
+            ++j;
+        if (j == count || seen[j])
+            return std::nullopt;
+        seen[j] = true;
+        columnOfField[std::size_t(i)] = int(j);
+    }
+    for (std::size_t j = 0; j < count; ++j)
+        if (!seen[j] && required(j))
+            return std::nullopt;
+    return columnOfField;
+}
+
+std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
+{
+    for (const WebFormat& format : kWebFormats) {
+        const auto columns = format.columns;
+        if (auto match = matchColumns(
+                names, columns.size(), [&](std::size_t j) { return columns[j].name; },
+                [&](std::size_t j) { return columns[j].required; }))
+            return Layout{{format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match)};
+    }
+    for (const core::CategoryDescriptor& d : core::categoryTable()) {
+        if (auto match = matchColumns(
+                names, d.columns.size(), [&](std::size_t j) { return d.columns[j].column; },
+                [](std::size_t) { return true; }))
+            return Layout{{CsvFormat::Ktn, d.category, delimiter}, nullptr, std::move(*match)};
+    }
+    return std::nullopt;
+}
+
+// One row as libcsv gave it: its first line and its fields, of which only the first
+// kMaxKeptFields are kept (a row of a million empty fields is counted, not held).
+struct Record {
+    qint64 line = 0;
+    qsizetype fieldCount = 0;
+    QList<QByteArray> fields;
+};
+constexpr qsizetype kMaxKeptFields = 64;
+
+// libcsv's buffer holds one field; growing it past the limit fails the parse.
+void* boundedRealloc(void* block, std::size_t size)
+{
+    return size > std::size_t(kMaxCsvField) + 4096 ? nullptr : std::realloc(block, size);
+}
+
+int noSpace(unsigned char)
+{
+    return 0; // spaces around a value are part of it: a password may begin with one
+}
+
+// libcsv in strict mode, reporting every line end, so that each row's first line is known: it is
+// one more than the line ends before it, which are the empty rows' ends and the rows' ends and
+// the line breaks inside quoted fields.
+class Parser {
+public:
+    explicit Parser(char delimiter)
+    {
+        csv_init(&parser_, CSV_STRICT | CSV_REPALL_NL | CSV_STRICT_FINI);
+        csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
+        csv_set_space_func(&parser_, noSpace);
+        csv_set_realloc_func(&parser_, boundedRealloc);
+        csv_set_blk_size(&parser_, 4096);
+    }
+    ~Parser() { csv_free(&parser_); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    void feed(QByteArrayView text)
+    {
+        const std::size_t done = csv_parse(&parser_, text.data(), std::size_t(text.size()), onField, onRowEnd, this);
+        rethrow();
+        if (done < std::size_t(text.size())) {
+            const qint64 line = newlinesFed_ + 1 + std::count(text.begin(), text.begin() + qsizetype(done), '\n');
+            const bool tooLong = csv_error(&parser_) == CSV_ENOMEM;
+            throw ImportError({tooLong ? kFieldTooLong : kMisplacedQuote, {QString::number(line)}});
+        }
+        newlinesFed_ += std::count(text.begin(), text.end(), '\n');
+    }
+
+    void finish()
+    {
+        const int result = csv_fini(&parser_, onField, onRowEnd, this);
+        rethrow();
+        if (result != 0) // an open field began right after the last one that ended
+            throw ImportError({kUnclosedQuote, {QString::number(line_)}});
+    }
+
+    std::vector<Record> takeRecords() { return std::exchange(records_, {}); }
+
+private:
+    static void onField(void* data, std::size_t size, void* self) noexcept
+    {
+        auto* p = static_cast<Parser*>(self);
+        try {
+            const char* text = static_cast<const char*>(data);
+            if (p->current_.fieldCount == 0)
+                p->current_.line = p->line_;
+            p->line_ += std::count(text, text + size, '\n');
+            if (p->current_.fieldCount++ < kMaxKeptFields)
+                p->current_.fields.append(QByteArray(text, qsizetype(size)));
+        } catch (...) {
+            p->error_ = std::current_exception();
+        }
+    }
+
+    static void onRowEnd(int c, void* self) noexcept
+    {
+        auto* p = static_cast<Parser*>(self);
+        try {
+            if (p->current_.fieldCount > 0) // an empty line is no row
+                p->records_.push_back(std::exchange(p->current_, {}));
+            p->line_ += c == '\n';
+        } catch (...) {
+            p->error_ = std::current_exception();
+        }
+    }
+
+    void rethrow()
+    {
+        if (error_)
+            std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+    csv_parser parser_{};
+    Record current_;
+    std::vector<Record> records_;
+    qint64 line_ = 1;
+    qint64 newlinesFed_ = 0;
+    std::exception_ptr error_;
+};
+
+QStringList headerNames(const Record& header)
+{
+    QStringList names;
+    for (const QByteArray& field : header.fields) {
+        QString name = QString::fromUtf8(field).trimmed();
+        if (names.isEmpty() && name.startsWith(QChar(0xFEFF))) // a second mark, from a careless converter
+            name = name.mid(1).trimmed();
+        names << name;
+    }
+    return names;
+}
+
+// The format of `line`, the header: tried with each delimiter, the most frequent in it first.
+Layout detectLayout(QByteArrayView line)
+{
+    std::array<char, 3> delimiters{',', ';', '\t'};
+    std::stable_sort(delimiters.begin(), delimiters.end(),
+                     [&](char a, char b) { return line.count(a) > line.count(b); });
+    for (char delimiter : delimiters) {
+        if (line.count(delimiter) == 0)
+            break;
+        std::vector<Record> records;
+        try {
+            Parser parser(delimiter);
+            parser.feed(line);
+            parser.finish();
+            records = parser.takeRecords();
+        } catch (const ImportError&) {
+            continue; // not with this delimiter
+        }
+        if (!records.empty() && records.front().fieldCount == records.front().fields.size())
+            if (auto layout = matchHeader(headerNames(records.front()), delimiter))
+                return *layout;
+    }
+    throw ImportError({kUnknownHeader, {QString::fromUtf8(line).left(300), formatList()}});
+}
+
+// Hands on one row of the file, mapped by the header's layout.
+void deliver(const Layout& layout, const Record& record, const CsvReceiver& receiver)
+{
+    std::optional<ImportMessage> problem;
+    const qsizetype expected = qsizetype(layout.columnOfField.size());
+    if (record.fieldCount != expected)
+        problem = ImportMessage{kWrongFieldCount, {QString::number(record.fieldCount), QString::number(expected)}};
+    const qsizetype mapped = std::min(record.fields.size(), expected);
+
+    if (!layout.web) {
+        CategoryRow row;
+        row.values.resize(qsizetype(core::descriptor(layout.header.category).columns.size()));
+        for (qsizetype i = 0; i < mapped; ++i)
+            if (const int column = layout.columnOfField[std::size_t(i)]; column >= 0)
+                row.values[column] = QString::fromUtf8(record.fields[i]);
+        row.line = record.line;
+        row.problem = std::move(problem);
+        if (receiver.row)
+            receiver.row(std::move(row));
+        return;
+    }
+
+    WebLogin login;
+    QString type;
+    for (qsizetype i = 0; i < mapped; ++i) {
+        const int column = layout.columnOfField[std::size_t(i)];
+        if (column < 0)
+            continue;
+        const QString value = QString::fromUtf8(record.fields[i]);
+        switch (layout.web->columns[std::size_t(column)].role) {
+        case Role::Ignored: break;
+        case Role::Title: login.title = value; break;
+        case Role::Url: login.url = value; break;
+        case Role::Username: login.username = value; break;
+        case Role::Password: login.password = value; break;
+        case Role::Notes: login.notes = value; break;
+        case Role::Group: login.group = value; break;
+        case Role::ItemType: type = value.trimmed(); break;
+        case Role::Totp: login.notImported += value.trimmed().isEmpty() ? 0 : 1; break;
+        case Role::Uris: { // several addresses are joined with commas; the first is the login's
+            QStringList uris = value.split(u',', Qt::SkipEmptyParts);
+            uris.removeIf([](const QString& uri) { return uri.trimmed().isEmpty(); });
+            if (!uris.isEmpty())
+                login.url = uris.first().trimmed();
+            login.notImported += int(std::max<qsizetype>(uris.size() - 1, 0));
+            break;
+        }
+        case Role::CustomFields: // one "name: value" a line
+            for (const QString& field : value.split(u'\n'))
+                login.notImported += field.trimmed().isEmpty() ? 0 : 1;
+            break;
+        }
+    }
+    if (!problem && !type.isEmpty() && type.compare(QLatin1String("login"), Qt::CaseInsensitive) != 0)
+        problem = notALogin(type);
+    login.line = record.line;
+    login.problem = std::move(problem);
+    if (receiver.login)
+        receiver.login(std::move(login));
+}
+
+// Line ends as one "\n": CR LF (Windows) and a lone CR (old Macs), inside quoted fields as well. A
+// CR at the end of a piece waits for the next one to know whether a LF follows.
+QByteArray unifyLineEnds(QByteArray text, bool& heldCr, bool atEnd)
+{
+    if (!heldCr && !text.contains('\r'))
+        return text;
+    QByteArray out;
+    out.reserve(text.size() + 1);
+    qsizetype i = 0;
+    if (heldCr) {
+        out += '\n';
+        heldCr = false;
+        if (text.startsWith('\n'))
+            i = 1;
+    }
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r') {
+            out += c;
+        } else if (i + 1 == text.size()) {
+            heldCr = true;
+        } else {
+            out += '\n';
+            if (text[i + 1] == '\n')
+                ++i;
+        }
+    }
+    if (atEnd && heldCr) {
+        out += '\n';
+        heldCr = false;
+    }
+    return out;
+}
+
+// The source's text, a piece at a time: decoded, with its line ends made one.
+class TextPieces {
+public:
+    explicit TextPieces(ByteSource& source) : source_(source) {}
+
+    // The next piece of text; an empty one at the end.
+    QByteArray next()
+    {
+        QByteArray text;
+        while (text.isEmpty() && !ended_) {
+            const QByteArray bytes = source_.next();
+            QByteArray decoded;
+            ended_ = bytes.isEmpty();
+            if (ended_)
+                decoder_.finish(decoded);
+            else
+                decoder_.decode(bytes, decoded);
+            text = unifyLineEnds(std::move(decoded), heldCr_, ended_);
+        }
+        return text;
+    }
+    bool ended() const { return ended_; }
+
+private:
+    ByteSource& source_;
+    TextDecoder decoder_;
+    bool heldCr_ = false;
+    bool ended_ = false;
+};
+
+// The first line with anything on it, when `text` holds all of it.
+std::optional<QByteArrayView> firstLine(QByteArrayView text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == '\n')
+        ++start;
+    const qsizetype end = text.indexOf('\n', start);
+    if (end < 0)
+        return std::nullopt;
+    return text.sliced(start, end - start);
+}
+
+// How much is read while looking for the end of the header line.
+constexpr qsizetype kMaxHeaderLine = 64 * 1024;
+} // namespace
+
+ui::Phrase formatName(CsvFormat format)
+{
+    for (const WebFormat& f : kWebFormats)
+        if (f.format == format)
+            return f.name;
+    return kKtnName;
+}
+
+ImportMessage notALogin(const QString& type)
+{
+    return {kNotALogin, {type}};
+}
+
+void readCsv(ByteSource& source, const CsvReceiver& receiver)
+{
+    TextPieces pieces(source);
+    QByteArray head;
+    while (!firstLine(head) && head.size() < kMaxHeaderLine && !pieces.ended())
+        head += pieces.next();
+    QByteArrayView headerLine = firstLine(head).value_or(head);
+    while (headerLine.startsWith('\n'))
+        headerLine = headerLine.sliced(1);
+    if (headerLine.isEmpty())
+        throw ImportError({kEmpty, {}});
+    const Layout layout = detectLayout(headerLine);
+    if (receiver.header)
+        receiver.header(layout.header);
+
+    Parser parser(layout.header.delimiter);
+    bool headerPassed = false;
+    const auto handOn = [&] {
+        for (const Record& record : parser.takeRecords()) {
+            if (std::exchange(headerPassed, true))
+                deliver(layout, record, receiver);
+        }
+    };
+    parser.feed(head);
+    handOn();
+    for (QByteArray text = pieces.next(); !text.isEmpty(); text = pieces.next()) {
+        parser.feed(text);
+        handOn();
+    }
+    parser.finish();
+    handOn();
+}
+
+CsvContent readCsv(ByteSource& source)
+{
+    CsvContent content;
+    readCsv(source, {.header = [&](const CsvHeader& header) { content.header = header; },
+                     .login = [&](WebLogin&& login) { content.logins.append(std::move(login)); },
+                     .row = [&](CategoryRow&& row) { content.rows.append(std::move(row)); }});
+    return content;
+}
+
+CsvContent readCsvFile(const QString& path)
+{
+    ImportFile file(path);
+    return readCsv(file);
+}
+
+} // namespace transfer

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/CategoryDescriptor.h"
+#include "transfer/ImportText.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The CSV files people bring from browsers and other password keepers, and ktn's own CSV, read
+// as a stream: a file of any length is read a piece at a time, and each row is handed on as soon
+// as it is complete.
+namespace transfer {
+
+// One account from another program's file, as that file gave it: what the import window shows
+// and maps onto a category.
+struct WebLogin {
+    QString title;
+    QString url;
+    QString username;
+    QString password;
+    QString notes;
+    QString group; // a folder or group the other program kept it in
+    // What the file held for this account that ktn has no place for (TOTP secrets, custom fields,
+    // further addresses, attachments, passkeys): counted, never imported.
+    int notImported = 0;
+    // Where it stands in the file: the line its row begins on (the header is line 1), or for a
+    // JSON export the item's number in its list.
+    qint64 line = 0;
+    // Why the row cannot be imported as it is (a wrong number of fields, not a login at all).
+    std::optional<ImportMessage> problem;
+};
+
+// One row of ktn's own CSV of a category: the values in the order of the category's columns.
+struct CategoryRow {
+    QStringList values;
+    qint64 line = 0;
+    std::optional<ImportMessage> problem;
+};
+
+// The CSV formats taken, each known by its header line.
+enum class CsvFormat {
+    Browser,   // name,url,username,password[,note]
+    Firefox,   // url,username,password,httpRealm,formActionOrigin,guid,timeCreated,...
+    Safari,    // Title,URL,Username,Password,Notes,OTPAuth
+    KeePassXC, // Group,Title,Username,Password,URL,Notes,TOTP,Icon,Last Modified,Created
+    Bitwarden, // folder,favorite,type,name,notes,fields,reprompt,login_uri,...
+    Ktn,       // one category's columns, as ktn writes them
+};
+
+// The problem of an item that is no login (a secure note, a card), with its type as the file
+// names it.
+ImportMessage notALogin(const QString& type);
+
+// The format's name as the person knows it.
+ui::Phrase formatName(CsvFormat format);
+
+// What the header line told.
+struct CsvHeader {
+    CsvFormat format = CsvFormat::Browser;
+    core::DataCategory category = core::DataCategory::JejaringSosial; // ktn's own CSV only
+    char delimiter = ',';
+};
+
+// Where the rows go as they are read: logins for the other programs' formats, category rows for
+// ktn's own. A receiver may throw to stop the reading (a cancel).
+struct CsvReceiver {
+    std::function<void(const CsvHeader&)> header;
+    std::function<void(WebLogin&&)> login;
+    std::function<void(CategoryRow&&)> row;
+};
+
+// Everything a CSV file held.
+struct CsvContent {
+    CsvHeader header;
+    QList<WebLogin> logins;
+    QList<CategoryRow> rows;
+};
+
+// The most a field may hold: more is a broken file (a quote never closed), not a value.
+inline constexpr qsizetype kMaxCsvField = 1024 * 1024;
+
+// Reads CSV text from `source`, detecting the encoding, the delimiter ("," ";" or tab) and the
+// format from the header line, whose column names are matched without regard to case or order.
+// A row with the wrong number of fields is handed on with its problem; a file that is not text,
+// an empty file, an unknown header, a misplaced quotation mark, a quoted field that never closes
+// or a field over kMaxCsvField bytes throws ImportError. Only one row and one piece of the input
+// are held at a time.
+void readCsv(ByteSource& source, const CsvReceiver& receiver);
+
+// The same, gathering the rows.
+CsvContent readCsv(ByteSource& source);
+CsvContent readCsvFile(const QString& path);
+
+} // namespace transfer

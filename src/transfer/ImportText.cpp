@@ -1,0 +1,330 @@
+#include "transfer/ImportText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace transfer {
+
+namespace {
+constexpr ui::Phrase kNotFound{"Berkas %1 tidak ditemukan.", "The file %1 was not found."};
+constexpr ui::Phrase kFolder{"%1 adalah folder, bukan berkas.", "%1 is a folder, not a file."};
+constexpr ui::Phrase kNotOrdinary{"%1 bukan berkas biasa (melainkan pipa, soket atau perangkat), jadi tidak dibaca.",
+                                  "%1 is not an ordinary file (but a pipe, a socket or a device), so it was not read."};
+constexpr ui::Phrase kCannotOpen{"Berkas %1 tidak dapat dibuka: %2", "The file %1 cannot be opened: %2"};
+constexpr ui::Phrase kCannotRead{"Berkas %1 tidak dapat dibaca: %2", "The file %1 cannot be read: %2"};
+constexpr ui::Phrase kNoPermission{"tidak ada izin untuk membacanya.", "no permission to read it."};
+constexpr ui::Phrase kTooLarge{"Berkas %1 terlalu besar untuk diimpor (lebih dari %2 MB).",
+                               "The file %1 is too large to import (over %2 MB)."};
+constexpr ui::Phrase kChanged{
+    "Berkas %1 berubah selagi dibaca. Tunggu sampai program yang menulisnya selesai, lalu coba lagi.",
+    "The file %1 changed while it was being read. Wait until the program writing it has finished, then try again."};
+constexpr ui::Phrase kNul{
+    "Baris %1 memuat byte NUL: ini bukan berkas teks, atau teks UTF-16 tanpa penanda urutan byte (BOM).",
+    "Line %1 holds a NUL byte: this is not a text file, or it is UTF-16 text without a byte-order mark (BOM)."};
+constexpr ui::Phrase kBadUtf8{
+    "Baris %1 bukan teks UTF-8 yang sah. Simpan berkas sebagai UTF-8 atau UTF-16, lalu coba lagi.",
+    "Line %1 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again."};
+constexpr ui::Phrase kBadUtf16{"Baris %1 bukan teks UTF-16 yang sah.", "Line %1 is not valid UTF-16 text."};
+
+constexpr qsizetype kChunkSize = 64 * 1024;
+
+// Fills %1 to %9 in one pass, so that a value holding "%2" (a file name, say) stays as it is.
+QString fill(const QString& text, const QList<MessageArg>& args, int language)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int n = c == u'%' && i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
+        if (n < 1 || n > args.size()) {
+            result += c;
+            continue;
+        }
+        const MessageArg& arg = args.at(n - 1);
+        result +=
+            std::holds_alternative<QString>(arg) ? std::get<QString>(arg) : std::get<ui::Phrase>(arg).in(language);
+        ++i;
+    }
+    return result;
+}
+
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+bool startsWith(QByteArrayView bytes, const char* mark)
+{
+    return bytes.startsWith(QByteArrayView(mark));
+}
+
+// True when `bytes` is the start of `mark` but not all of it: more must come before it is known.
+bool mayBecome(QByteArrayView bytes, const char* mark)
+{
+    const QByteArrayView whole(mark);
+    return bytes.size() < whole.size() && whole.startsWith(bytes);
+}
+} // namespace
+
+QString ImportMessage::in(int language) const
+{
+    return fill(phrase.in(language), args, language);
+}
+
+ImportError::ImportError(ImportMessage message) : message_(std::move(message)), english_(message_.in(1).toStdString())
+{
+}
+
+MemorySource::MemorySource(QByteArrayView bytes, qsizetype chunkSize)
+    : bytes_(bytes), chunkSize_(std::max<qsizetype>(chunkSize, 1))
+{
+}
+
+QByteArray MemorySource::next()
+{
+    const qsizetype n = std::min(chunkSize_, bytes_.size() - position_);
+    const QByteArray piece = bytes_.sliced(position_, n).toByteArray();
+    position_ += n;
+    return piece;
+}
+
+ImportFile::ImportFile(const QString& path) : path_(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened, so that nothing but an ordinary file is ever opened: opening
+    // a device can have effects of its own. The opened file is looked at again below.
+    struct stat seen {};
+    if (::stat(name.constData(), &seen) != 0)
+        fail(errno == ENOENT || errno == ENOTDIR ? kNotFound : kCannotOpen,
+             QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISDIR(seen.st_mode))
+        fail(kFolder);
+    if (!S_ISREG(seen.st_mode))
+        fail(kNotOrdinary);
+    // Non-blocking: should a pipe have taken the file's place meanwhile, opening it does not wait
+    // for a writer.
+    fd_ = platform::safefiles::Fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_.isOpen()) {
+        const int why = errno;
+        if (why == EACCES)
+            throw ImportError({kCannotOpen, {QFileInfo(path_).fileName(), kNoPermission}});
+        fail(kCannotOpen, QString::fromLocal8Bit(std::strerror(why)));
+    }
+    if (::fstat(fd_.get(), &opened_) != 0)
+        fail(kCannotOpen, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(opened_.st_mode))
+        fail(kNotOrdinary);
+}
+
+void ImportFile::fail(const ui::Phrase& phrase, const QString& detail) const
+{
+    QList<MessageArg> args{QFileInfo(path_).fileName()};
+    if (!detail.isEmpty())
+        args << detail;
+    throw ImportError({phrase, args});
+}
+
+void ImportFile::checkUnchanged() const
+{
+    struct stat now {};
+    if (::fstat(fd_.get(), &now) != 0)
+        fail(kCannotRead, QString::fromLocal8Bit(std::strerror(errno)));
+    const bool same = now.st_size == opened_.st_size && now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
+                      now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec && position_ == opened_.st_size;
+    if (!same)
+        fail(kChanged);
+}
+
+QByteArray ImportFile::next()
+{
+    if (ended_)
+        return {};
+    QByteArray piece(kChunkSize, Qt::Uninitialized);
+    ssize_t n = 0;
+    do
+        n = ::read(fd_.get(), piece.data(), size_t(piece.size()));
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        fail(kCannotRead, QString::fromLocal8Bit(std::strerror(errno)));
+    if (n == 0) {
+        ended_ = true;
+        checkUnchanged();
+        return {};
+    }
+    position_ += n;
+    if (position_ > opened_.st_size) // growing: a writer is still at work
+        fail(kChanged);
+    piece.truncate(n);
+    return piece;
+}
+
+QByteArray ImportFile::readAll(qint64 limit)
+{
+    if (size() > limit)
+        fail(kTooLarge, QString::number(limit / (1024 * 1024)));
+    QByteArray all;
+    all.reserve(size());
+    for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+        all += piece;
+    return all;
+}
+
+void TextDecoder::refuse(const ui::Phrase& phrase) const
+{
+    throw ImportError({phrase, {QString::number(line_)}});
+}
+
+void TextDecoder::decode(QByteArrayView bytes, QByteArray& out)
+{
+    QByteArray joined;
+    if (!held_.isEmpty()) {
+        joined = std::exchange(held_, {});
+        joined.append(bytes);
+        bytes = joined;
+    }
+    if (encoding_ == TextEncoding::Unknown) {
+        if (bytes.isEmpty() || mayBecome(bytes, "\xEF\xBB\xBF") || mayBecome(bytes, "\xFF\xFE") ||
+            mayBecome(bytes, "\xFE\xFF")) {
+            held_ = bytes.toByteArray();
+            return;
+        }
+        if (startsWith(bytes, "\xFF\xFE"))
+            encoding_ = TextEncoding::Utf16LE;
+        else if (startsWith(bytes, "\xFE\xFF"))
+            encoding_ = TextEncoding::Utf16BE;
+        else if (startsWith(bytes, "\xEF\xBB\xBF"))
+            encoding_ = TextEncoding::Utf8WithMark;
+        else
+            encoding_ = TextEncoding::Utf8;
+        bytes = bytes.sliced(encoding_ == TextEncoding::Utf8 ? 0 : encoding_ == TextEncoding::Utf8WithMark ? 3 : 2);
+    }
+    if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE)
+        decodeUtf16(bytes, out);
+    else
+        decodeUtf8(bytes, out);
+}
+
+void TextDecoder::finish(QByteArray& out)
+{
+    if (encoding_ == TextEncoding::Unknown && !held_.isEmpty()) {
+        // Too short for a byte-order mark: one or two bytes of plain UTF-8 (or a lone broken one).
+        encoding_ = TextEncoding::Utf8;
+        const QByteArray rest = std::exchange(held_, {});
+        decodeUtf8(rest, out);
+    }
+    if (!held_.isEmpty() || highSurrogate_ != 0)
+        refuse(encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8WithMark ? kBadUtf8 : kBadUtf16);
+}
+
+void TextDecoder::decodeUtf8(QByteArrayView bytes, QByteArray& out)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar c = p[i];
+        if (c >= 0x01 && c < 0x80) {
+            line_ += c == '\n';
+            ++i;
+            continue;
+        }
+        if (c == 0)
+            refuse(kNul);
+        // The well-formed sequences (Unicode table 3-7): no overlong forms, no surrogates,
+        // nothing past U+10FFFF.
+        int length = 0;
+        uchar low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c == 0xE0)
+            length = 3, low = 0xA0;
+        else if (c == 0xED)
+            length = 3, high = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF)
+            length = 3;
+        else if (c == 0xF0)
+            length = 4, low = 0x90;
+        else if (c == 0xF4)
+            length = 4, high = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3)
+            length = 4;
+        else
+            refuse(kBadUtf8);
+        for (int k = 1; k < length; ++k) {
+            if (i + k == n) { // cut by the end of this piece
+                out.append(bytes.first(i));
+                held_ = bytes.sliced(i).toByteArray();
+                return;
+            }
+            const uchar b = p[i + k];
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+                refuse(kBadUtf8);
+        }
+        i += length;
+    }
+    out.append(bytes);
+}
+
+void TextDecoder::decodeUtf16(QByteArrayView bytes, QByteArray& out)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const bool little = encoding_ == TextEncoding::Utf16LE;
+    qsizetype i = 0;
+    out.reserve(out.size() + bytes.size());
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = little ? char16_t(p[i] | (p[i + 1] << 8)) : char16_t((p[i] << 8) | p[i + 1]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (highSurrogate_ != 0) {
+            if (!low)
+                refuse(kBadUtf16);
+            appendUtf8(out, 0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00));
+            highSurrogate_ = 0;
+        } else if (high) {
+            highSurrogate_ = unit;
+        } else if (low) {
+            refuse(kBadUtf16);
+        } else if (unit == 0) {
+            refuse(kNul);
+        } else {
+            line_ += unit == u'\n';
+            appendUtf8(out, unit);
+        }
+    }
+    held_ = bytes.sliced(i).toByteArray();
+}
+
+QByteArray decodeToUtf8(QByteArrayView bytes)
+{
+    TextDecoder decoder;
+    QByteArray text;
+    decoder.decode(bytes, text);
+    decoder.finish(text);
+    return text;
+}
+
+QByteArray readTextFile(const QString& path)
+{
+    ImportFile file(path);
+    return decodeToUtf8(file.readAll(kWholeFileLimit));
+}
+
+} // namespace transfer

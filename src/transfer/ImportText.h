@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/SafeFiles.h"
+#include "ui/Captions.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <exception>
+#include <string>
+#include <sys/stat.h>
+#include <variant>
+
+// What every importer shares: messages in both languages, the file a person picked read safely
+// and once, and its bytes turned into text or refused.
+namespace transfer {
+
+// A value put into a message: text that is the same in both languages (a file name, a line
+// number), or a phrase of its own.
+using MessageArg = std::variant<QString, ui::Phrase>;
+
+// A message for the person in both languages: `phrase` with its %1, %2, ... filled by `args`.
+struct ImportMessage {
+    ui::Phrase phrase;
+    QList<MessageArg> args;
+    QString in(int language) const;
+};
+
+// Why a file cannot be imported. Thrown before anything is written.
+class ImportError : public std::exception {
+public:
+    explicit ImportError(ImportMessage message);
+    const ImportMessage& message() const { return message_; }
+    const char* what() const noexcept override { return english_.c_str(); }
+
+private:
+    ImportMessage message_;
+    std::string english_;
+};
+
+// Where a reader gets its bytes from, a piece at a time.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The next piece of the input; an empty one at its end (and ever after).
+    virtual QByteArray next() = 0;
+};
+
+// Bytes already in memory, handed out in pieces of `chunkSize`.
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(QByteArrayView bytes, qsizetype chunkSize = 64 * 1024);
+    QByteArray next() override;
+
+private:
+    QByteArrayView bytes_;
+    qsizetype chunkSize_;
+    qsizetype position_ = 0;
+};
+
+// A file a person picked, opened for reading once from start to end. Whatever the name leads to
+// must be an ordinary file: a folder, a pipe, a socket or a device is refused without waiting for
+// anyone to write into it, and a link is followed only to an ordinary file. A file that changes
+// while it is read (it grows past its size at opening, or its size or time of change differ at the
+// end) is refused rather than read half old and half new.
+class ImportFile : public ByteSource {
+public:
+    explicit ImportFile(const QString& path); // throws ImportError
+
+    qint64 size() const { return opened_.st_size; }
+    qint64 position() const { return position_; }
+    QByteArray next() override; // throws ImportError
+
+    // The whole file, refused when it holds more than `limit` bytes. Throws ImportError.
+    QByteArray readAll(qint64 limit);
+
+private:
+    [[noreturn]] void fail(const ui::Phrase& phrase, const QString& detail = {}) const;
+    void checkUnchanged() const;
+
+    QString path_;
+    platform::safefiles::Fd fd_; // a member, so that it is closed when the constructor refuses
+    struct stat opened_ {};
+    qint64 position_ = 0;
+    bool ended_ = false;
+};
+
+// How much a reader that needs a whole file at once (JSON, vCard) takes in.
+inline constexpr qint64 kWholeFileLimit = 64 * 1024 * 1024;
+
+// The encodings a text file may be in: UTF-8 with or without a byte-order mark, UTF-16 with one.
+enum class TextEncoding { Unknown, Utf8, Utf8WithMark, Utf16LE, Utf16BE };
+
+// Turns the bytes of a text file, a piece at a time, into UTF-8 without a byte-order mark. The
+// first NUL or malformed character ends the reading with an ImportError naming its line: a file
+// that is not text, or text in another encoding, is refused rather than guessed at.
+class TextDecoder {
+public:
+    // Appends the text of `bytes` to `out`; a character cut at the end waits for the next piece.
+    void decode(QByteArrayView bytes, QByteArray& out);
+    // The input has ended: a character left unfinished is refused.
+    void finish(QByteArray& out);
+    TextEncoding encoding() const { return encoding_; }
+
+private:
+    void decodeUtf8(QByteArrayView bytes, QByteArray& out);
+    void decodeUtf16(QByteArrayView bytes, QByteArray& out);
+    [[noreturn]] void refuse(const ui::Phrase& phrase) const;
+
+    TextEncoding encoding_ = TextEncoding::Unknown;
+    QByteArray held_; // the start of the file until its encoding is known, or a cut character
+    char16_t highSurrogate_ = 0;
+    qint64 line_ = 1;
+};
+
+// The whole of `bytes` as UTF-8 text without a byte-order mark. Throws ImportError.
+QByteArray decodeToUtf8(QByteArrayView bytes);
+
+// The whole file at `path` (at most kWholeFileLimit bytes) as UTF-8 text. Throws ImportError.
+QByteArray readTextFile(const QString& path);
+
+} // namespace transfer
