@@ -310,13 +310,13 @@ QString decodedValue(const Property& p, const Parameters& params, int line, std:
     QString charset = params.charset.isEmpty() ? QStringLiteral("UTF-8") : params.charset;
     QStringDecoder decoder(charset.toLatin1().constData());
     if (!decoder.isValid()) {
-        addProblem(problems, VCardProblemKind::UnknownCharset, line, charset);
+        addProblem(problems, VCardProblemKind::UnknownCharset, line, shownDetail(charset));
         charset = QStringLiteral("UTF-8");
         decoder = QStringDecoder(QStringDecoder::Utf8);
     }
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        addProblem(problems, VCardProblemKind::BadEncoding, line, charset);
+        addProblem(problems, VCardProblemKind::BadEncoding, line, shownDetail(charset));
     return text;
 }
 
@@ -426,7 +426,6 @@ struct CardReader {
 };
 
 struct Context {
-    const Property& property;
     const Parameters& params;
     QString value; // decoded, escapes not yet resolved
     int line;
@@ -555,7 +554,7 @@ void take(CardReader& r, const RawProperty& raw, const Property& p)
         if (raw.cut)
             addProblem(r.contact.problems, VCardProblemKind::TooLong, raw.line);
         const Parameters params = parameters(p.header);
-        const Context context{p, params, decodedValue(p, params, raw.line, r.contact.problems), raw.line};
+        const Context context{params, decodedValue(p, params, raw.line, r.contact.problems), raw.line};
         handler(r, context);
         return;
     }

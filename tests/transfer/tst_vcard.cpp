@@ -110,7 +110,7 @@ TEL;TYPE=work;VALUE=TEXT:+62 31 555 0606
 TEL;TYPE="cell,voice";VALUE=URI:tel:+62-813-555-0707
 TEL;TYPE=home,fax:+62 31 555 0808
 ADR;TYPE=work;LABEL="Kantor: Jl. Pemuda 1; Surabaya":;;Jl. Pemuda 1;Surabaya;Jawa Timur;60271;Indonesia
-ADR;TYPE=home:;;Jl. Darmo 22,Blok C;Surabaya;;60241;Indonesia
+ADR;TYPE=home;LABEL="Rumah: Jl. Darmo 22; Surabaya":;;Jl. Darmo 22,Blok C;Surabaya;;60241;Indonesia
 URL;VALUE=URL:https://eko.example.com
 NOTE:Baris satu\nBaris dua\; selesai
 BDAY;VALUE=DATE:19780615
@@ -570,7 +570,7 @@ private slots:
             }
         };
         static const QRegularExpression ttlShape(QStringLiteral("^\\d{1,2} - \\d{1,2} - \\d{1,4}$"));
-        for (int round = 0; round < 1500; ++round) {
+        for (int round = 0; round < 20000; ++round) {
             QString text = samples[random.bounded(int(std::size(samples)))];
             for (int m = int(random.bounded(1, 12)); m > 0; --m) {
                 const qsizetype at = random.bounded(text.size() + 1);
