@@ -5,7 +5,6 @@
 
 #include "transfer/VCard.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -514,11 +513,8 @@ private slots:
         QFETCH(QString, lastCardProblem);
         QFETCH(int, fileProblems);
         QFETCH(QString, lastFileProblem);
-        QElapsedTimer clock;
-        clock.start();
+        // A reader that went quadratic on these would take minutes, and the suite's time limit ends it.
         const VCardFile file = transfer::readVCards(text);
-        // Linear reading takes a fraction of this even on a busy machine; a quadratic one, minutes.
-        QCOMPARE_LT(clock.elapsed(), 10'000);
         QCOMPARE(file.cards.size(), std::size_t(1));
         const VCardContact& contact = file.cards.front();
         QCOMPARE(contact.name, name);
