@@ -18,7 +18,7 @@ void registerKeptDialog(bool (*held)(), void (*discard)());
 } // namespace detail
 
 // The slot of the one dialog of type T that is kept between showings (hidden with its choices,
-// or open beside its owner). Held in the list below, so that a log-out and the reset let it go.
+// or open beside its owner). Held in the list below, so that the reset lets it go.
 template <class T> QPointer<T>& keptDialog()
 {
     static QPointer<T> dialog;
