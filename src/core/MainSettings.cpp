@@ -2,6 +2,7 @@
 
 #include "core/DataCategory.h"
 #include "core/Language.h"
+#include "core/QtTexts.h"
 #include "platform/SettingsStore.h"
 
 namespace core {
@@ -96,6 +97,7 @@ void MainSettings::load() const
         if (ok && accepts(info, v))
             values_[std::size_t(info.setting)] = v;
     }
+    followLanguageInQtTexts(values_[std::size_t(Setting::cmbBahasa)]);
 }
 
 MainSettings& MainSettings::live()
@@ -117,6 +119,8 @@ bool MainSettings::setValue(Setting setting, int value)
         return false;
     ensureLoaded();
     values_[std::size_t(setting)] = value;
+    if (setting == Setting::cmbBahasa)
+        followLanguageInQtTexts(value);
     return true;
 }
 

@@ -49,7 +49,8 @@ QStringList listItems(Setting setting, int language);
 // The live settings. They are read from the settings store at the first read after start or
 // after a discard; a change made in the open settings window is seen by every reader at once;
 // save() writes all eighteen; discard() throws the live values away so the next read loads
-// the stored ones again. There is one instance for the whole run: a reference to it stays
+// the stored ones again. A language read or set also switches the texts Qt draws itself
+// (core/QtTexts). There is one instance for the whole run: a reference to it stays
 // good across a discard and reads the stored values after it.
 class MainSettings {
 public:
