@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/MainWindowHost.h"
@@ -16,8 +17,15 @@
 int main(int argc, char** argv)
 {
     platform::safefiles::surviveFileSizeLimit();
+    const bool withoutDisplay = app::standInForMissingDisplay(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ktn"));
+    QApplication::setApplicationVersion(QStringLiteral(KTN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(KTN_APP_ID));
+    if (const std::optional<int> done = app::readCommandLine(QApplication::arguments()))
+        return *done;
+    if (withoutDisplay)
+        return app::refuseToStartWithoutDisplay();
     if (!crypto::initialise())
         return 1;
     core::installCategoryTables();
