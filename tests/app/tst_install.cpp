@@ -1,0 +1,168 @@
+// The installed program: `cmake --install` into a scratch folder, checked by the desktop's own
+// validators and started from there; and the Debian package, checked by lintian.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QString output; // standard output
+    QString errors; // standard error
+};
+
+Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs = 120000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    if (!p.waitForStarted())
+        return {-1, {}, program + QStringLiteral(" did not start (scripts/deps installs it)")};
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+Run run(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
+{
+    return run(program, arguments, QProcessEnvironment::systemEnvironment(), timeoutMs);
+}
+
+const QString kId = QStringLiteral(KTN_APP_ID);
+} // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+    QTemporaryDir destDir;
+    QString usr; // <DESTDIR>/usr
+
+    // A key of the menu entry's [Desktop Entry] group.
+    QString desktopEntry(const QString& key) const
+    {
+        QFile f(usr + "/share/applications/" + kId + ".desktop");
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+        for (const QString& line : lines)
+            if (line.startsWith(key + '='))
+                return line.mid(key.size() + 1);
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(destDir.isValid());
+        usr = destDir.path() + "/usr";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DESTDIR", destDir.path());
+        const Run install =
+            run(QStringLiteral(KTN_CMAKE), {"--install", KTN_BUILD_DIR, "--prefix", "/usr", "--strip"}, env);
+        QVERIFY2(install.exitCode == 0, qPrintable(install.output + install.errors));
+    }
+
+    void validators_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("menu entry") << "desktop-file-validate" << QStringList{}
+                                    << "share/applications/" + kId + ".desktop";
+        QTest::newRow("AppStream") << "appstreamcli" << QStringList{"validate", "--no-net", "--pedantic"}
+                                   << "share/metainfo/" + kId + ".metainfo.xml";
+    }
+    void validators()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        const Run r = run(program, arguments << usr + "/" + file);
+        const QString said = r.output + r.errors;
+        QVERIFY2(r.exitCode == 0, qPrintable(said));
+        // Nothing to say at all: AppStream's infos and pedantic notes count, and so do the menu
+        // entry's warnings (its hint that Security could go with Settings or System is no fault).
+        const QRegularExpression issue("^[EWIP]: |: (error|warning): ", QRegularExpression::MultilineOption);
+        QVERIFY2(!said.contains(issue), qPrintable(said));
+    }
+
+    // The menu entry's icon at every size a menu asks for, plus the drawing it comes from.
+    void icons_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QTest::addRow("%d", size) << size;
+    }
+    void icons()
+    {
+        QFETCH(int, size);
+        QCOMPARE(desktopEntry("Icon"), kId);
+        const QImage icon(usr + QStringLiteral("/share/icons/hicolor/%1x%1/apps/").arg(size) + kId + ".png");
+        QCOMPARE(icon.size(), QSize(size, size));
+        QVERIFY(QFile::exists(usr + "/share/icons/hicolor/scalable/apps/" + kId + ".svg"));
+    }
+
+    // The program the menu entry starts, started from the scratch install without KTN_HOME,
+    // finds its help pages and pictures in the install and not in the source tree.
+    void startsFromTheInstall()
+    {
+        const QString exec = desktopEntry("Exec");
+        QCOMPARE(exec, QStringLiteral("ktn"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("KTN_HOME");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const Run r = run(usr + "/bin/" + exec, {"--version"}, env, 30000);
+        QCOMPARE(r.output, QStringLiteral("ktn 1.0\nHelp pages: %1/share/ktn/bantuan/html/index.html\n"
+                                          "Pictures: %1/share/ktn/image\n")
+                               .arg(usr));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFile::exists(usr + "/share/man/man1/ktn.1.gz"));
+    }
+
+    // The Debian package: CPack with the project's package settings packs the scratch install
+    // (CPack run on the build tree would first bring every target of it up to date), its
+    // dependencies found from the libraries the program links; lintian finds no error in it
+    // (what else it says is shown).
+    void package()
+    {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        QFile config(out.path() + "/CPackScratch.cmake");
+        QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Text));
+        config.write(QStringLiteral("include(\"%1/CPackConfig.cmake\")\n"
+                                    "set(CPACK_INSTALL_CMAKE_PROJECTS \"\")\n"
+                                    "set(CPACK_INSTALLED_DIRECTORIES \"%2;.\")\n")
+                         .arg(QStringLiteral(KTN_BUILD_DIR), destDir.path())
+                         .toUtf8());
+        config.close();
+        const Run cpack =
+            run(QStringLiteral(KTN_CPACK), {"-G", "DEB", "-B", out.path(), "--config", config.fileName()});
+        QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output + cpack.errors));
+        const QStringList debs = QDir(out.path()).entryList({"*.deb"}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        const QString deb = out.path() + "/" + debs.constFirst();
+
+        const Run depends = run("dpkg-deb", {"--field", deb, "Depends"});
+        QCOMPARE(depends.exitCode, 0);
+        for (const char* library : {"libqt6widgets6", "libsqlite3-0", "libsodium23", "qt6-qpa-plugins"})
+            QVERIFY2(depends.output.contains(QLatin1String(library)), qPrintable(depends.output));
+
+        const Run lintian = run("lintian", {"--fail-on", "error", deb}, 300000);
+        const QString said = lintian.output + lintian.errors;
+        if (!said.isEmpty())
+            qInfo().noquote() << "lintian:\n" << said;
+        QVERIFY2(lintian.exitCode == 0, qPrintable(said));
+        QVERIFY(!said.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"
