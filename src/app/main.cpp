@@ -13,6 +13,7 @@
 #include "windows/InstallWindows.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -21,7 +22,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ktn"));
     QApplication::setApplicationVersion(QStringLiteral(KTN_VERSION));
+    // The menu entry's name and icon: window lists and docks show them for the program's windows.
     QApplication::setDesktopFileName(QStringLiteral(KTN_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KTN_APP_ID)));
     if (const std::optional<int> done = app::readCommandLine(QApplication::arguments()))
         return *done;
     if (withoutDisplay)
