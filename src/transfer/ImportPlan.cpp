@@ -567,8 +567,9 @@ int ImportResult::total() const
 std::optional<ImportResult> writeImport(const db::Database& connection, const ImportPlan& plan,
                                         const std::function<bool(int written, int total)>& progress)
 {
+    // A key wiped by a log-out or a lock encrypts nothing: the passwords would be stored empty.
     const crypto::RecordKey* key = connection.recordKey();
-    if (!key)
+    if (!key || !key->isValid())
         throw db::Error(QStringLiteral("The records cannot be encrypted: nobody is logged in. Nothing was imported."));
 
     ImportResult result;
@@ -595,7 +596,8 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
             }
             for (std::size_t i = 0; i < d.columns.size(); ++i) {
                 const QString& value = row.values.at(qsizetype(i));
-                if (d.columns[i].kind == core::ColumnKind::Secret)
+                // An empty secret is stored empty, as the store keeps it.
+                if (d.columns[i].kind == core::ColumnKind::Secret && !value.isEmpty())
                     insert->bind(int(i) + 1,
                                  crypto::encryptField(*key, table, QLatin1String(d.columns[i].column), value));
                 else
