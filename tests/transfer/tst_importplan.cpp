@@ -10,6 +10,7 @@
 #include "core/MainSettings.h"
 #include "core/Session.h"
 #include "db/Error.h"
+#include "support/PeakMemory.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "transfer/ImportPlan.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -80,6 +80,10 @@ const QByteArray kBitwardenCsv =
     "JBSWY3DPEHPK3PXP\n"
     ",,note,Daftar belanja,telur,,0,,,,\n"
     ",0,login,Toko,langganan,,0,https://shop.example.com,eko@example.com,Toko-Kunci-12,\n";
+
+// Bitwarden's item in a folder, with a custom field, a second address and a TOTP secret.
+const QString kWikiRow =
+    "tbJejaringSosial: Wiki | eko | - | Wiki-Kunci-11 | https://wiki.example.com | - | - | [Kerja]";
 
 const QByteArray kBitwardenJson = R"({
   "encrypted": false,
@@ -160,15 +164,6 @@ QString statusName(RowStatus status)
     case RowStatus::Refused: return QStringLiteral("refused");
     }
     return {};
-}
-
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto m = QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
 // The English and Indonesian texts of the ImportError that `work` throws; empty when none.
@@ -319,16 +314,14 @@ private slots:
             << QStringList{"tbForumInternet: forum.example.com | ani | - | Forum-Kunci-55 | - | - | "
                            "https://forum.example.com | - | -",
                            "tbFTP: backup.example.com | 2222 | backup.example.com | eko@example.com | eko@example.com "
-                           "| "
-                           "Cadangan-Kunci-6 | - | -"}
+                           "| Cadangan-Kunci-6 | - | -"}
             << QStringList{"Forum-Kunci-55", "Cadangan-Kunci-6"} << 0 << 0
             << QStringList{"Impor 1 data ke Forum Internet", "Impor 1 data ke FTP"};
         QTest::newRow("Safari CSV into the blogs")
             << "Passwords.csv" << kSafariCsv << int(ImportFormat::SafariCsv) << int(DataCategory::Blogging) << true
             << true
             << QStringList{"tbBlogging: Blog (example.com) | citra | - | Blog-Kunci-77 | https://blog.example.com/ | - "
-                           "| "
-                           "blog saya",
+                           "| blog saya",
                            "tbBlogging: Bank | citra@example.com | citra@example.com | Bank-Kunci-88 | "
                            "https://bank.example.com/ | - | -"}
             << QStringList{"Blog-Kunci-77", "Bank-Kunci-88", "JBSWY3DPEHPK3PXP"} << 0 << 1
@@ -337,8 +330,7 @@ private slots:
             << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << int(DataCategory::ElectronicMail)
             << true << true
             << QStringList{"tbElectronicMail: Teman | dewi | - | Teman-Kunci-99 | - | - | https://friends.example.com "
-                           "| "
-                           "- | - | [Root/Sosial]",
+                           "| - | - | [Root/Sosial]",
                            "tbElectronicMail: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | - | - | "
                            "https://mail.example.com | - | - | [Root] kotak masuk"}
             << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
@@ -346,24 +338,20 @@ private slots:
         QTest::newRow("KeePassXC CSV, notes left out, the group kept")
             << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << social << false << true
             << QStringList{"tbJejaringSosial: Teman | dewi | - | Teman-Kunci-99 | https://friends.example.com | - | - "
-                           "| "
-                           "[Root/Sosial]",
+                           "| [Root/Sosial]",
                            "tbJejaringSosial: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | "
                            "https://mail.example.com | - | - | [Root]"}
             << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden CSV")
             << "bitwarden_export.csv" << kBitwardenCsv << int(ImportFormat::BitwardenCsv) << social << true << true
-            << QStringList{"tbJejaringSosial: Wiki | eko | - | Wiki-Kunci-11 | https://wiki.example.com | - | - | "
-                           "[Kerja]",
-                           "tbJejaringSosial: Toko | eko@example.com | eko@example.com | Toko-Kunci-12 | "
-                           "https://shop.example.com | - | - | langganan"}
+            << QStringList{kWikiRow, "tbJejaringSosial: Toko | eko@example.com | eko@example.com | Toko-Kunci-12 | "
+                                     "https://shop.example.com | - | - | langganan"}
             << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 3
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden JSON")
             << "bitwarden_export.json" << kBitwardenJson << int(ImportFormat::BitwardenJson) << social << true << true
-            << QStringList{"tbJejaringSosial: Wiki | eko | - | Wiki-Kunci-11 | https://wiki.example.com | - | - | "
-                           "[Kerja]",
+            << QStringList{kWikiRow,
                            "tbJejaringSosial: Mail | eko@example.com | eko@example.com | Surat-Kunci-21 | - | - | - | "
                            "=cmd|' /C calc'!A0"}
             << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 3
@@ -508,8 +496,8 @@ private slots:
                    "Tepat,https://exact.example.com,budi,Tepat-Kunci-16," +
                    c254 + "\n"
             << QStringList{"tbJejaringSosial: Baik | budi | - | Baik-Kunci-14 | https://ok.example.com | - | - | -",
-                           "tbJejaringSosial: Tepat | budi | - | Tepat-Kunci-16 | https://exact.example.com | - | - "
-                           "| " +
+                           "tbJejaringSosial: Tepat | budi | - | Tepat-Kunci-16 | https://exact.example.com | - | "
+                           "- | " +
                                QString::fromLatin1(c254)}
             << QStringList{"Line 3: Description is longer than 254 characters",
                            "Line 4: No name, user name or password",
@@ -637,10 +625,8 @@ private slots:
         if (kind == QLatin1String("dangling link"))
             QVERIFY(QFile::link(files->filePath(QStringLiteral("gone.csv")), path));
 
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        const bool measured = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        clear.close();
-        const qint64 before = peakKiB();
+        const bool measured = testsupport::resetPeakMemory();
+        const qint64 before = testsupport::peakKiB();
         // Nobody writes into a pipe: a reader that opened one would wait until the suite's time
         // limit ends the test.
         const QStringList refused = refusal([&] {
@@ -648,7 +634,8 @@ private slots:
             import(path, readAs < 0 ? detected : ImportFormat(readAs));
         });
         if (measured)
-            QVERIFY2(peakKiB() - before < 32 * 1024, qPrintable(QString::number(peakKiB() - before)));
+            QVERIFY2(testsupport::peakKiB() - before < 32 * 1024,
+                     qPrintable(QString::number(testsupport::peakKiB() - before)));
         QCOMPARE(refused.value(0), english);
         if (!indonesian.isEmpty())
             QCOMPARE(refused.value(1), indonesian);
@@ -682,14 +669,13 @@ private slots:
                 QCOMPARE(f.write(blank), blank.size());
             f.write("Akhir,https://last.example.com,budi,Akhir-Kunci-2,\n");
         }
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        if (!testsupport::resetPeakMemory())
             QSKIP("the peak memory of this process cannot be reset here");
-        clear.close();
-        const qint64 before = peakKiB();
+        const qint64 before = testsupport::peakKiB();
         QCOMPARE(transfer::detectImportFormat(path), ImportFormat::BrowserCsv);
         const auto result = import(path, ImportFormat::BrowserCsv);
-        QVERIFY2(peakKiB() - before < 32 * 1024, qPrintable(QString::number(peakKiB() - before)));
+        QVERIFY2(testsupport::peakKiB() - before < 32 * 1024,
+                 qPrintable(QString::number(testsupport::peakKiB() - before)));
         QVERIFY(result);
         QCOMPARE(
             stored(),
