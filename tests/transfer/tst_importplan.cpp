@@ -369,7 +369,9 @@ private slots:
                                << QStringList{"Impor 2 data ke Buku Alamat", "Impor 1 data ke Ulang Tahun"};
         QTest::newRow("vCard, neither notes nor birthdays")
             << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << false << false
-            << QStringList{QString(kAyuRow).replace(QStringLiteral("Teman kuliah, angkatan 2003"), QStringLiteral("-")),
+            << QStringList{"tbBukuAlamat: Ayu Lestari | Ayu | +62 812-3456-7890 | +62 21 555 0101 | +62 21 555 0202 | "
+                           "+62 21 555 0303 | ayu@example.com | https://ayu.example.com | 40111 | Jl. Merdeka No. 5, "
+                           "Bandung, Jawa Barat, Indonesia | -",
                            kEkoRow}
             << QStringList() << 0 << 0 << QStringList{"Impor 2 data ke Buku Alamat"};
     }
