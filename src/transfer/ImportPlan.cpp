@@ -288,7 +288,10 @@ QStringList webRow(const WebLogin& login, DataCategory category, bool notes)
         else if (column == QLatin1String("Nama_Server"))
             value = host;
         else if (column == QLatin1String("Port"))
-            value = link.port() > 0 ? QString::number(link.port()) : QStringLiteral("21");
+            value = link.port() > 0 ? QString::number(link.port())
+                    : link.scheme().compare(QLatin1String("sftp"), Qt::CaseInsensitive) == 0
+                        ? QStringLiteral("22") // SSH's own port: an sftp:// address without one means it
+                        : QStringLiteral("21");
         else if (column == QLatin1String("Keterangan"))
             value = description;
         row << singleLineValue(value);
@@ -312,8 +315,19 @@ std::optional<ImportMessage> tooLong(DataCategory category, const QStringList& v
     const auto& columns = core::descriptor(category).columns;
     for (int i = 0; i < values.size() && i < int(columns.size()); ++i)
         if (values[i].size() > db::kMaxTextLength) {
-            const QString label = QString::fromUtf8(columns[std::size_t(i)].label).mid(3);
-            return ImportMessage{kTooLong, {label}};
+            // The column as the main list heads it, in the person's language; the fixed English
+            // label for a column the list does not show.
+            const char* name = columns[std::size_t(i)].column;
+            const core::CategoryDescriptor& d = core::descriptor(category);
+            std::optional<ui::Phrase> header;
+            for (const core::ListColumn& c : d.listColumns)
+                if (c.field && qstrcmp(c.field, name) == 0)
+                    header = c.header;
+            if (d.passwordColumn.field && qstrcmp(d.passwordColumn.field, name) == 0)
+                header = d.passwordColumn.header;
+            if (header)
+                return ImportMessage{kTooLong, {*header}};
+            return ImportMessage{kTooLong, {QString::fromUtf8(columns[std::size_t(i)].label).mid(3)}};
         }
     return std::nullopt;
 }
@@ -360,6 +374,10 @@ void ImportPlan::build()
             for (const VCardProblem& p : card.problems)
                 if (refusesCard(p.kind) && !row.reason)
                     refuse(row, cardProblem(p));
+            // A contact that cannot be stored leaves its birthday out too.
+            if (!row.reason)
+                if (auto reason = tooLong(row.category, row.values))
+                    refuse(row, std::move(*reason));
             const bool refused = row.status == RowStatus::Refused;
             rows_.push_back(row);
             if (options_.birthdays && !refused)

@@ -496,8 +496,11 @@ private slots:
                    c255 +
                    ",\n"
                    "Tepat,https://exact.example.com,budi,Tepat-Kunci-16," +
-                   c254 + "\n"
-            << QStringList{"tbJejaringSosial: Baik | budi | - | Baik-Kunci-14 | https://ok.example.com | - | - | -",
+                   c254 +
+                   "\n"
+                   "Aman,sftp://secure.example.com,budi,Aman-Kunci-17,\n"
+            << QStringList{"tbFTP: Aman | 22 | secure.example.com | budi | - | Aman-Kunci-17 | - | -",
+                           "tbJejaringSosial: Baik | budi | - | Baik-Kunci-14 | https://ok.example.com | - | - | -",
                            "tbJejaringSosial: Tepat | budi | - | Tepat-Kunci-16 | https://exact.example.com | - | "
                            "- | " +
                                QString::fromLatin1(c254)}
@@ -505,13 +508,13 @@ private slots:
                            "Line 4: No name, user name or password",
                            "Line 5: 2 fields where the header has 5",
                            "Line 6: Password is longer than 254 characters",
-                           "Baris 3: Description lebih dari 254 karakter",
+                           "Baris 3: Keterangan lebih dari 254 karakter",
                            "Baris 4: Tanpa nama, nama pengguna maupun password",
                            "Baris 5: 2 kolom, padahal judulnya 5 kolom",
                            "Baris 6: Password lebih dari 254 karakter"};
         QTest::newRow("contacts") << int(ImportFormat::VCard)
                                   << "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:tanpa.nama@example.com\r\nEND:VCARD\r\n"
-                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Panjang\r\nNOTE:" +
+                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Panjang\r\nBDAY:1990-01-02\r\nNOTE:" +
                                          c255 +
                                          "\r\nEND:VCARD\r\n"
                                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Baik\r\nEND:VCARD\r\n"
@@ -519,7 +522,7 @@ private slots:
                                   << QStringList{"Line 1: The card at line 1 has no name (FN or N).",
                                                  "Line 5: Description is longer than 254 characters",
                                                  "Baris 1: Kartu pada baris 1 tidak memiliki nama (FN atau N).",
-                                                 "Baris 5: Description lebih dari 254 karakter"};
+                                                 "Baris 5: Keterangan lebih dari 254 karakter"};
     }
     void refusesRowsItCannotStore()
     {
