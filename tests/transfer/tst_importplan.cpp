@@ -499,11 +499,11 @@ private slots:
                    c254 +
                    "\n"
                    "Aman,sftp://secure.example.com,budi,Aman-Kunci-17,\n"
-            << QStringList{"tbFTP: Aman | 22 | secure.example.com | budi | - | Aman-Kunci-17 | - | -",
-                           "tbJejaringSosial: Baik | budi | - | Baik-Kunci-14 | https://ok.example.com | - | - | -",
+            << QStringList{"tbJejaringSosial: Baik | budi | - | Baik-Kunci-14 | https://ok.example.com | - | - | -",
                            "tbJejaringSosial: Tepat | budi | - | Tepat-Kunci-16 | https://exact.example.com | - | "
                            "- | " +
-                               QString::fromLatin1(c254)}
+                               QString::fromLatin1(c254),
+                           "tbFTP: Aman | 22 | secure.example.com | budi | - | Aman-Kunci-17 | - | -"}
             << QStringList{"Line 3: Description is longer than 254 characters",
                            "Line 4: No name, user name or password",
                            "Line 5: 2 fields where the header has 5",
