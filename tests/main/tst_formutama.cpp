@@ -337,7 +337,7 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
-        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuAkun"};
+        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuImporData", "menuAkun"};
         QTest::newRow("menuBaru") << "menuBaru"
                                   << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
                                                  "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",
