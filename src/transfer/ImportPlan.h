@@ -6,7 +6,9 @@
 #include "transfer/ImportText.h"
 #include "transfer/VCard.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -47,9 +49,9 @@ ImportFormat detectImportFormat(const QString& path);
 struct ImportSource {
     ImportFormat format = ImportFormat::BrowserCsv;
     core::DataCategory ktnCategory = core::DataCategory::JejaringSosial; // ktn's own CSV only
-    QList<WebLogin> logins;  // the other programs' password files
-    QList<CategoryRow> rows; // ktn's own CSV
-    VCardFile cards;         // vCard
+    QList<WebLogin> logins;                                              // the other programs' password files
+    QList<CategoryRow> rows;                                             // ktn's own CSV
+    VCardFile cards;                                                     // vCard
 };
 
 // Reads the file at `path` as `format`. `cancelled` is asked now and then while a long file is
@@ -139,8 +141,10 @@ private:
     ImportSource source_;
     ImportOptions options_;
     std::vector<PlannedRow> rows_;
-    // The key values of the stored records of each category, as markStored read them.
-    std::array<std::optional<std::vector<QString>>, core::kCategoryCount> stored_;
+    // The keys of the stored records of each category, as markStored read them.
+    std::array<QSet<QString>, core::kCategoryCount> stored_;
+    // What the person chose for a row, by the row's place in the source (kept through a rebuild).
+    QHash<qint64, bool> choices_;
 };
 
 // What an import did.

@@ -45,8 +45,12 @@ QString fill(const QString& text, const QList<MessageArg>& args, int language)
             continue;
         }
         const MessageArg& arg = args.at(n - 1);
-        result +=
-            std::holds_alternative<QString>(arg) ? std::get<QString>(arg) : std::get<ui::Phrase>(arg).in(language);
+        if (const auto* plain = std::get_if<QString>(&arg))
+            result += *plain;
+        else if (const auto* phrase = std::get_if<ui::Phrase>(&arg))
+            result += phrase->in(language);
+        else
+            result += language == 1 ? std::get<BothLanguages>(arg).english : std::get<BothLanguages>(arg).indonesian;
         ++i;
     }
     return result;
@@ -325,6 +329,17 @@ QByteArray readTextFile(const QString& path)
 {
     ImportFile file(path);
     return decodeToUtf8(file.readAll(kWholeFileLimit));
+}
+
+QString singleLineValue(const QString& value)
+{
+    QString text = value;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    text = text.trimmed();
+    return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
 } // namespace transfer

@@ -16,9 +16,15 @@
 // and once, and its bytes turned into text or refused.
 namespace transfer {
 
+// Text made at run time in both languages (a reader's own wording of a problem).
+struct BothLanguages {
+    QString indonesian;
+    QString english;
+};
+
 // A value put into a message: text that is the same in both languages (a file name, a line
-// number), or a phrase of its own.
-using MessageArg = std::variant<QString, ui::Phrase>;
+// number), a phrase of its own, or text already worded in both languages.
+using MessageArg = std::variant<QString, ui::Phrase, BothLanguages>;
 
 // A message for the person in both languages: `phrase` with its %1, %2, ... filled by `args`.
 struct ImportMessage {
@@ -119,5 +125,9 @@ QByteArray decodeToUtf8(QByteArrayView bytes);
 
 // The whole file at `path` (at most kWholeFileLimit bytes) as UTF-8 text. Throws ImportError.
 QByteArray readTextFile(const QString& path);
+
+// A value as a single-line box of an editor holds it: line breaks and other control characters
+// are spaces, the ends are trimmed, and an empty value is "-" (as the editors' Verify fills it).
+QString singleLineValue(const QString& value);
 
 } // namespace transfer

@@ -2,6 +2,7 @@
 
 #include "core/CategoryDescriptor.h"
 #include "editors/base/FormKalender.h"
+#include "transfer/ImportText.h"
 #include "ui/Captions.h"
 
 #include <QByteArray>
@@ -567,19 +568,6 @@ bool isComponent(const Property& p, QStringView name, QStringView component)
 
 // ---- rows ----
 
-// A value as a single-line box holds it: line breaks and other control characters are spaces,
-// and an empty value is "-".
-QString stored(const QString& value)
-{
-    QString text = value;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u' ';
-    text = text.trimmed();
-    return text.isEmpty() ? QStringLiteral("-") : text;
-}
-
 using Field = QString (*)(const VCardContact&);
 
 QStringList rowOf(core::DataCategory category, std::span<const std::pair<const char*, Field>> fields,
@@ -591,7 +579,7 @@ QStringList rowOf(core::DataCategory category, std::span<const std::pair<const c
         for (const auto& [name, field] : fields)
             if (qstrcmp(name, column.column) == 0)
                 value = field(card);
-        row.append(stored(value));
+        row.append(singleLineValue(value));
     }
     return row;
 }
