@@ -364,35 +364,35 @@ void FormImporData::targetChosen(int)
 {
     if (!plan_)
         return;
-    // Rows that stand where the old target sent them move with it; rows the person moved stay.
-    const core::DataCategory old = plan_->options().webTarget;
-    const core::DataCategory now = target();
-    if (old == now)
+    const ImportPlan& before = *plan_;
+    const core::DataCategory old = before.options().webTarget;
+    ImportOptions options = before.options();
+    options.webTarget = target();
+    if (options.webTarget == old)
         return;
-    ImportPlan moved = *plan_;
-    const auto& logins = moved.source().logins;
-    for (int i = 0; i < moved.rowCount(); ++i) {
-        const PlannedRow& row = moved.row(i);
-        if (row.login < 0)
-            continue;
-        const WebLogin& login = logins.at(row.login);
-        if (row.category == defaultCategory(login, old))
-            moved.setCategory(i, defaultCategory(login, now));
-    }
+    // The rows go where the new target sends them, but a row the person moved or chose stays
+    // as the person left it.
+    ImportPlan moved(before.source(), options);
     moved.markStored(userConnection());
+    const auto& logins = before.source().logins;
+    for (int i = 0; i < before.rowCount() && i < moved.rowCount(); ++i) {
+        const PlannedRow& row = before.row(i);
+        if (row.login >= 0 && row.category != defaultCategory(logins.at(row.login), old))
+            moved.setCategory(i, row.category);
+    }
+    for (int i = 0; i < before.rowCount() && i < moved.rowCount(); ++i) {
+        const PlannedRow& row = before.row(i);
+        if (row.included != (row.status == RowStatus::New))
+            moved.setIncluded(i, row.included);
+    }
     plan_ = std::move(moved);
     showPlan();
 }
 
 void FormImporData::setRowCategory(int row, core::DataCategory category)
 {
-    if (plan_->row(row).category == category)
-        return;
-    ImportPlan moved = *plan_;
-    moved.setCategory(row, category);
-    // The category may not have been read yet: the rows are checked against it before they show.
-    moved.markStored(userConnection());
-    plan_ = std::move(moved);
+    // Every web category was read with the plan: the row is checked against its new one at once.
+    plan_->setCategory(row, category);
     updateHeaders();
     model_->allChanged();
 }
@@ -469,10 +469,12 @@ void FormImporData::showPlan()
                     .display = [row](int r) { return QString::number(row(r).line); }});
     for (int v = 0; v < values; ++v) {
         ui::RowListModel::Column value;
-        value.display = [row, v](int r) {
+        value.display = [this, row, v](int r) {
             const PlannedRow& planned = row(r);
             const QString text = planned.values.value(v);
-            return isSecret(planned.category, v) && !text.isEmpty() ? db::RecordsetModel::kMask : text;
+            // The filler of a password the file did not have is no secret.
+            const bool none = planned.login >= 0 && plan_->source().logins.at(planned.login).password.isEmpty();
+            return isSecret(planned.category, v) && !text.isEmpty() && !none ? db::RecordsetModel::kMask : text;
         };
         value.tip = [row, v](int r) { return columnName(row(r).category, v); };
         columns.append(value);
@@ -482,10 +484,8 @@ void FormImporData::showPlan()
     QHeaderView* header = grid_->horizontalHeader();
     header->resizeSection(ColInclude, twipsToPixels(700));
     header->resizeSection(ColCategory, twipsToPixels(1700));
-    header->resizeSection(ColStatus, twipsToPixels(1500));
+    header->resizeSection(ColStatus, twipsToPixels(2400));
     header->resizeSection(ColLine, twipsToPixels(600));
-    for (int v = 0; v < values; ++v)
-        header->resizeSection(kValuesFrom + v, twipsToPixels(1500));
     if (plan_)
         grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + twipsToPixels(90));
     cmbFormat_->setEnabled(bool(plan_));
@@ -497,21 +497,21 @@ void FormImporData::updateHeaders()
     const int language = core::UiLanguage();
     for (int c = 0; c < kValuesFrom && c < model_->columnCount(); ++c)
         model_->setHeader(c, kPreviewHeaders[c].in(language));
-    // A value column is headed by its column's name where every row's category names it alike.
+    // A value column is headed by its column's name in the categories of the rows, each once.
+    std::vector<bool> present(core::kCategoryCount);
+    if (plan_)
+        for (const PlannedRow& row : plan_->rows())
+            present[std::size_t(row.category)] = true;
     for (int c = kValuesFrom; c < model_->columnCount(); ++c) {
-        const int v = c - kValuesFrom;
-        std::optional<QString> name;
-        bool alike = true;
-        for (const PlannedRow& row : plan_->rows()) {
-            const QString own = columnName(row.category, v);
-            if (!name)
-                name = own;
-            else if (*name != own) {
-                alike = false;
-                break;
-            }
-        }
-        model_->setHeader(c, alike && name ? *name : QString());
+        QStringList names;
+        for (std::size_t category = 0; category < present.size(); ++category)
+            if (present[category])
+                if (const QString name = columnName(core::DataCategory(category), c - kValuesFrom);
+                    !name.isEmpty() && !names.contains(name))
+                    names << name;
+        model_->setHeader(c, names.join(QLatin1Char('\n')));
+        grid_->horizontalHeader()->resizeSection(
+            c, std::max(twipsToPixels(1500), grid_->horizontalHeader()->sectionSizeHint(c)));
     }
 }
 
@@ -581,7 +581,7 @@ void FormImporData::cmImpor_Click()
     }
     // The rows just written are already there now: a second import leaves them out.
     try {
-        markStored();
+        checkAfterWrite();
     } catch (const db::Error& error) {
         stale_ = true;
         problems << kSavedButPreview.in(language).arg(error.description());
@@ -599,10 +599,14 @@ void FormImporData::cmImpor_Click()
         platform::MessageBox::information(this, kTitle.in(language), text);
 }
 
-void FormImporData::markStored()
+void FormImporData::checkAfterWrite()
 {
     ImportPlan again = *plan_;
     again.markStored(userConnection());
+    // What was written is left out now, even a row the person had chosen by hand.
+    for (int i = 0; i < plan_->rowCount(); ++i)
+        if (plan_->row(i).included)
+            again.setIncluded(i, false);
     plan_ = std::move(again);
 }
 

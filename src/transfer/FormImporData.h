@@ -63,7 +63,7 @@ private:
     void setRowCategory(int row, core::DataCategory category);
     void notesToggled(bool on);
     void birthdaysToggled(bool on);
-    void markStored();
+    void checkAfterWrite();
     void showPlan();
     void updateHeaders();
     void updateSummary();

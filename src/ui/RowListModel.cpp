@@ -44,6 +44,11 @@ void RowListModel::allChanged()
     emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
 }
 
+bool RowListModel::holds(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rows_ && index.column() < columns_.size();
+}
+
 int RowListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows_;
@@ -61,7 +66,7 @@ bool RowListModel::changeable(const Column& column, int row) const
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!holds(index))
         return {};
     const Column& column = columns_.at(index.column());
     const int row = index.row();
@@ -78,7 +83,7 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
 
 bool RowListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!holds(index))
         return false;
     const Column& column = columns_.at(index.column());
     const int row = index.row();
@@ -100,7 +105,7 @@ bool RowListModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 Qt::ItemFlags RowListModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!holds(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Column& column = columns_.at(index.column());

@@ -55,6 +55,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    bool holds(const QModelIndex& index) const;
     bool changeable(const Column& column, int row) const;
 
     QList<Column> columns_;
