@@ -279,8 +279,12 @@ private slots:
         QCOMPARE(child<QLineEdit>("textFile")->text(), QDir(env->dataRoot()).filePath(name));
         QCOMPARE(shown(), rows);
         QCOMPARE(marks(), included);
-        // Every box ticked: a refused row cannot be.
+        // Every box ticked: a refused row's box cannot be.
         QAbstractItemModel& model = *grid()->model();
+        QStringList checkable;
+        for (int r = 0; r < model.rowCount(); ++r)
+            checkable << (model.flags(model.index(r, 0)).testFlag(Qt::ItemIsUserCheckable) ? "x" : "-");
+        QCOMPARE(checkable, allChosen);
         for (int r = 0; r < model.rowCount(); ++r)
             model.setData(model.index(r, 0), Qt::Checked, Qt::CheckStateRole);
         QCOMPARE(marks(), allChosen);
