@@ -4,11 +4,13 @@
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/WindowHooks.h"
+#include "db/Error.h"
 #include "db/Recordset.h"
 #include "support/FakeMainWindow.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/ModelRows.h"
 #include "support/NewAccount.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "transfer/FormImporData.h"
 #include "transfer/WindowRows.h"
@@ -384,6 +386,37 @@ private slots:
         QVERIFY(!child<QPushButton>("cmImpor")->isEnabled());
         QVERIFY(!marks().contains("x"));
         QVERIFY(!testsupport::shownColumn(*grid()->model(), 2).contains(language ? "new" : "baru"));
+    }
+
+    // Once the rows are written, what fails after them (the history, listing the main window's
+    // category again) is told beside what was done, never as a failed import to repeat.
+    void aFailureAfterTheWriteIsToldAsSaved()
+    {
+        open(0);
+        const QString path = file("passwords.csv", kBrowserCsv);
+        browse(path);
+        testsupport::TemporaryTrigger refuse("BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        main->onLoad = [](DataCategory) { throw db::Error("the list is gone"); };
+        const QString text = "Impor selesai.\n"
+                             "Jejaring Sosial: 2 data diimpor\n"
+                             "FTP: 1 data diimpor\n"
+                             "Ditolak: 1\n"
+                             "- Baris 5: Tanpa nama, nama pengguna maupun password\n"
+                             "\n"
+                             "Data sudah tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: The database call "
+                             "failed: disk full (%1)\n"
+                             "Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: the list is gone\n"
+                             "\n"
+                             "File ini berisi password yang tidak dienkripsi:\n"
+                             "%2\n"
+                             "\n"
+                             "Hapus file ini sekarang?";
+        env->expectBox(Icon::Question, "Impor Data", MessageBox::No, text.arg(account.databasePath, path));
+        clickImport();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(stored("tbJejaringSosial").size(), 2);
+        QCOMPARE(stored("tbFTP").size(), 1);
+        QVERIFY(!child<QPushButton>("cmImpor")->isEnabled());
     }
 
     // A web row moved to another category in the grid is stored there, and keeps its place when
