@@ -292,6 +292,34 @@ private slots:
         QCOMPARE(marks(), allChosen);
     }
 
+    // The two options take effect in the rows shown at once: notes left out leave the
+    // description empty, birthdays left out take the birthday rows away.
+    void theOptionsChangeTheRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("shownThen");
+        QTest::newRow("notes") << "passwords.csv" << kBrowserCsv << "cekCatatan" << 11 << QStringList{"-", "-", "-", "-"};
+        QTest::newRow("birthdays") << "contacts.vcf" << kContacts << "cekUlangTahun" << 1
+                                   << QStringList{"Buku Alamat", "Buku Alamat", "Buku Alamat"};
+    }
+    void theOptionsChangeTheRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, option);
+        QFETCH(int, column);
+        QFETCH(QStringList, shownThen);
+        open(0);
+        browse(file(name, content));
+        auto* box = window->findChild<QCheckBox*>(option);
+        QVERIFY(box && box->isChecked());
+        box->click();
+        QCOMPARE(testsupport::shownColumn(*grid()->model(), column), shownThen);
+    }
+
     // The import writes the chosen rows, lists the main window's category again, and its closing
     // box tells what it did; a file that held passwords in clear is offered for deletion. The
     // rows written are then already there and left out, so the same import never writes twice.
