@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -322,15 +323,25 @@ bool FormImporData::openFile(const QString& path)
 bool FormImporData::load(const QString& path, ImportFormat format)
 {
     const int language = core::UiLanguage();
+    // A long file takes a moment to read and check.
+    struct WaitCursor {
+        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+    };
+    std::optional<WaitCursor> waiting(std::in_place);
     std::optional<ImportPlan> plan;
     try {
         plan.emplace(readImportFile(path, format),
                      ImportOptions{target(), cekUlangTahun_->isChecked(), cekCatatan_->isChecked()});
     } catch (const ImportError& error) {
+        waiting.reset();
         platform::MessageBox::exclamation(this, kTitle.in(language), error.message().in(language));
         return false;
     }
     plan->markStored(userConnection()); // a failure is shown by the guarded handler; nothing changes
+    waiting.reset();
     plan_ = std::move(plan);
     path_ = path;
     format_ = format;
@@ -360,16 +371,18 @@ void FormImporData::formatChosen(int index)
     load(path_, chosen);
 }
 
-void FormImporData::targetChosen(int)
+void FormImporData::targetChosen(int index)
 {
-    if (!plan_)
+    if (!plan_ || index < 0 || index >= int(webCategories().size()))
         return;
     const ImportPlan& before = *plan_;
     const core::DataCategory old = before.options().webTarget;
     ImportOptions options = before.options();
-    options.webTarget = target();
+    options.webTarget = webCategories()[std::size_t(index)];
     if (options.webTarget == old)
         return;
+    // The list shows the target of the rows shown until they have moved.
+    cmbKategori_->setCurrentIndex(webIndex(old));
     // The rows go where the new target sends them, but a row the person moved or chose stays
     // as the person left it.
     ImportPlan moved(before.source(), options);
@@ -386,6 +399,7 @@ void FormImporData::targetChosen(int)
             moved.setIncluded(i, row.included);
     }
     plan_ = std::move(moved);
+    cmbKategori_->setCurrentIndex(index);
     showPlan();
 }
 
