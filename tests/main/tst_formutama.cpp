@@ -253,6 +253,9 @@ private slots:
         QTest::newRow("new-record item, web") << "menuFI"
                                               << "Forum Internet"
                                               << "Internet Forums";
+        QTest::newRow("import item") << "menuImporData"
+                                     << "Impor Data..."
+                                     << "Import Data...";
         QTest::newRow("status bar item") << "menuBS"
                                          << "Bar Status"
                                          << "Status Bar";
