@@ -64,6 +64,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     for (auto& make : hooks.editors)
         make = [](QWidget*) { return nullptr; };
     hooks.manageWindow = [](core::MainWindowPort&) {};
+    hooks.importWindow = [](core::MainWindowPort&) {};
     hooks.sortDialog = hooks.filterDialog = [](core::GridPort&) {};
     hooks.searchDialog = [](core::GridPort&, const QString&) {};
     hooks.columnView = [](core::MainWindowPort&) {};
@@ -342,13 +343,14 @@ private slots:
     {
         const platform::TestHooks& hooks = platform::testHooks();
         QVERIFY(hooks.messageBox && hooks.launcher && hooks.processes.snapshot && hooks.fileDialogs.save &&
-                hooks.printing && hooks.clock && hooks.computerName);
+                hooks.fileDialogs.open && hooks.printing && hooks.clock && hooks.computerName);
         QVERIFY(!hooks.configFolder.isEmpty());
         env.reset();
         QVERIFY(!hooks.messageBox);
         QVERIFY(!hooks.launcher);
         QVERIFY(!hooks.processes.snapshot);
         QVERIFY(!hooks.fileDialogs.save);
+        QVERIFY(!hooks.fileDialogs.open);
         QVERIFY(!hooks.printing);
         QVERIFY(!hooks.clock);
         QVERIFY(!hooks.computerName);

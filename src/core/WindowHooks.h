@@ -54,6 +54,8 @@ struct WindowHooks {
     // through `read`.
     std::function<void(QWidget* owner, AccountReader read)> summaryWindow;
     std::function<void(QWidget* owner, ExportKind kind, AccountReader read)> exportWindow;
+    // The import window of the main window's "Menu", modal over the main window.
+    std::function<void(MainWindowPort& main)> importWindow;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

@@ -132,6 +132,7 @@ const ui::Caption kCaptions[] = {
     {"cmManage", {"&Manage", "&Manage"}},
     {"cmRefresh", {"&Refresh", "&Refresh"}},
     {"menuBaru", {"Baru", "New"}},
+    {"menuImporData", {"Impor Data...", "Import Data..."}},
     {"menuAkun", {"Akun", "Account"}},
     {"menuLogOut", {"Log Out", "Log Out"}},
     {"menuBS", {"Bar Status", "Status Bar"}},
@@ -421,6 +422,7 @@ void FORM_UTAMA::buildMenus()
         item->setObjectName(QLatin1String(c.newMenuItem));
     }
     menu->addMenu(newRecord);
+    menu->addAction(QStringLiteral("Impor Data..."))->setObjectName(QStringLiteral("menuImporData"));
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -479,6 +481,7 @@ void FORM_UTAMA::connectCommands()
     connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
     connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
+    connect(action("menuImporData"), &QAction::triggered, this, &FORM_UTAMA::menuImporData_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
     connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
     ConnectToolAndHelpMenus(this);
@@ -871,6 +874,12 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
             MKK_->popup(press->globalPosition().toPoint());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void FORM_UTAMA::menuImporData_Click()
+{
+    if (const auto& show = core::windowHooks().importWindow)
+        core::guarded(this, [this, &show] { show(*this); });
 }
 
 void FORM_UTAMA::menuRA_Click()

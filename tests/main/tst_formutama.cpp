@@ -253,6 +253,9 @@ private slots:
         QTest::newRow("new-record item, web") << "menuFI"
                                               << "Forum Internet"
                                               << "Internet Forums";
+        QTest::newRow("import item") << "menuImporData"
+                                     << "Impor Data..."
+                                     << "Import Data...";
         QTest::newRow("status bar item") << "menuBS"
                                          << "Bar Status"
                                          << "Status Bar";
@@ -337,7 +340,7 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
-        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuAkun"};
+        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuImporData", "menuAkun"};
         QTest::newRow("menuBaru") << "menuBaru"
                                   << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
                                                  "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",
