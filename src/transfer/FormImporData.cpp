@@ -572,7 +572,8 @@ void FormImporData::cmImpor_Click()
             result = writeImport(connection, *plan_);
         }
     } catch (const db::Error& error) {
-        throw db::Error(error.description() + QLatin1Char('\n') + kNothingWritten.in(language), error.number());
+        throw db::Error(error.description() + QLatin1Char('\n') + kNothingWritten.in(language), error.number(),
+                        error.kind());
     }
     if (!result) {
         platform::MessageBox::information(this, kTitle.in(language), kCancelled.in(language));

@@ -323,8 +323,6 @@ std::optional<ImportMessage> tooLong(DataCategory category, const QStringList& v
             for (const core::ListColumn& c : d.listColumns)
                 if (c.field && qstrcmp(c.field, name) == 0)
                     header = c.header;
-            if (d.passwordColumn.field && qstrcmp(d.passwordColumn.field, name) == 0)
-                header = d.passwordColumn.header;
             if (header)
                 return ImportMessage{kTooLong, {*header}};
             return ImportMessage{kTooLong, {QString::fromUtf8(columns[std::size_t(i)].label).mid(3)}};
