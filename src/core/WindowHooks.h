@@ -54,6 +54,9 @@ struct WindowHooks {
     // through `read`.
     std::function<void(QWidget* owner, AccountReader read)> summaryWindow;
     std::function<void(QWidget* owner, ExportKind kind, AccountReader read)> exportWindow;
+    // The export of the logged-in account's records into open formats, modal over the main window
+    // (an item of its "Menu").
+    std::function<void(MainWindowPort& main)> exportData;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

@@ -132,6 +132,7 @@ const ui::Caption kCaptions[] = {
     {"cmManage", {"&Manage", "&Manage"}},
     {"cmRefresh", {"&Refresh", "&Refresh"}},
     {"menuBaru", {"Baru", "New"}},
+    {"menuEksporData", {"Ekspor Data...", "Export Data..."}},
     {"menuAkun", {"Akun", "Account"}},
     {"menuLogOut", {"Log Out", "Log Out"}},
     {"menuBS", {"Bar Status", "Status Bar"}},
@@ -421,6 +422,7 @@ void FORM_UTAMA::buildMenus()
         item->setObjectName(QLatin1String(c.newMenuItem));
     }
     menu->addMenu(newRecord);
+    menu->addAction(QStringLiteral("Ekspor Data..."))->setObjectName(QStringLiteral("menuEksporData"));
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -478,6 +480,7 @@ void FORM_UTAMA::connectCommands()
     connect(button("cmRefresh"), &QPushButton::clicked, this, &FORM_UTAMA::cmRefresh_Click);
     connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
     connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
+    connect(action("menuEksporData"), &QAction::triggered, this, &FORM_UTAMA::menuEksporData_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
     connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
@@ -860,6 +863,12 @@ void FORM_UTAMA::menuTabelFilter_Click()
         return;
     }
     if (const auto& show = core::windowHooks().columnView)
+        core::guarded(this, [this, &show] { show(*this); });
+}
+
+void FORM_UTAMA::menuEksporData_Click()
+{
+    if (const auto& show = core::windowHooks().exportData)
         core::guarded(this, [this, &show] { show(*this); });
 }
 

@@ -93,6 +93,8 @@ public:
     void menuTampilkanPassword_Click();
     void menuTabelFilter_Click();
     void menuRA_Click();
+    // The export of the records into open formats, through its window hook.
+    void menuEksporData_Click();
     // A new-record item of the "Baru" menu: lists the category, focuses its button, then runs
     // the new-record command.
     void menuBaru_Click(core::DataCategory category);

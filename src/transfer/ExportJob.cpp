@@ -20,6 +20,8 @@ QString tableFileName(DataCategory category, const char* suffix)
     return QStringLiteral("ktn-") + QLatin1String(core::descriptor(category).table) + QLatin1String(suffix);
 }
 
+// The file's text; a null text when nothing of the records can go into it (a calendar whose every
+// date was unreadable), and the file is then not written.
 QString fileText(const ExportFile& file, const CategoryRecords& records, const QDateTime& stamp, int language,
                  QList<ImportMessage>& leftOut)
 {
@@ -33,7 +35,7 @@ QString fileText(const ExportFile& file, const CategoryRecords& records, const Q
                                   ? birthdayCalendar(records.rows, stamp, language)
                                   : agendaCalendar(records.rows, stamp, language);
     leftOut += calendar.leftOut;
-    return calendar.text;
+    return calendar.events > 0 ? calendar.text : QString();
 }
 
 } // namespace
@@ -100,8 +102,11 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
         if (records.rows.isEmpty())
             continue;
         const QString path = folder + u'/' + file.name;
+        const QString text = fileText(file, records, stamp, language, result.leftOut);
+        if (text.isNull())
+            continue;
         QString reason;
-        if (!core::WriteTextFile(path, fileText(file, records, stamp, language, result.leftOut), &reason)) {
+        if (!core::WriteTextFile(path, text, &reason)) {
             result.failedFile = path;
             result.failure = reason;
             for (qsizetype j = i + 1; j < files.size(); ++j)

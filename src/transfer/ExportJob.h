@@ -56,7 +56,8 @@ struct ExportResult {
 // Reads every category of `files` whole (a category that cannot be read throws db::Error before
 // any file is written), then writes each file that has records into `folder`: UTF-8, CR LF,
 // owner-only, whole or not at all, a link at the name replaced rather than followed. A category
-// without records makes no file. The first file that cannot be written ends the export.
+// without records makes no file, nor does a calendar none of whose dates can be read. The first
+// file that cannot be written ends the export.
 // `stamp` is the export's time, `language` that of the words the calendars add.
 ExportResult writeExport(const db::Database& connection, const QString& folder, const QList<ExportFile>& files,
                          const QDateTime& stamp, int language);

@@ -7,6 +7,7 @@
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
 #include "search/WindowRows.h"
+#include "transfer/FormEksporData.h"
 #include "views/WindowRows.h"
 
 namespace windows {
@@ -20,6 +21,7 @@ void installWindows(login::FormLogin& loginWindow)
     search::installWindowRows();
     views::installWindowRows();
     account_export::installWindowRows();
+    transfer::installExportWindowRow();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()
