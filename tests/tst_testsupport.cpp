@@ -72,6 +72,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.logOutBox = [] { return nullptr; };
     hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
+    hooks.exportData = [](core::MainWindowPort&) {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;

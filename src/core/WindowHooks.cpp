@@ -30,7 +30,7 @@ constexpr HookRow kHookRows[] = {
     {"columnView", &isSet<&WindowHooks::columnView>},     {"loginWindow", &isSet<&WindowHooks::loginWindow>},
     {"logOutBox", &isSet<&WindowHooks::logOutBox>},       {"summaryWindow", &isSet<&WindowHooks::summaryWindow>},
     {"exportWindow", &isSet<&WindowHooks::exportWindow>}, {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
-    {"importWindow", &isSet<&WindowHooks::importWindow>},
+    {"importWindow", &isSet<&WindowHooks::importWindow>}, {"exportData", &isSet<&WindowHooks::exportData>},
 };
 
 // Every hook by its name, and whether it is set.

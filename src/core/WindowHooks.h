@@ -56,6 +56,9 @@ struct WindowHooks {
     std::function<void(QWidget* owner, ExportKind kind, AccountReader read)> exportWindow;
     // The import window of the main window's "Menu", modal over the main window.
     std::function<void(MainWindowPort& main)> importWindow;
+    // The export of the logged-in account's records into open formats, modal over the main window
+    // (an item of its "Menu").
+    std::function<void(MainWindowPort& main)> exportData;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

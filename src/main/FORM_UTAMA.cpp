@@ -133,6 +133,7 @@ const ui::Caption kCaptions[] = {
     {"cmRefresh", {"&Refresh", "&Refresh"}},
     {"menuBaru", {"Baru", "New"}},
     {"menuImporData", {"Impor Data...", "Import Data..."}},
+    {"menuEksporData", {"Ekspor Data...", "Export Data..."}},
     {"menuAkun", {"Akun", "Account"}},
     {"menuLogOut", {"Log Out", "Log Out"}},
     {"menuBS", {"Bar Status", "Status Bar"}},
@@ -423,6 +424,7 @@ void FORM_UTAMA::buildMenus()
     }
     menu->addMenu(newRecord);
     menu->addAction(QStringLiteral("Impor Data..."))->setObjectName(QStringLiteral("menuImporData"));
+    menu->addAction(QStringLiteral("Ekspor Data..."))->setObjectName(QStringLiteral("menuEksporData"));
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -480,6 +482,7 @@ void FORM_UTAMA::connectCommands()
     connect(button("cmRefresh"), &QPushButton::clicked, this, &FORM_UTAMA::cmRefresh_Click);
     connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
     connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
+    connect(action("menuEksporData"), &QAction::triggered, this, &FORM_UTAMA::menuEksporData_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
     connect(action("menuImporData"), &QAction::triggered, this, &FORM_UTAMA::menuImporData_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
@@ -863,6 +866,12 @@ void FORM_UTAMA::menuTabelFilter_Click()
         return;
     }
     if (const auto& show = core::windowHooks().columnView)
+        core::guarded(this, [this, &show] { show(*this); });
+}
+
+void FORM_UTAMA::menuEksporData_Click()
+{
+    if (const auto& show = core::windowHooks().exportData)
         core::guarded(this, [this, &show] { show(*this); });
 }
 

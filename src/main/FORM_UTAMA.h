@@ -95,6 +95,8 @@ public:
     void menuRA_Click();
     // Opens the import window over this one.
     void menuImporData_Click();
+    // The export of the records into open formats, through its window hook.
+    void menuEksporData_Click();
     // A new-record item of the "Baru" menu: lists the category, focuses its button, then runs
     // the new-record command.
     void menuBaru_Click(core::DataCategory category);

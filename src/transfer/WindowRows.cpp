@@ -1,6 +1,7 @@
 #include "transfer/WindowRows.h"
 
 #include "core/WindowHooks.h"
+#include "transfer/FormEksporData.h"
 #include "transfer/FormImporData.h"
 
 namespace transfer {
@@ -8,6 +9,7 @@ namespace transfer {
 void installWindowRows()
 {
     core::windowHooks().importWindow = &FormImporData::showFor;
+    core::windowHooks().exportData = &FormEksporData::showOver;
 }
 
 } // namespace transfer

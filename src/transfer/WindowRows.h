@@ -2,7 +2,8 @@
 
 namespace transfer {
 
-// The import's row of the window hooks: the import window, opened by the main window's "Menu".
+// The transfer rows of the window hooks: the import and export windows, opened by the main
+// window's "Menu".
 void installWindowRows();
 
 } // namespace transfer

@@ -247,6 +247,9 @@ private slots:
         QTest::newRow("submenu") << "menuAkun"
                                  << "Akun"
                                  << "Account";
+        QTest::newRow("export item") << "menuEksporData"
+                                     << "Ekspor Data..."
+                                     << "Export Data...";
         QTest::newRow("new-record item") << "menuBaruIP"
                                          << "Identitas Pribadi"
                                          << "Personal Identity";
@@ -340,7 +343,8 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
-        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuImporData", "menuAkun"};
+        QTest::newRow("menuMenu") << "menuMenu"
+                                  << QStringList{"menuBaru", "menuImporData", "menuEksporData", "menuAkun"};
         QTest::newRow("menuBaru") << "menuBaru"
                                   << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
                                                  "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",

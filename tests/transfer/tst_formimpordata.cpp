@@ -587,7 +587,7 @@ private slots:
         QStringList items;
         for (QAction* a : w->findChild<QMenu*>("menuMenu")->actions())
             items << (a->menu() ? a->menu()->objectName() : a->objectName());
-        QCOMPARE(items, (QStringList{"menuBaru", "menuImporData", "menuAkun"}));
+        QCOMPARE(items, (QStringList{"menuBaru", "menuImporData", "menuEksporData", "menuAkun"}));
         QAction* item = w->findChild<QAction*>("menuImporData");
         QCOMPARE(item->text(), caption);
         QString opened;
