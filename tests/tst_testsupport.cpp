@@ -71,6 +71,8 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.logOutBox = [] { return nullptr; };
     hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
+    hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
+    hooks.atLogOut = [](QWidget*) {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;

@@ -359,21 +359,27 @@ QStringList PreparedRestore::replaceCurrentAccount(const BackupSettings& setting
     const core::Session& session = core::Session::current();
     if (target_ != Target::CurrentAccount || !session.isLoggedIn() || session.userName() != userName_)
         throw BackupError(QStringLiteral("The backup is not of the logged-in account."));
-    // Never a replacement without a way back.
-    const QString kept = writeAutomaticBackup(settings);
-    if (safetyBackup)
-        *safetyBackup = kept;
+    const auto unchanged = [](const QString& why) {
+        return BackupError(core::byLanguage(QStringLiteral("Data tidak dipulihkan; data akun Anda tidak diubah.\n%1"),
+                                            QStringLiteral("Nothing was restored; your account's data was not "
+                                                           "changed.\n%1"))
+                               .arg(why));
+    };
     const db::DatabaseOwner owner{userName_, session.passwordHash()};
     try {
-        {
-            db::Database snapshot;
-            db::openUserDatabase(snapshot, folder_->database(), owner);
-            db::Database live;
-            db::openUserDatabase(live, db::userDatabasePath(userName_), owner);
-            copyDatabase(snapshot.handle(), live.handle(), QStringLiteral("The records cannot be replaced"));
-        }
+        // Never a replacement without a way back.
+        const QString kept = writeAutomaticBackup(settings);
+        if (safetyBackup)
+            *safetyBackup = kept;
+        db::Database snapshot;
+        db::openUserDatabase(snapshot, folder_->database(), owner);
+        db::Database live;
+        db::openUserDatabase(live, db::userDatabasePath(userName_), owner);
+        copyDatabase(snapshot.handle(), live.handle(), QStringLiteral("The records cannot be replaced"));
     } catch (const db::Error& error) {
-        throw BackupError(error.description());
+        throw unchanged(error.description());
+    } catch (const BackupError& error) {
+        throw unchanged(error.text());
     }
     const auto afterRestore = [](const QString& what) {
         return BackupError(core::byLanguage(QStringLiteral("Data telah dipulihkan, tetapi %1"),

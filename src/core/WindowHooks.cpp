@@ -30,6 +30,8 @@ constexpr HookRow kHookRows[] = {
     {"columnView", &isSet<&WindowHooks::columnView>},     {"loginWindow", &isSet<&WindowHooks::loginWindow>},
     {"logOutBox", &isSet<&WindowHooks::logOutBox>},       {"summaryWindow", &isSet<&WindowHooks::summaryWindow>},
     {"exportWindow", &isSet<&WindowHooks::exportWindow>}, {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
+    {"backupWindow", &isSet<&WindowHooks::backupWindow>}, {"restoreWindow", &isSet<&WindowHooks::restoreWindow>},
+    {"atLogOut", &isSet<&WindowHooks::atLogOut>},
 };
 
 // Every hook by its name, and whether it is set.

@@ -132,6 +132,8 @@ const ui::Caption kCaptions[] = {
     {"cmManage", {"&Manage", "&Manage"}},
     {"cmRefresh", {"&Refresh", "&Refresh"}},
     {"menuBaru", {"Baru", "New"}},
+    {"menuCadangkanData", {"Cadangkan Data...", "Back Up Data..."}},
+    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuAkun", {"Akun", "Account"}},
     {"menuLogOut", {"Log Out", "Log Out"}},
     {"menuBS", {"Bar Status", "Status Bar"}},
@@ -421,6 +423,8 @@ void FORM_UTAMA::buildMenus()
         item->setObjectName(QLatin1String(c.newMenuItem));
     }
     menu->addMenu(newRecord);
+    menu->addAction(QStringLiteral("Cadangkan Data..."))->setObjectName(QStringLiteral("menuCadangkanData"));
+    menu->addAction(QStringLiteral("Pulihkan Data..."))->setObjectName(QStringLiteral("menuPulihkanData"));
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -479,6 +483,8 @@ void FORM_UTAMA::connectCommands()
     connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
     connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
+    connect(action("menuCadangkanData"), &QAction::triggered, this, &FORM_UTAMA::menuCadangkanData_Click);
+    connect(action("menuPulihkanData"), &QAction::triggered, this, &FORM_UTAMA::menuPulihkanData_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
     connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
     ConnectToolAndHelpMenus(this);
@@ -873,6 +879,18 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void FORM_UTAMA::menuCadangkanData_Click()
+{
+    if (const auto& show = core::windowHooks().backupWindow)
+        core::guarded(this, [this, &show] { show(*this); });
+}
+
+void FORM_UTAMA::menuPulihkanData_Click()
+{
+    if (const auto& show = core::windowHooks().restoreWindow)
+        core::guarded(this, [this, &show] { show(*this); });
+}
+
 void FORM_UTAMA::menuRA_Click()
 {
     core::FormRiwayatAktivitas::showHistory();
@@ -920,6 +938,9 @@ void FORM_UTAMA::TimerProgress_Timer()
         return;
     if (logOutBox_)
         logOutBox_->close();
+    // The user is still logged in here: what runs at a log-out reports its own failure.
+    if (const auto& atLogOut = core::windowHooks().atLogOut)
+        core::guarded(this, [this, &atLogOut] { atLogOut(this); });
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)

@@ -93,6 +93,9 @@ public:
     void menuTampilkanPassword_Click();
     void menuTabelFilter_Click();
     void menuRA_Click();
+    // Open the backup and the restore windows over this one.
+    void menuCadangkanData_Click();
+    void menuPulihkanData_Click();
     // A new-record item of the "Baru" menu: lists the category, focuses its button, then runs
     // the new-record command.
     void menuBaru_Click(core::DataCategory category);

@@ -253,6 +253,12 @@ private slots:
         QTest::newRow("new-record item, web") << "menuFI"
                                               << "Forum Internet"
                                               << "Internet Forums";
+        QTest::newRow("backup item") << "menuCadangkanData"
+                                     << "Cadangkan Data..."
+                                     << "Back Up Data...";
+        QTest::newRow("restore item") << "menuPulihkanData"
+                                      << "Pulihkan Data..."
+                                      << "Restore Data...";
         QTest::newRow("status bar item") << "menuBS"
                                          << "Bar Status"
                                          << "Status Bar";
@@ -337,7 +343,8 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
-        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuAkun"};
+        QTest::newRow("menuMenu") << "menuMenu"
+                                  << QStringList{"menuBaru", "menuCadangkanData", "menuPulihkanData", "menuAkun"};
         QTest::newRow("menuBaru") << "menuBaru"
                                   << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
                                                  "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",
