@@ -44,7 +44,7 @@ FormPengaturanCadangan::FormPengaturanCadangan(QWidget* owner) : QDialog(owner),
     automatic_ = ui::named(new QCheckBox(this), "cekCadanganOtomatis");
     folder_ = parts::textBox(this, "textFolder");
     folder_->setReadOnly(true);
-    folder_->setMinimumWidth(ui::twipsToPixels(4800));
+    folder_->setMinimumWidth(ui::twipsToPixels(6000));
     auto* choose = parts::button(this, "cmPilihFolder");
     keep_ = ui::named(new QSpinBox(this), "spinSimpan");
     keep_->setRange(kMinKeep, kMaxKeep);
@@ -94,7 +94,10 @@ void FormPengaturanCadangan::updateCaptions()
     automatic_->setChecked(settings_.automatic);
     keep_->setValue(settings_.keep);
     const core::Session& session = core::Session::current();
-    folder_->setText(QDir::toNativeSeparators(backupFolder(settings_, session.userName())));
+    const QString folder = QDir::toNativeSeparators(backupFolder(settings_, session.userName()));
+    folder_->setText(folder);
+    folder_->setToolTip(folder); // a long path shows whole in its tip
+    folder_->setCursorPosition(0);
 }
 
 void FormPengaturanCadangan::cmPilihFolder_Click()

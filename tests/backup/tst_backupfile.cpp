@@ -13,6 +13,7 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "platform/SettingsStore.h"
+#include "support/FreshDataRoot.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -101,7 +102,7 @@ private:
 
     std::unique_ptr<TestEnvironment> env_;
     QMap<QString, QList<QStringList>> original_;
-    std::unique_ptr<QTemporaryDir> otherRoot_;
+    std::unique_ptr<testsupport::FreshDataRoot> otherRoot_;
 };
 
 void TestBackupFile::init()
@@ -118,13 +119,7 @@ void TestBackupFile::cleanup()
 
 void TestBackupFile::addRecord(const QString& table, const QString& mark)
 {
-    const db::TableSchema* shape = db::findTable(table);
-    QStringList values;
-    for (const QString& column : shape->columns)
-        values << QStringLiteral("%1 %2 ü").arg(column, mark);
-    db::Recordset rows(core::UserConnection());
-    rows.open(db::Query::all(table));
-    rows.addNew(values);
+    testsupport::storeRecord(table, mark + QStringLiteral(" ü"));
 }
 
 QMap<QString, QList<QStringList>> TestBackupFile::everyRecord(const QString& user)
@@ -156,11 +151,7 @@ void TestBackupFile::makeBackedUpAccount()
 
 void TestBackupFile::moveToFreshDataRoot()
 {
-    core::resetSharedState(); // logs out, closes every connection
-    otherRoot_ = std::make_unique<QTemporaryDir>(env_->configFolder() + QStringLiteral("/root-XXXXXX"));
-    QVERIFY(otherRoot_->isValid());
-    qputenv("KTN_DATA_ROOT", otherRoot_->path().toUtf8()); // the environment puts its own back
-    QVERIFY(core::InstallLoginDatabaseIfMissing());
+    otherRoot_ = std::make_unique<testsupport::FreshDataRoot>(env_->configFolder());
 }
 
 void TestBackupFile::roundTripOnAFreshDataRoot()
