@@ -73,6 +73,7 @@ private slots:
     void cleanup();
 
     void roundTripOnAFreshDataRoot();
+    void aLinkAtTheNameIsReplacedNotFollowed();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
     void refusesHostileHeaderBeforeDeriving_data();
@@ -177,6 +178,23 @@ void TestBackupFile::roundTripOnAFreshDataRoot()
              QStringList({"pggn", "vtdln"}));
 }
 
+void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
+{
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    const QString elsewhere = env_->configFolder() + QStringLiteral("/elsewhere.txt");
+    writeAll(elsewhere, "kept");
+    QVERIFY(QFile::link(elsewhere, backupPath()));
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    QCOMPARE(readAll(elsewhere), QByteArray("kept"));
+    QVERIFY(!QFileInfo(backupPath()).isSymLink());
+    QCOMPARE(backup::readHeader(backupPath(), nullptr), backup::Refusal::None);
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(backupPath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0600u);
+}
+
 void TestBackupFile::refusesDamagedFiles_data()
 {
     QTest::addColumn<QString>("damage");
@@ -201,6 +219,7 @@ void TestBackupFile::refusesDamagedFiles_data()
     QTest::newRow("empty") << "empty" << kPassword << "Berkas cadangan kosong.";
     QTest::newRow("a text file") << "text" << kPassword << "Berkas ini bukan berkas cadangan program ini.";
     QTest::newRow("a folder") << "folder" << kPassword << "Berkas cadangan tidak dapat dibaca.";
+    QTest::newRow("a FIFO") << "fifo" << kPassword << "Berkas cadangan tidak dapat dibaca.";
 }
 
 void TestBackupFile::refusesDamagedFiles()
@@ -242,6 +261,9 @@ void TestBackupFile::refusesDamagedFiles()
     if (damage == "folder") {
         path = env_->configFolder() + QStringLiteral("/folder.ktnbackup");
         QVERIFY(QDir().mkpath(path));
+    } else if (damage == "fifo") {
+        path = env_->configFolder() + QStringLiteral("/fifo.ktnbackup");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else {
         writeAll(path, bytes);
     }
