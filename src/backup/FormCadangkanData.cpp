@@ -73,20 +73,12 @@ FormCadangkanData::FormCadangkanData(core::MainWindowPort& main) : QDialog(main.
     parts::addRow(this, grid, 1, "LabelPassword", password_);
     parts::addRow(this, grid, 2, "LabelBerkas", fileBox_, choose);
 
-    auto* settings = parts::button(this, "cmPengaturanCadangan");
-    auto* backUp = parts::button(this, "cmCadangkan");
-    backUp->setDefault(true);
-    auto* cancel = parts::button(this, "cmBatal");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    auto* buttons = parts::buttonRow({backUp, cancel});
-    buttons->insertWidget(0, settings);
-    layout->addLayout(buttons);
-
+    parts::addFoot<FormCadangkanData>(this, layout,
+                                      {"cmPengaturanCadangan", &FormCadangkanData::cmPengaturanCadangan_Click},
+                                      {"cmCadangkan", &FormCadangkanData::cmCadangkan_Click});
     core::connectGuarded(choose, this, &FormCadangkanData::cmPilihBerkas_Click);
-    core::connectGuarded(settings, this, &FormCadangkanData::cmPengaturanCadangan_Click);
-    core::connectGuarded(backUp, this, &FormCadangkanData::cmCadangkan_Click);
-    core::connectGuarded(cancel, this, &FormCadangkanData::cmBatal_Click);
 
     PENGATURAN_BAHASA();
     parts::finishLoad(this);
@@ -94,9 +86,7 @@ FormCadangkanData::FormCadangkanData(core::MainWindowPort& main) : QDialog(main.
 
 void FormCadangkanData::showWindow(core::MainWindowPort& main)
 {
-    QPointer<FormCadangkanData> window = new FormCadangkanData(main);
-    window->exec();
-    delete window.data();
+    parts::showModal<FormCadangkanData>(main);
 }
 
 void FormCadangkanData::PENGATURAN_BAHASA()

@@ -53,22 +53,14 @@ FormPengaturanCadangan::FormPengaturanCadangan(QWidget* owner) : QDialog(owner),
     parts::addRow(this, grid, 1, "LabelFolder", folder_, choose);
     parts::addRow(this, grid, 2, "LabelSimpan", keep_);
 
-    auto* byDefault = parts::button(this, "cmFolderBawaan");
-    auto* ok = parts::button(this, "cmOK");
-    ok->setDefault(true);
-    auto* cancel = parts::button(this, "cmBatal");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    auto* buttons = parts::buttonRow({ok, cancel});
-    buttons->insertWidget(0, byDefault);
-    layout->addLayout(buttons);
-
+    parts::addFoot<FormPengaturanCadangan>(this, layout,
+                                           {"cmFolderBawaan", &FormPengaturanCadangan::cmFolderBawaan_Click},
+                                           {"cmOK", &FormPengaturanCadangan::cmOK_Click});
     connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { settings_.automatic = on; });
     connect(keep_, &QSpinBox::valueChanged, this, [this](int keep) { settings_.keep = keep; });
     core::connectGuarded(choose, this, &FormPengaturanCadangan::cmPilihFolder_Click);
-    core::connectGuarded(byDefault, this, &FormPengaturanCadangan::cmFolderBawaan_Click);
-    core::connectGuarded(ok, this, &FormPengaturanCadangan::cmOK_Click);
-    core::connectGuarded(cancel, this, &FormPengaturanCadangan::cmBatal_Click);
 
     PENGATURAN_BAHASA();
     updateCaptions();
@@ -77,9 +69,7 @@ FormPengaturanCadangan::FormPengaturanCadangan(QWidget* owner) : QDialog(owner),
 
 void FormPengaturanCadangan::showWindow(QWidget* owner)
 {
-    QPointer<FormPengaturanCadangan> window = new FormPengaturanCadangan(owner);
-    window->exec();
-    delete window.data();
+    parts::showModal<FormPengaturanCadangan>(owner);
 }
 
 void FormPengaturanCadangan::PENGATURAN_BAHASA()

@@ -72,20 +72,12 @@ FormPulihkanData::FormPulihkanData(core::MainWindowPort& main) : QDialog(main.po
     parts::addRow(this, grid, 0, "LabelBerkas", fileBox_, choose);
     parts::addRow(this, grid, 1, "LabelPassword", password_);
 
-    auto* settings = parts::button(this, "cmPengaturanCadangan");
-    auto* restore = parts::button(this, "cmPulihkan");
-    restore->setDefault(true);
-    auto* cancel = parts::button(this, "cmBatal");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    auto* buttons = parts::buttonRow({restore, cancel});
-    buttons->insertWidget(0, settings);
-    layout->addLayout(buttons);
-
+    parts::addFoot<FormPulihkanData>(this, layout,
+                                     {"cmPengaturanCadangan", &FormPulihkanData::cmPengaturanCadangan_Click},
+                                     {"cmPulihkan", &FormPulihkanData::cmPulihkan_Click});
     core::connectGuarded(choose, this, &FormPulihkanData::cmPilihBerkas_Click);
-    core::connectGuarded(settings, this, &FormPulihkanData::cmPengaturanCadangan_Click);
-    core::connectGuarded(restore, this, &FormPulihkanData::cmPulihkan_Click);
-    core::connectGuarded(cancel, this, &FormPulihkanData::cmBatal_Click);
 
     PENGATURAN_BAHASA();
     parts::finishLoad(this);
@@ -93,9 +85,7 @@ FormPulihkanData::FormPulihkanData(core::MainWindowPort& main) : QDialog(main.po
 
 void FormPulihkanData::showWindow(core::MainWindowPort& main)
 {
-    QPointer<FormPulihkanData> window = new FormPulihkanData(main);
-    window->exec();
-    delete window.data();
+    parts::showModal<FormPulihkanData>(main);
 }
 
 void FormPulihkanData::PENGATURAN_BAHASA()

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "core/Guarded.h"
 #include "ui/Appearance.h"
+#include "ui/ThemedButton.h"
 
+#include <QBoxLayout>
+#include <QPointer>
 #include <QString>
 #include <initializer_list>
+#include <utility>
 
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QWidget;
-
-namespace ui {
-class ThemedButton;
-}
 
 // What the backup library's three small windows are made of.
 namespace backup::parts {
@@ -34,6 +35,35 @@ QLineEdit* textBox(QWidget* window, const char* name, bool password = false);
 ui::ThemedButton* button(QWidget* window, const char* name);
 // The buttons at the foot of a window, to the right.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+// A button of the window's foot: its name and what a click runs.
+template <class W> struct FootButton {
+    const char* name;
+    void (W::*handler)();
+};
+// The window's foot, added to `layout`: `left` at the left, then `action` (the default button)
+// and the window's cmBatal, each run as a guarded handler.
+template <class W> void addFoot(W* window, QBoxLayout* layout, FootButton<W> left, FootButton<W> action)
+{
+    ui::ThemedButton* leftButton = button(window, left.name);
+    ui::ThemedButton* actionButton = button(window, action.name);
+    actionButton->setDefault(true);
+    ui::ThemedButton* cancel = button(window, "cmBatal");
+    QHBoxLayout* row = buttonRow({actionButton, cancel});
+    row->insertWidget(0, leftButton);
+    layout->addLayout(row);
+    core::connectGuarded(leftButton, window, left.handler);
+    core::connectGuarded(actionButton, window, action.handler);
+    core::connectGuarded(cancel, window, &W::cmBatal_Click);
+}
+
+// Makes a W of `args`, shows it modally and deletes it once it is closed.
+template <class W, class... Args> void showModal(Args&&... args)
+{
+    QPointer<W> window = new W(std::forward<Args>(args)...);
+    window->exec();
+    delete window.data();
+}
+
 // Frames, dresses, captions and sizes the window; the last step of its load.
 void finishLoad(QWidget* window);
 

@@ -63,6 +63,22 @@ QStringList treeOf(const QString& root)
     return entries;
 }
 
+// The message a restore of `path` is refused with, or "taken" when the file was taken; the tree
+// of the data root below `root` must be as it was either way.
+QString refusalOf(const QString& path, const QString& password, const QString& root)
+{
+    const QStringList before = treeOf(root);
+    QString message = QStringLiteral("taken");
+    try {
+        backup::PreparedRestore::prepare(path, password);
+    } catch (const backup::BackupError& error) {
+        message = error.text();
+    }
+    if (treeOf(root) != before)
+        message += QStringLiteral(" (and the data root changed)");
+    return message;
+}
+
 } // namespace
 
 class TestBackupFile : public QObject {
@@ -269,14 +285,7 @@ void TestBackupFile::refusesDamagedFiles()
     }
 
     moveToFreshDataRoot();
-    const QStringList before = treeOf(otherRoot_->path());
-    try {
-        backup::PreparedRestore::prepare(path, password);
-        QFAIL("the file was taken");
-    } catch (const backup::BackupError& error) {
-        QCOMPARE(error.text(), message);
-    }
-    QCOMPARE(treeOf(otherRoot_->path()), before);
+    QCOMPARE(refusalOf(path, password, otherRoot_->path()), message);
 }
 
 void TestBackupFile::refusesHostileHeaderBeforeDeriving_data()
@@ -327,15 +336,9 @@ void TestBackupFile::refusesATakenName()
     moveToFreshDataRoot();
     // Another account of the same name (letter case aside) lives on this computer.
     const testsupport::Account other = env_->createAccount(QStringLiteral("BUDI"), QStringLiteral("lain-lain"));
-    const QStringList before = treeOf(otherRoot_->path());
-    try {
-        backup::PreparedRestore::prepare(backupPath(), kPassword);
-        QFAIL("another account was overwritten");
-    } catch (const backup::BackupError& error) {
-        QCOMPARE(error.text(), QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak "
-                                              "ditimpa; untuk memulihkannya, login sebagai budi."));
-    }
-    QCOMPARE(treeOf(otherRoot_->path()), before);
+    QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
+             QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak "
+                            "ditimpa; untuk memulihkannya, login sebagai budi."));
 }
 
 void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
@@ -378,15 +381,9 @@ void TestBackupFile::refusesABackupOfTheSameNameWithAnotherPassword()
     env_->createAccount(kUser, QStringLiteral("lain-lain"));
     QVERIFY(env_->logIn(kUser, QStringLiteral("lain-lain")));
     addRecord("tbFTP", "milik");
-    const QStringList before = treeOf(otherRoot_->path());
-    try {
-        backup::PreparedRestore::prepare(backupPath(), kPassword);
-        QFAIL("records of another password were taken");
-    } catch (const backup::BackupError& error) {
-        QCOMPARE(error.text(), QStringLiteral("Cadangan ini milik akun budi dengan password lain. Data akun Anda "
-                                              "tidak diubah."));
-    }
-    QCOMPARE(treeOf(otherRoot_->path()), before);
+    QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
+             QStringLiteral("Cadangan ini milik akun budi dengan password lain. Data akun Anda "
+                            "tidak diubah."));
 }
 
 void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()
