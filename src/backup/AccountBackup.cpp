@@ -318,8 +318,9 @@ QStringList PreparedRestore::createAccount()
         db::Database& login = loginDatabase();
         // The name is checked again inside the transaction that takes it.
         db::Database::Transaction transaction(login);
-        if (login::checkUserName(login, userName_) != login::NameRefusal::None)
-            throw BackupError(login::refusalText(login::checkUserName(login, userName_), core::UiLanguage()));
+        if (const login::NameRefusal refusal = login::checkUserName(login, userName_);
+            refusal != login::NameRefusal::None)
+            throw BackupError(login::refusalText(refusal, core::UiLanguage()));
         if (!platform::Paths::makePrivateFolder(db::usersFolder()))
             throw BackupError(QStringLiteral("The folder %1 cannot be created.").arg(db::usersFolder()));
         // An empty folder left by an account creation that never finished gives way.
