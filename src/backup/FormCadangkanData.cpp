@@ -40,16 +40,13 @@ QString title()
     return core::byLanguage(QStringLiteral("Cadangkan Data"), QStringLiteral("Back Up Data"));
 }
 
-// True when `typed` is the logged-in account's password: the key it gives is the session's.
-bool isLoginPassword(const QString& typed)
+// True when `key`, derived from a typed password, is the logged-in account's record key: the
+// password is the account's.
+bool isSessionKey(const crypto::RecordKey& key)
 {
     const core::Session& session = core::Session::current();
-    if (!session.isLoggedIn() || !session.recordKey().isValid())
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const crypto::RecordKey key = crypto::RecordKey::derive(typed, session.passwordHash());
-    QApplication::restoreOverrideCursor();
-    return key.isValid() && sodium_memcmp(key.data(), session.recordKey().data(), crypto::RecordKey::kSize) == 0;
+    return session.isLoggedIn() && session.recordKey().isValid() && key.isValid() &&
+           sodium_memcmp(key.data(), session.recordKey().data(), crypto::RecordKey::kSize) == 0;
 }
 
 } // namespace
@@ -106,6 +103,8 @@ void FormCadangkanData::cmPilihBerkas_Click()
 
 void FormCadangkanData::cmCadangkan_Click()
 {
+    if (isChecking())
+        return; // the password typed before is still being checked
     if (password_->text().isEmpty()) {
         platform::MessageBox::exclamation(
             this, title(),
@@ -114,7 +113,20 @@ void FormCadangkanData::cmCadangkan_Click()
         password_->setFocus();
         return;
     }
-    if (!isLoginPassword(password_->text())) {
+    // One Argon2id, on the worker with copies of its inputs: the key the typed password gives
+    // must be the session's.
+    worker_.start(
+        [typed = core::privateCopy(password_->text()), hash = core::Session::current().passwordHash()]() mutable {
+            auto key = std::make_shared<crypto::RecordKey>(crypto::RecordKey::derive(typed, hash));
+            core::wipe(typed);
+            return key;
+        },
+        [this](const std::shared_ptr<crypto::RecordKey>& key) { checked(isSessionKey(*key)); });
+}
+
+void FormCadangkanData::checked(bool verified)
+{
+    if (!verified) {
         platform::MessageBox::critical(this, core::byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
                                        core::byLanguage(QStringLiteral("Password login Anda salah."),
                                                         QStringLiteral("Your login password is wrong.")));

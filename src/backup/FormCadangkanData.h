@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Worker.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -25,18 +27,24 @@ public:
 
     // Chooses the file through the save dialog.
     void cmPilihBerkas_Click();
-    // Checks the password, asks for a file when none was chosen, writes the backup and says where.
+    // Checks the password on a worker; once it verifies, asks for a file when none was chosen,
+    // writes the backup and says where. Does nothing while a check runs.
     void cmCadangkan_Click();
     void cmPengaturanCadangan_Click();
     void cmBatal_Click();
 
     const QString& chosenFile() const { return file_; }
+    // True while a typed password is being checked.
+    bool isChecking() const { return worker_.isBusy(); }
 
 private:
+    void checked(bool verified);
+
     QLineEdit* userName_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* fileBox_ = nullptr;
     QString file_;
+    core::Worker worker_{this};
 };
 
 } // namespace backup

@@ -247,6 +247,7 @@ private slots:
         backup::FormCadangkanData window(*fake);
         type(&window, "textPassword", password);
         click(&window, "cmCadangkan");
+        QTRY_VERIFY(!window.isChecking()); // the password is checked on a worker
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  written ? QStringList{QFileInfo(file).fileName()} : QStringList());
         if (!written)
