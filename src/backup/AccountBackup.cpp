@@ -124,6 +124,23 @@ void snapshotInto(const db::Database& source, const QString& target)
     copyDatabase(source.handle(), handle, QStringLiteral("The snapshot of the database cannot be taken"));
 }
 
+// Removes what a backup or restore that never finished (the program ended half-way) left in
+// `folder`: entries named `pattern`, never through a link. One copy of the program runs per user,
+// so none of them is in use.
+void removeLeftovers(const QString& folder, const QString& pattern)
+{
+    for (const QFileInfo& info :
+         QDir(folder).entryInfoList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (info.isDir())
+            QDir(info.filePath()).removeRecursively();
+        else
+            QFile::remove(info.filePath());
+    }
+}
+
+const QString kSnapshotPattern = QStringLiteral(".snapshot-*");
+const QString kRestorePattern = QStringLiteral(".restore-*");
+
 QString textOf(const QJsonValue& value, bool* ok)
 {
     if (!value.isString() || value.toString().size() > db::kMaxTextLength)
@@ -145,6 +162,7 @@ void backUpAccount(const QString& path, const BackupKey& key)
         db::Database source;
         db::openUserDatabase(source, db::userDatabasePath(user), {user, session.passwordHash()});
         // Owner-only from its first moment, beside the data and removed when done.
+        removeLeftovers(db::userFolder(user), kSnapshotPattern);
         QTemporaryFile snapshot(db::userFolder(user) + QStringLiteral("/.snapshot-XXXXXX"));
         if (!snapshot.open())
             throw BackupError(QStringLiteral("%1: %2").arg(snapshot.fileTemplate(), snapshot.errorString()));
@@ -207,6 +225,7 @@ std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const QString& path, c
 {
     std::unique_ptr<PreparedRestore> r(new PreparedRestore);
     // Laid out in the data root, so the finished folder moves into place by a rename.
+    removeLeftovers(platform::Paths::dataRoot(), kRestorePattern);
     r->folder_ = std::make_unique<Folder>(platform::Paths::dataRoot() + QStringLiteral("/.restore-XXXXXX"));
     if (!r->folder_->dir.isValid())
         throw BackupError(QStringLiteral("%1: %2").arg(platform::Paths::dataRoot(), r->folder_->dir.errorString()));

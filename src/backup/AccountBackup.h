@@ -47,7 +47,8 @@ public:
     PreparedRestore(const PreparedRestore&) = delete;
     PreparedRestore& operator=(const PreparedRestore&) = delete;
 
-    // Reads `path` with `password` and checks everything that can be checked before anything is
+    // Reads `path` with `password` into a temporary folder in the data root (removing what an
+    // unfinished restore left there) and checks everything that can be checked before anything is
     // replaced: the stream, the manifest, the snapshot's schema and integrity, that the snapshot's
     // login record is the backup's account, and where it can go. Throws BackupError with the
     // message to show (a refusal of the file, a name taken by another account, another password

@@ -95,6 +95,7 @@ private slots:
     void refusesHostileHeaderBeforeDeriving_data();
     void refusesHostileHeaderBeforeDeriving();
     void refusesATakenName();
+    void removesWhatAnUnfinishedRestoreLeft();
     void restoreOverTheLoggedInAccountKeepsABackupFirst();
     void refusesABackupOfTheSameNameWithAnotherPassword();
     void backsUpAtLogOutOnlyAfterChanges();
@@ -339,6 +340,32 @@ void TestBackupFile::refusesATakenName()
     QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
              QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak "
                             "ditimpa; untuk memulihkannya, login sebagai budi."));
+}
+
+void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
+{
+    makeBackedUpAccount();
+    // The program ended half-way through a backup and a restore.
+    const QString snapshot = db::userFolder(kUser) + QStringLiteral("/.snapshot-AbCdEf");
+    writeAll(snapshot, "records");
+    const QString leftover = env_->dataRoot() + QStringLiteral("/.restore-AbCdEf");
+    QVERIFY(QDir().mkpath(leftover));
+    writeAll(leftover + QStringLiteral("/data.vtd"), "records");
+    // A link of that name is removed, never what it leads to.
+    const QString linked = env_->configFolder() + QStringLiteral("/kept");
+    QVERIFY(QDir().mkpath(linked));
+    writeAll(linked + QStringLiteral("/data.vtd"), "kept");
+    QVERIFY(QFile::link(linked, env_->dataRoot() + QStringLiteral("/.restore-link")));
+
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    QVERIFY(!QFileInfo::exists(snapshot));
+    QCOMPARE(backup::PreparedRestore::prepare(backupPath(), kPassword)->target(),
+             backup::PreparedRestore::Target::CurrentAccount);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QCOMPARE(readAll(linked + QStringLiteral("/data.vtd")), QByteArray("kept"));
+    QCOMPARE(QDir(env_->dataRoot()).entryList({".restore-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{".restore-link"});
 }
 
 void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
