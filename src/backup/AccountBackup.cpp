@@ -121,6 +121,13 @@ void snapshotInto(const db::Database& source, const QString& target)
     const auto closeHandle = qScopeGuard([handle] { sqlite3_close_v2(handle); });
     if (rc != SQLITE_OK)
         throw db::sqliteError(handle, rc, QStringLiteral("The snapshot file cannot be made"), target);
+    // A snapshot that does not survive a crash is simply taken again: no journal, no syncs.
+    for (const char* pragma : {"PRAGMA journal_mode = OFF", "PRAGMA synchronous = OFF"}) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, pragma, -1, &statement, nullptr) == SQLITE_OK)
+            sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
     copyDatabase(source.handle(), handle, QStringLiteral("The snapshot of the database cannot be taken"));
 }
 
