@@ -73,6 +73,8 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
     hooks.exportData = [](core::MainWindowPort&) {};
+    hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
+    hooks.atLogOut = [](QWidget*) {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;

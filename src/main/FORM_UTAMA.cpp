@@ -134,6 +134,8 @@ const ui::Caption kCaptions[] = {
     {"menuBaru", {"Baru", "New"}},
     {"menuImporData", {"Impor Data...", "Import Data..."}},
     {"menuEksporData", {"Ekspor Data...", "Export Data..."}},
+    {"menuCadangkanData", {"Cadangkan Data...", "Back Up Data..."}},
+    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuAkun", {"Akun", "Account"}},
     {"menuLogOut", {"Log Out", "Log Out"}},
     {"menuBS", {"Bar Status", "Status Bar"}},
@@ -425,6 +427,8 @@ void FORM_UTAMA::buildMenus()
     menu->addMenu(newRecord);
     menu->addAction(QStringLiteral("Impor Data..."))->setObjectName(QStringLiteral("menuImporData"));
     menu->addAction(QStringLiteral("Ekspor Data..."))->setObjectName(QStringLiteral("menuEksporData"));
+    menu->addAction(QStringLiteral("Cadangkan Data..."))->setObjectName(QStringLiteral("menuCadangkanData"));
+    menu->addAction(QStringLiteral("Pulihkan Data..."))->setObjectName(QStringLiteral("menuPulihkanData"));
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -485,6 +489,8 @@ void FORM_UTAMA::connectCommands()
     connect(action("menuEksporData"), &QAction::triggered, this, &FORM_UTAMA::menuEksporData_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
     connect(action("menuImporData"), &QAction::triggered, this, &FORM_UTAMA::menuImporData_Click);
+    connect(action("menuCadangkanData"), &QAction::triggered, this, &FORM_UTAMA::menuCadangkanData_Click);
+    connect(action("menuPulihkanData"), &QAction::triggered, this, &FORM_UTAMA::menuPulihkanData_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
     connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
     ConnectToolAndHelpMenus(this);
@@ -869,10 +875,16 @@ void FORM_UTAMA::menuTabelFilter_Click()
         core::guarded(this, [this, &show] { show(*this); });
 }
 
+void FORM_UTAMA::showMenuWindow(const std::function<void(core::MainWindowPort&)>& show)
+{
+    // A window of a library beyond this one's floor: absent when its hook is not installed.
+    if (show)
+        core::guarded(this, [this, &show] { show(*this); });
+}
+
 void FORM_UTAMA::menuEksporData_Click()
 {
-    if (const auto& show = core::windowHooks().exportData)
-        core::guarded(this, [this, &show] { show(*this); });
+    showMenuWindow(core::windowHooks().exportData);
 }
 
 bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
@@ -885,10 +897,19 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void FORM_UTAMA::menuCadangkanData_Click()
+{
+    showMenuWindow(core::windowHooks().backupWindow);
+}
+
+void FORM_UTAMA::menuPulihkanData_Click()
+{
+    showMenuWindow(core::windowHooks().restoreWindow);
+}
+
 void FORM_UTAMA::menuImporData_Click()
 {
-    if (const auto& show = core::windowHooks().importWindow)
-        core::guarded(this, [this, &show] { show(*this); });
+    showMenuWindow(core::windowHooks().importWindow);
 }
 
 void FORM_UTAMA::menuRA_Click()
@@ -938,6 +959,9 @@ void FORM_UTAMA::TimerProgress_Timer()
         return;
     if (logOutBox_)
         logOutBox_->close();
+    // The user is still logged in here: what runs at a log-out reports its own failure.
+    if (const auto& atLogOut = core::windowHooks().atLogOut)
+        core::guarded(this, [this, &atLogOut] { atLogOut(this); });
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)

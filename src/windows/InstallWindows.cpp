@@ -1,5 +1,6 @@
 #include "windows/InstallWindows.h"
 
+#include "backup/WindowRows.h"
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
@@ -22,6 +23,7 @@ void installWindows(login::FormLogin& loginWindow)
     views::installWindowRows();
     account_export::installWindowRows();
     transfer::installWindowRows();
+    backup::installWindowRows();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()

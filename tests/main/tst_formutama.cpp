@@ -259,6 +259,12 @@ private slots:
         QTest::newRow("import item") << "menuImporData"
                                      << "Impor Data..."
                                      << "Import Data...";
+        QTest::newRow("backup item") << "menuCadangkanData"
+                                     << "Cadangkan Data..."
+                                     << "Back Up Data...";
+        QTest::newRow("restore item") << "menuPulihkanData"
+                                      << "Pulihkan Data..."
+                                      << "Restore Data...";
         QTest::newRow("status bar item") << "menuBS"
                                          << "Bar Status"
                                          << "Status Bar";
@@ -344,7 +350,8 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
         QTest::newRow("menuMenu") << "menuMenu"
-                                  << QStringList{"menuBaru", "menuImporData", "menuEksporData", "menuAkun"};
+                                  << QStringList{"menuBaru",          "menuImporData",    "menuEksporData",
+                                                 "menuCadangkanData", "menuPulihkanData", "menuAkun"};
         QTest::newRow("menuBaru") << "menuBaru"
                                   << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
                                                  "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",

@@ -301,7 +301,8 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("shownThen");
-        QTest::newRow("notes") << "passwords.csv" << kBrowserCsv << "cekCatatan" << 11 << QStringList{"-", "-", "-", "-"};
+        QTest::newRow("notes") << "passwords.csv" << kBrowserCsv << "cekCatatan" << 11
+                               << QStringList{"-", "-", "-", "-"};
         QTest::newRow("birthdays") << "contacts.vcf" << kContacts << "cekUlangTahun" << 1
                                    << QStringList{"Buku Alamat", "Buku Alamat", "Buku Alamat"};
     }
@@ -587,7 +588,8 @@ private slots:
         QStringList items;
         for (QAction* a : w->findChild<QMenu*>("menuMenu")->actions())
             items << (a->menu() ? a->menu()->objectName() : a->objectName());
-        QCOMPARE(items, (QStringList{"menuBaru", "menuImporData", "menuEksporData", "menuAkun"}));
+        QCOMPARE(items, (QStringList{"menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
+                                     "menuPulihkanData", "menuAkun"}));
         QAction* item = w->findChild<QAction*>("menuImporData");
         QCOMPARE(item->text(), caption);
         QString opened;
