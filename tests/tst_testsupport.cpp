@@ -74,7 +74,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
     hooks.exportData = [](core::MainWindowPort&) {};
     hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
-    hooks.atLogOut = [](QWidget*) {};
+    hooks.atLogOut = hooks.restoreAtLogin = [](QWidget*) {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;

@@ -57,7 +57,17 @@ template <class Step> auto waiting(Step&& step)
 
 } // namespace
 
-FormPulihkanData::FormPulihkanData(core::MainWindowPort& main) : QDialog(main.portWindow()), main_(main)
+FormPulihkanData::FormPulihkanData(core::MainWindowPort& main) : QDialog(main.portWindow()), main_(&main)
+{
+    build();
+}
+
+FormPulihkanData::FormPulihkanData(QWidget* owner) : QDialog(owner)
+{
+    build();
+}
+
+void FormPulihkanData::build()
 {
     setObjectName(QStringLiteral("FormPulihkanData"));
     ui::frameWindow(this, parts::kLook);
@@ -86,6 +96,11 @@ FormPulihkanData::FormPulihkanData(core::MainWindowPort& main) : QDialog(main.po
 void FormPulihkanData::showWindow(core::MainWindowPort& main)
 {
     parts::showModal<FormPulihkanData>(main);
+}
+
+void FormPulihkanData::showAtLogin(QWidget* owner)
+{
+    parts::showModal<FormPulihkanData>(owner);
 }
 
 void FormPulihkanData::PENGATURAN_BAHASA()
@@ -145,14 +160,14 @@ void FormPulihkanData::cmPulihkan_Click()
             platform::MessageBox::critical(this, title(), error.text() + nothingChanged);
             return;
         }
-        platform::MessageBox::information(
-            this, title(),
-            core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Untuk membukanya, Log Out lalu login sebagai "
-                                            "%1 dengan passwordnya."),
-                             QStringLiteral("Account %1 was restored. To open it, Log Out, then log in as %1 with its "
-                                            "password."))
-                    .arg(user) +
-                addedEntries(added));
+        const QString done =
+            main_ ? core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Untuk membukanya, Log Out lalu login "
+                                                    "sebagai %1 dengan passwordnya."),
+                                     QStringLiteral("Account %1 was restored. To open it, Log Out, then log in as %1 "
+                                                    "with its password."))
+                  : core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Login sebagai %1 dengan passwordnya."),
+                                     QStringLiteral("Account %1 was restored. Log in as %1 with its password."));
+        platform::MessageBox::information(this, title(), done.arg(user) + addedEntries(added));
         accept();
         return;
     }
@@ -172,10 +187,12 @@ void FormPulihkanData::cmPulihkan_Click()
         added = waiting([&restore, &kept] { return restore->replaceCurrentAccount(loadBackupSettings(), &kept); });
     } catch (const BackupError& error) {
         platform::MessageBox::critical(this, title(), error.text());
-        main_.refreshList();
+        if (main_)
+            main_->refreshList();
         return;
     }
-    main_.refreshList();
+    if (main_)
+        main_->refreshList();
     platform::MessageBox::information(
         this, title(),
         core::byLanguage(QStringLiteral("Data akun %1 telah dipulihkan dari cadangan.\nData sebelumnya dicadangkan "

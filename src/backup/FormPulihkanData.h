@@ -17,8 +17,12 @@ class FormPulihkanData : public QDialog {
     Q_OBJECT
 public:
     explicit FormPulihkanData(core::MainWindowPort& main);
+    // Before anybody logs in (the login window's menu): only a backup whose account name is free
+    // on this computer can be restored, as a new account.
+    explicit FormPulihkanData(QWidget* owner);
 
     static void showWindow(core::MainWindowPort& main);
+    static void showAtLogin(QWidget* owner);
 
     void PENGATURAN_BAHASA();
 
@@ -31,7 +35,9 @@ public:
     void cmBatal_Click();
 
 private:
-    core::MainWindowPort& main_;
+    void build();
+
+    core::MainWindowPort* main_ = nullptr; // none before a login
     QLineEdit* password_ = nullptr;
     QLineEdit* fileBox_ = nullptr;
     QString file_;

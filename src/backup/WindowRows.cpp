@@ -33,6 +33,7 @@ void installWindowRows()
     core::WindowHooks& hooks = core::windowHooks();
     hooks.backupWindow = &FormCadangkanData::showWindow;
     hooks.restoreWindow = &FormPulihkanData::showWindow;
+    hooks.restoreAtLogin = &FormPulihkanData::showAtLogin;
     hooks.atLogOut = &runAtLogOut;
 }
 

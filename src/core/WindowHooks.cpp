@@ -32,7 +32,7 @@ constexpr HookRow kHookRows[] = {
     {"exportWindow", &isSet<&WindowHooks::exportWindow>}, {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
     {"importWindow", &isSet<&WindowHooks::importWindow>}, {"exportData", &isSet<&WindowHooks::exportData>},
     {"backupWindow", &isSet<&WindowHooks::backupWindow>}, {"restoreWindow", &isSet<&WindowHooks::restoreWindow>},
-    {"atLogOut", &isSet<&WindowHooks::atLogOut>},
+    {"atLogOut", &isSet<&WindowHooks::atLogOut>},         {"restoreAtLogin", &isSet<&WindowHooks::restoreAtLogin>},
 };
 
 // Every hook by its name, and whether it is set.

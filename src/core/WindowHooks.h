@@ -62,6 +62,8 @@ struct WindowHooks {
     // The backup and restore windows of the main window's "Menu", modal over the main window.
     std::function<void(MainWindowPort& main)> backupWindow;
     std::function<void(MainWindowPort& main)> restoreWindow;
+    // The restore window of the login window's menu, before anybody logs in (a new computer).
+    std::function<void(QWidget* owner)> restoreAtLogin;
     // Runs as a log-out ends, while the user is still logged in (the automatic backup). It shows
     // its own failure over `owner` and never stops the log-out.
     std::function<void(QWidget* owner)> atLogOut;

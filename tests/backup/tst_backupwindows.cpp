@@ -15,6 +15,7 @@
 #include "core/WindowHooks.h"
 #include "db/Locations.h"
 #include "login/FormLogOut.h"
+#include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
 #include "support/FakeMainWindow.h"
 #include "support/FreshDataRoot.h"
@@ -286,6 +287,42 @@ private slots:
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(env->openRequests().constLast().filters, QStringList{"Berkas Cadangan (*.ktnbackup)"});
         QVERIFY(testsupport::pickListEntries(core::LookupTable::Id::tbAgama).contains("Kaharingan"));
+        QVERIFY(env->logIn(kUser, kPassword));
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP", testsupport::Secrets::Clear)
+                     .constFirst()
+                     .at(db::findTable("tbFTP")->columns.indexOf("Password")),
+                 QStringLiteral("Password milik budi"));
+    }
+
+    // On a new computer nobody can log in yet: the login window's menu restores the account.
+    void restoresANewAccountFromTheLoginWindow()
+    {
+        logInBudi();
+        testsupport::storeRecord("tbFTP", "milik budi");
+        const QString path = backupOfBudi();
+        otherRoot = std::make_unique<testsupport::FreshDataRoot>(env->configFolder());
+        backup::installWindowRows();
+        QVERIFY(!core::Session::current().isLoggedIn());
+
+        env->queueOpen(path);
+        env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes,
+                       QStringLiteral("Akun budi belum ada di komputer ini. Buat akun budi dari cadangan ini?"));
+        env->expectBox(Icon::Information, "Pulihkan Data", platform::MessageBox::Ok,
+                       QStringLiteral("Akun budi telah dipulihkan. Login sebagai budi dengan passwordnya."));
+        login::FormLogin login(nullptr, login::FormLogin::Load::Later); // no first-start window
+        auto* item = login.findChild<QAction*>(QStringLiteral("menuPulihkanData"));
+        QVERIFY(item);
+        login.PENGATURAN_BAHASA();
+        QCOMPARE(item->text(), QStringLiteral("Pulihkan Data..."));
+        bool shown = false;
+        testsupport::runOnNextModal([&shown](QWidget* modal) {
+            shown = modal->objectName() == QLatin1String("FormPulihkanData");
+            type(modal, "textPassword", kPassword);
+            click(modal, "cmPulihkan");
+        });
+        item->trigger();
+        QVERIFY(shown);
+        QCOMPARE(env->pendingAnswers(), 0);
         QVERIFY(env->logIn(kUser, kPassword));
         QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP", testsupport::Secrets::Clear)
                      .constFirst()
