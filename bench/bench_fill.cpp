@@ -10,7 +10,6 @@
 #include "core/Connections.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "login/Account.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -208,43 +207,6 @@ private:
     std::mt19937 rng_{20240601u};
 };
 
-// A plausible account, as a person fills the account window.
-login::AccountEntry accountEntry(const QString& userName, const QString& password)
-{
-    login::AccountEntry entry;
-    entry.userName = userName;
-    entry.password = entry.confirmation = password;
-    entry.realName = QStringLiteral("Budi Santoso");
-    entry.birthPlace = QStringLiteral("Bandung");
-    entry.birthDay = QStringLiteral("7");
-    entry.birthMonth = QStringLiteral("Maret");
-    entry.birthYear = QStringLiteral("1985");
-    entry.gender = QStringLiteral("Laki-laki");
-    entry.religion = QStringLiteral("Islam");
-    entry.hobby = QStringLiteral("Membaca");
-    entry.address = QStringLiteral("Jl. Diponegoro No. 12, Bandung");
-    entry.phone = QStringLiteral("081234567890");
-    entry.email = QStringLiteral("budi.santoso@contoh.id");
-    entry.webScheme = QStringLiteral("http://");
-    entry.webAddress = QStringLiteral("www.contoh.id");
-    entry.activityStatus = QStringLiteral("Karyawan");
-    entry.relationshipStatus = QStringLiteral("Menikah");
-    entry.secretQuestion = QStringLiteral("Apa nama hewan peliharaan pertama Anda?");
-    entry.secretAnswer = QStringLiteral("Kucing");
-    return entry;
-}
-
-// True when a new account was made; false when the name already has one.
-bool createAccountIfMissing(const QString& userName, const QString& password)
-{
-    core::InstallLoginDatabaseIfMissing();
-    core::OpenLoginDatabase();
-    if (login::checkUserName(core::LoginConnection(), userName) == login::NameRefusal::Taken)
-        return false;
-    login::storeAccount(core::LoginConnection(), accountEntry(userName, password));
-    return true;
-}
-
 void append(core::DataCategory category, int count)
 {
     // An empty snapshot of the table: the rows added are the only ones it reads back.
@@ -275,7 +237,7 @@ int main(int argc, char** argv)
                            QStringLiteral("N must be a whole number of records, not \"%1\"").arg(args->more[0]));
     try {
         const auto start = std::chrono::steady_clock::now();
-        const bool created = createAccountIfMissing(args->userName, args->password);
+        const bool created = bench::createAccountIfMissing(args->userName, args->password);
         if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
         append(args->category, count);

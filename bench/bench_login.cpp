@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "login/Account.h"
 #include "login/LoginCheck.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,42 @@ QString categoryNames()
         names << QLatin1String(c.name);
     return names.join(QStringLiteral(", "));
 }
+// A plausible account, as a person fills the account window.
+login::AccountEntry accountEntry(const QString& userName, const QString& password)
+{
+    login::AccountEntry entry;
+    entry.userName = userName;
+    entry.password = entry.confirmation = password;
+    entry.realName = QStringLiteral("Budi Santoso");
+    entry.birthPlace = QStringLiteral("Bandung");
+    entry.birthDay = QStringLiteral("7");
+    entry.birthMonth = QStringLiteral("Maret");
+    entry.birthYear = QStringLiteral("1985");
+    entry.gender = QStringLiteral("Laki-laki");
+    entry.religion = QStringLiteral("Islam");
+    entry.hobby = QStringLiteral("Membaca");
+    entry.address = QStringLiteral("Jl. Diponegoro No. 12, Bandung");
+    entry.phone = QStringLiteral("081234567890");
+    entry.email = QStringLiteral("budi.santoso@contoh.id");
+    entry.webScheme = QStringLiteral("http://");
+    entry.webAddress = QStringLiteral("www.contoh.id");
+    entry.activityStatus = QStringLiteral("Karyawan");
+    entry.relationshipStatus = QStringLiteral("Menikah");
+    entry.secretQuestion = QStringLiteral("Apa nama hewan peliharaan pertama Anda?");
+    entry.secretAnswer = QStringLiteral("Kucing");
+    return entry;
+}
 } // namespace
+
+bool createAccountIfMissing(const QString& userName, const QString& password)
+{
+    core::InstallLoginDatabaseIfMissing();
+    core::OpenLoginDatabase();
+    if (login::checkUserName(core::LoginConnection(), userName) == login::NameRefusal::Taken)
+        return false;
+    login::storeAccount(core::LoginConnection(), accountEntry(userName, password));
+    return true;
+}
 
 std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more)
 {

@@ -27,6 +27,11 @@ std::optional<Arguments> readArguments(const char* program, const QString& moreU
 // Prints "program: message" on the error output; the exit code of a failed run.
 int fail(const char* program, const QString& message);
 
+// Makes the account as account creation makes it (a plausible person's entries), installing the
+// login database when it is missing. True when a new account was made; false when the name
+// already has one. Throws db::Error when a file cannot be written.
+bool createAccountIfMissing(const QString& userName, const QString& password);
+
 enum class LoginResult { LoggedIn, NoLoginDatabase, NoAccount, WrongPassword };
 
 // As the login does it: looks the name up in tbLogin, verifies the password against each row

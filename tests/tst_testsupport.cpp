@@ -64,6 +64,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     for (auto& make : hooks.editors)
         make = [](QWidget*) { return nullptr; };
     hooks.manageWindow = [](core::MainWindowPort&) {};
+    hooks.importWindow = [](core::MainWindowPort&) {};
     hooks.sortDialog = hooks.filterDialog = [](core::GridPort&) {};
     hooks.searchDialog = [](core::GridPort&, const QString&) {};
     hooks.columnView = [](core::MainWindowPort&) {};
@@ -71,6 +72,9 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.logOutBox = [] { return nullptr; };
     hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
+    hooks.exportData = [](core::MainWindowPort&) {};
+    hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
+    hooks.atLogOut = hooks.restoreAtLogin = [](QWidget*) {};
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;
@@ -342,13 +346,14 @@ private slots:
     {
         const platform::TestHooks& hooks = platform::testHooks();
         QVERIFY(hooks.messageBox && hooks.launcher && hooks.processes.snapshot && hooks.fileDialogs.save &&
-                hooks.printing && hooks.clock && hooks.computerName);
+                hooks.fileDialogs.open && hooks.printing && hooks.clock && hooks.computerName);
         QVERIFY(!hooks.configFolder.isEmpty());
         env.reset();
         QVERIFY(!hooks.messageBox);
         QVERIFY(!hooks.launcher);
         QVERIFY(!hooks.processes.snapshot);
         QVERIFY(!hooks.fileDialogs.save);
+        QVERIFY(!hooks.fileDialogs.open);
         QVERIFY(!hooks.printing);
         QVERIFY(!hooks.clock);
         QVERIFY(!hooks.computerName);

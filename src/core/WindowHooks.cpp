@@ -30,6 +30,9 @@ constexpr HookRow kHookRows[] = {
     {"columnView", &isSet<&WindowHooks::columnView>},     {"loginWindow", &isSet<&WindowHooks::loginWindow>},
     {"logOutBox", &isSet<&WindowHooks::logOutBox>},       {"summaryWindow", &isSet<&WindowHooks::summaryWindow>},
     {"exportWindow", &isSet<&WindowHooks::exportWindow>}, {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
+    {"importWindow", &isSet<&WindowHooks::importWindow>}, {"exportData", &isSet<&WindowHooks::exportData>},
+    {"backupWindow", &isSet<&WindowHooks::backupWindow>}, {"restoreWindow", &isSet<&WindowHooks::restoreWindow>},
+    {"atLogOut", &isSet<&WindowHooks::atLogOut>},         {"restoreAtLogin", &isSet<&WindowHooks::restoreAtLogin>},
 };
 
 // Every hook by its name, and whether it is set.

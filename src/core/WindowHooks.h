@@ -54,6 +54,19 @@ struct WindowHooks {
     // through `read`.
     std::function<void(QWidget* owner, AccountReader read)> summaryWindow;
     std::function<void(QWidget* owner, ExportKind kind, AccountReader read)> exportWindow;
+    // The import window of the main window's "Menu", modal over the main window.
+    std::function<void(MainWindowPort& main)> importWindow;
+    // The export of the logged-in account's records into open formats, modal over the main window
+    // (an item of its "Menu").
+    std::function<void(MainWindowPort& main)> exportData;
+    // The backup and restore windows of the main window's "Menu", modal over the main window.
+    std::function<void(MainWindowPort& main)> backupWindow;
+    std::function<void(MainWindowPort& main)> restoreWindow;
+    // The restore window of the login window's menu, before anybody logs in (a new computer).
+    std::function<void(QWidget* owner)> restoreAtLogin;
+    // Runs as a log-out ends, while the user is still logged in (the automatic backup). It shows
+    // its own failure over `owner` and never stops the log-out.
+    std::function<void(QWidget* owner)> atLogOut;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

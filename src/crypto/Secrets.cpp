@@ -79,6 +79,20 @@ QByteArray saltOfHash(const QString& storedHash)
     return *salt;
 }
 
+QByteArray recordKeySalt(const QString& storedHash)
+{
+    const QByteArray hashSalt = saltOfHash(storedHash);
+    if (hashSalt.isEmpty() || !initialise())
+        return {};
+    QByteArray salt(crypto_pwhash_SALTBYTES, '\0');
+    crypto_generichash_state st;
+    crypto_generichash_init(&st, reinterpret_cast<const unsigned char*>(kKeyContext), sizeof kKeyContext - 1,
+                            std::size_t(salt.size()));
+    crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(hashSalt.constData()), hashSalt.size());
+    crypto_generichash_final(&st, reinterpret_cast<unsigned char*>(salt.data()), std::size_t(salt.size()));
+    return salt;
+}
+
 std::optional<Cost> costOfHash(const QString& storedHash)
 {
     // "$argon2id$v=19$m=65536,t=3,p=1$...": memory in KiB and passes.
@@ -144,23 +158,18 @@ RecordKey RecordKey::derive(const QString& password, const QString& storedPasswo
     RecordKey k;
     if (!initialise())
         return k;
-    const QByteArray hashSalt = saltOfHash(storedPasswordHash);
+    const QByteArray salt = recordKeySalt(storedPasswordHash);
     const std::optional<Cost> hashCost = costOfHash(storedPasswordHash);
-    if (hashSalt.isEmpty() || !hashCost)
+    if (salt.isEmpty() || !hashCost)
         return k;
-    unsigned char salt[crypto_pwhash_SALTBYTES];
-    crypto_generichash_state st;
-    crypto_generichash_init(&st, reinterpret_cast<const unsigned char*>(kKeyContext), sizeof kKeyContext - 1,
-                            sizeof salt);
-    crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(hashSalt.constData()), hashSalt.size());
-    crypto_generichash_final(&st, salt, sizeof salt);
 
     k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
     if (!k.key_)
         return k;
     QByteArray pw = password.toUtf8();
     WipeOnExit wipe{pw};
-    if (crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(), salt, hashCost->opslimit, hashCost->memlimit,
+    if (crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(),
+                      reinterpret_cast<const unsigned char*>(salt.constData()), hashCost->opslimit, hashCost->memlimit,
                       crypto_pwhash_ALG_ARGON2ID13) != 0)
         k.clear();
     return k;

@@ -61,6 +61,9 @@ private:
 std::optional<Cost> costOfHash(const QString& storedHash);
 // The salt bytes of a libsodium Argon2 hash string; empty when there are none.
 QByteArray saltOfHash(const QString& storedHash);
+// The Argon2id salt the record key of the account with this stored hash is derived with
+// (crypto_pwhash_SALTBYTES bytes); empty when the hash carries no salt.
+QByteArray recordKeySalt(const QString& storedHash);
 
 // Field encryption: XChaCha20-Poly1305 with a random nonce and "table.column" as associated
 // data, stored as "enc1:" + base64(nonce | ciphertext).

@@ -51,6 +51,7 @@ constexpr quint32 kMarkColour = 0x808080;
 const ui::Caption kCaptions[] = {
     {"Label1", {"Pengguna", "UserName"}},
     {"menuBuatAkunBaru", {"Buat Akun Baru", "Create New Account"}},
+    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuIngatSaya", {"Ingat Saya !", "Remember me !"}},
     {"menuIHNP", {"Ingat Hanya Nama Pengguna", "Just remember the User Name"}},
     {"menuIHP", {"Ingat Hanya Password", "Just remember the Password"}},
@@ -101,6 +102,12 @@ void FormLogin::build()
     auto item = [](QMenu* menu, const char* name) { return named(menu->addAction(QString()), name); };
 
     QAction* newAccount = item(menuMenu_, "menuBuatAkunBaru");
+    // Restoring a backup onto a new computer, before any account exists here, through the
+    // backup library's window.
+    connect(item(menuMenu_, "menuPulihkanData"), &QAction::triggered, this, [this] {
+        if (const auto& show = core::windowHooks().restoreAtLogin)
+            core::guarded(this, [this, &show] { show(this); });
+    });
     menuMenu_->addSeparator();
     QMenu* remember = named(menuMenu_->addMenu(QString()), "menuIngatSaya");
     auto* rememberGroup = new QActionGroup(this);

@@ -132,6 +132,10 @@ const ui::Caption kCaptions[] = {
     {"cmManage", {"&Manage", "&Manage"}},
     {"cmRefresh", {"&Refresh", "&Refresh"}},
     {"menuBaru", {"Baru", "New"}},
+    {"menuImporData", {"Impor Data...", "Import Data..."}},
+    {"menuEksporData", {"Ekspor Data...", "Export Data..."}},
+    {"menuCadangkanData", {"Cadangkan Data...", "Back Up Data..."}},
+    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuAkun", {"Akun", "Account"}},
     {"menuLogOut", {"Log Out", "Log Out"}},
     {"menuBS", {"Bar Status", "Status Bar"}},
@@ -421,6 +425,10 @@ void FORM_UTAMA::buildMenus()
         item->setObjectName(QLatin1String(c.newMenuItem));
     }
     menu->addMenu(newRecord);
+    menu->addAction(QStringLiteral("Impor Data..."))->setObjectName(QStringLiteral("menuImporData"));
+    menu->addAction(QStringLiteral("Ekspor Data..."))->setObjectName(QStringLiteral("menuEksporData"));
+    menu->addAction(QStringLiteral("Cadangkan Data..."))->setObjectName(QStringLiteral("menuCadangkanData"));
+    menu->addAction(QStringLiteral("Pulihkan Data..."))->setObjectName(QStringLiteral("menuPulihkanData"));
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -478,7 +486,11 @@ void FORM_UTAMA::connectCommands()
     connect(button("cmRefresh"), &QPushButton::clicked, this, &FORM_UTAMA::cmRefresh_Click);
     connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
     connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
+    connect(action("menuEksporData"), &QAction::triggered, this, &FORM_UTAMA::menuEksporData_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
+    connect(action("menuImporData"), &QAction::triggered, this, &FORM_UTAMA::menuImporData_Click);
+    connect(action("menuCadangkanData"), &QAction::triggered, this, &FORM_UTAMA::menuCadangkanData_Click);
+    connect(action("menuPulihkanData"), &QAction::triggered, this, &FORM_UTAMA::menuPulihkanData_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
     connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
     ConnectToolAndHelpMenus(this);
@@ -863,6 +875,18 @@ void FORM_UTAMA::menuTabelFilter_Click()
         core::guarded(this, [this, &show] { show(*this); });
 }
 
+void FORM_UTAMA::showMenuWindow(const std::function<void(core::MainWindowPort&)>& show)
+{
+    // A window of a library beyond this one's floor: absent when its hook is not installed.
+    if (show)
+        core::guarded(this, [this, &show] { show(*this); });
+}
+
+void FORM_UTAMA::menuEksporData_Click()
+{
+    showMenuWindow(core::windowHooks().exportData);
+}
+
 bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == LV_->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -871,6 +895,21 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
             MKK_->popup(press->globalPosition().toPoint());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void FORM_UTAMA::menuCadangkanData_Click()
+{
+    showMenuWindow(core::windowHooks().backupWindow);
+}
+
+void FORM_UTAMA::menuPulihkanData_Click()
+{
+    showMenuWindow(core::windowHooks().restoreWindow);
+}
+
+void FORM_UTAMA::menuImporData_Click()
+{
+    showMenuWindow(core::windowHooks().importWindow);
 }
 
 void FORM_UTAMA::menuRA_Click()
@@ -920,6 +959,9 @@ void FORM_UTAMA::TimerProgress_Timer()
         return;
     if (logOutBox_)
         logOutBox_->close();
+    // The user is still logged in here: what runs at a log-out reports its own failure.
+    if (const auto& atLogOut = core::windowHooks().atLogOut)
+        core::guarded(this, [this, &atLogOut] { atLogOut(this); });
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)

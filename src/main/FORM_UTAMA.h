@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -93,6 +94,13 @@ public:
     void menuTampilkanPassword_Click();
     void menuTabelFilter_Click();
     void menuRA_Click();
+    // Opens the import window over this one.
+    void menuImporData_Click();
+    // The export of the records into open formats, through its window hook.
+    void menuEksporData_Click();
+    // Open the backup and the restore windows over this one.
+    void menuCadangkanData_Click();
+    void menuPulihkanData_Click();
     // A new-record item of the "Baru" menu: lists the category, focuses its button, then runs
     // the new-record command.
     void menuBaru_Click(core::DataCategory category);
@@ -139,6 +147,8 @@ private:
     QWidget* buildCategoryColumn();
     QWidget* buildListColumn();
     void buildMenus();
+    // Opens a window of the "Menu" through its window hook, over this one.
+    void showMenuWindow(const std::function<void(core::MainWindowPort&)>& show);
     void buildStatusBar();
     // The status bar shown or hidden, with the window's height and the log-out bar's place.
     void showStatusBar(bool shown);

@@ -40,6 +40,19 @@ FileDialogs::SaveAnswer FileDialogs::save(QWidget* parent, const SaveRequest& r)
     return {dialog.selectedFiles().constFirst(), int(r.filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
+QString FileDialogs::open(QWidget* parent, const OpenRequest& r)
+{
+    if (hooks().open)
+        return hooks().open(r);
+    QFileDialog dialog(parent, r.title, r.directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(r.filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString FileDialogs::browseFolder(QWidget* parent, const QString& title)
 {
     if (hooks().browseFolder)

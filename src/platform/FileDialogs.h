@@ -8,8 +8,8 @@ class QWidget;
 
 namespace platform {
 
-// The save dialog and the folder browser. A cancelled dialog gives an empty path, and the
-// caller then writes nothing. Tests script the answers through a hook.
+// The save and open dialogs and the folder browser. A cancelled dialog gives an empty path, and
+// the caller then writes (or reads) nothing. Tests script the answers through a hook.
 class FileDialogs {
 public:
     struct SaveRequest {
@@ -23,6 +23,13 @@ public:
         int chosenFilter = 0; // 1-based
     };
     static SaveAnswer save(QWidget* parent, const SaveRequest& request);
+    // A file to read: one that exists, picked with the first filter preselected.
+    struct OpenRequest {
+        QString title;
+        QStringList filters; // "CSV Files (*.csv)", ... in dialog order
+        QString directory;
+    };
+    static QString open(QWidget* parent, const OpenRequest& request);
     static QString browseFolder(QWidget* parent, const QString& title);
 
     // Splits a "Name (*.x)|*.x|..." filter text into the dialog's entries.
@@ -31,6 +38,7 @@ public:
     struct Hooks {
         std::function<SaveAnswer(const SaveRequest&)> save;
         std::function<QString(const QString& title)> browseFolder;
+        std::function<QString(const OpenRequest&)> open;
     };
     static void setHooks(Hooks hooks);
 };

@@ -288,7 +288,10 @@ QStringList webRow(const WebLogin& login, DataCategory category, bool notes)
         else if (column == QLatin1String("Nama_Server"))
             value = host;
         else if (column == QLatin1String("Port"))
-            value = link.port() > 0 ? QString::number(link.port()) : QStringLiteral("21");
+            value = link.port() > 0 ? QString::number(link.port())
+                    : link.scheme().compare(QLatin1String("sftp"), Qt::CaseInsensitive) == 0
+                        ? QStringLiteral("22") // SSH's own port: an sftp:// address without one means it
+                        : QStringLiteral("21");
         else if (column == QLatin1String("Keterangan"))
             value = description;
         row << singleLineValue(value);
@@ -312,8 +315,17 @@ std::optional<ImportMessage> tooLong(DataCategory category, const QStringList& v
     const auto& columns = core::descriptor(category).columns;
     for (int i = 0; i < values.size() && i < int(columns.size()); ++i)
         if (values[i].size() > db::kMaxTextLength) {
-            const QString label = QString::fromUtf8(columns[std::size_t(i)].label).mid(3);
-            return ImportMessage{kTooLong, {label}};
+            // The column as the main list heads it, in the person's language; the fixed English
+            // label for a column the list does not show.
+            const char* name = columns[std::size_t(i)].column;
+            const core::CategoryDescriptor& d = core::descriptor(category);
+            std::optional<ui::Phrase> header;
+            for (const core::ListColumn& c : d.listColumns)
+                if (c.field && qstrcmp(c.field, name) == 0)
+                    header = c.header;
+            if (header)
+                return ImportMessage{kTooLong, {*header}};
+            return ImportMessage{kTooLong, {QString::fromUtf8(columns[std::size_t(i)].label).mid(3)}};
         }
     return std::nullopt;
 }
@@ -360,6 +372,10 @@ void ImportPlan::build()
             for (const VCardProblem& p : card.problems)
                 if (refusesCard(p.kind) && !row.reason)
                     refuse(row, cardProblem(p));
+            // A contact that cannot be stored leaves its birthday out too.
+            if (!row.reason)
+                if (auto reason = tooLong(row.category, row.values))
+                    refuse(row, std::move(*reason));
             const bool refused = row.status == RowStatus::Refused;
             rows_.push_back(row);
             if (options_.birthdays && !refused)
@@ -567,8 +583,9 @@ int ImportResult::total() const
 std::optional<ImportResult> writeImport(const db::Database& connection, const ImportPlan& plan,
                                         const std::function<bool(int written, int total)>& progress)
 {
+    // A key wiped by a log-out or a lock encrypts nothing: the passwords would be stored empty.
     const crypto::RecordKey* key = connection.recordKey();
-    if (!key)
+    if (!key || !key->isValid())
         throw db::Error(QStringLiteral("The records cannot be encrypted: nobody is logged in. Nothing was imported."));
 
     ImportResult result;
@@ -595,7 +612,8 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
             }
             for (std::size_t i = 0; i < d.columns.size(); ++i) {
                 const QString& value = row.values.at(qsizetype(i));
-                if (d.columns[i].kind == core::ColumnKind::Secret)
+                // An empty secret is stored empty, as the store keeps it.
+                if (d.columns[i].kind == core::ColumnKind::Secret && !value.isEmpty())
                     insert->bind(int(i) + 1,
                                  crypto::encryptField(*key, table, QLatin1String(d.columns[i].column), value));
                 else

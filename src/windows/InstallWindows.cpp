@@ -1,5 +1,6 @@
 #include "windows/InstallWindows.h"
 
+#include "backup/WindowRows.h"
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
@@ -7,6 +8,7 @@
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
 #include "search/WindowRows.h"
+#include "transfer/WindowRows.h"
 #include "views/WindowRows.h"
 
 namespace windows {
@@ -20,6 +22,8 @@ void installWindows(login::FormLogin& loginWindow)
     search::installWindowRows();
     views::installWindowRows();
     account_export::installWindowRows();
+    transfer::installWindowRows();
+    backup::installWindowRows();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()

@@ -247,12 +247,24 @@ private slots:
         QTest::newRow("submenu") << "menuAkun"
                                  << "Akun"
                                  << "Account";
+        QTest::newRow("export item") << "menuEksporData"
+                                     << "Ekspor Data..."
+                                     << "Export Data...";
         QTest::newRow("new-record item") << "menuBaruIP"
                                          << "Identitas Pribadi"
                                          << "Personal Identity";
         QTest::newRow("new-record item, web") << "menuFI"
                                               << "Forum Internet"
                                               << "Internet Forums";
+        QTest::newRow("import item") << "menuImporData"
+                                     << "Impor Data..."
+                                     << "Import Data...";
+        QTest::newRow("backup item") << "menuCadangkanData"
+                                     << "Cadangkan Data..."
+                                     << "Back Up Data...";
+        QTest::newRow("restore item") << "menuPulihkanData"
+                                      << "Pulihkan Data..."
+                                      << "Restore Data...";
         QTest::newRow("status bar item") << "menuBS"
                                          << "Bar Status"
                                          << "Status Bar";
@@ -337,7 +349,9 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
-        QTest::newRow("menuMenu") << "menuMenu" << QStringList{"menuBaru", "menuAkun"};
+        QTest::newRow("menuMenu") << "menuMenu"
+                                  << QStringList{"menuBaru",          "menuImporData",    "menuEksporData",
+                                                 "menuCadangkanData", "menuPulihkanData", "menuAkun"};
         QTest::newRow("menuBaru") << "menuBaru"
                                   << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
                                                  "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",

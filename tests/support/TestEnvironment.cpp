@@ -155,7 +155,11 @@ TestEnvironment::TestEnvironment()
              saveRequests_.append(r);
              return saves_.isEmpty() ? platform::FileDialogs::SaveAnswer{} : saves_.dequeue();
          },
-         [this](const QString&) { return folders_.isEmpty() ? QString() : folders_.dequeue(); }});
+         [this](const QString&) { return folders_.isEmpty() ? QString() : folders_.dequeue(); },
+         [this](const platform::FileDialogs::OpenRequest& r) {
+             openRequests_.append(r);
+             return opens_.isEmpty() ? QString() : opens_.dequeue();
+         }});
     platform::Printing::setHook([this](const platform::Printing::Job& job) {
         PrintedDocument doc{job.title, job.text, !prints_.isEmpty() && prints_.dequeue(), {}};
         if (doc.accepted)

@@ -26,7 +26,7 @@
 //     a question;
 //   - fakes for the launcher (launches() records, nothing starts), the process list
 //     (setProcesses(); terminated() records, nothing is killed), the file dialogs
-//     (queueSave()/queueFolder(); an empty queue answers "cancelled") and the printer dialog
+//     (queueSave()/queueFolder()/queueOpen(); an empty queue answers "cancelled") and the printer dialog
 //     (queuePrint(); printed() records every document; an accepted one is printed into a PDF
 //     in the sandbox; an empty queue answers "cancelled"; an answer never used fails);
 //   - account fixtures: createAccount() and logIn() as the program makes and checks accounts,
@@ -158,6 +158,8 @@ public:
     void queueSave(const platform::FileDialogs::SaveAnswer& answer) { saves_.enqueue(answer); }
     void queueFolder(const QString& folder) { folders_.enqueue(folder); }
     const QList<platform::FileDialogs::SaveRequest>& saveRequests() const { return saveRequests_; }
+    void queueOpen(const QString& path) { opens_.enqueue(path); }
+    const QList<platform::FileDialogs::OpenRequest>& openRequests() const { return openRequests_; }
 
     // Printer dialog: the answer to the next one (true = print).
     void queuePrint(bool accept) { prints_.enqueue(accept); }
@@ -213,6 +215,8 @@ private:
     QQueue<platform::FileDialogs::SaveAnswer> saves_;
     QQueue<QString> folders_;
     QList<platform::FileDialogs::SaveRequest> saveRequests_;
+    QQueue<QString> opens_;
+    QList<platform::FileDialogs::OpenRequest> openRequests_;
     QQueue<bool> prints_;
     QList<PrintedDocument> printed_;
 };

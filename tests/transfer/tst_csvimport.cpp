@@ -1,13 +1,13 @@
 // The import readers without their window: text decoding, the file a person picked, the CSV
 // formats and Bitwarden's JSON, on sample files made for the purpose, broken ones and fuzzed ones.
 
+#include "support/PeakMemory.h"
 #include "transfer/BitwardenJson.h"
 #include "transfer/CsvImport.h"
 #include "transfer/ImportText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <random>
@@ -72,15 +72,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto m = QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
 // One sample file of each format, made up with example.com names.
@@ -479,11 +470,9 @@ void TestCsvImport::readsLargeFileAsStream()
                     "\",\"" + note + "\"\n");
     }
     QVERIFY(QFileInfo(path).size() > 40 * 1024 * 1024);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    if (!testsupport::resetPeakMemory())
         QSKIP("the peak memory of this process cannot be reset here");
-    clear.close();
-    const qint64 before = peakKiB();
+    const qint64 before = testsupport::peakKiB();
     ImportFile file(path);
     qint64 count = 0;
     WebLogin last;
@@ -492,7 +481,7 @@ void TestCsvImport::readsLargeFileAsStream()
     QCOMPARE(shown(last), QStringLiteral("site299999.example.com|https://site299999.example.com/login|user299999|"
                                          "pass,word299999|nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
                                          "||0|300001|"));
-    QVERIFY2(peakKiB() - before < 8 * 1024, qPrintable(QString::number(peakKiB() - before)));
+    QVERIFY2(testsupport::peakKiB() - before < 8 * 1024, qPrintable(QString::number(testsupport::peakKiB() - before)));
 }
 
 void TestCsvImport::survivesFuzzedInput()

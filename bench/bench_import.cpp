@@ -1,0 +1,181 @@
+// bench_import [ROWS]
+//
+// The import of a large browser export, as the program does it, in a folder of its own that it
+// removes at the end: a CSV file of ROWS logins (100,000 unless given) is written, a fresh account
+// is made and logged in, and the file is read, planned against the stored records and written into
+// the social-network category. For scale, the table is then emptied and the same rows (their
+// passwords encrypted by the same function) are inserted through one prepared statement in one
+// transaction. The same account serves both, so that a second login's key derivation does not
+// stand in the memory figure beside the plan. The last line gives the figures:
+// "import: rows=N parse_ms=P preview_ms=V write_ms=W raw_insert_ms=R peak_mb=M".
+
+#include "bench_login.h"
+
+#include "core/CategoryDescriptor.h"
+#include "core/Connections.h"
+#include "core/Session.h"
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "transfer/ImportPlan.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+using core::DataCategory;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kProgram[] = "bench_import";
+constexpr int kDefaultRows = 100'000;
+constexpr DataCategory kTarget = DataCategory::JejaringSosial;
+
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The peak resident memory of this process in MiB (the kernel gives KiB).
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// A browser's export: every row a different site, a third of the user names e-mail addresses,
+// some notes quoted with a comma in them, some empty.
+bool writeBrowserCsv(const QString& path, int rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk = "name,url,username,password,note\r\n";
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray user = i % 3 == 0 ? "user" + n + "@mail.example.com" : "user" + n;
+        const QByteArray note = i % 4 == 0 ? QByteArray() : "\"Akun " + n + ", dibuat di rumah\"";
+        chunk += "site" + n + ".example.com,https://site" + n + ".example.com/login," + user + ",Pw-" +
+                 QByteArray::number(quint64(i) * 2654435761u % 1000000007u, 36) + "!x," + note + "\r\n";
+        if (chunk.size() > 1 << 20) {
+            if (file.write(chunk) != chunk.size())
+                return false;
+            chunk.clear();
+        }
+    }
+    return file.write(chunk) == chunk.size() && file.flush();
+}
+
+void makeAndLogIn(const QString& userName, const QString& password)
+{
+    core::installCategoryTables();
+    bench::createAccountIfMissing(userName, password);
+    if (const auto result = bench::logIn(userName, password); result != bench::LoginResult::LoggedIn)
+        throw std::runtime_error(bench::loginFailure(result, userName).toStdString());
+}
+
+void empty(const QString& table)
+{
+    db::Database::Transaction transaction(core::UserConnection());
+    core::UserConnection().exec(QStringLiteral("DELETE FROM %1;").arg(table));
+    transaction.commit();
+}
+
+// The rows the plan would write, each through one prepared INSERT, in one transaction: what the
+// store cannot beat.
+void rawInsert(const transfer::ImportPlan& plan)
+{
+    const core::CategoryDescriptor& d = core::descriptor(kTarget);
+    QStringList columns, places;
+    for (const core::TableColumn& c : d.columns) {
+        columns << QLatin1String(c.column);
+        places << QStringLiteral("?%1").arg(places.size() + 1);
+    }
+    const QString table = QLatin1String(d.table);
+    const db::Database& connection = core::UserConnection();
+    const crypto::RecordKey& key = core::Session::current().recordKey();
+    db::Database::Transaction transaction(connection);
+    db::Statement insert = connection.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, columns.join(u','), places.join(u',')));
+    for (const transfer::PlannedRow& row : plan.rows()) {
+        if (!row.included)
+            continue;
+        for (int c = 0; c < columns.size(); ++c) {
+            const bool secret = d.columns[std::size_t(c)].kind == core::ColumnKind::Secret;
+            const QString& value = row.values[c];
+            insert.bind(c + 1,
+                        secret && !value.isEmpty() ? crypto::encryptField(key, table, columns[c], value) : value);
+        }
+        insert.step();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return bench::fail(kProgram, QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
+    // Everything the run writes stays in its folder: the data root and the settings.
+    qputenv("KTN_DATA_ROOT", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    bool isNumber = args.size() == 1;
+    const int rows = args.size() == 2 ? args[1].toInt(&isNumber) : kDefaultRows;
+    if (args.size() > 2 || !isNumber || rows < 1)
+        return bench::fail(kProgram, QStringLiteral("usage: bench_import [ROWS], ROWS a whole number above 0"));
+
+    try {
+        const QString csv = folder.filePath(QStringLiteral("passwords.csv"));
+        if (!QDir().mkpath(folder.filePath(QStringLiteral("data"))) || !writeBrowserCsv(csv, rows))
+            return bench::fail(kProgram, QStringLiteral("the sample file could not be written"));
+        makeAndLogIn(QStringLiteral("pengimpor"), QStringLiteral("rahasia-impor-1"));
+        if (transfer::detectImportFormat(csv) != transfer::ImportFormat::BrowserCsv)
+            return bench::fail(kProgram, QStringLiteral("the sample file is not taken as a browser export"));
+
+        auto start = Clock::now();
+        transfer::ImportSource source = transfer::readImportFile(csv, transfer::ImportFormat::BrowserCsv);
+        const long long parseMs = msSince(start);
+
+        start = Clock::now();
+        transfer::ImportPlan plan(std::move(source), {.webTarget = kTarget, .birthdays = true, .notes = true});
+        plan.markStored(core::UserConnection());
+        const long long previewMs = msSince(start);
+        if (plan.includedCount() != rows)
+            return bench::fail(kProgram,
+                               QStringLiteral("%1 of %2 rows are to be imported").arg(plan.includedCount()).arg(rows));
+
+        start = Clock::now();
+        const std::optional<transfer::ImportResult> result = transfer::writeImport(core::UserConnection(), plan);
+        const long long writeMs = msSince(start);
+        if (!result || result->imported[std::size_t(kTarget)] != rows)
+            return bench::fail(kProgram, QStringLiteral("not every row was written"));
+
+        empty(QLatin1String(core::descriptor(kTarget).table));
+        start = Clock::now();
+        rawInsert(plan);
+        const long long rawMs = msSince(start);
+        db::Statement count = core::UserConnection().prepare(
+            QStringLiteral("SELECT count(*) FROM %1;").arg(QLatin1String(core::descriptor(kTarget).table)));
+        if (!count.step() || count.int64(0) != rows)
+            return bench::fail(kProgram, QStringLiteral("the raw insert did not store every row"));
+
+        std::printf("import: rows=%d parse_ms=%lld preview_ms=%lld write_ms=%lld raw_insert_ms=%lld peak_mb=%.1f\n",
+                    result->imported[std::size_t(kTarget)], parseMs, previewMs, writeMs, rawMs, peakMiB());
+    } catch (const transfer::ImportError& e) {
+        return bench::fail(kProgram, e.message().in(1));
+    } catch (const std::exception& e) {
+        return bench::fail(kProgram, QString::fromUtf8(e.what()));
+    }
+    return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "backup/AutoBackup.h"
+#include "backup/BackupFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+namespace backup {
+
+// A failure of a backup or restore, told in the interface language.
+class BackupError : public std::runtime_error {
+public:
+    explicit BackupError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Writes a backup of the account the Session holds to `path`: its tbLogin row, the pick-lists and
+// a consistent snapshot of its user database taken with SQLite's online backup API while the
+// program may go on using it (the snapshot goes through an owner-only temporary file in the
+// user's folder, so memory stays small whatever the number of records). Secrets stay encrypted
+// as stored. Throws BackupError; an existing file at `path` then keeps its old content.
+void backUpAccount(const QString& path, const BackupKey& key);
+
+// A digest of every record of a user database (every table but the history), from the stored
+// bytes: equal digests mean no record was added, changed or deleted in between.
+QByteArray recordsDigest(const db::Database& database);
+
+// A backup read, checked and laid out beside the data, not yet put in place. Nothing outside its
+// own temporary folder has changed while it was prepared.
+class PreparedRestore {
+public:
+    enum class Target {
+        NewAccount,     // the name is free on this machine: the account is created as it was
+        CurrentAccount, // the logged-in account's own backup: its records are replaced
+    };
+    ~PreparedRestore();
+    PreparedRestore(const PreparedRestore&) = delete;
+    PreparedRestore& operator=(const PreparedRestore&) = delete;
+
+    // Reads `path` with `password` into a temporary folder in the data root (removing what an
+    // unfinished restore left there) and checks everything that can be checked before anything is
+    // replaced: the stream, the manifest, the snapshot's schema and integrity, that the snapshot's
+    // login record is the backup's account, and where it can go. Throws BackupError with the
+    // message to show (a refusal of the file, a name taken by another account, another password
+    // of the logged-in account).
+    static std::unique_ptr<PreparedRestore> prepare(const QString& path, const QString& password);
+
+    Target target() const { return target_; }
+    const QString& userName() const { return userName_; }
+
+    // NewAccount: the user folder with its database moves into place whole, the tbLogin row is
+    // added and missing pick-list entries too, in one transaction of the login database. Returns
+    // the pick-list entries added ("tbAgama: Kristen"...). Throws BackupError; nothing is then
+    // left of the attempt.
+    QStringList createAccount();
+    // CurrentAccount: first an automatic backup of the current records into the backup folder of
+    // `settings` (its path in `safetyBackup`); then the logged-in account's records are replaced
+    // by the backup's in one transaction of its database (every connection to it stays valid and
+    // sees the new records), missing pick-list entries are added, and the shared user connections
+    // are reopened. Returns the pick-list entries added. Throws BackupError; when the automatic
+    // backup or the replacement fails, the records are as they were.
+    QStringList replaceCurrentAccount(const BackupSettings& settings, QString* safetyBackup);
+
+private:
+    PreparedRestore() = default;
+    QStringList addMissingPickListEntries(db::Database& login) const;
+
+    struct Folder;
+    std::unique_ptr<Folder> folder_;
+    Target target_ = Target::NewAccount;
+    QString userName_;
+    QStringList loginRow_;
+    QList<QPair<QString, QStringList>> pickLists_;
+};
+
+} // namespace backup

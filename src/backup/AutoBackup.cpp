@@ -1,0 +1,200 @@
+#include "backup/AutoBackup.h"
+
+#include "backup/AccountBackup.h"
+#include "core/Language.h"
+#include "core/Session.h"
+#include "core/TextFile.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace backup {
+namespace {
+
+const QString kSection = QStringLiteral("Backup");
+
+// Each setting: its key, its stored text, and how a stored text is taken (false: out of its
+// range, the value stays as it was).
+struct SettingRow {
+    const char* key;
+    QString (*stored)(const BackupSettings&);
+    bool (*take)(const QString& text, BackupSettings& settings);
+};
+constexpr SettingRow kSettingRows[] = {
+    {"AutoBackup", [](const BackupSettings& s) { return QString::fromLatin1(s.automatic ? "1" : "0"); },
+     [](const QString& text, BackupSettings& s) {
+         if (text != QLatin1String("1") && text != QLatin1String("0"))
+             return false;
+         s.automatic = text == QLatin1String("1");
+         return true;
+     }},
+    {"BackupFolder", [](const BackupSettings& s) { return s.folder; },
+     [](const QString& text, BackupSettings& s) {
+         if (!text.isEmpty() && !QDir::isAbsolutePath(text))
+             return false;
+         s.folder = text;
+         return true;
+     }},
+    {"BackupKeep", [](const BackupSettings& s) { return QString::number(s.keep); },
+     [](const QString& text, BackupSettings& s) {
+         bool ok = false;
+         const int keep = text.toInt(&ok);
+         if (!ok || keep < kMinKeep || keep > kMaxKeep)
+             return false;
+         s.keep = keep;
+         return true;
+     }},
+};
+
+QString stampPath(const QString& userName)
+{
+    return db::userFolder(userName) + QStringLiteral("/backup.stamp");
+}
+
+QByteArray storedStamp(const QString& userName)
+{
+    QFile file(stampPath(userName));
+    if (QFileInfo(file.fileName()).isSymLink() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QByteArray::fromHex(file.read(256).trimmed());
+}
+
+QByteArray currentDigest()
+{
+    const core::Session& session = core::Session::current();
+    db::Database database;
+    db::openUserDatabase(database, db::userDatabasePath(session.userName()),
+                         {session.userName(), session.passwordHash()});
+    return recordsDigest(database);
+}
+
+// The automatic backups of `userName` in `folder`, newest first.
+QStringList automaticBackups(const QString& folder, const QString& userName)
+{
+    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})(?:-(\\d+))?\\.%2$")
+                                         .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
+    struct Found {
+        QString stamp;
+        int number;
+        QString path;
+    };
+    QList<Found> found;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = pattern.match(info.fileName());
+        if (m.hasMatch() && !info.isSymLink())
+            found.append({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), info.filePath()});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    QStringList paths;
+    for (const Found& f : found)
+        paths << f.path;
+    return paths;
+}
+
+} // namespace
+
+BackupSettings loadBackupSettings()
+{
+    BackupSettings settings;
+    const platform::SettingsStore::Section section = platform::SettingsStore::readSection(kSection);
+    for (const SettingRow& row : kSettingRows) {
+        const QString key = QLatin1String(row.key);
+        if (section.contains(key))
+            row.take(section.read(key), settings);
+    }
+    return settings;
+}
+
+bool saveBackupSettings(const BackupSettings& settings)
+{
+    QList<QPair<QString, QString>> values;
+    for (const SettingRow& row : kSettingRows) {
+        BackupSettings check;
+        if (!row.take(row.stored(settings), check))
+            return false;
+        values.append({QLatin1String(row.key), row.stored(settings)});
+    }
+    return platform::SettingsStore::write(kSection, values);
+}
+
+QString backupFolder(const BackupSettings& settings, const QString& userName)
+{
+    return settings.folder.isEmpty() ? db::userFolder(userName) + QStringLiteral("/backup") : settings.folder;
+}
+
+QString automaticBackupPath(const QString& folder, const QString& userName, const QDateTime& at)
+{
+    const QString stem =
+        folder + QLatin1Char('/') + userName + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = QLatin1Char('.') + QLatin1String(kSuffix);
+    QString path = stem + suffix;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    return path;
+}
+
+QStringList pruneBackups(const QString& folder, const QString& userName, int keep)
+{
+    QStringList removed;
+    const QStringList all = automaticBackups(folder, userName);
+    for (qsizetype i = std::max(keep, kMinKeep); i < all.size(); ++i)
+        if (QFile::remove(all.at(i)))
+            removed << all.at(i);
+    return removed;
+}
+
+QString writeAutomaticBackup(const BackupSettings& settings)
+{
+    const core::Session& session = core::Session::current();
+    if (!session.isLoggedIn())
+        throw BackupError(core::byLanguage(QStringLiteral("Tidak ada akun yang sedang login."),
+                                           QStringLiteral("No account is logged in.")));
+    const QString user = session.userName();
+    const QString folder = backupFolder(settings, user);
+    if (!platform::Paths::makePrivateFolder(folder) || !QFileInfo(folder).isDir())
+        throw BackupError(core::byLanguage(QStringLiteral("Folder cadangan %1 tidak dapat dibuat."),
+                                           QStringLiteral("The backup folder %1 cannot be created."))
+                              .arg(folder));
+    QByteArray digest;
+    try {
+        digest = currentDigest();
+    } catch (const db::Error& error) {
+        throw BackupError(error.description());
+    }
+    const BackupKey key = BackupKey::fromRecordKey(session.recordKey(), session.passwordHash());
+    if (!key.isValid())
+        throw BackupError(QStringLiteral("The account's key cannot serve for a backup."));
+    const QString path = automaticBackupPath(folder, user, platform::Clock::now());
+    backUpAccount(path, key);
+    pruneBackups(folder, user, settings.keep);
+    // Not knowing what was backed up only costs one more backup at the next log-out.
+    core::WriteTextFile(stampPath(user), QString::fromLatin1(digest.toHex()));
+    return path;
+}
+
+QString backUpAtLogOut()
+{
+    const BackupSettings settings = loadBackupSettings();
+    const core::Session& session = core::Session::current();
+    if (!settings.automatic || !session.isLoggedIn())
+        return {};
+    try {
+        if (currentDigest() == storedStamp(session.userName()))
+            return {};
+    } catch (const db::Error& error) {
+        throw BackupError(error.description());
+    }
+    return writeAutomaticBackup(settings);
+}
+
+} // namespace backup

@@ -1,0 +1,490 @@
+#include "backup/BackupFile.h"
+
+#include "db/Locations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <sodium.h>
+#include <utility>
+
+namespace backup {
+namespace {
+
+constexpr char kMagic[8] = {'K', 'T', 'N', 'B', 'A', 'C', 'K', '\x1a'};
+constexpr quint16 kVersion = 1;
+constexpr qsizetype kSaltBytes = crypto_pwhash_SALTBYTES;
+constexpr qsizetype kFileSaltBytes = 32;
+constexpr qsizetype kCheckBytes = 16;
+constexpr qsizetype kStreamHeaderBytes = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+// magic, version, name length, opslimit, memlimit, payload size, salt, file salt, check,
+// stream header; the user name follows.
+constexpr qsizetype kFixedHeaderBytes =
+    8 + 2 + 2 + 4 + 8 + 8 + kSaltBytes + kFileSaltBytes + kCheckBytes + kStreamHeaderBytes;
+constexpr qsizetype kChunk = 64 * 1024;
+constexpr qsizetype kAbytes = crypto_secretstream_xchacha20poly1305_ABYTES;
+constexpr quint64 kMaxPayload = quint64(1) << 42;
+
+const char kFileKeyContext[] = "ktn backup file key v1";
+const char kCheckContext[] = "ktn backup password check v1";
+
+// A buffer in guarded memory, wiped and freed when it goes.
+class Guarded {
+public:
+    explicit Guarded(std::size_t size) : data_(static_cast<unsigned char*>(sodium_malloc(size))), size_(size) {}
+    ~Guarded()
+    {
+        if (data_)
+            sodium_free(data_);
+    }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+    unsigned char* get() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    unsigned char* data_;
+    std::size_t size_;
+};
+
+// BLAKE2b of the context and the file's salt, keyed with the password key.
+void keyedHash(unsigned char* out, std::size_t outLength, const char* context, std::size_t contextLength,
+               const QByteArray& fileSalt, const unsigned char* key)
+{
+    crypto_generichash_state st;
+    crypto_generichash_init(&st, key, BackupKey::kSize, outLength);
+    crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(context), contextLength);
+    crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(fileSalt.constData()), fileSalt.size());
+    crypto_generichash_final(&st, out, outLength);
+}
+
+QByteArray checkValue(const QByteArray& fileSalt, const unsigned char* key)
+{
+    QByteArray check(kCheckBytes, '\0');
+    keyedHash(reinterpret_cast<unsigned char*>(check.data()), kCheckBytes, kCheckContext, sizeof kCheckContext - 1,
+              fileSalt, key);
+    return check;
+}
+
+quint64 chunkCount(quint64 payloadSize)
+{
+    return std::max<quint64>(1, (payloadSize + kChunk - 1) / kChunk);
+}
+
+quint64 encryptedSize(quint64 payloadSize)
+{
+    return payloadSize + chunkCount(payloadSize) * kAbytes;
+}
+
+template <class T> void put(QByteArray& out, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof(T));
+}
+
+template <class T> T take(const char*& at)
+{
+    const T value = qFromLittleEndian<T>(at);
+    at += sizeof(T);
+    return value;
+}
+
+bool failed(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// The clear bytes of the stream: the manifest's length and the manifest, then the database.
+class PlainSource {
+public:
+    PlainSource(const QByteArray& manifest, QIODevice& database) : database_(database)
+    {
+        put(prefix_, quint32(manifest.size()));
+        prefix_ += manifest;
+    }
+    ~PlainSource() { sodium_memzero(prefix_.data(), std::size_t(prefix_.size())); }
+    // Fills `out` with exactly `length` bytes; false when the database ends early or fails.
+    bool fill(unsigned char* out, qsizetype length)
+    {
+        const qsizetype fromPrefix = std::min(length, prefix_.size() - prefixAt_);
+        std::memcpy(out, prefix_.constData() + prefixAt_, std::size_t(fromPrefix));
+        prefixAt_ += fromPrefix;
+        for (qsizetype at = fromPrefix; at < length;) {
+            const qint64 got = database_.read(reinterpret_cast<char*>(out) + at, length - at);
+            if (got <= 0)
+                return false;
+            at += got;
+        }
+        return true;
+    }
+
+private:
+    QByteArray prefix_;
+    qsizetype prefixAt_ = 0;
+    QIODevice& database_;
+};
+
+} // namespace
+
+QString refusalText(Refusal refusal, int language)
+{
+    struct Text {
+        Refusal refusal;
+        const char* indonesian;
+        const char* english;
+    };
+    static constexpr Text kTexts[] = {
+        {Refusal::None, "", ""},
+        {Refusal::Unreadable, "Berkas cadangan tidak dapat dibaca.", "The backup file cannot be read."},
+        {Refusal::Empty, "Berkas cadangan kosong.", "The backup file is empty."},
+        {Refusal::OtherKind, "Berkas ini bukan berkas cadangan program ini.",
+         "This file is not a backup file of this program."},
+        {Refusal::NewerFormat, "Berkas cadangan ini dibuat oleh versi program yang lebih baru.",
+         "This backup file was made by a newer version of the program."},
+        {Refusal::BadHeader, "Kepala berkas cadangan rusak atau telah diubah.",
+         "The header of the backup file is damaged or was altered."},
+        {Refusal::Cut, "Berkas cadangan terpotong: isinya tidak lengkap.",
+         "The backup file is cut short: its content is incomplete."},
+        {Refusal::WrongPassword, "Password salah: password ini tidak membuka berkas cadangan.",
+         "Wrong password: this password does not open the backup file."},
+        {Refusal::Altered, "Berkas cadangan rusak atau telah diubah.", "The backup file is damaged or was altered."},
+        {Refusal::BadContent, "Isi berkas cadangan bukan cadangan akun yang sah.",
+         "The content of the backup file is not a valid account backup."},
+    };
+    for (const Text& t : kTexts)
+        if (t.refusal == refusal)
+            return QString::fromUtf8(language == 1 ? t.english : t.indonesian);
+    return {};
+}
+
+BackupKey::~BackupKey()
+{
+    if (key_)
+        sodium_free(key_);
+}
+
+BackupKey::BackupKey(BackupKey&& other) noexcept
+    : key_(std::exchange(other.key_, nullptr)), salt_(std::move(other.salt_)), cost_(other.cost_)
+{
+}
+
+BackupKey& BackupKey::operator=(BackupKey&& other) noexcept
+{
+    if (this != &other) {
+        if (key_)
+            sodium_free(key_);
+        key_ = std::exchange(other.key_, nullptr);
+        salt_ = std::move(other.salt_);
+        cost_ = other.cost_;
+    }
+    return *this;
+}
+
+BackupKey BackupKey::derive(const QString& password, const QByteArray& salt, crypto::Cost cost)
+{
+    BackupKey k;
+    if (!crypto::initialise() || salt.size() != kSaltBytes)
+        return k;
+    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
+    if (!k.key_)
+        return k;
+    QByteArray pw = password.toUtf8();
+    const int rc = crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(),
+                                 reinterpret_cast<const unsigned char*>(salt.constData()), cost.opslimit, cost.memlimit,
+                                 crypto_pwhash_ALG_ARGON2ID13);
+    sodium_memzero(pw.data(), std::size_t(pw.size()));
+    if (rc != 0) {
+        sodium_free(std::exchange(k.key_, nullptr));
+        return k;
+    }
+    k.salt_ = salt;
+    k.cost_ = cost;
+    return k;
+}
+
+BackupKey BackupKey::fromRecordKey(const crypto::RecordKey& key, const QString& storedPasswordHash)
+{
+    BackupKey k;
+    const QByteArray salt = crypto::recordKeySalt(storedPasswordHash);
+    const std::optional<crypto::Cost> cost = crypto::costOfHash(storedPasswordHash);
+    if (!key.isValid() || salt.size() != kSaltBytes || !cost || cost->opslimit > kMaxOpsLimit ||
+        cost->memlimit > kMaxMemLimit)
+        return k;
+    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
+    if (!k.key_)
+        return k;
+    std::memcpy(k.key_, key.data(), kSize);
+    k.salt_ = salt;
+    k.cost_ = *cost;
+    return k;
+}
+
+bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
+                     QIODevice& database, QString* error)
+{
+    if (!key.isValid())
+        return failed(error, QStringLiteral("No key to encrypt the backup with."));
+    const QByteArray name = userName.toUtf8();
+    if (name.isEmpty() || name.size() > kMaxNameBytes || manifest.size() > kMaxManifestBytes)
+        return failed(error, QStringLiteral("The account cannot be written into a backup file."));
+    if (!database.isOpen() || !database.seek(0))
+        return failed(error, QStringLiteral("The database snapshot cannot be read."));
+    const quint64 payloadSize = 4 + quint64(manifest.size()) + quint64(database.size());
+
+    QByteArray fileSalt(kFileSaltBytes, '\0');
+    randombytes_buf(fileSalt.data(), std::size_t(fileSalt.size()));
+    Guarded fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
+    if (!fileKey.get())
+        return failed(error, QStringLiteral("Not enough memory for the backup key."));
+    keyedHash(fileKey.get(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, fileSalt, key.data());
+    crypto_secretstream_xchacha20poly1305_state state;
+    unsigned char streamHeader[kStreamHeaderBytes];
+    crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, fileKey.get());
+
+    QByteArray header(kMagic, sizeof kMagic);
+    put(header, kVersion);
+    put(header, quint16(name.size()));
+    put(header, quint32(key.cost().opslimit));
+    put(header, quint64(key.cost().memlimit));
+    put(header, payloadSize);
+    header += key.salt();
+    header += fileSalt;
+    header += checkValue(fileSalt, key.data());
+    header.append(reinterpret_cast<const char*>(streamHeader), kStreamHeaderBytes);
+    header += name;
+
+    // QSaveFile writes through a link to the file it points to; the link itself is replaced.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return failed(error, QStringLiteral("The link %1 cannot be replaced.").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    const auto cancel = [&file, error](const QString& reason) {
+        file.cancelWriting();
+        return failed(error, reason);
+    };
+    if (QFileInfo(path).isSymLink())
+        return cancel(QStringLiteral("%1 changed while it was being written.").arg(path));
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return cancel(QStringLiteral("%1 cannot be made private: %2").arg(path, file.errorString()));
+    if (file.write(header) != header.size())
+        return cancel(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+
+    PlainSource source(manifest, database);
+    Guarded plain(kChunk);
+    QByteArray cipher(kChunk + kAbytes, '\0');
+    if (!plain.get())
+        return cancel(QStringLiteral("Not enough memory to write the backup."));
+    quint64 left = payloadSize;
+    bool first = true;
+    do {
+        const qsizetype length = qsizetype(std::min<quint64>(left, kChunk));
+        if (!source.fill(plain.get(), length))
+            return cancel(QStringLiteral("The database snapshot cannot be read."));
+        left -= quint64(length);
+        const unsigned char tag = left == 0 ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0;
+        unsigned long long written = 0;
+        crypto_secretstream_xchacha20poly1305_push(
+            &state, reinterpret_cast<unsigned char*>(cipher.data()), &written, plain.get(), std::size_t(length),
+            first ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
+            first ? std::size_t(header.size()) : 0, tag);
+        first = false;
+        if (file.write(cipher.constData(), qint64(written)) != qint64(written))
+            return cancel(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    } while (left > 0);
+    sodium_memzero(&state, sizeof state);
+    if (!file.commit())
+        return failed(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    return true;
+}
+
+namespace {
+
+// The header's bytes as read, and its fields.
+struct ReadHeader {
+    Header fields;
+    QByteArray bytes;
+    QByteArray salt, fileSalt, check, streamHeader;
+};
+
+Refusal parseHeader(QFile& file, ReadHeader* out)
+{
+    const qint64 fileSize = file.size();
+    if (fileSize == 0)
+        return Refusal::Empty;
+    QByteArray fixed = file.read(kFixedHeaderBytes);
+    const qsizetype magicSeen = std::min<qsizetype>(fixed.size(), sizeof kMagic);
+    if (std::memcmp(fixed.constData(), kMagic, std::size_t(magicSeen)) != 0)
+        return Refusal::OtherKind;
+    if (fixed.size() < kFixedHeaderBytes)
+        return fixed.size() < qsizetype(sizeof kMagic) + 2 ? Refusal::OtherKind : Refusal::Cut;
+    const char* at = fixed.constData() + sizeof kMagic;
+    Header& h = out->fields;
+    h.version = take<quint16>(at);
+    if (h.version != kVersion)
+        return h.version > kVersion ? Refusal::NewerFormat : Refusal::BadHeader;
+    const quint16 nameBytes = take<quint16>(at);
+    h.opslimit = take<quint32>(at);
+    const quint64 memlimit = take<quint64>(at);
+    h.payloadSize = take<quint64>(at);
+    if (nameBytes == 0 || nameBytes > kMaxNameBytes || h.opslimit < crypto_pwhash_OPSLIMIT_MIN ||
+        h.opslimit > kMaxOpsLimit || memlimit < crypto_pwhash_MEMLIMIT_MIN || memlimit > kMaxMemLimit ||
+        h.payloadSize < 4 || h.payloadSize > kMaxPayload)
+        return Refusal::BadHeader;
+    h.memlimit = std::size_t(memlimit);
+    const auto field = [&at](qsizetype length) {
+        QByteArray bytes(at, length);
+        at += length;
+        return bytes;
+    };
+    out->salt = field(kSaltBytes);
+    out->fileSalt = field(kFileSaltBytes);
+    out->check = field(kCheckBytes);
+    out->streamHeader = field(kStreamHeaderBytes);
+    const QByteArray name = file.read(nameBytes);
+    if (name.size() < nameBytes)
+        return Refusal::Cut;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    h.userName = utf8(name);
+    if (utf8.hasError() || !db::isValidUserName(h.userName))
+        return Refusal::BadHeader;
+    h.size = kFixedHeaderBytes + nameBytes;
+    out->bytes = fixed + name;
+    const quint64 expected = quint64(h.size) + encryptedSize(h.payloadSize);
+    if (quint64(fileSize) < expected)
+        return Refusal::Cut;
+    if (quint64(fileSize) > expected)
+        return Refusal::Altered;
+    return Refusal::None;
+}
+
+bool openForReading(QFile& file)
+{
+    // A FIFO or a device would block the read or never end; only a regular file is read.
+    const QFileInfo info(file.fileName());
+    return info.isFile() && file.open(QIODevice::ReadOnly);
+}
+
+// The stream's clear bytes, handed on: the manifest's length, the manifest, then the database.
+class PlainSink {
+public:
+    PlainSink(QByteArray* manifest, QIODevice& database) : manifest_(manifest), database_(database) {}
+    ~PlainSink() { sodium_memzero(prefix_.data(), std::size_t(prefix_.size())); }
+    Refusal take(const unsigned char* bytes, qsizetype length, quint64 payloadSize)
+    {
+        qsizetype at = 0;
+        if (manifestLength_ < 0) {
+            const qsizetype need = 4 - prefix_.size();
+            const qsizetype n = std::min(need, length);
+            prefix_.append(reinterpret_cast<const char*>(bytes), n);
+            at += n;
+            if (prefix_.size() < 4)
+                return Refusal::None;
+            const quint32 declared = qFromLittleEndian<quint32>(prefix_.constData());
+            if (declared > quint32(kMaxManifestBytes) || declared > payloadSize - 4)
+                return Refusal::BadContent;
+            manifestLength_ = qsizetype(declared);
+            prefix_.clear();
+        }
+        const qsizetype toManifest = std::min(manifestLength_ - prefix_.size(), length - at);
+        prefix_.append(reinterpret_cast<const char*>(bytes) + at, toManifest);
+        at += toManifest;
+        if (at < length && database_.write(reinterpret_cast<const char*>(bytes) + at, length - at) != length - at)
+            return Refusal::Unreadable;
+        return Refusal::None;
+    }
+    Refusal finish()
+    {
+        if (manifestLength_ < 0 || prefix_.size() != manifestLength_)
+            return Refusal::BadContent;
+        *manifest_ = prefix_;
+        return Refusal::None;
+    }
+
+private:
+    QByteArray* manifest_;
+    QIODevice& database_;
+    QByteArray prefix_; // the length, then the manifest as it comes
+    qsizetype manifestLength_ = -1;
+};
+
+} // namespace
+
+Refusal readHeader(const QString& path, Header* header)
+{
+    QFile file(path);
+    if (!openForReading(file))
+        return Refusal::Unreadable;
+    ReadHeader read;
+    const Refusal refusal = parseHeader(file, &read);
+    if (refusal == Refusal::None && header)
+        *header = read.fields;
+    return refusal;
+}
+
+Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database)
+{
+    if (!crypto::initialise())
+        return Refusal::Unreadable;
+    QFile file(path);
+    if (!openForReading(file))
+        return Refusal::Unreadable;
+    ReadHeader h;
+    if (const Refusal refusal = parseHeader(file, &h); refusal != Refusal::None)
+        return refusal;
+
+    const BackupKey key = BackupKey::derive(password, h.salt, {h.fields.opslimit, h.fields.memlimit});
+    if (!key.isValid())
+        return Refusal::Unreadable; // out of memory: the limits were checked above
+    if (sodium_memcmp(checkValue(h.fileSalt, key.data()).constData(), h.check.constData(), kCheckBytes) != 0)
+        return Refusal::WrongPassword;
+    Guarded fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
+    if (!fileKey.get())
+        return Refusal::Unreadable;
+    keyedHash(fileKey.get(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, h.fileSalt, key.data());
+    crypto_secretstream_xchacha20poly1305_state state;
+    if (crypto_secretstream_xchacha20poly1305_init_pull(
+            &state, reinterpret_cast<const unsigned char*>(h.streamHeader.constData()), fileKey.get()) != 0)
+        return Refusal::Altered;
+
+    PlainSink sink(manifest, database);
+    Guarded plain(kChunk);
+    if (!plain.get())
+        return Refusal::Unreadable;
+    quint64 left = h.fields.payloadSize;
+    bool first = true;
+    do {
+        const qsizetype length = qsizetype(std::min<quint64>(left, kChunk));
+        const QByteArray cipher = file.read(length + kAbytes);
+        if (cipher.size() != length + kAbytes)
+            return Refusal::Cut; // the file shrank while it was read
+        unsigned long long opened = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &state, plain.get(), &opened, &tag, reinterpret_cast<const unsigned char*>(cipher.constData()),
+                std::size_t(cipher.size()),
+                first ? reinterpret_cast<const unsigned char*>(h.bytes.constData()) : nullptr,
+                first ? std::size_t(h.bytes.size()) : 0) != 0)
+            return Refusal::Altered;
+        first = false;
+        left -= quint64(length);
+        const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        if (final != (left == 0) || opened != quint64(length))
+            return Refusal::Altered;
+        if (const Refusal refusal = sink.take(plain.get(), length, h.fields.payloadSize); refusal != Refusal::None)
+            return refusal;
+    } while (left > 0);
+    sodium_memzero(&state, sizeof state);
+    if (!file.atEnd())
+        return Refusal::Altered;
+    return sink.finish();
+}
+
+} // namespace backup

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "crypto/Secrets.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+
+class QIODevice;
+
+namespace backup {
+
+// Why a backup file was not read. Every refusal leaves everything as it was.
+enum class Refusal {
+    None,
+    Unreadable,    // the file cannot be opened or read (missing, not a regular file, no memory)
+    Empty,         // no byte at all
+    OtherKind,     // not a backup file of this program
+    NewerFormat,   // a format version this program does not know
+    BadHeader,     // a header field out of range: damaged, or made to exhaust the machine
+    Cut,           // shorter than its header says
+    WrongPassword, // the password does not open it
+    Altered,       // a byte changed or added after it was written
+    BadContent,    // it opens, but what it holds is not an account's backup
+};
+// The refusal in one of the two languages (0 Indonesian, 1 English).
+QString refusalText(Refusal refusal, int language);
+
+// The file name ending of a backup, without the dot.
+inline constexpr char kSuffix[] = "ktnbackup";
+
+// What a reader accepts of a header. A legitimate file carries the Argon2id cost of an account's
+// password hash; anything beyond these is refused before a byte of memory is set aside for it.
+inline constexpr unsigned long long kMaxOpsLimit = 32;
+inline constexpr std::size_t kMaxMemLimit = std::size_t(1) << 30; // 1 GiB
+inline constexpr int kMaxNameBytes = 255;
+inline constexpr int kMaxManifestBytes = 16 << 20;
+
+// The 32-byte key a backup is derived from: Argon2id of the login password with a salt and cost
+// that the file's header carries. Kept in guarded memory, wiped when it goes.
+class BackupKey {
+public:
+    static constexpr std::size_t kSize = 32;
+
+    BackupKey() = default;
+    ~BackupKey();
+    BackupKey(BackupKey&& other) noexcept;
+    BackupKey& operator=(BackupKey&& other) noexcept;
+    BackupKey(const BackupKey&) = delete;
+    BackupKey& operator=(const BackupKey&) = delete;
+
+    // Argon2id over `password`; invalid when the salt has the wrong size or derivation fails.
+    static BackupKey derive(const QString& password, const QByteArray& salt, crypto::Cost cost);
+    // The record key of a logged-in account is exactly Argon2id of its login password with the
+    // record-key salt at the cost of its stored hash, so it serves without asking for the password
+    // again: the header then carries that salt and cost. Invalid when the key is.
+    static BackupKey fromRecordKey(const crypto::RecordKey& key, const QString& storedPasswordHash);
+
+    bool isValid() const { return key_ != nullptr; }
+    const unsigned char* data() const { return key_; }
+    const QByteArray& salt() const { return salt_; }
+    crypto::Cost cost() const { return cost_; }
+
+private:
+    unsigned char* key_ = nullptr;
+    QByteArray salt_;
+    crypto::Cost cost_{};
+};
+
+// The clear header of a backup file.
+struct Header {
+    quint16 version = 0;
+    unsigned long long opslimit = 0;
+    std::size_t memlimit = 0;
+    quint64 payloadSize = 0; // clear bytes in the encrypted stream
+    QString userName;
+    qint64 size = 0; // the header's own length in bytes
+};
+
+// Reads and checks the header alone (no password needed), e.g. to name the account before the
+// password is asked for.
+Refusal readHeader(const QString& path, Header* header);
+
+// Writes a backup: the clear header, then `manifest` and all of `database` (read from its start)
+// encrypted in chunks with crypto_secretstream_xchacha20poly1305 under a key derived from `key`
+// and a random salt of this file; the header is authenticated with the first chunk. The file
+// comes whole or not at all (QSaveFile), is the owner's alone (0600), and a link at `path` is
+// replaced, never followed. False, with the reason in `error`, when it could not be written.
+bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
+                     QIODevice& database, QString* error);
+
+// Reads a backup with the login password it was made with: the manifest into `manifest`, the
+// database bytes written to `database`. Every header field is range-checked before it is used
+// and the whole stream is authenticated; anything else than None means what was written to
+// `database` must be thrown away.
+Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database);
+
+} // namespace backup

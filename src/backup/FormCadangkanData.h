@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Worker.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace core {
+class MainWindowPort;
+}
+
+namespace backup {
+
+// Backs the logged-in account up into a file the user chooses: the name of the account, its
+// login password once more (the file opens with it, so it must be the account's), the file, and
+// the automatic backup's settings one click away.
+class FormCadangkanData : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormCadangkanData(core::MainWindowPort& main);
+
+    // Shows the window modally over the main window.
+    static void showWindow(core::MainWindowPort& main);
+
+    void PENGATURAN_BAHASA();
+
+    // Chooses the file through the save dialog.
+    void cmPilihBerkas_Click();
+    // Checks the password on a worker; once it verifies, asks for a file when none was chosen,
+    // writes the backup and says where. Does nothing while a check runs.
+    void cmCadangkan_Click();
+    void cmPengaturanCadangan_Click();
+    void cmBatal_Click();
+
+    const QString& chosenFile() const { return file_; }
+    // True while a typed password is being checked.
+    bool isChecking() const { return worker_.isBusy(); }
+
+private:
+    void checked(bool verified);
+
+    QLineEdit* userName_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QLineEdit* fileBox_ = nullptr;
+    QString file_;
+    core::Worker worker_{this};
+};
+
+} // namespace backup

@@ -1,0 +1,217 @@
+#include "backup/FormPulihkanData.h"
+
+#include "backup/AccountBackup.h"
+#include "backup/FormPengaturanCadangan.h"
+#include "backup/WindowParts.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainWindowPort.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "ui/Captions.h"
+#include "ui/ThemedButton.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace backup {
+namespace {
+
+const ui::Caption kCaptions[] = {
+    {"FormPulihkanData", {"Pulihkan Data", "Restore Data"}},
+    {"LabelBerkas", {"Berkas Cadangan", "Backup File"}},
+    {"cmPilihBerkas", {"...", "..."}},
+    {"LabelPassword", {"Password Cadangan", "Backup Password"}},
+    {"cmPengaturanCadangan", {"&Cadangan Otomatis...", "&Automatic Backup..."}},
+    {"cmPulihkan", {"&Pulihkan", "&Restore"}},
+    {"cmBatal", {"Batal", "Cancel"}},
+};
+
+QString title()
+{
+    return core::byLanguage(QStringLiteral("Pulihkan Data"), QStringLiteral("Restore Data"));
+}
+
+QString addedEntries(const QStringList& added)
+{
+    if (added.isEmpty())
+        return {};
+    return core::byLanguage(QStringLiteral("\n\nIsian daftar pilihan yang ditambahkan:\n"),
+                            QStringLiteral("\n\nPick-list entries added:\n")) +
+           added.join(QLatin1Char('\n'));
+}
+
+// Runs a slow step under the wait cursor.
+template <class Step> auto waiting(Step&& step)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    return step();
+}
+
+} // namespace
+
+FormPulihkanData::FormPulihkanData(core::MainWindowPort& main) : QDialog(main.portWindow()), main_(&main)
+{
+    build();
+}
+
+FormPulihkanData::FormPulihkanData(QWidget* owner) : QDialog(owner)
+{
+    build();
+}
+
+void FormPulihkanData::build()
+{
+    setObjectName(QStringLiteral("FormPulihkanData"));
+    ui::frameWindow(this, parts::kLook);
+    setModal(true);
+
+    fileBox_ = parts::textBox(this, "textBerkas");
+    fileBox_->setReadOnly(true);
+    fileBox_->setMinimumWidth(ui::twipsToPixels(4800));
+    auto* choose = parts::button(this, "cmPilihBerkas");
+    password_ = parts::textBox(this, "textPassword", true);
+    auto* grid = new QGridLayout;
+    parts::addRow(this, grid, 0, "LabelBerkas", fileBox_, choose);
+    parts::addRow(this, grid, 1, "LabelPassword", password_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    parts::addFoot<FormPulihkanData>(this, layout,
+                                     {"cmPengaturanCadangan", &FormPulihkanData::cmPengaturanCadangan_Click},
+                                     {"cmPulihkan", &FormPulihkanData::cmPulihkan_Click});
+    core::connectGuarded(choose, this, &FormPulihkanData::cmPilihBerkas_Click);
+
+    PENGATURAN_BAHASA();
+    parts::finishLoad(this);
+}
+
+void FormPulihkanData::showWindow(core::MainWindowPort& main)
+{
+    parts::showModal<FormPulihkanData>(main);
+}
+
+void FormPulihkanData::showAtLogin(QWidget* owner)
+{
+    parts::showModal<FormPulihkanData>(owner);
+}
+
+void FormPulihkanData::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+}
+
+void FormPulihkanData::cmPilihBerkas_Click()
+{
+    const QString path = platform::FileDialogs::open(this, {title(), {parts::backupFilter()}, QDir::homePath()});
+    if (path.isEmpty())
+        return;
+    file_ = path;
+    fileBox_->setText(QDir::toNativeSeparators(file_));
+}
+
+void FormPulihkanData::cmPulihkan_Click()
+{
+    if (file_.isEmpty())
+        cmPilihBerkas_Click();
+    if (file_.isEmpty())
+        return;
+    if (password_->text().isEmpty()) {
+        platform::MessageBox::exclamation(
+            this, title(),
+            core::byLanguage(QStringLiteral("Ketik password login akun saat cadangan dibuat."),
+                             QStringLiteral("Type the account's login password as it was when the backup was made.")));
+        password_->setFocus();
+        return;
+    }
+    const QString nothingChanged =
+        core::byLanguage(QStringLiteral("\nTidak ada yang diubah."), QStringLiteral("\nNothing was changed."));
+    std::unique_ptr<PreparedRestore> restore;
+    try {
+        restore = waiting([this] { return PreparedRestore::prepare(file_, password_->text()); });
+    } catch (const BackupError& error) {
+        platform::MessageBox::critical(this, title(), error.text() + nothingChanged);
+        password_->clear();
+        password_->setFocus();
+        return;
+    }
+    password_->clear();
+    const QString user = restore->userName();
+
+    if (restore->target() == PreparedRestore::Target::NewAccount) {
+        const QString ask =
+            core::byLanguage(QStringLiteral("Akun %1 belum ada di komputer ini. Buat akun %1 dari cadangan ini?"),
+                             QStringLiteral("There is no account %1 on this computer. Create account %1 from this "
+                                            "backup?"))
+                .arg(user);
+        if (platform::MessageBox::question(this, title(), ask) != platform::MessageBox::Yes)
+            return;
+        QStringList added;
+        try {
+            added = waiting([&restore] { return restore->createAccount(); });
+        } catch (const BackupError& error) {
+            platform::MessageBox::critical(this, title(), error.text() + nothingChanged);
+            return;
+        }
+        const QString done =
+            main_ ? core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Untuk membukanya, Log Out lalu login "
+                                                    "sebagai %1 dengan passwordnya."),
+                                     QStringLiteral("Account %1 was restored. To open it, Log Out, then log in as %1 "
+                                                    "with its password."))
+                  : core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Login sebagai %1 dengan passwordnya."),
+                                     QStringLiteral("Account %1 was restored. Log in as %1 with its password."));
+        platform::MessageBox::information(this, title(), done.arg(user) + addedEntries(added));
+        accept();
+        return;
+    }
+
+    const QString ask =
+        core::byLanguage(QStringLiteral("Semua data akun %1 akan diganti dengan data dari cadangan ini, tidak "
+                                        "digabung. Data saat ini lebih dulu dicadangkan otomatis.\nLanjutkan?"),
+                         QStringLiteral("All records of account %1 will be replaced by the records of this backup, "
+                                        "not merged. The current records are backed up automatically first.\n"
+                                        "Continue?"))
+            .arg(user);
+    if (platform::MessageBox::question(this, title(), ask) != platform::MessageBox::Yes)
+        return;
+    QString kept;
+    QStringList added;
+    try {
+        added = waiting([&restore, &kept] { return restore->replaceCurrentAccount(loadBackupSettings(), &kept); });
+    } catch (const BackupError& error) {
+        platform::MessageBox::critical(this, title(), error.text());
+        if (main_)
+            main_->refreshList();
+        return;
+    }
+    if (main_)
+        main_->refreshList();
+    platform::MessageBox::information(
+        this, title(),
+        core::byLanguage(QStringLiteral("Data akun %1 telah dipulihkan dari cadangan.\nData sebelumnya dicadangkan "
+                                        "ke:\n%2"),
+                         QStringLiteral("The records of account %1 were restored from the backup.\nThe previous "
+                                        "records were backed up to:\n%2"))
+                .arg(user, QDir::toNativeSeparators(kept)) +
+            addedEntries(added));
+    accept();
+}
+
+void FormPulihkanData::cmPengaturanCadangan_Click()
+{
+    FormPengaturanCadangan::showWindow(this);
+}
+
+void FormPulihkanData::cmBatal_Click()
+{
+    reject();
+}
+
+} // namespace backup

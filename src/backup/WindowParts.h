@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/Guarded.h"
+#include "ui/Appearance.h"
+#include "ui/ThemedButton.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QWidget;
+
+// What the backup library's three small windows are made of.
+namespace backup::parts {
+
+// A fixed tool window without minimise and maximise that keeps its Close command.
+inline constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Tool | ui::kFixedFrame | Qt::WindowCloseButtonHint,
+    .size = {ui::Sizing::AtLeastDesign},
+    .removeClose = false,
+};
+
+// A row of `grid`: the label `labelName` (the field's buddy), a colon, then `field` (and `extra`,
+// a button beside it, when given).
+void addRow(QWidget* window, QGridLayout* grid, int row, const char* labelName, QWidget* field,
+            QWidget* extra = nullptr);
+// A text box named `name`; `password` hides what is typed.
+QLineEdit* textBox(QWidget* window, const char* name, bool password = false);
+// A themed button named `name`.
+ui::ThemedButton* button(QWidget* window, const char* name);
+// The buttons at the foot of a window, to the right.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+// A button of the window's foot: its name and what a click runs.
+template <class W> struct FootButton {
+    const char* name;
+    void (W::*handler)();
+};
+// The window's foot, added to `layout`: `left` at the left, then `action` (the default button)
+// and the window's cmBatal, each run as a guarded handler.
+template <class W> void addFoot(W* window, QBoxLayout* layout, FootButton<W> left, FootButton<W> action)
+{
+    ui::ThemedButton* leftButton = button(window, left.name);
+    ui::ThemedButton* actionButton = button(window, action.name);
+    actionButton->setDefault(true);
+    ui::ThemedButton* cancel = button(window, "cmBatal");
+    QHBoxLayout* row = buttonRow({actionButton, cancel});
+    row->insertWidget(0, leftButton);
+    layout->addLayout(row);
+    core::connectGuarded(leftButton, window, left.handler);
+    core::connectGuarded(actionButton, window, action.handler);
+    core::connectGuarded(cancel, window, &W::cmBatal_Click);
+}
+
+// Makes a W of `args`, shows it modally and deletes it once it is closed.
+template <class W, class... Args> void showModal(Args&&... args)
+{
+    QPointer<W> window = new W(std::forward<Args>(args)...);
+    window->exec();
+    delete window.data();
+}
+
+// Frames, dresses, captions and sizes the window; the last step of its load.
+void finishLoad(QWidget* window);
+
+// The path with the backup suffix, added when it has none.
+QString withBackupSuffix(const QString& path);
+// The file dialogs' filter for backup files, in the interface language.
+QString backupFilter();
+
+} // namespace backup::parts

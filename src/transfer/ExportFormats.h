@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/CategoryDescriptor.h"
+#include "db/Database.h"
+#include "transfer/ImportText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+
+// The open formats a person takes records out in, without widgets: ktn's own CSV of any category
+// (read back exactly by the import), the browsers' CSV of a web category, contact cards of the
+// address book, and calendars of the birthdays and the agenda. Each writer takes a category's
+// records in clear text, every column in the table's order, and returns the file's text with
+// "\n" line ends (the file writer makes them CR LF).
+namespace transfer {
+
+// A category's records as the export reads them.
+struct CategoryRecords {
+    core::DataCategory category = core::DataCategory::JejaringSosial;
+    QList<QStringList> rows;      // every column, secrets in clear, in stored order
+    QList<ImportMessage> leftOut; // records whose secret does not open: never written with it blank
+};
+
+// Reads every record of `category` from `connection` whole, decrypting the secrets. Throws
+// db::Error when the table cannot be read.
+CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCategory category);
+
+// One CSV field (RFC 4180): quoted, with its quotation marks doubled, when it holds a comma, a
+// quotation mark, a line break or a blank at either end; otherwise as it is. A value is text and
+// stays text: nothing is added in front of one that a spreadsheet would take for a formula.
+QString csvField(const QString& value);
+
+// ktn's own CSV: a header of the category's column names, then one line per record.
+QString ktnCsv(core::DataCategory category, const QList<QStringList>& rows);
+
+// The browsers' layout "name,url,username,password,note" of a web category: the name column, the
+// address (on FTP "ftp://" with the server and a port other than 21), the user name, the password
+// and the description. The editors' "-" for a box left empty is written as an empty field, so
+// that another program does not take it for a user name or a password.
+QString browserCsv(core::DataCategory category, const QList<QStringList>& rows);
+
+// Contact cards (vCard 4.0) of the address book's rows: FN and N from the name, NICKNAME, TEL of
+// each kind, EMAIL, URL, the home ADR with its postal code, NOTE, and a UID made from the record,
+// the same for the same record in every export. Lines are folded at 75 octets.
+QString vCards(const QList<QStringList>& rows);
+
+// A calendar and what could not go into it.
+struct Calendar {
+    QString text;
+    int events = 0;
+    QList<ImportMessage> leftOut;
+};
+
+// The birthdays as yearly all-day events, the agenda as events; both made with libical. `stamp`
+// is the time of the export (DTSTAMP), `language` the language of the words the writer adds.
+Calendar birthdayCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language);
+Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language);
+
+// A date as the date picker writes it ("29 - 2 - 2000") or as a person types it ("01-01-2013",
+// "1/1/2013", "1.1.2013"). Year 0 is a birthday without a year (the date then has no year: it is
+// given in the year 2000, which has a 29 February). Nothing when it is no date.
+struct StoredDate {
+    QDate date;
+    bool hasYear = true;
+};
+std::optional<StoredDate> parseStoredDate(const QString& text);
+
+// A time as the agenda's boxes hold it: "20.00", "8:30", "08.30 AM", "20.00 PM", "19.30 WIB".
+// Nothing when it is no time of day.
+std::optional<QTime> parseStoredTime(const QString& text);
+
+} // namespace transfer

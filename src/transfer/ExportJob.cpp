@@ -1,0 +1,122 @@
+#include "transfer/ExportJob.h"
+
+#include "core/TextFile.h"
+#include "transfer/ExportFormats.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace transfer {
+
+namespace {
+using core::DataCategory;
+
+constexpr ui::Phrase kNoRecords{"%1: tidak ada data, tidak ada berkas yang ditulis.",
+                                "%1: no records, no file was written."};
+
+QString tableFileName(DataCategory category, const char* suffix)
+{
+    return QStringLiteral("ktn-") + QLatin1String(core::descriptor(category).table) + QLatin1String(suffix);
+}
+
+// The file's text; a null text when nothing of the records can go into it (a calendar whose every
+// date was unreadable), and the file is then not written.
+QString fileText(const ExportFile& file, const CategoryRecords& records, const QDateTime& stamp, int language,
+                 QList<ImportMessage>& leftOut)
+{
+    switch (file.format) {
+    case ExportFormat::KtnCsv: return ktnCsv(file.category, records.rows);
+    case ExportFormat::BrowserCsv: return browserCsv(file.category, records.rows);
+    case ExportFormat::VCard: return vCards(records.rows);
+    case ExportFormat::ICalendar: break;
+    }
+    const Calendar calendar = file.category == DataCategory::UlangTahun
+                                  ? birthdayCalendar(records.rows, stamp, language)
+                                  : agendaCalendar(records.rows, stamp, language);
+    leftOut += calendar.leftOut;
+    return calendar.events > 0 ? calendar.text : QString();
+}
+
+} // namespace
+
+QList<ExportFile> exportFiles(const ExportChoice& choice)
+{
+    QList<ExportFile> files;
+    for (const core::CategoryDescriptor& d : core::categoryTable()) {
+        if (!choice.categories.contains(d.category))
+            continue;
+        switch (d.category) {
+        case DataCategory::BukuAlamat:
+            files.append({d.category, ExportFormat::VCard, QStringLiteral("ktn-buku-alamat.vcf")});
+            break;
+        case DataCategory::UlangTahun:
+            files.append({d.category, ExportFormat::ICalendar, QStringLiteral("ktn-ulang-tahun.ics")});
+            break;
+        case DataCategory::Agenda:
+            files.append({d.category, ExportFormat::ICalendar, QStringLiteral("ktn-agenda.ics")});
+            break;
+        default:
+            if (d.group == core::CategoryGroup::AkunWeb) {
+                if (choice.browserCsv)
+                    files.append({d.category, ExportFormat::BrowserCsv, tableFileName(d.category, "-browser.csv")});
+                if (choice.ktnCsv)
+                    files.append({d.category, ExportFormat::KtnCsv, tableFileName(d.category, ".csv")});
+            } else {
+                files.append({d.category, ExportFormat::KtnCsv, tableFileName(d.category, ".csv")});
+            }
+        }
+    }
+    return files;
+}
+
+bool holdsSecretsInClear(const ExportFile& file)
+{
+    if (file.format != ExportFormat::KtnCsv && file.format != ExportFormat::BrowserCsv)
+        return false;
+    const auto& columns = core::descriptor(file.category).columns;
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const core::TableColumn& c) { return c.kind == core::ColumnKind::Secret; });
+}
+
+ExportResult writeExport(const db::Database& connection, const QString& folder, const QList<ExportFile>& files,
+                         const QDateTime& stamp, int language)
+{
+    // Everything is read before anything is written: a category that cannot be read leaves the
+    // folder as it was.
+    std::array<std::optional<CategoryRecords>, core::kCategoryCount> read;
+    ExportResult result;
+    for (const ExportFile& file : files) {
+        std::optional<CategoryRecords>& records = read[std::size_t(file.category)];
+        if (records)
+            continue;
+        records = readCategoryRecords(connection, file.category);
+        result.leftOut += records->leftOut;
+        if (records->rows.isEmpty())
+            result.leftOut.append({kNoRecords, {core::descriptor(file.category).caption}});
+    }
+
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const ExportFile& file = files[i];
+        const CategoryRecords& records = *read[std::size_t(file.category)];
+        if (records.rows.isEmpty())
+            continue;
+        const QString path = folder + u'/' + file.name;
+        const QString text = fileText(file, records, stamp, language, result.leftOut);
+        if (text.isNull())
+            continue;
+        QString reason;
+        if (!core::WriteTextFile(path, text, &reason)) {
+            result.failedFile = path;
+            result.failure = reason;
+            for (qsizetype j = i + 1; j < files.size(); ++j)
+                if (!read[std::size_t(files[j].category)]->rows.isEmpty())
+                    result.notWritten << folder + u'/' + files[j].name;
+            break;
+        }
+        result.written << path;
+    }
+    return result;
+}
+
+} // namespace transfer

@@ -1,0 +1,672 @@
+#include "transfer/FormImporData.h"
+
+#include "core/Connections.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainWindowPort.h"
+#include "core/WindowLooks.h"
+#include "db/Error.h"
+#include "db/RecordsetModel.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/RowListModel.h"
+#include "ui/ThemedButton.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+namespace transfer {
+namespace {
+
+using ui::named;
+using ui::twipsToPixels;
+
+constexpr quint32 kWindowColour = 0xE0E0E0;
+
+const ui::Caption kCaptions[] = {
+    {"FormImporData", {"Impor Data", "Import Data"}},
+    {"LabelFile", {"File", "File"}},
+    {"LabelFormat", {"Format", "Format"}},
+    {"LabelKategori", {"Akun web ke", "Web accounts to"}},
+    {"cmJelajahi", {"Jelajahi...", "Browse..."}},
+    {"cekUlangTahun", {"Ulang tahun dari kontak juga ke Ulang Tahun", "Birthdays of contacts also to Birthdays"}},
+    {"cekCatatan", {"Impor catatan (tidak dienkripsi)", "Import notes (not encrypted)"}},
+    {"cmImpor", {"&Impor", "&Import"}},
+    {"cmTutup", {"&Tutup", "&Close"}},
+};
+
+// The preview's own columns, before the values.
+enum PreviewColumn { ColInclude, ColCategory, ColStatus, ColLine, kValuesFrom };
+constexpr ui::Phrase kPreviewHeaders[kValuesFrom] = {
+    {"Impor", "Import"},
+    {"Kategori", "Category"},
+    {"Status", "Status"},
+    {"Baris", "Line"},
+};
+
+constexpr ui::Phrase kTitle{"Impor Data", "Import Data"};
+constexpr ui::Phrase kFileHint{"Klik tombol 'Jelajahi...' untuk memilih file", "Click 'Browse...' to pick a file"};
+constexpr ui::Phrase kOpenTitle{"Pilih file yang akan diimpor", "Pick the file to import"};
+constexpr ui::Phrase kFilters[] = {
+    {"File CSV (*.csv)", "CSV files (*.csv)"},
+    {"File JSON (*.json)", "JSON files (*.json)"},
+    {"Kontak vCard (*.vcf *.vcard)", "vCard contacts (*.vcf *.vcard)"},
+    {"Semua file (*)", "All files (*)"},
+};
+constexpr ui::Phrase kNew{"baru", "new"};
+constexpr ui::Phrase kAlreadyThere{"sudah ada", "already there"};
+constexpr ui::Phrase kSummary{"%1 baris: %2 akan diimpor, %3 sudah ada, %4 ditolak",
+                              "%1 rows: %2 to import, %3 already there, %4 refused"};
+constexpr ui::Phrase kProgressText{"Menyimpan data...", "Saving the data..."};
+constexpr ui::Phrase kProgressCancel{"&Batal", "&Cancel"};
+constexpr ui::Phrase kCancelled{"Impor dibatalkan. Tidak ada data yang disimpan.",
+                                "The import was cancelled. Nothing was saved."};
+constexpr ui::Phrase kNothingWritten{"Tidak ada data yang disimpan.", "Nothing was saved."};
+constexpr ui::Phrase kDone{"Impor selesai.", "The import is done."};
+constexpr ui::Phrase kImportedTo{"%1: %2 data diimpor", "%1: %2 records imported"};
+constexpr ui::Phrase kNoneImported{"Tidak ada data yang diimpor.", "No records were imported."};
+constexpr ui::Phrase kLeftAlreadyThere{"Dilewati karena sudah ada: %1", "Left out as already there: %1"};
+constexpr ui::Phrase kLeftOut{"Dilewati karena tidak dipilih: %1", "Left out as not chosen: %1"};
+constexpr ui::Phrase kRefused{"Ditolak: %1", "Refused: %1"};
+constexpr ui::Phrase kMoreReasons{"... dan %1 lagi", "... and %1 more"};
+constexpr ui::Phrase kNotImported{"Tidak diimpor (rahasia TOTP, kolom tambahan, lampiran): %1",
+                                  "Not imported (TOTP secrets, custom fields, attachments): %1"};
+constexpr ui::Phrase kSavedButHistory{"Data sudah tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
+                                      "The data is saved, but the activity history could not be recorded: %1"};
+constexpr ui::Phrase kSavedButList{"Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: %1",
+                                   "The data is saved, but the main list could not be listed again: %1"};
+constexpr ui::Phrase kSavedButPreview{"Data sudah tersimpan, tetapi pratinjau tidak dapat diperiksa ulang: %1\n"
+                                      "Pilih file ini lagi sebelum mengimpor data lainnya.",
+                                      "The data is saved, but the preview could not be checked again: %1\n"
+                                      "Pick the file again before importing more of it."};
+constexpr ui::Phrase kClearSecrets{"File ini berisi password yang tidak dienkripsi:\n%1\n\nHapus file ini sekarang?",
+                                   "This file holds passwords in clear text:\n%1\n\nDelete the file now?"};
+constexpr ui::Phrase kNotDeleted{"File tidak dapat dihapus:\n%1\n%2", "The file could not be deleted:\n%1\n%2"};
+
+constexpr ui::WindowAppearance kLook{
+    .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+             Qt::WindowCloseButtonHint,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::Free, 0, 0},
+    .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
+    .removeClose = false,
+};
+
+const std::vector<core::DataCategory>& webCategories()
+{
+    static const std::vector<core::DataCategory> web = [] {
+        std::vector<core::DataCategory> list;
+        for (const core::CategoryDescriptor& c : core::categoryTable())
+            if (c.group == core::CategoryGroup::AkunWeb)
+                list.push_back(c.category);
+        return list;
+    }();
+    return web;
+}
+
+int webIndex(core::DataCategory category)
+{
+    const auto& web = webCategories();
+    const auto found = std::find(web.begin(), web.end(), category);
+    return found == web.end() ? -1 : int(found - web.begin());
+}
+
+QString captionOf(core::DataCategory category, int language)
+{
+    return core::descriptor(category).caption.in(language);
+}
+
+bool isSecret(core::DataCategory category, int column)
+{
+    const auto columns = core::descriptor(category).columns;
+    return column < int(columns.size()) && columns[std::size_t(column)].kind == core::ColumnKind::Secret;
+}
+
+QString columnName(core::DataCategory category, int column)
+{
+    const auto columns = core::descriptor(category).columns;
+    if (column >= int(columns.size()))
+        return {};
+    return QString::fromLatin1(columns[std::size_t(column)].column).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+// The user connection anew, as every window that reads or writes the user's records takes it.
+db::Database& userConnection()
+{
+    core::ReopenUserConnection();
+    return core::UserConnection();
+}
+
+} // namespace
+
+FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDialog(owner), main_(main)
+{
+    setObjectName(QStringLiteral("FormImporData"));
+    ui::frameWindow(this, kLook);
+
+    textFile_ = named(new QLineEdit, "textFile");
+    textFile_->setReadOnly(true);
+    textFile_->setMinimumWidth(twipsToPixels(6000));
+    cmbFormat_ = named(new QComboBox, "cmbFormat");
+    cmbKategori_ = named(new QComboBox, "cmbKategori");
+    for (QComboBox* list : {cmbFormat_, cmbKategori_})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cekUlangTahun_ = named(new QCheckBox, "cekUlangTahun");
+    cekCatatan_ = named(new QCheckBox, "cekCatatan");
+
+    model_ = new ui::RowListModel(this);
+    grid_ = named(new QTableView, "gridPratinjau");
+    grid_->setModel(model_);
+    grid_->setItemDelegateForColumn(ColCategory, new ui::ChoiceDelegate(grid_));
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->setWordWrap(false);
+    grid_->setMinimumSize(twipsToPixels(11000), twipsToPixels(4500));
+    labelRingkasan_ = named(new QLabel, "labelRingkasan");
+
+    auto* cmJelajahi = ui::designedButton("cmJelajahi", QStringLiteral("Jelajahi..."));
+    auto* cmImpor = ui::designedButton("cmImpor", QStringLiteral("&Impor"));
+    auto* cmTutup = ui::designedButton("cmTutup", QStringLiteral("&Tutup"));
+    for (ui::ThemedButton* b : {cmJelajahi, cmImpor, cmTutup})
+        b->setMinimumSize(twipsToPixels(1215), twipsToPixels(345));
+    cmImpor_ = cmImpor;
+
+    auto* form = new QGridLayout;
+    const auto label = [](const char* name, const char* text) {
+        return named(new QLabel(QString::fromUtf8(text)), name);
+    };
+    QLabel* labelFile = label("LabelFile", "File");
+    QLabel* labelFormat = label("LabelFormat", "Format");
+    QLabel* labelKategori = label("LabelKategori", "Akun web ke");
+    labelFile->setBuddy(textFile_);
+    labelFormat->setBuddy(cmbFormat_);
+    labelKategori->setBuddy(cmbKategori_);
+    form->addWidget(labelFile, 0, 0);
+    form->addWidget(textFile_, 0, 1, 1, 2);
+    form->addWidget(cmJelajahi, 0, 3);
+    form->addWidget(labelFormat, 1, 0);
+    form->addWidget(cmbFormat_, 1, 1, Qt::AlignLeft);
+    form->addWidget(labelKategori, 2, 0);
+    form->addWidget(cmbKategori_, 2, 1, Qt::AlignLeft);
+    auto* options = new QVBoxLayout;
+    options->addWidget(cekUlangTahun_);
+    options->addWidget(cekCatatan_);
+    form->addLayout(options, 1, 2, 2, 2);
+    form->setColumnStretch(2, 1);
+
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(labelRingkasan_, 1);
+    commands->addWidget(cmImpor);
+    commands->addWidget(cmTutup);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
+    column->addLayout(form);
+    column->addWidget(grid_, 1);
+    column->addLayout(commands);
+
+    core::connectGuarded(cmJelajahi, this, &FormImporData::cmJelajahi_Click);
+    core::connectGuarded(cmImpor, this, &FormImporData::cmImpor_Click);
+    core::connectGuarded(cmTutup, this, &FormImporData::cmTutup_Click);
+    connect(cmbFormat_, &QComboBox::activated, this,
+            [this](int index) { core::guarded(this, [this, index] { formatChosen(index); }); });
+    connect(cmbKategori_, &QComboBox::activated, this,
+            [this](int index) { core::guarded(this, [this, index] { targetChosen(index); }); });
+    connect(cekCatatan_, &QCheckBox::toggled, this,
+            [this](bool on) { core::guarded(this, [this, on] { notesToggled(on); }); });
+    connect(cekUlangTahun_, &QCheckBox::toggled, this,
+            [this](bool on) { core::guarded(this, [this, on] { birthdaysToggled(on); }); });
+    // An include box or a row's category changed in the grid.
+    connect(model_, &QAbstractItemModel::dataChanged, this, &FormImporData::updateSummary);
+
+    AturKontrol();
+    PENGATURAN_BAHASA();
+    PENGATURAN_WARNA();
+    ui::fixWindowSize(this, kLook);
+}
+
+FormImporData::~FormImporData() = default;
+
+void FormImporData::showFor(core::MainWindowPort& main)
+{
+    FormImporData window(main, main.portWindow());
+    window.exec();
+}
+
+void FormImporData::AturKontrol()
+{
+    cekUlangTahun_->setChecked(true);
+    cekCatatan_->setChecked(true);
+    // Web accounts go where the main window stands, when it stands on a web category.
+    const auto current = main_.currentCategory();
+    const core::DataCategory start = current && webIndex(*current) >= 0 ? *current : core::DataCategory::JejaringSosial;
+    for (std::size_t i = 0; i < std::size(kImportFormats); ++i)
+        cmbFormat_->addItem(QString());
+    for (std::size_t i = 0; i < webCategories().size(); ++i)
+        cmbKategori_->addItem(QString());
+    cmbKategori_->setCurrentIndex(webIndex(start));
+    showPlan();
+}
+
+void FormImporData::PENGATURAN_BAHASA()
+{
+    updateCaptions();
+}
+
+void FormImporData::PENGATURAN_WARNA()
+{
+    core::Dress(this, kLook);
+}
+
+void FormImporData::updateCaptions()
+{
+    const int language = core::UiLanguage();
+    ui::applyCaptions(this, kCaptions, language);
+    for (int i = 0; i < int(std::size(kImportFormats)); ++i)
+        cmbFormat_->setItemText(i, importFormatName(kImportFormats[i]).in(language));
+    for (int i = 0; i < int(webCategories().size()); ++i)
+        cmbKategori_->setItemText(i, captionOf(webCategories()[std::size_t(i)], language));
+    textFile_->setPlaceholderText(kFileHint.in(language));
+    updateHeaders();
+    updateSummary();
+}
+
+core::DataCategory FormImporData::target() const
+{
+    return webCategories().at(std::size_t(std::max(0, cmbKategori_->currentIndex())));
+}
+
+void FormImporData::cmJelajahi_Click()
+{
+    const int language = core::UiLanguage();
+    platform::FileDialogs::OpenRequest request{kOpenTitle.in(language), {}, {}};
+    for (const ui::Phrase& filter : kFilters)
+        request.filters << filter.in(language);
+    const QString path = platform::FileDialogs::open(this, request);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool FormImporData::openFile(const QString& path)
+{
+    ImportFormat format;
+    try {
+        format = detectImportFormat(path);
+    } catch (const ImportError& error) {
+        platform::MessageBox::exclamation(this, kTitle.in(core::UiLanguage()), error.message().in(core::UiLanguage()));
+        return false;
+    }
+    return load(path, format);
+}
+
+bool FormImporData::load(const QString& path, ImportFormat format)
+{
+    const int language = core::UiLanguage();
+    // A long file takes a moment to read and check.
+    struct WaitCursor {
+        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+    };
+    std::optional<WaitCursor> waiting(std::in_place);
+    std::optional<ImportPlan> plan;
+    try {
+        plan.emplace(readImportFile(path, format),
+                     ImportOptions{target(), cekUlangTahun_->isChecked(), cekCatatan_->isChecked()});
+    } catch (const ImportError& error) {
+        waiting.reset();
+        platform::MessageBox::exclamation(this, kTitle.in(language), error.message().in(language));
+        return false;
+    }
+    plan->markStored(userConnection()); // a failure is shown by the guarded handler; nothing changes
+    waiting.reset();
+    plan_ = std::move(plan);
+    path_ = path;
+    format_ = format;
+    stale_ = false;
+    textFile_->setText(path);
+    textFile_->setToolTip(path);
+    cmbFormat_->setCurrentIndex(
+        int(std::find(std::begin(kImportFormats), std::end(kImportFormats), format) - std::begin(kImportFormats)));
+    showPlan();
+    return true;
+}
+
+void FormImporData::formatChosen(int index)
+{
+    const auto back = [this] {
+        if (format_)
+            cmbFormat_->setCurrentIndex(int(std::find(std::begin(kImportFormats), std::end(kImportFormats), *format_) -
+                                            std::begin(kImportFormats)));
+    };
+    if (path_.isEmpty() || index < 0 || index >= int(std::size(kImportFormats)))
+        return;
+    const ImportFormat chosen = kImportFormats[index];
+    if (format_ == chosen)
+        return;
+    // The list shows the format of the rows shown until the file is read as another one.
+    back();
+    load(path_, chosen);
+}
+
+void FormImporData::targetChosen(int index)
+{
+    if (!plan_ || index < 0 || index >= int(webCategories().size()))
+        return;
+    const ImportPlan& before = *plan_;
+    const core::DataCategory old = before.options().webTarget;
+    ImportOptions options = before.options();
+    options.webTarget = webCategories()[std::size_t(index)];
+    if (options.webTarget == old)
+        return;
+    // The list shows the target of the rows shown until they have moved.
+    cmbKategori_->setCurrentIndex(webIndex(old));
+    // The rows go where the new target sends them, but a row the person moved or chose stays
+    // as the person left it.
+    ImportPlan moved(before.source(), options);
+    moved.markStored(userConnection());
+    const auto& logins = before.source().logins;
+    for (int i = 0; i < before.rowCount() && i < moved.rowCount(); ++i) {
+        const PlannedRow& row = before.row(i);
+        if (row.login >= 0 && row.category != defaultCategory(logins.at(row.login), old))
+            moved.setCategory(i, row.category);
+    }
+    for (int i = 0; i < before.rowCount() && i < moved.rowCount(); ++i) {
+        const PlannedRow& row = before.row(i);
+        if (row.included != (row.status == RowStatus::New))
+            moved.setIncluded(i, row.included);
+    }
+    plan_ = std::move(moved);
+    cmbKategori_->setCurrentIndex(index);
+    showPlan();
+}
+
+void FormImporData::setRowCategory(int row, core::DataCategory category)
+{
+    // Every web category was read with the plan: the row is checked against its new one at once.
+    plan_->setCategory(row, category);
+    updateHeaders();
+    model_->allChanged();
+}
+
+void FormImporData::notesToggled(bool on)
+{
+    if (!plan_)
+        return;
+    plan_->setNotes(on);
+    model_->allChanged();
+}
+
+void FormImporData::birthdaysToggled(bool on)
+{
+    if (!plan_)
+        return;
+    plan_->setBirthdays(on);
+    showPlan();
+}
+
+void FormImporData::showPlan()
+{
+    const int language = core::UiLanguage();
+    QList<ui::RowListModel::Column> columns;
+    int values = 0;
+    if (plan_) {
+        // Wide enough for every category a row has, or may be moved to.
+        std::vector<bool> seen(core::kCategoryCount);
+        for (const PlannedRow& row : plan_->rows()) {
+            seen[std::size_t(row.category)] = true;
+            if (row.login >= 0)
+                for (core::DataCategory web : webCategories())
+                    seen[std::size_t(web)] = true;
+        }
+        for (std::size_t c = 0; c < seen.size(); ++c)
+            if (seen[c])
+                values = std::max(values, int(core::descriptor(core::DataCategory(c)).columns.size()));
+    }
+    const auto row = [this](int r) -> const PlannedRow& { return plan_->row(r); };
+    const auto changeable = [row](int r) { return row(r).status != RowStatus::Refused; };
+    columns.append({.header = kPreviewHeaders[ColInclude].in(language),
+                    .display = [](int) { return QString(); },
+                    .checked = [row](int r) { return row(r).included; },
+                    .setChecked = [this](int r, bool on) { plan_->setIncluded(r, on); },
+                    .changeable = changeable});
+    columns.append(
+        {.header = kPreviewHeaders[ColCategory].in(language),
+         .display = [row](int r) { return captionOf(row(r).category, core::UiLanguage()); },
+         .choices =
+             [row](int r) {
+                 QStringList choices;
+                 if (row(r).login >= 0)
+                     for (core::DataCategory web : webCategories())
+                         choices << captionOf(web, core::UiLanguage());
+                 return choices;
+             },
+         .chosen = [row](int r) { return webIndex(row(r).category); },
+         .choose =
+             [this](int r, int choice) {
+                 core::guarded(this, [this, r, choice] { setRowCategory(r, webCategories().at(std::size_t(choice))); });
+             }});
+    const auto status = [row](int r) {
+        const PlannedRow& planned = row(r);
+        const int language = core::UiLanguage();
+        switch (planned.status) {
+        case RowStatus::New: return kNew.in(language);
+        case RowStatus::AlreadyThere: return kAlreadyThere.in(language);
+        case RowStatus::Refused: break;
+        }
+        return planned.reason ? planned.reason->in(language) : QString();
+    };
+    columns.append({.header = kPreviewHeaders[ColStatus].in(language), .display = status, .tip = status});
+    columns.append({.header = kPreviewHeaders[ColLine].in(language),
+                    .display = [row](int r) { return QString::number(row(r).line); }});
+    for (int v = 0; v < values; ++v) {
+        ui::RowListModel::Column value;
+        value.display = [this, row, v](int r) {
+            const PlannedRow& planned = row(r);
+            const QString text = planned.values.value(v);
+            // The filler of a password the file did not have is no secret.
+            const bool none = planned.login >= 0 && plan_->source().logins.at(planned.login).password.isEmpty();
+            return isSecret(planned.category, v) && !text.isEmpty() && !none ? db::RecordsetModel::kMask : text;
+        };
+        value.tip = [row, v](int r) { return columnName(row(r).category, v); };
+        columns.append(value);
+    }
+    model_->setColumns(columns, plan_ ? plan_->rowCount() : 0);
+    updateHeaders();
+    QHeaderView* header = grid_->horizontalHeader();
+    header->resizeSection(ColInclude, twipsToPixels(700));
+    header->resizeSection(ColCategory, twipsToPixels(1700));
+    header->resizeSection(ColStatus, twipsToPixels(2400));
+    header->resizeSection(ColLine, twipsToPixels(600));
+    if (plan_)
+        grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + twipsToPixels(90));
+    cmbFormat_->setEnabled(bool(plan_));
+    updateSummary();
+}
+
+void FormImporData::updateHeaders()
+{
+    const int language = core::UiLanguage();
+    for (int c = 0; c < kValuesFrom && c < model_->columnCount(); ++c)
+        model_->setHeader(c, kPreviewHeaders[c].in(language));
+    // A value column is headed by its column's name in the categories of the rows, each once.
+    std::vector<bool> present(core::kCategoryCount);
+    if (plan_)
+        for (const PlannedRow& row : plan_->rows())
+            present[std::size_t(row.category)] = true;
+    for (int c = kValuesFrom; c < model_->columnCount(); ++c) {
+        QStringList names;
+        for (std::size_t category = 0; category < present.size(); ++category)
+            if (present[category])
+                if (const QString name = columnName(core::DataCategory(category), c - kValuesFrom);
+                    !name.isEmpty() && !names.contains(name))
+                    names << name;
+        model_->setHeader(c, names.join(QLatin1Char('\n')));
+        grid_->horizontalHeader()->resizeSection(
+            c, std::max(twipsToPixels(1500), grid_->horizontalHeader()->sectionSizeHint(c)));
+    }
+}
+
+void FormImporData::updateSummary()
+{
+    const int language = core::UiLanguage();
+    if (!plan_) {
+        labelRingkasan_->clear();
+        cmImpor_->setEnabled(false);
+        return;
+    }
+    labelRingkasan_->setText(kSummary.in(language)
+                                 .arg(plan_->rowCount())
+                                 .arg(plan_->includedCount())
+                                 .arg(plan_->count(RowStatus::AlreadyThere))
+                                 .arg(plan_->count(RowStatus::Refused)));
+    cmImpor_->setEnabled(!stale_ && plan_->includedCount() > 0);
+}
+
+void FormImporData::cmImpor_Click()
+{
+    if (!plan_ || stale_ || plan_->includedCount() == 0)
+        return;
+    const int language = core::UiLanguage();
+    std::optional<ImportResult> result;
+    try {
+        db::Database& connection = userConnection();
+        const int total = plan_->includedCount();
+        if (total > kProgressAbove) {
+            QProgressDialog progress(kProgressText.in(language), kProgressCancel.in(language), 0, total, this);
+            progress.setObjectName(QStringLiteral("progressImpor"));
+            progress.setWindowTitle(kTitle.in(language));
+            progress.setWindowModality(Qt::ApplicationModal);
+            progress.setMinimumDuration(0);
+            progress.setAutoClose(false);
+            progress.setAutoReset(false);
+            progress.show();
+            result = writeImport(connection, *plan_, [&progress](int written, int) {
+                progress.setValue(written);
+                QCoreApplication::processEvents();
+                return !progress.wasCanceled();
+            });
+        } else {
+            result = writeImport(connection, *plan_);
+        }
+    } catch (const db::Error& error) {
+        throw db::Error(error.description() + QLatin1Char('\n') + kNothingWritten.in(language), error.number(),
+                        error.kind());
+    }
+    if (!result) {
+        platform::MessageBox::information(this, kTitle.in(language), kCancelled.in(language));
+        return;
+    }
+
+    // The rows are stored: from here on a failure is told beside what was done, never as one
+    // that asks for the import again.
+    QStringList problems;
+    if (!result->historyProblem.isEmpty())
+        problems << kSavedButHistory.in(language).arg(result->historyProblem);
+    if (const auto shown = main_.currentCategory()) {
+        try {
+            main_.loadCategory(*shown);
+        } catch (const db::Error& error) {
+            problems << kSavedButList.in(language).arg(error.description());
+        } catch (const std::exception& error) {
+            problems << kSavedButList.in(language).arg(QString::fromUtf8(error.what()));
+        }
+    }
+    // The rows just written are already there now: a second import leaves them out.
+    try {
+        checkAfterWrite();
+    } catch (const db::Error& error) {
+        stale_ = true;
+        problems << kSavedButPreview.in(language).arg(error.description());
+    } catch (const std::exception& error) {
+        stale_ = true;
+        problems << kSavedButPreview.in(language).arg(QString::fromUtf8(error.what()));
+    }
+    model_->allChanged();
+    updateSummary();
+
+    const QString text = closingText(*result, problems);
+    if (format_ && holdsClearSecrets(*format_))
+        offerToDelete(text);
+    else
+        platform::MessageBox::information(this, kTitle.in(language), text);
+}
+
+void FormImporData::checkAfterWrite()
+{
+    ImportPlan again = *plan_;
+    again.markStored(userConnection());
+    // What was written is left out now, even a row the person had chosen by hand.
+    for (int i = 0; i < plan_->rowCount(); ++i)
+        if (plan_->row(i).included)
+            again.setIncluded(i, false);
+    plan_ = std::move(again);
+}
+
+QString FormImporData::closingText(const ImportResult& result, const QStringList& problems) const
+{
+    const int language = core::UiLanguage();
+    QStringList lines{kDone.in(language)};
+    for (const core::CategoryDescriptor& c : core::categoryTable())
+        if (const int n = result.imported[std::size_t(c.category)])
+            lines << kImportedTo.in(language).arg(c.caption.in(language)).arg(n);
+    if (result.total() == 0)
+        lines << kNoneImported.in(language);
+    if (result.alreadyThere > 0)
+        lines << kLeftAlreadyThere.in(language).arg(result.alreadyThere);
+    if (result.leftOut > 0)
+        lines << kLeftOut.in(language).arg(result.leftOut);
+    if (result.refused > 0) {
+        lines << kRefused.in(language).arg(result.refused);
+        for (const ImportMessage& reason : result.reasons)
+            lines << QStringLiteral("- ") + reason.in(language);
+        if (result.refused > result.reasons.size())
+            lines << kMoreReasons.in(language).arg(result.refused - result.reasons.size());
+    }
+    if (result.notImported > 0)
+        lines << kNotImported.in(language).arg(result.notImported);
+    if (!problems.isEmpty())
+        lines << QString() << problems;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void FormImporData::offerToDelete(const QString& text)
+{
+    const int language = core::UiLanguage();
+    const QString question = text + QStringLiteral("\n\n") + kClearSecrets.in(language).arg(path_);
+    if (platform::MessageBox::question(this, kTitle.in(language), question) != platform::MessageBox::Yes)
+        return;
+    QFile file(path_);
+    if (!file.remove())
+        platform::MessageBox::exclamation(this, kTitle.in(language),
+                                          kNotDeleted.in(language).arg(path_, file.errorString()));
+}
+
+void FormImporData::cmTutup_Click()
+{
+    accept();
+}
+
+} // namespace transfer

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "transfer/ImportPlan.h"
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace core {
+class MainWindowPort;
+}
+namespace ui {
+class RowListModel;
+}
+
+namespace transfer {
+
+// The import window: a file another program (or ktn) wrote is picked, read as the format its
+// content shows (which the person may change), and shown row by row as it would be stored:
+// each row with its category, whether it is new, already there or refused, and the person's
+// choice to import it. The import writes the chosen rows in one go, tells what it did, and
+// offers to delete a file that held passwords in clear. The file itself is only read.
+class FormImporData : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormImporData(core::MainWindowPort& main, QWidget* owner = nullptr);
+    ~FormImporData() override;
+
+    // Opens the window modal over the main window.
+    static void showFor(core::MainWindowPort& main);
+
+    // The load, in its order (the constructor runs these).
+    void AturKontrol();
+    void PENGATURAN_BAHASA();
+    void PENGATURAN_WARNA();
+    // Every caption in the interface language, and the texts that follow the plan.
+    void updateCaptions();
+
+    // Reads `path` as the format its content shows and shows its rows. A file that cannot be
+    // imported is told in a box and changes nothing; false then.
+    bool openFile(const QString& path);
+
+    void cmJelajahi_Click();
+    void cmImpor_Click();
+    void cmTutup_Click();
+
+    // The rows as planned; none before a file was read.
+    const ImportPlan* plan() const { return plan_ ? &*plan_ : nullptr; }
+
+    // More rows than this are written under a progress dialog that can cancel the import.
+    static constexpr int kProgressAbove = 1000;
+
+private:
+    bool load(const QString& path, ImportFormat format);
+    void formatChosen(int index);
+    void targetChosen(int index);
+    void setRowCategory(int row, core::DataCategory category);
+    void notesToggled(bool on);
+    void birthdaysToggled(bool on);
+    void checkAfterWrite();
+    void showPlan();
+    void updateHeaders();
+    void updateSummary();
+    core::DataCategory target() const;
+    QString closingText(const ImportResult& result, const QStringList& problems) const;
+    void offerToDelete(const QString& text);
+
+    core::MainWindowPort& main_;
+    QString path_;
+    std::optional<ImportFormat> format_;
+    std::optional<ImportPlan> plan_;
+    // The rows were written but could not be checked against the records again: importing the
+    // same plan once more would write them twice, so the import waits for a file read anew.
+    bool stale_ = false;
+
+    QLineEdit* textFile_ = nullptr;
+    QComboBox* cmbFormat_ = nullptr;
+    QComboBox* cmbKategori_ = nullptr;
+    QCheckBox* cekUlangTahun_ = nullptr;
+    QCheckBox* cekCatatan_ = nullptr;
+    QTableView* grid_ = nullptr;
+    ui::RowListModel* model_ = nullptr;
+    QLabel* labelRingkasan_ = nullptr;
+    QWidget* cmImpor_ = nullptr;
+};
+
+} // namespace transfer

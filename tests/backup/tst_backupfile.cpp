@@ -1,0 +1,590 @@
+// The backup file and the restore without windows: a round trip onto a fresh data root, refusals
+// of damaged and hostile files, the restore over the logged-in account, and the automatic backup
+// at log-out with its rotation.
+#include "backup/AccountBackup.h"
+#include "backup/AutoBackup.h"
+#include "backup/BackupFile.h"
+#include "core/ActivityHistory.h"
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "db/Locations.h"
+#include "db/Recordset.h"
+#include "db/Schema.h"
+#include "platform/SettingsStore.h"
+#include "support/FreshDataRoot.h"
+#include "support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <QtTest>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+
+using testsupport::Secrets;
+using testsupport::TestEnvironment;
+
+namespace {
+
+const QString kUser = QStringLiteral("budi");
+const QString kPassword = QStringLiteral("rahasia-1");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every file and folder below `root`, with the size of each file: what "nothing changed" compares.
+QStringList treeOf(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        entries << QDir(root).relativeFilePath(info.filePath()) + QLatin1Char(':') +
+                       (info.isDir() ? QStringLiteral("dir") : QString::number(info.size()));
+    }
+    entries.sort();
+    return entries;
+}
+
+// The message a restore of `path` is refused with, or "taken" when the file was taken; the tree
+// of the data root below `root` must be as it was either way.
+QString refusalOf(const QString& path, const QString& password, const QString& root)
+{
+    const QStringList before = treeOf(root);
+    QString message = QStringLiteral("taken");
+    try {
+        backup::PreparedRestore::prepare(path, password);
+    } catch (const backup::BackupError& error) {
+        message = error.text();
+    }
+    if (treeOf(root) != before)
+        message += QStringLiteral(" (and the data root changed)");
+    return message;
+}
+
+} // namespace
+
+class TestBackupFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void roundTripOnAFreshDataRoot();
+    void aLinkAtTheNameIsReplacedNotFollowed();
+    void refusesDamagedFiles_data();
+    void refusesDamagedFiles();
+    void refusesHostileHeaderBeforeDeriving_data();
+    void refusesHostileHeaderBeforeDeriving();
+    void refusesATakenName();
+    void removesWhatAnUnfinishedRestoreLeft();
+    void restoreOverTheLoggedInAccountKeepsABackupFirst();
+    void refusesABackupOfTheSameNameWithAnotherPassword();
+    void backsUpAtLogOutOnlyAfterChanges();
+    void keepsTheNewestBackups_data();
+    void keepsTheNewestBackups();
+    void settingsOutOfRangeReadAsDefaults_data();
+    void settingsOutOfRangeReadAsDefaults();
+    void refusalTextsInBothLanguages();
+    void survivesFuzzedFiles();
+
+private:
+    // A logged-in account with two rows in every category table (secrets encrypted as stored)
+    // and a backup of it at backupPath().
+    void makeBackedUpAccount();
+    // Leaves the session and the data root behind: the next steps run on an empty data root, as
+    // on a new computer.
+    void moveToFreshDataRoot();
+    QString backupPath() const { return env_->configFolder() + QStringLiteral("/budi.ktnbackup"); }
+    // Every row of every user table of `user`, secrets in clear (a session must be logged in).
+    QMap<QString, QList<QStringList>> everyRecord(const QString& user);
+    void addRecord(const QString& table, const QString& mark);
+
+    std::unique_ptr<TestEnvironment> env_;
+    QMap<QString, QList<QStringList>> original_;
+    std::unique_ptr<testsupport::FreshDataRoot> otherRoot_;
+};
+
+void TestBackupFile::init()
+{
+    env_ = std::make_unique<TestEnvironment>();
+}
+
+void TestBackupFile::cleanup()
+{
+    env_.reset();
+    otherRoot_.reset();
+    original_.clear();
+}
+
+void TestBackupFile::addRecord(const QString& table, const QString& mark)
+{
+    testsupport::storeRecord(table, mark + QStringLiteral(" ü"));
+}
+
+QMap<QString, QList<QStringList>> TestBackupFile::everyRecord(const QString& user)
+{
+    QMap<QString, QList<QStringList>> all;
+    for (const db::TableSchema& table : db::userTables())
+        all.insert(table.name, env_->rows(db::userDatabasePath(user), table.name, Secrets::Clear));
+    return all;
+}
+
+void TestBackupFile::makeBackedUpAccount()
+{
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    for (const db::TableSchema& table : db::userTables()) {
+        if (table.name == QLatin1String("tbDataLogin"))
+            continue;
+        addRecord(table.name, QStringLiteral("satu"));
+        addRecord(table.name, QStringLiteral("dua"));
+    }
+    original_ = everyRecord(kUser);
+    QVERIFY(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP")).constFirst().join(' ').contains("enc1:"));
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(backupPath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0600u);
+}
+
+void TestBackupFile::moveToFreshDataRoot()
+{
+    otherRoot_ = std::make_unique<testsupport::FreshDataRoot>(env_->configFolder());
+}
+
+void TestBackupFile::roundTripOnAFreshDataRoot()
+{
+    makeBackedUpAccount();
+    moveToFreshDataRoot();
+    QVERIFY(!QFileInfo::exists(db::userFolder(kUser)));
+
+    const auto restore = backup::PreparedRestore::prepare(backupPath(), kPassword);
+    QCOMPARE(restore->target(), backup::PreparedRestore::Target::NewAccount);
+    QCOMPARE(restore->userName(), kUser);
+    QCOMPARE(restore->createAccount(), QStringList());
+
+    // The account logs in with its password, and every record is there, secrets in clear.
+    QVERIFY(env_->logIn(kUser, kPassword));
+    const auto restored = everyRecord(kUser);
+    QCOMPARE(restored.value("tbFTP").size(), 2);
+    QCOMPARE(restored.value("tbFTP").at(1).at(db::findTable("tbFTP")->columns.indexOf("Password")),
+             QStringLiteral("Password dua ü"));
+    QCOMPARE(restored, original_);
+    // Nothing of the work is left beside the data.
+    QCOMPARE(QDir(otherRoot_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"pggn", "vtdln"}));
+}
+
+void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
+{
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    const QString elsewhere = env_->configFolder() + QStringLiteral("/elsewhere.txt");
+    writeAll(elsewhere, "kept");
+    QVERIFY(QFile::link(elsewhere, backupPath()));
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    QCOMPARE(readAll(elsewhere), QByteArray("kept"));
+    QVERIFY(!QFileInfo(backupPath()).isSymLink());
+    QCOMPARE(backup::readHeader(backupPath(), nullptr), backup::Refusal::None);
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(backupPath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0600u);
+}
+
+void TestBackupFile::refusesDamagedFiles_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+
+    const QString altered = QStringLiteral("Berkas cadangan rusak atau telah diubah.");
+    QTest::newRow("wrong password") << ""
+                                    << "rahasia-2"
+                                    << "Password salah: password ini tidak membuka berkas cadangan.";
+    QTest::newRow("a byte of the user name in the header") << "name" << kPassword << altered;
+    QTest::newRow("a byte of the stream header") << "stream" << kPassword << altered;
+    QTest::newRow("a byte in the middle") << "middle" << kPassword << altered;
+    QTest::newRow("the last byte") << "last" << kPassword << altered;
+    QTest::newRow("a byte added at the end") << "append" << kPassword << altered;
+    QTest::newRow("the magic") << "magic" << kPassword << "Berkas ini bukan berkas cadangan program ini.";
+    QTest::newRow("the version") << "version" << kPassword
+                                 << "Berkas cadangan ini dibuat oleh versi program yang lebih baru.";
+    QTest::newRow("cut in the middle") << "cut" << kPassword << "Berkas cadangan terpotong: isinya tidak lengkap.";
+    QTest::newRow("cut in the header") << "cut header" << kPassword
+                                       << "Berkas cadangan terpotong: isinya tidak lengkap.";
+    QTest::newRow("empty") << "empty" << kPassword << "Berkas cadangan kosong.";
+    QTest::newRow("a text file") << "text" << kPassword << "Berkas ini bukan berkas cadangan program ini.";
+    QTest::newRow("a folder") << "folder" << kPassword << "Berkas cadangan tidak dapat dibaca.";
+    QTest::newRow("a FIFO") << "fifo" << kPassword << "Berkas cadangan tidak dapat dibaca.";
+}
+
+void TestBackupFile::refusesDamagedFiles()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+
+    makeBackedUpAccount();
+    QByteArray bytes = readAll(backupPath());
+    backup::Header header;
+    QCOMPARE(backup::readHeader(backupPath(), &header), backup::Refusal::None);
+    QCOMPARE(header.userName, kUser);
+    const qsizetype nameAt = header.size - kUser.size();
+    const auto flip = [&bytes](qsizetype at) { bytes[at] = char(bytes.at(at) ^ 0x01); };
+    if (damage == "name")
+        flip(nameAt + 1);
+    else if (damage == "stream")
+        flip(nameAt - 3);
+    else if (damage == "middle")
+        flip(bytes.size() / 2);
+    else if (damage == "last")
+        flip(bytes.size() - 1);
+    else if (damage == "append")
+        bytes.append('\0');
+    else if (damage == "magic")
+        flip(0);
+    else if (damage == "version")
+        flip(8 + 1);
+    else if (damage == "cut")
+        bytes.truncate(bytes.size() / 2);
+    else if (damage == "cut header")
+        bytes.truncate(40);
+    else if (damage == "empty")
+        bytes.clear();
+    else if (damage == "text")
+        bytes = "Nama_Pengguna,Password\r\nbudi,rahasia\r\n";
+    QString path = backupPath();
+    if (damage == "folder") {
+        path = env_->configFolder() + QStringLiteral("/folder.ktnbackup");
+        QVERIFY(QDir().mkpath(path));
+    } else if (damage == "fifo") {
+        path = env_->configFolder() + QStringLiteral("/fifo.ktnbackup");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        writeAll(path, bytes);
+    }
+
+    moveToFreshDataRoot();
+    QCOMPARE(refusalOf(path, password, otherRoot_->path()), message);
+}
+
+void TestBackupFile::refusesHostileHeaderBeforeDeriving_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<quint64>("value");
+    QTest::addColumn<int>("width");
+
+    // magic 8, version 2, name length 2, opslimit 4, memlimit 8, payload size 8
+    QTest::newRow("memlimit of 1 TiB") << 16 << (quint64(1) << 40) << 8;
+    QTest::newRow("memlimit 1 KiB over the limit") << 16 << quint64((1 << 30) + 1024) << 8;
+    QTest::newRow("memlimit below Argon2's least") << 16 << quint64(1024) << 8;
+    QTest::newRow("opslimit of 4 billion") << 12 << quint64(0xFFFFFFFFu) << 4;
+    QTest::newRow("opslimit zero") << 12 << quint64(0) << 4;
+    QTest::newRow("payload of 16 EiB") << 24 << ~quint64(0) << 8;
+    QTest::newRow("name of 0 bytes") << 10 << quint64(0) << 2;
+    QTest::newRow("name of 60000 bytes") << 10 << quint64(60000) << 2;
+}
+
+void TestBackupFile::refusesHostileHeaderBeforeDeriving()
+{
+    QFETCH(int, offset);
+    QFETCH(quint64, value);
+    QFETCH(int, width);
+
+    makeBackedUpAccount();
+    QByteArray bytes = readAll(backupPath());
+    if (width == 8)
+        qToLittleEndian(value, bytes.data() + offset);
+    else if (width == 4)
+        qToLittleEndian(quint32(value), bytes.data() + offset);
+    else
+        qToLittleEndian(quint16(value), bytes.data() + offset);
+    writeAll(backupPath(), bytes);
+
+    // Refused from the header alone: no Argon2 of that size is ever asked for.
+    QCOMPARE(backup::readHeader(backupPath(), nullptr), backup::Refusal::BadHeader);
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QByteArray manifest;
+    QCOMPARE(backup::readBackupFile(backupPath(), kPassword, &manifest, sink), backup::Refusal::BadHeader);
+    QCOMPARE(sink.size(), 0);
+}
+
+void TestBackupFile::refusesATakenName()
+{
+    makeBackedUpAccount();
+    moveToFreshDataRoot();
+    // Another account of the same name (letter case aside) lives on this computer.
+    const testsupport::Account other = env_->createAccount(QStringLiteral("BUDI"), QStringLiteral("lain-lain"));
+    QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
+             QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak "
+                            "ditimpa; untuk memulihkannya, login sebagai budi."));
+}
+
+void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
+{
+    makeBackedUpAccount();
+    // The program ended half-way through a backup and a restore.
+    const QString snapshot = db::userFolder(kUser) + QStringLiteral("/.snapshot-AbCdEf");
+    writeAll(snapshot, "records");
+    const QString leftover = env_->dataRoot() + QStringLiteral("/.restore-AbCdEf");
+    QVERIFY(QDir().mkpath(leftover));
+    writeAll(leftover + QStringLiteral("/data.vtd"), "records");
+    // A link of that name is removed, never what it leads to.
+    const QString linked = env_->configFolder() + QStringLiteral("/kept");
+    QVERIFY(QDir().mkpath(linked));
+    writeAll(linked + QStringLiteral("/data.vtd"), "kept");
+    QVERIFY(QFile::link(linked, env_->dataRoot() + QStringLiteral("/.restore-link")));
+
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    QVERIFY(!QFileInfo::exists(snapshot));
+    QCOMPARE(backup::PreparedRestore::prepare(backupPath(), kPassword)->target(),
+             backup::PreparedRestore::Target::CurrentAccount);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QCOMPARE(readAll(linked + QStringLiteral("/data.vtd")), QByteArray("kept"));
+    QCOMPARE(QDir(env_->dataRoot()).entryList({".restore-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{".restore-link"});
+}
+
+void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
+{
+    makeBackedUpAccount();
+    // After the backup: one record more, one changed.
+    addRecord("tbBlogging", "tiga");
+    db::Recordset ftp(core::UserConnection());
+    ftp.open(db::Query::all("tbFTP"));
+    QStringList changed = ftp.values();
+    changed[0] = QStringLiteral("diubah");
+    ftp.replaceCurrent(changed);
+    const auto beforeRestore = everyRecord(kUser);
+
+    // A connection the program holds keeps serving, on the restored records.
+    db::Database& shared = core::UserConnection();
+    const auto restore = backup::PreparedRestore::prepare(backupPath(), kPassword);
+    QCOMPARE(restore->target(), backup::PreparedRestore::Target::CurrentAccount);
+    backup::BackupSettings settings;
+    settings.folder = env_->configFolder() + QStringLiteral("/kept");
+    QString kept;
+    QCOMPARE(restore->replaceCurrentAccount(settings, &kept), QStringList());
+    QCOMPARE(everyRecord(kUser), original_);
+    QCOMPARE(env_->rows(shared, "tbBlogging").size(), 2);
+    QVERIFY(shared.isOpen());
+
+    // The automatic backup holds the records as they were just before.
+    QCOMPARE(QFileInfo(kept).path(), settings.folder);
+    QVERIFY(QFileInfo(kept).fileName().startsWith(QStringLiteral("budi-20")));
+    moveToFreshDataRoot();
+    backup::PreparedRestore::prepare(kept, kPassword)->createAccount();
+    QVERIFY(env_->logIn(kUser, kPassword));
+    QCOMPARE(everyRecord(kUser), beforeRestore);
+}
+
+void TestBackupFile::refusesABackupOfTheSameNameWithAnotherPassword()
+{
+    makeBackedUpAccount();
+    moveToFreshDataRoot();
+    env_->createAccount(kUser, QStringLiteral("lain-lain"));
+    QVERIFY(env_->logIn(kUser, QStringLiteral("lain-lain")));
+    addRecord("tbFTP", "milik");
+    QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
+             QStringLiteral("Cadangan ini milik akun budi dengan password lain. Data akun Anda "
+                            "tidak diubah."));
+}
+
+void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()
+{
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    const QString folder = db::userFolder(kUser) + QStringLiteral("/backup");
+
+    const QString first = backup::backUpAtLogOut();
+    QCOMPARE(first, folder + QStringLiteral("/budi-") + TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") +
+                        QStringLiteral(".ktnbackup"));
+    QVERIFY(QFileInfo(first).isFile());
+    // Nothing changed since: no backup. The history is no record.
+    core::AppendActivityEntry(QStringLiteral("Lihat"), QStringLiteral("View"));
+    QCOMPARE(backup::backUpAtLogOut(), QString());
+    // A changed record, and one deleted, each make the next one.
+    addRecord("tbAgenda", "baru");
+    const QString second = backup::backUpAtLogOut();
+    QVERIFY(!second.isEmpty());
+    QVERIFY(second != first);
+    db::Recordset agenda(core::UserConnection());
+    agenda.open(db::Query::all("tbAgenda"));
+    agenda.deleteCurrent();
+    QVERIFY(!backup::backUpAtLogOut().isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+
+    // Off: never.
+    backup::BackupSettings off;
+    off.automatic = false;
+    QVERIFY(backup::saveBackupSettings(off));
+    addRecord("tbAgenda", "lagi");
+    QCOMPARE(backup::backUpAtLogOut(), QString());
+}
+
+void TestBackupFile::keepsTheNewestBackups_data()
+{
+    QTest::addColumn<int>("keep");
+    QTest::newRow("3") << 3;
+    QTest::newRow("10, the default") << 10;
+}
+
+void TestBackupFile::keepsTheNewestBackups()
+{
+    QFETCH(int, keep);
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    backup::BackupSettings settings;
+    settings.keep = keep;
+    settings.folder = env_->configFolder() + QStringLiteral("/sync");
+    QVERIFY(backup::saveBackupSettings(settings));
+    // Other files in the folder are never touched, nor another account's backups.
+    QVERIFY(QDir().mkpath(settings.folder));
+    const QStringList others = {"budiman-20200101-000000.ktnbackup", "budi-catatan.txt",
+                                "budi-20200101-000000.ktnbackup.txt"};
+    for (const QString& name : others)
+        writeAll(settings.folder + '/' + name, "x");
+
+    QStringList written;
+    for (int i = 0; i < keep + 2; ++i) {
+        addRecord("tbAgenda", QString::number(i));
+        written << QFileInfo(backup::backUpAtLogOut()).fileName();
+        env_->advanceClock(std::chrono::minutes(1));
+    }
+    QStringList expected = written.mid(2) + others;
+    expected.sort();
+    QStringList present = QDir(settings.folder).entryList(QDir::Files);
+    present.sort();
+    QCOMPARE(present, expected);
+    QVERIFY(written.first() < written.last()); // the oldest went
+}
+
+void TestBackupFile::settingsOutOfRangeReadAsDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("off") << "AutoBackup"
+                         << "0" << false << 10 << "";
+    QTest::newRow("on as text") << "AutoBackup"
+                                << "True" << true << 10 << "";
+    QTest::newRow("keep 1") << "BackupKeep"
+                            << "1" << true << 1 << "";
+    QTest::newRow("keep 100") << "BackupKeep"
+                              << "100" << true << 100 << "";
+    QTest::newRow("keep 0") << "BackupKeep"
+                            << "0" << true << 10 << "";
+    QTest::newRow("keep 101") << "BackupKeep"
+                              << "101" << true << 10 << "";
+    QTest::newRow("keep words") << "BackupKeep"
+                                << "sepuluh" << true << 10 << "";
+    QTest::newRow("an absolute folder") << "BackupFolder"
+                                        << "/srv/sync" << true << 10 << "/srv/sync";
+    QTest::newRow("a relative folder") << "BackupFolder"
+                                       << "sync" << true << 10 << "";
+}
+
+void TestBackupFile::settingsOutOfRangeReadAsDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(bool, automatic);
+    QFETCH(int, keep);
+    QFETCH(QString, folder);
+
+    QVERIFY(platform::SettingsStore::write(QStringLiteral("Backup"), key, stored));
+    const backup::BackupSettings read = backup::loadBackupSettings();
+    QCOMPARE(read.automatic, automatic);
+    QCOMPARE(read.keep, keep);
+    QCOMPARE(read.folder, folder);
+    // What cannot be read back is never stored.
+    backup::BackupSettings wrong;
+    wrong.keep = 0;
+    QVERIFY(!backup::saveBackupSettings(wrong));
+    QCOMPARE(platform::SettingsStore::read(QStringLiteral("Backup"), key), stored);
+}
+
+void TestBackupFile::refusalTextsInBothLanguages()
+{
+    QCOMPARE(backup::refusalText(backup::Refusal::WrongPassword, 1),
+             QStringLiteral("Wrong password: this password does not open the backup file."));
+    QCOMPARE(backup::refusalText(backup::Refusal::Altered, 1),
+             QStringLiteral("The backup file is damaged or was altered."));
+    QCOMPARE(backup::refusalText(backup::Refusal::Cut, 1),
+             QStringLiteral("The backup file is cut short: its content is incomplete."));
+    QCOMPARE(backup::refusalText(backup::Refusal::Empty, 1), QStringLiteral("The backup file is empty."));
+    QCOMPARE(backup::refusalText(backup::Refusal::OtherKind, 1),
+             QStringLiteral("This file is not a backup file of this program."));
+    QCOMPARE(backup::refusalText(backup::Refusal::BadHeader, 0),
+             QStringLiteral("Kepala berkas cadangan rusak atau telah diubah."));
+    QCOMPARE(backup::refusalText(backup::Refusal::BadContent, 0),
+             QStringLiteral("Isi berkas cadangan bukan cadangan akun yang sah."));
+}
+
+void TestBackupFile::survivesFuzzedFiles()
+{
+    // Every mutation of a good file is refused (the stream is authenticated), never taken, never
+    // a crash or a hang. Replay a run with KTN_FUZZ_SEED=<the seed it printed>.
+    const QByteArray given = qgetenv("KTN_FUZZ_SEED");
+    const quint64 seed = given.isEmpty() ? std::random_device{}() : given.toULongLong();
+    qInfo("KTN_FUZZ_SEED=%llu", static_cast<unsigned long long>(seed));
+    std::mt19937_64 random(seed);
+    const auto below = [&](qsizetype n) { return qsizetype(random() % quint64(std::max<qsizetype>(n, 1))); };
+
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    const QByteArray good = readAll(backupPath());
+    const QString path = env_->configFolder() + QStringLiteral("/fuzzed.ktnbackup");
+    for (int round = 0; round < 600; ++round) {
+        QByteArray input = good;
+        for (int m = 0, mutations = 1 + int(below(4)); m < mutations; ++m) {
+            const qsizetype at = below(input.size());
+            switch (below(4)) {
+            case 0: input[at] = char(input.at(at) ^ char(1 << below(8))); break;
+            case 1: input.remove(at, 1 + below(64)); break;
+            case 2: input.insert(at, char(random())); break;
+            case 3: input.truncate(at); break;
+            }
+        }
+        if (input == good)
+            continue;
+        writeAll(path, input);
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QByteArray manifest;
+        const backup::Refusal refusal = backup::readBackupFile(path, kPassword, &manifest, sink);
+        if (refusal == backup::Refusal::None)
+            QFAIL(qPrintable(QStringLiteral("round %1 took a changed file").arg(round)));
+    }
+}
+
+QTEST_MAIN(TestBackupFile)
+#include "tst_backupfile.moc"

@@ -1,0 +1,521 @@
+// The backup, restore and automatic-backup windows: opened from the main window's Menu, their
+// captions in both languages, a backup and a restore as a person makes them, the main list after
+// a restore over the logged-in account, the automatic backup as a log-out ends, and their look.
+#include "backup/AccountBackup.h"
+#include "backup/AutoBackup.h"
+#include "backup/BackupFile.h"
+#include "backup/FormCadangkanData.h"
+#include "backup/FormPengaturanCadangan.h"
+#include "backup/FormPulihkanData.h"
+#include "backup/WindowRows.h"
+#include "core/Connections.h"
+#include "core/LookupTable.h"
+#include "core/MainSettings.h"
+#include "core/Session.h"
+#include "core/WindowHooks.h"
+#include "db/Locations.h"
+#include "login/FormLogOut.h"
+#include "login/FormLogin.h"
+#include "main/FORM_UTAMA.h"
+#include "support/FakeMainWindow.h"
+#include "support/FreshDataRoot.h"
+#include "support/LoggedInMainWindow.h"
+#include "support/PickLists.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using Icon = platform::MessageBox::Icon;
+using main_window::FORM_UTAMA;
+
+namespace {
+
+const QString kUser = QStringLiteral("budi");
+const QString kPassword = QStringLiteral("rahasia-1");
+
+void click(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QAbstractButton*>(QLatin1String(button));
+    QVERIFY2(b, button);
+    b->click();
+}
+
+void type(QWidget* window, const char* box, const QString& text)
+{
+    auto* edit = window->findChild<QLineEdit*>(QLatin1String(box));
+    QVERIFY2(edit, box);
+    edit->setText(text);
+}
+
+// The text a control shows: a window's title, a label's or a button's text.
+QString shownText(QWidget* window, const QString& control)
+{
+    if (control == window->objectName())
+        return window->windowTitle();
+    if (auto* label = window->findChild<QLabel*>(control))
+        return label->text();
+    if (auto* button = window->findChild<QAbstractButton*>(control))
+        return button->text();
+    return QStringLiteral("<no %1>").arg(control);
+}
+
+} // namespace
+
+class TestBackupWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
+    std::unique_ptr<testsupport::FreshDataRoot> otherRoot;
+    std::unique_ptr<testsupport::FakeMainWindow> fake;
+
+    void useLanguage(int language) { core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language); }
+
+    // `kUser` logged in (the fake main window shows the name as typed).
+    void logInBudi()
+    {
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        fake->typedName = kUser;
+    }
+
+    QString backupOfBudi()
+    {
+        const QString path = env->configFolder() + QStringLiteral("/budi.ktnbackup");
+        const core::Session& s = core::Session::current();
+        backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+        return path;
+    }
+
+    std::unique_ptr<QDialog> makeWindow(const QString& name)
+    {
+        if (name == "FormCadangkanData")
+            return std::make_unique<backup::FormCadangkanData>(*fake);
+        if (name == "FormPulihkanData")
+            return std::make_unique<backup::FormPulihkanData>(*fake);
+        return std::make_unique<backup::FormPengaturanCadangan>(fake.get());
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        backup::installWindowRows();
+        fake = std::make_unique<testsupport::FakeMainWindow>();
+    }
+    void cleanup()
+    {
+        loggedIn.reset();
+        fake.reset();
+        otherRoot.reset();
+        env.reset();
+    }
+
+    void theMenuOpensTheWindows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("back up") << "menuCadangkanData"
+                                 << "FormCadangkanData"
+                                 << "Cadangkan Data";
+        QTest::newRow("restore") << "menuPulihkanData"
+                                 << "FormPulihkanData"
+                                 << "Pulihkan Data";
+    }
+    void theMenuOpensTheWindows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, title);
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
+        QVERIFY(main);
+        QString shown, shownTitle, user;
+        env->runOnNextModal([&](QWidget* modal) {
+            shown = modal->objectName();
+            shownTitle = modal->windowTitle();
+            if (auto* name = modal->findChild<QLineEdit*>("TextNamaPengguna"))
+                user = name->text();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        main->findChild<QAction*>(item)->trigger();
+        QCOMPARE(shown, window);
+        QCOMPARE(shownTitle, title);
+        if (window == "FormCadangkanData")
+            QCOMPARE(user, QStringLiteral("budiman"));
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+        const auto row = [](const char* window, const char* control, const char* id, const char* en) {
+            QTest::addRow("%s %s", window, control) << window << control << id << en;
+        };
+        row("FormCadangkanData", "FormCadangkanData", "Cadangkan Data", "Back Up Data");
+        row("FormCadangkanData", "LabelPengguna", "Nama Pengguna", "User Name");
+        row("FormCadangkanData", "LabelPassword", "Password Login", "Login Password");
+        row("FormCadangkanData", "LabelBerkas", "Berkas Cadangan", "Backup File");
+        row("FormCadangkanData", "cmPengaturanCadangan", "&Cadangan Otomatis...", "&Automatic Backup...");
+        row("FormCadangkanData", "cmCadangkan", "&Cadangkan", "&Back Up");
+        row("FormCadangkanData", "cmBatal", "Batal", "Cancel");
+        row("FormPulihkanData", "FormPulihkanData", "Pulihkan Data", "Restore Data");
+        row("FormPulihkanData", "LabelBerkas", "Berkas Cadangan", "Backup File");
+        row("FormPulihkanData", "LabelPassword", "Password Cadangan", "Backup Password");
+        row("FormPulihkanData", "cmPulihkan", "&Pulihkan", "&Restore");
+        row("FormPulihkanData", "cmBatal", "Batal", "Cancel");
+        row("FormPengaturanCadangan", "FormPengaturanCadangan", "Cadangan Otomatis", "Automatic Backup");
+        row("FormPengaturanCadangan", "cekCadanganOtomatis", "Cadangkan otomatis saat Log Out bila data berubah",
+            "Back up automatically at Log Out when the data changed");
+        row("FormPengaturanCadangan", "LabelFolder", "Folder Cadangan", "Backup Folder");
+        row("FormPengaturanCadangan", "cmFolderBawaan", "&Bawaan", "&Default");
+        row("FormPengaturanCadangan", "LabelSimpan", "Simpan Cadangan Terbaru", "Keep Newest Backups");
+        row("FormPengaturanCadangan", "cmOK", "&OK", "&OK");
+    }
+    void captions()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+        logInBudi();
+        for (int language : {0, 1}) {
+            useLanguage(language);
+            const std::unique_ptr<QDialog> w = makeWindow(window);
+            QCOMPARE(shownText(w.get(), control), language ? english : indonesian);
+        }
+    }
+
+    void backsUpThroughTheWindow_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("saveAs"); // "" cancels the save dialog
+        QTest::addColumn<int>("icon");       // -1: no box
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text"); // %1: the file written
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("written") << 0 << kPassword << "mine" << int(Icon::Information) << "Cadangkan Data"
+                                 << "Data akun budi telah dicadangkan ke:\n%1" << true;
+        QTest::newRow("written, English")
+            << 1 << kPassword << "mine.KTNBACKUP" << int(Icon::Information) << "Back Up Data"
+            << "The data of account budi was backed up to:\n%1" << true;
+        QTest::newRow("wrong password") << 0 << "rahasia-2"
+                                        << "mine" << int(Icon::Critical) << "Salah!"
+                                        << "Password login Anda salah." << false;
+        QTest::newRow("wrong password, English") << 1 << "Rahasia-1"
+                                                 << "mine" << int(Icon::Critical) << "Wrong!"
+                                                 << "Your login password is wrong." << false;
+        QTest::newRow("no password") << 0 << ""
+                                     << "mine" << int(Icon::Exclamation) << "Cadangkan Data"
+                                     << "Ketik password login Anda: berkas cadangan hanya terbuka dengannya." << false;
+        QTest::newRow("save cancelled") << 0 << kPassword << "" << -1 << ""
+                                        << "" << false;
+    }
+    void backsUpThroughTheWindow()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, password);
+        QFETCH(QString, saveAs);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(bool, written);
+        logInBudi();
+        useLanguage(language);
+        const QString folder = env->configFolder() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(folder));
+        const QString chosen = saveAs.isEmpty() ? QString() : folder + '/' + saveAs;
+        const QString file = chosen.endsWith(".KTNBACKUP") ? chosen : chosen + QStringLiteral(".ktnbackup");
+        if (!password.isEmpty() && password == kPassword)
+            env->queueSave({chosen, 1});
+        if (icon >= 0)
+            env->expectBox(Icon(icon), title, platform::MessageBox::Ok, written ? text.arg(file) : text);
+
+        backup::FormCadangkanData window(*fake);
+        type(&window, "textPassword", password);
+        click(&window, "cmCadangkan");
+        QTRY_VERIFY(!window.isChecking()); // the password is checked on a worker
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 written ? QStringList{QFileInfo(file).fileName()} : QStringList());
+        if (!written)
+            return;
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(env->saveRequests().constLast().filters,
+                 QStringList{language ? "Backup Files (*.ktnbackup)" : "Berkas Cadangan (*.ktnbackup)"});
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QByteArray manifest;
+        QCOMPARE(backup::readBackupFile(file, kPassword, &manifest, sink), backup::Refusal::None);
+    }
+
+    void restoresANewAccountThroughTheWindow()
+    {
+        logInBudi();
+        testsupport::storeRecord("tbFTP", "milik budi");
+        core::LookupTable::of(core::LookupTable::Id::tbAgama)
+            .append(core::LoginConnection(), QStringLiteral("Kaharingan"));
+        const QString path = backupOfBudi();
+        otherRoot = std::make_unique<testsupport::FreshDataRoot>(env->configFolder());
+        backup::installWindowRows();
+        env->createAccount(QStringLiteral("andi"), QStringLiteral("sandi-andi"));
+        QVERIFY(env->logIn(QStringLiteral("andi"), QStringLiteral("sandi-andi")));
+
+        env->queueOpen(path);
+        env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes,
+                       QStringLiteral("Akun budi belum ada di komputer ini. Buat akun budi dari cadangan ini?"));
+        env->expectBox(Icon::Information, "Pulihkan Data", platform::MessageBox::Ok,
+                       QStringLiteral("Akun budi telah dipulihkan. Untuk membukanya, Log Out lalu login sebagai budi "
+                                      "dengan passwordnya.\n\nIsian daftar pilihan yang ditambahkan:\n"
+                                      "tbAgama: Kaharingan"));
+        backup::FormPulihkanData window(*fake);
+        type(&window, "textPassword", kPassword);
+        click(&window, "cmPulihkan");
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(env->openRequests().constLast().filters, QStringList{"Berkas Cadangan (*.ktnbackup)"});
+        QVERIFY(testsupport::pickListEntries(core::LookupTable::Id::tbAgama).contains("Kaharingan"));
+        QVERIFY(env->logIn(kUser, kPassword));
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP", testsupport::Secrets::Clear)
+                     .constFirst()
+                     .at(db::findTable("tbFTP")->columns.indexOf("Password")),
+                 QStringLiteral("Password milik budi"));
+    }
+
+    // On a new computer nobody can log in yet: the login window's menu restores the account.
+    void restoresANewAccountFromTheLoginWindow()
+    {
+        logInBudi();
+        testsupport::storeRecord("tbFTP", "milik budi");
+        const QString path = backupOfBudi();
+        otherRoot = std::make_unique<testsupport::FreshDataRoot>(env->configFolder());
+        backup::installWindowRows();
+        QVERIFY(!core::Session::current().isLoggedIn());
+
+        env->queueOpen(path);
+        env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes,
+                       QStringLiteral("Akun budi belum ada di komputer ini. Buat akun budi dari cadangan ini?"));
+        env->expectBox(Icon::Information, "Pulihkan Data", platform::MessageBox::Ok,
+                       QStringLiteral("Akun budi telah dipulihkan. Login sebagai budi dengan passwordnya."));
+        login::FormLogin login(nullptr, login::FormLogin::Load::Later); // no first-start window
+        auto* item = login.findChild<QAction*>(QStringLiteral("menuPulihkanData"));
+        QVERIFY(item);
+        login.PENGATURAN_BAHASA();
+        QCOMPARE(item->text(), QStringLiteral("Pulihkan Data..."));
+        bool shown = false;
+        testsupport::runOnNextModal([&shown](QWidget* modal) {
+            shown = modal->objectName() == QLatin1String("FormPulihkanData");
+            type(modal, "textPassword", kPassword);
+            click(modal, "cmPulihkan");
+        });
+        item->trigger();
+        QVERIFY(shown);
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(env->logIn(kUser, kPassword));
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP", testsupport::Secrets::Clear)
+                     .constFirst()
+                     .at(db::findTable("tbFTP")->columns.indexOf("Password")),
+                 QStringLiteral("Password milik budi"));
+    }
+
+    void aRefusedRestoreChangesNothing_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("answer"); // to the question, when it comes
+        QTest::addColumn<QString>("text");
+        QTest::newRow("wrong password") << 0 << "rahasia-2" << -1
+                                        << "Password salah: password ini tidak membuka berkas cadangan.\n"
+                                           "Tidak ada yang diubah.";
+        QTest::newRow("wrong password, English") << 1 << "rahasia-2" << -1
+                                                 << "Wrong password: this password does not open the backup file.\n"
+                                                    "Nothing was changed.";
+        QTest::newRow("answered No") << 0 << kPassword << int(platform::MessageBox::No) << "";
+    }
+    void aRefusedRestoreChangesNothing()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, password);
+        QFETCH(int, answer);
+        QFETCH(QString, text);
+        logInBudi();
+        const QString path = backupOfBudi();
+        testsupport::storeRecord("tbFTP", "sesudah");
+        useLanguage(language);
+        env->queueOpen(path);
+        if (answer >= 0)
+            env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Answer(answer));
+        else
+            env->expectBox(Icon::Critical, language ? "Restore Data" : "Pulihkan Data", platform::MessageBox::Ok, text);
+        backup::FormPulihkanData window(*fake);
+        type(&window, "textPassword", password);
+        click(&window, "cmPulihkan");
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);
+        QVERIFY(!QFileInfo::exists(db::userFolder(kUser) + "/backup"));
+        QCOMPARE(fake->refreshes, 0);
+        QCOMPARE(window.findChild<QLineEdit*>("textPassword")->text(), QString());
+    }
+
+    // The main list shows the restored records at once, and the automatic backup of the records
+    // before is where the closing box says.
+    void restoresOverTheLoggedInAccountFromTheMenu()
+    {
+        FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
+        QVERIFY(main);
+        testsupport::storeRecord("tbFTP", "satu");
+        const core::Session& s = core::Session::current();
+        const QString path = env->configFolder() + QStringLiteral("/budiman.ktnbackup");
+        backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+        testsupport::storeRecord("tbFTP", "dua");
+        testsupport::storeRecord("tbFTP", "tiga");
+        main->loadCategory(core::DataCategory::FTP);
+        auto* list = main->findChild<QTableView*>("LV");
+        QCOMPARE(list->model()->rowCount(), 3);
+
+        env->queueOpen(path);
+        env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes,
+                       QStringLiteral("Semua data akun budiman akan diganti dengan data dari cadangan ini, tidak "
+                                      "digabung. Data saat ini lebih dulu dicadangkan otomatis.\nLanjutkan?"));
+        env->expectBox(Icon::Information, "Pulihkan Data");
+        env->runOnNextModal([](QWidget* modal) {
+            type(modal, "textPassword", kPassword);
+            click(modal, "cmPulihkan");
+        });
+        main->findChild<QAction*>("menuPulihkanData")->trigger();
+
+        QCOMPARE(list->model()->rowCount(), 1);
+        const QString kept = backup::backupFolder({}, "budiman") + "/budiman-" +
+                             testsupport::TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") + ".ktnbackup";
+        QCOMPARE(env->boxes().constLast().text,
+                 QStringLiteral("Data akun budiman telah dipulihkan dari cadangan.\nData sebelumnya dicadangkan "
+                                "ke:\n") +
+                     kept);
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QByteArray manifest;
+        QCOMPARE(backup::readBackupFile(kept, "rahasia-1", &manifest, sink), backup::Refusal::None);
+    }
+
+    void theSettingsWindowStoresOnOK_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("OK") << "cmOK" << true;
+        QTest::newRow("Batal") << "cmBatal" << false;
+    }
+    void theSettingsWindowStoresOnOK()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, stored);
+        logInBudi();
+        backup::FormPengaturanCadangan window(fake.get());
+        QVERIFY(window.findChild<QCheckBox*>("cekCadanganOtomatis")->isChecked());
+        QCOMPARE(window.findChild<QSpinBox*>("spinSimpan")->value(), 10);
+        QCOMPARE(window.findChild<QLineEdit*>("textFolder")->text(), db::userFolder(kUser) + "/backup");
+
+        const QString synced = env->configFolder() + QStringLiteral("/tersinkron");
+        env->queueFolder(synced);
+        click(&window, "cmPilihFolder");
+        QCOMPARE(window.findChild<QLineEdit*>("textFolder")->text(), synced);
+        window.findChild<QSpinBox*>("spinSimpan")->setValue(3);
+        window.findChild<QCheckBox*>("cekCadanganOtomatis")->setChecked(false);
+        click(&window, button.toLatin1().constData());
+        const backup::BackupSettings expected{false, synced, 3};
+        QCOMPARE(backup::loadBackupSettings() == expected, stored);
+        QCOMPARE(backup::loadBackupSettings() == backup::BackupSettings{}, !stored);
+
+        // The default folder again.
+        backup::FormPengaturanCadangan again(fake.get());
+        click(&again, "cmFolderBawaan");
+        click(&again, "cmOK");
+        QCOMPARE(backup::loadBackupSettings().folder, QString());
+    }
+
+    void theLogOutBacksUp_data()
+    {
+        QTest::addColumn<bool>("folderFails");
+        QTest::newRow("written") << false;
+        QTest::newRow("failed, reported, logged out") << true;
+    }
+    void theLogOutBacksUp()
+    {
+        QFETCH(bool, folderFails);
+        QPointer<FORM_UTAMA> main = testsupport::openMainWindow(loggedIn, *env, 0);
+        QVERIFY(main);
+        core::windowHooks().loginWindow = [] {};
+        core::windowHooks().logOutBox = &login::FormLogOut::showBox;
+        testsupport::storeRecord("tbFTP", "satu");
+        backup::BackupSettings settings;
+        const QString blocker = env->configFolder() + QStringLiteral("/berkas");
+        if (folderFails) {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            settings.folder = blocker + QStringLiteral("/cadangan");
+        }
+        QVERIFY(backup::saveBackupSettings(settings));
+
+        env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::Yes);
+        if (folderFails)
+            env->expectBox(Icon::Exclamation, "Cadangan Otomatis", platform::MessageBox::Ok,
+                           QStringLiteral("Cadangan otomatis tidak dapat dibuat; Log Out tetap berjalan.\n"
+                                          "Folder cadangan %1 tidak dapat dibuat.")
+                               .arg(settings.folder));
+        main->findChild<QAction*>("menuLogOut")->trigger();
+        for (int step = 1; step < 100; ++step)
+            main->TimerProgress_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        const QStringList written = QDir(db::userFolder("budiman") + "/backup").entryList(QDir::Files);
+        QCOMPARE(written,
+                 folderFails
+                     ? QStringList()
+                     : QStringList{"budiman-" + testsupport::TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") +
+                                   ".ktnbackup"});
+    }
+
+    // Pictures of the three windows in both languages (KTN_SHOTS names the folder); every caption
+    // fits.
+    void theLook_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("language");
+        for (const char* w : {"FormCadangkanData", "FormPulihkanData", "FormPengaturanCadangan"}) {
+            QTest::addRow("%s id", w) << w << 0;
+            QTest::addRow("%s en", w) << w << 1;
+        }
+    }
+    void theLook()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        logInBudi();
+        useLanguage(language);
+        const std::unique_ptr<QDialog> w = makeWindow(window);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+        for (QLabel* label : w->findChildren<QLabel*>())
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        const QString shots = qEnvironmentVariable("KTN_SHOTS");
+        if (shots.isEmpty() || !QDir().mkpath(shots))
+            return;
+        QVERIFY(w->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, window, language ? "en" : "id")));
+    }
+};
+
+QTEST_MAIN(TestBackupWindows)
+#include "tst_backupwindows.moc"

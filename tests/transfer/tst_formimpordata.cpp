@@ -1,0 +1,634 @@
+// The import window: a picked file shown row by row as it would be stored, the import of the
+// chosen rows and what its closing box tells, and the main window's menu item that opens it.
+
+#include "core/CategoryQuery.h"
+#include "core/Connections.h"
+#include "core/WindowHooks.h"
+#include "db/Error.h"
+#include "db/Recordset.h"
+#include "support/FakeMainWindow.h"
+#include "support/LoggedInMainWindow.h"
+#include "support/ModelRows.h"
+#include "support/NewAccount.h"
+#include "support/TemporaryTrigger.h"
+#include "support/TestEnvironment.h"
+#include "transfer/FormImporData.h"
+#include "transfer/WindowRows.h"
+#include "ui/RowListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+using core::DataCategory;
+using Icon = platform::MessageBox::Icon;
+using platform::MessageBox;
+using testsupport::Secrets;
+using transfer::FormImporData;
+
+namespace {
+
+const char* const kLanguageNames[] = {"id", "en"};
+
+// A browser's export: one account already stored, one new, one that goes to FTP by its address,
+// and one that holds nothing at all.
+const QByteArray kBrowserCsv = "name,url,username,password,note\r\n"
+                               "example.com,https://example.com/login,budi,rahasia1,first note\r\n"
+                               "Mail,https://mail.example.com/,ani@example.com,s3cret,\r\n"
+                               "Files,ftp://files.example.com:2121/,ftpuser,ftppass,\r\n"
+                               ",,,,\r\n";
+// The account of the browser's file that is stored before the import.
+const QStringList kStoredSocial{"example.com", "budi", "-", "rahasia1", "https://example.com/login", "-", "-", "-"};
+
+// Two contacts, one with a birthday, and a card without a name.
+const QByteArray kContacts = "BEGIN:VCARD\r\n"
+                             "VERSION:3.0\r\n"
+                             "FN:Sari Dewi\r\n"
+                             "TEL;TYPE=CELL:+62 812 0000 0001\r\n"
+                             "EMAIL:sari@example.com\r\n"
+                             "BDAY:1990-03-07\r\n"
+                             "END:VCARD\r\n"
+                             "BEGIN:VCARD\r\n"
+                             "VERSION:3.0\r\n"
+                             "FN:Joko\r\n"
+                             "NOTE:met at the market\r\n"
+                             "END:VCARD\r\n"
+                             "BEGIN:VCARD\r\n"
+                             "VERSION:3.0\r\n"
+                             "TEL:123\r\n"
+                             "END:VCARD\r\n";
+
+// Reacts to the import's progress dialog when it shows: cancels it once the write has begun.
+class CancelOnShow : public QObject {
+public:
+    bool shown = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("progressImpor")) {
+            shown = true;
+            if (cancel)
+                QMetaObject::invokeMethod(watched, "cancel", Qt::QueuedConnection);
+        }
+        return false;
+    }
+    bool cancel = true;
+};
+
+} // namespace
+
+class TestFormImporData : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<testsupport::FakeMainWindow> main;
+    std::unique_ptr<FormImporData> window;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
+    testsupport::Account account;
+
+    // Logs in and opens the window over a main window that stands on `category`.
+    void open(int language, std::optional<DataCategory> category = DataCategory::JejaringSosial)
+    {
+        testsupport::setLanguage(language);
+        account = env->createAccount("budiman", "rahasia-1");
+        QVERIFY(env->logIn("budiman", "rahasia-1"));
+        main = std::make_unique<testsupport::FakeMainWindow>();
+        main->category = category;
+        window = std::make_unique<FormImporData>(*main);
+        window->show();
+    }
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = QDir(env->dataRoot()).filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Picks the file through the window's browse command.
+    void browse(const QString& path)
+    {
+        env->queueOpen(path);
+        QTest::mouseClick(child<QPushButton>("cmJelajahi"), Qt::LeftButton);
+    }
+
+    void store(DataCategory category, const QStringList& values)
+    {
+        core::ReopenUserConnection();
+        db::Recordset records(core::UserConnection());
+        records.open(core::categoryQuery(category));
+        records.addNew(values);
+    }
+
+    template <class T> T* child(const char* name) const
+    {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QTableView* grid() const { return child<QTableView>("gridPratinjau"); }
+    QList<QStringList> shown() const { return testsupport::shownRows(*grid()->model()); }
+    QStringList marks() const
+    {
+        QStringList marks;
+        const QAbstractItemModel& model = *grid()->model();
+        for (int r = 0; r < model.rowCount(); ++r)
+            marks << (model.index(r, 0).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? "x" : "-");
+        return marks;
+    }
+    void clickImport() { QTest::mouseClick(child<QPushButton>("cmImpor"), Qt::LeftButton); }
+    QList<QStringList> stored(const char* table) { return env->rows(account.databasePath, table, Secrets::Clear); }
+
+private slots:
+    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup()
+    {
+        window.reset();
+        main.reset();
+        loggedIn.reset();
+        env.reset();
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("window") << "FormImporData"
+                                << "Impor Data"
+                                << "Import Data";
+        QTest::newRow("browse") << "cmJelajahi"
+                                << "Jelajahi..."
+                                << "Browse...";
+        QTest::newRow("target label") << "LabelKategori"
+                                      << "Akun web ke"
+                                      << "Web accounts to";
+        QTest::newRow("birthdays") << "cekUlangTahun"
+                                   << "Ulang tahun dari kontak juga ke Ulang Tahun"
+                                   << "Birthdays of contacts also to Birthdays";
+        QTest::newRow("notes") << "cekCatatan"
+                               << "Impor catatan (tidak dienkripsi)"
+                               << "Import notes (not encrypted)";
+        QTest::newRow("import") << "cmImpor"
+                                << "&Impor"
+                                << "&Import";
+        QTest::newRow("close") << "cmTutup"
+                               << "&Tutup"
+                               << "&Close";
+        QTest::newRow("format list, first") << "cmbFormat"
+                                            << "CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi)"
+                                            << "Browser CSV (Chrome, Edge, Brave, Opera, Vivaldi)";
+        QTest::newRow("target list, shown") << "cmbKategori"
+                                            << "Jejaring Sosial"
+                                            << "Social Network";
+        QTest::newRow("grid, status column") << "gridPratinjau.2"
+                                             << "Status"
+                                             << "Status";
+        QTest::newRow("grid, line column") << "gridPratinjau.3"
+                                           << "Baris"
+                                           << "Line";
+    }
+    void captions()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+        for (int language : {0, 1}) {
+            open(language);
+            const QString name = control.section('.', 0, 0);
+            QString caption;
+            if (name == window->objectName())
+                caption = window->windowTitle();
+            else if (auto* b = window->findChild<QAbstractButton*>(name))
+                caption = b->text();
+            else if (auto* l = window->findChild<QLabel*>(name))
+                caption = l->text();
+            else if (auto* c = window->findChild<QComboBox*>(name))
+                caption = c->currentText();
+            else if (auto* g = window->findChild<QTableView*>(name))
+                caption = g->model()->headerData(control.section('.', 1).toInt(), Qt::Horizontal).toString();
+            QCOMPARE(caption, language ? english : indonesian);
+            cleanup();
+            init();
+        }
+    }
+
+    // A picked file shows its format and its rows as they will be stored: a row equal to a
+    // stored record is already there, a row that cannot be stored says why; both start left out.
+    void preview_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("included");
+        QTest::addColumn<QStringList>("allChosen");
+        QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv
+                                     << "CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi)"
+                                     << QList<QStringList>{
+                                            {"", "Jejaring Sosial", "sudah ada", "2", "example.com", "budi", "-",
+                                             "********", "https://example.com/login", "-", "-", "first note", "", ""},
+                                            {"", "Jejaring Sosial", "baru", "3", "Mail", "ani@example.com",
+                                             "ani@example.com", "********", "https://mail.example.com/", "-", "-", "-",
+                                             "", ""},
+                                            {"", "FTP", "baru", "4", "Files", "2121", "files.example.com", "ftpuser",
+                                             "-", "********", "-", "-", "", ""},
+                                            {"", "Jejaring Sosial", "Tanpa nama, nama pengguna maupun password", "5",
+                                             "-", "-", "-", "-", "-", "-", "-", "-", "", ""},
+                                        }
+                                     << QStringList{"-", "x", "x", "-"} << QStringList{"x", "x", "x", "-"};
+        QTest::newRow("vCard") << "contacts.vcf" << kContacts << "vCard (.vcf) 2.1, 3.0, 4.0"
+                               << QList<QStringList>{
+                                      {"", "Buku Alamat", "baru", "1", "Sari Dewi", "-", "+62 812 0000 0001", "-",
+                                       "-", "-", "sari@example.com", "-", "-", "-", "-"},
+                                      {"", "Ulang Tahun", "baru", "1", "Sari Dewi", "7 - 3 - 1990", "-", "", "",
+                                       "", "", "", "", "", ""},
+                                      {"", "Buku Alamat", "baru", "8", "Joko", "-", "-", "-", "-", "-", "-", "-", "-",
+                                       "-", "met at the market"},
+                                      {"", "Buku Alamat", "Kartu pada baris 13 tidak memiliki nama (FN atau N).", "13",
+                                       "-", "-", "123", "-", "-", "-", "-", "-", "-", "-", "-"},
+                                  }
+                               << QStringList{"x", "x", "x", "-"} << QStringList{"x", "x", "x", "-"};
+    }
+    void preview()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, format);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, included);
+        QFETCH(QStringList, allChosen);
+        open(0);
+        store(DataCategory::JejaringSosial, kStoredSocial);
+        QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        browse(file(name, content));
+        QCOMPARE(child<QComboBox>("cmbFormat")->currentText(), format);
+        QCOMPARE(child<QLineEdit>("textFile")->text(), QDir(env->dataRoot()).filePath(name));
+        QCOMPARE(shown(), rows);
+        QCOMPARE(marks(), included);
+        // Every box ticked: a refused row's box cannot be.
+        QAbstractItemModel& model = *grid()->model();
+        QStringList checkable;
+        for (int r = 0; r < model.rowCount(); ++r)
+            checkable << (model.flags(model.index(r, 0)).testFlag(Qt::ItemIsUserCheckable) ? "x" : "-");
+        QCOMPARE(checkable, allChosen);
+        for (int r = 0; r < model.rowCount(); ++r)
+            model.setData(model.index(r, 0), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(marks(), allChosen);
+    }
+
+    // The two options take effect in the rows shown at once: notes left out leave the
+    // description empty, birthdays left out take the birthday rows away.
+    void theOptionsChangeTheRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("shownThen");
+        QTest::newRow("notes") << "passwords.csv" << kBrowserCsv << "cekCatatan" << 11
+                               << QStringList{"-", "-", "-", "-"};
+        QTest::newRow("birthdays") << "contacts.vcf" << kContacts << "cekUlangTahun" << 1
+                                   << QStringList{"Buku Alamat", "Buku Alamat", "Buku Alamat"};
+    }
+    void theOptionsChangeTheRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, option);
+        QFETCH(int, column);
+        QFETCH(QStringList, shownThen);
+        open(0);
+        browse(file(name, content));
+        auto* box = window->findChild<QCheckBox*>(option);
+        QVERIFY(box && box->isChecked());
+        box->click();
+        QCOMPARE(testsupport::shownColumn(*grid()->model(), column), shownThen);
+    }
+
+    // The import writes the chosen rows, lists the main window's category again, and its closing
+    // box tells what it did; a file that held passwords in clear is offered for deletion. The
+    // rows written are then already there and left out, so the same import never writes twice.
+    void importTellsWhatItDid_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("answer");   // Ok: an information box; Yes/No: the question to delete
+        QTest::addColumn<QString>("text"); // %1: the file's path
+        QTest::addColumn<bool>("fileKept");
+        QTest::addColumn<QList<QStringList>>("stored"); // table, then the values
+        const QList<QStringList> browserRows{
+            {"tbJejaringSosial", "example.com", "budi", "-", "rahasia1", "https://example.com/login", "-", "-", "-"},
+            {"tbJejaringSosial", "Mail", "ani@example.com", "ani@example.com", "s3cret", "https://mail.example.com/",
+             "-", "-", "-"},
+            {"tbFTP", "Files", "2121", "files.example.com", "ftpuser", "-", "ftppass", "-", "-"},
+        };
+        QTest::newRow("browser CSV, kept") << "passwords.csv" << kBrowserCsv << 0 << int(MessageBox::No)
+                                           << "Impor selesai.\n"
+                                              "Jejaring Sosial: 1 data diimpor\n"
+                                              "FTP: 1 data diimpor\n"
+                                              "Dilewati karena sudah ada: 1\n"
+                                              "Ditolak: 1\n"
+                                              "- Baris 5: Tanpa nama, nama pengguna maupun password\n"
+                                              "\n"
+                                              "File ini berisi password yang tidak dienkripsi:\n"
+                                              "%1\n"
+                                              "\n"
+                                              "Hapus file ini sekarang?"
+                                           << true << browserRows;
+        QTest::newRow("browser CSV, deleted, English") << "passwords.csv" << kBrowserCsv << 1 << int(MessageBox::Yes)
+                                                       << "The import is done.\n"
+                                                          "Social Network: 1 records imported\n"
+                                                          "FTP: 1 records imported\n"
+                                                          "Left out as already there: 1\n"
+                                                          "Refused: 1\n"
+                                                          "- Line 5: No name, user name or password\n"
+                                                          "\n"
+                                                          "This file holds passwords in clear text:\n"
+                                                          "%1\n"
+                                                          "\n"
+                                                          "Delete the file now?"
+                                                       << false << browserRows;
+        QTest::newRow("vCard") << "contacts.vcf" << kContacts << 0 << int(MessageBox::Ok)
+                               << "Impor selesai.\n"
+                                  "Buku Alamat: 2 data diimpor\n"
+                                  "Ulang Tahun: 1 data diimpor\n"
+                                  "Ditolak: 1\n"
+                                  "- Baris 13: Kartu pada baris 13 tidak memiliki nama (FN atau N)."
+                               << true
+                               << QList<QStringList>{
+                                      QStringList{"tbJejaringSosial"} + kStoredSocial,
+                                      {"tbBukuAlamat", "Sari Dewi", "-", "+62 812 0000 0001", "-", "-", "-",
+                                       "sari@example.com", "-", "-", "-", "-"},
+                                      {"tbBukuAlamat", "Joko", "-", "-", "-", "-", "-", "-", "-", "-", "-",
+                                       "met at the market"},
+                                      {"tbUlangTahun", "Sari Dewi", "7 - 3 - 1990", "-"},
+                                  };
+    }
+    void importTellsWhatItDid()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, language);
+        QFETCH(int, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, fileKept);
+        QFETCH(QList<QStringList>, stored);
+        open(language);
+        store(DataCategory::JejaringSosial, kStoredSocial);
+        const QString path = file(name, content);
+        browse(path);
+        // The person takes a row out and puts it back: a choice the plan keeps.
+        QAbstractItemModel& model = *grid()->model();
+        model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+        model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        const QString title = language ? "Import Data" : "Impor Data";
+        env->expectBox(answer == MessageBox::Ok ? Icon::Information : Icon::Question, title, MessageBox::Answer(answer),
+                       QString(text).replace("%1", path));
+        clickImport();
+        QCOMPARE(env->pendingAnswers(), 0);
+
+        QList<QStringList> found;
+        for (const char* table : {"tbJejaringSosial", "tbFTP", "tbBukuAlamat", "tbUlangTahun"})
+            for (const QStringList& row : this->stored(table))
+                found << QStringList{table} + row;
+        QCOMPARE(found, stored);
+        QCOMPARE(QFile::exists(path), fileKept);
+        QCOMPARE(main->loads, QList<DataCategory>{DataCategory::JejaringSosial});
+        // Nothing is left to import: every row is there now, or refused.
+        QVERIFY(!child<QPushButton>("cmImpor")->isEnabled());
+        QVERIFY(!marks().contains("x"));
+        QVERIFY(!testsupport::shownColumn(*grid()->model(), 2).contains(language ? "new" : "baru"));
+    }
+
+    // Once the rows are written, what fails after them (the history, listing the main window's
+    // category again) is told beside what was done, never as a failed import to repeat.
+    void aFailureAfterTheWriteIsToldAsSaved()
+    {
+        open(0);
+        const QString path = file("passwords.csv", kBrowserCsv);
+        browse(path);
+        testsupport::TemporaryTrigger refuse("BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        main->onLoad = [](DataCategory) { throw db::Error("the list is gone"); };
+        const QString text = "Impor selesai.\n"
+                             "Jejaring Sosial: 2 data diimpor\n"
+                             "FTP: 1 data diimpor\n"
+                             "Ditolak: 1\n"
+                             "- Baris 5: Tanpa nama, nama pengguna maupun password\n"
+                             "\n"
+                             "Data sudah tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: The database call "
+                             "failed: disk full (%1)\n"
+                             "Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: the list is gone\n"
+                             "\n"
+                             "File ini berisi password yang tidak dienkripsi:\n"
+                             "%2\n"
+                             "\n"
+                             "Hapus file ini sekarang?";
+        env->expectBox(Icon::Question, "Impor Data", MessageBox::No, text.arg(account.databasePath, path));
+        clickImport();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(stored("tbJejaringSosial").size(), 2);
+        QCOMPARE(stored("tbFTP").size(), 1);
+        QVERIFY(!child<QPushButton>("cmImpor")->isEnabled());
+    }
+
+    // A web row moved to another category in the grid is stored there, and keeps its place when
+    // the target of the other web rows changes.
+    void aRowGoesWhereItWasMoved()
+    {
+        open(0);
+        browse(file("passwords.csv", kBrowserCsv));
+        const QModelIndex cell = grid()->model()->index(1, 1);
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        auto* choice = grid()->viewport()->findChild<QComboBox*>();
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 5);
+        choice->setCurrentIndex(2);
+        emit choice->activated(2);
+        QCOMPARE(shown().at(1),
+                 (QStringList{"", "Forum Internet", "baru", "3", "Mail", "ani@example.com", "ani@example.com",
+                              "********", "-", "-", "https://mail.example.com/", "-", "-", ""}));
+        auto* target = child<QComboBox>("cmbKategori");
+        target->setCurrentIndex(4);
+        emit target->activated(4);
+        QCOMPARE(testsupport::shownColumn(*grid()->model(), 1),
+                 (QStringList{"Blogging/Site", "Forum Internet", "FTP", "Blogging/Site"}));
+
+        env->expectBox(Icon::Question, "Impor Data", MessageBox::No);
+        clickImport();
+        QCOMPARE(stored("tbJejaringSosial"), QList<QStringList>{});
+        QCOMPARE(stored("tbForumInternet"), (QList<QStringList>{{"Mail", "ani@example.com", "ani@example.com", "s3cret",
+                                                                 "-", "-", "https://mail.example.com/", "-", "-"}}));
+        QCOMPARE(stored("tbBlogging").size(), 1);
+        QCOMPARE(stored("tbBlogging").at(0).at(0), QString("example.com"));
+        QCOMPARE(stored("tbFTP").size(), 1);
+    }
+
+    // Over a thousand rows the import shows a progress dialog; cancelled, nothing is written.
+    void aLongImportCanBeCancelled_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("to its end") << false;
+    }
+    void aLongImportCanBeCancelled()
+    {
+        QFETCH(bool, cancel);
+        QByteArray content = "name,url,username,password\r\n";
+        const int count = FormImporData::kProgressAbove + 1;
+        for (int i = 1; i <= count; ++i)
+            content += QStringLiteral("site%1,https://s%1.example.com/,user%1,pw%1\r\n").arg(i).toUtf8();
+        open(0);
+        browse(file("many.csv", content));
+        CancelOnShow progress;
+        progress.cancel = cancel;
+        qApp->installEventFilter(&progress);
+        if (cancel)
+            env->expectBox(Icon::Information, "Impor Data", MessageBox::Ok,
+                           QString("Impor dibatalkan. Tidak ada data yang disimpan."));
+        else
+            env->expectBox(Icon::Question, "Impor Data", MessageBox::No);
+        clickImport();
+        qApp->removeEventFilter(&progress);
+        QVERIFY(progress.shown);
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(stored("tbJejaringSosial").size(), cancel ? 0 : count);
+        QCOMPARE(main->loads.size(), cancel ? 0 : 1);
+        QCOMPARE(child<QPushButton>("cmImpor")->isEnabled(), cancel);
+    }
+
+    // A file that cannot be imported, or read as a format it is not in, is told in a box and
+    // changes nothing: the rows shown stay those of the file read before.
+    void aBadFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty with a format: the shown file read again
+        QTest::addColumn<int>("format");         // -1: picked anew
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << -1 << "Berkas ini kosong.";
+        QTest::newRow("unknown header")
+            << QByteArray("id;first;last\r\n1;a;b\r\n") << -1
+            << "Format berkas ini tidak dikenali. Baris pertamanya:\nid;first;last\n\nFormat yang diterima: CSV "
+               "peramban "
+               "(Chrome, Edge, Brave, Opera, Vivaldi); CSV Firefox; CSV Safari; CSV KeePassXC; CSV Bitwarden; JSON "
+               "Bitwarden (tidak dienkripsi); CSV ktn (satu berkas per kategori); vCard (.vcf) 2.1, 3.0, 4.0.";
+        QTest::newRow("not text") << QByteArray("name,url,username,password\r\na,\0,b,c\r\n", 38) << -1
+                                  << "Baris 2 memuat byte NUL: ini bukan berkas teks, atau teks UTF-16 tanpa penanda "
+                                     "urutan byte (BOM).";
+        QTest::newRow("another format chosen")
+            << QByteArray() << 1
+            << "Berkas ini berformat CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi), bukan CSV Firefox. Pilih "
+               "formatnya dari daftar.";
+    }
+    void aBadFileChangesNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, format);
+        QFETCH(QString, text);
+        open(0);
+        const QString good = file("passwords.csv", kBrowserCsv);
+        browse(good);
+        const QList<QStringList> before = shown();
+        env->expectBox(Icon::Exclamation, "Impor Data", MessageBox::Ok, text);
+        if (format < 0) {
+            browse(file("bad.csv", content));
+        } else {
+            auto* formats = child<QComboBox>("cmbFormat");
+            formats->setCurrentIndex(format);
+            emit formats->activated(format);
+        }
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(child<QComboBox>("cmbFormat")->currentIndex(), 0);
+        QCOMPARE(child<QLineEdit>("textFile")->text(), good);
+        QCOMPARE(shown(), before);
+    }
+
+    // The main window's "Menu" has the import right below "Baru"; it opens the window, whose
+    // web accounts go to the category the main window shows.
+    void theMenuOpensTheWindow_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("id") << 0 << "Impor Data..."
+                            << "Impor Data"
+                            << "Forum Internet";
+        QTest::newRow("en") << 1 << "Import Data..."
+                            << "Import Data"
+                            << "Internet Forum";
+    }
+    void theMenuOpensTheWindow()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        QFETCH(QString, target);
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        main_window::FORM_UTAMA* w = loggedIn->open(language);
+        QVERIFY(w);
+        transfer::installWindowRows();
+        w->loadCategory(DataCategory::ForumInternet);
+        QStringList items;
+        for (QAction* a : w->findChild<QMenu*>("menuMenu")->actions())
+            items << (a->menu() ? a->menu()->objectName() : a->objectName());
+        QCOMPARE(items, (QStringList{"menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
+                                     "menuPulihkanData", "menuAkun"}));
+        QAction* item = w->findChild<QAction*>("menuImporData");
+        QCOMPARE(item->text(), caption);
+        QString opened;
+        env->runOnNextModal([&](QWidget* modal) {
+            opened = modal->objectName() + ": " + modal->windowTitle() + ", " +
+                     modal->findChild<QComboBox*>("cmbKategori")->currentText();
+            modal->findChild<QPushButton*>("cmTutup")->click();
+        });
+        item->trigger();
+        QCOMPARE(opened, "FormImporData: " + title + ", " + target);
+    }
+
+    // Shown with a file read, in each language: every caption whole. With KTN_SHOTS set, a
+    // picture of it goes into that folder.
+    void theLook_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("id") << 0;
+        QTest::newRow("en") << 1;
+    }
+    void theLook()
+    {
+        QFETCH(int, language);
+        open(language);
+        store(DataCategory::JejaringSosial, kStoredSocial);
+        browse(file("passwords.csv", kBrowserCsv));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (QLabel* label : window->findChildren<QLabel*>())
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && !b->text().isEmpty())
+                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+        for (QComboBox* list : window->findChildren<QComboBox*>())
+            QVERIFY2(list->sizeHint().width() <= list->width(), qPrintable(list->objectName()));
+        const QString shots = qEnvironmentVariable("KTN_SHOTS");
+        if (!shots.isEmpty() && QDir().mkpath(shots))
+            QVERIFY(window->grab().save(QStringLiteral("%1/import-%2.png").arg(shots, kLanguageNames[language])));
+    }
+};
+
+QTEST_MAIN(TestFormImporData)
+#include "tst_formimpordata.moc"

@@ -1,0 +1,809 @@
+// The import from a picked file to the stored rows: one sample file of each format detected,
+// read, planned against the stored records and written into a fresh account; what is left out
+// as already there and what is refused, with its reason; every bad file refused before anything
+// is written; a cancel, a write that fails half-way and a history that cannot be written; and the
+// history entries an import leaves.
+
+#include "core/ActivityHistory.h"
+#include "core/CategoryDescriptor.h"
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "core/Session.h"
+#include "db/Error.h"
+#include "support/PeakMemory.h"
+#include "support/TemporaryTrigger.h"
+#include "support/TestEnvironment.h"
+#include "transfer/ImportPlan.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using core::DataCategory;
+using transfer::ImportFormat;
+using transfer::ImportOptions;
+using transfer::RowStatus;
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" | ");
+
+// A browser's export: a title, none (the host stands in), an e-mail address as the user name,
+// formulas, FTP addresses with a port and without one, a note over two lines.
+const QByteArray kBrowserCsv =
+    "name,url,username,password,note\r\n"
+    "Akun Sosial,https://social.example.com/login,budi,Sosial-Rahasia-1,Akun utama\r\n"
+    ",https://nohost.example.com/path?q=1,ani@example.com,Tanpa-Nama-22,\r\n"
+    "Formula,https://sheet.example.com/,=cmd|' /C calc'!A0,\"=HYPERLINK(\"\"x\"\")\",@SUM(1)\r\n"
+    "Berkas,ftp://files.example.com:2121/pub,ftpuser,Berkas-Kunci-3,\r\n"
+    "Tanpa Port,ftp://plain.example.com/,,Port-Bawaan-44,\"baris satu\r\nbaris dua\"\r\n";
+const QStringList kBrowserRows = {
+    "tbJejaringSosial: Akun Sosial | budi | - | Sosial-Rahasia-1 | https://social.example.com/login | - | - | Akun "
+    "utama",
+    "tbJejaringSosial: nohost.example.com | ani@example.com | ani@example.com | Tanpa-Nama-22 | "
+    "https://nohost.example.com/path?q=1 | - | - | -",
+    "tbJejaringSosial: Formula | =cmd|' /C calc'!A0 | - | =HYPERLINK(\"x\") | https://sheet.example.com/ | - | - | "
+    "@SUM(1)",
+    "tbFTP: Berkas | 2121 | files.example.com | ftpuser | - | Berkas-Kunci-3 | - | -",
+    "tbFTP: Tanpa Port | 21 | plain.example.com | - | - | Port-Bawaan-44 | - | baris satu baris dua",
+};
+const QStringList kBrowserSecrets = {"Sosial-Rahasia-1", "Tanpa-Nama-22", "Berkas-Kunci-3", "Port-Bawaan-44"};
+
+const QByteArray kFirefoxCsv =
+    "\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\",\"timeCreated\",\"timeLastUsed\","
+    "\"timePasswordChanged\"\n"
+    "\"https://forum.example.com\",\"ani\",\"Forum-Kunci-55\",,\"https://forum.example.com\",\"{1}\","
+    "\"1600000000000\",\"1600000000000\",\"1600000000000\"\n"
+    "\"sftp://backup.example.com:2222\",\"eko@example.com\",\"Cadangan-Kunci-6\",\"backup\",,\"{2}\",\"1\",\"1\","
+    "\"1\"\n";
+
+const QByteArray kSafariCsv =
+    "Title,URL,Username,Password,Notes,OTPAuth\n"
+    "Blog (example.com),https://blog.example.com/,citra,Blog-Kunci-77,blog saya,\n"
+    "Bank,https://bank.example.com/,citra@example.com,Bank-Kunci-88,,otpauth://totp/Bank?secret=JBSWY3DPEHPK3PXP\n";
+
+const QByteArray kKeePassXCCsv =
+    "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\",\"Last Modified\","
+    "\"Created\"\n"
+    "\"Root/Sosial\",\"Teman\",\"dewi\",\"Teman-Kunci-99\",\"https://friends.example.com\",\"\",\"\",\"0\","
+    "\"2024-01-01T00:00:00Z\",\"2024-01-01T00:00:00Z\"\n"
+    "\"Root\",\"Surat\",\"dewi@example.com\",\"Surat-Kunci-10\",\"https://mail.example.com\",\"kotak masuk\","
+    "\"otpauth://totp/x?secret=KRSXG5CTMVRXEZLU\",\"0\",\"\",\"\"\n";
+
+const QByteArray kBitwardenCsv =
+    "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\n"
+    "Kerja,1,login,Wiki,,\"pin: 1234\",0,\"https://wiki.example.com,https://w.example.com\",eko,Wiki-Kunci-11,"
+    "JBSWY3DPEHPK3PXP\n"
+    ",,note,Daftar belanja,telur,,0,,,,\n"
+    ",0,login,Toko,langganan,,0,https://shop.example.com,eko@example.com,Toko-Kunci-12,\n";
+
+// Bitwarden's item in a folder, with a custom field, a second address and a TOTP secret.
+const QString kWikiRow =
+    "tbJejaringSosial: Wiki | eko | - | Wiki-Kunci-11 | https://wiki.example.com | - | - | [Kerja]";
+
+const QByteArray kBitwardenJson = R"({
+  "encrypted": false,
+  "folders": [{"id": "f-1", "name": "Kerja"}],
+  "items": [
+    {"id": "i-1", "folderId": "f-1", "type": 1, "name": "Wiki", "notes": null,
+     "fields": [{"name": "pin", "value": "1234", "type": 1}],
+     "login": {"uris": [{"uri": "https://wiki.example.com"}, {"uri": "https://w.example.com"}],
+               "username": "eko", "password": "Wiki-Kunci-11", "totp": "JBSWY3DPEHPK3PXP"}},
+    {"id": "i-2", "folderId": null, "type": 1, "name": "Mail", "notes": "=cmd|' /C calc'!A0",
+     "login": {"uris": [], "username": "eko@example.com", "password": "Surat-Kunci-21", "totp": null}},
+    {"id": "i-3", "folderId": "f-1", "type": 2, "name": "Daftar belanja", "notes": "telur", "secureNote": {"type": 0}}
+  ]
+})";
+
+// ktn's own export of the e-mail category: every column in the table's order, both secrets, and
+// a record whose answer was left empty.
+const QByteArray kKtnCsv = "Nama_Server,Nama_Pengguna,Alamat_Email,Password,Pertanyaan_Rahasia,Jawaban_Pertanyaan,"
+                           "URL,Pemilik_Akun,Tanggal,Keterangan\r\n"
+                           "Surat Kantor,budi,budi@example.com,Surat-Kantor-12,Nama hewan?,Kucing-Oren-13,"
+                           "https://mail.example.com,Budi,17 - 8 - 2024,akun kantor\r\n"
+                           "Surat Rumah,ani,ani@example.com,Surat-Rumah-14,,,https://home.example.com,Ani,1 - 1 - 2025,"
+                           "\r\n";
+
+const QByteArray kVCards = "BEGIN:VCARD\r\n"
+                           "VERSION:3.0\r\n"
+                           "FN:Ayu Lestari\r\n"
+                           "N:Lestari;Ayu;;;\r\n"
+                           "NICKNAME:Ayu\r\n"
+                           "TEL;TYPE=CELL:+62 812-3456-7890\r\n"
+                           "TEL;TYPE=HOME:+62 21 555 0101\r\n"
+                           "TEL;TYPE=WORK:+62 21 555 0202\r\n"
+                           "TEL;TYPE=FAX:+62 21 555 0303\r\n"
+                           "EMAIL;TYPE=INTERNET:ayu@example.com\r\n"
+                           "URL:https://ayu.example.com\r\n"
+                           "ADR;TYPE=HOME:;;Jl. Merdeka No. 5;Bandung;Jawa Barat;40111;Indonesia\r\n"
+                           "NOTE:Teman kuliah\\, angkatan 2003\r\n"
+                           "BDAY:1985-03-07\r\n"
+                           "END:VCARD\r\n"
+                           "BEGIN:VCARD\r\n"
+                           "VERSION:4.0\r\n"
+                           "FN:Eko Santoso\r\n"
+                           "EMAIL:eko@example.com\r\n"
+                           "END:VCARD\r\n";
+const QString kAyuRow = "tbBukuAlamat: Ayu Lestari | Ayu | +62 812-3456-7890 | +62 21 555 0101 | +62 21 555 0202 | "
+                        "+62 21 555 0303 | ayu@example.com | https://ayu.example.com | 40111 | Jl. Merdeka No. 5, "
+                        "Bandung, Jawa Barat, Indonesia | Teman kuliah, angkatan 2003";
+const QString kEkoRow = "tbBukuAlamat: Eko Santoso | - | - | - | - | - | eko@example.com | - | - | - | -";
+const QString kAyuBirthday = "tbUlangTahun: Ayu Lestari | 7 - 3 - 1985 | -";
+
+QByteArray utf16LE(const QByteArray& utf8)
+{
+    QByteArray out("\xFF\xFE");
+    for (QChar c : QString::fromUtf8(utf8)) {
+        out += char(c.unicode() & 0xFF);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+// A browser export of `rows` sites; every `ftpEvery`-th one (when given) an FTP address.
+QByteArray manyLogins(int rows, int ftpEvery = 0)
+{
+    QByteArray csv = "name,url,username,password,note\n";
+    for (int i = 1; i <= rows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray scheme = ftpEvery && i % ftpEvery == 0 ? "ftp://" : "https://";
+        csv += "site" + n + ".example.com," + scheme + "site" + n + ".example.com,user" + n + ",Kunci-" + n + ",\n";
+    }
+    return csv;
+}
+
+QString statusName(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::New: return QStringLiteral("new");
+    case RowStatus::AlreadyThere: return QStringLiteral("already there");
+    case RowStatus::Refused: return QStringLiteral("refused");
+    }
+    return {};
+}
+
+// The English and Indonesian texts of the ImportError that `work` throws; empty when none.
+template <class Work> QStringList refusal(Work work)
+{
+    try {
+        work();
+    } catch (const transfer::ImportError& error) {
+        return {error.message().in(1), error.message().in(0)};
+    }
+    return {};
+}
+
+} // namespace
+
+class TestImportPlan : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<QTemporaryDir> files;
+    testsupport::Account account;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = files->filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            testsupport::reportFailure(QStringLiteral("cannot write %1").arg(path));
+        return path;
+    }
+
+    // Read as `format`, planned against the stored records, and written: the whole road.
+    static std::optional<transfer::ImportResult> import(const QString& path, ImportFormat format,
+                                                        const ImportOptions& options = {},
+                                                        const std::function<bool(int, int)>& progress = {})
+    {
+        transfer::ImportPlan plan(transfer::readImportFile(path, format), options);
+        plan.markStored(core::UserConnection());
+        return transfer::writeImport(core::UserConnection(), plan, progress);
+    }
+
+    // Every row of every category's table, secrets decrypted, as "table: value | value ...".
+    QStringList stored()
+    {
+        QStringList lines;
+        for (const core::CategoryDescriptor& d : core::categoryTable())
+            for (const QStringList& row :
+                 env->rows(account.databasePath, QLatin1String(d.table), testsupport::Secrets::Clear))
+                lines << QLatin1String(d.table) + QStringLiteral(": ") + row.join(kSeparator);
+        return lines;
+    }
+
+    // What is wrong with the secrets as the file holds them: one stored otherwise than encrypted
+    // (an empty one is stored empty, as the program stores it), or a clear text of `secrets`
+    // anywhere in the account's files.
+    QStringList secretsInClear(const QStringList& secrets)
+    {
+        QStringList problems;
+        for (const core::CategoryDescriptor& d : core::categoryTable()) {
+            const QString table = QLatin1String(d.table);
+            const QList<QStringList> stored = env->rows(account.databasePath, table);
+            const QList<QStringList> clear = env->rows(account.databasePath, table, testsupport::Secrets::Clear);
+            for (std::size_t c = 0; c < d.columns.size(); ++c)
+                for (qsizetype r = 0; r < stored.size() && d.columns[c].kind == core::ColumnKind::Secret; ++r) {
+                    const QString& value = stored[r].value(qsizetype(c));
+                    if (value.isEmpty() != clear.value(r).value(qsizetype(c)).isEmpty() ||
+                        (!value.isEmpty() && !value.startsWith(QLatin1String("enc1:"))))
+                        problems << QStringLiteral("%1.%2 of row %3 holds \"%4\"")
+                                        .arg(table, QLatin1String(d.columns[c].column))
+                                        .arg(r + 1)
+                                        .arg(value);
+                }
+        }
+        QDirIterator it(account.userFolder, QDir::Files | QDir::Hidden);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly)) {
+                problems << QStringLiteral("%1 cannot be read").arg(file.fileName());
+                continue;
+            }
+            const QByteArray bytes = file.readAll();
+            for (const QString& secret : secrets)
+                if (bytes.contains(secret.toUtf8()))
+                    problems << QStringLiteral("%1 holds %2").arg(QFileInfo(file).fileName(), secret);
+        }
+        return problems;
+    }
+
+    QStringList history()
+    {
+        QStringList texts;
+        for (const QStringList& row : env->rows(account.databasePath, QStringLiteral("tbRiwayat")))
+            texts << row.value(6);
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        files = std::make_unique<QTemporaryDir>();
+        account = env->createAccount(QStringLiteral("pengimpor"), QStringLiteral("rahasia-1"));
+        QVERIFY(env->logIn(QStringLiteral("pengimpor"), QStringLiteral("rahasia-1")));
+    }
+    void cleanup()
+    {
+        files.reset();
+        env.reset();
+    }
+
+    // One file of each format, detected by its content and imported to the rows expected, its
+    // secrets stored encrypted only, the file itself left as it was, one history entry per
+    // category written to.
+    void importsEachFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<bool>("birthdays");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("secrets"); // never on disk in clear
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<int>("notImported");
+        QTest::addColumn<QStringList>("history");
+
+        const int social = int(DataCategory::JejaringSosial);
+        QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv << int(ImportFormat::BrowserCsv) << social
+                                     << true << true << kBrowserRows << kBrowserSecrets << 0 << 0
+                                     << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
+        QTest::newRow("browser CSV in UTF-16")
+            << "passwords-utf16.csv" << utf16LE(kBrowserCsv) << int(ImportFormat::BrowserCsv) << social << true << true
+            << kBrowserRows << kBrowserSecrets << 0 << 0
+            << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
+        QTest::newRow("browser CSV, notes left out")
+            << "passwords.csv" << kBrowserCsv << int(ImportFormat::BrowserCsv) << social << false << true
+            << QStringList{"tbJejaringSosial: Akun Sosial | budi | - | Sosial-Rahasia-1 | "
+                           "https://social.example.com/login | - | - | -",
+                           kBrowserRows[1],
+                           "tbJejaringSosial: Formula | =cmd|' /C calc'!A0 | - | =HYPERLINK(\"x\") | "
+                           "https://sheet.example.com/ | - | - | -",
+                           kBrowserRows[3],
+                           "tbFTP: Tanpa Port | 21 | plain.example.com | - | - | Port-Bawaan-44 | - | -"}
+            << kBrowserSecrets << 0 << 0 << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
+        QTest::newRow("Firefox CSV into the forums")
+            << "logins.csv" << kFirefoxCsv << int(ImportFormat::FirefoxCsv) << int(DataCategory::ForumInternet) << true
+            << true
+            << QStringList{"tbForumInternet: forum.example.com | ani | - | Forum-Kunci-55 | - | - | "
+                           "https://forum.example.com | - | -",
+                           "tbFTP: backup.example.com | 2222 | backup.example.com | eko@example.com | eko@example.com "
+                           "| Cadangan-Kunci-6 | - | -"}
+            << QStringList{"Forum-Kunci-55", "Cadangan-Kunci-6"} << 0 << 0
+            << QStringList{"Impor 1 data ke Forum Internet", "Impor 1 data ke FTP"};
+        QTest::newRow("Safari CSV into the blogs")
+            << "Passwords.csv" << kSafariCsv << int(ImportFormat::SafariCsv) << int(DataCategory::Blogging) << true
+            << true
+            << QStringList{"tbBlogging: Blog (example.com) | citra | - | Blog-Kunci-77 | https://blog.example.com/ | - "
+                           "| blog saya",
+                           "tbBlogging: Bank | citra@example.com | citra@example.com | Bank-Kunci-88 | "
+                           "https://bank.example.com/ | - | -"}
+            << QStringList{"Blog-Kunci-77", "Bank-Kunci-88", "JBSWY3DPEHPK3PXP"} << 0 << 1
+            << QStringList{"Impor 2 data ke Blogging/Site"};
+        QTest::newRow("KeePassXC CSV into the mail accounts")
+            << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << int(DataCategory::ElectronicMail)
+            << true << true
+            << QStringList{"tbElectronicMail: Teman | dewi | - | Teman-Kunci-99 | - | - | https://friends.example.com "
+                           "| - | - | [Root/Sosial]",
+                           "tbElectronicMail: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | - | - | "
+                           "https://mail.example.com | - | - | [Root] kotak masuk"}
+            << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
+            << QStringList{"Impor 2 data ke E-Mail"};
+        QTest::newRow("KeePassXC CSV, notes left out, the group kept")
+            << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << social << false << true
+            << QStringList{"tbJejaringSosial: Teman | dewi | - | Teman-Kunci-99 | https://friends.example.com | - | - "
+                           "| [Root/Sosial]",
+                           "tbJejaringSosial: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | "
+                           "https://mail.example.com | - | - | [Root]"}
+            << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
+            << QStringList{"Impor 2 data ke Jejaring Sosial"};
+        QTest::newRow("Bitwarden CSV")
+            << "bitwarden_export.csv" << kBitwardenCsv << int(ImportFormat::BitwardenCsv) << social << true << true
+            << QStringList{kWikiRow, "tbJejaringSosial: Toko | eko@example.com | eko@example.com | Toko-Kunci-12 | "
+                                     "https://shop.example.com | - | - | langganan"}
+            << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 3
+            << QStringList{"Impor 2 data ke Jejaring Sosial"};
+        QTest::newRow("Bitwarden JSON")
+            << "bitwarden_export.json" << kBitwardenJson << int(ImportFormat::BitwardenJson) << social << true << true
+            << QStringList{kWikiRow,
+                           "tbJejaringSosial: Mail | eko@example.com | eko@example.com | Surat-Kunci-21 | - | - | - | "
+                           "=cmd|' /C calc'!A0"}
+            << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 3
+            << QStringList{"Impor 2 data ke Jejaring Sosial"};
+        QTest::newRow("ktn CSV of the mail accounts")
+            << "E-Mail.csv" << kKtnCsv << int(ImportFormat::KtnCsv) << social << true << true
+            << QStringList{"tbElectronicMail: Surat Kantor | budi | budi@example.com | Surat-Kantor-12 | Nama hewan? | "
+                           "Kucing-Oren-13 | https://mail.example.com | Budi | 17 - 8 - 2024 | akun kantor",
+                           "tbElectronicMail: Surat Rumah | ani | ani@example.com | Surat-Rumah-14 |  |  | "
+                           "https://home.example.com | Ani | 1 - 1 - 2025 | "}
+            << QStringList{"Surat-Kantor-12", "Kucing-Oren-13", "Surat-Rumah-14"} << 0 << 0
+            << QStringList{"Impor 2 data ke E-Mail"};
+        QTest::newRow("vCard") << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << true << true
+                               << QStringList{kAyuRow, kEkoRow, kAyuBirthday} << QStringList() << 0 << 0
+                               << QStringList{"Impor 2 data ke Buku Alamat", "Impor 1 data ke Ulang Tahun"};
+        QTest::newRow("vCard, neither notes nor birthdays")
+            << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << false << false
+            << QStringList{"tbBukuAlamat: Ayu Lestari | Ayu | +62 812-3456-7890 | +62 21 555 0101 | +62 21 555 0202 | "
+                           "+62 21 555 0303 | ayu@example.com | https://ayu.example.com | 40111 | Jl. Merdeka No. 5, "
+                           "Bandung, Jawa Barat, Indonesia | -",
+                           kEkoRow}
+            << QStringList() << 0 << 0 << QStringList{"Impor 2 data ke Buku Alamat"};
+    }
+    void importsEachFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        QFETCH(int, target);
+        QFETCH(bool, notes);
+        QFETCH(bool, birthdays);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, secrets);
+        QFETCH(int, refused);
+        QFETCH(int, notImported);
+        QFETCH(QStringList, history);
+
+        const QString path = write(name, bytes);
+        QCOMPARE(int(transfer::detectImportFormat(path)), format);
+        const auto result = import(path, ImportFormat(format),
+                                   {.webTarget = DataCategory(target), .birthdays = birthdays, .notes = notes});
+        QVERIFY(result);
+        QCOMPARE(stored(), rows);
+        QCOMPARE(result->total(), rows.size());
+        QCOMPARE(result->refused, refused);
+        QCOMPARE(result->notImported, notImported);
+        QCOMPARE(result->alreadyThere, 0);
+        QCOMPARE(result->historyProblem, QString());
+        QCOMPARE(secretsInClear(secrets), QStringList());
+        QCOMPARE(this->history(), history);
+        QFile source(path);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(source.readAll(), bytes);
+    }
+
+    // Rows equal to a stored record (name, user name and address for an account; name, e-mail
+    // and home address for a contact; name and date for a birthday), without regard to case or
+    // blanks at the ends, and rows equal to one before them in the file, are left out.
+    void leavesOutWhatIsAlreadyThere_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QStringList>("statuses"); // of the second file's rows
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("alreadyThere");
+        QTest::addColumn<QStringList>("history");
+
+        QTest::newRow("passwords")
+            << int(ImportFormat::BrowserCsv)
+            << QByteArray("name,url,username,password,note\n"
+                          "Akun Sosial,https://social.example.com/login,budi,Sosial-Rahasia-1,\n"
+                          "Toko,https://shop.example.com,ani,Toko-Kunci-2,\n")
+            << QByteArray("name,url,username,password,note\n"
+                          "AKUN SOSIAL,https://social.example.com/login, Budi ,Kunci-Baru-3,lain\n"
+                          "Toko,https://shop.example.com/lain,ani,Toko-Kunci-2,\n"
+                          "Baru,https://new.example.com,eko,Baru-Kunci-4,\n"
+                          "Baru,https://new.example.com,eko,Baru-Kunci-5,\n")
+            << QStringList{"already there", "new", "new", "already there"}
+            << QStringList{"tbJejaringSosial: Akun Sosial | budi | - | Sosial-Rahasia-1 | "
+                           "https://social.example.com/login | - | - | -",
+                           "tbJejaringSosial: Toko | ani | - | Toko-Kunci-2 | https://shop.example.com | - | - | -",
+                           "tbJejaringSosial: Toko | ani | - | Toko-Kunci-2 | https://shop.example.com/lain | - | - | "
+                           "-",
+                           "tbJejaringSosial: Baru | eko | - | Baru-Kunci-4 | https://new.example.com | - | - | -"}
+            << 2 << QStringList{"Impor 2 data ke Jejaring Sosial", "Impor 2 data ke Jejaring Sosial"};
+        QTest::newRow("contacts and birthdays")
+            << int(ImportFormat::VCard) << kVCards
+            << kVCards + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Nia\r\nBDAY:--0229\r\nEND:VCARD\r\n"
+            << QStringList{"already there", "already there", "already there", "new", "new"}
+            << QStringList{kAyuRow, kEkoRow, "tbBukuAlamat: Nia | - | - | - | - | - | - | - | - | - | -", kAyuBirthday,
+                           "tbUlangTahun: Nia | 29 - 2 - 0 | -"}
+            << 3
+            << QStringList{"Impor 2 data ke Buku Alamat", "Impor 1 data ke Ulang Tahun", "Impor 1 data ke Buku Alamat",
+                           "Impor 1 data ke Ulang Tahun"};
+    }
+    void leavesOutWhatIsAlreadyThere()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QStringList, statuses);
+        QFETCH(QStringList, rows);
+        QFETCH(int, alreadyThere);
+        QFETCH(QStringList, history);
+
+        QVERIFY(import(write("first", first), ImportFormat(format)));
+        transfer::ImportPlan plan(transfer::readImportFile(write("second", second), ImportFormat(format)), {});
+        plan.markStored(core::UserConnection());
+        QStringList seen;
+        for (const transfer::PlannedRow& row : plan.rows()) {
+            seen << statusName(row.status);
+            QCOMPARE(row.included, row.status == RowStatus::New);
+        }
+        QCOMPARE(seen, statuses);
+        const auto result = transfer::writeImport(core::UserConnection(), plan);
+        QVERIFY(result);
+        QCOMPARE(result->alreadyThere, alreadyThere);
+        QCOMPARE(stored(), rows);
+        QCOMPARE(this->history(), history);
+    }
+
+    // Rows that cannot be stored are refused with their reasons and lines; the others are written.
+    void refusesRowsItCannotStore_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("reasons"); // English, then Indonesian
+
+        const QByteArray c254(254, 'd'), c255(255, 'c');
+        QTest::newRow("passwords")
+            << int(ImportFormat::BrowserCsv)
+            << "name,url,username,password,note\n"
+               "Baik,https://ok.example.com,budi,Baik-Kunci-14,\n"
+               "Panjang,https://long.example.com,budi,Panjang-Kunci-15," +
+                   c255 +
+                   "\n"
+                   ",,,,\n"
+                   "Kurang,https://short.example.com\n"
+                   "Sandi,https://pw.example.com,budi," +
+                   c255 +
+                   ",\n"
+                   "Tepat,https://exact.example.com,budi,Tepat-Kunci-16," +
+                   c254 +
+                   "\n"
+                   "Aman,sftp://secure.example.com,budi,Aman-Kunci-17,\n"
+            << QStringList{"tbJejaringSosial: Baik | budi | - | Baik-Kunci-14 | https://ok.example.com | - | - | -",
+                           "tbJejaringSosial: Tepat | budi | - | Tepat-Kunci-16 | https://exact.example.com | - | "
+                           "- | " +
+                               QString::fromLatin1(c254),
+                           "tbFTP: Aman | 22 | secure.example.com | budi | - | Aman-Kunci-17 | - | -"}
+            << QStringList{"Line 3: Description is longer than 254 characters",
+                           "Line 4: No name, user name or password",
+                           "Line 5: 2 fields where the header has 5",
+                           "Line 6: Password is longer than 254 characters",
+                           "Baris 3: Keterangan lebih dari 254 karakter",
+                           "Baris 4: Tanpa nama, nama pengguna maupun password",
+                           "Baris 5: 2 kolom, padahal judulnya 5 kolom",
+                           "Baris 6: Password lebih dari 254 karakter"};
+        QTest::newRow("contacts") << int(ImportFormat::VCard)
+                                  << "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:tanpa.nama@example.com\r\nEND:VCARD\r\n"
+                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Panjang\r\nBDAY:1990-01-02\r\nNOTE:" +
+                                         c255 +
+                                         "\r\nEND:VCARD\r\n"
+                                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Baik\r\nEND:VCARD\r\n"
+                                  << QStringList{"tbBukuAlamat: Baik | - | - | - | - | - | - | - | - | - | -"}
+                                  << QStringList{"Line 1: The card at line 1 has no name (FN or N).",
+                                                 "Line 5: Description is longer than 254 characters",
+                                                 "Baris 1: Kartu pada baris 1 tidak memiliki nama (FN atau N).",
+                                                 "Baris 5: Keterangan lebih dari 254 karakter"};
+    }
+    void refusesRowsItCannotStore()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, reasons);
+        const auto result = import(write("file", bytes), ImportFormat(format));
+        QVERIFY(result);
+        QCOMPARE(stored(), rows);
+        QStringList said;
+        for (int language : {1, 0})
+            for (const transfer::ImportMessage& reason : result->reasons)
+                said << reason.in(language);
+        QCOMPARE(said, reasons);
+        QCOMPARE(result->refused, reasons.size() / 2);
+    }
+
+    // A file that cannot be imported gets its message, and nothing is written.
+    void refusesBadFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind"); // how the name is made: a file, "pipe", "link to pipe", ...
+        QTest::addColumn<int>("readAs");   // the format the person chose; -1: the one detected
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("indonesian"); // when the import plan words it
+
+        const QString file = QStringLiteral("file");
+        const QString notText = "Line 3 holds a NUL byte: this is not a text file, or it is UTF-16 text without a "
+                                "byte-order mark (BOM).";
+        const QByteArray header = "name,url,username,password,note\n";
+        const QByteArray good = "Baik,https://ok.example.com,budi,Baik-Kunci-14,\n";
+        QTest::newRow("NUL bytes") << "passwords.csv" << header + good + QByteArray("Nul,x,\0,y,\n", 11) << file << -1
+                                   << notText << QString();
+        QTest::newRow("invalid UTF-8")
+            << "passwords.csv" << header + good + "Caf\xE9,https://cafe.example.com,u,Kafe-Kunci-1,\n"
+            << file << -1 << "Line 3 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again."
+            << QString();
+        QTest::newRow("unknown header")
+            << "export.csv" << QByteArray("site;login;pass\nx;y;z\n") << file << -1
+            << "The format of this file is not known. Its first line:\nsite;login;pass\n\nFormats taken: Browser CSV "
+               "(Chrome, Edge, Brave, Opera, Vivaldi); Firefox CSV; Safari CSV; KeePassXC CSV; Bitwarden CSV; "
+               "Bitwarden JSON (not encrypted); ktn CSV (one file per category); vCard (.vcf) 2.1, 3.0, 4.0."
+            << "Format berkas ini tidak dikenali. Baris pertamanya:\nsite;login;pass\n\nFormat yang diterima: CSV "
+               "peramban "
+               "(Chrome, Edge, Brave, Opera, Vivaldi); CSV Firefox; CSV Safari; CSV KeePassXC; CSV Bitwarden; JSON "
+               "Bitwarden (tidak dienkripsi); CSV ktn (satu berkas per kategori); vCard (.vcf) 2.1, 3.0, 4.0.";
+        QTest::newRow("empty file") << "passwords.csv" << QByteArray() << file << -1 << "The file is empty."
+                                    << "Berkas ini kosong.";
+        QTest::newRow("only blank lines")
+            << "passwords.csv" << QByteArray("\xEF\xBB\xBF\r\n\r\n") << file << -1 << "The file is empty."
+            << "Berkas ini kosong.";
+        QTest::newRow("another format chosen")
+            << "passwords.csv" << header + good << file << int(ImportFormat::FirefoxCsv)
+            << "This file is in the Browser CSV (Chrome, Edge, Brave, Opera, Vivaldi) format, not Firefox CSV. Choose "
+               "its format from the list."
+            << "Berkas ini berformat CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi), bukan CSV Firefox. Pilih "
+               "formatnya dari daftar.";
+        QTest::newRow("a password file chosen as cards")
+            << "passwords.csv" << header + good << file << int(ImportFormat::VCard) << "The file holds no records."
+            << "Berkas ini tidak memuat data.";
+        QTest::newRow("another program's JSON")
+            << "settings.json" << QByteArray("{\"theme\": \"dark\"}") << file << -1
+            << "The file is not a Bitwarden JSON export (it has no \"items\" list)." << QString();
+        QTest::newRow("a pipe") << "pipe.csv" << QByteArray() << "pipe" << -1
+                                << "pipe.csv is not an ordinary file (but a pipe, a socket or a device), so it was not "
+                                   "read."
+                                << QString();
+        QTest::newRow("a link to a pipe")
+            << "link.csv" << QByteArray() << "link to pipe" << -1
+            << "link.csv is not an ordinary file (but a pipe, a socket or a device), so it was not read." << QString();
+        QTest::newRow("a link to nothing")
+            << "link.csv" << QByteArray() << "dangling link" << -1 << "The file link.csv was not found." << QString();
+        // 100 MB that take no room (all but their start NUL bytes): the reader must not take
+        // them in whole to find out.
+        QTest::newRow("100 MB of cards") << "contacts.vcf"
+                                         << "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:" + QByteArray(80 * 1024, 'n') + "\r\n"
+                                         << "sparse" << -1
+                                         << "The file contacts.vcf is too large to import (over 64 MB)." << QString();
+        QTest::newRow("100 MB of passwords, the rest not text")
+            << "passwords.csv" << header + good << "sparse" << -1 << notText << QString();
+    }
+    void refusesBadFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(int, readAs);
+        QFETCH(QString, english);
+        QFETCH(QString, indonesian);
+
+        const QString path = files->filePath(name);
+        const QByteArray pipe = QFile::encodeName(files->filePath(QStringLiteral("fifo")));
+        if (kind == QLatin1String("file") || kind == QLatin1String("sparse"))
+            write(name, bytes);
+        if (kind == QLatin1String("sparse"))
+            QCOMPARE(::truncate(QFile::encodeName(path).constData(), 100 * 1024 * 1024), 0);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == QLatin1String("link to pipe")) {
+            QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+            QVERIFY(QFile::link(QString::fromLocal8Bit(pipe), path));
+        }
+        if (kind == QLatin1String("dangling link"))
+            QVERIFY(QFile::link(files->filePath(QStringLiteral("gone.csv")), path));
+
+        const bool measured = testsupport::resetPeakMemory();
+        const qint64 before = testsupport::peakKiB();
+        // Nobody writes into a pipe: a reader that opened one would wait until the suite's time
+        // limit ends the test.
+        const QStringList refused = refusal([&] {
+            const ImportFormat detected = transfer::detectImportFormat(path);
+            import(path, readAs < 0 ? detected : ImportFormat(readAs));
+        });
+        if (measured)
+            QVERIFY2(testsupport::peakKiB() - before < 32 * 1024,
+                     qPrintable(QString::number(testsupport::peakKiB() - before)));
+        QCOMPARE(refused.value(0), english);
+        if (!indonesian.isEmpty())
+            QCOMPARE(refused.value(1), indonesian);
+        QCOMPARE(stored(), QStringList());
+        QCOMPARE(history(), QStringList());
+    }
+
+    // A link to an ordinary file is what it leads to, read once like the file itself.
+    void readsThroughALink()
+    {
+        const QString target = write(QStringLiteral("passwords.csv"), kBrowserCsv);
+        const QString link = files->filePath(QStringLiteral("link.csv"));
+        QVERIFY(QFile::link(target, link));
+        QCOMPARE(transfer::detectImportFormat(link), ImportFormat::BrowserCsv);
+        QVERIFY(import(link, ImportFormat::BrowserCsv));
+        QCOMPARE(stored(), kBrowserRows);
+    }
+
+    // A file of 100 MB is read as a stream: what the import holds does not grow with the file.
+    void readsAHugeFileInBoundedMemory()
+    {
+        const QString path = files->filePath(QStringLiteral("huge.csv"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("name,url,username,password,note\n"
+                    "Awal,https://first.example.com,budi,Awal-Kunci-1,\n");
+            // Blank lines, which a reader passes over.
+            const QByteArray blank(1024 * 1024, '\n');
+            for (int i = 0; i < 100; ++i)
+                QCOMPARE(f.write(blank), blank.size());
+            f.write("Akhir,https://last.example.com,budi,Akhir-Kunci-2,\n");
+        }
+        if (!testsupport::resetPeakMemory())
+            QSKIP("the peak memory of this process cannot be reset here");
+        const qint64 before = testsupport::peakKiB();
+        QCOMPARE(transfer::detectImportFormat(path), ImportFormat::BrowserCsv);
+        const auto result = import(path, ImportFormat::BrowserCsv);
+        QVERIFY2(testsupport::peakKiB() - before < 32 * 1024,
+                 qPrintable(QString::number(testsupport::peakKiB() - before)));
+        QVERIFY(result);
+        QCOMPARE(
+            stored(),
+            (QStringList{"tbJejaringSosial: Awal | budi | - | Awal-Kunci-1 | https://first.example.com | - | - | -",
+                         "tbJejaringSosial: Akhir | budi | - | Akhir-Kunci-2 | https://last.example.com | - | - | "
+                         "-"}));
+    }
+
+    // A cancel while the rows are written, at the first report or when every row is written
+    // but not yet committed, leaves nothing behind; so does one while the file is read.
+    void cancelWritesNothing_data()
+    {
+        QTest::addColumn<bool>("atTheEnd");
+        QTest::newRow("at the first report") << false;
+        QTest::newRow("when every row is written") << true;
+    }
+    void cancelWritesNothing()
+    {
+        QFETCH(bool, atTheEnd);
+        const QString path = write("many.csv", manyLogins(1300, 10));
+        QList<QPair<int, int>> reports;
+        const auto result = import(path, ImportFormat::BrowserCsv, {}, [&](int written, int total) {
+            reports.append({written, total});
+            return atTheEnd ? written < total : false;
+        });
+        QVERIFY(!result);
+        QVERIFY(!reports.isEmpty());
+        QVERIFY(reports.first().first > 0); // rows were written before the cancel took them back
+        if (atTheEnd)
+            QCOMPARE(reports.last(), (QPair<int, int>(1300, 1300)));
+        QCOMPARE(stored(), QStringList());
+        QCOMPARE(history(), QStringList());
+
+        QVERIFY_THROWS_EXCEPTION(transfer::ImportCancelled,
+                                 transfer::readImportFile(path, ImportFormat::BrowserCsv, [] { return true; }));
+    }
+
+    // A write refused half-way, in the first category written or in another, leaves nothing
+    // behind and tells why.
+    void failedWriteWritesNothing_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("in the target category")
+            << "BEFORE INSERT ON tbJejaringSosial WHEN NEW.Nama_Jejaring = 'site701.example.com' BEGIN SELECT "
+               "RAISE(ABORT, 'disk penuh'); END";
+        QTest::newRow("in the FTP category, late")
+            << "BEFORE INSERT ON tbFTP WHEN NEW.Nama_Host = 'site1200.example.com' BEGIN SELECT RAISE(ABORT, 'disk "
+               "penuh'); END";
+    }
+    void failedWriteWritesNothing()
+    {
+        QFETCH(QString, trigger);
+        const QString path = write("many.csv", manyLogins(1300, 10));
+        testsupport::TemporaryTrigger refuse(trigger);
+        refuse.on(core::UserConnection());
+        QString error;
+        try {
+            import(path, ImportFormat::BrowserCsv);
+        } catch (const db::Error& e) {
+            error = e.description();
+        }
+        QVERIFY2(error.contains(QLatin1String("disk penuh")), qPrintable(error));
+        QCOMPARE(stored(), QStringList());
+        QCOMPARE(history(), QStringList());
+    }
+
+    // Once the rows are committed, a history that cannot be written is told as such: the rows
+    // stay, and nothing invites importing them again.
+    void historyFailureAfterTheWriteIsTold()
+    {
+        const QString path = write("passwords.csv", kBrowserCsv);
+        core::ActivityHistory::instance().ensureBound();
+        testsupport::TemporaryTrigger refuse(
+            "BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'riwayat ditolak'); END");
+        refuse.on(core::ActivityHistory::instance().connection());
+        const auto result = import(path, ImportFormat::BrowserCsv);
+        QVERIFY(result);
+        QCOMPARE(result->total(), 5);
+        QVERIFY2(result->historyProblem.contains(QLatin1String("riwayat ditolak")), qPrintable(result->historyProblem));
+        QCOMPARE(stored(), kBrowserRows);
+        QCOMPARE(history(), QStringList());
+    }
+
+    // One entry per category written to, in the logging language whatever the interface shows,
+    // and none while the history is off.
+    void historyEntries_data()
+    {
+        QTest::addColumn<int>("logging");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QStringList>("history");
+        QTest::newRow("Indonesian") << 0 << true
+                                    << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
+        QTest::newRow("English") << 1 << true
+                                 << QStringList{"Imported 3 records into Social Network",
+                                                "Imported 2 records into FTP"};
+        QTest::newRow("history off") << 1 << false << QStringList();
+    }
+    void historyEntries()
+    {
+        QFETCH(int, logging);
+        QFETCH(bool, recording);
+        QFETCH(QStringList, history);
+        QVERIFY(core::SaveLoggingLanguage(logging));
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1 - logging));
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cekRiwayatAktivitas, recording ? 1 : 0));
+        QVERIFY(import(write("passwords.csv", kBrowserCsv), ImportFormat::BrowserCsv));
+        QCOMPARE(this->history(), history);
+    }
+
+    // The write needs the record key: after the key is wiped (a log-out, a lock) it refuses
+    // rather than storing the passwords empty.
+    void refusesToWriteWithoutTheKey()
+    {
+        transfer::ImportPlan plan(
+            transfer::readImportFile(write("passwords.csv", kBrowserCsv), ImportFormat::BrowserCsv), {});
+        plan.markStored(core::UserConnection());
+        const db::Database connection = core::UserConnection();
+        core::Session::current().logOut();
+        QVERIFY_THROWS_EXCEPTION(db::Error, transfer::writeImport(connection, plan));
+        QVERIFY(env->logIn(QStringLiteral("pengimpor"), QStringLiteral("rahasia-1")));
+        QCOMPARE(stored(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestImportPlan)
+#include "tst_importplan.moc"
