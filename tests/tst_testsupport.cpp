@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(login[0][0], budi.realName);
         QCOMPARE(login[0][15], QString("Budi"));
         QCOMPARE(login[0][16], budi.passwordHash);
-        QVERIFY(crypto::verifyPassword(login[0][16], kPassword));
+        QVERIFY(crypto::passwordTakes(login[0][16], kPassword));
         QVERIFY(crypto::verifyPassword(login[0][18], budi.secretAnswer));
         for (const QString& clear : {kPassword, budi.secretAnswer})
             QVERIFY2(!login[0].join('|').contains(clear), qPrintable(clear));

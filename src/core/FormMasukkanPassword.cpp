@@ -173,7 +173,7 @@ void FormMasukkanPassword::cmOK_Click()
     worker_.start(
         [hashes, typed = privateCopy(password_->text())]() mutable {
             const bool verified = std::any_of(hashes.cbegin(), hashes.cend(), [&typed](const QString& hash) {
-                return crypto::verifyPassword(hash, typed);
+                return crypto::passwordTakes(hash, typed);
             });
             wipe(typed);
             return verified;
