@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 
 namespace core {
 
@@ -54,6 +55,12 @@ struct WindowHooks {
     // through `read`.
     std::function<void(QWidget* owner, AccountReader read)> summaryWindow;
     std::function<void(QWidget* owner, ExportKind kind, AccountReader read)> exportWindow;
+    // The password generator, modal over `owner`. Its "Use" hands the password to `use`; without
+    // one (opened from a menu) it only copies.
+    using PasswordUse = std::function<void(const QString& password)>;
+    std::function<void(QWidget* owner, PasswordUse use)> passwordGenerator;
+    // A strength meter that follows what `box` holds, made as a child of `parent`: advice only.
+    std::function<QWidget*(QLineEdit* box, QWidget* parent)> strengthMeter;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };
