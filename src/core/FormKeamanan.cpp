@@ -60,7 +60,7 @@ constexpr ui::WindowAppearance kLook{
     .backColour = kWindowColour,
     .size = {ui::Sizing::AtLeastDesign, 5415, 4560},
     .kind = ui::WindowKind::SettingsWindow,
-    .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
+    .colouredKinds = ui::ColourXPFrames | ui::ColourCheckBoxes,
 };
 
 QString keyOf(Security s)
@@ -79,6 +79,7 @@ QSpinBox* makeSpin(Security s)
 QGroupBox* group(const char* name, QLayout* content)
 {
     auto* frame = ui::named(new QGroupBox, name);
+    ui::setControlKind(frame, ui::ControlKind::XPFrame); // coloured as the settings window's frames
     frame->setLayout(content);
     return frame;
 }
