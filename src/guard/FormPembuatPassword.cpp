@@ -43,7 +43,7 @@ constexpr ui::WindowAppearance kLook{
     .backColour = kWindowColour,
     .size = {ui::Sizing::AtLeastDesign, 6000, 4200},
     .kind = ui::WindowKind::SettingsWindow,
-    .colouredKinds = ui::ColourWindow | ui::ColourCheckBoxes,
+    .colouredKinds = ui::ColourXPFrames | ui::ColourCheckBoxes,
 };
 } // namespace
 
@@ -57,7 +57,7 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
     password_ = ui::named(new QLineEdit, "textPassword");
     password_->setReadOnly(true);
     password_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // The longest password fits in two lines' width of the box; the box scrolls past that.
+    // Room for forty characters; a longer password scrolls in the box.
     password_->setMinimumWidth(password_->fontMetrics().horizontalAdvance(QString(40, u'W')));
     entropy_ = ui::named(new QLabel, "LabelEntropi");
     meter_ = new StrengthMeter;
@@ -70,6 +70,7 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
     auto* lengthLabel = ui::named(new QLabel, "LabelPanjangPassword");
     lengthLabel->setBuddy(length_);
     auto* options = ui::named(new QGroupBox, "FramePilihan");
+    ui::setControlKind(options, ui::ControlKind::XPFrame); // coloured as the settings window's frames
     auto* grid = new QGridLayout(options);
     grid->addWidget(lengthLabel, 0, 0);
     grid->addWidget(length_, 0, 1, Qt::AlignLeft);
