@@ -5,6 +5,7 @@
 #include "core/MainSettings.h"
 #include "core/SecuritySettings.h"
 #include "platform/SettingsStore.h"
+#include "support/Looks.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -213,10 +214,7 @@ private slots:
 
     void captionsInBothLanguages_data()
     {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("caption");
-        const QList<std::tuple<const char*, const char*, const char*>> rows = {
+        testsupport::addCaptionRows({
             {"FormKeamanan", "Keamanan", "Security"},
             {"FrameClipboard", "Clipboard", "Clipboard"},
             {"LabelDetikClipboard", "Hapus password yang disalin setelah (detik)",
@@ -236,15 +234,8 @@ private slots:
             {"spinMenitKunci", "Tidak pernah", "Never"},
             {"cmBatal", "&Batal", "&Cancel"},
             {"cmOK", "&OK", "&OK"},
-        };
-        for (const auto& [control, id, en] : rows) {
-            QTest::addRow("%s id", control) << 0 << control << id;
-            QTest::addRow("%s en", control) << 1 << control << en;
-        }
-        QTest::newRow("settings button id") << 0 << "cmKeamanan"
-                                            << "Keamanan...";
-        QTest::newRow("settings button en") << 1 << "cmKeamanan"
-                                            << "Security...";
+            {"cmKeamanan", "Keamanan...", "Security..."}, // on the settings window
+        });
     }
     void captionsInBothLanguages()
     {
@@ -258,25 +249,12 @@ private slots:
                      : control == form.objectName() ? &form
                                                     : form.findChild<QWidget*>(control);
         QVERIFY(w);
-        if (w == &form)
-            QCOMPARE(form.windowTitle(), caption);
-        else if (auto* label = qobject_cast<QLabel*>(w))
-            QCOMPARE(label->text(), caption);
-        else if (auto* group = qobject_cast<QGroupBox*>(w))
-            QCOMPARE(group->title(), caption);
-        else if (auto* spin = qobject_cast<QSpinBox*>(w))
-            QCOMPARE(spin->specialValueText(), caption);
-        else
-            QCOMPARE(qobject_cast<QAbstractButton*>(w)->text(), caption);
+        QCOMPARE(testsupport::shownCaption(w), caption);
     }
 
-    // Every caption shows whole in both languages; pictures with KTN_SHOTS.
-    void theLook_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::newRow("id") << 0;
-        QTest::newRow("en") << 1;
-    }
+    // Every caption shows whole in both languages, the dialog's and the settings window's button
+    // that opens it; pictures with KTN_SHOTS.
+    void theLook_data() { testsupport::addLanguageRows(); }
     void theLook()
     {
         QFETCH(int, language);
@@ -288,20 +266,11 @@ private slots:
         settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&settings));
         settings.findChild<QTabWidget*>("XTab1")->setCurrentIndex(1);
-        for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&settings)}) {
-            for (QLabel* label : window->findChildren<QLabel*>())
-                if (label->isVisible())
-                    QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
-            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-                if (b->isVisible())
-                    QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
-        }
-        const QString shots = qEnvironmentVariable("KTN_SHOTS");
-        if (!shots.isEmpty() && QDir().mkpath(shots)) {
-            const char* names[] = {"id", "en"};
-            QVERIFY(form.grab().save(QStringLiteral("%1/security-%2.png").arg(shots, names[language])));
-            QVERIFY(settings.grab().save(QStringLiteral("%1/settings-system-%2.png").arg(shots, names[language])));
-        }
+        QCOMPARE(testsupport::clippedTexts(&form), QStringList());
+        QCOMPARE(testsupport::clippedTexts(&settings), QStringList());
+        const QString suffix = language == 0 ? "id" : "en";
+        QVERIFY(testsupport::saveShot(&form, "security-" + suffix));
+        QVERIFY(testsupport::saveShot(&settings, "settings-system-" + suffix));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/Looks.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -277,10 +278,8 @@ private slots:
 
     void captionsInBothLanguages_data()
     {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("caption");
-        const QList<std::tuple<const char*, const char*, const char*>> rows = {
+        testsupport::addCaptionRows({
+            {"FormPembuatPassword", "Pembuat Password", "Password Generator"},
             {"FramePilihan", "Pilihan", "Options"},
             {"LabelPanjangPassword", "Panjang Password", "Password Length"},
             {"cekHurufKecil", "Huruf kecil (a-z)", "Lower case (a-z)"},
@@ -292,11 +291,7 @@ private slots:
             {"cmPakai", "&Pakai", "&Use"},
             {"cmSalin", "&Salin", "&Copy"},
             {"cmTutup", "&Tutup", "&Close"},
-        };
-        for (const auto& [control, id, en] : rows) {
-            QTest::addRow("%s id", control) << 0 << control << id;
-            QTest::addRow("%s en", control) << 1 << control << en;
-        }
+        });
     }
     void captionsInBothLanguages()
     {
@@ -305,24 +300,14 @@ private slots:
         QFETCH(QString, caption);
         QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
         FormPembuatPassword w(nullptr, [](const QString&) {});
-        QCOMPARE(w.windowTitle(), language == 0 ? QString("Pembuat Password") : QString("Password Generator"));
-        QWidget* c = w.findChild<QWidget*>(control);
+        QWidget* c = control == w.objectName() ? &w : w.findChild<QWidget*>(control);
         QVERIFY(c);
-        if (auto* label = qobject_cast<QLabel*>(c))
-            QCOMPARE(label->text(), caption);
-        else if (auto* group = qobject_cast<QGroupBox*>(c))
-            QCOMPARE(group->title(), caption);
-        else
-            QCOMPARE(qobject_cast<QAbstractButton*>(c)->text(), caption);
+        QCOMPARE(testsupport::shownCaption(c), caption);
     }
 
-    // Everything shows whole in both languages, the longest password too; pictures with KTN_SHOTS.
-    void theLook_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::newRow("id") << 0;
-        QTest::newRow("en") << 1;
-    }
+    // Everything shows whole in both languages, the password too, and the account window's
+    // meter; pictures with KTN_SHOTS.
+    void theLook_data() { testsupport::addLanguageRows(); }
     void theLook()
     {
         QFETCH(int, language);
@@ -330,25 +315,19 @@ private slots:
         FormPembuatPassword w(nullptr, [](const QString&) {});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (QLabel* label : w.findChildren<QLabel*>())
-            if (label->isVisible())
-                QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
-        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-            if (b->isVisible())
-                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+        QCOMPARE(testsupport::clippedTexts(&w), QStringList());
         auto* box = child<QLineEdit>(w, "textPassword");
         QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) < box->contentsRect().width());
-        const QString shots = qEnvironmentVariable("KTN_SHOTS");
-        if (!shots.isEmpty() && QDir().mkpath(shots)) {
-            const char* names[] = {"id", "en"};
-            QVERIFY(w.grab().save(QStringLiteral("%1/generator-%2.png").arg(shots, names[language])));
-            guard::installWindowRows();
-            login::FormBuatAkunBaru account;
-            account.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&account));
-            child<QLineEdit>(account, "textPasswordBaru")->setText("bluecarrot42");
-            QVERIFY(account.grab().save(QStringLiteral("%1/account-meter-%2.png").arg(shots, names[language])));
-        }
+
+        guard::installWindowRows();
+        login::FormBuatAkunBaru account;
+        account.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&account));
+        child<QLineEdit>(account, "textPasswordBaru")->setText("bluecarrot42");
+        QCOMPARE(testsupport::clippedTexts(child<QWidget>(account, "meterKekuatan")), QStringList());
+        const QString suffix = language == 0 ? "id" : "en";
+        QVERIFY(testsupport::saveShot(&w, "generator-" + suffix));
+        QVERIFY(testsupport::saveShot(&account, "account-meter-" + suffix));
     }
 };
 
