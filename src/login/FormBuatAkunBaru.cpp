@@ -372,6 +372,8 @@ void FormBuatAkunBaru::build()
     for (const char* name : kTabOrder)
         tabOrder << findChild<QWidget*>(QLatin1String(name));
     ui::setTabOrder(tabOrder);
+    if (auto* generator = findChild<QWidget*>(QStringLiteral("cmPembuatPassword")))
+        QWidget::setTabOrder(at("textPasswordBaru"), generator); // then on to the confirmation
 
     for (const auto& [from, to] : kEnterMoves)
         connect(at(from), &QLineEdit::returnPressed, this, [this, to] { focusControl(to); });

@@ -229,6 +229,10 @@ private slots:
         guard::installWindowRows();
         login::FormBuatAkunBaru w;
         auto* password = child<QLineEdit>(w, "textPasswordBaru");
+        // Tab goes from the box to the button and on to the confirmation.
+        QCOMPARE(password->nextInFocusChain(), child<QWidget>(w, "cmPembuatPassword"));
+        QCOMPARE(child<QWidget>(w, "cmPembuatPassword")->nextInFocusChain(),
+                 child<QWidget>(w, "textKonfirmasiPassword"));
         auto* word = child<QLabel>(w, "labelKekuatan");
         QVERIFY(word);
         QCOMPARE(word->text(), QString());
