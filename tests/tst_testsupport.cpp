@@ -3,6 +3,8 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/SecretClipboard.h"
+#include "core/SecuritySettings.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
@@ -57,8 +59,11 @@ void fillSharedState(const QString& folder, bool withSettings)
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
     core::ActivityHistory::instance().bind(core::UserConnection(), "budi");
-    if (withSettings)
+    if (withSettings) {
         core::MainSettings::instance();
+        core::SecuritySettings::instance();
+        core::SecretClipboard::copySecret("rahasia");
+    }
     // Every window hook, so that a reset which missed one leaves the hooks in use.
     core::WindowHooks& hooks = core::windowHooks();
     for (auto& make : hooks.editors)
@@ -73,6 +78,8 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
     hooks.exportData = [](core::MainWindowPort&) {};
+    hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
+    hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;

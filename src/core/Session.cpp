@@ -1,5 +1,7 @@
 #include "core/Session.h"
 
+#include "core/SecretClipboard.h"
+
 namespace core {
 
 Session& Session::current()
@@ -19,6 +21,8 @@ void Session::logIn(const QString& userName, const QString& passwordHash, crypto
 
 void Session::logOut()
 {
+    // A secret copied in the session does not outlast it.
+    SecretClipboard::forget();
     userName_.clear();
     passwordHash_.clear();
     key_->clear();

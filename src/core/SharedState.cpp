@@ -3,6 +3,8 @@
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
+#include "core/SecretClipboard.h"
+#include "core/SecuritySettings.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
@@ -49,6 +51,8 @@ const Piece pieces[] = {
      },
      [] { Session::current().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
+    {"SecuritySettings", [] { return SecuritySettings::isLoaded(); }, [] { SecuritySettings::discard(); }},
+    {"SecretClipboard", [] { return SecretClipboard::instance().isPending(); }, [] { SecretClipboard::forget(); }},
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},

@@ -31,6 +31,8 @@ constexpr HookRow kHookRows[] = {
     {"logOutBox", &isSet<&WindowHooks::logOutBox>},       {"summaryWindow", &isSet<&WindowHooks::summaryWindow>},
     {"exportWindow", &isSet<&WindowHooks::exportWindow>}, {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
     {"importWindow", &isSet<&WindowHooks::importWindow>}, {"exportData", &isSet<&WindowHooks::exportData>},
+    {"passwordGenerator", &isSet<&WindowHooks::passwordGenerator>},
+    {"strengthMeter", &isSet<&WindowHooks::strengthMeter>},
 };
 
 // Every hook by its name, and whether it is set.

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 
 namespace core {
 
@@ -59,6 +60,12 @@ struct WindowHooks {
     // The export of the logged-in account's records into open formats, modal over the main window
     // (an item of its "Menu").
     std::function<void(MainWindowPort& main)> exportData;
+    // The password generator, modal over `owner`. Its "Use" hands the password to `use`; without
+    // one (opened from a menu) it only copies.
+    using PasswordUse = std::function<void(const QString& password)>;
+    std::function<void(QWidget* owner, PasswordUse use)> passwordGenerator;
+    // A strength meter that follows what `box` holds, made as a child of `parent`: advice only.
+    std::function<QWidget*(QLineEdit* box, QWidget* parent)> strengthMeter;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

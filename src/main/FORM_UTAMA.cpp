@@ -10,6 +10,7 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/PasswordGeneratorButton.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/TimeText.h"
@@ -452,6 +453,13 @@ void FORM_UTAMA::buildMenus()
                           {"menuHubungiDeveloper", "Hubungi Developer"},
                           {nullptr, nullptr},
                           {"menuTKTN", "Tentang - Kestrana.."}}));
+    // The generator stands in Tools once its library is there.
+    if (core::windowHooks().passwordGenerator) {
+        auto* generator = new QAction(this);
+        generator->setObjectName(QStringLiteral("menuPembuatPassword"));
+        findChild<QMenu*>(QStringLiteral("menuTools"))->insertAction(action("menuaPengaturan"), generator);
+        connect(generator, &QAction::triggered, this, &FORM_UTAMA::menuPembuatPassword_Click);
+    }
     // The list's right-click menu never shows in the menu bar.
     MKK_ = addMenu(this, "MKK", "Menu Klik Kanan", {{"menuTampilkanPassword", "Tampilkan Password"}});
 
@@ -632,6 +640,8 @@ void FORM_UTAMA::updateCaptions()
     const int language = core::UiLanguage();
     ui::applyCaptions(this, windowCaptions(), language);
     action("menuTampilkanPassword")->setText((passwordsShown_ ? kHidePasswords : kShowPasswords).in(language));
+    if (QAction* generator = findChild<QAction*>(QStringLiteral("menuPembuatPassword")))
+        generator->setText(core::kPasswordGeneratorTitle.in(language));
 }
 
 void FORM_UTAMA::PENGATURAN_WARNA()
@@ -954,6 +964,14 @@ void FORM_UTAMA::leave()
     ADODC_UTAMA_.close();
     AdodcDataLogin_.close();
     close();
+}
+
+void FORM_UTAMA::menuPembuatPassword_Click()
+{
+    core::guarded(this, [this] {
+        if (const auto& generator = core::windowHooks().passwordGenerator)
+            generator(this, {});
+    });
 }
 
 void FORM_UTAMA::menuaPengaturan_Click()

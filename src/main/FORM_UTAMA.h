@@ -104,6 +104,7 @@ public:
     // Shows or hides the status bar and saves the choice.
     void menuBS_Click();
     void menuaPengaturan_Click();
+    void menuPembuatPassword_Click();
     // Log-out: the question, then the wait box and the 35 ms progress; at 100 the window closes,
     // the user's key is wiped and the login window shows again. Tests call the step directly.
     void menuLogOut_Click();

@@ -3,6 +3,7 @@
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
+#include "guard/WindowRows.h"
 #include "login/FormLogin.h"
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
@@ -22,6 +23,7 @@ void installWindows(login::FormLogin& loginWindow)
     views::installWindowRows();
     account_export::installWindowRows();
     transfer::installWindowRows();
+    guard::installWindowRows();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()

@@ -8,6 +8,8 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
+#include "core/PasswordGeneratorButton.h"
+#include "core/SecretClipboard.h"
 #include "core/StaleListBox.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
@@ -315,8 +317,20 @@ void RecordEditor::build()
             grid->addWidget(c.tool, i, 3, 1, 2);
         else if (c.tool && !toolBesideBox)
             grid->addWidget(c.tool, i, 5);
-        if (!c.tool || toolForButtons || toolBesideBox)
+        // A password row without a tool of its own offers the generator there.
+        if (!c.tool && c.text && isPasswordRow(i))
+            c.generator = core::makePasswordGeneratorButton(c.text, [this, i] {
+                setColour(i, InputColour);
+                textBox(i)->setFocus(Qt::OtherFocusReason);
+            });
+        if (c.generator) {
+            c.generator->setParent(frame2_);
+            fitButton(c.generator, kToolButtonTwips, kRowHeightTwips);
+            grid->addWidget(c.generator, i, 5);
+            tabOrder << c.generator;
+        } else if (!c.tool || toolForButtons || toolBesideBox) {
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
+        }
         if (toolBesideBox)
             tabOrder << c.box << c.tool << c.copy << c.clear;
         else
@@ -664,6 +678,8 @@ void RecordEditor::updateCaptions()
             c.clear->setText(kClear.in(language));
         if (c.tool && row.toolCaption.indonesian)
             c.tool->setText(row.toolCaption.in(language));
+        if (c.generator)
+            core::captionPasswordGeneratorButton(c.generator, language);
     }
 }
 
@@ -906,11 +922,29 @@ void RecordEditor::cmSalin_Click(int row)
     }
     // The text as the user saw it: entering the box may take away a hint of the other language.
     const QString text = b->text();
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
+    QApplication::clipboard()->clear();
     b->setFocus(Qt::OtherFocusReason);
     b->setSelection(0, int(b->text().size()));
-    clipboard->setText(text);
+    if (holdsSecret(row))
+        core::SecretClipboard::copySecret(text);
+    else
+        core::SecretClipboard::copyPlain(text);
+}
+
+bool RecordEditor::holdsSecret(int row) const
+{
+    const core::CategoryDescriptor& d = core::descriptor(def_.category);
+    const int column = rowDefinition(row).column;
+    return column >= 0 && column < int(d.columns.size()) &&
+           d.columns[std::size_t(column)].kind == core::ColumnKind::Secret;
+}
+
+bool RecordEditor::isPasswordRow(int row) const
+{
+    const core::CategoryDescriptor& d = core::descriptor(def_.category);
+    return d.passwordColumn.field && holdsSecret(row) &&
+           QLatin1String(d.columns[std::size_t(rowDefinition(row).column)].column) ==
+               QLatin1String(d.passwordColumn.field);
 }
 
 void RecordEditor::cmHapus_Click(int row)

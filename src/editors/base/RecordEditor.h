@@ -196,6 +196,10 @@ public:
     QAbstractButton* copyButton(int row) const;
     QAbstractButton* clearButton(int row) const;
     QAbstractButton* toolButton(int row) const;
+    // Whether the row writes a record secret (its copy is cleared from the clipboard after a
+    // while), and whether that secret is the account's password (the generator stands beside it).
+    bool holdsSecret(int row) const;
+    bool isPasswordRow(int row) const;
     // The row's text colour shows whether it holds its hint.
     bool showsHintColour(int row) const;
     Mode mode() const { return mode_; }
@@ -304,6 +308,7 @@ private:
         ui::ThemedButton* copy = nullptr;
         ui::ThemedButton* clear = nullptr;
         ui::ThemedButton* tool = nullptr;
+        ui::ThemedButton* generator = nullptr; // the password generator, on a password row
     };
     void build();
     void buildBox(int i, RowControls& c, int rowHeight);

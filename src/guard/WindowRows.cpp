@@ -1,0 +1,23 @@
+#include "guard/WindowRows.h"
+
+#include "core/WindowHooks.h"
+#include "guard/FormPembuatPassword.h"
+#include "guard/StrengthMeter.h"
+
+namespace guard {
+
+void installWindowRows()
+{
+    core::WindowHooks& hooks = core::windowHooks();
+    hooks.passwordGenerator = [](QWidget* owner, core::WindowHooks::PasswordUse use) {
+        FormPembuatPassword generator(owner, std::move(use));
+        generator.exec();
+    };
+    hooks.strengthMeter = [](QLineEdit* box, QWidget* parent) {
+        auto* meter = new StrengthMeter(parent);
+        meter->watch(box);
+        return meter;
+    };
+}
+
+} // namespace guard
