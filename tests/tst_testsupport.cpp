@@ -6,6 +6,7 @@
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "core/SessionLock.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
@@ -80,6 +81,9 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.exportData = [](core::MainWindowPort&) {};
     hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
     hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
+    hooks.unlockDialog = [](core::MainWindowPort&) {};
+    static QObject typing;
+    core::SessionLock::holdTypedWork(&typing);
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;

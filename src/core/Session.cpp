@@ -17,6 +17,22 @@ void Session::logIn(const QString& userName, const QString& passwordHash, crypto
     passwordHash_ = passwordHash;
     key_ = std::make_shared<crypto::RecordKey>(std::move(key));
     category_.reset();
+    locked_ = false;
+}
+
+void Session::lock()
+{
+    if (!isLoggedIn())
+        return;
+    key_->clear();
+    locked_ = true;
+}
+
+void Session::unlock(crypto::RecordKey key)
+{
+    // A new key object: nothing opened while locked picks it up behind the unlock's back.
+    key_ = std::make_shared<crypto::RecordKey>(std::move(key));
+    locked_ = false;
 }
 
 void Session::logOut()
@@ -28,6 +44,7 @@ void Session::logOut()
     key_->clear();
     key_ = std::make_shared<crypto::RecordKey>();
     category_.reset();
+    locked_ = false;
 }
 
 } // namespace core

@@ -6,6 +6,7 @@
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
 
@@ -52,6 +53,7 @@ const Piece pieces[] = {
      [] { Session::current().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
     {"SecuritySettings", [] { return SecuritySettings::isLoaded(); }, [] { SecuritySettings::discard(); }},
+    {"SessionLock", [] { return SessionLock::instance().isInUse(); }, [] { SessionLock::forget(); }},
     {"SecretClipboard", [] { return SecretClipboard::instance().isPending(); }, [] { SecretClipboard::forget(); }},
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},

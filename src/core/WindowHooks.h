@@ -66,6 +66,10 @@ struct WindowHooks {
     std::function<void(QWidget* owner, PasswordUse use)> passwordGenerator;
     // A strength meter that follows what `box` holds, made as a child of `parent`: advice only.
     std::function<QWidget*(QLineEdit* box, QWidget* parent)> strengthMeter;
+    // The dialog that stands over the locked main window until the password is typed again or
+    // the person logs out; shown without waiting for it (the lock may come while another
+    // dialog's own event loop runs). The lock's menu item needs it.
+    std::function<void(MainWindowPort& main)> unlockDialog;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "guard/WindowRows.h"
 
 #include "core/WindowHooks.h"
+#include "guard/FormBukaKunci.h"
 #include "guard/FormPembuatPassword.h"
+#include "guard/LockWatch.h"
 #include "guard/StrengthMeter.h"
 
 namespace guard {
@@ -18,6 +20,9 @@ void installWindowRows()
         meter->watch(box);
         return meter;
     };
+    hooks.unlockDialog = [](core::MainWindowPort& main) { FormBukaKunci::showOver(main); };
+    // The idle time and the desktop's screen lock ask for the lock from now on.
+    LockWatch::instance().start();
 }
 
 } // namespace guard

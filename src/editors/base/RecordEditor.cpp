@@ -10,6 +10,7 @@
 #include "core/ModuleProcedures.h"
 #include "core/PasswordGeneratorButton.h"
 #include "core/SecretClipboard.h"
+#include "core/SessionLock.h"
 #include "core/StaleListBox.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
@@ -204,9 +205,22 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
     AturKontrol();
     PENGATURAN_BAHASA();
     PENGATURAN_WARNA();
+    // What the person types or picks is work a lock must not throw away before it is saved or
+    // cancelled; what the load puts in the boxes is not.
+    const auto typed = [this] { core::SessionLock::holdTypedWork(this); };
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::textEdited, this, typed);
+    for (QComboBox* list : findChildren<QComboBox*>())
+        connect(list, &QComboBox::activated, this, typed);
 }
 
 RecordEditor::~RecordEditor() = default;
+
+void RecordEditor::done(int result)
+{
+    core::SessionLock::releaseTypedWork(this);
+    QDialog::done(result);
+}
 
 void RecordEditor::build()
 {
@@ -1102,6 +1116,8 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
     // save that fails is told at the end, after the others ran; any other failing step is
     // shown and the steps after it do not run. The record is never said to be unsaved.
     if (written) {
+        // What was typed is stored: a lock that waited for it may come.
+        core::SessionLock::releaseTypedWork(this);
         afterStoredWrite_ = true;
         listsStale_ = !listsReloaded;
         undone_.clear();

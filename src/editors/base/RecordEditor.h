@@ -253,6 +253,9 @@ public:
     // The full query: every column, in the category's listing order.
     static db::Query fullQuery(core::DataCategory category);
 
+    // Saved or cancelled, closed either way: the typed work goes with the editor.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
