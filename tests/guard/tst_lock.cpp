@@ -14,6 +14,7 @@
 #include "core/WindowHooks.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
+#include "editors/base/RecordEditor.h"
 #include "guard/FormBukaKunci.h"
 #include "guard/LockWatch.h"
 #include "guard/WindowRows.h"
@@ -437,31 +438,54 @@ private slots:
         QCOMPARE(texts.at(texts.size() - 3), entries.first());
     }
 
-    // Typed work holds the lock up, with a note, until it is saved or given up: in an editor,
-    // and in a cell of the manage grid.
+    // Typed work holds the lock up, with a note, until the editor is cancelled, put back or
+    // saved; then the lock comes and closes whatever is still open.
+    void theLockWaitsForAnEditor_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("cancelled") << "cmBatal" << 0;
+        QTest::newRow("put back") << "cmReset" << 0;
+        QTest::newRow("saved") << "cmSimpan" << 1;
+    }
     void theLockWaitsForAnEditor()
     {
+        QFETCH(QString, ending);
+        QFETCH(int, stored);
         FORM_UTAMA* w = mainWindow(1);
         QVERIFY(w);
         bool waited = false;
         QString note;
-        env->runOnNextModal([&](QWidget* editor) {
+        env->runOnNextModal([&](QWidget* window) {
             // Whatever fails here, the editor goes, and the test with it.
-            const auto cancel = qScopeGuard([editor] { static_cast<QDialog*>(editor)->reject(); });
-            QTest::keyClicks(child<QLineEdit>(editor, "textJejaringSosial(0)"), "Kaw");
+            auto cancel = qScopeGuard([window] { static_cast<QDialog*>(window)->reject(); });
+            auto* editor = qobject_cast<editors::RecordEditor*>(window);
+            QVERIFY(editor);
+            for (int row = 0; row < editor->rowCount(); ++row) {
+                editor->GotFocus(row);
+                editor->textBox(row)->setText(QStringLiteral("typed %1").arg(row));
+            }
+            QTest::keyClicks(editor->textBox(0), "!");
             child<QAction>(w, "menuKunci")->trigger();
             waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
             note = w->panelText(1);
             // Another request while it waits changes nothing.
             guard::LockWatch::instance().screenSaverActiveChanged(true);
             waited = waited && !Session::current().isLocked();
-            QTest::mouseClick(child<QPushButton>(editor, "cmBatal"), Qt::LeftButton);
+            if (ending == "cmSimpan") {
+                env->expectBox(Icon::Question, "Confirmation", platform::MessageBox::Yes);
+                env->expectBox(Icon::Information, "Success");
+            }
+            child<QPushButton>(editor, qPrintable(ending))->click();
+            QCOMPARE(Session::current().isLocked(), false); // once the command has run to its end
+            cancel.dismiss();
         });
         std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
         QVERIFY(waited);
         QCOMPARE(note, QString("The lock waits: save or cancel what you are typing."));
         QTRY_VERIFY(Session::current().isLocked());
         checkLocked(w, "Locked");
+        QCOMPARE(env->rows(loggedIn->account().databasePath, "tbJejaringSosial").size(), stored);
     }
 
     // A lock asked for while an editor has nothing typed waits for nothing, even when an editor

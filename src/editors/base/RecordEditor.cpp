@@ -1060,7 +1060,9 @@ void RecordEditor::cmVerifikasi_Click()
 
 void RecordEditor::cmReset_Click()
 {
-    core::guarded(this, [this] { KosongkanTextBox(); });
+    // Put back as it was: nothing typed is left to wait for.
+    if (core::guarded(this, [this] { KosongkanTextBox(); }))
+        core::SessionLock::releaseTypedWork(this);
 }
 
 void RecordEditor::cmBantuan_Click()
