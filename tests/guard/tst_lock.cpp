@@ -43,6 +43,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -455,6 +456,7 @@ private slots:
         FORM_UTAMA* w = mainWindow(1);
         QVERIFY(w);
         bool waited = false;
+        bool gaveUp = false;
         QString note;
         env->runOnNextModal([&](QWidget* window) {
             // Whatever fails here, the editor goes, and the test with it.
@@ -479,8 +481,14 @@ private slots:
             child<QPushButton>(editor, qPrintable(ending))->click();
             QCOMPARE(Session::current().isLocked(), false); // once the command has run to its end
             cancel.dismiss();
+            // A lock that never comes leaves the editor open: the test ends it, and fails.
+            QTimer::singleShot(3000, editor, [editor, &gaveUp] {
+                gaveUp = true;
+                editor->reject();
+            });
         });
         std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
+        QVERIFY(!gaveUp);
         QVERIFY(waited);
         QCOMPARE(note, QString("The lock waits: save or cancel what you are typing."));
         QTRY_VERIFY(Session::current().isLocked());
