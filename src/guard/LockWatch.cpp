@@ -63,11 +63,15 @@ void LockWatch::listenToBuses()
 {
     // Qt's D-Bus module names a slot by its signature: there is no connect to a member pointer.
     // An empty service and path take the signal from whoever sends it, wherever the desktop's
-    // screen saver puts its object.
+    // screen saver puts its object. GNOME's shell tells it under a name of its own.
     QDBusConnection session = QDBusConnection::sessionBus();
-    sessionBus_ = session.isConnected() &&
-                  session.connect(QString(), QString(), QStringLiteral("org.freedesktop.ScreenSaver"),
-                                  QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActiveChanged(bool)));
+    if (session.isConnected()) {
+        for (const char* screenSaver : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"})
+            sessionBus_ =
+                session.connect(QString(), QString(), QLatin1String(screenSaver), QStringLiteral("ActiveChanged"), this,
+                                SLOT(screenSaverActiveChanged(bool))) ||
+                sessionBus_;
+    }
 
     // login1 tells each session's lock on the object of that session; ours is asked for first.
     QDBusConnection system = QDBusConnection::systemBus();

@@ -91,11 +91,11 @@ void addSocialRecord(const QString& name, const QString& password)
 }
 
 // Sends the screen saver's signal on a connection of its own, as the desktop would.
-void sendScreenSaverActive(bool active)
+void sendScreenSaverActive(bool active, const QString& interface = "org.freedesktop.ScreenSaver")
 {
     QDBusConnection desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "tst-lock-desktop");
     QDBusMessage signal =
-        QDBusMessage::createSignal("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged");
+        QDBusMessage::createSignal("/" + QString(interface).replace('.', '/'), interface, "ActiveChanged");
     signal << active;
     QVERIFY(desktop.send(signal));
 }
@@ -301,15 +301,22 @@ private slots:
     // The desktop locking its screen locks, unless the settings say not to follow it.
     void theDesktopsScreenLock_data()
     {
+        QTest::addColumn<QString>("interface");
         QTest::addColumn<QString>("follow");
         QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("locks");
-        QTest::newRow("screen locked") << "1" << true << true;
-        QTest::newRow("screen unlocked") << "1" << false << false;
-        QTest::newRow("not followed") << "0" << true << false;
+        const QString freedesktop = "org.freedesktop.ScreenSaver";
+        QTest::newRow("screen locked") << freedesktop << "1" << true << true;
+        QTest::newRow("screen unlocked") << freedesktop << "1" << false << false;
+        QTest::newRow("not followed") << freedesktop << "0" << true << false;
+        QTest::newRow("GNOME's screen locked") << "org.gnome.ScreenSaver"
+                                               << "1" << true << true;
+        QTest::newRow("another interface") << "org.freedesktop.PowerManagement"
+                                           << "1" << true << false;
     }
     void theDesktopsScreenLock()
     {
+        QFETCH(QString, interface);
         QFETCH(QString, follow);
         QFETCH(bool, active);
         QFETCH(bool, locks);
@@ -317,7 +324,7 @@ private slots:
         FORM_UTAMA* w = mainWindow(0);
         QVERIFY(w);
         QVERIFY(guard::LockWatch::instance().listensToSessionBus());
-        sendScreenSaverActive(active);
+        sendScreenSaverActive(active, interface);
         if (locks) {
             QTRY_VERIFY(Session::current().isLocked());
             checkLocked(w, "Terkunci");
