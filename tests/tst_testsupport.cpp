@@ -3,7 +3,10 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/SecretClipboard.h"
+#include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "core/SessionLock.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
@@ -57,8 +60,11 @@ void fillSharedState(const QString& folder, bool withSettings)
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
     core::ActivityHistory::instance().bind(core::UserConnection(), "budi");
-    if (withSettings)
+    if (withSettings) {
         core::MainSettings::instance();
+        core::SecuritySettings::instance();
+        core::SecretClipboard::copySecret("rahasia");
+    }
     // Every window hook, so that a reset which missed one leaves the hooks in use.
     core::WindowHooks& hooks = core::windowHooks();
     for (auto& make : hooks.editors)
@@ -75,6 +81,11 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.exportData = [](core::MainWindowPort&) {};
     hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
     hooks.atLogOut = hooks.restoreAtLogin = [](QWidget*) {};
+    hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
+    hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
+    hooks.unlockDialog = [](core::MainWindowPort&) {};
+    static QObject typing;
+    core::SessionLock::holdTypedWork(&typing);
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;
@@ -389,7 +400,7 @@ private slots:
         QCOMPARE(login[0][0], budi.realName);
         QCOMPARE(login[0][15], QString("Budi"));
         QCOMPARE(login[0][16], budi.passwordHash);
-        QVERIFY(crypto::verifyPassword(login[0][16], kPassword));
+        QVERIFY(crypto::passwordTakes(login[0][16], kPassword));
         QVERIFY(crypto::verifyPassword(login[0][18], budi.secretAnswer));
         for (const QString& clear : {kPassword, budi.secretAnswer})
             QVERIFY2(!login[0].join('|').contains(clear), qPrintable(clear));

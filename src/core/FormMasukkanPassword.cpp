@@ -6,6 +6,7 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
+#include "core/ModuleProcedures.h"
 #include "core/WindowLooks.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
@@ -142,12 +143,7 @@ QStringList FormMasukkanPassword::storedHashes() const
 
 void FormMasukkanPassword::refuse()
 {
-    platform::MessageBox::critical(
-        this, byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
-        byLanguage(
-            QStringLiteral("Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\n"
-                           "Silahkan periksa kembali!"),
-            QStringLiteral("Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!")));
+    ShowWrongLoginBox(this);
     password_->clear();
     password_->setFocus();
 }
@@ -173,7 +169,7 @@ void FormMasukkanPassword::cmOK_Click()
     worker_.start(
         [hashes, typed = privateCopy(password_->text())]() mutable {
             const bool verified = std::any_of(hashes.cbegin(), hashes.cend(), [&typed](const QString& hash) {
-                return crypto::verifyPassword(hash, typed);
+                return crypto::passwordTakes(hash, typed);
             });
             wipe(typed);
             return verified;

@@ -1,5 +1,6 @@
 #include "core/FormPengaturan.h"
 
+#include "core/FormKeamanan.h"
 #include "core/FormMasukkanPassword.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
@@ -45,6 +46,7 @@ const ui::Caption kCaptions[] = {
     {"Label9", {"Hasil Pencarian", "Search Results"}},
     {"CekTutupFormCAri", {"Tutup Pencarian Saat Data Ditemukan", "Close the search window When Data Found"}},
     {"cmSID", {"Set Internal Databases", "Set Internal Databases"}},
+    {"cmKeamanan", {"Keamanan...", "Security..."}},
     {"Label12", {"Tema", "Thema"}},
     {"Label13", {"Warna", "Color"}},
     {"cekAlwaysOnTop", {"Tampilan aplikasi selalu berada diatas", "Always On Top"}},
@@ -159,7 +161,12 @@ void FormPengaturan::build()
     systemLayout->setRowStretch(row++, 1);
     auto* sid = new ui::ThemedButton;
     sid->setObjectName(QStringLiteral("cmSID"));
-    systemLayout->addWidget(sid, row, 0, 1, 3, Qt::AlignLeft);
+    auto* security = ui::named(new ui::ThemedButton, "cmKeamanan");
+    auto* systemButtons = new QHBoxLayout;
+    systemButtons->addWidget(sid);
+    systemButtons->addWidget(security);
+    systemButtons->addStretch();
+    systemLayout->addLayout(systemButtons, row, 0, 1, 3);
     // The language list is narrower than the others.
     auto* languageRow = new QHBoxLayout;
     systemLayout->removeWidget(language);
@@ -233,6 +240,7 @@ void FormPengaturan::build()
     connect(cancel, &QPushButton::clicked, this, &FormPengaturan::cmBatal_Click);
     connect(help, &QPushButton::clicked, this, &FormPengaturan::cmBantuan_Click);
     connect(sid, &QPushButton::clicked, this, &FormPengaturan::cmSID_Click);
+    connectGuarded(security, this, &FormPengaturan::cmKeamanan_Click);
 }
 
 QComboBox* FormPengaturan::list(Setting setting) const
@@ -298,11 +306,7 @@ void FormPengaturan::cmOK_Click()
         saved = MainSettings::instance().save();
         if (!saved) {
             // Nothing is lost: the window stays open with the choices made.
-            platform::MessageBox::critical(
-                this, QStringLiteral("Error"),
-                byLanguage("Maaf, pengaturan tidak dapat disimpan.\nSilahkan periksa folder: ",
-                           "Sorry, the settings can not be saved.\nPlease check the folder: ") +
-                    QFileInfo(platform::SettingsStore::filePath()).absolutePath());
+            ShowSettingsNotSavedBox(this);
             return;
         }
         if (main_) {
@@ -338,6 +342,20 @@ void FormPengaturan::cmBantuan_Click()
 void FormPengaturan::cmSID_Click()
 {
     FormMasukkanPassword::showGate(this);
+}
+
+void FormPengaturan::cmKeamanan_Click()
+{
+    FormKeamanan security(this);
+    security.exec();
+}
+
+void ShowSettingsNotSavedBox(QWidget* parent)
+{
+    platform::MessageBox::critical(parent, QStringLiteral("Error"),
+                                   byLanguage("Maaf, pengaturan tidak dapat disimpan.\nSilahkan periksa folder: ",
+                                              "Sorry, the settings can not be saved.\nPlease check the folder: ") +
+                                       QFileInfo(platform::SettingsStore::filePath()).absolutePath());
 }
 
 } // namespace core

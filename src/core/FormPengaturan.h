@@ -16,6 +16,9 @@ namespace core {
 
 class SettingsTarget;
 
+// Says that the settings file could not be written, naming its folder.
+void ShowSettingsNotSavedBox(QWidget* parent);
+
 // The settings window: three tabs of lists and check boxes over the live MainSettings. A
 // change is live for every reader at once; OK applies the look to the main window, saves all
 // eighteen settings, re-captions and refreshes the main window; Cancel throws the changes away.
@@ -33,6 +36,8 @@ public:
     void cmBatal_Click();
     void cmBantuan_Click();
     void cmSID_Click();
+    // The security settings, in a dialog of their own.
+    void cmKeamanan_Click();
 
 private:
     void build();

@@ -35,6 +35,14 @@ public:
     // The refresh command: the current category listed again with all its columns. Shows its
     // own failure.
     virtual void refreshList() = 0;
+
+    // The lock (core/SessionLock): the window lets go of what it lists and shows, and its
+    // commands stop; then, unlocked, it reads the user's data again and lists `category` (none:
+    // nothing listed). A window without a lock of its own keeps these empty.
+    virtual void showLocked() {}
+    virtual void showUnlocked(std::optional<DataCategory> /*category*/) {}
+    // The log-out without its question: the wait box, the progress, the login window.
+    virtual void logOutNow() {}
 };
 
 // The main window that `window` belongs to: the first one among its owners, else the one the

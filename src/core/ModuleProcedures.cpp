@@ -100,6 +100,16 @@ void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QStrin
                        .arg(typedName, why)));
 }
 
+void ShowWrongLoginBox(QWidget* parent)
+{
+    platform::MessageBox::critical(
+        parent, byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
+        byLanguage(
+            QStringLiteral("Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\n"
+                           "Silahkan periksa kembali!"),
+            QStringLiteral("Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!")));
+}
+
 void LogOutAtOnce()
 {
     // Nothing more is read or written for this user.

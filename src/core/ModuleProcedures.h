@@ -34,6 +34,9 @@ void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
 // The critical "Database Pengguna" box: the user database of `typedName` (the user name as
 // typed at the login) cannot be opened or is incomplete, and `why`.
 void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QString& why);
+// The critical "Salah!" box of a password that does not take (the login's words, also where only
+// the password is asked for again).
+void ShowWrongLoginBox(QWidget* parent);
 // Ends the session at once, without the log-out's question and progress: the key is wiped,
 // the user's connections and the history store let go of the file, every dialog closes, the
 // main window goes, and the login window shows.

@@ -1,5 +1,7 @@
 #include "core/Session.h"
 
+#include "core/SecretClipboard.h"
+
 namespace core {
 
 Session& Session::current()
@@ -15,15 +17,34 @@ void Session::logIn(const QString& userName, const QString& passwordHash, crypto
     passwordHash_ = passwordHash;
     key_ = std::make_shared<crypto::RecordKey>(std::move(key));
     category_.reset();
+    locked_ = false;
+}
+
+void Session::lock()
+{
+    if (!isLoggedIn())
+        return;
+    key_->clear();
+    locked_ = true;
+}
+
+void Session::unlock(crypto::RecordKey key)
+{
+    // A new key object: nothing opened while locked picks it up behind the unlock's back.
+    key_ = std::make_shared<crypto::RecordKey>(std::move(key));
+    locked_ = false;
 }
 
 void Session::logOut()
 {
+    // A secret copied in the session does not outlast it.
+    SecretClipboard::forget();
     userName_.clear();
     passwordHash_.clear();
     key_->clear();
     key_ = std::make_shared<crypto::RecordKey>();
     category_.reset();
+    locked_ = false;
 }
 
 } // namespace core

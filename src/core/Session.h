@@ -28,6 +28,12 @@ public:
     void setCategory(DataCategory category) { category_ = category; }
 
     void logIn(const QString& userName, const QString& passwordHash, crypto::RecordKey key);
+    // The lock: the key is wiped in place (every connection that holds it loses it with it),
+    // the user, the stored hash and the category stay. unlock() hands the key back, checked
+    // against the stored hash by the caller.
+    void lock();
+    void unlock(crypto::RecordKey key);
+    bool isLocked() const { return locked_; }
     // Forgets the user and wipes the key.
     void logOut();
 
@@ -36,6 +42,7 @@ private:
     QString passwordHash_;
     std::shared_ptr<crypto::RecordKey> key_ = std::make_shared<crypto::RecordKey>();
     std::optional<DataCategory> category_;
+    bool locked_ = false;
 };
 
 } // namespace core

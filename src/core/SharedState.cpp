@@ -3,7 +3,10 @@
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
+#include "core/SecretClipboard.h"
+#include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
 
@@ -49,6 +52,9 @@ const Piece pieces[] = {
      },
      [] { Session::current().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
+    {"SecuritySettings", [] { return SecuritySettings::isLoaded(); }, [] { SecuritySettings::discard(); }},
+    {"SessionLock", [] { return SessionLock::instance().isInUse(); }, [] { SessionLock::forget(); }},
+    {"SecretClipboard", [] { return SecretClipboard::instance().isPending(); }, [] { SecretClipboard::forget(); }},
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},

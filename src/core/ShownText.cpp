@@ -1,6 +1,7 @@
 #include "core/ShownText.h"
 
 #include "core/ModuleProcedures.h"
+#include "core/SecretClipboard.h"
 #include "core/TextFile.h"
 #include "db/Error.h"
 #include "platform/MessageBox.h"
@@ -27,13 +28,15 @@ void SaveShownText(QWidget* parent, const QString& text, QString& lastPath)
         ShowErrorBox(db::Error(reason), parent);
 }
 
-void CopyShownText(QPlainTextEdit* box, const QString& text)
+void CopyShownText(QPlainTextEdit* box, const QString& text, bool holdsSecret)
 {
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
+    QApplication::clipboard()->clear();
     box->setFocus();
     box->selectAll();
-    clipboard->setText(text);
+    if (holdsSecret)
+        SecretClipboard::copySecret(text);
+    else
+        SecretClipboard::copyPlain(text);
 }
 
 } // namespace core

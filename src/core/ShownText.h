@@ -14,7 +14,8 @@ namespace core {
 void SaveShownText(QWidget* parent, const QString& text, QString& lastPath);
 
 // The copy command of such a window: `text` replaces the clipboard, and the box that shows it
-// takes the focus with all of it selected.
-void CopyShownText(QPlainTextEdit* box, const QString& text);
+// takes the focus with all of it selected. A text that holds a secret is copied as one (kept
+// out of clipboard histories, cleared after a while).
+void CopyShownText(QPlainTextEdit* box, const QString& text, bool holdsSecret);
 
 } // namespace core

@@ -25,14 +25,25 @@ struct HookRow {
     bool (*isSet)(const WindowHooks&);
 };
 constexpr HookRow kHookRows[] = {
-    {"manageWindow", &isSet<&WindowHooks::manageWindow>}, {"sortDialog", &isSet<&WindowHooks::sortDialog>},
-    {"filterDialog", &isSet<&WindowHooks::filterDialog>}, {"searchDialog", &isSet<&WindowHooks::searchDialog>},
-    {"columnView", &isSet<&WindowHooks::columnView>},     {"loginWindow", &isSet<&WindowHooks::loginWindow>},
-    {"logOutBox", &isSet<&WindowHooks::logOutBox>},       {"summaryWindow", &isSet<&WindowHooks::summaryWindow>},
-    {"exportWindow", &isSet<&WindowHooks::exportWindow>}, {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
-    {"importWindow", &isSet<&WindowHooks::importWindow>}, {"exportData", &isSet<&WindowHooks::exportData>},
-    {"backupWindow", &isSet<&WindowHooks::backupWindow>}, {"restoreWindow", &isSet<&WindowHooks::restoreWindow>},
-    {"atLogOut", &isSet<&WindowHooks::atLogOut>},         {"restoreAtLogin", &isSet<&WindowHooks::restoreAtLogin>},
+    {"manageWindow", &isSet<&WindowHooks::manageWindow>},
+    {"sortDialog", &isSet<&WindowHooks::sortDialog>},
+    {"filterDialog", &isSet<&WindowHooks::filterDialog>},
+    {"searchDialog", &isSet<&WindowHooks::searchDialog>},
+    {"columnView", &isSet<&WindowHooks::columnView>},
+    {"loginWindow", &isSet<&WindowHooks::loginWindow>},
+    {"logOutBox", &isSet<&WindowHooks::logOutBox>},
+    {"summaryWindow", &isSet<&WindowHooks::summaryWindow>},
+    {"exportWindow", &isSet<&WindowHooks::exportWindow>},
+    {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
+    {"importWindow", &isSet<&WindowHooks::importWindow>},
+    {"exportData", &isSet<&WindowHooks::exportData>},
+    {"backupWindow", &isSet<&WindowHooks::backupWindow>},
+    {"restoreWindow", &isSet<&WindowHooks::restoreWindow>},
+    {"atLogOut", &isSet<&WindowHooks::atLogOut>},
+    {"restoreAtLogin", &isSet<&WindowHooks::restoreAtLogin>},
+    {"passwordGenerator", &isSet<&WindowHooks::passwordGenerator>},
+    {"strengthMeter", &isSet<&WindowHooks::strengthMeter>},
+    {"unlockDialog", &isSet<&WindowHooks::unlockDialog>},
 };
 
 // Every hook by its name, and whether it is set.

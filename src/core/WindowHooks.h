@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 
 namespace core {
 
@@ -67,6 +68,16 @@ struct WindowHooks {
     // Runs as a log-out ends, while the user is still logged in (the automatic backup). It shows
     // its own failure over `owner` and never stops the log-out.
     std::function<void(QWidget* owner)> atLogOut;
+    // The password generator, modal over `owner`. Its "Use" hands the password to `use`; without
+    // one (opened from a menu) it only copies.
+    using PasswordUse = std::function<void(const QString& password)>;
+    std::function<void(QWidget* owner, PasswordUse use)> passwordGenerator;
+    // A strength meter that follows what `box` holds, made as a child of `parent`: advice only.
+    std::function<QWidget*(QLineEdit* box, QWidget* parent)> strengthMeter;
+    // The dialog that stands over the locked main window until the password is typed again or
+    // the person logs out; shown without waiting for it (the lock may come while another
+    // dialog's own event loop runs). The lock's menu item needs it.
+    std::function<void(MainWindowPort& main)> unlockDialog;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

@@ -18,6 +18,34 @@ Cost& cost()
 
 const char kFieldPrefix[] = "enc1:";
 const char kKeyContext[] = "ktn record key salt v1";
+const char kVerifierContext[] = "ktn login key verifier v1";
+const char kVerifierTag[] = "ktn-argon2id-key";
+constexpr std::size_t kVerifierBytes = 32;
+constexpr std::size_t kNewSaltBytes = crypto_pwhash_SALTBYTES;
+
+QByteArray base64(const QByteArray& bytes)
+{
+    return bytes.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals);
+}
+
+// The keyed BLAKE2b of the record key that a verifier stores.
+QByteArray verifierCheck(const RecordKey& key)
+{
+    QByteArray check(kVerifierBytes, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char*>(check.data()), kVerifierBytes,
+                       reinterpret_cast<const unsigned char*>(kVerifierContext), sizeof kVerifierContext - 1,
+                       key.data(), RecordKey::kSize);
+    return check;
+}
+
+QString verifierString(const QByteArray& salt, const Cost& c, const QByteArray& check)
+{
+    return QStringLiteral("$%1$v=19$m=%2,t=%3,p=1$%4$%5")
+        .arg(QLatin1String(kVerifierTag))
+        .arg(c.memlimit / 1024)
+        .arg(c.opslimit)
+        .arg(QString::fromLatin1(base64(salt)), QString::fromLatin1(base64(check)));
+}
 
 // Wipes a byte array's contents before it is released.
 struct WipeOnExit {
@@ -70,7 +98,7 @@ QByteArray saltOfHash(const QString& storedHash)
 {
     // "$argon2id$v=19$m=65536,t=3,p=1$<salt>$<hash>": the salt is the fourth field, unpadded base64.
     const QStringList parts = storedHash.split('$');
-    if (parts.size() != 6 || !parts[1].startsWith(QLatin1String("argon2")))
+    if (parts.size() != 6 || !(parts[1].startsWith(QLatin1String("argon2")) || parts[1] == QLatin1String(kVerifierTag)))
         return {};
     const auto salt = QByteArray::fromBase64Encoding(parts[4].toLatin1(), QByteArray::Base64Encoding |
                                                                               QByteArray::AbortOnBase64DecodingErrors);
@@ -173,6 +201,57 @@ RecordKey RecordKey::derive(const QString& password, const QString& storedPasswo
                       crypto_pwhash_ALG_ARGON2ID13) != 0)
         k.clear();
     return k;
+}
+
+bool isKeyVerifier(const QString& stored)
+{
+    return stored.startsWith(QLatin1Char('$') + QLatin1String(kVerifierTag) + QLatin1Char('$'));
+}
+
+QString makeKeyVerifier(const QString& password)
+{
+    if (!initialise())
+        return {};
+    QByteArray salt(kNewSaltBytes, Qt::Uninitialized);
+    randombytes_buf(salt.data(), std::size_t(salt.size()));
+    // The salt and cost are those of the string the key is derived from, so the verifier is made
+    // in two steps: its form first (with an empty check), then the check of the key it names.
+    const QString form = verifierString(salt, cost(), {});
+    const RecordKey key = RecordKey::derive(password, form);
+    if (!key.isValid())
+        return {};
+    return keyVerifierFor(key, form);
+}
+
+QString keyVerifierFor(const RecordKey& key, const QString& storedHash)
+{
+    const QByteArray salt = saltOfHash(storedHash);
+    const std::optional<Cost> c = costOfHash(storedHash);
+    if (!key.isValid() || salt.isEmpty() || !c)
+        return {};
+    return verifierString(salt, *c, verifierCheck(key));
+}
+
+bool verifierTakes(const QString& verifier, const RecordKey& key)
+{
+    if (!key.isValid() || !isKeyVerifier(verifier))
+        return false;
+    const QStringList parts = verifier.split('$');
+    if (parts.size() != 6)
+        return false;
+    const auto stored = QByteArray::fromBase64Encoding(
+        parts[5].toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!stored || stored.decoded.size() != qsizetype(kVerifierBytes))
+        return false;
+    const QByteArray check = verifierCheck(key);
+    return sodium_memcmp(check.constData(), stored.decoded.constData(), kVerifierBytes) == 0;
+}
+
+bool passwordTakes(const QString& stored, const QString& typed)
+{
+    if (!isKeyVerifier(stored))
+        return verifyPassword(stored, typed);
+    return verifierTakes(stored, RecordKey::derive(typed, stored));
 }
 
 bool looksEncrypted(const QString& stored)

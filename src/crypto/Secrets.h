@@ -59,11 +59,28 @@ private:
 // user's own password hash, so a later change of the program's cost never locks anyone out
 // of their stored secrets.
 std::optional<Cost> costOfHash(const QString& storedHash);
-// The salt bytes of a libsodium Argon2 hash string; empty when there are none.
+// The salt bytes of a libsodium Argon2 hash string or of a key verifier; empty when there are none.
 QByteArray saltOfHash(const QString& storedHash);
 // The Argon2id salt the record key of the account with this stored hash is derived with
 // (crypto_pwhash_SALTBYTES bytes); empty when the hash carries no salt.
 QByteArray recordKeySalt(const QString& storedHash);
+
+// A login password is stored as a key verifier: checking a password derives the record key (one
+// Argon2id, at the cost and with the salt the verifier names) and compares a keyed BLAKE2b of it
+// with the stored one, so a login costs one derivation instead of a hash check and a derivation.
+// The check is a one-way function of the key under its own fixed context: it reveals nothing of
+// the key. Its form follows the Argon2 hash strings, so the salt and cost are read the same way:
+//   "$ktn-argon2id-key$v=19$m=<KiB>,t=<passes>,p=1$<salt, base64 unpadded>$<check, base64 unpadded>"
+bool isKeyVerifier(const QString& stored);
+// A new verifier for `password` with a fresh salt at the current cost; empty on failure.
+QString makeKeyVerifier(const QString& password);
+// The verifier of `key`, keeping the salt and cost of `storedHash` (an Argon2 hash string or a
+// verifier): what an account's old hash is replaced with, so that the key stays the same.
+QString keyVerifierFor(const RecordKey& key, const QString& storedHash);
+// True when `key` is the one `verifier` was made from (compared in constant time).
+bool verifierTakes(const QString& verifier, const RecordKey& key);
+// True when `typed` is the password `stored` was made from; one derivation either way.
+bool passwordTakes(const QString& stored, const QString& typed);
 
 // Field encryption: XChaCha20-Poly1305 with a random nonce and "table.column" as associated
 // data, stored as "enc1:" + base64(nonce | ciphertext).

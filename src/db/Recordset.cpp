@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -99,6 +100,34 @@ Recordset::ReadPlan Recordset::planOf(const Query& query)
                                              .arg(quoteIdentifier(query.orderColumn),
                                                   query.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
     return out;
+}
+
+bool Recordset::holdsRecordKey() const
+{
+    const crypto::RecordKey* key = db_.recordKey();
+    return key && key->isValid();
+}
+
+namespace {
+// In place, so that a copy sharing the buffer is wiped with it; a literal owns no buffer to wipe.
+void wipeText(QString& text) noexcept
+{
+    if (!text.isEmpty() && text.data_ptr().isMutable())
+        sodium_memzero(const_cast<QChar*>(text.constData()), std::size_t(text.size()) * sizeof(QChar));
+}
+} // namespace
+
+void Recordset::ClearTexts::wipe() noexcept
+{
+    for (QString& text : *this)
+        wipeText(text);
+    clear();
+}
+
+void Recordset::ClearTexts::wipeAndErase(std::size_t index) noexcept
+{
+    wipeText((*this)[index]);
+    erase(begin() + std::ptrdiff_t(index));
 }
 
 void Recordset::check(const Database& connection, const Query& query)
@@ -474,7 +503,7 @@ bool Recordset::hasClearColumn(int field) const
 
 void Recordset::forgetClearColumn()
 {
-    clear_.clear();
+    clear_.wipe();
     clearField_ = -1;
     clearKey_.reset();
 }
@@ -619,7 +648,7 @@ void Recordset::deleteCurrent()
 void Recordset::forgetCurrent()
 {
     if (clear_.size() == rows_.size())
-        clear_.erase(clear_.begin() + pos_);
+        clear_.wipeAndErase(std::size_t(pos_));
     else
         forgetClearColumn();
     rows_.erase(rows_.begin() + pos_);

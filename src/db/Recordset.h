@@ -50,6 +50,9 @@ public:
     // Binds to a connection (a copy of its handle); an open snapshot is closed first.
     void setConnection(const Database& connection);
     const Database& connection() const { return db_; }
+    // Whether the connection still holds a usable record key: a log-out or a lock wipes it in
+    // place, and every secret then reads as unreadable.
+    bool holdsRecordKey() const;
 
     // The query's parameters are bound to its ?1, ?2, ... in order; typed text never becomes SQL.
     void open(const Query& query);
@@ -142,6 +145,26 @@ private:
     // Whether the clear texts kept from the last sort on a secret field still stand for `field`.
     bool hasClearColumn(int field) const;
     void forgetClearColumn();
+
+    // Clear texts of a secret column: overwritten before their memory is let go (replaced, the
+    // rows closed or changed, the recordset gone), so that a lock or a log-out leaves none behind.
+    class ClearTexts : public std::vector<QString> {
+    public:
+        ClearTexts() = default;
+        ClearTexts(std::vector<QString>&& texts) noexcept : std::vector<QString>(std::move(texts)) {}
+        ClearTexts(ClearTexts&&) noexcept = default;
+        ClearTexts& operator=(ClearTexts&& other) noexcept
+        {
+            wipe();
+            std::vector<QString>::operator=(std::move(other));
+            return *this;
+        }
+        ~ClearTexts() { wipe(); }
+        // Overwrites every text in place and empties the list.
+        void wipe() noexcept;
+        // Overwrites one text in place and takes it out.
+        void wipeAndErase(std::size_t index) noexcept;
+    };
 
     // The rows' texts live in a few large blocks rather than one allocation a row: a long list
     // then opens and closes in a fraction of the time, and a row is two words. The texts stay
@@ -243,7 +266,7 @@ private:
     bool decrypt_ = true;
     // The clear texts of the secret field the rows were last sorted by, row for row, kept so
     // that a search on it does not decrypt every row again; dropped on any change of the rows.
-    std::vector<QString> clear_;
+    ClearTexts clear_;
     int clearField_ = -1;
     std::weak_ptr<const crypto::RecordKey> clearKey_; // the record key they were decrypted with
     Listeners listeners_;                             // last: see Listeners

@@ -185,7 +185,8 @@ void FormEkstrakDataKeText::cmSimpan_Click()
 
 void FormEkstrakDataKeText::cmSalin_Click()
 {
-    core::CopyShownText(textExtract_, textExtract_->toPlainText());
+    // The summary holds the account's password and secret answer.
+    core::CopyShownText(textExtract_, textExtract_->toPlainText(), true);
 }
 
 void FormEkstrakDataKeText::cmPrint_Click()

@@ -302,7 +302,7 @@ QString refusalText(NameRefusal refusal, int language)
 
 AccountHashes hashAccountSecrets(const QString& password, const QString& answer)
 {
-    return {crypto::hashPassword(password), crypto::hashPassword(answer)};
+    return {crypto::makeKeyVerifier(password), crypto::hashPassword(answer)};
 }
 
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry)

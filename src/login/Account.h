@@ -43,7 +43,8 @@ enum class NameRefusal {
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName);
 QString refusalText(NameRefusal refusal, int language);
 
-// The Argon2id hashes an account stores, of its login password and of its secret answer.
+// What an account stores of its secrets: the key verifier of its login password, and the
+// Argon2id hash of its secret answer.
 struct AccountHashes {
     QString password;
     QString answer;

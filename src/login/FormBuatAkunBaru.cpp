@@ -6,6 +6,7 @@
 #include "core/LookupTable.h"
 #include "core/MakerWebsite.h"
 #include "core/ModuleProcedures.h"
+#include "core/PasswordGeneratorButton.h"
 #include "core/TextFile.h"
 #include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
@@ -258,6 +259,15 @@ void FormBuatAkunBaru::build()
     QGridLayout* grid1 = frame("Frame1", &frame1);
     addRow(grid1, "label24", {at("TextNamaPengguna")});
     addRow(grid1, "label26", {at("textPasswordBaru")});
+    // Beyond the account's own checks: the generator beside the new password and a strength
+    // meter under it, when their library is installed. The meter is advice; the checks decide.
+    if (ui::ThemedButton* generator = core::makePasswordGeneratorButton(at("textPasswordBaru"))) {
+        generator->setButtonStyle(ui::kDesignedButtonStyle);
+        generator->setBackColour(ui::fromBgr(ui::kDesignedButtonColour));
+        qobject_cast<QHBoxLayout*>(grid1->itemAtPosition(grid1->rowCount() - 1, 2)->layout())->addWidget(generator);
+    }
+    if (const auto& meter = core::windowHooks().strengthMeter)
+        grid1->addWidget(meter(at("textPasswordBaru"), frame1), grid1->rowCount(), 2);
     addRow(grid1, "label29", {at("textKonfirmasiPassword")});
     cekTampilkanPassword_ = named(new QCheckBox, "cekTampilkanPassword");
     grid1->addWidget(cekTampilkanPassword_, grid1->rowCount(), 2);
@@ -362,6 +372,8 @@ void FormBuatAkunBaru::build()
     for (const char* name : kTabOrder)
         tabOrder << findChild<QWidget*>(QLatin1String(name));
     ui::setTabOrder(tabOrder);
+    if (auto* generator = findChild<QWidget*>(QStringLiteral("cmPembuatPassword")))
+        QWidget::setTabOrder(at("textPasswordBaru"), generator); // then on to the confirmation
 
     for (const auto& [from, to] : kEnterMoves)
         connect(at(from), &QLineEdit::returnPressed, this, [this, to] { focusControl(to); });
@@ -455,6 +467,8 @@ void FormBuatAkunBaru::PengaturanBahasa()
 {
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
+    if (auto* generator = findChild<QAbstractButton*>(QStringLiteral("cmPembuatPassword")))
+        core::captionPasswordGeneratorButton(generator, language);
     for (const SecondInput& s : kSecondInputs) {
         const QString label = findChild<QLabel*>(QLatin1String(s.label))->text();
         findChild<QWidget*>(QLatin1String(s.control))

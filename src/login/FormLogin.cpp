@@ -377,12 +377,7 @@ void FormLogin::LOGIN()
     LoginCheck& check = *check_;
     switch (check.outcome) {
     case LoginCheck::Refused:
-        platform::MessageBox::critical(
-            this, core::byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
-            core::byLanguage(QStringLiteral("Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak "
-                                            "Terdaftar!\nSilahkan periksa kembali!"),
-                             QStringLiteral("Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease "
-                                            "check it!")));
+        core::ShowWrongLoginBox(this);
         textPengguna_->setFocus(Qt::OtherFocusReason);
         return;
     case LoginCheck::DatabaseFailed: showUserDatabaseBox(checkedName_, check.failure); return;

@@ -4,8 +4,6 @@
 #include "db/Error.h"
 #include "db/Locations.h"
 
-#include <future>
-
 namespace login {
 
 QList<AccountCandidate> findAccounts(const db::Database& loginDatabase, const QString& typedName)
@@ -20,54 +18,71 @@ QList<AccountCandidate> findAccounts(const db::Database& loginDatabase, const QS
 }
 
 namespace {
-struct DerivedKey {
-    crypto::RecordKey key;
-    QString failure;
-};
 
-// The record key belongs to the hash the user's own data was bound to: the login record of the
-// user's database. That record must be the account's own, made with its tbLogin row (the same
-// name and the same password hash): a database copied or linked in from another account would
-// otherwise take the user's new records and hand over its own.
-DerivedKey deriveKey(const AccountCandidate& account, const QString& password)
+// Replaces an account's old password hash by the verifier of its record key, which keeps the
+// hash's salt and cost, so the key and every stored secret stay as they are. The user database's
+// login record is changed first, then the tbLogin row: a crash between the two leaves a login
+// record that already holds the verifier of this very key, which the next login recognises and
+// finishes. Returns the verifier; throws db::Error when either file cannot be changed.
+QString convertToVerifier(const AccountCandidate& account, const crypto::RecordKey& key)
 {
-    DerivedKey derived;
+    const QString verifier = crypto::keyVerifierFor(key, account.passwordHash);
+    if (verifier.isEmpty())
+        throw db::Error(QStringLiteral("The login record of the user database holds no usable password hash."));
+    const QString path = db::userDatabasePath(account.storedName);
+    db::Database user;
     try {
-        db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(account.storedName),
-                             {account.storedName, account.passwordHash});
-        derived.key = crypto::RecordKey::derive(password, account.passwordHash);
+        db::openUserDatabase(user, path, {account.storedName, account.passwordHash});
+        db::Database::Transaction transaction(user);
+        db::Statement update = user.prepare(QStringLiteral(
+            "UPDATE tbDataLogin SET Password = ?1 WHERE rowid = (SELECT rowid FROM tbDataLogin ORDER BY rowid LIMIT 1) "
+            "AND Password = ?2"));
+        update.bind(1, verifier);
+        update.bind(2, account.passwordHash);
+        update.step();
+        transaction.commit();
     } catch (const db::Error& error) {
-        derived.failure = error.description();
-        return derived;
+        if (error.kind() != db::Error::Kind::Foreign)
+            throw;
+        // Done before a crash, or another account's file: only the first passes this check.
+        db::openUserDatabase(user, path, {account.storedName, verifier});
     }
-    if (!derived.key.isValid())
-        derived.failure = QStringLiteral("The login record of the user database holds no usable password hash.");
-    return derived;
+    db::Database logins;
+    db::openLoginDatabase(logins, db::loginDatabasePath());
+    db::Statement update =
+        logins.prepare(QStringLiteral("UPDATE tbLogin SET Password = ?1 WHERE Nama_Pengguna = ?2 AND Password = ?3"));
+    update.bind(1, verifier);
+    update.bind(2, account.storedName);
+    update.bind(3, account.passwordHash);
+    update.step();
+    return verifier;
 }
+
 } // namespace
 
 LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& password)
 {
     LoginCheck check;
-    // With one account of that name, the usual case, the key is derived while the password is
-    // verified: the two Argon2id runs then take the time of one on a machine of two cores. A key
-    // derived for a password that turns out wrong is wiped unused.
-    std::future<DerivedKey> early;
-    if (candidates.size() == 1 && db::isValidUserName(candidates.front().storedName))
-        early = std::async(std::launch::async, deriveKey, candidates.front(), password);
+    // One Argon2id per candidate, and one at a time: a verifier is checked by deriving the record
+    // key itself; an old hash is verified first, and the key derived after it only when it took
+    // the password.
     const AccountCandidate* verified = nullptr;
+    crypto::RecordKey key;
     for (const AccountCandidate& c : candidates) {
-        if (crypto::verifyPassword(c.passwordHash, password)) {
+        if (crypto::isKeyVerifier(c.passwordHash)) {
+            key = crypto::RecordKey::derive(password, c.passwordHash);
+            if (crypto::verifierTakes(c.passwordHash, key)) {
+                verified = &c;
+                break;
+            }
+            key.clear();
+        } else if (crypto::verifyPassword(c.passwordHash, password)) {
             verified = &c;
             break;
         }
     }
-    if (!verified) {
-        if (early.valid())
-            early.get();
+    if (!verified)
         return check;
-    }
     check.storedName = verified->storedName;
     check.outcome = LoginCheck::DatabaseFailed;
     // The stored name becomes a folder name: one that cannot be exactly one folder is never
@@ -76,13 +91,26 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         check.failure = QStringLiteral("The user name cannot name a user folder.");
         return check;
     }
-    DerivedKey derived = early.valid() ? early.get() : deriveKey(*verified, password);
-    if (!derived.failure.isEmpty()) {
-        check.failure = derived.failure;
+    QString hash = verified->passwordHash;
+    try {
+        if (!key.isValid()) {
+            key = crypto::RecordKey::derive(password, hash);
+            if (!key.isValid())
+                throw db::Error(QStringLiteral("The login record of the user database holds no usable password hash."));
+            hash = convertToVerifier(*verified, key);
+        }
+        // The record key belongs to the hash the user's own data was bound to: the login record
+        // of the user's database. That record must be the account's own, made with its tbLogin
+        // row (the same name and the same hash): a database copied or linked in from another
+        // account would otherwise take the user's new records and hand over its own.
+        db::Database user;
+        db::openUserDatabase(user, db::userDatabasePath(check.storedName), {check.storedName, hash});
+    } catch (const db::Error& error) {
+        check.failure = error.description();
         return check;
     }
-    check.key = std::move(derived.key);
-    check.passwordHash = verified->passwordHash;
+    check.key = std::move(key);
+    check.passwordHash = hash;
     check.outcome = LoginCheck::Verified;
     return check;
 }

@@ -10,8 +10,10 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/PasswordGeneratorButton.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
+#include "core/SessionLock.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
@@ -34,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -46,6 +49,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace main_window {
@@ -97,6 +101,8 @@ const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
 };
 
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
+const ui::Phrase kLockItem = {"Kunci", "Lock"};
+const ui::Phrase kLockedNote = {"Terkunci", "Locked"};
 
 // The popup item's caption tells the state of the passwords in the list.
 const ui::Phrase kShowPasswords = {"Tampilkan Password", "Show Passwords"};
@@ -429,6 +435,13 @@ void FORM_UTAMA::buildMenus()
     menu->addAction(QStringLiteral("Ekspor Data..."))->setObjectName(QStringLiteral("menuEksporData"));
     menu->addAction(QStringLiteral("Cadangkan Data..."))->setObjectName(QStringLiteral("menuCadangkanData"));
     menu->addAction(QStringLiteral("Pulihkan Data..."))->setObjectName(QStringLiteral("menuPulihkanData"));
+    // The lock stands in the menu once its unlock dialog is there to end it.
+    if (core::windowHooks().unlockDialog) {
+        QAction* lock = menu->addAction(kLockItem.in(0));
+        lock->setObjectName(QStringLiteral("menuKunci"));
+        lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+        connect(lock, &QAction::triggered, this, &FORM_UTAMA::menuKunci_Click);
+    }
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -456,6 +469,13 @@ void FORM_UTAMA::buildMenus()
                           {"menuHubungiDeveloper", "Hubungi Developer"},
                           {nullptr, nullptr},
                           {"menuTKTN", "Tentang - Kestrana.."}}));
+    // The generator stands in Tools once its library is there.
+    if (core::windowHooks().passwordGenerator) {
+        auto* generator = new QAction(this);
+        generator->setObjectName(QStringLiteral("menuPembuatPassword"));
+        findChild<QMenu*>(QStringLiteral("menuTools"))->insertAction(action("menuaPengaturan"), generator);
+        connect(generator, &QAction::triggered, this, &FORM_UTAMA::menuPembuatPassword_Click);
+    }
     // The list's right-click menu never shows in the menu bar.
     MKK_ = addMenu(this, "MKK", "Menu Klik Kanan", {{"menuTampilkanPassword", "Tampilkan Password"}});
 
@@ -638,6 +658,10 @@ void FORM_UTAMA::updateCaptions()
     const int language = core::UiLanguage();
     ui::applyCaptions(this, windowCaptions(), language);
     action("menuTampilkanPassword")->setText((passwordsShown_ ? kHidePasswords : kShowPasswords).in(language));
+    if (QAction* generator = findChild<QAction*>(QStringLiteral("menuPembuatPassword")))
+        generator->setText(core::kPasswordGeneratorTitle.in(language));
+    if (QAction* lock = findChild<QAction*>(QStringLiteral("menuKunci")))
+        lock->setText(kLockItem.in(language));
 }
 
 void FORM_UTAMA::PENGATURAN_WARNA()
@@ -708,6 +732,9 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
 
 void FORM_UTAMA::loadCategory(core::DataCategory category)
 {
+    // A window that closed under the lock may still ask for its list; the unlock lists it.
+    if (core::Session::current().isLocked())
+        return;
     const bool web = isWeb(category);
     action("menuTabelFilter")->setEnabled(!web);
     for (const core::CategoryDescriptor& c : core::categoryTable())
@@ -938,6 +965,11 @@ void FORM_UTAMA::menuLogOut_Click()
         QStringLiteral("\n(") + panelText(2) + QLatin1Char(')');
     if (platform::MessageBox::question(this, QStringLiteral("Log Out?"), text) != platform::MessageBox::Yes)
         return;
+    logOutNow();
+}
+
+void FORM_UTAMA::logOutNow()
+{
     if (const auto& show = core::windowHooks().logOutBox)
         logOutBox_ = show();
     ProgressLogOut_->setValue(0);
@@ -978,6 +1010,53 @@ void FORM_UTAMA::leave()
     ADODC_UTAMA_.close();
     AdodcDataLogin_.close();
     close();
+}
+
+void FORM_UTAMA::menuKunci_Click()
+{
+    core::SessionLock::request();
+}
+
+void FORM_UTAMA::showLocked()
+{
+    ADODC_UTAMA_.close();
+    AdodcDataLogin_.close();
+    model_->showNothing();
+    passwordsShown_ = false;
+    for (const int p : {1, 3, 4})
+        setPanelText(p, QString());
+    showStatusNote(kLockedNote.in(core::UiLanguage()));
+    setWindowTitle(kCaptionPrefix);
+    MKK_->close();
+    stoppedCommands_.clear();
+    for (QAction* command : findChildren<QAction*>())
+        if (command->isEnabled() && !command->menu()) {
+            command->setEnabled(false);
+            stoppedCommands_.emplace_back(command);
+        }
+    centralWidget()->setEnabled(false);
+}
+
+void FORM_UTAMA::showUnlocked(std::optional<core::DataCategory> category)
+{
+    centralWidget()->setEnabled(true);
+    for (const QPointer<QAction>& command : std::exchange(stoppedCommands_, {}))
+        if (command)
+            command->setEnabled(true);
+    core::guarded(this, [this, category] {
+        AturKontrol();
+        setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
+        if (category)
+            loadCategory(*category);
+    });
+}
+
+void FORM_UTAMA::menuPembuatPassword_Click()
+{
+    core::guarded(this, [this] {
+        if (const auto& generator = core::windowHooks().passwordGenerator)
+            generator(this, {});
+    });
 }
 
 void FORM_UTAMA::menuaPengaturan_Click()

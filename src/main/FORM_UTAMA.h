@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -108,9 +109,12 @@ public:
     // Shows or hides the status bar and saves the choice.
     void menuBS_Click();
     void menuaPengaturan_Click();
+    void menuPembuatPassword_Click();
     // Log-out: the question, then the wait box and the 35 ms progress; at 100 the window closes,
     // the user's key is wiped and the login window shows again. Tests call the step directly.
     void menuLogOut_Click();
+    // The lock of the "Menu" (Ctrl+L), there when the unlock dialog is part of the build.
+    void menuKunci_Click();
     void TimerProgress_Timer();
     // The end of a log-out: the user's key is wiped, the connections and data controls let go
     // of the file, and the window closes (it is not deleted).
@@ -127,6 +131,12 @@ public:
     void showStatusNote(const QString& note) override;
     void listOneColumn(const db::Query& query, const db::RecordsetModel::Column& column, int widthTwips) override;
     void refreshList() override { cmRefresh_Click(); }
+    // Locked: the list empty, the data panels blank, the caption without the user's name, every
+    // command off. Unlocked: the data read again, the commands back and `category` listed.
+    void showLocked() override;
+    void showUnlocked(std::optional<core::DataCategory> category) override;
+    // The log-out after its question: the wait box and the progress.
+    void logOutNow() override;
 
     // core::SettingsTarget
     QWidget* targetWindow() override { return this; }
@@ -181,6 +191,8 @@ private:
     QTimer* timerDefaultTampilkanData_ = nullptr;
     std::array<QLabel*, kPanelCount> panels_{};
     bool passwordsShown_ = false;
+    // While locked: the commands the lock turned off, turned on again by the unlock.
+    std::vector<QPointer<QAction>> stoppedCommands_;
 };
 
 } // namespace main_window

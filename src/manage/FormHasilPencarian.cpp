@@ -94,9 +94,10 @@ void FormHasilPencarian::PENGATURAN_BAHASA()
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
 }
 
-void FormHasilPencarian::setText(const QString& text)
+void FormHasilPencarian::setText(const QString& text, bool holdsSecret)
 {
     text_ = text;
+    holdsSecret_ = holdsSecret;
     TextDitemukan_->setPlainText(text);
 }
 
@@ -107,7 +108,7 @@ void FormHasilPencarian::cmSimpan_Click()
 
 void FormHasilPencarian::cmSalin_Click()
 {
-    core::CopyShownText(TextDitemukan_, text_);
+    core::CopyShownText(TextDitemukan_, text_, holdsSecret_);
 }
 
 void FormHasilPencarian::cmTutup_Click()

@@ -22,7 +22,9 @@ public:
     void PENGATURAN_BAHASA();
 
     // The text shown in TextDitemukan, kept exactly as given (CR LF line breaks included).
-    void setText(const QString& text);
+    // The found record's text; `holdsSecret` when it shows a secret field, which Copy then
+    // copies as a secret.
+    void setText(const QString& text, bool holdsSecret = false);
     QString text() const { return text_; }
     QPlainTextEdit* TextDitemukan() const { return TextDitemukan_; }
 
@@ -36,6 +38,7 @@ public:
 
 private:
     QString text_;
+    bool holdsSecret_ = false;
     QString lastPath_; // the save dialog starts from the last file chosen while the window lives
     QPlainTextEdit* TextDitemukan_ = nullptr;
 };

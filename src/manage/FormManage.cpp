@@ -9,6 +9,7 @@
 #include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
 #include "core/RecordEditors.h"
+#include "core/SessionLock.h"
 #include "core/StaleListBox.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
@@ -153,8 +154,11 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             ui::limitLength(line, std::max(db::kMaxTextLength, int(index.data(Qt::EditRole).toString().size())));
+            // A typed cell holds off a lock until it is written or given up.
+            connect(line, &QLineEdit::textEdited, this, [this] { core::SessionLock::holdTypedWork(holder()); });
+        }
         open_ = editor;
         return editor;
     }
@@ -163,6 +167,7 @@ public:
         if (open_ == editor)
             open_ = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);
+        core::SessionLock::releaseTypedWork(holder());
     }
     // Hands the open editor's text to the model and closes the editor, as leaving the cell does.
     void finishEdit()
@@ -174,6 +179,9 @@ public:
     }
 
 private:
+    // What holds the typed work of the grid's cell editor, open and closed from const calls.
+    QObject* holder() const { return const_cast<GridCellDelegate*>(this); }
+
     mutable QPointer<QWidget> open_;
 };
 

@@ -206,7 +206,7 @@ void FormCari::showFound()
     switch (core::MainSettings::instance().value(Setting::cmbHasilPencarian)) {
     case InResultWindow: {
         manage::FormHasilPencarian result(this);
-        result.setText(searchResultText(window_->shownRows()));
+        result.setText(searchResultText(window_->shownRows()), searchResultHoldsSecret(window_->shownRows()));
         result.exec();
         break;
     }

@@ -43,6 +43,14 @@ QStringList searchResultLines(const db::Recordset& recordset)
     return lines;
 }
 
+bool searchResultHoldsSecret(const db::Recordset& recordset)
+{
+    for (int i = 0; i < recordset.fieldNames().size(); ++i)
+        if (recordset.isSecretField(i))
+            return true;
+    return false;
+}
+
 QString searchResultText(const db::Recordset& recordset)
 {
     return searchResultLines(recordset).join(QStringLiteral("\r\n"));

@@ -38,6 +38,8 @@ bool sortGrid(db::RecordsetModel& grid, const db::Database& connection, core::Da
 // (secrets in clear, an empty value leaving the blank after the colon). None without a current
 // record.
 QStringList searchResultLines(const db::Recordset& recordset);
+// Whether the record a search found shows a secret field (its text is then copied as a secret).
+bool searchResultHoldsSecret(const db::Recordset& recordset);
 // The same lines joined by CR LF, none after the last: the text the result window shows.
 QString searchResultText(const db::Recordset& recordset);
 

@@ -4,6 +4,7 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
+#include "core/SessionLock.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -550,6 +552,10 @@ void FormImporData::cmImpor_Click()
     if (!plan_ || stale_ || plan_->includedCount() == 0)
         return;
     const int language = core::UiLanguage();
+    // A lock wipes the record key the rows are encrypted with, and the progress dialog lets events
+    // through: the lock waits until the rows are written and the closing box has been read.
+    core::SessionLock::holdTypedWork(this);
+    const auto release = qScopeGuard([this] { core::SessionLock::releaseTypedWork(this); });
     std::optional<ImportResult> result;
     try {
         db::Database& connection = userConnection();

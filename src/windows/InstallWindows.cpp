@@ -4,6 +4,7 @@
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
+#include "guard/WindowRows.h"
 #include "login/FormLogin.h"
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
@@ -24,6 +25,7 @@ void installWindows(login::FormLogin& loginWindow)
     account_export::installWindowRows();
     transfer::installWindowRows();
     backup::installWindowRows();
+    guard::installWindowRows();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()

@@ -2,6 +2,7 @@
 // types it and then saves, copies and prints it.
 
 #include "core/MainSettings.h"
+#include "core/SecretClipboard.h"
 #include "export/AccountSummary.h"
 #include "export/FormEkstrakDataKeText.h"
 #include "support/NewAccount.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
@@ -422,6 +424,18 @@ private slots:
         const QTextCursor selection = box(*w)->textCursor();
         QCOMPARE(selection.selectionStart(), 0);
         QCOMPARE(selection.selectionEnd(), box(*w)->document()->characterCount() - 1);
+    }
+
+    // The summary holds the password and the secret answer: it is copied as a secret, kept out
+    // of clipboard histories and cleared when its time is up.
+    void copyIsASecret()
+    {
+        auto w = open();
+        tickTo(*w, 100);
+        click(*w, "cmSalin");
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+        core::SecretClipboard::instance().expire();
+        QCOMPARE(QApplication::clipboard()->text(), QString());
     }
 
     // One document to the printer (here a PDF); a cancelled dialog prints nothing.

@@ -494,8 +494,8 @@ private slots:
                                       e.userName};
         QCOMPARE(r.mid(0, 16), expected);
         QCOMPARE(r.at(17), e.secretQuestion);
-        QVERIFY(crypto::verifyPassword(r.at(16), kPassword));
-        QVERIFY(!crypto::verifyPassword(r.at(16), kPassword.toLower()));
+        QVERIFY(crypto::passwordTakes(r.at(16), kPassword));
+        QVERIFY(!crypto::passwordTakes(r.at(16), kPassword.toLower()));
         QVERIFY(crypto::verifyPassword(r.at(18), kAnswer));
         QVERIFY(r.at(16) != r.at(18));
 

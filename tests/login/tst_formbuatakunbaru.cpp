@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(row.at(6), "Islam");
         QCOMPARE(row.at(8), "-");
         QCOMPARE(row.at(15), "budiman");
-        QVERIFY(row.at(16).startsWith("$argon2id$"));
+        QVERIFY(row.at(16).startsWith("$ktn-argon2id-key$"));
         QVERIFY(row.at(18).startsWith("$argon2id$"));
         QCOMPARE(row.at(17), login::FormBuatAkunBaru::builtInQuestions(language).first());
 

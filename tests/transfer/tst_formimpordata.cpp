@@ -3,6 +3,7 @@
 
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
+#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "db/Error.h"
 #include "db/Recordset.h"
@@ -79,12 +80,14 @@ public:
     {
         if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("progressImpor")) {
             shown = true;
+            lockHeldOff = core::SessionLock::anyTypedWork();
             if (cancel)
                 QMetaObject::invokeMethod(watched, "cancel", Qt::QueuedConnection);
         }
         return false;
     }
     bool cancel = true;
+    bool lockHeldOff = false; // while the progress lets events through, a lock must wait
 };
 
 } // namespace
@@ -508,6 +511,8 @@ private slots:
         clickImport();
         qApp->removeEventFilter(&progress);
         QVERIFY(progress.shown);
+        QVERIFY(progress.lockHeldOff);
+        QVERIFY(!core::SessionLock::anyTypedWork());
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(stored("tbJejaringSosial").size(), cancel ? 0 : count);
         QCOMPARE(main->loads.size(), cancel ? 0 : 1);

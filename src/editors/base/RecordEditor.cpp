@@ -8,6 +8,9 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
+#include "core/PasswordGeneratorButton.h"
+#include "core/SecretClipboard.h"
+#include "core/SessionLock.h"
 #include "core/StaleListBox.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
@@ -202,9 +205,22 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
     AturKontrol();
     PENGATURAN_BAHASA();
     PENGATURAN_WARNA();
+    // What the person types or picks is work a lock must not throw away before it is saved or
+    // cancelled; what the load puts in the boxes is not.
+    const auto typed = [this] { core::SessionLock::holdTypedWork(this); };
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::textEdited, this, typed);
+    for (QComboBox* list : findChildren<QComboBox*>())
+        connect(list, &QComboBox::activated, this, typed);
 }
 
 RecordEditor::~RecordEditor() = default;
+
+void RecordEditor::done(int result)
+{
+    core::SessionLock::releaseTypedWork(this);
+    QDialog::done(result);
+}
 
 void RecordEditor::build()
 {
@@ -315,8 +331,20 @@ void RecordEditor::build()
             grid->addWidget(c.tool, i, 3, 1, 2);
         else if (c.tool && !toolBesideBox)
             grid->addWidget(c.tool, i, 5);
-        if (!c.tool || toolForButtons || toolBesideBox)
+        // A password row without a tool of its own offers the generator there.
+        if (!c.tool && c.text && isPasswordRow(i))
+            c.generator = core::makePasswordGeneratorButton(c.text, [this, i] {
+                setColour(i, InputColour);
+                textBox(i)->setFocus(Qt::OtherFocusReason);
+            });
+        if (c.generator) {
+            c.generator->setParent(frame2_);
+            fitButton(c.generator, kToolButtonTwips, kRowHeightTwips);
+            grid->addWidget(c.generator, i, 5);
+            tabOrder << c.generator;
+        } else if (!c.tool || toolForButtons || toolBesideBox) {
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
+        }
         if (toolBesideBox)
             tabOrder << c.box << c.tool << c.copy << c.clear;
         else
@@ -664,6 +692,8 @@ void RecordEditor::updateCaptions()
             c.clear->setText(kClear.in(language));
         if (c.tool && row.toolCaption.indonesian)
             c.tool->setText(row.toolCaption.in(language));
+        if (c.generator)
+            core::captionPasswordGeneratorButton(c.generator, language);
     }
 }
 
@@ -906,11 +936,29 @@ void RecordEditor::cmSalin_Click(int row)
     }
     // The text as the user saw it: entering the box may take away a hint of the other language.
     const QString text = b->text();
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
+    QApplication::clipboard()->clear();
     b->setFocus(Qt::OtherFocusReason);
     b->setSelection(0, int(b->text().size()));
-    clipboard->setText(text);
+    if (holdsSecret(row))
+        core::SecretClipboard::copySecret(text);
+    else
+        core::SecretClipboard::copyPlain(text);
+}
+
+bool RecordEditor::holdsSecret(int row) const
+{
+    const core::CategoryDescriptor& d = core::descriptor(def_.category);
+    const int column = rowDefinition(row).column;
+    return column >= 0 && column < int(d.columns.size()) &&
+           d.columns[std::size_t(column)].kind == core::ColumnKind::Secret;
+}
+
+bool RecordEditor::isPasswordRow(int row) const
+{
+    const core::CategoryDescriptor& d = core::descriptor(def_.category);
+    return d.passwordColumn.field && holdsSecret(row) &&
+           QLatin1String(d.columns[std::size_t(rowDefinition(row).column)].column) ==
+               QLatin1String(d.passwordColumn.field);
 }
 
 void RecordEditor::cmHapus_Click(int row)
@@ -1012,7 +1060,9 @@ void RecordEditor::cmVerifikasi_Click()
 
 void RecordEditor::cmReset_Click()
 {
-    core::guarded(this, [this] { KosongkanTextBox(); });
+    // Put back as it was: nothing typed is left to wait for.
+    if (core::guarded(this, [this] { KosongkanTextBox(); }))
+        core::SessionLock::releaseTypedWork(this);
 }
 
 void RecordEditor::cmBantuan_Click()
@@ -1068,6 +1118,8 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
     // save that fails is told at the end, after the others ran; any other failing step is
     // shown and the steps after it do not run. The record is never said to be unsaved.
     if (written) {
+        // What was typed is stored: a lock that waited for it may come.
+        core::SessionLock::releaseTypedWork(this);
         afterStoredWrite_ = true;
         listsStale_ = !listsReloaded;
         undone_.clear();

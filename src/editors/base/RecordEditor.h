@@ -196,6 +196,10 @@ public:
     QAbstractButton* copyButton(int row) const;
     QAbstractButton* clearButton(int row) const;
     QAbstractButton* toolButton(int row) const;
+    // Whether the row writes a record secret (its copy is cleared from the clipboard after a
+    // while), and whether that secret is the account's password (the generator stands beside it).
+    bool holdsSecret(int row) const;
+    bool isPasswordRow(int row) const;
     // The row's text colour shows whether it holds its hint.
     bool showsHintColour(int row) const;
     Mode mode() const { return mode_; }
@@ -248,6 +252,9 @@ public:
 
     // The full query: every column, in the category's listing order.
     static db::Query fullQuery(core::DataCategory category);
+
+    // Saved or cancelled, closed either way: the typed work goes with the editor.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -304,6 +311,7 @@ private:
         ui::ThemedButton* copy = nullptr;
         ui::ThemedButton* clear = nullptr;
         ui::ThemedButton* tool = nullptr;
+        ui::ThemedButton* generator = nullptr; // the password generator, on a password row
     };
     void build();
     void buildBox(int i, RowControls& c, int rowHeight);

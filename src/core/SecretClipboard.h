@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace core {
+
+// Every copy the program makes goes through here. A secret (a password, a secret answer, a
+// serial key, or a text that holds one) goes on the clipboard with the hint desktop clipboard
+// managers read to keep it out of their history, and is cleared after the seconds the security
+// settings give (0: never), at log-out and at exit; each time only when the clipboard still
+// holds that very text, so whatever the person copied since is left alone. Only a digest of
+// the secret is kept to recognise it, never the text.
+//
+// The timer is a plain single-shot QTimer that tests fire through expire().
+class SecretClipboard : public QObject {
+    Q_OBJECT
+public:
+    static SecretClipboard& instance();
+
+    static void copySecret(const QString& text);
+    // A copy that holds no secret: no hint, never cleared. It replaces a pending secret, which
+    // is then no longer there to clear.
+    static void copyPlain(const QString& text);
+    // Clears the clipboard when it still holds the secret copied last; forgets that secret
+    // either way (log-out, exit).
+    static void forget();
+
+    // Whether a secret copy waits to be cleared.
+    bool isPending() const { return !digest_.isEmpty(); }
+    const QTimer& timer() const { return timer_; }
+    // What the timer does when it fires.
+    void expire() { forget(); }
+
+private:
+    SecretClipboard();
+    QByteArray digest_;
+    QTimer timer_;
+    bool exitHooked_ = false;
+};
+
+} // namespace core

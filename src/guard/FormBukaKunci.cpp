@@ -1,0 +1,162 @@
+#include "guard/FormBukaKunci.h"
+
+#include "core/FormInternalDatabases.h"
+#include "core/Guarded.h"
+#include "core/Language.h"
+#include "core/MainWindowPort.h"
+#include "core/ModuleProcedures.h"
+#include "core/Session.h"
+#include "core/SessionLock.h"
+#include "core/WindowLooks.h"
+#include "crypto/Secrets.h"
+#include "ui/Appearance.h"
+#include "ui/Captions.h"
+#include "ui/StarMask.h"
+#include "ui/ThemedButton.h"
+#include "ui/Twips.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace guard {
+namespace {
+constexpr quint32 kWindowColour = 0xE0E0E0;
+
+const ui::Caption kCaptions[] = {
+    {"FormBukaKunci", {"Terkunci", "Locked"}},
+    {"LabelPesan",
+     {"Sesi Anda terkunci. Ketik password Anda untuk membukanya kembali.",
+      "Your session is locked. Type your password to unlock it."}},
+    {"Label1", {"Nama Pengguna", "User Name"}},
+    {"Label3", {"Password", "Password"}},
+    {"cmBuka", {"Buka", "Unlock"}},
+    {"cmLogOut", {"Log Out", "Log Out"}},
+};
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::AtLeastDesign, 5400, 2400},
+    .kind = ui::WindowKind::SettingsWindow,
+};
+} // namespace
+
+FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWindow())
+{
+    setObjectName(QStringLiteral("FormBukaKunci"));
+    ui::frameWindow(this, kLook);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* message = ui::named(new QLabel, "LabelPesan");
+    message->setWordWrap(true);
+    userName_ = ui::named(new QLineEdit, "TextNamaPengguna");
+    userName_->setReadOnly(true);
+    ui::setControlKind(userName_, ui::ControlKind::XPText);
+    userName_->setText(main.typedUserName());
+    password_ = ui::named(new QLineEdit, "textPassword");
+    ui::useStarMask(password_);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    for (auto [labelName, box] : {std::pair{"Label1", userName_}, std::pair{"Label3", password_}}) {
+        auto* label = ui::named(new QLabel, labelName);
+        label->setBuddy(box);
+        box->setAccessibleName(QString::fromLatin1(labelName));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        ++row;
+    }
+    grid->setColumnMinimumWidth(1, ui::twipsToPixels(2535));
+    grid->setColumnStretch(1, 1);
+
+    auto* unlock = ui::named(new ui::ThemedButton, "cmBuka");
+    unlock->setDefault(true);
+    auto* logOut = ui::named(new ui::ThemedButton, "cmLogOut");
+    logOut->setAutoDefault(false);
+    core::connectGuarded(unlock, this, &FormBukaKunci::cmBuka_Click);
+    core::connectGuarded(logOut, this, &FormBukaKunci::cmLogOut_Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (ui::ThemedButton* b : {unlock, logOut}) {
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(message);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    PENGATURAN_WARNA();
+    PENGATURAN_BAHASA();
+    ui::fixWindowSize(this, kLook);
+    core::centreOnScreen(this);
+    password_->setFocus();
+}
+
+FormBukaKunci* FormBukaKunci::showOver(core::MainWindowPort& main)
+{
+    auto* dialog = new FormBukaKunci(main);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+void FormBukaKunci::PENGATURAN_WARNA()
+{
+    core::Dress(this, kLook);
+}
+
+void FormBukaKunci::PENGATURAN_BAHASA()
+{
+    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+}
+
+void FormBukaKunci::cmBuka_Click()
+{
+    if (isChecking())
+        return; // the password typed before is still being checked
+    if (password_->text().isEmpty()) {
+        core::ShowWrongLoginBox(this);
+        password_->setFocus();
+        return;
+    }
+    // The hash the login checked, now the key's verifier: one derivation checks the password and
+    // gives the key back.
+    worker_.start(
+        [stored = core::Session::current().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
+            crypto::RecordKey key = crypto::RecordKey::derive(typed, stored);
+            core::wipe(typed);
+            if (key.isValid() && !crypto::verifierTakes(stored, key))
+                key.clear();
+            return key;
+        },
+        [this](crypto::RecordKey key) { checked(std::move(key)); });
+}
+
+void FormBukaKunci::checked(crypto::RecordKey key)
+{
+    password_->clear();
+    if (!key.isValid()) {
+        core::ShowWrongLoginBox(this);
+        password_->setFocus();
+        return;
+    }
+    // The dialog goes first: a failure to read the data again is shown over the main window.
+    close();
+    core::SessionLock::unlock(std::move(key));
+}
+
+void FormBukaKunci::cmLogOut_Click()
+{
+    close();
+    core::SessionLock::logOut();
+}
+
+} // namespace guard

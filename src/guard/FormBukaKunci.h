@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Worker.h"
+#include "crypto/Secrets.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace core {
+class MainWindowPort;
+}
+
+namespace guard {
+
+// The dialog over a locked main window: the user name as typed at the login, a password box,
+// "Buka" and "Log Out". The password is checked on a worker by deriving the record key once and
+// checking it against the session's stored hash; a wrong one gets the login's box and the box is
+// emptied, the right one hands the key back to the session and the dialog goes. Shown without
+// waiting for it, modal over the whole program, and without a Close command: only an unlock or
+// a log-out ends it.
+class FormBukaKunci : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormBukaKunci(core::MainWindowPort& main);
+
+    // Shows a new dialog over `main`; it deletes itself when it goes.
+    static FormBukaKunci* showOver(core::MainWindowPort& main);
+
+    void PENGATURAN_WARNA();
+    void PENGATURAN_BAHASA();
+
+    void cmBuka_Click();
+    void cmLogOut_Click();
+
+    // True while a typed password is being checked.
+    bool isChecking() const { return worker_.isBusy(); }
+
+private:
+    void checked(crypto::RecordKey key);
+
+    QLineEdit* userName_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    core::Worker worker_{this};
+};
+
+} // namespace guard

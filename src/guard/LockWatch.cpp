@@ -1,0 +1,124 @@
+#include "guard/LockWatch.h"
+
+#include "core/SecuritySettings.h"
+#include "core/SessionLock.h"
+#include "platform/SystemInfo.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEvent>
+#include <unistd.h>
+
+namespace guard {
+namespace {
+// Often enough for a lock set in minutes; the check itself reads the clock.
+constexpr int kCheckIntervalMs = 15'000;
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin: return true;
+    default: return false;
+    }
+}
+
+bool followsScreenLock()
+{
+    return core::securityValue(core::Security::cekKunciSaatLayarTerkunci) != 0;
+}
+} // namespace
+
+LockWatch::LockWatch()
+{
+    timer_.setInterval(kCheckIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &LockWatch::expire);
+}
+
+LockWatch& LockWatch::instance()
+{
+    static LockWatch watch;
+    return watch;
+}
+
+void LockWatch::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    lastInput_ = platform::Clock::now();
+    QCoreApplication::instance()->installEventFilter(this);
+    timer_.start();
+    listenToBuses();
+}
+
+void LockWatch::listenToBuses()
+{
+    // Qt's D-Bus module names a slot by its signature: there is no connect to a member pointer.
+    // An empty service and path take the signal from whoever sends it, wherever the desktop's
+    // screen saver puts its object. GNOME's shell tells it under a name of its own.
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (session.isConnected()) {
+        for (const char* screenSaver : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"})
+            sessionBus_ =
+                session.connect(QString(), QString(), QLatin1String(screenSaver), QStringLiteral("ActiveChanged"), this,
+                                SLOT(screenSaverActiveChanged(bool))) ||
+                sessionBus_;
+    }
+
+    // login1 tells each session's lock on the object of that session; ours is asked for first.
+    QDBusConnection system = QDBusConnection::systemBus();
+    if (!system.isConnected())
+        return;
+    const QString login1 = QStringLiteral("org.freedesktop.login1");
+    QDBusMessage ask = QDBusMessage::createMethodCall(login1, QStringLiteral("/org/freedesktop/login1"),
+                                                      QStringLiteral("org.freedesktop.login1.Manager"),
+                                                      QStringLiteral("GetSessionByPID"));
+    ask << quint32(::getpid());
+    auto* watcher = new QDBusPendingCallWatcher(system.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, login1](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QDBusObjectPath> reply = *call;
+        if (reply.isError())
+            return; // not in a login1 session: nothing to follow there
+        QDBusConnection::systemBus().connect(login1, reply.value().path(),
+                                             QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"),
+                                             this, SLOT(sessionLocked()));
+    });
+}
+
+void LockWatch::expire()
+{
+    const int minutes = core::securityValue(core::Security::spinMenitKunci);
+    if (minutes <= 0 || lastInput_.secsTo(platform::Clock::now()) < qint64(minutes) * 60)
+        return;
+    core::SessionLock::request();
+}
+
+void LockWatch::screenSaverActiveChanged(bool active)
+{
+    if (active && followsScreenLock())
+        core::SessionLock::request();
+}
+
+void LockWatch::sessionLocked()
+{
+    if (followsScreenLock())
+        core::SessionLock::request();
+}
+
+bool LockWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isInput(event->type()))
+        lastInput_ = platform::Clock::now();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace guard

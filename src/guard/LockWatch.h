@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+namespace guard {
+
+// What asks for the lock besides the main window's menu: no key or mouse input to any window
+// of the program for the security settings' minutes, and the desktop locking its screen (the
+// session bus's org.freedesktop.ScreenSaver ActiveChanged(true), and the Lock signal of this
+// login1 session on the system bus) while the settings say to follow it. Without a bus only
+// the idle time and the menu lock; nothing is said about it.
+//
+// The idle time is read from the program's clock: the last input's time is kept, and a plain
+// repeating QTimer checks it; tests set the clock and call expire().
+class LockWatch : public QObject {
+    Q_OBJECT
+public:
+    static LockWatch& instance();
+
+    // From the first call on: the application's input is watched, the timer runs and the buses
+    // are listened to. Later calls change nothing.
+    void start();
+    bool isStarted() const { return started_; }
+    // Whether the session bus's screen-saver signal is listened to.
+    bool listensToSessionBus() const { return sessionBus_; }
+
+    // The timer's check: asks for the lock once the set minutes (0: never) have passed since the
+    // last input.
+    void expire();
+    const QTimer& timer() const { return timer_; }
+    const QDateTime& lastInput() const { return lastInput_; }
+
+public slots:
+    // What the desktop's signals call.
+    void screenSaverActiveChanged(bool active);
+    void sessionLocked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    LockWatch();
+    void listenToBuses();
+
+    QTimer timer_;
+    QDateTime lastInput_;
+    bool started_ = false;
+    bool sessionBus_ = false;
+};
+
+} // namespace guard

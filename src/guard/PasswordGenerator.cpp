@@ -1,0 +1,136 @@
+#include "guard/PasswordGenerator.h"
+
+#include "core/SecuritySettings.h"
+
+#include <bit>
+#include <cmath>
+#include <sodium.h>
+
+namespace guard {
+namespace {
+const QString kLower = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+const QString kUpper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const QString kDigits = QStringLiteral("0123456789");
+// Printable ASCII punctuation: what every site that asks for a symbol takes.
+const QString kSymbols = QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+const QString kLookAlikes = QStringLiteral("0O1lI|");
+
+const QString& allOf(CharKind kind)
+{
+    switch (kind) {
+    case CharKind::Lower: return kLower;
+    case CharKind::Upper: return kUpper;
+    case CharKind::Digit: return kDigits;
+    case CharKind::Symbol: return kSymbols;
+    }
+    return kLower;
+}
+
+bool coversEveryKind(const QString& password, const GeneratorOptions& options)
+{
+    bool seen[kCharKindCount] = {};
+    for (QChar c : password)
+        seen[int(kindOf(c))] = true;
+    for (int k = 0; k < kCharKindCount; ++k)
+        if (options.kinds[k] && !seen[k])
+            return false;
+    return true;
+}
+} // namespace
+
+bool GeneratorOptions::isValid() const
+{
+    if (length < kMinimumLength || length > kMaximumLength)
+        return false;
+    for (bool on : kinds)
+        if (on)
+            return true;
+    return false;
+}
+
+GeneratorOptions defaultGeneratorOptions()
+{
+    using core::Security;
+    const core::SecuritySettings& s = core::SecuritySettings::instance();
+    GeneratorOptions options;
+    options.length = s.value(Security::spinPanjangPassword);
+    options.kinds[int(CharKind::Lower)] = s.isOn(Security::cekHurufKecil);
+    options.kinds[int(CharKind::Upper)] = s.isOn(Security::cekHurufBesar);
+    options.kinds[int(CharKind::Digit)] = s.isOn(Security::cekAngka);
+    options.kinds[int(CharKind::Symbol)] = s.isOn(Security::cekSimbol);
+    options.leaveOutLookAlikes = s.isOn(Security::cekTanpaMiripBentuk);
+    return options;
+}
+
+QString charactersOf(CharKind kind, const GeneratorOptions& options)
+{
+    QString chars = allOf(kind);
+    if (options.leaveOutLookAlikes)
+        for (QChar c : kLookAlikes)
+            chars.remove(c);
+    return chars;
+}
+
+QString alphabetOf(const GeneratorOptions& options)
+{
+    QString alphabet;
+    for (int k = 0; k < kCharKindCount; ++k)
+        if (options.kinds[k])
+            alphabet += charactersOf(CharKind(k), options);
+    return alphabet;
+}
+
+CharKind kindOf(QChar c)
+{
+    if (c >= u'a' && c <= u'z')
+        return CharKind::Lower;
+    if (c >= u'A' && c <= u'Z')
+        return CharKind::Upper;
+    if (c >= u'0' && c <= u'9')
+        return CharKind::Digit;
+    return CharKind::Symbol;
+}
+
+QString generatePassword(const GeneratorOptions& options)
+{
+    if (!options.isValid())
+        return {};
+    const QString alphabet = alphabetOf(options);
+    const auto size = std::uint32_t(alphabet.size());
+    QString password(options.length, QChar());
+    // At the shortest length with every kind, about half the draws cover every kind; the loop
+    // ends after a few rounds.
+    do {
+        for (QChar& c : password)
+            c = alphabet[qsizetype(randombytes_uniform(size))];
+    } while (!coversEveryKind(password, options));
+    return password;
+}
+
+double entropyBits(const GeneratorOptions& options)
+{
+    if (!options.isValid())
+        return 0;
+    // Inclusion and exclusion over the chosen kinds: the share of all strings that miss the
+    // kinds of a subset is ((N - n_subset) / N)^L; what is left covers every kind.
+    int sizes[kCharKindCount] = {};
+    int chosen = 0;
+    for (int k = 0; k < kCharKindCount; ++k)
+        if (options.kinds[k])
+            sizes[chosen++] = int(charactersOf(CharKind(k), options).size());
+    int total = 0;
+    for (int i = 0; i < chosen; ++i)
+        total += sizes[i];
+    double missing = 0;
+    for (unsigned subset = 1; subset < (1u << chosen); ++subset) {
+        int left = total;
+        for (int i = 0; i < chosen; ++i)
+            if (subset & (1u << i))
+                left -= sizes[i];
+        const double share = std::pow(double(left) / total, options.length);
+        missing += (std::popcount(subset) % 2 == 1) ? share : -share;
+    }
+    return options.length * std::log2(double(total)) + std::log2(1.0 - missing);
+}
+
+} // namespace guard

@@ -1,0 +1,28 @@
+#include "guard/WindowRows.h"
+
+#include "core/WindowHooks.h"
+#include "guard/FormBukaKunci.h"
+#include "guard/FormPembuatPassword.h"
+#include "guard/LockWatch.h"
+#include "guard/StrengthMeter.h"
+
+namespace guard {
+
+void installWindowRows()
+{
+    core::WindowHooks& hooks = core::windowHooks();
+    hooks.passwordGenerator = [](QWidget* owner, core::WindowHooks::PasswordUse use) {
+        FormPembuatPassword generator(owner, std::move(use));
+        generator.exec();
+    };
+    hooks.strengthMeter = [](QLineEdit* box, QWidget* parent) {
+        auto* meter = new StrengthMeter(parent);
+        meter->watch(box);
+        return meter;
+    };
+    hooks.unlockDialog = [](core::MainWindowPort& main) { FormBukaKunci::showOver(main); };
+    // The idle time and the desktop's screen lock ask for the lock from now on.
+    LockWatch::instance().start();
+}
+
+} // namespace guard

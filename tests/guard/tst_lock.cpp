@@ -1,0 +1,630 @@
+// The lock of a logged-in session: what asks for it (the menu and Ctrl+L, the idle time, the
+// desktop's screen lock on the session bus), what it does (windows closed, the list emptied, the
+// key wiped, the clipboard cleared, the unlock dialog), the unlock and the log-out from there,
+// the history entries, and the wait for typed work.
+//
+// The program listens to the session bus: the test runs on a private one of its own, so the
+// signal it sends never reaches the desktop it runs on (see main() below).
+#include "core/ActivityHistory.h"
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "core/SecretClipboard.h"
+#include "core/Session.h"
+#include "core/SessionLock.h"
+#include "core/WindowHooks.h"
+#include "db/Query.h"
+#include "db/Recordset.h"
+#include "editors/base/RecordEditor.h"
+#include "guard/FormBukaKunci.h"
+#include "guard/LockWatch.h"
+#include "guard/WindowRows.h"
+#include "login/FormLogOut.h"
+#include "main/FORM_UTAMA.h"
+#include "manage/ManageWindow.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+#include "support/Editors.h"
+#include "support/FakeMainWindow.h"
+#include "support/LoggedInMainWindow.h"
+#include "support/Looks.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using core::DataCategory;
+using core::Session;
+using guard::FormBukaKunci;
+using main_window::FORM_UTAMA;
+using Icon = platform::MessageBox::Icon;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr char kPassword[] = "rahasia-1";
+
+template <class T> T* child(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(QLatin1String(name));
+}
+
+FormBukaKunci* unlockDialog()
+{
+    return testsupport::topLevel<FormBukaKunci>();
+}
+
+// The history's texts, oldest first.
+QStringList historyTexts(testsupport::TestEnvironment& env, const QString& databasePath)
+{
+    QStringList texts;
+    for (const QStringList& row : env.rows(databasePath, "tbRiwayat"))
+        texts << row.value(6);
+    return texts;
+}
+
+// A social-network record with a password, stored through the session's key.
+void addSocialRecord(const QString& name, const QString& password)
+{
+    db::Recordset rs(core::UserConnection());
+    rs.open(db::Query::all("tbJejaringSosial"));
+    QStringList values(rs.fieldCount(), QString());
+    values[0] = name;
+    values[rs.fieldIndex("Password")] = password;
+    rs.addNew(values);
+}
+
+// Sends the screen saver's signal on a connection of its own, as the desktop would.
+void sendScreenSaverActive(bool active, const QString& interface = "org.freedesktop.ScreenSaver")
+{
+    QDBusConnection desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "tst-lock-desktop");
+    QDBusMessage signal =
+        QDBusMessage::createSignal("/" + QString(interface).replace('.', '/'), interface, "ActiveChanged");
+    signal << active;
+    QVERIFY(desktop.send(signal));
+}
+} // namespace
+
+class TestLock : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
+    int loginShown = 0;
+
+    // The main window of the default account as the program shows it, with every hook installed;
+    // `category` listed.
+    FORM_UTAMA* mainWindow(int language, std::optional<DataCategory> category = DataCategory::JejaringSosial)
+    {
+        testsupport::installEditorRows();
+        manage::installWindowRows();
+        guard::installWindowRows();
+        core::windowHooks().loginWindow = [this] { ++loginShown; };
+        core::windowHooks().logOutBox = &login::FormLogOut::showBox;
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        if (!loggedIn->logIn(language))
+            return nullptr;
+        FORM_UTAMA* w = loggedIn->show("Budiman", false);
+        if (w && category)
+            w->loadCategory(*category);
+        return w;
+    }
+
+    // What a lock shows: the session locked with its key wiped, the main window emptied and its
+    // commands off, and the unlock dialog over it with the user name as typed.
+    void checkLocked(FORM_UTAMA* w, const QString& lockedNote)
+    {
+        QVERIFY(Session::current().isLoggedIn());
+        QVERIFY(Session::current().isLocked());
+        QVERIFY(!Session::current().recordKey().isValid());
+        QCOMPARE(w->listModel()->rowCount(), 0);
+        QCOMPARE(w->panelText(1), lockedNote);
+        QCOMPARE(w->panelText(3), QString());
+        QCOMPARE(w->panelText(4), QString());
+        QCOMPARE(w->windowTitle(), QString("Kestrana - "));
+        QVERIFY(!child<QPushButton>(w, "cmBaru")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "cmJejaringSosial")->isEnabled());
+        QVERIFY(!child<QAction>(w, "menuLogOut")->isEnabled());
+        FormBukaKunci* dialog = unlockDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(child<QLineEdit>(dialog, "TextNamaPengguna")->text(), QString("Budiman"));
+    }
+
+    // Types `password` into the unlock dialog and waits for its check.
+    void typeUnlock(const QString& password)
+    {
+        QPointer<FormBukaKunci> dialog = unlockDialog();
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "textPassword")->setText(password);
+        child<QPushButton>(dialog, "cmBuka")->click();
+        QTRY_VERIFY(!dialog || !dialog->isChecking());
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        loginShown = 0;
+    }
+    void cleanup()
+    {
+        loggedIn.reset();
+        env.reset();
+    }
+
+    // "Kunci" stands in the "Menu" before the account's items; it and Ctrl+L lock at once.
+    void theMenuItemAndItsKey_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("lockedNote");
+        QTest::newRow("menu, id") << 0 << false << "Kunci"
+                                  << "Terkunci";
+        QTest::newRow("menu, en") << 1 << false << "Lock"
+                                  << "Locked";
+        QTest::newRow("Ctrl+L") << 0 << true << "Kunci"
+                                << "Terkunci";
+    }
+    void theMenuItemAndItsKey()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, byKey);
+        QFETCH(QString, item);
+        QFETCH(QString, lockedNote);
+        FORM_UTAMA* w = mainWindow(language);
+        QVERIFY(w);
+        addSocialRecord("Kawan", "sandi-kawan");
+        w->loadCategory(DataCategory::JejaringSosial);
+        QCOMPARE(w->listModel()->rowCount(), 1);
+        QStringList items;
+        for (QAction* a : child<QMenu>(w, "menuMenu")->actions())
+            items << (a->menu() ? a->menu()->objectName() : a->objectName());
+        QCOMPARE(items.mid(items.indexOf("menuKunci")), (QStringList{"menuKunci", "menuAkun"}));
+        QAction* lock = child<QAction>(w, "menuKunci");
+        QCOMPARE(lock->text(), item);
+        QCOMPARE(lock->shortcut(), QKeySequence("Ctrl+L"));
+        core::SecretClipboard::copySecret("sandi-kawan");
+
+        if (byKey) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::keyClick(w, Qt::Key_L, Qt::ControlModifier);
+        } else {
+            lock->trigger();
+        }
+        checkLocked(w, lockedNote);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QVERIFY(!core::UserConnection().isOpen());
+        // A second request changes nothing: one dialog.
+        core::SessionLock::request();
+        QVERIFY(unlockDialog()); // one, or the support has failed the test
+    }
+
+    // A recordset left open on the user's data loses the key with the session: its secrets no
+    // longer open.
+    void theKeyIsWiped()
+    {
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        addSocialRecord("Kawan", "sandi-kawan");
+        db::Recordset held(core::UserConnection());
+        held.open(db::Query::all("tbJejaringSosial"));
+        const int password = held.fieldIndex("Password");
+        QVERIFY(held.holdsRecordKey());
+        QCOMPARE(held.valueAt(0, password), QString("sandi-kawan"));
+        held.sort(password, true); // keeps the column's clear texts
+
+        core::SessionLock::request();
+        QVERIFY(Session::current().isLocked());
+        QVERIFY(!held.holdsRecordKey());
+        QCOMPARE(held.valueAt(0, password), QString());
+        QVERIFY(held.isUnreadable(0, password));
+        QVERIFY(!held.find(password, "sandi-kawan"));
+    }
+
+    // Every window of the user but the main window closes; a window that holds nothing typed
+    // does not hold the lock up.
+    void otherWindowsClose()
+    {
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        QPointer<QWidget> editor;
+        bool lockedInside = false;
+        env->runOnNextModal([&](QWidget* modal) {
+            editor = modal;
+            core::SessionLock::request();
+            lockedInside = Session::current().isLocked();
+        });
+        std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
+        QVERIFY(lockedInside);
+        QVERIFY(!editor || !editor->isVisible());
+        checkLocked(w, "Terkunci");
+    }
+
+    // No input for the set minutes locks; input meanwhile starts the time again; 0 never locks.
+    void theIdleTime_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("inputAfterSeconds"); // -1: none
+        QTest::addColumn<int>("checkAfterSeconds");
+        QTest::addColumn<bool>("locks");
+        QTest::newRow("the minutes passed") << 5 << -1 << 300 << true;
+        QTest::newRow("a second short") << 5 << -1 << 299 << false;
+        QTest::newRow("input meanwhile") << 5 << 120 << 300 << false;
+        QTest::newRow("the minutes since the input") << 5 << 120 << 420 << true;
+        QTest::newRow("never") << 0 << -1 << 7200 * 60 << false;
+    }
+    void theIdleTime()
+    {
+        QFETCH(int, minutes);
+        QFETCH(int, inputAfterSeconds);
+        QFETCH(int, checkAfterSeconds);
+        QFETCH(bool, locks);
+        QVERIFY(platform::SettingsStore::write("keamanan", {{"spinMenitKunci", QString::number(minutes)}}));
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        guard::LockWatch& watch = guard::LockWatch::instance();
+        QVERIFY(watch.isStarted());
+        QVERIFY(watch.timer().isActive());
+        QTest::keyClick(child<QTableView>(w, "LV"), Qt::Key_Home); // the time starts with the last input
+        QCOMPARE(watch.lastInput(), platform::Clock::now());
+        if (inputAfterSeconds >= 0) {
+            env->advanceClock(std::chrono::seconds(inputAfterSeconds));
+            QTest::keyClick(child<QTableView>(w, "LV"), Qt::Key_Down);
+            env->advanceClock(std::chrono::seconds(checkAfterSeconds - inputAfterSeconds));
+        } else {
+            env->advanceClock(std::chrono::seconds(checkAfterSeconds));
+        }
+        watch.expire();
+        QCOMPARE(Session::current().isLocked(), locks);
+        QCOMPARE(unlockDialog() != nullptr, locks);
+    }
+
+    // The desktop locking its screen locks, unless the settings say not to follow it.
+    void theDesktopsScreenLock_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("follow");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("locks");
+        const QString freedesktop = "org.freedesktop.ScreenSaver";
+        QTest::newRow("screen locked") << freedesktop << "1" << true << true;
+        QTest::newRow("screen unlocked") << freedesktop << "1" << false << false;
+        QTest::newRow("not followed") << freedesktop << "0" << true << false;
+        QTest::newRow("GNOME's screen locked") << "org.gnome.ScreenSaver"
+                                               << "1" << true << true;
+        QTest::newRow("another interface") << "org.freedesktop.PowerManagement"
+                                           << "1" << true << false;
+    }
+    void theDesktopsScreenLock()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, follow);
+        QFETCH(bool, active);
+        QFETCH(bool, locks);
+        QVERIFY(platform::SettingsStore::write("keamanan", {{"cekKunciSaatLayarTerkunci", follow}}));
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        QVERIFY(guard::LockWatch::instance().listensToSessionBus());
+        sendScreenSaverActive(active, interface);
+        if (locks) {
+            QTRY_VERIFY(Session::current().isLocked());
+            checkLocked(w, "Terkunci");
+        } else {
+            // The signal has come when one sent after it has.
+            sendScreenSaverActive(false);
+            QTest::qWait(200);
+            QVERIFY(!Session::current().isLocked());
+        }
+    }
+
+    // A wrong password gets the login's box and the dialog stays; the right one brings the main
+    // window back on the category it showed, with the key and the commands.
+    void unlockWrongThenRight_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("id, social network")
+            << 0 << DataCategory::JejaringSosial << "Salah!"
+            << "Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\nSilahkan periksa kembali!";
+        QTest::newRow("en, birthdays")
+            << 1 << DataCategory::UlangTahun << "Wrong!"
+            << "Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!";
+    }
+    void unlockWrongThenRight()
+    {
+        QFETCH(int, language);
+        QFETCH(DataCategory, category);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        FORM_UTAMA* w = mainWindow(language, category);
+        QVERIFY(w);
+        addSocialRecord("Kawan", "sandi-kawan");
+        w->loadCategory(category);
+        const QString caption = w->windowTitle();
+        const int rows = w->listModel()->rowCount();
+        core::SessionLock::request();
+        QVERIFY(Session::current().isLocked());
+
+        env->expectBox(Icon::Critical, title, platform::MessageBox::Ok, text);
+        typeUnlock("rahasia-2");
+        QVERIFY(Session::current().isLocked());
+        QVERIFY(unlockDialog());
+        QCOMPARE(child<QLineEdit>(unlockDialog(), "textPassword")->text(), QString());
+
+        typeUnlock(kPassword);
+        QTRY_VERIFY(!unlockDialog());
+        QVERIFY(!Session::current().isLocked());
+        QVERIFY(Session::current().recordKey().isValid());
+        QCOMPARE(w->currentCategory(), std::optional<DataCategory>(category));
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->listModel()->rowCount(), rows);
+        QVERIFY(child<QPushButton>(w, "cmBaru")->isEnabled());
+        QVERIFY(child<QAction>(w, "menuLogOut")->isEnabled());
+        QVERIFY(core::UserConnection().isOpen());
+        // The secrets open again.
+        db::Recordset read(core::UserConnection());
+        read.open(db::Query::all("tbJejaringSosial"));
+        QCOMPARE(read.valueAt(0, read.fieldIndex("Password")), QString("sandi-kawan"));
+    }
+
+    // Locked before any category was listed: the unlock lists none.
+    void unlockWithoutACategory()
+    {
+        FORM_UTAMA* w = mainWindow(0, std::nullopt);
+        QVERIFY(w);
+        core::SessionLock::request();
+        typeUnlock(kPassword);
+        QTRY_VERIFY(!unlockDialog());
+        QCOMPARE(w->currentCategory(), std::nullopt);
+        QCOMPARE(w->panelText(1), QString("Database Siap!"));
+        QVERIFY(!child<QPushButton>(w, "cmBaru")->isEnabled()); // as before: nothing listed
+        QVERIFY(child<QPushButton>(w, "cmJejaringSosial")->isEnabled());
+    }
+
+    // "Log Out" ends the session as the menu's log-out does, without its question.
+    void logOutFromTheUnlockDialog()
+    {
+        QPointer<FORM_UTAMA> w = mainWindow(0);
+        QVERIFY(w);
+        core::SessionLock::request();
+        QTest::mouseClick(child<QPushButton>(unlockDialog(), "cmLogOut"), Qt::LeftButton);
+        QTRY_VERIFY(!unlockDialog());
+        QVERIFY(testsupport::topLevel<login::FormLogOut>());
+        for (int step = 2; step <= 100; ++step)
+            w->TimerProgress_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(loginShown, 1);
+        QVERIFY(!Session::current().isLoggedIn());
+        QVERIFY(!Session::current().isLocked());
+    }
+
+    // The history has the lock and the unlock in the logging language, whatever the interface's.
+    void historyEntries_data()
+    {
+        QTest::addColumn<int>("logging");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("id") << 0 << QStringList{"Sesi dikunci", "Sesi dibuka kembali"};
+        QTest::newRow("en") << 1 << QStringList{"Session locked", "Session unlocked"};
+    }
+    void historyEntries()
+    {
+        QFETCH(int, logging);
+        QFETCH(QStringList, entries);
+        QVERIFY(core::SaveLoggingLanguage(logging));
+        FORM_UTAMA* w = mainWindow(1 - logging);
+        QVERIFY(w);
+        const QString path = loggedIn->account().databasePath;
+        core::SessionLock::request();
+        QCOMPARE(historyTexts(*env, path).mid(historyTexts(*env, path).size() - 1), entries.mid(0, 1));
+        typeUnlock(kPassword);
+        QTRY_VERIFY(!unlockDialog());
+        // The listing of the category comes between them.
+        const QStringList texts = historyTexts(*env, path);
+        QCOMPARE(texts.last(), entries.last());
+        QCOMPARE(texts.at(texts.size() - 3), entries.first());
+    }
+
+    // Typed work holds the lock up, with a note, until the editor is cancelled, put back or
+    // saved; then the lock comes and closes whatever is still open.
+    void theLockWaitsForAnEditor_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("cancelled") << "cmBatal" << 0;
+        QTest::newRow("put back") << "cmReset" << 0;
+        QTest::newRow("saved") << "cmSimpan" << 1;
+    }
+    void theLockWaitsForAnEditor()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, stored);
+        FORM_UTAMA* w = mainWindow(1);
+        QVERIFY(w);
+        bool waited = false;
+        bool gaveUp = false;
+        QString note;
+        env->runOnNextModal([&](QWidget* window) {
+            // Whatever fails here, the editor goes, and the test with it.
+            auto cancel = qScopeGuard([window] { static_cast<QDialog*>(window)->reject(); });
+            auto* editor = qobject_cast<editors::RecordEditor*>(window);
+            QVERIFY(editor);
+            for (int row = 0; row < editor->rowCount(); ++row) {
+                editor->GotFocus(row);
+                editor->textBox(row)->setText(QStringLiteral("typed %1").arg(row));
+            }
+            QTest::keyClicks(editor->textBox(0), "!");
+            child<QAction>(w, "menuKunci")->trigger();
+            waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
+            note = w->panelText(1);
+            // Another request while it waits changes nothing.
+            guard::LockWatch::instance().screenSaverActiveChanged(true);
+            waited = waited && !Session::current().isLocked();
+            if (ending == "cmSimpan") {
+                env->expectBox(Icon::Question, "Confirmation", platform::MessageBox::Yes);
+                env->expectBox(Icon::Information, "Success");
+            }
+            child<QPushButton>(editor, qPrintable(ending))->click();
+            QCOMPARE(Session::current().isLocked(), false); // once the command has run to its end
+            cancel.dismiss();
+            // A lock that never comes leaves the editor open: the test ends it, and fails.
+            QTimer::singleShot(3000, editor, [editor, &gaveUp] {
+                gaveUp = true;
+                editor->reject();
+            });
+        });
+        std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
+        QVERIFY(!gaveUp);
+        QVERIFY(waited);
+        QCOMPARE(note, QString("The lock waits: save or cancel what you are typing."));
+        QTRY_VERIFY(Session::current().isLocked());
+        checkLocked(w, "Locked");
+        QCOMPARE(env->rows(loggedIn->account().databasePath, "tbJejaringSosial").size(), stored);
+    }
+
+    // A lock asked for while an editor has nothing typed waits for nothing, even when an editor
+    // had typed work once and saved it.
+    void aSavedEditorHoldsNothing()
+    {
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        std::unique_ptr<QDialog> editor(testsupport::makeEditor(DataCategory::JejaringSosial, w));
+        QTest::keyClicks(child<QLineEdit>(editor.get(), "textJejaringSosial(0)"), "Kaw");
+        QVERIFY(core::SessionLock::anyTypedWork());
+        editor.reset();
+        QVERIFY(!core::SessionLock::anyTypedWork());
+    }
+
+    void theLockWaitsForAGridEdit()
+    {
+        FORM_UTAMA* w = mainWindow(0, DataCategory::UlangTahun);
+        QVERIFY(w);
+        {
+            db::Recordset rs(core::UserConnection());
+            rs.open(db::Query::all("tbUlangTahun"));
+            rs.addNew({"Kawan", "1 - 1 - 2000", "-"});
+        }
+        w->loadCategory(DataCategory::UlangTahun);
+        bool waited = false;
+        QPointer<QWidget> manage;
+        core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0); // cells take typing
+        env->runOnNextModal([&](QWidget* window) {
+            manage = window;
+            const auto close = qScopeGuard([&waited, window] {
+                if (!waited)
+                    static_cast<QDialog*>(window)->reject();
+            });
+            auto* grid = child<QTableView>(window, "DataGrid1");
+            const QModelIndex cell = grid->model()->index(0, 0);
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            auto* editing = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!editing)
+                editing = grid->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editing);
+            QTest::keyClicks(editing, "x");
+            core::SessionLock::request();
+            waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
+            QTest::keyClick(editing, Qt::Key_Escape); // given up
+        });
+        w->cmManage_Click(); // back once the lock has closed the window
+        QVERIFY(waited);
+        QVERIFY(Session::current().isLocked());
+        QVERIFY(!manage);
+        checkLocked(w, "Terkunci");
+    }
+
+    void captionsInBothLanguages_data()
+    {
+        testsupport::addCaptionRows({
+            {"FormBukaKunci", "Terkunci", "Locked"},
+            {"LabelPesan", "Sesi Anda terkunci. Ketik password Anda untuk membukanya kembali.",
+             "Your session is locked. Type your password to unlock it."},
+            {"Label1", "Nama Pengguna", "User Name"},
+            {"Label3", "Password", "Password"},
+            {"cmBuka", "Buka", "Unlock"},
+            {"cmLogOut", "Log Out", "Log Out"},
+        });
+    }
+    void captionsInBothLanguages()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
+        testsupport::FakeMainWindow main;
+        main.typedName = "Budiman";
+        FormBukaKunci w(main);
+        QWidget* c = control == w.objectName() ? &w : w.findChild<QWidget*>(control);
+        QVERIFY(c);
+        QCOMPARE(testsupport::shownCaption(c), caption);
+    }
+
+    // Everything shows whole in both languages; pictures with KTN_SHOTS.
+    void theLook_data() { testsupport::addLanguageRows(); }
+    void theLook()
+    {
+        QFETCH(int, language);
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
+        testsupport::FakeMainWindow main;
+        main.typedName = "Budiman Santoso";
+        FormBukaKunci w(main);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(testsupport::clippedTexts(&w), QStringList());
+        auto* name = child<QLineEdit>(&w, "TextNamaPengguna");
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) < name->contentsRect().width());
+        QVERIFY(testsupport::saveShot(&w, QString("unlock-") + (language == 0 ? "id" : "en")));
+        w.close();
+    }
+};
+
+// The test sends the desktop's screen-lock signal: on a session bus of its own, never on the one
+// of the desktop it may run on. Without one it runs itself again under dbus-run-session.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariable("KTN_PRIVATE_BUS") != QLatin1String("1")) {
+        qputenv("KTN_PRIVATE_BUS", "1");
+        char self[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0) {
+            std::perror("/proc/self/exe");
+            return 1;
+        }
+        self[length] = '\0';
+        std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), self};
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        ::execvp("dbus-run-session", args.data());
+        std::perror("dbus-run-session (Debian package dbus-daemon)");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestLock test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_lock.moc"
