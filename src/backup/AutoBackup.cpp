@@ -194,6 +194,13 @@ QString backUpAtLogOut()
     } catch (const db::Error& error) {
         throw BackupError(error.description());
     }
+    // A log-out from the unlock dialog: the key is wiped and nobody has proved to be the user.
+    if (session.isLocked())
+        throw BackupError(core::byLanguage(
+            QStringLiteral("Sesi sedang terkunci, jadi data yang berubah sejak cadangan otomatis terakhir tidak dapat "
+                           "dicadangkan tanpa password."),
+            QStringLiteral("The session is locked, so the records changed since the last automatic backup cannot be "
+                           "backed up without the password.")));
     return writeAutomaticBackup(settings);
 }
 

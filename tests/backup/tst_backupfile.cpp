@@ -99,6 +99,7 @@ private slots:
     void restoreOverTheLoggedInAccountKeepsABackupFirst();
     void refusesABackupOfTheSameNameWithAnotherPassword();
     void backsUpAtLogOutOnlyAfterChanges();
+    void aLockedSessionSaysWhyItMadeNoBackup();
     void keepsTheNewestBackups_data();
     void keepsTheNewestBackups();
     void settingsOutOfRangeReadAsDefaults_data();
@@ -443,6 +444,25 @@ void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()
     QVERIFY(backup::saveBackupSettings(off));
     addRecord("tbAgenda", "lagi");
     QCOMPARE(backup::backUpAtLogOut(), QString());
+}
+
+// A log-out from the unlock dialog has no record key: the changed records are not backed up, and
+// the box says so rather than a technical failure.
+void TestBackupFile::aLockedSessionSaysWhyItMadeNoBackup()
+{
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    addRecord("tbAgenda", "baru");
+    core::Session::current().lock();
+    QString said;
+    try {
+        backup::backUpAtLogOut();
+    } catch (const backup::BackupError& error) {
+        said = error.text();
+    }
+    QCOMPARE(said, QStringLiteral("Sesi sedang terkunci, jadi data yang berubah sejak cadangan otomatis terakhir "
+                                  "tidak dapat dicadangkan tanpa password."));
+    QVERIFY(QDir(db::userFolder(kUser) + QStringLiteral("/backup")).entryList(QDir::Files).isEmpty());
 }
 
 void TestBackupFile::keepsTheNewestBackups_data()
