@@ -9,6 +9,12 @@ std::function<void()>& testHook()
     static std::function<void()> hook;
     return hook;
 }
+
+std::function<void(QFuture<void>)>& testStartHook()
+{
+    static std::function<void(QFuture<void>)> hook;
+    return hook;
+}
 } // namespace
 
 Worker::Worker(QWidget* window) : window_(window)
@@ -33,6 +39,16 @@ void Worker::setJobHookForTests(std::function<void()> hook)
 std::function<void()> Worker::jobHook()
 {
     return testHook();
+}
+
+void Worker::setStartHookForTests(std::function<void(QFuture<void>)> hook)
+{
+    testStartHook() = std::move(hook);
+}
+
+std::function<void(QFuture<void>)> Worker::startHook()
+{
+    return testStartHook();
 }
 
 QString privateCopy(const QString& text)

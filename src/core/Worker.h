@@ -39,9 +39,13 @@ public:
     // Tests only: runs on the job's thread before each job starts (a test holds a job there
     // to see the window go on meanwhile).
     static void setJobHookForTests(std::function<void()> hook);
+    // Tests only: runs on the window's thread after a job is started and before its result is
+    // awaited (a test waits there for the job to end, the quickest a job can be).
+    static void setStartHookForTests(std::function<void(QFuture<void> job)> hook);
 
 private:
     static std::function<void()> jobHook();
+    static std::function<void(QFuture<void>)> startHook();
 
     QWidget* window_;
     // The job's own thread. Waiting for the pool, rather than for the job's future, also waits
@@ -62,7 +66,7 @@ template <class Job, class Landed> bool Worker::start(Job job, Landed landed)
         std::optional<Result> result;
         std::exception_ptr error;
     };
-    QtConcurrent::run(&pool_, [job = std::move(job), hook = jobHook()]() mutable {
+    QFuture<Outcome> running = QtConcurrent::run(&pool_, [job = std::move(job), hook = jobHook()]() mutable {
         if (hook)
             hook();
         // Nothing may leave the job by an exception: it is carried over to
@@ -74,16 +78,27 @@ template <class Job, class Landed> bool Worker::start(Job job, Landed landed)
             outcome.error = std::current_exception();
         }
         return outcome;
-    }).then(window_, [this, ended = ended_, landed = std::move(landed)](QFuture<Outcome> done) mutable {
-        if (*ended)
-            return;
-        busy_ = false;
-        Outcome outcome = done.takeResult();
-        guarded(window_, [&] {
-            if (outcome.error)
-                std::rethrow_exception(outcome.error);
-            landed(std::move(*outcome.result));
-        });
+    });
+    if (const auto hook = startHook())
+        hook(QFuture<void>(running));
+    running.then(window_, [this, ended = ended_, landed = std::move(landed)](QFuture<Outcome> done) mutable {
+        // The result lands from the window's event loop, never inside start() itself: a job that
+        // ends before this continuation is attached would otherwise land before start() returns,
+        // ahead of what its caller does right after starting it.
+        auto outcome = std::make_shared<Outcome>(done.takeResult());
+        QMetaObject::invokeMethod(
+            window_,
+            [this, ended, outcome, landed = std::move(landed)]() mutable {
+                if (*ended)
+                    return;
+                busy_ = false;
+                guarded(window_, [&] {
+                    if (outcome->error)
+                        std::rethrow_exception(outcome->error);
+                    landed(std::move(*outcome->result));
+                });
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }
