@@ -4,6 +4,15 @@
 
 namespace core {
 
+int columnIndex(DataCategory category, const char* column)
+{
+    const auto& columns = descriptor(category).columns;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (qstrcmp(columns[i].column, column) == 0)
+            return int(i);
+    return -1;
+}
+
 void installCategoryTables()
 {
     static const bool installed = [] {

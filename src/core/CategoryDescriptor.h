@@ -506,6 +506,9 @@ constexpr const CategoryDescriptor& descriptor(DataCategory category)
     return kCategories[std::size_t(category)];
 }
 
+// The place of the table column named `column` among the category's columns; -1 for none.
+int columnIndex(DataCategory category, const char* column);
+
 constexpr int indexOf(DataCategory category)
 {
     return int(category);

@@ -31,19 +31,10 @@ constexpr int kFoldOctets = 75;
 // Every export's UIDs are made in this space, so that the same record always gets the same one.
 const QUuid kUidSpace{QStringLiteral("{3c1d7a52-8e4b-4f0a-9a77-2b8e5d6c41f0}")};
 
-int columnOf(DataCategory category, const char* name)
-{
-    const auto& columns = core::descriptor(category).columns;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (qstrcmp(columns[i].column, name) == 0)
-            return int(i);
-    return -1;
-}
-
 // The value of a named column of a category's row ("" when the category has no such column).
 QString valueOf(DataCategory category, const QStringList& row, const char* name)
 {
-    const int column = columnOf(category, name);
+    const int column = core::columnIndex(category, name);
     return column < 0 ? QString() : row.value(column);
 }
 
