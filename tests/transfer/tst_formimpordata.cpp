@@ -3,6 +3,7 @@
 
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
+#include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "db/Error.h"
@@ -482,6 +483,30 @@ private slots:
         QCOMPARE(stored("tbBlogging").size(), 1);
         QCOMPARE(stored("tbBlogging").at(0).at(0), QString("example.com"));
         QCOMPARE(stored("tbFTP").size(), 1);
+    }
+
+    // Another account's database put in place of the user's before Import: the write is refused
+    // in the login's words, the session ends, and the other account's file is not written.
+    void aDatabaseSwappedInBeforeTheWriteEndsTheSession()
+    {
+        open(0);
+        browse(file("passwords.csv", kBrowserCsv));
+        const QString other = env->createAccount("ani", "anipunya1").databasePath;
+        const auto bytesOf = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(QFile::remove(account.databasePath));
+        QVERIFY(QFile::copy(other, account.databasePath));
+        const QByteArray otherBefore = bytesOf(other);
+        env->expectBox(Icon::Critical, "Database Pengguna", MessageBox::Ok,
+                       "Maaf, database pengguna 'budiman' tidak dapat dibuka atau tidak lengkap!\nThe user database "
+                       "belongs to another account.\nTidak ada data yang disimpan.\nSilahkan coba lagi atau hubungi "
+                       "administrator Anda.");
+        clickImport();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QCOMPARE(bytesOf(other), otherBefore);
     }
 
     // Over a thousand rows the import shows a progress dialog; cancelled, nothing is written.
