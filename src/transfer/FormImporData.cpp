@@ -377,31 +377,8 @@ void FormImporData::targetChosen(int index)
 {
     if (!plan_ || index < 0 || index >= int(webCategories().size()))
         return;
-    const ImportPlan& before = *plan_;
-    const core::DataCategory old = before.options().webTarget;
-    ImportOptions options = before.options();
-    options.webTarget = webCategories()[std::size_t(index)];
-    if (options.webTarget == old)
-        return;
-    // The list shows the target of the rows shown until they have moved.
-    cmbKategori_->setCurrentIndex(webIndex(old));
-    // The rows go where the new target sends them, but a row the person moved or chose stays
-    // as the person left it.
-    ImportPlan moved(before.source(), options);
-    moved.markStored(userConnection());
-    const auto& logins = before.source().logins;
-    for (int i = 0; i < before.rowCount() && i < moved.rowCount(); ++i) {
-        const PlannedRow& row = before.row(i);
-        if (row.login >= 0 && row.category != defaultCategory(logins.at(row.login), old))
-            moved.setCategory(i, row.category);
-    }
-    for (int i = 0; i < before.rowCount() && i < moved.rowCount(); ++i) {
-        const PlannedRow& row = before.row(i);
-        if (row.included != (row.status == RowStatus::New))
-            moved.setIncluded(i, row.included);
-    }
-    plan_ = std::move(moved);
-    cmbKategori_->setCurrentIndex(index);
+    // Every web category was read with the plan: the rows are checked against the new one at once.
+    plan_->setWebTarget(webCategories()[std::size_t(index)]);
     showPlan();
 }
 

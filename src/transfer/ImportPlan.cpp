@@ -113,22 +113,13 @@ bool isWebCategory(DataCategory category)
     return core::descriptor(category).group == core::CategoryGroup::AkunWeb;
 }
 
-int columnIndex(DataCategory category, const char* name)
-{
-    const auto& columns = core::descriptor(category).columns;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (qstrcmp(columns[i].column, name) == 0)
-            return int(i);
-    return -1;
-}
-
 // The columns that tell whether two records of a category are the same one.
 QList<int> keyColumns(DataCategory category)
 {
     const auto named = [category](std::initializer_list<const char*> names) {
         QList<int> columns;
         for (const char* n : names)
-            columns << columnIndex(category, n);
+            columns << core::columnIndex(category, n);
         return columns;
     };
     switch (category) {
@@ -138,7 +129,7 @@ QList<int> keyColumns(DataCategory category)
     default: break;
     }
     if (isWebCategory(category))
-        return {0, columnIndex(category, "Nama_Pengguna"), columnIndex(category, "URL")};
+        return {0, core::columnIndex(category, "Nama_Pengguna"), core::columnIndex(category, "URL")};
     QList<int> all;
     for (int i = 0; i < int(core::descriptor(category).columns.size()); ++i)
         all << i;
@@ -330,6 +321,27 @@ std::optional<ImportMessage> tooLong(DataCategory category, const QStringList& v
     return std::nullopt;
 }
 
+// Maps a login onto the columns of its row's category, or tells why it cannot be stored there:
+// the file's own problem, nothing to store at all, or a value longer than a column holds.
+void mapLogin(PlannedRow& row, const WebLogin& login, bool notes)
+{
+    row.status = RowStatus::New;
+    row.values.clear();
+    row.reason = login.problem;
+    if (!row.reason) {
+        row.values = webRow(login, row.category, notes);
+        if (login.title.trimmed().isEmpty() && linkOf(login.url).host().isEmpty() &&
+            login.username.trimmed().isEmpty() && login.password.isEmpty())
+            row.reason = ImportMessage{kNothing, {}};
+        else
+            row.reason = tooLong(row.category, row.values);
+    }
+    if (row.reason) {
+        row.status = RowStatus::Refused;
+        row.included = false;
+    }
+}
+
 ImportMessage cardProblem(const VCardProblem& problem)
 {
     // The reader words its problems in both languages already.
@@ -368,7 +380,7 @@ void ImportPlan::build()
             row.line = card.line;
             row.values = addressBookRow(card);
             if (!options_.notes)
-                row.values[columnIndex(DataCategory::BukuAlamat, "Keterangan")] = QStringLiteral("-");
+                row.values[core::columnIndex(DataCategory::BukuAlamat, "Keterangan")] = QStringLiteral("-");
             for (const VCardProblem& p : card.problems)
                 if (refusesCard(p.kind) && !row.reason)
                     refuse(row, cardProblem(p));
@@ -385,7 +397,7 @@ void ImportPlan::build()
                     b.line = card.line;
                     b.values = *birthday;
                     if (!options_.notes)
-                        b.values[columnIndex(DataCategory::UlangTahun, "Keterangan")] = QStringLiteral("-");
+                        b.values[core::columnIndex(DataCategory::UlangTahun, "Keterangan")] = QStringLiteral("-");
                     rows_.push_back(std::move(b));
                 }
         }
@@ -418,14 +430,7 @@ void ImportPlan::build()
             row.line = login.line;
             row.notImported = login.notImported;
             row.category = chosen[std::size_t(i)].value_or(defaultCategory(login, options_.webTarget));
-            if (login.problem) {
-                refuse(row, *login.problem);
-            } else {
-                row.values = webRow(login, row.category, options_.notes);
-                if (login.title.trimmed().isEmpty() && linkOf(login.url).host().isEmpty() &&
-                    login.username.trimmed().isEmpty() && login.password.isEmpty())
-                    refuse(row, {kNothing, {}});
-            }
+            mapLogin(row, login, options_.notes);
             rows_.push_back(std::move(row));
         }
         break;
@@ -512,15 +517,25 @@ void ImportPlan::setCategory(int index, DataCategory category)
     if (row.login < 0 || !isWebCategory(category) || row.category == category)
         return;
     row.category = category;
-    const WebLogin& login = source_.logins.at(row.login);
-    if (row.status == RowStatus::Refused && login.problem)
+    mapLogin(row, source_.logins.at(row.login), options_.notes);
+    check();
+}
+
+void ImportPlan::setWebTarget(DataCategory target)
+{
+    const DataCategory old = options_.webTarget;
+    if (!isWebCategory(target) || target == old)
         return;
-    row.status = RowStatus::New;
-    row.reason.reset();
-    row.values = webRow(login, category, options_.notes);
-    if (auto reason = tooLong(category, row.values)) {
-        row.status = RowStatus::Refused;
-        row.reason = std::move(reason);
+    options_.webTarget = target;
+    for (PlannedRow& row : rows_) {
+        if (row.login < 0)
+            continue;
+        const WebLogin& login = source_.logins.at(row.login);
+        // A row the person moved stays where the person put it.
+        if (row.category != defaultCategory(login, old))
+            continue;
+        row.category = defaultCategory(login, target);
+        mapLogin(row, login, options_.notes);
     }
     check();
 }

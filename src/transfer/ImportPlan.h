@@ -124,6 +124,9 @@ public:
     // Moves a web row to another web category: it is mapped anew and checked again against the
     // records read by the last markStored. Rows of other kinds keep their category.
     void setCategory(int index, core::DataCategory category);
+    // Sends the web rows the person has not moved to where `target` sends them (an FTP address
+    // still to FTP), checked again against the records read by the last markStored.
+    void setWebTarget(core::DataCategory target);
     void setIncluded(int index, bool included); // a refused row stays left out
     // Notes in or out for every web and contact row (mapped anew; statuses checked again).
     void setNotes(bool notes);

@@ -790,6 +790,34 @@ private slots:
         QCOMPARE(this->history(), history);
     }
 
+    // Moving rows: a row moved by hand keeps its place when the target changes, an FTP address
+    // stays with FTP, and a row with nothing to store stays refused wherever it is moved.
+    void movedRowsKeepWhatTheyAre()
+    {
+        const QByteArray csv = "name,url,username,password\n"
+                               "Satu,https://one.example.com,ani,Satu-Kunci-1\n"
+                               "Dua,https://two.example.com,ani,Dua-Kunci-2\n"
+                               "Berkas,ftp://files.example.com,ani,Berkas-Kunci-3\n"
+                               ",,,\n";
+        transfer::ImportPlan plan(transfer::readImportFile(write("moves.csv", csv), ImportFormat::BrowserCsv), {});
+        plan.markStored(core::UserConnection());
+        plan.setCategory(1, DataCategory::Blogging);
+        plan.setCategory(3, DataCategory::ForumInternet);
+        plan.setIncluded(0, false);
+        plan.setWebTarget(DataCategory::ElectronicMail);
+
+        QStringList seen;
+        for (const transfer::PlannedRow& row : plan.rows())
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(QLatin1String(core::descriptor(row.category).table))
+                        .arg(row.status == RowStatus::Refused ? "refused" : "new")
+                        .arg(row.included ? "in" : "out");
+        QCOMPARE(seen, (QStringList{"tbElectronicMail new out", "tbBlogging new in", "tbFTP new in",
+                                    "tbForumInternet refused out"}));
+        QCOMPARE(plan.row(0).values.first(), QStringLiteral("Satu"));
+        QCOMPARE(plan.row(0).values.size(), qsizetype(core::descriptor(DataCategory::ElectronicMail).columns.size()));
+    }
+
     // The write needs the record key: after the key is wiped (a log-out, a lock) it refuses
     // rather than storing the passwords empty.
     void refusesToWriteWithoutTheKey()
