@@ -12,8 +12,8 @@
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
+#include "ui/WaitCursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -140,8 +140,7 @@ void FormCadangkanData::checked(bool verified)
         return; // the dialog was cancelled: nothing is written
     const core::Session& session = core::Session::current();
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const ui::WaitCursor waiting;
         backUpAccount(file_, BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
     } catch (const BackupError& error) {
         platform::MessageBox::critical(

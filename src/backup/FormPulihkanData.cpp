@@ -11,13 +11,12 @@
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
+#include "ui/WaitCursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace backup {
@@ -50,8 +49,7 @@ QString addedEntries(const QStringList& added)
 // Runs a slow step under the wait cursor.
 template <class Step> auto waiting(Step&& step)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const ui::WaitCursor waiting;
     return step();
 }
 

@@ -7,17 +7,14 @@
 #include "core/Language.h"
 #include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
-
-#include <QApplication>
-#include <QScopeGuard>
+#include "ui/WaitCursor.h"
 
 namespace backup {
 
 void runAtLogOut(QWidget* owner)
 {
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const ui::WaitCursor waiting;
         backUpAtLogOut();
     } catch (const BackupError& error) {
         platform::MessageBox::exclamation(

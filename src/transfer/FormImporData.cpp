@@ -15,13 +15,13 @@
 #include "ui/RowListModel.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
+#include "ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -326,13 +326,7 @@ bool FormImporData::load(const QString& path, ImportFormat format)
 {
     const int language = core::UiLanguage();
     // A long file takes a moment to read and check.
-    struct WaitCursor {
-        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-    };
-    std::optional<WaitCursor> waiting(std::in_place);
+    std::optional<ui::WaitCursor> waiting(std::in_place);
     std::optional<ImportPlan> plan;
     try {
         plan.emplace(readImportFile(path, format),
