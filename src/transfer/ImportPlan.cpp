@@ -240,11 +240,18 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const std:
     return source;
 }
 
+namespace {
+
+// The category a login goes to by default: FTP for an ftp:// or sftp:// address, else `target`.
 DataCategory defaultCategory(const WebLogin& login, DataCategory target)
 {
     return isFtpAddress(login.url) ? DataCategory::FTP : target;
 }
 
+// Maps one login onto a web category's columns: the title (or the address's host) as the name, the
+// user name, the password, the address (on FTP its host as the server and its port: 21 when none,
+// 22 for sftp://), the notes after "[group] ", and the user name again as the e-mail address when
+// it is one. What the login does not give is "-".
 QStringList webRow(const WebLogin& login, DataCategory category, bool notes)
 {
     const QUrl link = linkOf(login.url);
@@ -289,6 +296,8 @@ QStringList webRow(const WebLogin& login, DataCategory category, bool notes)
     }
     return row;
 }
+
+} // namespace
 
 // ---- the plan ----
 
@@ -575,14 +584,6 @@ int ImportPlan::includedCount() const
 int ImportPlan::count(RowStatus status) const
 {
     return int(std::count_if(rows_.begin(), rows_.end(), [status](const PlannedRow& r) { return r.status == status; }));
-}
-
-int ImportPlan::notImportedCount() const
-{
-    int n = 0;
-    for (const PlannedRow& r : rows_)
-        n += r.notImported;
-    return n;
 }
 
 int ImportResult::total() const

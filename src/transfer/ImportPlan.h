@@ -14,7 +14,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 // The import without a window: which formats are taken, a picked file read whole into what it
@@ -95,15 +94,6 @@ struct ImportOptions {
     bool notes = true;     // notes go into the description (which is not encrypted)
 };
 
-// Maps one login onto a web category's columns, as "How fields land" in the import window says:
-// the title (or the address's host) as the name, the user name, the password, the address (on
-// FTP its host as the server and its port, "21" when none), the notes after "[group] ", and the
-// user name again as the e-mail address when it is one. What the login does not give is "-".
-QStringList webRow(const WebLogin& login, core::DataCategory category, bool notes);
-
-// The category a login goes to by default: FTP for an ftp:// or sftp:// address, else `target`.
-core::DataCategory defaultCategory(const WebLogin& login, core::DataCategory target);
-
 // The plan of an import: every row the source makes, in the file's order, with its status.
 class ImportPlan {
 public:
@@ -135,7 +125,6 @@ public:
     // Counts for the closing box.
     int includedCount() const;
     int count(RowStatus status) const;
-    int notImportedCount() const; // TOTP secrets, custom fields, attachments left in the file
 
 private:
     void build();
