@@ -37,7 +37,9 @@ std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry);
 enum class NameRefusal {
     None,
     Taken,           // a row of tbLogin has it, letter case ignored
-    NotAFolderName,  // db::isValidUserName refuses it, dots alone, or an invisible character
+    NotAFolderName,  // db::isValidUserName refuses it, or dots alone
+    SpaceAtEnd,      // a space first or last, or spaces alone
+    LooksBlank,      // a character that shows as nothing or as a blank other than the space
     FolderHoldsData, // its user folder already holds a database (never adopted, never deleted)
 };
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName);
