@@ -30,9 +30,10 @@ QString refusalText(Refusal refusal, int language);
 inline constexpr char kSuffix[] = "ktnbackup";
 
 // What a reader accepts of a header. A legitimate file carries the Argon2id cost of an account's
-// password hash; anything beyond these is refused before a byte of memory is set aside for it.
-inline constexpr unsigned long long kMaxOpsLimit = 32;
-inline constexpr std::size_t kMaxMemLimit = std::size_t(1) << 30; // 1 GiB
+// password hash, so it is held to the login's ceiling; anything beyond is refused before a byte
+// of memory is set aside for it.
+using crypto::kMaxMemLimit;
+using crypto::kMaxOpsLimit;
 inline constexpr int kMaxNameBytes = 255;
 inline constexpr int kMaxManifestBytes = 16 << 20;
 

@@ -131,10 +131,8 @@ void FormBukaKunci::cmBuka_Click()
     // gives the key back.
     worker_.start(
         [stored = core::Session::current().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
-            crypto::RecordKey key = crypto::RecordKey::derive(typed, stored);
+            crypto::RecordKey key = crypto::keyFromVerifier(stored, typed);
             core::wipe(typed);
-            if (key.isValid() && !crypto::verifierTakes(stored, key))
-                key.clear();
             return key;
         },
         [this](crypto::RecordKey key) { checked(std::move(key)); });

@@ -12,6 +12,7 @@
 #include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/WindowHooks.h"
+#include "crypto/Secrets.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "editors/base/RecordEditor.h"
@@ -386,6 +387,29 @@ private slots:
         db::Recordset read(core::UserConnection());
         read.open(db::Query::all("tbJejaringSosial"));
         QCOMPARE(read.valueAt(0, read.fieldIndex("Password")), QString("sandi-kawan"));
+    }
+
+    // The unlock holds the session's verifier to the login's bounds through the same check: with
+    // the program's cost raised above the account's, even the right password opens nothing,
+    // and nothing is derived.
+    void unlockHoldsTheVerifierToTheLoginsBounds()
+    {
+        FORM_UTAMA* w = mainWindow(0, DataCategory::JejaringSosial);
+        QVERIFY(w);
+        core::SessionLock::request();
+        crypto::useTestCost({2, 16 * 1024});
+        env->expectBox(Icon::Critical, "Salah!", platform::MessageBox::Ok,
+                       "Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\nSilahkan periksa "
+                       "kembali!");
+        typeUnlock(kPassword);
+        QVERIFY(Session::current().isLocked());
+        QVERIFY(!Session::current().recordKey().isValid());
+        QVERIFY(unlockDialog());
+
+        crypto::useTestCost();
+        typeUnlock(kPassword);
+        QTRY_VERIFY(!unlockDialog());
+        QVERIFY(!Session::current().isLocked());
     }
 
     // Locked before any category was listed: the unlock lists none.
