@@ -89,6 +89,8 @@ private slots:
     void cleanup();
 
     void roundTripOnAFreshDataRoot();
+    void restoresFilesEarlierReleasesWrote_data();
+    void restoresFilesEarlierReleasesWrote();
     void aLinkAtTheNameIsReplacedNotFollowed();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
@@ -196,6 +198,45 @@ void TestBackupFile::roundTripOnAFreshDataRoot()
              QStringList({"pggn", "vtdln"}));
 }
 
+void TestBackupFile::restoresFilesEarlierReleasesWrote_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("version");
+    // Each written once by the release that wrote that version, for the account budi with the
+    // password rahasia-1, one FTP record, at Argon2's least cost. Every backup people keep must
+    // go on opening: the file key's derivation, the magic and the layout are pinned by these.
+    QTest::newRow("version 1") << "budi-v1.ktnbackup" << 1;
+}
+
+void TestBackupFile::restoresFilesEarlierReleasesWrote()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, version);
+    moveToFreshDataRoot();
+    const QString path = env_->configFolder() + QLatin1Char('/') + fixture;
+    QVERIFY(QFile::copy(QStringLiteral(KTN_BACKUP_FIXTURES "/") + fixture, path));
+
+    backup::Header header;
+    QCOMPARE(backup::readHeader(path, &header), backup::Refusal::None);
+    QCOMPARE(header.version, quint16(version));
+    QCOMPARE(header.userName, kUser);
+    QCOMPARE(header.opslimit, 1ull);
+    QCOMPARE(header.memlimit, std::size_t(8192));
+
+    std::unique_ptr<backup::PreparedRestore> restore;
+    try {
+        restore = backup::PreparedRestore::prepare(path, kPassword);
+    } catch (const backup::BackupError& error) {
+        QFAIL(qPrintable(error.text()));
+    }
+    QCOMPARE(restore->target(), backup::PreparedRestore::Target::NewAccount);
+    QCOMPARE(restore->createAccount(), QStringList());
+    QVERIFY(env_->logIn(kUser, kPassword));
+    QCOMPARE(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP"), Secrets::Clear),
+             QList<QStringList>({{"Nama_Host satu", "Port satu", "Nama_Server satu", "Nama_Pengguna satu",
+                                  "Alamat_Email satu", "Password satu", "Tanggal satu", "Keterangan satu"}}));
+}
+
 void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
 {
     env_->createAccount(kUser, kPassword);
@@ -228,6 +269,10 @@ void TestBackupFile::refusesDamagedFiles_data()
     QTest::newRow("a byte in the middle") << "middle" << kPassword << altered;
     QTest::newRow("the last byte") << "last" << kPassword << altered;
     QTest::newRow("a byte added at the end") << "append" << kPassword << altered;
+    // Damage is told before the password matters: a wrong password would send the person hunting
+    // for another one.
+    QTest::newRow("a byte added at the end, wrong password") << "append"
+                                                             << "rahasia-2" << altered;
     QTest::newRow("the magic") << "magic" << kPassword << "Berkas ini bukan berkas cadangan program ini.";
     QTest::newRow("the version") << "version" << kPassword
                                  << "Berkas cadangan ini dibuat oleh versi program yang lebih baru.";
