@@ -23,8 +23,10 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <random>
+#include <sodium.h>
 #include <sys/stat.h>
 
 using testsupport::Secrets;
@@ -77,6 +79,58 @@ QString refusalOf(const QString& path, const QString& password, const QString& r
     if (treeOf(root) != before)
         message += QStringLiteral(" (and the data root changed)");
     return message;
+}
+
+// `bytes`, a backup written with `key`, encrypted again with each chunk tagged as `tagOf` says:
+// only a file made with the right key shows whether a reader checks where the stream ends.
+QByteArray restreamed(const QByteArray& bytes, qsizetype headerSize, qsizetype nameBytes, const unsigned char* key,
+                      const std::function<unsigned char(qsizetype chunk, qsizetype chunks)>& tagOf)
+{
+    constexpr qsizetype kChunk = 64 * 1024 + crypto_secretstream_xchacha20poly1305_ABYTES;
+    constexpr qsizetype kStreamHeader = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+    const qsizetype streamHeaderAt = headerSize - nameBytes - kStreamHeader;
+    const QByteArray fileSalt = bytes.mid(streamHeaderAt - 16 - 32, 32);
+    const char context[] = "ktn backup file key v1";
+    unsigned char fileKey[crypto_secretstream_xchacha20poly1305_KEYBYTES];
+    crypto_generichash_state hash;
+    crypto_generichash_init(&hash, key, 32, sizeof fileKey);
+    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(context), sizeof context - 1);
+    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(fileSalt.constData()), 32);
+    crypto_generichash_final(&hash, fileKey, sizeof fileKey);
+
+    crypto_secretstream_xchacha20poly1305_state in;
+    crypto_secretstream_xchacha20poly1305_init_pull(
+        &in, reinterpret_cast<const unsigned char*>(bytes.constData() + streamHeaderAt), fileKey);
+    QByteArray header = bytes.left(headerSize);
+    QList<QByteArray> chunks;
+    for (qsizetype at = headerSize; at < bytes.size(); at += kChunk) {
+        const QByteArray cipher = bytes.mid(at, kChunk);
+        QByteArray plain(cipher.size(), '\0');
+        unsigned long long length = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &in, reinterpret_cast<unsigned char*>(plain.data()), &length, &tag,
+                reinterpret_cast<const unsigned char*>(cipher.constData()), std::size_t(cipher.size()),
+                chunks.isEmpty() ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
+                chunks.isEmpty() ? std::size_t(header.size()) : 0) != 0)
+            return {};
+        chunks << plain.left(qsizetype(length));
+    }
+
+    crypto_secretstream_xchacha20poly1305_state out;
+    crypto_secretstream_xchacha20poly1305_init_push(
+        &out, reinterpret_cast<unsigned char*>(header.data() + streamHeaderAt), fileKey);
+    QByteArray result = header;
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        QByteArray cipher(chunks.at(i).size() + crypto_secretstream_xchacha20poly1305_ABYTES, '\0');
+        crypto_secretstream_xchacha20poly1305_push(
+            &out, reinterpret_cast<unsigned char*>(cipher.data()), nullptr,
+            reinterpret_cast<const unsigned char*>(chunks.at(i).constData()), std::size_t(chunks.at(i).size()),
+            i == 0 ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
+            i == 0 ? std::size_t(header.size()) : 0, tagOf(i, chunks.size()));
+        result += cipher;
+    }
+    return result;
 }
 
 } // namespace
@@ -273,6 +327,11 @@ void TestBackupFile::refusesDamagedFiles_data()
     // for another one.
     QTest::newRow("a byte added at the end, wrong password") << "append"
                                                              << "rahasia-2" << altered;
+    // The stream written again with the right key: as written it is taken, with the end tag
+    // anywhere else it is not.
+    QTest::newRow("written again, the end tag on the last chunk") << "final last" << kPassword << "taken";
+    QTest::newRow("written again, the end tag on the first of two chunks") << "final first" << kPassword << altered;
+    QTest::newRow("written again, no end tag") << "final none" << kPassword << altered;
     QTest::newRow("the magic") << "magic" << kPassword << "Berkas ini bukan berkas cadangan program ini.";
     QTest::newRow("the version") << "version" << kPassword
                                  << "Berkas cadangan ini dibuat oleh versi program yang lebih baru.";
@@ -308,7 +367,24 @@ void TestBackupFile::refusesDamagedFiles()
         flip(bytes.size() - 1);
     else if (damage == "append")
         bytes.append('\0');
-    else if (damage == "magic")
+    else if (damage.startsWith("final")) {
+        // Records enough for two chunks.
+        for (int i = 0; i < 60; ++i)
+            addRecord(QStringLiteral("tbAgenda"), QString(200, QLatin1Char('x')));
+        const core::Session& s = core::Session::current();
+        const backup::BackupKey key = backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash());
+        backup::backUpAccount(backupPath(), key);
+        bytes = readAll(backupPath());
+        constexpr unsigned char kFinal = crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        bytes = restreamed(bytes, header.size, kUser.size(), key.data(), [&damage](qsizetype i, qsizetype chunks) {
+            if (damage == "final first")
+                return i == 0 ? kFinal : 0;
+            if (damage == "final none")
+                return 0;
+            return i == chunks - 1 ? kFinal : 0;
+        });
+        QVERIFY(bytes.size() > header.size + 64 * 1024); // two chunks at least
+    } else if (damage == "magic")
         flip(0);
     else if (damage == "version")
         flip(8 + 1);
