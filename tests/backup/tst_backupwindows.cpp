@@ -256,6 +256,8 @@ private slots:
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(env->saveRequests().constLast().filters,
                  QStringList{language ? "Backup Files (*.ktnbackup)" : "Berkas Cadangan (*.ktnbackup)"});
+        // The dialog adds it before it asks about replacing a file of that name.
+        QCOMPARE(env->saveRequests().constLast().defaultSuffix, QStringLiteral("ktnbackup"));
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
         QByteArray manifest;
