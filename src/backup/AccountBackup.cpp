@@ -157,7 +157,7 @@ QString textOf(const QJsonValue& value, bool* ok)
 
 } // namespace
 
-void backUpAccount(const QString& path, const BackupKey& key)
+void backUpAccount(const QString& path, const BackupKey& key, const Origin& origin)
 {
     const core::Session& session = core::Session::current();
     if (!session.isLoggedIn())
@@ -179,7 +179,7 @@ void backUpAccount(const QString& path, const BackupKey& key)
         if (!database.open(QIODevice::ReadOnly))
             throw BackupError(QStringLiteral("%1: %2").arg(snapshot.fileName(), database.errorString()));
         QString error;
-        if (!writeBackupFile(path, key, user, manifest, database, &error))
+        if (!writeBackupFile(path, key, user, manifest, database, &error, origin))
             throw BackupError(error);
     } catch (const db::Error& error) {
         throw BackupError(error.description());
@@ -395,7 +395,7 @@ QStringList PreparedRestore::replaceCurrentAccount(const BackupSettings& setting
     const db::DatabaseOwner owner{userName_, session.passwordHash()};
     try {
         // Never a replacement without a way back.
-        const QString kept = writeAutomaticBackup(settings);
+        const QString kept = writeAutomaticBackup(settings, BackupKind::BeforeRestore);
         if (safetyBackup)
             *safetyBackup = kept;
         db::Database snapshot;

@@ -28,8 +28,9 @@ private:
 // a consistent snapshot of its user database taken with SQLite's online backup API while the
 // program may go on using it (the snapshot goes through an owner-only temporary file in the
 // user's folder, so memory stays small whatever the number of records). Secrets stay encrypted
-// as stored. Throws BackupError; an existing file at `path` then keeps its old content.
-void backUpAccount(const QString& path, const BackupKey& key);
+// as stored; `origin` goes into the header. Throws BackupError; an existing file at `path` then
+// keeps its old content.
+void backUpAccount(const QString& path, const BackupKey& key, const Origin& origin = {});
 
 // A digest of every record of a user database (every table but the history), from the stored
 // bytes: equal digests mean no record was added, changed or deleted in between.

@@ -16,15 +16,21 @@ namespace backup {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'T', 'N', 'B', 'A', 'C', 'K', '\x1a'};
-constexpr quint16 kVersion = 1;
+// Version 1 had no origin; version 2 adds it after the payload size. Both are read.
+constexpr quint16 kVersion = 2;
 constexpr qsizetype kSaltBytes = crypto_pwhash_SALTBYTES;
 constexpr qsizetype kFileSaltBytes = 32;
 constexpr qsizetype kCheckBytes = 16;
 constexpr qsizetype kStreamHeaderBytes = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
-// magic, version, name length, opslimit, memlimit, payload size, salt, file salt, check,
-// stream header; the user name follows.
-constexpr qsizetype kFixedHeaderBytes =
-    8 + 2 + 2 + 4 + 8 + 8 + kSaltBytes + kFileSaltBytes + kCheckBytes + kStreamHeaderBytes;
+constexpr qsizetype kVersionEnd = 8 + 2;  // magic, version
+constexpr qsizetype kOriginBytes = 8 + 1; // sequence, kind
+// magic, version, name length, opslimit, memlimit, payload size, (origin,) salt, file salt,
+// check, stream header; the user name follows.
+constexpr qsizetype fixedHeaderBytes(quint16 version)
+{
+    return kVersionEnd + 2 + 4 + 8 + 8 + (version >= 2 ? kOriginBytes : 0) + kSaltBytes + kFileSaltBytes + kCheckBytes +
+           kStreamHeaderBytes;
+}
 constexpr qsizetype kChunk = 64 * 1024;
 constexpr qsizetype kAbytes = crypto_secretstream_xchacha20poly1305_ABYTES;
 constexpr quint64 kMaxPayload = quint64(1) << 42;
@@ -227,7 +233,7 @@ BackupKey BackupKey::fromRecordKey(const crypto::RecordKey& key, const QString& 
 }
 
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
-                     QIODevice& database, QString* error)
+                     QIODevice& database, QString* error, const Origin& origin)
 {
     if (!key.isValid())
         return failed(error, QStringLiteral("No key to encrypt the backup with."));
@@ -254,6 +260,8 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
     put(header, quint32(key.cost().opslimit));
     put(header, quint64(key.cost().memlimit));
     put(header, payloadSize);
+    put(header, origin.sequence);
+    put(header, quint8(origin.kind));
     header += key.salt();
     header += fileSalt;
     header += checkValue(fileSalt, key.data());
@@ -319,17 +327,20 @@ Refusal parseHeader(QFile& file, ReadHeader* out)
     const qint64 fileSize = file.size();
     if (fileSize == 0)
         return Refusal::Empty;
-    QByteArray fixed = file.read(kFixedHeaderBytes);
+    QByteArray fixed = file.read(kVersionEnd);
     const qsizetype magicSeen = std::min<qsizetype>(fixed.size(), sizeof kMagic);
-    if (std::memcmp(fixed.constData(), kMagic, std::size_t(magicSeen)) != 0)
+    if (std::memcmp(fixed.constData(), kMagic, std::size_t(magicSeen)) != 0 || fixed.size() < kVersionEnd)
         return Refusal::OtherKind;
-    if (fixed.size() < kFixedHeaderBytes)
-        return fixed.size() < qsizetype(sizeof kMagic) + 2 ? Refusal::OtherKind : Refusal::Cut;
     const char* at = fixed.constData() + sizeof kMagic;
     Header& h = out->fields;
     h.version = take<quint16>(at);
-    if (h.version != kVersion)
+    if (h.version < 1 || h.version > kVersion)
         return h.version > kVersion ? Refusal::NewerFormat : Refusal::BadHeader;
+    const qsizetype fixedBytes = fixedHeaderBytes(h.version);
+    fixed += file.read(fixedBytes - kVersionEnd);
+    if (fixed.size() < fixedBytes)
+        return Refusal::Cut;
+    at = fixed.constData() + kVersionEnd;
     const quint16 nameBytes = take<quint16>(at);
     h.opslimit = take<quint32>(at);
     const quint64 memlimit = take<quint64>(at);
@@ -339,6 +350,13 @@ Refusal parseHeader(QFile& file, ReadHeader* out)
         h.payloadSize < 4 || h.payloadSize > kMaxPayload)
         return Refusal::BadHeader;
     h.memlimit = std::size_t(memlimit);
+    if (h.version >= 2) {
+        const quint64 sequence = take<quint64>(at);
+        const quint8 kind = take<quint8>(at);
+        if (kind > quint8(BackupKind::BeforeRestore))
+            return Refusal::BadHeader;
+        h.origin = Origin{BackupKind(kind), sequence};
+    }
     const auto field = [&at](qsizetype length) {
         QByteArray bytes(at, length);
         at += length;
@@ -355,7 +373,7 @@ Refusal parseHeader(QFile& file, ReadHeader* out)
     h.userName = utf8(name);
     if (utf8.hasError() || !db::isValidUserName(h.userName))
         return Refusal::BadHeader;
-    h.size = kFixedHeaderBytes + nameBytes;
+    h.size = fixedBytes + nameBytes;
     out->bytes = fixed + name;
     const quint64 expected = quint64(h.size) + encryptedSize(h.payloadSize);
     if (quint64(fileSize) < expected)

@@ -93,8 +93,8 @@ void FormCadangkanData::PENGATURAN_BAHASA()
 
 void FormCadangkanData::cmPilihBerkas_Click()
 {
-    const platform::FileDialogs::SaveAnswer answer =
-        platform::FileDialogs::save(this, {title(), {parts::backupFilter()}, 1, QDir::homePath()});
+    const platform::FileDialogs::SaveAnswer answer = platform::FileDialogs::save(
+        this, {title(), {parts::backupFilter()}, 1, QDir::homePath(), QLatin1String(kSuffix)});
     if (answer.path.isEmpty())
         return;
     file_ = parts::withBackupSuffix(answer.path);

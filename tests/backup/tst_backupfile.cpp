@@ -23,8 +23,10 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <random>
+#include <sodium.h>
 #include <sys/stat.h>
 
 using testsupport::Secrets;
@@ -46,6 +48,12 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A backup of budi (password rahasia-1, one FTP record) as the first release wrote it.
+QString olderReleasesBackup()
+{
+    return QStringLiteral(KTN_BACKUP_FIXTURES "/budi-v1.ktnbackup");
 }
 
 // Every file and folder below `root`, with the size of each file: what "nothing changed" compares.
@@ -79,16 +87,71 @@ QString refusalOf(const QString& path, const QString& password, const QString& r
     return message;
 }
 
+// `bytes`, a backup written with `key`, encrypted again with each chunk tagged as `tagOf` says:
+// only a file made with the right key shows whether a reader checks where the stream ends.
+QByteArray restreamed(const QByteArray& bytes, qsizetype headerSize, qsizetype nameBytes, const unsigned char* key,
+                      const std::function<unsigned char(qsizetype chunk, qsizetype chunks)>& tagOf)
+{
+    constexpr qsizetype kChunk = 64 * 1024 + crypto_secretstream_xchacha20poly1305_ABYTES;
+    constexpr qsizetype kStreamHeader = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+    const qsizetype streamHeaderAt = headerSize - nameBytes - kStreamHeader;
+    const QByteArray fileSalt = bytes.mid(streamHeaderAt - 16 - 32, 32);
+    const char context[] = "ktn backup file key v1";
+    unsigned char fileKey[crypto_secretstream_xchacha20poly1305_KEYBYTES];
+    crypto_generichash_state hash;
+    crypto_generichash_init(&hash, key, 32, sizeof fileKey);
+    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(context), sizeof context - 1);
+    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(fileSalt.constData()), 32);
+    crypto_generichash_final(&hash, fileKey, sizeof fileKey);
+
+    crypto_secretstream_xchacha20poly1305_state in;
+    crypto_secretstream_xchacha20poly1305_init_pull(
+        &in, reinterpret_cast<const unsigned char*>(bytes.constData() + streamHeaderAt), fileKey);
+    QByteArray header = bytes.left(headerSize);
+    QList<QByteArray> chunks;
+    for (qsizetype at = headerSize; at < bytes.size(); at += kChunk) {
+        const QByteArray cipher = bytes.mid(at, kChunk);
+        QByteArray plain(cipher.size(), '\0');
+        unsigned long long length = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &in, reinterpret_cast<unsigned char*>(plain.data()), &length, &tag,
+                reinterpret_cast<const unsigned char*>(cipher.constData()), std::size_t(cipher.size()),
+                chunks.isEmpty() ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
+                chunks.isEmpty() ? std::size_t(header.size()) : 0) != 0)
+            return {};
+        chunks << plain.left(qsizetype(length));
+    }
+
+    crypto_secretstream_xchacha20poly1305_state out;
+    crypto_secretstream_xchacha20poly1305_init_push(
+        &out, reinterpret_cast<unsigned char*>(header.data() + streamHeaderAt), fileKey);
+    QByteArray result = header;
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        QByteArray cipher(chunks.at(i).size() + crypto_secretstream_xchacha20poly1305_ABYTES, '\0');
+        crypto_secretstream_xchacha20poly1305_push(
+            &out, reinterpret_cast<unsigned char*>(cipher.data()), nullptr,
+            reinterpret_cast<const unsigned char*>(chunks.at(i).constData()), std::size_t(chunks.at(i).size()),
+            i == 0 ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
+            i == 0 ? std::size_t(header.size()) : 0, tagOf(i, chunks.size()));
+        result += cipher;
+    }
+    return result;
+}
+
 } // namespace
 
 class TestBackupFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void roundTripOnAFreshDataRoot();
+    void restoresFilesEarlierReleasesWrote_data();
+    void restoresFilesEarlierReleasesWrote();
     void aLinkAtTheNameIsReplacedNotFollowed();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
@@ -123,6 +186,12 @@ private:
     QMap<QString, QList<QStringList>> original_;
     std::unique_ptr<testsupport::FreshDataRoot> otherRoot_;
 };
+
+void TestBackupFile::initTestCase()
+{
+    // East of UTC, so that a backup named in local time is told from one named in UTC.
+    qputenv("TZ", "WIT-9");
+}
 
 void TestBackupFile::init()
 {
@@ -196,6 +265,55 @@ void TestBackupFile::roundTripOnAFreshDataRoot()
              QStringList({"pggn", "vtdln"}));
 }
 
+void TestBackupFile::restoresFilesEarlierReleasesWrote_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("kind"); // -1: not recorded
+    QTest::addColumn<quint64>("sequence");
+    // Each written once by the release that wrote that version, for the account budi with the
+    // password rahasia-1, one FTP record, at Argon2's least cost. Every backup people keep must
+    // go on opening: the file key's derivation, the magic and the layout are pinned by these.
+    QTest::newRow("version 1") << "budi-v1.ktnbackup" << 1 << -1 << quint64(0);
+    QTest::newRow("version 2, an automatic backup") << "budi-v2.ktnbackup" << 2 << 1 << quint64(7);
+}
+
+void TestBackupFile::restoresFilesEarlierReleasesWrote()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, version);
+    QFETCH(int, kind);
+    QFETCH(quint64, sequence);
+    moveToFreshDataRoot();
+    const QString path = env_->configFolder() + QLatin1Char('/') + fixture;
+    QVERIFY(QFile::copy(QStringLiteral(KTN_BACKUP_FIXTURES "/") + fixture, path));
+
+    backup::Header header;
+    QCOMPARE(backup::readHeader(path, &header), backup::Refusal::None);
+    QCOMPARE(header.version, quint16(version));
+    QCOMPARE(header.userName, kUser);
+    QCOMPARE(header.opslimit, 1ull);
+    QCOMPARE(header.memlimit, std::size_t(8192));
+    QCOMPARE(header.origin.has_value(), kind >= 0);
+    if (header.origin) {
+        QCOMPARE(int(header.origin->kind), kind);
+        QCOMPARE(header.origin->sequence, sequence);
+    }
+
+    std::unique_ptr<backup::PreparedRestore> restore;
+    try {
+        restore = backup::PreparedRestore::prepare(path, kPassword);
+    } catch (const backup::BackupError& error) {
+        QFAIL(qPrintable(error.text()));
+    }
+    QCOMPARE(restore->target(), backup::PreparedRestore::Target::NewAccount);
+    QCOMPARE(restore->createAccount(), QStringList());
+    QVERIFY(env_->logIn(kUser, kPassword));
+    QCOMPARE(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP"), Secrets::Clear),
+             QList<QStringList>({{"Nama_Host satu", "Port satu", "Nama_Server satu", "Nama_Pengguna satu",
+                                  "Alamat_Email satu", "Password satu", "Tanggal satu", "Keterangan satu"}}));
+}
+
 void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
 {
     env_->createAccount(kUser, kPassword);
@@ -228,6 +346,15 @@ void TestBackupFile::refusesDamagedFiles_data()
     QTest::newRow("a byte in the middle") << "middle" << kPassword << altered;
     QTest::newRow("the last byte") << "last" << kPassword << altered;
     QTest::newRow("a byte added at the end") << "append" << kPassword << altered;
+    // Damage is told before the password matters: a wrong password would send the person hunting
+    // for another one.
+    QTest::newRow("a byte added at the end, wrong password") << "append"
+                                                             << "rahasia-2" << altered;
+    // The stream written again with the right key: as written it is taken, with the end tag
+    // anywhere else it is not.
+    QTest::newRow("written again, the end tag on the last chunk") << "final last" << kPassword << "taken";
+    QTest::newRow("written again, the end tag on the first of two chunks") << "final first" << kPassword << altered;
+    QTest::newRow("written again, no end tag") << "final none" << kPassword << altered;
     QTest::newRow("the magic") << "magic" << kPassword << "Berkas ini bukan berkas cadangan program ini.";
     QTest::newRow("the version") << "version" << kPassword
                                  << "Berkas cadangan ini dibuat oleh versi program yang lebih baru.";
@@ -263,7 +390,24 @@ void TestBackupFile::refusesDamagedFiles()
         flip(bytes.size() - 1);
     else if (damage == "append")
         bytes.append('\0');
-    else if (damage == "magic")
+    else if (damage.startsWith("final")) {
+        // Records enough for two chunks.
+        for (int i = 0; i < 60; ++i)
+            addRecord(QStringLiteral("tbAgenda"), QString(200, QLatin1Char('x')));
+        const core::Session& s = core::Session::current();
+        const backup::BackupKey key = backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash());
+        backup::backUpAccount(backupPath(), key);
+        bytes = readAll(backupPath());
+        constexpr unsigned char kFinal = crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        bytes = restreamed(bytes, header.size, kUser.size(), key.data(), [&damage](qsizetype i, qsizetype chunks) {
+            if (damage == "final first")
+                return i == 0 ? kFinal : 0;
+            if (damage == "final none")
+                return 0;
+            return i == chunks - 1 ? kFinal : 0;
+        });
+        QVERIFY(bytes.size() > header.size + 64 * 1024); // two chunks at least
+    } else if (damage == "magic")
         flip(0);
     else if (damage == "version")
         flip(8 + 1);
@@ -296,7 +440,7 @@ void TestBackupFile::refusesHostileHeaderBeforeDeriving_data()
     QTest::addColumn<quint64>("value");
     QTest::addColumn<int>("width");
 
-    // magic 8, version 2, name length 2, opslimit 4, memlimit 8, payload size 8
+    // magic 8, version 2, name length 2, opslimit 4, memlimit 8, payload size 8, sequence 8, kind 1
     QTest::newRow("memlimit of 1 TiB") << 16 << (quint64(1) << 40) << 8;
     QTest::newRow("memlimit 1 KiB over the limit") << 16 << quint64((1 << 30) + 1024) << 8;
     QTest::newRow("memlimit below Argon2's least") << 16 << quint64(1024) << 8;
@@ -305,6 +449,7 @@ void TestBackupFile::refusesHostileHeaderBeforeDeriving_data()
     QTest::newRow("payload of 16 EiB") << 24 << ~quint64(0) << 8;
     QTest::newRow("name of 0 bytes") << 10 << quint64(0) << 2;
     QTest::newRow("name of 60000 bytes") << 10 << quint64(60000) << 2;
+    QTest::newRow("a kind of backup not known") << 40 << quint64(3) << 1;
 }
 
 void TestBackupFile::refusesHostileHeaderBeforeDeriving()
@@ -319,8 +464,10 @@ void TestBackupFile::refusesHostileHeaderBeforeDeriving()
         qToLittleEndian(value, bytes.data() + offset);
     else if (width == 4)
         qToLittleEndian(quint32(value), bytes.data() + offset);
-    else
+    else if (width == 2)
         qToLittleEndian(quint16(value), bytes.data() + offset);
+    else
+        bytes[offset] = char(value);
     writeAll(backupPath(), bytes);
 
     // Refused from the header alone: no Argon2 of that size is ever asked for.
@@ -387,8 +534,14 @@ void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
     QCOMPARE(restore->target(), backup::PreparedRestore::Target::CurrentAccount);
     backup::BackupSettings settings;
     settings.folder = env_->configFolder() + QStringLiteral("/kept");
+    // As many automatic backups as are kept, all named after now (a clock that ran ahead).
+    QVERIFY(QDir().mkpath(settings.folder));
+    for (int i = 0; i < settings.keep; ++i)
+        QVERIFY(QFile::copy(olderReleasesBackup(),
+                            settings.folder + QStringLiteral("/budi-20271217-10203%1.ktnbackup").arg(i)));
     QString kept;
     QCOMPARE(restore->replaceCurrentAccount(settings, &kept), QStringList());
+    QVERIFY(QFileInfo(kept).isFile());
     QCOMPARE(everyRecord(kUser), original_);
     QCOMPARE(env_->rows(shared, "tbBlogging").size(), 2);
     QVERIFY(shared.isOpen());
@@ -396,6 +549,15 @@ void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
     // The automatic backup holds the records as they were just before.
     QCOMPARE(QFileInfo(kept).path(), settings.folder);
     QVERIFY(QFileInfo(kept).fileName().startsWith(QStringLiteral("budi-20")));
+    // It is the way back from this restore: the rotation never takes it.
+    settings.keep = 1;
+    QVERIFY(backup::saveBackupSettings(settings));
+    for (const char* mark : {"empat", "lima"}) {
+        addRecord("tbBlogging", mark);
+        QVERIFY(!backup::backUpAtLogOut().isEmpty());
+    }
+    QVERIFY(QFileInfo(kept).isFile());
+    QCOMPARE(QDir(settings.folder).entryList(QDir::Files).size(), 2);
     moveToFreshDataRoot();
     backup::PreparedRestore::prepare(kept, kPassword)->createAccount();
     QVERIFY(env_->logIn(kUser, kPassword));
@@ -421,8 +583,9 @@ void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()
     const QString folder = db::userFolder(kUser) + QStringLiteral("/backup");
 
     const QString first = backup::backUpAtLogOut();
-    QCOMPARE(first, folder + QStringLiteral("/budi-") + TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") +
-                        QStringLiteral(".ktnbackup"));
+    // Named in UTC, the zone marked: 10:20:30 at UTC+9.
+    QCOMPARE(TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss"), QStringLiteral("20261217-102030"));
+    QCOMPARE(first, folder + QStringLiteral("/budi-20261217-012030Z.ktnbackup"));
     QVERIFY(QFileInfo(first).isFile());
     // Nothing changed since: no backup. The history is no record.
     core::AppendActivityEntry(QStringLiteral("Lihat"), QStringLiteral("View"));
@@ -468,15 +631,42 @@ void TestBackupFile::aLockedSessionSaysWhyItMadeNoBackup()
 void TestBackupFile::keepsTheNewestBackups_data()
 {
     QTest::addColumn<int>("keep");
-    QTest::newRow("3") << 3;
-    QTest::newRow("10, the default") << 10;
+    QTest::addColumn<int>("minutes"); // the clock between two log-outs
+    // Files in the folder before, "<name>:<what>": "older" this account's backup as an earlier
+    // release wrote it (no write order in its header), "hand" one made by hand, "siti" another
+    // account's automatic backup, "text" no backup at all.
+    QTest::addColumn<QStringList>("planted");
+    QTest::addColumn<QStringList>("plantedLeft");
+
+    QTest::newRow("3") << 3 << 1 << QStringList() << QStringList();
+    QTest::newRow("10, the default") << 10 << 1 << QStringList() << QStringList();
+    QTest::newRow("3, the clock set back an hour each time") << 3 << -60 << QStringList() << QStringList();
+    QTest::newRow("1, an older release's backup dated next year")
+        << 1 << 1 << QStringList{"budi-20271217-102030.ktnbackup:older"} << QStringList();
+    QStringList ahead;
+    for (int i = 0; i < 10; ++i)
+        ahead << QStringLiteral("budi-20271217-10203%1.ktnbackup:older").arg(i);
+    QTest::newRow("10, ten of an older release dated ahead") << 10 << 1 << ahead << QStringList();
+    QTest::newRow("3, older releases' backups go first")
+        << 3 << 1 << QStringList{"budi-20261201-000000.ktnbackup:older", "budi-20261201-000000-2.ktnbackup:older"}
+        << QStringList();
+    const QStringList notAutomatic = {"budi-20200101-000000.ktnbackup:text", "budi-20200101-000001Z.ktnbackup:hand",
+                                      "budi-20200101-000002Z.ktnbackup:siti", "budi-lama.ktnbackup:older"};
+    QStringList names;
+    for (const QString& file : notAutomatic)
+        names << file.section(QLatin1Char(':'), 0, 0);
+    QTest::newRow("1, files named like backups that are no automatic ones of this account")
+        << 1 << 1 << notAutomatic << names;
 }
 
 void TestBackupFile::keepsTheNewestBackups()
 {
     QFETCH(int, keep);
+    QFETCH(int, minutes);
+    QFETCH(QStringList, planted);
+    QFETCH(QStringList, plantedLeft);
+    env_->createAccount(QStringLiteral("siti"), kPassword);
     env_->createAccount(kUser, kPassword);
-    QVERIFY(env_->logIn(kUser, kPassword));
     backup::BackupSettings settings;
     settings.keep = keep;
     settings.folder = env_->configFolder() + QStringLiteral("/sync");
@@ -487,19 +677,39 @@ void TestBackupFile::keepsTheNewestBackups()
                                 "budi-20200101-000000.ktnbackup.txt"};
     for (const QString& name : others)
         writeAll(settings.folder + '/' + name, "x");
+    for (const QString& file : planted) {
+        const QString path = settings.folder + '/' + file.section(QLatin1Char(':'), 0, 0);
+        const QString what = file.section(QLatin1Char(':'), 1);
+        if (what == "older") {
+            QVERIFY(QFile::copy(olderReleasesBackup(), path));
+        } else if (what == "text") {
+            writeAll(path, "Nama_Pengguna,Password\r\nbudi,rahasia\r\n");
+        } else if (what == "hand") {
+            QVERIFY(env_->logIn(kUser, kPassword));
+            const core::Session& s = core::Session::current();
+            backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+        } else {
+            QVERIFY(env_->logIn(what, kPassword));
+            QVERIFY(QFile::rename(backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic), path));
+        }
+    }
+    QVERIFY(env_->logIn(kUser, kPassword));
 
     QStringList written;
     for (int i = 0; i < keep + 2; ++i) {
         addRecord("tbAgenda", QString::number(i));
-        written << QFileInfo(backup::backUpAtLogOut()).fileName();
-        env_->advanceClock(std::chrono::minutes(1));
+        const QString path = backup::backUpAtLogOut();
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path)); // what the log-out names is there
+        written << QFileInfo(path).fileName();
+        env_->advanceClock(std::chrono::minutes(minutes));
     }
-    QStringList expected = written.mid(2) + others;
+    // What stayed is what the next log-out compares with: nothing changed, no backup.
+    QCOMPARE(backup::backUpAtLogOut(), QString());
+    QStringList expected = written.mid(2) + others + plantedLeft;
     expected.sort();
     QStringList present = QDir(settings.folder).entryList(QDir::Files);
     present.sort();
     QCOMPARE(present, expected);
-    QVERIFY(written.first() < written.last()); // the oldest went
 }
 
 void TestBackupFile::settingsOutOfRangeReadAsDefaults_data()

@@ -256,6 +256,8 @@ private slots:
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(env->saveRequests().constLast().filters,
                  QStringList{language ? "Backup Files (*.ktnbackup)" : "Berkas Cadangan (*.ktnbackup)"});
+        // The dialog adds it before it asks about replacing a file of that name.
+        QCOMPARE(env->saveRequests().constLast().defaultSuffix, QStringLiteral("ktnbackup"));
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
         QByteArray manifest;
@@ -397,7 +399,8 @@ private slots:
 
         QCOMPARE(list->model()->rowCount(), 1);
         const QString kept = backup::backupFolder({}, "budiman") + "/budiman-" +
-                             testsupport::TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") + ".ktnbackup";
+                             testsupport::TestEnvironment::fixedNow().toUTC().toString("yyyyMMdd-HHmmss'Z'") +
+                             ".ktnbackup";
         QCOMPARE(env->boxes().constLast().text,
                  QStringLiteral("Data akun budiman telah dipulihkan dari cadangan.\nData sebelumnya dicadangkan "
                                 "ke:\n") +
@@ -482,7 +485,8 @@ private slots:
         QCOMPARE(written,
                  folderFails
                      ? QStringList()
-                     : QStringList{"budiman-" + testsupport::TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") +
+                     : QStringList{"budiman-" +
+                                   testsupport::TestEnvironment::fixedNow().toUTC().toString("yyyyMMdd-HHmmss'Z'") +
                                    ".ktnbackup"});
     }
 

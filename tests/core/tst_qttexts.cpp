@@ -106,7 +106,7 @@ private slots:
             QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
         });
         const platform::FileDialogs::SaveAnswer answer =
-            platform::FileDialogs::save(nullptr, {{}, {"Text Files (*.txt)"}, 1, folder});
+            platform::FileDialogs::save(nullptr, {{}, {"Text Files (*.txt)"}, 1, folder, {}});
         QCOMPARE(answer.path, QString());
         QCOMPARE(shownDialog, dialog);
         QCOMPARE(shownQuestion, question);
