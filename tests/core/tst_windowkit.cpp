@@ -279,6 +279,36 @@ private slots:
         QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
+    void aSaveDialogNameThatHidesItselfIsRefused_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");
+        const QString indonesian = "Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter kontrol atau "
+                                   "pembalik arah teks, dan tidak hanya spasi, titik atau karakter tak terlihat!";
+        QTest::newRow("a right-to-left override") << 0 << QStringLiteral("invoice\u202Ecod.exe.txt") << indonesian;
+        QTest::newRow("zero-width spaces alone") << 0 << QStringLiteral("\u200B\u200B") << indonesian;
+        QTest::newRow("ideographic spaces alone, English")
+            << 1 << QStringLiteral("\u3000\u3000")
+            << "The File Name takes a file name only: no / or \\, no control or text-direction characters, and not "
+               "only blanks, dots or invisible characters!";
+    }
+    // A name typed in the save dialog is held to the rule of the export window's name box: the
+    // warning, and no path, so nothing is written. The folders above it are the person's own.
+    void aSaveDialogNameThatHidesItselfIsRefused()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        core::MainSettings::instance().setValue(Setting::cmbBahasa, language);
+        const QString folder = env->dataRoot() + QStringLiteral("/\u3000");
+        env->queueSave({folder + "/" + name, 1});
+        env->expectBox(platform::MessageBox::Icon::Exclamation, "", platform::MessageBox::Ok, warning);
+        QCOMPARE(core::AskSavePath(nullptr, "Simpan"), QString());
+        env->queueSave({folder + "/ringkasan.txt", 1});
+        QCOMPARE(core::AskSavePath(nullptr, "Simpan"), folder + "/ringkasan.txt");
+    }
+
     void textFileIsUtf8WithCrLfAndPrivate_data()
     {
         QTest::addColumn<QString>("text");
