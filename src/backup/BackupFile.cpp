@@ -1,10 +1,11 @@
 #include "backup/BackupFile.h"
 
+#include "core/Language.h"
 #include "db/Locations.h"
+#include "platform/SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
@@ -268,34 +269,22 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
     header.append(reinterpret_cast<const char*>(streamHeader), kStreamHeaderBytes);
     header += name;
 
-    // QSaveFile writes through a link to the file it points to; the link itself is replaced.
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        return failed(error, QStringLiteral("The link %1 cannot be replaced.").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    const auto cancel = [&file, error](const QString& reason) {
-        file.cancelWriting();
-        return failed(error, reason);
-    };
-    if (QFileInfo(path).isSymLink())
-        return cancel(QStringLiteral("%1 changed while it was being written.").arg(path));
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return cancel(QStringLiteral("%1 cannot be made private: %2").arg(path, file.errorString()));
-    if (file.write(header) != header.size())
-        return cancel(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-
+    // Leaving without a commit drops the unfinished file; the one that was there stays as it was.
+    platform::safefiles::WholeFileWriter file(path);
+    const auto writeFailed = [&file, error] { return failed(error, file.failure().text(core::UiLanguage())); };
+    if (!file.open() || !file.write(header))
+        return writeFailed();
     PlainSource source(manifest, database);
     Guarded plain(kChunk);
     QByteArray cipher(kChunk + kAbytes, '\0');
     if (!plain.get())
-        return cancel(QStringLiteral("Not enough memory to write the backup."));
+        return failed(error, QStringLiteral("Not enough memory to write the backup."));
     quint64 left = payloadSize;
     bool first = true;
     do {
         const qsizetype length = qsizetype(std::min<quint64>(left, kChunk));
         if (!source.fill(plain.get(), length))
-            return cancel(QStringLiteral("The database snapshot cannot be read."));
+            return failed(error, QStringLiteral("The database snapshot cannot be read."));
         left -= quint64(length);
         const unsigned char tag = left == 0 ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0;
         unsigned long long written = 0;
@@ -304,13 +293,11 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
             first ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
             first ? std::size_t(header.size()) : 0, tag);
         first = false;
-        if (file.write(cipher.constData(), qint64(written)) != qint64(written))
-            return cancel(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        if (!file.write(cipher.constData(), qint64(written)))
+            return writeFailed();
     } while (left > 0);
     sodium_memzero(&state, sizeof state);
-    if (!file.commit())
-        return failed(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    return true;
+    return file.commit() || writeFailed();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
+#include "core/FileNames.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
@@ -85,7 +86,9 @@ void ShowErrorBox(const db::Error& error, QWidget* parent)
         return;
     }
     platform::MessageBox::critical(parent, QStringLiteral("Error"),
-                                   error.description() + "\n" + QString::number(error.number()));
+                                   error.kind() == db::Error::Kind::File
+                                       ? error.description()
+                                       : error.description() + "\n" + QString::number(error.number()));
 }
 
 void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QString& why)
@@ -168,7 +171,12 @@ QString AskSavePath(QWidget* parent, const QString& title, const QString& direct
     request.filters = platform::FileDialogs::filtersFromPipeText(SaveDialogFilter);
     request.selectedFilter = SetDefaultSaveFilter(kAllFiles);
     request.directory = directory;
-    return platform::FileDialogs::save(parent, request).path;
+    const QString path = platform::FileDialogs::save(parent, request).path;
+    if (!path.isEmpty() && !IsPlainFileName(QFileInfo(path).fileName())) {
+        platform::MessageBox::exclamation(parent, QString(), PlainFileNameWarning());
+        return {};
+    }
+    return path;
 }
 
 void CreateFolderPath(const QString& path)

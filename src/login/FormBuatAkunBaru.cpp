@@ -700,7 +700,7 @@ void FormBuatAkunBaru::menuSDKF_Click()
             return;
         QString error;
         if (!core::WriteTextFile(path, accountEntryLayout(entry(), captions()), &error))
-            throw db::Error(error);
+            throw db::Error::fileNotWritten(error);
     });
 }
 

@@ -105,10 +105,10 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
         const QString text = fileText(file, records, stamp, language, result.leftOut);
         if (text.isNull())
             continue;
-        QString reason;
-        if (!core::WriteTextFile(path, text, &reason)) {
+        QString cause;
+        if (!core::WriteTextFile(path, text, nullptr, &cause)) {
             result.failedFile = path;
-            result.failure = reason;
+            result.failure = cause;
             for (qsizetype j = i + 1; j < files.size(); ++j)
                 if (!read[std::size_t(files[j].category)]->rows.isEmpty())
                     result.notWritten << folder + u'/' + files[j].name;

@@ -14,6 +14,7 @@
 #include "db/Schema.h"
 #include "platform/SettingsStore.h"
 #include "support/FreshDataRoot.h"
+#include "support/OutOfRoom.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -153,6 +154,8 @@ private slots:
     void restoresFilesEarlierReleasesWrote_data();
     void restoresFilesEarlierReleasesWrote();
     void aLinkAtTheNameIsReplacedNotFollowed();
+    void aBackupOutOfRoomKeepsTheOldOne_data();
+    void aBackupOutOfRoomKeepsTheOldOne();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
     void refusesHostileHeaderBeforeDeriving_data();
@@ -329,6 +332,56 @@ void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(backupPath()).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, 0600u);
+}
+
+void TestBackupFile::aBackupOutOfRoomKeepsTheOldOne_data()
+{
+    using testsupport::OutOfRoom;
+    QTest::addColumn<OutOfRoom>("room");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message"); // after the folder
+    QTest::newRow("file-size limit")
+        << OutOfRoom::FileSizeLimit << 0
+        << "/budi.ktnbackup tidak dapat ditulis: file terlalu besar (melebihi batas ukuran file).";
+    QTest::newRow("full disk") << OutOfRoom::FullDisk << 1 << "/budi.ktnbackup cannot be written: disk full.";
+}
+
+// A backup that runs out of room is never reported as made: the backup that was there stays byte
+// for byte and still opens, nothing is left beside it, and the message names the cause.
+void TestBackupFile::aBackupOutOfRoomKeepsTheOldOne()
+{
+    QFETCH(testsupport::OutOfRoom, room);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+    const backup::BackupKey key = backup::BackupKey::derive(kPassword, QByteArray(crypto_pwhash_SALTBYTES, 's'),
+                                                            {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+    QVERIFY(key.isValid());
+    const auto writeWith = [&key](const QString& path, const QByteArray& database, QString* error) {
+        QBuffer buffer;
+        buffer.setData(database);
+        buffer.open(QIODevice::ReadOnly);
+        return backup::writeBackupFile(path, key, kUser, "{}", buffer, error);
+    };
+    const QString folder = env_->dataRoot() + QStringLiteral("/cadangan");
+    const testsupport::OutOfRoomWrite r = testsupport::writeOutOfRoom(
+        room, folder, "budi.ktnbackup", 1024,
+        [&writeWith](const QString& path) { writeWith(path, QByteArray(1000, 'a'), nullptr); },
+        [&writeWith](const QString& path, QString* error) { return writeWith(path, QByteArray(3000, 'b'), error); });
+    if (!r.skipped.isEmpty())
+        QSKIP(qPrintable("no file system of its own can be made here: " + r.skipped));
+    QVERIFY2(r.broken.isEmpty(), qPrintable(r.broken));
+    QVERIFY(!r.reportedWritten);
+    QCOMPARE(r.after, r.before);
+    QCOMPARE(r.leftovers, QStringList());
+    QCOMPARE(r.message, folder + message);
+    const QString kept = env_->dataRoot() + QStringLiteral("/kept.ktnbackup");
+    writeAll(kept, r.after);
+    QByteArray manifest;
+    QBuffer database;
+    database.open(QIODevice::WriteOnly);
+    QCOMPARE(backup::readBackupFile(kept, kPassword, &manifest, database), backup::Refusal::None);
+    QCOMPARE(database.data(), QByteArray(1000, 'a'));
 }
 
 void TestBackupFile::refusesDamagedFiles_data()
