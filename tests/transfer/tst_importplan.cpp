@@ -689,6 +689,38 @@ private slots:
                          "-"}));
     }
 
+    // A million rows of a browser's export (over 60 MB) are read and planned against the stored
+    // records in bounded memory: a plan holds each value once.
+    void aMillionRowsArePlannedInBoundedMemory()
+    {
+        const QString path = files->filePath(QStringLiteral("million.csv"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray chunk = "name,url,username,password,note\r\n";
+            for (int i = 0; i < 1'000'000; ++i) {
+                const QByteArray n = QByteArray::number(i);
+                chunk += "site" + n + ".example.com,https://site" + n + ".example.com/login,user" + n + ",Kunci-" + n +
+                         "!x,\"Akun " + n + ", dibuat di rumah\"\r\n";
+                if (chunk.size() > 1 << 20) {
+                    QCOMPARE(f.write(chunk), chunk.size());
+                    chunk.clear();
+                }
+            }
+            QCOMPARE(f.write(chunk), chunk.size());
+        }
+        if (!testsupport::resetPeakMemory())
+            QSKIP("the peak memory of this process cannot be reset here");
+        transfer::ImportPlan plan(transfer::readImportFile(path, ImportFormat::BrowserCsv), {});
+        plan.markStored(core::UserConnection());
+        const qint64 peak = testsupport::peakKiB();
+        QVERIFY2(peak < 500 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024)));
+        QCOMPARE(plan.includedCount(), 1'000'000);
+        QCOMPARE(plan.values(999'999),
+                 (QStringList{"site999999.example.com", "user999999", "-", "Kunci-999999!x",
+                              "https://site999999.example.com/login", "-", "-", "Akun 999999, dibuat di rumah"}));
+    }
+
     // A cancel while the rows are written, at the first report or when every row is written
     // but not yet committed, leaves nothing behind; so does one while the file is read.
     void cancelWritesNothing_data()
@@ -714,8 +746,9 @@ private slots:
         QCOMPARE(stored(), QStringList());
         QCOMPARE(history(), QStringList());
 
-        QVERIFY_THROWS_EXCEPTION(transfer::ImportCancelled,
-                                 transfer::readImportFile(path, ImportFormat::BrowserCsv, [] { return true; }));
+        QVERIFY_THROWS_EXCEPTION(
+            transfer::ImportCancelled,
+            transfer::readImportFile(path, ImportFormat::BrowserCsv, [](qint64, qint64) { return false; }));
     }
 
     // A write refused half-way, in the first category written or in another, leaves nothing
@@ -814,8 +847,8 @@ private slots:
                         .arg(row.included ? "in" : "out");
         QCOMPARE(seen, (QStringList{"tbElectronicMail new out", "tbBlogging new in", "tbFTP new in",
                                     "tbForumInternet refused out"}));
-        QCOMPARE(plan.row(0).values.first(), QStringLiteral("Satu"));
-        QCOMPARE(plan.row(0).values.size(), qsizetype(core::descriptor(DataCategory::ElectronicMail).columns.size()));
+        QCOMPARE(plan.values(0).first(), QStringLiteral("Satu"));
+        QCOMPARE(plan.values(0).size(), qsizetype(core::descriptor(DataCategory::ElectronicMail).columns.size()));
     }
 
     // The write needs the record key: after the key is wiped (a log-out, a lock) it refuses

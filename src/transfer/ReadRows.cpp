@@ -1,0 +1,68 @@
+#include "transfer/ReadRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace transfer {
+
+namespace {
+// Characters of a block: large enough that a million rows take a few dozen blocks, small enough
+// that the unused end of the last one does not matter.
+constexpr qsizetype kBlockSize = 4 * 1024 * 1024;
+} // namespace
+
+void TextRows::append(std::span<const QStringView> texts)
+{
+    Q_ASSERT(int(texts.size()) == fields_);
+    qsizetype needed = 0;
+    for (QStringView text : texts)
+        needed += 2 + text.size();
+    if (blocks_.empty() || lastSize_ - lastUsed_ < needed) {
+        // A row longer than a block (fields of up to a megabyte each) gets a block of its own.
+        lastSize_ = std::max(kBlockSize, needed);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(lastSize_)));
+        lastUsed_ = 0;
+    }
+    char16_t* out = blocks_.back().get() + lastUsed_;
+    starts_.push_back(quint64(blocks_.size() - 1) << 32 | quint64(lastUsed_));
+    for (QStringView text : texts) {
+        const auto size = quint32(text.size());
+        *out++ = char16_t(size & 0xFFFF);
+        *out++ = char16_t(size >> 16);
+        std::memcpy(out, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+        out += text.size();
+    }
+    lastUsed_ += needed;
+}
+
+QStringView TextRows::text(int row, int field) const
+{
+    const quint64 start = starts_[std::size_t(row)];
+    const char16_t* at = blocks_[std::size_t(start >> 32)].get() + (start & 0xFFFFFFFF);
+    for (int f = 0;; ++f) {
+        const qsizetype size = qsizetype(at[0]) | qsizetype(at[1]) << 16;
+        if (f == field)
+            return {at + 2, size};
+        at += 2 + size;
+    }
+}
+
+void ReadRows::append(std::span<const QStringView> texts, qint64 line, int notImported,
+                      const std::optional<ImportMessage>& problem)
+{
+    texts_.append(texts);
+    Item item{line, notImported, -1};
+    if (problem) {
+        item.problem = int(problems_.size());
+        problems_.push_back(*problem);
+    }
+    items_.push_back(item);
+}
+
+const ImportMessage* ReadRows::problem(int item) const
+{
+    const int p = items_[std::size_t(item)].problem;
+    return p < 0 ? nullptr : &problems_[std::size_t(p)];
+}
+
+} // namespace transfer

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "transfer/ImportText.h"
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The rows a file held, kept compactly: a million rows of a browser's export take a few large
+// blocks of characters and one small record each, never a string per value.
+namespace transfer {
+
+// The texts of many rows with the same number of fields: each row's fields one after another in
+// large blocks of characters (each field after its length), a row known by where it begins.
+class TextRows {
+public:
+    explicit TextRows(int fields = 0) : fields_(fields) {}
+
+    int fieldCount() const { return fields_; }
+    int size() const { return int(starts_.size()); }
+    // Adds a row; `texts` holds fieldCount() texts.
+    void append(std::span<const QStringView> texts);
+    QStringView text(int row, int field) const;
+
+private:
+    int fields_;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    qsizetype lastSize_ = 0;      // characters of the last block
+    qsizetype lastUsed_ = 0;      // of which this many hold rows
+    std::vector<quint64> starts_; // a row's block (high half) and its place in the block (low half)
+};
+
+// The items of a file as read: each one's texts (a login's six, or a category's columns), the line
+// it begins on, how much it held that has no place here, and its problem, which few items have.
+class ReadRows {
+public:
+    explicit ReadRows(int fields = 0) : texts_(fields) {}
+
+    int fieldCount() const { return texts_.fieldCount(); }
+    int size() const { return texts_.size(); }
+    void append(std::span<const QStringView> texts, qint64 line, int notImported,
+                const std::optional<ImportMessage>& problem);
+
+    QStringView text(int item, int field) const { return texts_.text(item, field); }
+    qint64 line(int item) const { return items_[std::size_t(item)].line; }
+    int notImported(int item) const { return items_[std::size_t(item)].notImported; }
+    // The item's problem; none for most.
+    const ImportMessage* problem(int item) const;
+
+private:
+    struct Item {
+        qint64 line = 0;
+        int notImported = 0;
+        int problem = -1; // in problems_
+    };
+    TextRows texts_;
+    std::vector<Item> items_;
+    std::vector<ImportMessage> problems_;
+};
+
+} // namespace transfer
