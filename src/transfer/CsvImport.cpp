@@ -378,17 +378,20 @@ QByteArray unifyLineEnds(QByteArray text, bool& heldCr, bool atEnd)
         if (text.startsWith('\n'))
             i = 1;
     }
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r') {
-            out += c;
-        } else if (i + 1 == text.size()) {
+    while (i < text.size()) {
+        // The text up to the next CR goes over as it is, in one piece.
+        const qsizetype cr = text.indexOf('\r', i);
+        const qsizetype end = cr < 0 ? text.size() : cr;
+        out.append(text.constData() + i, end - i);
+        i = end;
+        if (i == text.size())
+            break;
+        if (i + 1 == text.size()) {
             heldCr = true;
-        } else {
-            out += '\n';
-            if (text[i + 1] == '\n')
-                ++i;
+            break;
         }
+        out += '\n';
+        i += text[i + 1] == '\n' ? 2 : 1;
     }
     if (atEnd && heldCr) {
         out += '\n';

@@ -374,9 +374,9 @@ const std::vector<WebColumn>& webColumnsOf(DataCategory category)
 // parsed only when a column needs it; values are appended to a buffer the caller keeps.
 class LoginMapping {
 public:
-    LoginMapping(const ReadRows& logins, int item, bool notes) : logins_(logins), item_(item), notes_(notes) {}
+    LoginMapping(const ReadRows& logins, int item, bool notes) : notes_(notes) { logins.texts(item, texts_); }
 
-    QStringView text(LoginField field) const { return logins_.text(item_, field); }
+    QStringView text(LoginField field) const { return texts_[std::size_t(field)]; }
 
     const QUrl& link()
     {
@@ -444,8 +444,7 @@ public:
     }
 
 private:
-    const ReadRows& logins_;
-    int item_;
+    std::array<QStringView, kLoginFields> texts_;
     bool notes_;
     std::optional<QUrl> link_;
 };
@@ -517,14 +516,15 @@ void askGoOn(const GoOn& goOn, qint64 done, qint64 total)
         throw ImportCancelled();
 }
 
-// Rows and stored records by their keys' hashes: an open-addressing table whose slots name a
-// stored record (below zero) or a row; equal hashes are compared by the keys themselves.
+// Rows and stored records by their keys' hashes: an open-addressing table, sized once for the
+// entries it will hold, whose slots name a stored record (below zero) or a row, with the upper
+// half of its hash to pass over most others without looking them up.
 class KeyTable {
 public:
-    explicit KeyTable(std::size_t expected = 0)
+    explicit KeyTable(std::size_t entries)
     {
         std::size_t size = 16;
-        while (size < 2 * expected)
+        while (size < 2 * entries)
             size *= 2;
         slots_.assign(size, Slot{});
     }
@@ -532,17 +532,15 @@ public:
     // True when an entry with an equal key (`same(entry)`) is there; else `entry` is added.
     template <class Same> bool findOrAdd(quint64 hash, int entry, Same same)
     {
-        if (2 * (count_ + 1) > slots_.size())
-            grow();
         const std::size_t mask = slots_.size() - 1;
+        const auto tag = quint32(hash >> 32);
         for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
             if (slot.entry == kFree) {
-                slot = {hash, entry};
-                ++count_;
+                slot = {tag, entry};
                 return false;
             }
-            if (slot.hash == hash && same(slot.entry))
+            if (slot.tag == tag && same(slot.entry))
                 return true;
         }
     }
@@ -550,26 +548,10 @@ public:
 private:
     static constexpr int kFree = std::numeric_limits<int>::min();
     struct Slot {
-        quint64 hash = 0;
+        quint32 tag = 0; // the hash's upper half
         int entry = kFree;
     };
-
-    void grow()
-    {
-        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.entry == kFree)
-                continue;
-            std::size_t i = std::size_t(slot.hash) & mask;
-            while (slots_[i].entry != kFree)
-                i = (i + 1) & mask;
-            slots_[i] = slot;
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    LargeVector<Slot> slots_;
 };
 
 // The buffers of a pass over the rows, reused from row to row.
@@ -700,7 +682,7 @@ void ImportPlan::refuseIfTooLong(PlannedRow& row, const QStringList& values) con
 
 void ImportPlan::build(const GoOn& goOn)
 {
-    const std::vector<PlannedRow> previous = std::move(rows_);
+    const LargeVector<PlannedRow> previous = std::move(rows_);
     rows_.clear();
     QString key;
     const auto keyed = [&key](PlannedRow& row, const QStringList& values) {
@@ -914,7 +896,8 @@ void ImportPlan::check(const GoOn& goOn)
         const auto category = DataCategory(c);
         for (int j = 0; j < stored_.count(category); ++j)
             seen[c].findOrAdd(stored_.hash(category, j), -j - 1, [&](int entry) {
-                return entry < 0 && stored_.key(category, -entry - 1) == stored_.key(category, j);
+                return stored_.hash(category, -entry - 1) == stored_.hash(category, j) &&
+                       stored_.key(category, -entry - 1) == stored_.key(category, j);
             });
     }
     QString mine;
@@ -928,9 +911,12 @@ void ImportPlan::check(const GoOn& goOn)
         }
         bool known = false; // whether `mine` holds this row's key yet
         const bool found = seen[std::size_t(row.category)].findOrAdd(row.key, int(i), [&](int entry) {
+            const bool stored = entry < 0;
+            if ((stored ? stored_.hash(row.category, -entry - 1) : rows_[std::size_t(entry)].key) != row.key)
+                return false;
             if (!std::exchange(known, true))
                 keyText(row, mine);
-            if (entry < 0)
+            if (stored)
                 return stored_.key(row.category, -entry - 1) == mine;
             keyText(rows_[std::size_t(entry)], other);
             return other == mine;

@@ -152,7 +152,7 @@ public:
 
     const ImportSource& source() const { return source_; }
     const ImportOptions& options() const { return options_; }
-    const std::vector<PlannedRow>& rows() const { return rows_; }
+    const LargeVector<PlannedRow>& rows() const { return rows_; }
     int rowCount() const { return int(rows_.size()); }
     const PlannedRow& row(int index) const { return rows_.at(std::size_t(index)); }
 
@@ -206,7 +206,7 @@ private:
 
     ImportSource source_;
     ImportOptions options_;
-    std::vector<PlannedRow> rows_;
+    LargeVector<PlannedRow> rows_;
     // The keys of the stored records of each category, as markStored read them.
     StoredRecords stored_;
     // What the person chose for a row, by the row's place in the source (kept through a rebuild).

@@ -1,7 +1,10 @@
 #include "transfer/ReadRows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace transfer {
 
@@ -9,7 +12,34 @@ namespace {
 // Characters of a block: large enough that a million rows take a few dozen blocks, small enough
 // that the unused end of the last one does not matter.
 constexpr qsizetype kBlockSize = 4 * 1024 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 } // namespace
+
+void* allocateLarge(std::size_t bytes)
+{
+    if (bytes < kHugePage)
+        return ::operator new(bytes);
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, whole);
+    if (!memory)
+        throw std::bad_alloc();
+    ::madvise(memory, whole, MADV_HUGEPAGE); // only a hint: without huge pages it is memory all the same
+    return memory;
+}
+
+void freeLarge(void* memory, std::size_t bytes)
+{
+    if (bytes < kHugePage)
+        ::operator delete(memory);
+    else
+        std::free(memory);
+}
+
+void TextRows::FreeBlock::operator()(Block* block) const
+{
+    freeLarge(block->text, std::size_t(block->size) * sizeof(char16_t));
+    delete block;
+}
 
 void TextRows::append(std::span<const QStringView> texts)
 {
@@ -17,13 +47,15 @@ void TextRows::append(std::span<const QStringView> texts)
     qsizetype needed = 0;
     for (QStringView text : texts)
         needed += 2 + text.size();
-    if (blocks_.empty() || lastSize_ - lastUsed_ < needed) {
+    if (blocks_.empty() || blocks_.back()->size - lastUsed_ < needed) {
         // A row longer than a block (fields of up to a megabyte each) gets a block of its own.
-        lastSize_ = std::max(kBlockSize, needed);
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(lastSize_)));
+        const qsizetype size = std::max(kBlockSize, needed);
+        auto* text = static_cast<char16_t*>(allocateLarge(std::size_t(size) * sizeof(char16_t)));
+        std::unique_ptr<Block, FreeBlock> block(new Block{text, size});
+        blocks_.push_back(std::move(block));
         lastUsed_ = 0;
     }
-    char16_t* out = blocks_.back().get() + lastUsed_;
+    char16_t* out = blocks_.back()->text + lastUsed_;
     starts_.push_back(quint64(blocks_.size() - 1) << 32 | quint64(lastUsed_));
     for (QStringView text : texts) {
         const auto size = quint32(text.size());
@@ -38,11 +70,22 @@ void TextRows::append(std::span<const QStringView> texts)
 QStringView TextRows::text(int row, int field) const
 {
     const quint64 start = starts_[std::size_t(row)];
-    const char16_t* at = blocks_[std::size_t(start >> 32)].get() + (start & 0xFFFFFFFF);
+    const char16_t* at = blocks_[std::size_t(start >> 32)]->text + (start & 0xFFFFFFFF);
     for (int f = 0;; ++f) {
         const qsizetype size = qsizetype(at[0]) | qsizetype(at[1]) << 16;
         if (f == field)
             return {at + 2, size};
+        at += 2 + size;
+    }
+}
+
+void TextRows::texts(int row, std::span<QStringView> out) const
+{
+    const quint64 start = starts_[std::size_t(row)];
+    const char16_t* at = blocks_[std::size_t(start >> 32)]->text + (start & 0xFFFFFFFF);
+    for (QStringView& text : out) {
+        const qsizetype size = qsizetype(at[0]) | qsizetype(at[1]) << 16;
+        text = {at + 2, size};
         at += 2 + size;
     }
 }

@@ -13,6 +13,22 @@
 // blocks of characters and one small record each, never a string per value.
 namespace transfer {
 
+// Memory for the large tables of an import. A piece of 2 MiB or more is asked for in huge pages
+// where the system offers them: a million rows then cost a few hundred page faults rather than
+// a hundred thousand, and on a virtual machine a first-touched page is dear.
+void* allocateLarge(std::size_t bytes);
+void freeLarge(void* memory, std::size_t bytes);
+
+template <class T> struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U> LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T* memory, std::size_t n) { freeLarge(memory, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+template <class T> using LargeVector = std::vector<T, LargeAllocator<T>>;
+
 // The texts of many rows with the same number of fields: each row's fields one after another in
 // large blocks of characters (each field after its length), a row known by where it begins.
 class TextRows {
@@ -24,13 +40,21 @@ public:
     // Adds a row; `texts` holds fieldCount() texts.
     void append(std::span<const QStringView> texts);
     QStringView text(int row, int field) const;
+    // The row's first `out.size()` texts, found in one pass.
+    void texts(int row, std::span<QStringView> out) const;
 
 private:
+    struct Block {
+        char16_t* text = nullptr;
+        qsizetype size = 0;
+    };
+    struct FreeBlock {
+        void operator()(Block* block) const;
+    };
     int fields_;
-    std::vector<std::unique_ptr<char16_t[]>> blocks_;
-    qsizetype lastSize_ = 0;      // characters of the last block
-    qsizetype lastUsed_ = 0;      // of which this many hold rows
-    std::vector<quint64> starts_; // a row's block (high half) and its place in the block (low half)
+    std::vector<std::unique_ptr<Block, FreeBlock>> blocks_;
+    qsizetype lastUsed_ = 0;      // characters of the last block that hold rows
+    LargeVector<quint64> starts_; // a row's block (high half) and its place in the block (low half)
 };
 
 // The items of a file as read: each one's texts (a login's six, or a category's columns), the line
@@ -45,6 +69,7 @@ public:
                 const std::optional<ImportMessage>& problem);
 
     QStringView text(int item, int field) const { return texts_.text(item, field); }
+    void texts(int item, std::span<QStringView> out) const { texts_.texts(item, out); }
     qint64 line(int item) const { return items_[std::size_t(item)].line; }
     int notImported(int item) const { return items_[std::size_t(item)].notImported; }
     // The item's problem; none for most.
@@ -57,7 +82,7 @@ private:
         int problem = -1; // in problems_
     };
     TextRows texts_;
-    std::vector<Item> items_;
+    LargeVector<Item> items_;
     std::vector<ImportMessage> problems_;
 };
 
