@@ -367,14 +367,24 @@ const std::vector<WebColumn>& webColumnsOf(DataCategory category)
     return all[std::size_t(category)];
 }
 
+} // namespace
+
 // One login as the columns of a web category see it, a column at a time: the title (or the
 // address's host) as the name, the user name, the password, the address (on FTP its host as the
 // server and its port: 21 when none, 22 for sftp://), the notes after "[group] ", and the user name
 // again as the e-mail address when it is one. What the login does not give is "-". The address is
 // parsed only when a column needs it; values are appended to a buffer the caller keeps.
-class LoginMapping {
+class ImportPlan::LoginMapping {
 public:
-    LoginMapping(const ReadRows& logins, int item, bool notes) : notes_(notes) { logins.texts(item, texts_); }
+    LoginMapping(const ReadRows& logins, bool notes) : logins_(logins), notes_(notes) {}
+    LoginMapping(const ReadRows& logins, int item, bool notes) : LoginMapping(logins, notes) { load(item); }
+
+    // The login `item` in place of the one before: its texts go into the same buffers.
+    void load(int item)
+    {
+        logins_.texts(item, texts_);
+        link_.reset();
+    }
 
     QStringView text(LoginField field) const { return texts_[std::size_t(field)]; }
 
@@ -444,10 +454,13 @@ public:
     }
 
 private:
-    std::array<QStringView, kLoginFields> texts_;
+    const ReadRows& logins_;
+    std::array<QString, kLoginFields> texts_;
     bool notes_;
     std::optional<QUrl> link_;
 };
+
+namespace {
 
 // The first value over the length a column holds, as a reason: the column as the main list heads
 // it, in the person's language; the fixed English label for a column the list does not show.
@@ -581,7 +594,7 @@ int StoredRecords::count(DataCategory category) const
     return keys_[std::size_t(category)].size();
 }
 
-QStringView StoredRecords::key(DataCategory category, int index) const
+QString StoredRecords::key(DataCategory category, int index) const
 {
     return keys_[std::size_t(category)].text(index, 0);
 }
@@ -637,7 +650,7 @@ void appendListKey(QString& key, DataCategory category, const QStringList& value
 // Maps a login onto the columns of its row's category, or tells why it cannot be stored there:
 // the file's own problem, nothing to store at all, or a value longer than a column holds. A row
 // that can be stored gets its key.
-void ImportPlan::mapLogin(PlannedRow& row) const
+void ImportPlan::mapLogin(PlannedRow& row, LoginMapping& login) const
 {
     row.status = RowStatus::New;
     row.refusal = Refusal::None;
@@ -646,7 +659,6 @@ void ImportPlan::mapLogin(PlannedRow& row) const
         refuse(row, Refusal::FileProblem);
         return;
     }
-    LoginMapping login(source_.logins, row.item, options_.notes);
     if (login.text(LoginTitle).trimmed().isEmpty() && login.link().host().isEmpty() &&
         login.text(LoginUsername).trimmed().isEmpty() && login.text(LoginPassword).isEmpty()) {
         refuse(row, Refusal::NothingToStore);
@@ -737,7 +749,9 @@ void ImportPlan::build(const GoOn& goOn)
     case ImportFormat::KtnCsv: {
         const ReadRows& items = source_.rows;
         rows_.reserve(std::size_t(items.size()));
+        std::vector<QString> texts(std::size_t(items.fieldCount()));
         for (int i = 0; i < items.size(); ++i) {
+            items.texts(i, texts);
             PlannedRow row;
             row.origin = RowOrigin::KtnRow;
             row.item = i;
@@ -746,7 +760,7 @@ void ImportPlan::build(const GoOn& goOn)
             bool empty = true;
             int tooLong = -1;
             for (int c = 0; c < items.fieldCount(); ++c) {
-                const QStringView value = items.text(i, c);
+                const QString& value = texts[std::size_t(c)];
                 empty = empty && value.trimmed().isEmpty();
                 if (tooLong < 0 && value.size() > db::kMaxTextLength)
                     tooLong = c;
@@ -760,7 +774,7 @@ void ImportPlan::build(const GoOn& goOn)
             else {
                 key.resize(0);
                 for (int column : keyColumnsOf(row.category))
-                    appendKeyPart(key, items.text(i, column));
+                    appendKeyPart(key, texts[std::size_t(column)]);
                 row.key = hashKey(key);
             }
             rows_.push_back(row);
@@ -773,13 +787,15 @@ void ImportPlan::build(const GoOn& goOn)
         // A category chosen for a row before a rebuild stays: the rows are the logins, in order.
         const bool again = previous.size() == std::size_t(logins.size());
         rows_.reserve(std::size_t(logins.size()));
+        LoginMapping login(logins, options_.notes);
         for (int i = 0; i < logins.size(); ++i) {
+            login.load(i);
             PlannedRow row;
             row.item = i;
             row.line = logins.line(i);
-            row.category = again ? previous[std::size_t(i)].category
-                                 : defaultCategory(logins.text(i, LoginUrl), options_.webTarget);
-            mapLogin(row);
+            row.category =
+                again ? previous[std::size_t(i)].category : defaultCategory(login.text(LoginUrl), options_.webTarget);
+            mapLogin(row, login);
             rows_.push_back(row);
             askGoOn(goOn, i + 1, logins.size());
         }
@@ -805,8 +821,8 @@ QStringList ImportPlan::values(const PlannedRow& row) const
         return values;
     }
     case RowOrigin::KtnRow:
-        for (int c = 0; c < source_.rows.fieldCount(); ++c)
-            values << source_.rows.text(row.item, c).toString();
+        values.resize(source_.rows.fieldCount());
+        source_.rows.texts(row.item, values);
         return values;
     case RowOrigin::Contact:
         values = addressBookRow(source_.cards.cards[std::size_t(row.item)]);
@@ -979,7 +995,8 @@ void ImportPlan::setCategory(int index, DataCategory category)
     if (!row.isLogin() || !isWebCategory(category) || row.category == category)
         return;
     row.category = category;
-    mapLogin(row);
+    LoginMapping login(source_.logins, row.item, options_.notes);
+    mapLogin(row, login);
     check();
 }
 
@@ -989,15 +1006,16 @@ void ImportPlan::setWebTarget(DataCategory target)
     if (!isWebCategory(target) || target == old)
         return;
     options_.webTarget = target;
+    LoginMapping login(source_.logins, options_.notes);
     for (PlannedRow& row : rows_) {
         if (!row.isLogin())
             continue;
-        const QStringView url = source_.logins.text(row.item, LoginUrl);
+        login.load(row.item);
         // A row the person moved stays where the person put it.
-        if (row.category != defaultCategory(url, old))
+        if (row.category != defaultCategory(login.text(LoginUrl), old))
             continue;
-        row.category = defaultCategory(url, target);
-        mapLogin(row);
+        row.category = defaultCategory(login.text(LoginUrl), target);
+        mapLogin(row, login);
     }
     check();
 }

@@ -125,7 +125,7 @@ public:
     StoredRecords();
     void add(core::DataCategory category, QStringView key);
     int count(core::DataCategory category) const;
-    QStringView key(core::DataCategory category, int index) const;
+    QString key(core::DataCategory category, int index) const;
     quint64 hash(core::DataCategory category, int index) const;
 
 private:
@@ -198,7 +198,8 @@ public:
 private:
     void build(const GoOn& goOn = {});
     void check(const GoOn& goOn = {});
-    void mapLogin(PlannedRow& row) const;
+    class LoginMapping;
+    void mapLogin(PlannedRow& row, LoginMapping& login) const;
     void refuseIfTooLong(PlannedRow& row, const QStringList& values) const;
     QStringList values(const PlannedRow& row) const;
     // The text whose hash is the row's key: its key columns folded, as appendKeyPart makes them.

@@ -44,9 +44,15 @@ void TextRows::FreeBlock::operator()(Block* block) const
 void TextRows::append(std::span<const QStringView> texts)
 {
     Q_ASSERT(int(texts.size()) == fields_);
-    qsizetype needed = 0;
+    char16_t all = 0;
     for (QStringView text : texts)
-        needed += 2 + text.size();
+        for (QChar c : text)
+            all |= c.unicode();
+    const bool latin1 = all < 0x100;
+    // A mark for the row's kind, then each field: its length in two units, its characters.
+    qsizetype needed = 1;
+    for (QStringView text : texts)
+        needed += 2 + (latin1 ? (text.size() + 1) / 2 : text.size());
     if (blocks_.empty() || blocks_.back()->size - lastUsed_ < needed) {
         // A row longer than a block (fields of up to a megabyte each) gets a block of its own.
         const qsizetype size = std::max(kBlockSize, needed);
@@ -57,37 +63,48 @@ void TextRows::append(std::span<const QStringView> texts)
     }
     char16_t* out = blocks_.back()->text + lastUsed_;
     starts_.push_back(quint64(blocks_.size() - 1) << 32 | quint64(lastUsed_));
+    *out++ = latin1 ? 1 : 0;
     for (QStringView text : texts) {
         const auto size = quint32(text.size());
         *out++ = char16_t(size & 0xFFFF);
         *out++ = char16_t(size >> 16);
-        std::memcpy(out, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
-        out += text.size();
+        if (latin1) {
+            auto* bytes = reinterpret_cast<char*>(out);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                bytes[i] = char(text[i].unicode());
+            out += (text.size() + 1) / 2;
+        } else {
+            std::memcpy(out, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+            out += text.size();
+        }
     }
     lastUsed_ += needed;
 }
 
-QStringView TextRows::text(int row, int field) const
+void TextRows::texts(int row, std::span<QString> out) const
 {
     const quint64 start = starts_[std::size_t(row)];
     const char16_t* at = blocks_[std::size_t(start >> 32)]->text + (start & 0xFFFFFFFF);
-    for (int f = 0;; ++f) {
+    const bool latin1 = *at++ == 1;
+    for (QString& text : out) {
         const qsizetype size = qsizetype(at[0]) | qsizetype(at[1]) << 16;
-        if (f == field)
-            return {at + 2, size};
-        at += 2 + size;
+        at += 2;
+        text.resize(0);
+        if (latin1) {
+            text.append(QLatin1StringView(reinterpret_cast<const char*>(at), size));
+            at += (size + 1) / 2;
+        } else {
+            text.append(reinterpret_cast<const QChar*>(at), size);
+            at += size;
+        }
     }
 }
 
-void TextRows::texts(int row, std::span<QStringView> out) const
+QString TextRows::text(int row, int field) const
 {
-    const quint64 start = starts_[std::size_t(row)];
-    const char16_t* at = blocks_[std::size_t(start >> 32)]->text + (start & 0xFFFFFFFF);
-    for (QStringView& text : out) {
-        const qsizetype size = qsizetype(at[0]) | qsizetype(at[1]) << 16;
-        text = {at + 2, size};
-        at += 2 + size;
-    }
+    std::vector<QString> texts(std::size_t(field) + 1);
+    this->texts(row, texts);
+    return texts.back();
 }
 
 void ReadRows::append(std::span<const QStringView> texts, qint64 line, int notImported,

@@ -30,7 +30,8 @@ template <class T> struct LargeAllocator {
 template <class T> using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 // The texts of many rows with the same number of fields: each row's fields one after another in
-// large blocks of characters (each field after its length), a row known by where it begins.
+// large blocks (each field after its length), a row known by where it begins. A row whose every
+// character is Latin-1 (a browser's export, mostly) is kept a byte a character.
 class TextRows {
 public:
     explicit TextRows(int fields = 0) : fields_(fields) {}
@@ -39,9 +40,10 @@ public:
     int size() const { return int(starts_.size()); }
     // Adds a row; `texts` holds fieldCount() texts.
     void append(std::span<const QStringView> texts);
-    QStringView text(int row, int field) const;
-    // The row's first `out.size()` texts, found in one pass.
-    void texts(int row, std::span<QStringView> out) const;
+    QString text(int row, int field) const;
+    // The row's first `out.size()` texts, found in one pass, into the strings given (whose
+    // buffers are used again when they are large enough).
+    void texts(int row, std::span<QString> out) const;
 
 private:
     struct Block {
@@ -68,8 +70,8 @@ public:
     void append(std::span<const QStringView> texts, qint64 line, int notImported,
                 const std::optional<ImportMessage>& problem);
 
-    QStringView text(int item, int field) const { return texts_.text(item, field); }
-    void texts(int item, std::span<QStringView> out) const { texts_.texts(item, out); }
+    QString text(int item, int field) const { return texts_.text(item, field); }
+    void texts(int item, std::span<QString> out) const { texts_.texts(item, out); }
     qint64 line(int item) const { return items_[std::size_t(item)].line; }
     int notImported(int item) const { return items_[std::size_t(item)].notImported; }
     // The item's problem; none for most.

@@ -438,6 +438,19 @@ private slots:
                            "-",
                            "tbJejaringSosial: Baru | eko | - | Baru-Kunci-4 | https://new.example.com | - | - | -"}
             << 2 << QStringList{"Impor 2 data ke Jejaring Sosial", "Impor 2 data ke Jejaring Sosial"};
+        // Latin-1 letters beyond ASCII, and Greek ones (kept otherwise than Latin-1 text), folded.
+        QTest::newRow("passwords, letters beyond ASCII")
+            << int(ImportFormat::BrowserCsv)
+            << QByteArray("name,url,username,password,note\n"
+                          "Äkun Σοφία,https://sofia.example.com,Ünal,Kunci-Σ-1,\n")
+            << QByteArray("name,url,username,password,note\n"
+                          "ÄKUN ΣΟΦΊΑ,https://sofia.example.com, ünal ,Kunci-Baru-2,\n"
+                          "Akun Sofia,https://sofia.example.com,Ünal,Kunci-3,\n")
+            << QStringList{"already there", "new"}
+            << QStringList{"tbJejaringSosial: Äkun Σοφία | Ünal | - | Kunci-Σ-1 | https://sofia.example.com | - | - | "
+                           "-",
+                           "tbJejaringSosial: Akun Sofia | Ünal | - | Kunci-3 | https://sofia.example.com | - | - | -"}
+            << 1 << QStringList{"Impor 1 data ke Jejaring Sosial", "Impor 1 data ke Jejaring Sosial"};
         QTest::newRow("contacts and birthdays")
             << int(ImportFormat::VCard) << kVCards
             << kVCards + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Nia\r\nBDAY:--0229\r\nEND:VCARD\r\n"
