@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <csv.h>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -164,12 +165,38 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
     return std::nullopt;
 }
 
+// A row's kept fields, their bytes one after another: once its buffers have grown to the longest
+// row, a row costs no allocation.
+class Fields {
+public:
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    QByteArrayView operator[](qsizetype i) const
+    {
+        const qsizetype begin = i == 0 ? 0 : ends_[std::size_t(i) - 1];
+        return QByteArrayView(bytes_).sliced(begin, ends_[std::size_t(i)] - begin);
+    }
+    void append(const char* text, qsizetype size)
+    {
+        bytes_.append(text, size);
+        ends_.push_back(bytes_.size());
+    }
+    void clear()
+    {
+        bytes_.resize(0);
+        ends_.clear();
+    }
+
+private:
+    QByteArray bytes_;
+    std::vector<qsizetype> ends_;
+};
+
 // One row as libcsv gave it: its first line and its fields, of which only the first
 // kMaxKeptFields are kept (a row of a million empty fields is counted, not held).
 struct Record {
     qint64 line = 0;
     qsizetype fieldCount = 0;
-    QList<QByteArray> fields;
+    Fields fields;
 };
 constexpr qsizetype kMaxKeptFields = 64;
 
@@ -221,7 +248,8 @@ public:
             throw ImportError({kUnclosedQuote, {QString::number(line_)}});
     }
 
-    std::vector<Record> takeRecords() { return std::exchange(records_, {}); }
+    // The rows ended since the last call; they stay until the next piece is fed.
+    std::span<const Record> takeRecords() { return {records_.data(), std::exchange(ended_, 0)}; }
 
 private:
     static void onField(void* data, std::size_t size, void* self) noexcept
@@ -233,7 +261,7 @@ private:
                 p->current_.line = p->line_;
             p->line_ += std::count(text, text + size, '\n');
             if (p->current_.fieldCount++ < kMaxKeptFields)
-                p->current_.fields.append(QByteArray(text, qsizetype(size)));
+                p->current_.fields.append(text, qsizetype(size));
         } catch (...) {
             p->error_ = std::current_exception();
         }
@@ -244,11 +272,22 @@ private:
         auto* p = static_cast<Parser*>(self);
         try {
             if (p->current_.fieldCount > 0) // an empty line is no row
-                p->records_.push_back(std::exchange(p->current_, {}));
+                p->endRow();
             p->line_ += c == '\n';
         } catch (...) {
             p->error_ = std::current_exception();
         }
+    }
+
+    // The row read goes to the ended ones, in a record whose buffers a row read earlier grew.
+    void endRow()
+    {
+        if (ended_ == records_.size())
+            records_.emplace_back();
+        std::swap(records_[ended_++], current_);
+        current_.line = 0;
+        current_.fieldCount = 0;
+        current_.fields.clear();
     }
 
     void rethrow()
@@ -259,7 +298,8 @@ private:
 
     csv_parser parser_{};
     Record current_;
-    std::vector<Record> records_;
+    std::vector<Record> records_; // the first ended_ are the rows ended since the last take
+    std::size_t ended_ = 0;
     qint64 line_ = 1;
     qint64 newlinesFed_ = 0;
     std::exception_ptr error_;
@@ -268,8 +308,8 @@ private:
 QStringList headerNames(const Record& header)
 {
     QStringList names;
-    for (const QByteArray& field : header.fields) {
-        QString name = QString::fromUtf8(field).trimmed();
+    for (qsizetype i = 0; i < header.fields.size(); ++i) {
+        QString name = QString::fromUtf8(header.fields[i]).trimmed();
         if (names.isEmpty() && name.startsWith(QChar(0xFEFF))) // a second mark, from a careless converter
             name = name.mid(1).trimmed();
         names << name;
@@ -291,7 +331,8 @@ Layout detectLayout(QByteArrayView line)
             Parser parser(delimiter);
             parser.feed(line);
             parser.finish();
-            records = parser.takeRecords();
+            const std::span<const Record> taken = parser.takeRecords();
+            records.assign(taken.begin(), taken.end());
         } catch (const ImportError&) {
             continue; // not with this delimiter
         }
@@ -378,17 +419,20 @@ QByteArray unifyLineEnds(QByteArray text, bool& heldCr, bool atEnd)
         if (text.startsWith('\n'))
             i = 1;
     }
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r') {
-            out += c;
-        } else if (i + 1 == text.size()) {
+    while (i < text.size()) {
+        // The text up to the next CR goes over as it is, in one piece.
+        const qsizetype cr = text.indexOf('\r', i);
+        const qsizetype end = cr < 0 ? text.size() : cr;
+        out.append(text.constData() + i, end - i);
+        i = end;
+        if (i == text.size())
+            break;
+        if (i + 1 == text.size()) {
             heldCr = true;
-        } else {
-            out += '\n';
-            if (text[i + 1] == '\n')
-                ++i;
+            break;
         }
+        out += '\n';
+        i += text[i + 1] == '\n' ? 2 : 1;
     }
     if (atEnd && heldCr) {
         out += '\n';
