@@ -67,6 +67,7 @@ std::unique_ptr<QProgressDialog> showProgress(QWidget* window, const QString& te
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(300);
+    dialog->setValue(0); // starts the wait for the minimum duration
     auto* poll = new QTimer(dialog.get());
     QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), [progress, poll, d = dialog.get()] {
         progress->cancelled = true;
