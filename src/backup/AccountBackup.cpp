@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Schema.h"
+#include "db/TextCompare.h"
 #include "login/Account.h"
 #include "platform/Paths.h"
 
@@ -16,10 +17,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <set>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -169,15 +170,6 @@ private:
     QIODevice& target_;
     Progress* progress_;
 };
-
-// SQLite's NOCASE, which the pick-lists' Entry_Text compares with: only A to Z are folded.
-QString noCaseKey(QString text)
-{
-    for (QChar& c : text)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return text;
-}
 
 std::function<void(PreparedRestore::Step)>& stepHook()
 {
@@ -382,19 +374,20 @@ QStringList PreparedRestore::addMissingPickListEntries(db::Database& login) cons
     QStringList added;
     for (const auto& [table, entries] : pickLists_) {
         const QString name = db::quoteIdentifier(table);
-        // The list's entries in a set of their NOCASE keys: one pass over the table, not one per entry.
-        QSet<QString> present;
+        // The list's entries in a set ordered as the column compares (the program's NOCASE): one
+        // pass over the table, not one search of it per entry.
+        std::set<QString, bool (*)(QStringView, QStringView)> present(&db::textLess);
         db::Statement stored = login.prepare(QStringLiteral("SELECT Entry_Text FROM %1").arg(name));
         while (stored.step())
-            present.insert(noCaseKey(stored.text(0)));
+            present.insert(stored.text(0));
         db::Statement insert = login.prepare(QStringLiteral("INSERT INTO %1 (Entry_Text) VALUES (?1)").arg(name));
         for (const QString& entry : entries) {
-            if (present.contains(noCaseKey(entry)))
+            if (present.count(entry) > 0)
                 continue;
             insert.reset();
             insert.bind(1, entry);
             insert.step();
-            present.insert(noCaseKey(entry));
+            present.insert(entry);
             added << table + QStringLiteral(": ") + entry;
         }
     }

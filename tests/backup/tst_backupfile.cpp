@@ -485,9 +485,10 @@ void TestBackupFile::mergesPickListsAsTheyCompare_data()
     QTest::newRow("a new entry") << QStringList() << QStringList{"Kaharingan"} << QStringList{"tbAgama: Kaharingan"};
     QTest::newRow("here in other letter case")
         << QStringList{"KAHARINGAN"} << QStringList{"Kaharingan"} << QStringList();
-    // The lists compare with SQLite's NOCASE, which folds A to Z alone.
-    QTest::newRow("other case of a letter beyond Z")
-        << QStringList{"Ärzte"} << QStringList{"ärzte"} << QStringList{"tbAgama: ärzte"};
+    // The lists compare as the program's NOCASE does: every letter's case aside, accents kept.
+    QTest::newRow("other case of a letter beyond Z") << QStringList{"ÄRZTE"} << QStringList{"ärzte"} << QStringList();
+    QTest::newRow("an accent of its own")
+        << QStringList{"Arzte"} << QStringList{"Ärzte"} << QStringList{"tbAgama: Ärzte"};
     QTest::newRow("twice in the backup, letter case aside")
         << QStringList() << QStringList{"Baru", "BARU", "baru "} << QStringList{"tbAgama: Baru", "tbAgama: baru "};
 }
