@@ -80,7 +80,8 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
     hooks.exportData = [](core::MainWindowPort&) {};
     hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
-    hooks.atLogOut = hooks.restoreAtLogin = [](QWidget*) {};
+    hooks.atLogOut = [](QWidget*) {};
+    hooks.restoreAtLogin = [](QWidget*) { return false; };
     hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
     hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
     hooks.unlockDialog = [](core::MainWindowPort&) {};

@@ -9,8 +9,10 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -296,8 +298,42 @@ std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry)
     return std::nullopt;
 }
 
+QString unfinishedRestoreMarker(const QString& userFolder)
+{
+    return userFolder + QStringLiteral("/.restore-unfinished");
+}
+
+void settleUnfinishedRestores(const db::Database& loginDatabase)
+{
+    const QFileInfoList folders =
+        QDir(db::usersFolder()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        const QString marker = unfinishedRestoreMarker(folder.filePath());
+        if (!existsOrLink(marker))
+            continue;
+        const QString userName = folder.fileName();
+        // The column compares without regard to case; the folder is the name exactly as stored.
+        db::Statement rows =
+            loginDatabase.prepare(QStringLiteral("SELECT Nama_Pengguna FROM tbLogin WHERE Nama_Pengguna = ?1"));
+        rows.bind(1, userName);
+        bool committed = false;
+        while (!committed && rows.step())
+            committed = rows.text(0) == userName;
+        if (committed) {
+            QFile::remove(marker);
+            continue;
+        }
+        // Out of the users' folder in one rename, then removed; what a crash leaves of it there is
+        // a restore's leftover, which the next restore removes.
+        QTemporaryDir aside(platform::Paths::dataRoot() + QStringLiteral("/.restore-XXXXXX"));
+        if (aside.isValid())
+            QDir().rename(folder.filePath(), aside.path() + QStringLiteral("/undone"));
+    }
+}
+
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName)
 {
+    settleUnfinishedRestores(loginDatabase);
     if (!db::isValidUserName(userName) || onlyDots(userName))
         return NameRefusal::NotAFolderName;
     if (const NameRefusal blank = blankRefusal(userName); blank != NameRefusal::None)

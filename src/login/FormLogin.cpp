@@ -11,6 +11,7 @@
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
+#include "login/Account.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/RememberedLogin.h"
 #include "platform/MessageBox.h"
@@ -215,6 +216,8 @@ void FormLogin::AturKontrol()
     bool noAccount = false;
     core::guarded(this, [&noAccount] {
         core::OpenLoginDatabase();
+        // A restore that ended half-way is finished or undone before anything counts accounts.
+        settleUnfinishedRestores(core::LoginConnection());
         db::Statement any = core::LoginConnection().prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbLogin)"));
         noAccount = any.step() && any.int64(0) == 0;
     });

@@ -12,23 +12,29 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "login/Account.h"
+#include "login/FormLogin.h"
 #include "platform/SettingsStore.h"
 #include "support/FreshDataRoot.h"
 #include "support/OutOfRoom.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <random>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::Secrets;
 using testsupport::TestEnvironment;
@@ -162,6 +168,11 @@ private slots:
     void refusesHostileHeaderBeforeDeriving();
     void refusesATakenName();
     void removesWhatAnUnfinishedRestoreLeft();
+    void aRestoreKilledAtEachStepIsSettled_data();
+    void aRestoreKilledAtEachStepIsSettled();
+    void mergesPickListsAsTheyCompare_data();
+    void mergesPickListsAsTheyCompare();
+    void aCancelledReadLeavesNothing();
     void restoreOverTheLoggedInAccountKeepsABackupFirst();
     void refusesABackupOfTheSameNameWithAnotherPassword();
     void backsUpAtLogOutOnlyAfterChanges();
@@ -567,6 +578,163 @@ void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
     QCOMPARE(readAll(linked + QStringLiteral("/data.vtd")), QByteArray("kept"));
     QCOMPARE(QDir(env_->dataRoot()).entryList({".restore-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
              QStringList{".restore-link"});
+}
+
+void TestBackupFile::aRestoreKilledAtEachStepIsSettled_data()
+{
+    using Step = backup::PreparedRestore::Step;
+    QTest::addColumn<int>("step");     // where the restore is killed
+    QTest::addColumn<QString>("next"); // what runs next: the start, a restore, an account creation
+    QTest::addColumn<bool>("created"); // the account exists after all
+    QTest::newRow("marked, then the start") << int(Step::Marked) << "start" << false;
+    QTest::newRow("moved, then the start") << int(Step::Moved) << "start" << false;
+    QTest::newRow("row inserted, then the start") << int(Step::Inserted) << "start" << false;
+    QTest::newRow("committed, then the start") << int(Step::Committed) << "start" << true;
+    QTest::newRow("moved, then a restore") << int(Step::Moved) << "restore" << false;
+    QTest::newRow("committed, then a restore") << int(Step::Committed) << "restore" << true;
+    QTest::newRow("moved, then an account creation") << int(Step::Moved) << "create" << false;
+}
+
+// A restore as a new account killed at each of its steps leaves a state that the next start, or
+// the next look at the name, finishes or undoes: the name is never held by a folder without its
+// account.
+void TestBackupFile::aRestoreKilledAtEachStepIsSettled()
+{
+    using Step = backup::PreparedRestore::Step;
+    QFETCH(int, step);
+    QFETCH(QString, next);
+    QFETCH(bool, created);
+    makeBackedUpAccount();
+    moveToFreshDataRoot();
+    const QString folder = db::userFolder(kUser);
+    const QString marker = login::unfinishedRestoreMarker(folder);
+    const auto loginRows = [this] { return env_->rows(db::loginDatabasePath(), QStringLiteral("tbLogin")); };
+
+    core::LoginConnection().close(); // the child opens its own
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        backup::PreparedRestore::setStepHookForTests([step](Step reached) {
+            if (int(reached) == step)
+                ::raise(SIGKILL);
+        });
+        try {
+            backup::PreparedRestore::prepare(backupPath(), kPassword)->createAccount();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the restore was not killed at its step");
+    // What the kill left: between the move and the commit, a folder that no account claims.
+    if (step == int(Step::Moved) || step == int(Step::Inserted)) {
+        QVERIFY(QFileInfo::exists(marker));
+        QCOMPARE(loginRows().size(), 0);
+    }
+
+    if (next == "start") {
+        if (!created) // no account here: the account window comes first
+            testsupport::runOnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        login::FormLogin window(nullptr, login::FormLogin::Load::Later);
+        window.load();
+    }
+    if (created) {
+        // The account stands; a restore of it is refused as for any account here (the look at
+        // the name takes the marker away).
+        if (next == "restore") {
+            QString said;
+            try {
+                backup::PreparedRestore::prepare(backupPath(), kPassword);
+            } catch (const backup::BackupError& error) {
+                said = error.text();
+            }
+            QCOMPARE(said, QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak ditimpa; "
+                                          "untuk memulihkannya, login sebagai budi."));
+        }
+        QVERIFY(!QFileInfo::exists(marker));
+        QVERIFY(env_->logIn(kUser, kPassword));
+        QCOMPARE(everyRecord(kUser), original_);
+    } else {
+        if (next == "start") {
+            QVERIFY(!QFileInfo::exists(folder));
+            QCOMPARE(loginRows().size(), 0);
+        }
+        // The name is free: restored again, or created anew.
+        if (next == "create") {
+            env_->createAccount(kUser, QStringLiteral("lain-lain"));
+            QVERIFY(env_->logIn(kUser, QStringLiteral("lain-lain")));
+            QCOMPARE(env_->rows(db::userDatabasePath(kUser), "tbFTP").size(), 0);
+        } else {
+            QCOMPARE(backup::PreparedRestore::prepare(backupPath(), kPassword)->createAccount(), QStringList());
+            QVERIFY(env_->logIn(kUser, kPassword));
+            QCOMPARE(everyRecord(kUser), original_);
+        }
+        QVERIFY(!QFileInfo::exists(marker));
+    }
+    QCOMPARE(loginRows().size(), 1);
+    QCOMPARE(QDir(otherRoot_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"pggn", "vtdln"}));
+}
+
+void TestBackupFile::mergesPickListsAsTheyCompare_data()
+{
+    QTest::addColumn<QStringList>("here");   // tbAgama's entries on this computer beside the seeds
+    QTest::addColumn<QStringList>("backup"); // those in the backup beside the seeds
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("a new entry") << QStringList() << QStringList{"Kaharingan"} << QStringList{"tbAgama: Kaharingan"};
+    QTest::newRow("here in other letter case")
+        << QStringList{"KAHARINGAN"} << QStringList{"Kaharingan"} << QStringList();
+    // The lists compare as the program's NOCASE does: every letter's case aside, accents kept.
+    QTest::newRow("other case of a letter beyond Z") << QStringList{"ÄRZTE"} << QStringList{"ärzte"} << QStringList();
+    QTest::newRow("an accent of its own")
+        << QStringList{"Arzte"} << QStringList{"Ärzte"} << QStringList{"tbAgama: Ärzte"};
+    QTest::newRow("twice in the backup, letter case aside")
+        << QStringList() << QStringList{"Baru", "BARU", "baru "} << QStringList{"tbAgama: Baru", "tbAgama: baru "};
+}
+
+void TestBackupFile::mergesPickListsAsTheyCompare()
+{
+    QFETCH(QStringList, here);
+    QFETCH(QStringList, backup);
+    QFETCH(QStringList, added);
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    const auto append = [](const QStringList& entries) {
+        for (const QString& entry : entries) {
+            db::Statement insert = core::LoginConnection().prepare("INSERT INTO tbAgama (Entry_Text) VALUES (?1)");
+            insert.bind(1, entry);
+            insert.step();
+        }
+    };
+    core::OpenLoginDatabase();
+    append(backup);
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    moveToFreshDataRoot();
+    core::OpenLoginDatabase();
+    append(here);
+    QCOMPARE(backup::PreparedRestore::prepare(backupPath(), kPassword)->createAccount(), added);
+}
+
+// A read cancelled while it runs stops and leaves nothing in the data root.
+void TestBackupFile::aCancelledReadLeavesNothing()
+{
+    makeBackedUpAccount();
+    moveToFreshDataRoot();
+    const QStringList before = treeOf(otherRoot_->path());
+    backup::Progress progress;
+    progress.cancelled = true;
+    QString said;
+    try {
+        backup::PreparedRestore::read(backupPath(), kPassword, 0, &progress);
+    } catch (const backup::BackupError& error) {
+        said = error.text();
+    }
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(progress.done.load(), qint64(0));
+    QVERIFY(progress.total > 0);
+    QCOMPARE(treeOf(otherRoot_->path()), before);
 }
 
 void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()

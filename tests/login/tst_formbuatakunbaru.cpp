@@ -727,6 +727,8 @@ private slots:
                                      << "V";
         QTest::newRow("menu item") << 0 << "menuSDKF"
                                    << "Simpan Data ke File";
+        QTest::newRow("restore item, English") << 1 << "menuPulihkanData"
+                                               << "Restore Data...";
         QTest::newRow("menu item, English") << 1 << "menuEDW"
                                             << "Export Data to Word 2003";
         QTest::newRow("sub-menu, English") << 1 << "menuED"

@@ -139,8 +139,9 @@ TestEnvironment::TestEnvironment()
     QIcon::setThemeSearchPaths({});
     QIcon::setFallbackSearchPaths({});
 
-    platform::MessageBox::setHook(
-        [this](Icon icon, const QString& title, const QString& text) { return answerBox(icon, title, text); });
+    platform::MessageBox::setHook([this](Icon icon, const QString& title, const QString& text, const QString& details) {
+        return answerBox(icon, title, text, details);
+    });
     platform::Launcher::setHook([this](const platform::Launcher::Call& call) {
         launches_.append(call);
         return !launchesFail_;
@@ -285,9 +286,9 @@ void TestEnvironment::expectBox(Answer answer)
     expected_.enqueue({std::nullopt, {}, answer, std::nullopt});
 }
 
-Answer TestEnvironment::answerBox(Icon icon, const QString& title, const QString& text)
+Answer TestEnvironment::answerBox(Icon icon, const QString& title, const QString& text, const QString& details)
 {
-    boxes_.append({icon, title, text});
+    boxes_.append({icon, title, text, details});
     const QString seen = describeBox(iconName(icon), title, text);
     if (expected_.isEmpty()) {
         reportFailure(QStringLiteral("Unexpected box: %1").arg(seen));

@@ -86,6 +86,7 @@ struct RecordedBox {
     platform::MessageBox::Icon icon;
     QString title;
     QString text;
+    QString details; // behind the details button; "" when the box has none
 };
 
 // A document handed to the printer dialog.
@@ -194,7 +195,7 @@ private:
         Answer answer;
         std::optional<QString> text;
     };
-    Answer answerBox(Icon icon, const QString& title, const QString& text);
+    Answer answerBox(Icon icon, const QString& title, const QString& text, const QString& details);
     void dropModalStep(QTimer* timer);
     void closeLeftoverWindows();
 
