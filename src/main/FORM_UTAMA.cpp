@@ -12,6 +12,7 @@
 #include "core/MainSettings.h"
 #include "core/PasswordGeneratorButton.h"
 #include "core/RecordEditors.h"
+#include "core/SecretClipboard.h"
 #include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/TimeText.h"
@@ -394,6 +395,8 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LV_->horizontalHeader()->setHighlightSections(false);
     model_->followSelection(LV_->selectionModel());
+    // Ctrl+C on a shown password copies it as a secret.
+    core::SecretClipboard::guardCopies(LV_);
     // The popup opens as the right button goes down on the list (see eventFilter).
     LV_->setContextMenuPolicy(Qt::PreventContextMenu);
     LV_->viewport()->installEventFilter(this);

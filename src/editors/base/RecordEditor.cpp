@@ -441,6 +441,10 @@ void RecordEditor::buildBox(int i, RowControls& c, int rowHeight)
         break;
     }
     }
+    // A record secret shows in clear: its copies go through the clipboard guard, and its
+    // selection never reaches the primary selection.
+    if (c.text && holdsSecret(i))
+        core::SecretClipboard::guardBox(c.text);
 }
 
 void RecordEditor::fillDays(int row)
