@@ -19,6 +19,7 @@ public:
         Busy,       // another program holds the database
         Constraint, // the database refused the row
         Foreign,    // the user database is not the logged-in account's own (a link, another's file)
+        Locked,     // the session is locked: the user's data stays closed until the unlock
     };
 
     explicit Error(const QString& description, long number = kGenericFailure, Kind kind = Kind::Other)

@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -442,7 +443,8 @@ void FORM_UTAMA::buildMenus()
     if (core::windowHooks().unlockDialog) {
         QAction* lock = menu->addAction(kLockItem.in(0));
         lock->setObjectName(QStringLiteral("menuKunci"));
-        lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+        // Shown beside the item; the key itself works in every window (guard's LockWatch).
+        lock->setShortcut(core::SessionLock::lockKey());
         connect(lock, &QAction::triggered, this, &FORM_UTAMA::menuKunci_Click);
     }
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
@@ -1018,6 +1020,18 @@ void FORM_UTAMA::leave()
 void FORM_UTAMA::menuKunci_Click()
 {
     core::SessionLock::request();
+}
+
+void FORM_UTAMA::closeEvent(QCloseEvent* event)
+{
+    if (core::Session::current().isLocked()) {
+        // The log-out's progress closes the window at its end; a second close meanwhile waits for it.
+        event->ignore();
+        if (!TimerProgress_->isActive())
+            core::SessionLock::logOut();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void FORM_UTAMA::showLocked()

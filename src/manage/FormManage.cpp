@@ -283,6 +283,8 @@ void FormManage::build()
     DataGrid1_->setContextMenuPolicy(Qt::PreventContextMenu);
     DataGrid1_->viewport()->installEventFilter(this);
     right->addWidget(DataGrid1_, 1);
+    // Under the grid, where a typed cell is: a lock waiting for it says so here.
+    right->addWidget(core::SessionLock::makeWaitNote(this));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
