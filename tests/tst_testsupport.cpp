@@ -296,6 +296,35 @@ private slots:
         QVERIFY(!ran);
     }
 
+    // A modal window that stands past the deadline, whether no step drives it or its step left
+    // it open, fails the test, named, and is closed: the test goes on instead of hanging.
+    void aModalWindowLeftStandingFailsAndIsClosed_data()
+    {
+        QTest::addColumn<bool>("withStep");
+        QTest::newRow("nobody drives it") << false;
+        QTest::newRow("its step left it open") << true;
+    }
+    void aModalWindowLeftStandingFailsAndIsClosed()
+    {
+        QFETCH(bool, withStep);
+        env->setModalDeadline(300);
+        QDialog dialog;
+        dialog.setObjectName("FormMacet");
+        bool ran = false;
+        if (withStep)
+            env->runOnNextModal([&ran](QWidget*) { ran = true; });
+        QEXPECT_FAIL("", "the environment reports the modal window", Continue);
+        const int result = dialog.exec();
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(ran, withStep);
+        QCOMPARE(TestEnvironment::reportedFailures(),
+                 QStringList{"The modal window QDialog \"FormMacet\" stood open for more than 300 ms: the flow "
+                             "that should have closed it did not; it was closed"});
+        QVERIFY(!dialog.isVisible());
+        // The watch goes on: the next window is timed afresh.
+        QCOMPARE(execRejectedDialog(), int(QDialog::Rejected));
+    }
+
     // A window the test made and left alive fails the test, named, and is deleted with its
     // own windows; windows from before the environment, and deleteLater'd ones, are no leftover.
     void aWindowLeftOpenFailsAndIsDeleted()

@@ -4,6 +4,7 @@
 #include "backup/BackupFile.h"
 #include "core/FormInternalDatabases.h"
 #include "core/Language.h"
+#include "core/SecretClipboard.h"
 #include "core/WindowLooks.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
@@ -34,8 +35,10 @@ QLineEdit* textBox(QWidget* window, const char* name, bool password)
 {
     auto* box = new QLineEdit(window);
     box->setObjectName(QLatin1String(name));
-    if (password)
+    if (password) {
         ui::useStarMask(box);
+        core::SecretClipboard::guardBox(box);
+    }
     return box;
 }
 

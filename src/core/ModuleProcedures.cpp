@@ -76,6 +76,9 @@ bool ClearTopmost(QWidget* window)
 
 void ShowErrorBox(const db::Error& error, QWidget* parent)
 {
+    // The rest of a command the lock came into: the lock stopped it, and its dialog says so.
+    if (error.kind() == db::Error::Kind::Locked)
+        return;
     if (error.kind() == db::Error::Kind::Foreign) {
         // The name as the login took it, which the main window shows.
         const MainWindowHost* host = windowHooks().mainWindowHost;

@@ -29,7 +29,9 @@ bool ClearTopmost(QWidget* window);
 // `parent` (none: over the active window); a file not written (db::Error::Kind::File) shows its
 // description alone. A user database that is not the logged-in
 // account's own (db::Error::Kind::Foreign: it was replaced since the login) gets the login's
-// "Database Pengguna" box instead, and the session ends at once (LogOutAtOnce).
+// "Database Pengguna" box instead, and the session ends at once (LogOutAtOnce). A locked
+// session's closed data (db::Error::Kind::Locked) shows no box: the lock stopped the command,
+// and the unlock dialog stands.
 void ShowErrorBox(const db::Error& error, QWidget* parent = nullptr);
 void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
 // The critical "Database Pengguna" box: the user database of `typedName` (the user name as

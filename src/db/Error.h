@@ -20,6 +20,7 @@ public:
         Constraint, // the database refused the row
         Foreign,    // the user database is not the logged-in account's own (a link, another's file)
         File,       // a file outside the databases was not written; its description says why
+        Locked,     // the session is locked: the user's data stays closed until the unlock
     };
 
     explicit Error(const QString& description, long number = kGenericFailure, Kind kind = Kind::Other)

@@ -58,6 +58,7 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
     ui::setControlKind(userName_, ui::ControlKind::XPText);
     userName_->setText(main.typedUserName());
     password_ = ui::named(new QLineEdit, "textPassword");
+    password_->setEchoMode(QLineEdit::Password);
     ui::useStarMask(password_);
 
     auto* grid = new QGridLayout;

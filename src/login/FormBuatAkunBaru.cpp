@@ -7,6 +7,7 @@
 #include "core/MakerWebsite.h"
 #include "core/ModuleProcedures.h"
 #include "core/PasswordGeneratorButton.h"
+#include "core/SecretClipboard.h"
 #include "core/TextFile.h"
 #include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
@@ -384,6 +385,7 @@ void FormBuatAkunBaru::build()
     for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"}) {
         QLineEdit* edit = at(name);
         ui::useStarMask(edit);
+        core::SecretClipboard::guardBox(edit); // shown when asked
         connect(edit, &QLineEdit::textChanged, edit, [edit] {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Text, Qt::black);

@@ -7,6 +7,7 @@
 #include "core/MakerWebsite.h"
 #include "core/ModuleProcedures.h"
 #include "core/OutsidePrograms.h"
+#include "core/SecretClipboard.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
@@ -137,6 +138,7 @@ void FormLogin::build()
         box->setMinimumWidth(ui::twipsToPixels(2535));
     }
     ui::useStarMask(textPassword_);
+    core::SecretClipboard::guardBox(textPassword_); // shown when the star mask is off
     auto* label1 = named(new QLabel, "Label1");
     label1->setBuddy(textPengguna_);
     auto* label3 = named(new QLabel(QStringLiteral("Password")), "Label3");
