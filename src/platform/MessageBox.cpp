@@ -13,6 +13,12 @@ MessageBox::Hook& hook()
     return testHooks().messageBox;
 }
 
+MessageBox::Answer& lastDefault()
+{
+    static MessageBox::Answer answer = MessageBox::Yes;
+    return answer;
+}
+
 QPointer<QWidget>& lastOwner()
 {
     static QPointer<QWidget> owner;
@@ -40,7 +46,7 @@ void MessageBox::setHook(Hook h)
 }
 
 MessageBox::Answer MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QString& text,
-                                    const QString& details)
+                                    Answer preferred, const QString& details)
 {
     parent = ownerFor(parent);
     lastOwner() = parent;
@@ -59,7 +65,7 @@ MessageBox::Answer MessageBox::show(QWidget* parent, Icon icon, const QString& t
     }
     if (icon == Icon::Question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(preferred == No ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Yes : No;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -69,24 +75,30 @@ MessageBox::Answer MessageBox::show(QWidget* parent, Icon icon, const QString& t
 
 void MessageBox::critical(QWidget* parent, const QString& title, const QString& text)
 {
-    show(parent, Icon::Critical, title, text);
+    show(parent, Icon::Critical, title, text, Ok);
 }
 
 void MessageBox::exclamation(QWidget* parent, const QString& title, const QString& text)
 {
-    show(parent, Icon::Exclamation, title, text);
+    show(parent, Icon::Exclamation, title, text, Ok);
 }
 
 void MessageBox::information(QWidget* parent, const QString& title, const QString& text, const QString& details)
 {
-    show(parent, Icon::Information, title, text, details);
+    show(parent, Icon::Information, title, text, Ok, details);
 }
 
-MessageBox::Answer MessageBox::question(QWidget* parent, const QString& title, const QString& text)
+MessageBox::Answer MessageBox::question(QWidget* parent, const QString& title, const QString& text, Answer preferred)
 {
-    const Answer a = show(parent, Icon::Question, title, text) == Yes ? Yes : No;
+    lastDefault() = preferred == No ? No : Yes;
+    const Answer a = show(parent, Icon::Question, title, text, lastDefault()) == Yes ? Yes : No;
     ConfirmAnswer = a;
     return a;
+}
+
+MessageBox::Answer MessageBox::lastQuestionDefault()
+{
+    return lastDefault();
 }
 
 } // namespace platform

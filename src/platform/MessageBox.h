@@ -23,7 +23,10 @@ public:
     // fit the box (the box itself says how many).
     static void information(QWidget* parent, const QString& title, const QString& text, const QString& details = {});
     // Yes/No question; the answer is also left in ConfirmAnswer.
-    static Answer question(QWidget* parent, const QString& title, const QString& text);
+    // `preferred` is the button Enter presses; "No" where a slip would lose something.
+    static Answer question(QWidget* parent, const QString& title, const QString& text, Answer preferred = Yes);
+    // The button the last question offered as its default (tests read it: the hook stands in for the box).
+    static Answer lastQuestionDefault();
 
     // The window a box given `parent` stands over.
     static QWidget* ownerFor(QWidget* parent);
@@ -34,7 +37,7 @@ public:
     static void setHook(Hook hook);
 
 private:
-    static Answer show(QWidget* parent, Icon icon, const QString& title, const QString& text,
+    static Answer show(QWidget* parent, Icon icon, const QString& title, const QString& text, Answer preferred,
                        const QString& details = {});
 };
 

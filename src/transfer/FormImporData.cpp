@@ -20,7 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,6 +103,12 @@ constexpr ui::Phrase kSavedButPreview{"Data sudah tersimpan, tetapi pratinjau ti
                                       "Pick the file again before importing more of it."};
 constexpr ui::Phrase kClearSecrets{"File ini berisi password yang tidak dienkripsi:\n%1\n\nHapus file ini sekarang?",
                                    "This file holds passwords in clear text:\n%1\n\nDelete the file now?"};
+constexpr ui::Phrase kClearSecretsThroughLink{
+    "Berkas ini berisi password yang tidak dienkripsi:\n%1\n(dipilih melalui tautan %2)\n\nHapus berkas ini dan "
+    "tautannya sekarang?",
+    "This file holds passwords in clear text:\n%1\n(picked through the link %2)\n\nDelete the file and the link "
+    "now?"};
+constexpr ui::Phrase kValueHeader{"Nilai %1", "Value %1"};
 constexpr ui::Phrase kNotDeleted{"File tidak dapat dihapus:\n%1\n%2", "The file could not be deleted:\n%1\n%2"};
 
 constexpr ui::WindowAppearance kLook{
@@ -308,7 +316,7 @@ core::DataCategory FormImporData::target() const
 void FormImporData::cmJelajahi_Click()
 {
     const int language = core::UiLanguage();
-    platform::FileDialogs::OpenRequest request{kOpenTitle.in(language), {}, {}};
+    platform::FileDialogs::OpenRequest request{kOpenTitle.in(language), {}, QDir::homePath()};
     for (const ui::Phrase& filter : kFilters)
         request.filters << filter.in(language);
     const QString path = platform::FileDialogs::open(this, request);
@@ -522,8 +530,11 @@ void FormImporData::showPlan()
         value.display = [this, row, v](int r) {
             const QString text = plan_->values(r).value(v);
             // The filler of a password the file did not have is no secret.
-            return isSecret(row(r).category, v) && !text.isEmpty() && plan_->holdsSecrets(r) ? db::RecordsetModel::kMask
-                                                                                             : text;
+            const QString shown = isSecret(row(r).category, v) && !text.isEmpty() && plan_->holdsSecrets(r)
+                                      ? db::RecordsetModel::kMask
+                                      : text;
+            const QString name = columnName(row(r).category, v);
+            return namedValues_ && !name.isEmpty() ? name + QStringLiteral(": ") + shown : shown;
         };
         value.tip = [row, v](int r) { return columnName(row(r).category, v); };
         columns.append(value);
@@ -538,6 +549,11 @@ void FormImporData::showPlan()
     if (plan_)
         grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + twipsToPixels(90));
     cmbFormat_->setEnabled(bool(plan_));
+    // Before a file is read every choice is open; after, only those its format follows.
+    const FormatChoices choices = format_ ? choicesOf(*format_) : FormatChoices{true, true, true};
+    cmbKategori_->setEnabled(choices.webTarget);
+    cekCatatan_->setEnabled(choices.notes);
+    cekUlangTahun_->setEnabled(choices.birthdays);
     updateSummary();
 }
 
@@ -551,14 +567,20 @@ void FormImporData::updateHeaders()
     if (plan_)
         for (const PlannedRow& row : plan_->rows())
             present[std::size_t(row.category)] = true;
+    QList<QStringList> names;
     for (int c = kValuesFrom; c < model_->columnCount(); ++c) {
-        QStringList names;
+        QStringList& column = names.emplace_back();
         for (std::size_t category = 0; category < present.size(); ++category)
             if (present[category])
                 if (const QString name = columnName(core::DataCategory(category), c - kValuesFrom);
-                    !name.isEmpty() && !names.contains(name))
-                    names << name;
-        model_->setHeader(c, names.join(QLatin1Char('\n')));
+                    !name.isEmpty() && !column.contains(name))
+                    column << name;
+    }
+    // Rows of categories whose columns differ do not share a heading: each cell names its column.
+    namedValues_ = std::any_of(names.cbegin(), names.cend(), [](const QStringList& n) { return n.size() > 1; });
+    for (int c = kValuesFrom; c < model_->columnCount(); ++c) {
+        const QStringList& column = names.at(c - kValuesFrom);
+        model_->setHeader(c, namedValues_ ? kValueHeader.in(language).arg(c - kValuesFrom + 1) : column.value(0));
         grid_->horizontalHeader()->resizeSection(
             c, std::max(twipsToPixels(1500), grid_->horizontalHeader()->sectionSizeHint(c)));
     }
@@ -690,13 +712,28 @@ QString FormImporData::closingText(const ImportResult& result, const QStringList
 void FormImporData::offerToDelete(const QString& text)
 {
     const int language = core::UiLanguage();
-    const QString question = text + QStringLiteral("\n\n") + kClearSecrets.in(language).arg(path_);
-    if (platform::MessageBox::question(this, kTitle.in(language), question) != platform::MessageBox::Yes)
+    // The clear text is in the file a link points to: that is the file to name and delete, and the
+    // link goes with it rather than point at nothing.
+    const QFileInfo picked(path_);
+    const QString target = picked.isSymLink() ? picked.canonicalFilePath() : path_;
+    const QString offer = picked.isSymLink() && !target.isEmpty()
+                              ? kClearSecretsThroughLink.in(language).arg(target, path_)
+                              : kClearSecrets.in(language).arg(path_);
+    // A slip of Enter keeps the person's file: the offer leans to "No".
+    if (platform::MessageBox::question(this, kTitle.in(language), text + QStringLiteral("\n\n") + offer,
+                                       platform::MessageBox::No) != platform::MessageBox::Yes)
         return;
-    QFile file(path_);
-    if (!file.remove())
-        platform::MessageBox::exclamation(this, kTitle.in(language),
-                                          kNotDeleted.in(language).arg(path_, file.errorString()));
+    QStringList doomed{target.isEmpty() ? path_ : target};
+    if (picked.isSymLink() && !target.isEmpty())
+        doomed << path_;
+    for (const QString& path : doomed) {
+        QFile file(path);
+        if (!file.remove()) {
+            platform::MessageBox::exclamation(this, kTitle.in(language),
+                                              kNotDeleted.in(language).arg(path, file.errorString()));
+            return;
+        }
+    }
 }
 
 void FormImporData::cmTutup_Click()

@@ -87,6 +87,8 @@ private:
     // The rows were written but could not be checked against the records again: importing the
     // same plan once more would write them twice, so the import waits for a file read anew.
     bool stale_ = false;
+    // The rows shown are of categories whose columns differ: each value cell names its column.
+    bool namedValues_ = false;
 
     QLineEdit* textFile_ = nullptr;
     QComboBox* cmbFormat_ = nullptr;

@@ -228,6 +228,21 @@ bool holdsClearSecrets(ImportFormat format)
     return format != ImportFormat::VCard;
 }
 
+FormatChoices choicesOf(ImportFormat format)
+{
+    switch (format) {
+    case ImportFormat::KtnCsv: return {};
+    case ImportFormat::VCard: return {.notes = true, .birthdays = true};
+    case ImportFormat::FirefoxCsv: return {.webTarget = true};
+    case ImportFormat::BrowserCsv:
+    case ImportFormat::SafariCsv:
+    case ImportFormat::KeePassXCCsv:
+    case ImportFormat::BitwardenCsv:
+    case ImportFormat::BitwardenJson: break;
+    }
+    return {.webTarget = true, .notes = true};
+}
+
 ImportFormat detectImportFormat(const QString& path)
 {
     ImportFile file(path);

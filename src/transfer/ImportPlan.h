@@ -73,6 +73,14 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn
 
 // True when a source of this format holds passwords in clear (every one but vCard).
 bool holdsClearSecrets(ImportFormat format);
+// Which of the import's choices a format's rows follow: the web category its logins go to, the
+// notes (a ktn row keeps its own columns; a Firefox file has no notes) and the cards' birthdays.
+struct FormatChoices {
+    bool webTarget = false;
+    bool notes = false;
+    bool birthdays = false;
+};
+FormatChoices choicesOf(ImportFormat format);
 
 // What becomes of one planned row.
 enum class RowStatus : quint8 {

@@ -250,28 +250,19 @@ private slots:
         QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv
                                      << "CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi)"
                                      << QList<QStringList>{
-                                            {"", "Jejaring Sosial", "sudah ada", "2", "example.com", "budi", "-",
-                                             "********", "https://example.com/login", "-", "-", "first note", "", ""},
-                                            {"", "Jejaring Sosial", "baru", "3", "Mail", "ani@example.com",
-                                             "ani@example.com", "********", "https://mail.example.com/", "-", "-", "-",
-                                             "", ""},
-                                            {"", "FTP", "baru", "4", "Files", "2121", "files.example.com", "ftpuser",
-                                             "-", "********", "-", "-", "", ""},
-                                            {"", "Jejaring Sosial", "Tanpa nama, nama pengguna maupun password", "5",
-                                             "-", "-", "-", "-", "-", "-", "-", "-", "", ""},
-                                        }
+{"", "Jejaring Sosial", "sudah ada", "2", "Nama Jejaring: example.com", "Nama Pengguna: budi", "Alamat Email: -", "Password: ********", "URL: https://example.com/login", "Pemilik Akun: -", "Tanggal: -", "Keterangan: first note", "", ""},
+{"", "Jejaring Sosial", "baru", "3", "Nama Jejaring: Mail", "Nama Pengguna: ani@example.com", "Alamat Email: ani@example.com", "Password: ********", "URL: https://mail.example.com/", "Pemilik Akun: -", "Tanggal: -", "Keterangan: -", "", ""},
+{"", "FTP", "baru", "4", "Nama Host: Files", "Port: 2121", "Nama Server: files.example.com", "Nama Pengguna: ftpuser", "Alamat Email: -", "Password: ********", "Tanggal: -", "Keterangan: -", "", ""},
+{"", "Jejaring Sosial", "Tanpa nama, nama pengguna maupun password", "5", "Nama Jejaring: -", "Nama Pengguna: -", "Alamat Email: -", "Password: -", "URL: -", "Pemilik Akun: -", "Tanggal: -", "Keterangan: -", "", ""},
+}
                                      << QStringList{"-", "x", "x", "-"} << QStringList{"x", "x", "x", "-"};
         QTest::newRow("vCard") << "contacts.vcf" << kContacts << "vCard (.vcf) 2.1, 3.0, 4.0"
                                << QList<QStringList>{
-                                      {"", "Buku Alamat", "baru", "1", "Sari Dewi", "-", "+62 812 0000 0001", "-",
-                                       "-", "-", "sari@example.com", "-", "-", "-", "-"},
-                                      {"", "Ulang Tahun", "baru", "1", "Sari Dewi", "7 - 3 - 1990", "-", "", "",
-                                       "", "", "", "", "", ""},
-                                      {"", "Buku Alamat", "baru", "8", "Joko", "-", "-", "-", "-", "-", "-", "-", "-",
-                                       "-", "met at the market"},
-                                      {"", "Buku Alamat", "Kartu pada baris 13 tidak memiliki nama (FN atau N).", "13",
-                                       "-", "-", "123", "-", "-", "-", "-", "-", "-", "-", "-"},
-                                  }
+{"", "Buku Alamat", "baru", "1", "Nama Kontak: Sari Dewi", "Nama Panggilan: -", "Nomor Telepon Pribadi: +62 812 0000 0001", "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: sari@example.com", "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: -"},
+{"", "Ulang Tahun", "baru", "1", "Nama: Sari Dewi", "TTL: 7 - 3 - 1990", "Keterangan: -", "", "", "", "", "", "", "", ""},
+{"", "Buku Alamat", "baru", "8", "Nama Kontak: Joko", "Nama Panggilan: -", "Nomor Telepon Pribadi: -", "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: -", "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: met at the market"},
+{"", "Buku Alamat", "Kartu pada baris 13 tidak memiliki nama (FN atau N).", "13", "Nama Kontak: -", "Nama Panggilan: -", "Nomor Telepon Pribadi: 123", "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: -", "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: -"},
+}
                                << QStringList{"x", "x", "x", "-"} << QStringList{"x", "x", "x", "-"};
     }
     void preview()
@@ -302,7 +293,8 @@ private slots:
     }
 
     // The two options take effect in the rows shown at once: notes left out leave the
-    // description empty, birthdays left out take the birthday rows away.
+    // description empty, birthdays left out take the birthday rows away (and with them the
+    // cells' column names: the address book's rows alone share their headings).
     void theOptionsChangeTheRows_data()
     {
         QTest::addColumn<QString>("name");
@@ -311,7 +303,7 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("shownThen");
         QTest::newRow("notes") << "passwords.csv" << kBrowserCsv << "cekCatatan" << 11
-                               << QStringList{"-", "-", "-", "-"};
+                               << QStringList{"Keterangan: -", "Keterangan: -", "Keterangan: -", "Keterangan: -"};
         QTest::newRow("birthdays") << "contacts.vcf" << kContacts << "cekUlangTahun" << 1
                                    << QStringList{"Buku Alamat", "Buku Alamat", "Buku Alamat"};
     }
@@ -412,6 +404,9 @@ private slots:
                        QString(text).replace("%1", path));
         clickImport();
         QCOMPARE(env->pendingAnswers(), 0);
+        // Enter on the offer keeps the file.
+        if (answer != MessageBox::Ok)
+            QCOMPARE(MessageBox::lastQuestionDefault(), MessageBox::No);
 
         QList<QStringList> found;
         for (const char* table : {"tbJejaringSosial", "tbFTP", "tbBukuAlamat", "tbUlangTahun"})
@@ -424,6 +419,58 @@ private slots:
         QVERIFY(!child<QPushButton>("cmImpor")->isEnabled());
         QVERIFY(!marks().contains("x"));
         QVERIFY(!testsupport::shownColumn(*grid()->model(), 2).contains(language ? "new" : "baru"));
+    }
+
+    // A file picked through a link: the offer names the file that holds the clear text, and
+    // deletes it with the link, rather than the link alone.
+    void aLinkedFileIsDeletedWithItsLink()
+    {
+        open(0);
+        const QString target = file("passwords.csv", kBrowserCsv);
+        const QString link = QDir(env->dataRoot()).filePath("tautan.csv");
+        QVERIFY(QFile::link(target, link));
+        browse(link);
+        env->expectBox(Icon::Question, "Impor Data", MessageBox::Yes);
+        clickImport();
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(
+            env->boxes().constLast().text.endsWith(QStringLiteral("Berkas ini berisi password yang tidak dienkripsi:\n"
+                                                                  "%1\n(dipilih melalui tautan %2)\n\nHapus berkas "
+                                                                  "ini dan tautannya sekarang?")
+                                                       .arg(target, link)));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(!QFileInfo(link).isSymLink());
+    }
+
+    // The choices a format's rows do not follow are turned off once such a file is read; the
+    // file dialog starts in the home folder.
+    void onlyTheChoicesAFormatFollowsAreOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("open"); // target, notes, birthdays: x open, - off
+        QTest::newRow("nothing read") << QString() << QByteArray() << "xxx";
+        QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv << "xx-";
+        QTest::newRow("Firefox CSV") << "firefox.csv"
+                                     << QByteArray("\"url\",\"username\",\"password\"\r\n"
+                                                   "\"https://a.example/\",\"budi\",\"pw\"\r\n")
+                                     << "x--";
+        QTest::newRow("vCard") << "contacts.vcf" << kContacts << "-xx";
+    }
+    void onlyTheChoicesAFormatFollowsAreOpen()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, open);
+        this->open(0);
+        if (!name.isEmpty()) {
+            browse(file(name, content));
+            QCOMPARE(env->openRequests().constLast().directory, QDir::homePath());
+        }
+        QString shown;
+        for (const char* control : {"cmbKategori", "cekCatatan", "cekUlangTahun"})
+            shown += window->findChild<QWidget*>(control)->isEnabled() ? u'x' : u'-';
+        QCOMPARE(shown, open);
     }
 
     // Once the rows are written, what fails after them (the history, listing the main window's
@@ -472,8 +519,9 @@ private slots:
         choice->setCurrentIndex(2);
         emit choice->activated(2);
         QCOMPARE(shown().at(1),
-                 (QStringList{"", "Forum Internet", "baru", "3", "Mail", "ani@example.com", "ani@example.com",
-                              "********", "-", "-", "https://mail.example.com/", "-", "-", ""}));
+                 (QStringList{"", "Forum Internet", "baru", "3", "Nama Forum: Mail", "Nama Pengguna: ani@example.com",
+                              "Alamat Email: ani@example.com", "Password: ********", "Posisi: -", "NickName: -",
+                              "URL: https://mail.example.com/", "Tanggal: -", "Keterangan: -", ""}));
         auto* target = child<QComboBox>("cmbKategori");
         target->setCurrentIndex(4);
         emit target->activated(4);
