@@ -21,7 +21,7 @@ bool isLink(const QString& path)
 
 } // namespace
 
-bool WriteTextFile(const QString& path, const QString& text, QString* error)
+bool WriteTextFile(const QString& path, const QString& text, QString* error, LineEnds ends)
 {
     if (path.isEmpty())
         return failed(error, QStringLiteral("No file name was given."));
@@ -45,8 +45,10 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error)
     }
 
     QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (ends == LineEnds::Crlf) {
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    }
     const QByteArray bytes = lines.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();

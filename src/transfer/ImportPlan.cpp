@@ -29,6 +29,7 @@ constexpr ui::Phrase kTooLong{"%1 lebih dari 254 karakter", "%1 is longer than 2
 constexpr ui::Phrase kNothing{"Tanpa nama, nama pengguna maupun password", "No name, user name or password"};
 constexpr ui::Phrase kAsIs{"%1", "%1"};
 constexpr ui::Phrase kLine{"Baris %1: %2", "Line %1: %2"};
+constexpr ui::Phrase kItem{"Item %1: %2", "Item %1: %2"}; // a JSON export's items are counted, not its lines
 constexpr ui::Phrase kHistory{"Impor %1 data ke %2", "Imported %1 records into %2"};
 
 // How much of a file is looked at to tell its format.
@@ -648,6 +649,7 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
     }
 
     // The rows are written: whatever follows is told, never undone.
+    const ui::Phrase& place = plan.source().format == ImportFormat::BitwardenJson ? kItem : kLine;
     for (const PlannedRow& row : plan.rows()) {
         result.notImported += row.notImported;
         if (row.included)
@@ -660,7 +662,7 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
             ++result.refused;
             if (result.reasons.size() < kMaxReasons && row.reason)
                 result.reasons.append(
-                    {kLine, {QString::number(row.line), BothLanguages{row.reason->in(0), row.reason->in(1)}}});
+                    {place, {QString::number(row.line), BothLanguages{row.reason->in(0), row.reason->in(1)}}});
         }
     }
     QStringList problems;

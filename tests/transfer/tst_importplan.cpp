@@ -512,6 +512,28 @@ private slots:
                            "Baris 4: Tanpa nama, nama pengguna maupun password",
                            "Baris 5: 2 kolom, padahal judulnya 5 kolom",
                            "Baris 6: Password lebih dari 254 karakter"};
+        QTest::newRow("two exports joined")
+            << int(ImportFormat::BrowserCsv)
+            << QByteArray("name,url,username,password,note\r\n"
+                          "Satu,https://one.example.com,budi,Satu-Kunci-1,\r\n"
+                          "\xEF\xBB\xBFname,url,username,password,note\r\n"
+                          "Dua,https://two.example.com,budi,Dua-Kunci-2,\r\n")
+            << QStringList{"tbJejaringSosial: Satu | budi | - | Satu-Kunci-1 | https://one.example.com | - | - | -",
+                           "tbJejaringSosial: Dua | budi | - | Dua-Kunci-2 | https://two.example.com | - | - | -"}
+            << QStringList{"Line 3: The header line again; skipped",
+                           "Baris 3: Baris judul kolom muncul lagi; dilewati"};
+        QTest::newRow("Bitwarden items")
+            << int(ImportFormat::BitwardenJson) << QByteArray(R"({"items": [
+                 {"type": 1, "name": "Baik", "login": {"username": "budi", "password": "Baik-Kunci-1"}},
+                 {"type": 1, "name": "Angka", "login": {"username": "budi", "password": 1234}},
+                 {"type": 1, "name": "Nul", "login": {"username": "budi", "password": "a\u0000b"}},
+                 {"type": 1, "name": "Tanpa", "login": {"username": "budi", "password": null}}]})")
+            << QStringList{"tbJejaringSosial: Baik | budi | - | Baik-Kunci-1 | - | - | - | -",
+                           "tbJejaringSosial: Tanpa | budi | - | - | - | - | - | -"}
+            << QStringList{"Item 2: The password is not text but a number",
+                           "Item 3: The password holds a NUL character (\\u0000), which cannot be kept as text",
+                           "Item 2: Password bukan teks, melainkan angka",
+                           "Item 3: Password memuat karakter NUL (\\u0000), yang tidak dapat disimpan sebagai teks"};
         QTest::newRow("contacts") << int(ImportFormat::VCard)
                                   << "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:tanpa.nama@example.com\r\nEND:VCARD\r\n"
                                      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Panjang\r\nBDAY:1990-01-02\r\nNOTE:" +
