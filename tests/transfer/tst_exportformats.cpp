@@ -313,6 +313,9 @@ private slots:
                          {"ZIP_Postal_Code", "40111"},
                          {"Alamat_Rumah", "Jl. Merdeka No. 5, Bandung; Jawa Barat"},
                          {"Keterangan", "C:\\data\\ — teman kuliah 日本語 " + QString(60, u'é') + " selesai"}})};
+        // Plain ASCII folds at exactly 75 octets, where a character never has to be kept whole.
+        QTest::newRow("a long plain note")
+            << QList<QStringList>{rowOf(book, {{"Nama_Kontak", "Bayu"}, {"Keterangan", QString(240, u'n')}})};
         QTest::newRow("a name alone") << QList<QStringList>{rowOf(book, {{"Nama_Kontak", "Ani"}})};
         QTest::newRow("a postal code without a street")
             << QList<QStringList>{rowOf(book, {{"Nama_Kontak", "Citra"}, {"ZIP_Postal_Code", "12345"}})};
