@@ -209,10 +209,11 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const std:
     switch (format) {
     case ImportFormat::BitwardenJson: source.logins = readBitwardenJsonFile(path); return source;
     case ImportFormat::VCard: {
-        const QByteArray text = readTextFile(path);
+        ImportFile file(path);
+        const QString text = vCardText(file.readAll(kWholeFileLimit));
         if (cancelled && cancelled())
             throw ImportCancelled();
-        source.cards = readVCards(QString::fromUtf8(text));
+        source.cards = readVCards(text);
         for (const VCardProblem& p : source.cards.problems)
             if (p.kind == VCardProblemKind::NoCards)
                 throw ImportError({kNoLines, {}});
@@ -358,10 +359,27 @@ ImportMessage cardProblem(const VCardProblem& problem)
     return {kAsIs, {BothLanguages{problem.text(0), problem.text(1)}}};
 }
 
-bool refusesCard(VCardProblemKind kind)
+// What a card's problem does to it: refuses the card, refuses its birthday only, or is said on
+// its row while the card is imported (a value read with a guessed character set).
+enum class CardEffect { RefusesCard, RefusesBirthday, Remark, None };
+
+CardEffect effectOf(VCardProblemKind kind)
 {
-    return kind != VCardProblemKind::BadBirthday && kind != VCardProblemKind::UnknownCharset &&
-           kind != VCardProblemKind::MoreProblems;
+    switch (kind) {
+    case VCardProblemKind::BadBirthday:
+    case VCardProblemKind::NoBirthYear: return CardEffect::RefusesBirthday;
+    case VCardProblemKind::UnknownCharset: return CardEffect::Remark;
+    case VCardProblemKind::MoreProblems: return CardEffect::None;
+    default: return CardEffect::RefusesCard;
+    }
+}
+
+// The first of a card's problems that has `effect`.
+const VCardProblem* firstProblem(const VCardContact& card, CardEffect effect)
+{
+    const auto found = std::find_if(card.problems.begin(), card.problems.end(),
+                                    [effect](const VCardProblem& p) { return effectOf(p.kind) == effect; });
+    return found == card.problems.end() ? nullptr : &*found;
 }
 
 } // namespace
@@ -388,28 +406,34 @@ void ImportPlan::build()
             PlannedRow row;
             row.category = DataCategory::BukuAlamat;
             row.line = card.line;
-            row.values = addressBookRow(card);
-            if (!options_.notes)
-                row.values[core::columnIndex(DataCategory::BukuAlamat, "Keterangan")] = QStringLiteral("-");
-            for (const VCardProblem& p : card.problems)
-                if (refusesCard(p.kind) && !row.reason)
-                    refuse(row, cardProblem(p));
+            row.notImported = card.notImported;
+            row.values = addressBookRow(card, options_.notes);
+            if (const VCardProblem* p = firstProblem(card, CardEffect::RefusesCard))
+                refuse(row, cardProblem(*p));
             // A contact that cannot be stored leaves its birthday out too.
             if (!row.reason)
                 if (auto reason = tooLong(row.category, row.values))
                     refuse(row, std::move(*reason));
+            if (const VCardProblem* p = firstProblem(card, CardEffect::Remark); p && !row.reason)
+                row.reason = cardProblem(*p);
             const bool refused = row.status == RowStatus::Refused;
             rows_.push_back(row);
-            if (options_.birthdays && !refused)
-                if (std::optional<QStringList> birthday = birthdayRow(card)) {
-                    PlannedRow b;
-                    b.category = DataCategory::UlangTahun;
-                    b.line = card.line;
-                    b.values = *birthday;
-                    if (!options_.notes)
-                        b.values[core::columnIndex(DataCategory::UlangTahun, "Keterangan")] = QStringLiteral("-");
-                    rows_.push_back(std::move(b));
-                }
+            if (!options_.birthdays || refused)
+                continue;
+            // A birthday that cannot be stored is a refused row of its own, so that it is seen.
+            PlannedRow b;
+            b.category = DataCategory::UlangTahun;
+            b.line = card.line;
+            if (std::optional<QStringList> birthday = birthdayRow(card)) {
+                b.values = *birthday;
+                if (!options_.notes)
+                    b.values[core::columnIndex(DataCategory::UlangTahun, "Keterangan")] = QStringLiteral("-");
+            } else if (const VCardProblem* p = firstProblem(card, CardEffect::RefusesBirthday)) {
+                refuse(b, cardProblem(*p));
+            } else {
+                continue;
+            }
+            rows_.push_back(std::move(b));
         }
         break;
     }
@@ -652,8 +676,14 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
     const ui::Phrase& place = plan.source().format == ImportFormat::BitwardenJson ? kItem : kLine;
     for (const PlannedRow& row : plan.rows()) {
         result.notImported += row.notImported;
-        if (row.included)
+        const auto placed = [&](const ImportMessage& m) {
+            return ImportMessage{place, {QString::number(row.line), BothLanguages{m.in(0), m.in(1)}}};
+        };
+        if (row.included) {
+            if (row.reason && ++result.remarked <= kMaxReasons)
+                result.remarks.append(placed(*row.reason));
             continue;
+        }
         if (row.status == RowStatus::AlreadyThere)
             ++result.alreadyThere;
         else if (row.status == RowStatus::New)
@@ -661,8 +691,7 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
         else {
             ++result.refused;
             if (result.reasons.size() < kMaxReasons && row.reason)
-                result.reasons.append(
-                    {place, {QString::number(row.line), BothLanguages{row.reason->in(0), row.reason->in(1)}}});
+                result.reasons.append(placed(*row.reason));
         }
     }
     QStringList problems;

@@ -78,10 +78,12 @@ struct PlannedRow {
     core::DataCategory category = core::DataCategory::JejaringSosial;
     QStringList values;
     RowStatus status = RowStatus::New;
-    std::optional<ImportMessage> reason; // for a refused row
-    bool included = true;                // a new row starts included; the others start left out
-    qint64 line = 0;                     // where its item stands in the file
-    int notImported = 0;                 // what its item held that ktn has no place for
+    // Why a refused row is refused; on a row that is imported, what the file's reading of it
+    // had to guess (a character set it did not know), said beside it.
+    std::optional<ImportMessage> reason;
+    bool included = true; // a new row starts included; the others start left out
+    qint64 line = 0;      // where its item stands in the file
+    int notImported = 0;  // what its item held that ktn has no place for
     // The login it was made from, for a web row: its category may be changed.
     int login = -1;
 };
@@ -146,8 +148,12 @@ struct ImportResult {
     int refused = 0;
     int leftOut = 0; // new rows the person left out
     int notImported = 0;
-    // The reasons of the refused rows, each with its line (at most the first 50).
+    // The reasons of the refused rows, each with its line (a JSON export's item number), at most
+    // the first 50.
     QList<ImportMessage> reasons;
+    // What was said beside the rows written (how many, and the first 50 the same way).
+    int remarked = 0;
+    QList<ImportMessage> remarks;
     // After the rows were written: why a history entry could not be recorded (empty when all were).
     QString historyProblem;
     int total() const;

@@ -66,7 +66,8 @@ const QByteArray kContacts = "BEGIN:VCARD\r\n"
                              "BEGIN:VCARD\r\n"
                              "VERSION:3.0\r\n"
                              "FN:Joko\r\n"
-                             "NOTE:met at the market\r\n"
+                             "NOTE;CHARSET=X-UNKNOWN;ENCODING=QUOTED-PRINTABLE:met at the market\r\n"
+                             "BDAY:april\r\n"
                              "END:VCARD\r\n"
                              "BEGIN:VCARD\r\n"
                              "VERSION:3.0\r\n"
@@ -262,12 +263,18 @@ private slots:
                                        "-", "-", "sari@example.com", "-", "-", "-", "-"},
                                       {"", "Ulang Tahun", "baru", "1", "Sari Dewi", "7 - 3 - 1990", "-", "", "",
                                        "", "", "", "", "", ""},
-                                      {"", "Buku Alamat", "baru", "8", "Joko", "-", "-", "-", "-", "-", "-", "-", "-",
-                                       "-", "met at the market"},
-                                      {"", "Buku Alamat", "Kartu pada baris 13 tidak memiliki nama (FN atau N).", "13",
+                                      {"", "Buku Alamat",
+                                       "baru; Set karakter \"X-UNKNOWN\" pada baris 11 tidak dikenal; dibaca sebagai "
+                                       "UTF-8.",
+                                       "8", "Joko", "-", "-", "-", "-", "-", "-", "-", "-", "-", "met at the market"},
+                                      {"", "Ulang Tahun",
+                                       "Tanggal lahir \"april\" pada baris 12 bukan tanggal yang dapat dibaca; data "
+                                       "ulang tahun tidak dibuat.",
+                                       "8", "", "", "", "", "", "", "", "", "", "", ""},
+                                      {"", "Buku Alamat", "Kartu pada baris 14 tidak memiliki nama (FN atau N).", "14",
                                        "-", "-", "123", "-", "-", "-", "-", "-", "-", "-", "-"},
                                   }
-                               << QStringList{"x", "x", "x", "-"} << QStringList{"x", "x", "x", "-"};
+                               << QStringList{"x", "x", "x", "-", "-"} << QStringList{"x", "x", "x", "-", "-"};
     }
     void preview()
     {
@@ -351,10 +358,10 @@ private slots:
                                               "Ditolak: 1\n"
                                               "- Baris 5: Tanpa nama, nama pengguna maupun password\n"
                                               "\n"
-                                              "File ini berisi password yang tidak dienkripsi:\n"
+                                              "Berkas ini berisi password yang tidak dienkripsi:\n"
                                               "%1\n"
                                               "\n"
-                                              "Hapus file ini sekarang?"
+                                              "Hapus berkas ini sekarang?"
                                            << true << browserRows;
         QTest::newRow("browser CSV, deleted, English") << "passwords.csv" << kBrowserCsv << 1 << int(MessageBox::Yes)
                                                        << "The import is done.\n"
@@ -373,8 +380,13 @@ private slots:
                                << "Impor selesai.\n"
                                   "Buku Alamat: 2 data diimpor\n"
                                   "Ulang Tahun: 1 data diimpor\n"
-                                  "Ditolak: 1\n"
-                                  "- Baris 13: Kartu pada baris 13 tidak memiliki nama (FN atau N)."
+                                  "Ditolak: 2\n"
+                                  "- Baris 8: Tanggal lahir \"april\" pada baris 12 bukan tanggal yang dapat dibaca; "
+                                  "data ulang tahun tidak dibuat.\n"
+                                  "- Baris 14: Kartu pada baris 14 tidak memiliki nama (FN atau N).\n"
+                                  "Diimpor dengan catatan: 1\n"
+                                  "- Baris 8: Set karakter \"X-UNKNOWN\" pada baris 11 tidak dikenal; dibaca sebagai "
+                                  "UTF-8."
                                << true
                                << QList<QStringList>{
                                       QStringList{"tbJejaringSosial"} + kStoredSocial,
@@ -440,10 +452,10 @@ private slots:
                              "failed: disk full (%1)\n"
                              "Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: the list is gone\n"
                              "\n"
-                             "File ini berisi password yang tidak dienkripsi:\n"
+                             "Berkas ini berisi password yang tidak dienkripsi:\n"
                              "%2\n"
                              "\n"
-                             "Hapus file ini sekarang?";
+                             "Hapus berkas ini sekarang?";
         env->expectBox(Icon::Question, "Impor Data", MessageBox::No, text.arg(account.databasePath, path));
         clickImport();
         QCOMPARE(env->pendingAnswers(), 0);
