@@ -110,6 +110,17 @@ const QByteArray kAwkwardCsv = "name,url,username,password,note\r\n"
                                "bare,\n"
                                "NAME,Url, username ,password,note\n"
                                "D,https://d.example.com,u,p,\"\r\"\n";
+// Items whose values are of other types than text, or hold a NUL.
+const QByteArray kWrongValuesJson = R"({"items": [
+    {"type": 1, "name": "Angka", "login": {"username": "u", "password": 1234}},
+    {"type": 1, "name": "Daftar", "login": {"username": "u", "password": ["a", "b"]}},
+    {"type": 1, "name": "Kosong", "login": {"username": null, "password": null}},
+    {"type": 1, "name": "Objek", "login": {"username": {"x": 1}, "password": "p"}},
+    {"type": 1, "name": "Benar", "notes": true, "login": {"password": "p"}},
+    {"type": 1, "name": "Nul", "login": {"username": "u", "password": "a\u0000b"}},
+    {"type": 1, "name": "N\u0000ama", "login": {"password": "p"}},
+    {"type": 1, "name": 7, "login": {"password": "a\u0000b"}}
+]})";
 const QByteArray kBitwardenJson =
     "{\n"
     "  \"encrypted\": false,\n"
@@ -391,17 +402,7 @@ void TestCsvImport::refusesJsonItemsWithWrongValues()
 {
     // Each value that becomes a record's must be text: null is no value, anything else refuses the
     // item, and so does a NUL, which no text file can carry back out.
-    const QByteArray json = R"({"items": [
-        {"type": 1, "name": "Angka", "login": {"username": "u", "password": 1234}},
-        {"type": 1, "name": "Daftar", "login": {"username": "u", "password": ["a", "b"]}},
-        {"type": 1, "name": "Kosong", "login": {"username": null, "password": null}},
-        {"type": 1, "name": "Objek", "login": {"username": {"x": 1}, "password": "p"}},
-        {"type": 1, "name": "Benar", "notes": true, "login": {"password": "p"}},
-        {"type": 1, "name": "Nul", "login": {"username": "u", "password": "a\u0000b"}},
-        {"type": 1, "name": "N\u0000ama", "login": {"password": "p"}},
-        {"type": 1, "name": 7, "login": {"password": "a\u0000b"}}
-    ]})";
-    const QList<WebLogin> logins = readBitwardenJson(json);
+    const QList<WebLogin> logins = readBitwardenJson(kWrongValuesJson);
     QCOMPARE(shown(logins),
              (QStringList{"Angka||u||||0|1|The password is not text but a number",
                           "Daftar||u||||0|2|The password is not text but a list", "Kosong||||||0|3|",
@@ -541,9 +542,9 @@ void TestCsvImport::survivesFuzzedInput()
     qInfo("KTN_FUZZ_SEED=%llu", static_cast<unsigned long long>(seed));
     std::mt19937_64 random(seed);
     const auto below = [&](qsizetype n) { return qsizetype(random() % quint64(std::max<qsizetype>(n, 1))); };
-    const QByteArray samples[] = {
-        kBrowserCsv,   kAwkwardCsv,   kFirefoxCsv,    kSafariCsv,
-        kKeePassXCCsv, kBitwardenCsv, kBitwardenJson, utf16(QString::fromUtf8(kSafariCsv), true)};
+    const QByteArray samples[] = {kBrowserCsv,    kAwkwardCsv,      kFirefoxCsv,
+                                  kSafariCsv,     kKeePassXCCsv,    kBitwardenCsv,
+                                  kBitwardenJson, kWrongValuesJson, utf16(QString::fromUtf8(kSafariCsv), true)};
     const char interesting[] = {'"',    ',',    ';', '\t', '\n', '\r', '\0', '\xFF', '\xFE',
                                 '\xEF', '\xC3', '{', '}',  '[',  ']',  ':',  '\\',   'a'};
     // A fixed number of rounds, so that a seed replays the same inputs on any machine.
