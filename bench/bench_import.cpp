@@ -1,13 +1,16 @@
 // bench_import [ROWS]
 //
 // The import of a large browser export, as the program does it, in a folder of its own that it
-// removes at the end: a CSV file of ROWS logins (100,000 unless given) is written, a fresh account
-// is made and logged in, and the file is read, planned against the stored records and written into
-// the social-network category. For scale, the table is then emptied and the same rows (their
-// passwords encrypted by the same function) are inserted through one prepared statement in one
-// transaction. The same account serves both, so that a second login's key derivation does not
-// stand in the memory figure beside the plan. The last line gives the figures:
-// "import: rows=N parse_ms=P preview_ms=V write_ms=W raw_insert_ms=R peak_mb=M".
+// removes at the end: a CSV file of ROWS logins (100,000 and then 1,000,000 unless given) is
+// written, a fresh account is made and logged in, and the file is read, planned against the stored
+// records and written into the social-network category. For scale, the same file is first parsed
+// once by libcsv alone, counting its fields (the least any reader of it can take), and after the
+// import the table is emptied and the same rows (their passwords encrypted by the same function)
+// are inserted through one prepared statement in one transaction. The same account serves every
+// run, so that a second login's key derivation does not stand in the memory figure beside the plan;
+// the table is emptied after each. One line per run gives the figures:
+// "import: rows=N raw_parse_ms=C parse_ms=P preview_ms=V write_ms=W raw_insert_ms=R peak_mb=M",
+// the peak being the process's so far (the runs go from small to large).
 
 #include "bench_login.h"
 
@@ -25,6 +28,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <csv.h>
 #include <sys/resource.h>
 
 namespace {
@@ -33,7 +37,7 @@ using core::DataCategory;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kProgram[] = "bench_import";
-constexpr int kDefaultRows = 100'000;
+constexpr int kDefaultRows[] = {100'000, 1'000'000};
 constexpr DataCategory kTarget = DataCategory::JejaringSosial;
 
 long long msSince(Clock::time_point start)
@@ -72,6 +76,25 @@ bool writeBrowserCsv(const QString& path, int rows)
     return file.write(chunk) == chunk.size() && file.flush();
 }
 
+// One bare pass of libcsv over the file, counting its fields: the floor of any CSV reader.
+qint64 rawParse(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the sample file cannot be read");
+    csv_parser parser{};
+    csv_init(&parser, 0);
+    qint64 fields = 0;
+    const auto onField = [](void*, std::size_t, void* count) { ++*static_cast<qint64*>(count); };
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (qint64 n = file.read(piece.data(), piece.size()); n > 0; n = file.read(piece.data(), piece.size()))
+        if (csv_parse(&parser, piece.constData(), std::size_t(n), onField, nullptr, &fields) != std::size_t(n))
+            throw std::runtime_error("libcsv refused the sample file");
+    csv_fini(&parser, onField, nullptr, &fields);
+    csv_free(&parser);
+    return fields;
+}
+
 void makeAndLogIn(const QString& userName, const QString& password)
 {
     core::installCategoryTables();
@@ -103,12 +126,13 @@ void rawInsert(const transfer::ImportPlan& plan)
     db::Database::Transaction transaction(connection);
     db::Statement insert = connection.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, columns.join(u','), places.join(u',')));
-    for (const transfer::PlannedRow& row : plan.rows()) {
-        if (!row.included)
+    for (int index = 0; index < plan.rowCount(); ++index) {
+        if (!plan.row(index).included)
             continue;
+        const QStringList values = plan.values(index);
         for (int c = 0; c < columns.size(); ++c) {
             const bool secret = d.columns[std::size_t(c)].kind == core::ColumnKind::Secret;
-            const QString& value = row.values[c];
+            const QString& value = values[c];
             insert.bind(c + 1,
                         secret && !value.isEmpty() ? crypto::encryptField(key, table, columns[c], value) : value);
         }
@@ -116,6 +140,55 @@ void rawInsert(const transfer::ImportPlan& plan)
         insert.reset();
     }
     transaction.commit();
+}
+
+// One run: the file of `rows` logins written, parsed bare, imported, emptied, inserted raw and
+// emptied again. Its line of figures, or why it failed.
+QString run(const QString& folder, int rows)
+{
+    const QString csv = QDir(folder).filePath(QStringLiteral("passwords.csv"));
+    if (!writeBrowserCsv(csv, rows))
+        return QStringLiteral("the sample file could not be written");
+    if (transfer::detectImportFormat(csv) != transfer::ImportFormat::BrowserCsv)
+        return QStringLiteral("the sample file is not taken as a browser export");
+    const QString table = QLatin1String(core::descriptor(kTarget).table);
+
+    auto start = Clock::now();
+    if (rawParse(csv) != qint64(rows + 1) * 5)
+        return QStringLiteral("libcsv counted another number of fields");
+    const long long rawParseMs = msSince(start);
+
+    start = Clock::now();
+    transfer::ImportSource source = transfer::readImportFile(csv, transfer::ImportFormat::BrowserCsv);
+    const long long parseMs = msSince(start);
+
+    start = Clock::now();
+    transfer::ImportPlan plan(std::move(source), {.webTarget = kTarget, .birthdays = true, .notes = true});
+    plan.markStored(core::UserConnection());
+    const long long previewMs = msSince(start);
+    if (plan.includedCount() != rows)
+        return QStringLiteral("%1 of %2 rows are to be imported").arg(plan.includedCount()).arg(rows);
+
+    start = Clock::now();
+    const std::optional<transfer::ImportResult> result = transfer::writeImport(core::UserConnection(), plan);
+    const long long writeMs = msSince(start);
+    if (!result || result->imported[std::size_t(kTarget)] != rows)
+        return QStringLiteral("not every row was written");
+
+    empty(table);
+    start = Clock::now();
+    rawInsert(plan);
+    const long long rawMs = msSince(start);
+    db::Statement count = core::UserConnection().prepare(QStringLiteral("SELECT count(*) FROM %1;").arg(table));
+    if (!count.step() || count.int64(0) != rows)
+        return QStringLiteral("the raw insert did not store every row");
+    empty(table);
+
+    std::printf("import: rows=%d raw_parse_ms=%lld parse_ms=%lld preview_ms=%lld write_ms=%lld raw_insert_ms=%lld "
+                "peak_mb=%.1f\n",
+                rows, rawParseMs, parseMs, previewMs, writeMs, rawMs, peakMiB());
+    std::fflush(stdout);
+    return {};
 }
 
 } // namespace
@@ -131,47 +204,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     bool isNumber = args.size() == 1;
-    const int rows = args.size() == 2 ? args[1].toInt(&isNumber) : kDefaultRows;
-    if (args.size() > 2 || !isNumber || rows < 1)
+    const int given = args.size() == 2 ? args[1].toInt(&isNumber) : 0;
+    if (args.size() > 2 || !isNumber || (args.size() == 2 && given < 1))
         return bench::fail(kProgram, QStringLiteral("usage: bench_import [ROWS], ROWS a whole number above 0"));
+    std::vector<int> runs(std::begin(kDefaultRows), std::end(kDefaultRows));
+    if (given > 0)
+        runs = {given};
 
     try {
-        const QString csv = folder.filePath(QStringLiteral("passwords.csv"));
-        if (!QDir().mkpath(folder.filePath(QStringLiteral("data"))) || !writeBrowserCsv(csv, rows))
-            return bench::fail(kProgram, QStringLiteral("the sample file could not be written"));
+        if (!QDir().mkpath(folder.filePath(QStringLiteral("data"))))
+            return bench::fail(kProgram, QStringLiteral("the data folder could not be made"));
         makeAndLogIn(QStringLiteral("pengimpor"), QStringLiteral("rahasia-impor-1"));
-        if (transfer::detectImportFormat(csv) != transfer::ImportFormat::BrowserCsv)
-            return bench::fail(kProgram, QStringLiteral("the sample file is not taken as a browser export"));
-
-        auto start = Clock::now();
-        transfer::ImportSource source = transfer::readImportFile(csv, transfer::ImportFormat::BrowserCsv);
-        const long long parseMs = msSince(start);
-
-        start = Clock::now();
-        transfer::ImportPlan plan(std::move(source), {.webTarget = kTarget, .birthdays = true, .notes = true});
-        plan.markStored(core::UserConnection());
-        const long long previewMs = msSince(start);
-        if (plan.includedCount() != rows)
-            return bench::fail(kProgram,
-                               QStringLiteral("%1 of %2 rows are to be imported").arg(plan.includedCount()).arg(rows));
-
-        start = Clock::now();
-        const std::optional<transfer::ImportResult> result = transfer::writeImport(core::UserConnection(), plan);
-        const long long writeMs = msSince(start);
-        if (!result || result->imported[std::size_t(kTarget)] != rows)
-            return bench::fail(kProgram, QStringLiteral("not every row was written"));
-
-        empty(QLatin1String(core::descriptor(kTarget).table));
-        start = Clock::now();
-        rawInsert(plan);
-        const long long rawMs = msSince(start);
-        db::Statement count = core::UserConnection().prepare(
-            QStringLiteral("SELECT count(*) FROM %1;").arg(QLatin1String(core::descriptor(kTarget).table)));
-        if (!count.step() || count.int64(0) != rows)
-            return bench::fail(kProgram, QStringLiteral("the raw insert did not store every row"));
-
-        std::printf("import: rows=%d parse_ms=%lld preview_ms=%lld write_ms=%lld raw_insert_ms=%lld peak_mb=%.1f\n",
-                    result->imported[std::size_t(kTarget)], parseMs, previewMs, writeMs, rawMs, peakMiB());
+        for (int rows : runs)
+            if (const QString failure = run(folder.path(), rows); !failure.isEmpty())
+                return bench::fail(kProgram, failure);
     } catch (const transfer::ImportError& e) {
         return bench::fail(kProgram, e.message().in(1));
     } catch (const std::exception& e) {

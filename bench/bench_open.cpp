@@ -4,7 +4,9 @@
 // verify the password, derive the record key, open the user database, open the category's
 // list with its passwords shown into the list model with the main list's columns, sort it by
 // the first column, read the first screen of cells as the view does, and stop. The last line
-// gives the figures: "bench_open: rows=N wall_ms=W peak_mb=M".
+// gives the figures: "bench_open: rows=N wall_ms=W peak_mb=M quick_check_ms=Q", Q being SQLite's
+// check of the user database's file that the login runs on its worker (part of W), timed again
+// alone afterwards.
 
 #include "bench_login.h"
 #include "core/CategoryQuery.h"
@@ -52,6 +54,7 @@ int main(int argc, char** argv)
     const core::DataCategory category = args->category;
 
     int rows = 0;
+    long long quickCheckMs = -1;
     try {
         if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
@@ -76,6 +79,16 @@ int main(int argc, char** argv)
 
     const auto wall =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    std::printf("bench_open: rows=%d wall_ms=%lld peak_mb=%.1f\n", rows, static_cast<long long>(wall), peakMiB());
+    try {
+        const auto checkStart = std::chrono::steady_clock::now();
+        core::UserConnection().requireIntact();
+        quickCheckMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - checkStart)
+                .count();
+    } catch (const std::exception& e) {
+        return bench::fail(kProgram, QString::fromUtf8(e.what()));
+    }
+    std::printf("bench_open: rows=%d wall_ms=%lld peak_mb=%.1f quick_check_ms=%lld\n", rows,
+                static_cast<long long>(wall), peakMiB(), quickCheckMs);
     return 0;
 }

@@ -80,7 +80,8 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
     hooks.exportData = [](core::MainWindowPort&) {};
     hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
-    hooks.atLogOut = hooks.restoreAtLogin = [](QWidget*) {};
+    hooks.atLogOut = [](QWidget*) {};
+    hooks.restoreAtLogin = [](QWidget*) { return false; };
     hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
     hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
     hooks.unlockDialog = [](core::MainWindowPort&) {};
@@ -293,6 +294,35 @@ private slots:
 
         QCOMPARE(execRejectedDialog(), int(QDialog::Rejected));
         QVERIFY(!ran);
+    }
+
+    // A modal window that stands past the deadline, whether no step drives it or its step left
+    // it open, fails the test, named, and is closed: the test goes on instead of hanging.
+    void aModalWindowLeftStandingFailsAndIsClosed_data()
+    {
+        QTest::addColumn<bool>("withStep");
+        QTest::newRow("nobody drives it") << false;
+        QTest::newRow("its step left it open") << true;
+    }
+    void aModalWindowLeftStandingFailsAndIsClosed()
+    {
+        QFETCH(bool, withStep);
+        env->setModalDeadline(300);
+        QDialog dialog;
+        dialog.setObjectName("FormMacet");
+        bool ran = false;
+        if (withStep)
+            env->runOnNextModal([&ran](QWidget*) { ran = true; });
+        QEXPECT_FAIL("", "the environment reports the modal window", Continue);
+        const int result = dialog.exec();
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(ran, withStep);
+        QCOMPARE(TestEnvironment::reportedFailures(),
+                 QStringList{"The modal window QDialog \"FormMacet\" stood open for more than 300 ms: the flow "
+                             "that should have closed it did not; it was closed"});
+        QVERIFY(!dialog.isVisible());
+        // The watch goes on: the next window is timed afresh.
+        QCOMPARE(execRejectedDialog(), int(QDialog::Rejected));
     }
 
     // A window the test made and left alive fails the test, named, and is deleted with its

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="id_ID" sourcelanguage="en_US">
 <!-- The texts Qt draws itself in the windows of this program: the file dialogs, the standard
-     buttons of message boxes and the right-click menu of edit boxes. Compiled by lrelease at
+     buttons and the details button of message boxes and the right-click menu of edit boxes. Compiled by lrelease at
      build time and built into the program. -->
 <context>
     <name>QFileDialog</name>
@@ -217,6 +217,17 @@ Apakah Anda ingin menggantinya?</translation>
     <message>
         <source>&amp;Save</source>
         <translation>&amp;Simpan</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageBox</name>
+    <message>
+        <source>Show Details...</source>
+        <translation>Tampilkan Rincian...</translation>
+    </message>
+    <message>
+        <source>Hide Details...</source>
+        <translation>Sembunyikan Rincian...</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Schema.h"
+#include "db/TextCompare.h"
 #include "login/Account.h"
 #include "platform/Paths.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <set>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -87,11 +89,6 @@ QByteArray accountManifest(const db::Database& login, const QString& userName, c
         .toJson(QJsonDocument::Compact);
 }
 
-[[noreturn]] void refuse(Refusal refusal)
-{
-    throw BackupError(refusalText(refusal, core::UiLanguage()));
-}
-
 // Copies every page of `from` into `to` in one step of SQLite's online backup: `to` holds a
 // consistent snapshot of `from`, and other connections to `to` see the new content at once.
 void copyDatabase(sqlite3* from, sqlite3* to, const QString& what)
@@ -148,6 +145,44 @@ void removeLeftovers(const QString& folder, const QString& pattern)
 const QString kSnapshotPattern = QStringLiteral(".snapshot-*");
 const QString kRestorePattern = QStringLiteral(".restore-*");
 
+// The database file of a restore, written by the backup reader: counts what it takes for the
+// progress, and fails the next write once the restore is cancelled, which ends the read.
+class ProgressSink : public QIODevice {
+public:
+    ProgressSink(QIODevice& target, Progress* progress) : target_(target), progress_(progress)
+    {
+        setOpenMode(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (progress_ && progress_->cancelled)
+            return -1;
+        const qint64 written = target_.write(data, length);
+        if (progress_ && written > 0)
+            progress_->done += written;
+        return written;
+    }
+
+private:
+    QIODevice& target_;
+    Progress* progress_;
+};
+
+std::function<void(PreparedRestore::Step)>& stepHook()
+{
+    static std::function<void(PreparedRestore::Step)> hook;
+    return hook;
+}
+
+void reached(PreparedRestore::Step step)
+{
+    if (stepHook())
+        stepHook()(step);
+}
+
 QString textOf(const QJsonValue& value, bool* ok)
 {
     if (!value.isString() || value.toString().size() > db::kMaxTextLength)
@@ -157,7 +192,7 @@ QString textOf(const QJsonValue& value, bool* ok)
 
 } // namespace
 
-void backUpAccount(const QString& path, const BackupKey& key)
+void backUpAccount(const QString& path, const BackupKey& key, const Origin& origin)
 {
     const core::Session& session = core::Session::current();
     if (!session.isLoggedIn())
@@ -179,7 +214,7 @@ void backUpAccount(const QString& path, const BackupKey& key)
         if (!database.open(QIODevice::ReadOnly))
             throw BackupError(QStringLiteral("%1: %2").arg(snapshot.fileName(), database.errorString()));
         QString error;
-        if (!writeBackupFile(path, key, user, manifest, database, &error))
+        if (!writeBackupFile(path, key, user, manifest, database, &error, origin))
             throw BackupError(error);
     } catch (const db::Error& error) {
         throw BackupError(error.description());
@@ -230,6 +265,20 @@ PreparedRestore::~PreparedRestore() = default;
 
 std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const QString& path, const QString& password)
 {
+    std::unique_ptr<PreparedRestore> r = read(path, password, core::UiLanguage());
+    r->findTarget();
+    return r;
+}
+
+void PreparedRestore::setStepHookForTests(std::function<void(Step)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, const QString& password, int language,
+                                                       Progress* progress)
+{
+    const auto refuse = [language](Refusal refusal) { return BackupError(refusalText(refusal, language)); };
     std::unique_ptr<PreparedRestore> r(new PreparedRestore);
     // Laid out in the data root, so the finished folder moves into place by a rename.
     removeLeftovers(platform::Paths::dataRoot(), kRestorePattern);
@@ -243,13 +292,17 @@ std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const QString& path, c
     QByteArray manifest;
     Header header;
     Refusal refusal = readHeader(path, &header);
-    if (refusal == Refusal::None)
-        refusal = readBackupFile(path, password, &manifest, database);
+    if (refusal == Refusal::None) {
+        if (progress)
+            progress->total = qint64(header.payloadSize);
+        ProgressSink sink(database, progress);
+        refusal = readBackupFile(path, password, &manifest, sink);
+    }
     if (refusal == Refusal::None && !database.flush())
         refusal = Refusal::Unreadable;
     database.close();
     if (refusal != Refusal::None)
-        refuse(refusal);
+        throw refuse(refusal);
 
     // The manifest: the account's name, its tbLogin row and the pick-lists.
     const QJsonObject m = QJsonDocument::fromJson(manifest).object();
@@ -271,46 +324,49 @@ std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const QString& path, c
     }
     if (!ok || !db::isValidUserName(r->userName_) || r->userName_ != header.userName ||
         r->loginRow_.value(kLoginNameColumn) != r->userName_ || r->loginRow_.value(kLoginPasswordColumn).isEmpty())
-        refuse(Refusal::BadContent);
-    const QString hash = r->loginRow_.at(kLoginPasswordColumn);
+        throw refuse(Refusal::BadContent);
+    r->passwordHash_ = r->loginRow_.at(kLoginPasswordColumn);
 
     // The snapshot: the program's own layout, whole, and the backup's account's own.
     try {
         db::Database snapshot;
-        db::openUserDatabase(snapshot, r->folder_->database(), {r->userName_, hash});
+        db::openUserDatabase(snapshot, r->folder_->database(), {r->userName_, r->passwordHash_});
         db::Statement check = snapshot.prepare(QStringLiteral("PRAGMA quick_check"));
         if (!check.step() || check.text(0) != QLatin1String("ok"))
-            refuse(Refusal::BadContent);
+            throw refuse(Refusal::BadContent);
     } catch (const db::Error&) {
-        refuse(Refusal::BadContent);
+        throw refuse(Refusal::BadContent);
     }
+    return r;
+}
 
+void PreparedRestore::findTarget()
+{
     const core::Session& session = core::Session::current();
-    if (session.isLoggedIn() && session.userName().compare(r->userName_, Qt::CaseInsensitive) == 0) {
-        if (session.userName() != r->userName_ || session.passwordHash() != hash)
+    if (session.isLoggedIn() && session.userName().compare(userName_, Qt::CaseInsensitive) == 0) {
+        if (session.userName() != userName_ || session.passwordHash() != passwordHash_)
             throw BackupError(core::byLanguage(
                 QStringLiteral("Cadangan ini milik akun %1 dengan password lain. Data akun Anda tidak diubah.")
-                    .arg(r->userName_),
+                    .arg(userName_),
                 QStringLiteral("This backup belongs to an account %1 with another password. Your account's data "
                                "was not changed.")
-                    .arg(r->userName_)));
-        r->target_ = Target::CurrentAccount;
-        return r;
+                    .arg(userName_)));
+        target_ = Target::CurrentAccount;
+        return;
     }
     try {
-        if (login::checkUserName(loginDatabase(), r->userName_) != login::NameRefusal::None)
+        if (login::checkUserName(loginDatabase(), userName_) != login::NameRefusal::None)
             throw BackupError(core::byLanguage(
                 QStringLiteral("Akun dengan nama %1 sudah ada di komputer ini. Datanya tidak ditimpa; untuk "
                                "memulihkannya, login sebagai %1.")
-                    .arg(r->userName_),
+                    .arg(userName_),
                 QStringLiteral("An account named %1 already exists on this computer. Its data is not overwritten; "
                                "to restore it, log in as %1.")
-                    .arg(r->userName_)));
+                    .arg(userName_)));
     } catch (const db::Error& error) {
         throw BackupError(error.description());
     }
-    r->target_ = Target::NewAccount;
-    return r;
+    target_ = Target::NewAccount;
 }
 
 QStringList PreparedRestore::addMissingPickListEntries(db::Database& login) const
@@ -318,16 +374,20 @@ QStringList PreparedRestore::addMissingPickListEntries(db::Database& login) cons
     QStringList added;
     for (const auto& [table, entries] : pickLists_) {
         const QString name = db::quoteIdentifier(table);
-        db::Statement find = login.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE Entry_Text = ?1").arg(name));
+        // The list's entries in a set ordered as the column compares (the program's NOCASE): one
+        // pass over the table, not one search of it per entry.
+        std::set<QString, bool (*)(QStringView, QStringView)> present(&db::textLess);
+        db::Statement stored = login.prepare(QStringLiteral("SELECT Entry_Text FROM %1").arg(name));
+        while (stored.step())
+            present.insert(stored.text(0));
         db::Statement insert = login.prepare(QStringLiteral("INSERT INTO %1 (Entry_Text) VALUES (?1)").arg(name));
         for (const QString& entry : entries) {
-            find.reset();
-            find.bind(1, entry);
-            if (find.step() && find.int64(0) > 0)
+            if (present.count(entry) > 0)
                 continue;
             insert.reset();
             insert.bind(1, entry);
             insert.step();
+            present.insert(entry);
             added << table + QStringLiteral(": ") + entry;
         }
     }
@@ -339,7 +399,15 @@ QStringList PreparedRestore::createAccount()
     if (target_ != Target::NewAccount)
         throw BackupError(QStringLiteral("The backup is not of a new account."));
     const QString folder = db::userFolder(userName_);
+    // The marker moves in with the folder and goes once the row is committed: a crash in between
+    // leaves a marked folder, which the next start or check of a name settles.
+    QFile marker(login::unfinishedRestoreMarker(folder_->dir.path()));
+    if (!marker.open(QIODevice::WriteOnly))
+        throw BackupError(QStringLiteral("%1: %2").arg(marker.fileName(), marker.errorString()));
+    marker.close();
+    reached(Step::Marked);
     bool moved = false;
+    QStringList added;
     try {
         db::Database& login = loginDatabase();
         // The name is checked again inside the transaction that takes it.
@@ -355,6 +423,7 @@ QStringList PreparedRestore::createAccount()
         if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink() || !QDir().rename(folder_->dir.path(), folder))
             throw BackupError(QStringLiteral("The folder %1 cannot be put in place.").arg(folder));
         moved = true;
+        reached(Step::Moved);
         db::Statement insert = login.prepare(QStringLiteral("INSERT INTO tbLogin (%1) VALUES (%2)")
                                                  .arg(columnList(loginTable().columns), [n = loginRow_.size()] {
                                                      QStringList marks;
@@ -365,11 +434,9 @@ QStringList PreparedRestore::createAccount()
         for (int i = 0; i < loginRow_.size(); ++i)
             insert.bind(i + 1, loginRow_.at(i));
         insert.step();
-        const QStringList added = addMissingPickListEntries(login);
+        added = addMissingPickListEntries(login);
+        reached(Step::Inserted);
         transaction.commit();
-        folder_->dir.setAutoRemove(false);
-        db::keepUsersFolderToOwner();
-        return added;
     } catch (const db::Error& error) {
         if (moved)
             QDir().rename(folder, folder_->dir.path());
@@ -379,6 +446,12 @@ QStringList PreparedRestore::createAccount()
             QDir().rename(folder, folder_->dir.path());
         throw;
     }
+    // The account is there: nothing after this point undoes it.
+    folder_->dir.setAutoRemove(false);
+    reached(Step::Committed);
+    QFile::remove(login::unfinishedRestoreMarker(folder));
+    db::keepUsersFolderToOwner();
+    return added;
 }
 
 QStringList PreparedRestore::replaceCurrentAccount(const BackupSettings& settings, QString* safetyBackup)
@@ -395,7 +468,7 @@ QStringList PreparedRestore::replaceCurrentAccount(const BackupSettings& setting
     const db::DatabaseOwner owner{userName_, session.passwordHash()};
     try {
         // Never a replacement without a way back.
-        const QString kept = writeAutomaticBackup(settings);
+        const QString kept = writeAutomaticBackup(settings, BackupKind::BeforeRestore);
         if (safetyBackup)
             *safetyBackup = kept;
         db::Database snapshot;

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -28,12 +30,21 @@ private:
 // a consistent snapshot of its user database taken with SQLite's online backup API while the
 // program may go on using it (the snapshot goes through an owner-only temporary file in the
 // user's folder, so memory stays small whatever the number of records). Secrets stay encrypted
-// as stored. Throws BackupError; an existing file at `path` then keeps its old content.
-void backUpAccount(const QString& path, const BackupKey& key);
+// as stored; `origin` goes into the header. Throws BackupError; an existing file at `path` then
+// keeps its old content.
+void backUpAccount(const QString& path, const BackupKey& key, const Origin& origin = {});
 
 // A digest of every record of a user database (every table but the history), from the stored
 // bytes: equal digests mean no record was added, changed or deleted in between.
 QByteArray recordsDigest(const db::Database& database);
+
+// How far a slow step on a worker has come, and whether the person cancelled it: shared by the
+// window and the job.
+struct Progress {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0}; // 0 while the step cannot say (a key derivation)
+    std::atomic<bool> cancelled{false};
+};
 
 // A backup read, checked and laid out beside the data, not yet put in place. Nothing outside its
 // own temporary folder has changed while it was prepared.
@@ -47,13 +58,22 @@ public:
     PreparedRestore(const PreparedRestore&) = delete;
     PreparedRestore& operator=(const PreparedRestore&) = delete;
 
-    // Reads `path` with `password` into a temporary folder in the data root (removing what an
-    // unfinished restore left there) and checks everything that can be checked before anything is
-    // replaced: the stream, the manifest, the snapshot's schema and integrity, that the snapshot's
-    // login record is the backup's account, and where it can go. Throws BackupError with the
-    // message to show (a refusal of the file, a name taken by another account, another password
-    // of the logged-in account).
+    // read(), then findTarget(): the whole preparation on the calling thread.
     static std::unique_ptr<PreparedRestore> prepare(const QString& path, const QString& password);
+
+    // The slow half of prepare(), safe on a worker (it touches no shared connection and no
+    // session): reads `path` with `password` into a temporary folder in the data root (removing
+    // what an unfinished restore left there) and checks what the file alone can tell: the
+    // stream, the manifest, the snapshot's schema and integrity, and that the snapshot's login
+    // record is the backup's account. Reports the clear bytes read to `progress` and stops when it
+    // is cancelled (the folder then goes with the failure). Throws BackupError with the message to show, in
+    // `language`.
+    static std::unique_ptr<PreparedRestore> read(const QString& path, const QString& password, int language,
+                                                 Progress* progress = nullptr);
+    // The other half, on the window's thread: where the backup can go. Throws BackupError when it
+    // can go nowhere (a name taken by another account, another password of the logged-in
+    // account).
+    void findTarget();
 
     Target target() const { return target_; }
     const QString& userName() const { return userName_; }
@@ -61,8 +81,13 @@ public:
     // NewAccount: the user folder with its database moves into place whole, the tbLogin row is
     // added and missing pick-list entries too, in one transaction of the login database. Returns
     // the pick-list entries added ("tbAgama: Kristen"...). Throws BackupError; nothing is then
-    // left of the attempt.
+    // left of the attempt. The folder carries login::unfinishedRestoreMarker from before its move
+    // until after the commit, so whatever step a crash ends it at, the next start or check of a
+    // name finishes or undoes it.
     QStringList createAccount();
+    // The steps of createAccount, in order, for a test that ends the program at each one.
+    enum class Step { Marked, Moved, Inserted, Committed };
+    static void setStepHookForTests(std::function<void(Step)> hook);
     // CurrentAccount: first an automatic backup of the current records into the backup folder of
     // `settings` (its path in `safetyBackup`); then the logged-in account's records are replaced
     // by the backup's in one transaction of its database (every connection to it stays valid and
@@ -79,6 +104,7 @@ private:
     std::unique_ptr<Folder> folder_;
     Target target_ = Target::NewAccount;
     QString userName_;
+    QString passwordHash_;
     QStringList loginRow_;
     QList<QPair<QString, QStringList>> pickLists_;
 };

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace backup {
 namespace {
@@ -76,28 +78,59 @@ QByteArray currentDigest()
     return recordsDigest(database);
 }
 
-// The automatic backups of `userName` in `folder`, newest first.
-QStringList automaticBackups(const QString& folder, const QString& userName)
+// The backups in `folder` whose header names `userName` (links and unreadable files left out).
+struct Found {
+    QString path;
+    Header header;
+};
+QList<Found> accountBackups(const QString& folder, const QString& userName)
 {
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})(?:-(\\d+))?\\.%2$")
+    QList<Found> found;
+    const QStringList suffix{QStringLiteral("*.") + QLatin1String(kSuffix)};
+    for (const QFileInfo& info : QDir(folder).entryInfoList(suffix, QDir::Files | QDir::Hidden | QDir::System)) {
+        Header header;
+        if (!info.isSymLink() && readHeader(info.filePath(), &header) == Refusal::None && header.userName == userName)
+            found.append({info.filePath(), header});
+    }
+    return found;
+}
+
+// The next place in the write order of `folder`: after every backup of the account there.
+quint64 nextSequence(const QString& folder, const QString& userName)
+{
+    quint64 last = 0;
+    for (const Found& f : accountBackups(folder, userName))
+        if (f.header.origin)
+            last = std::max(last, f.header.origin->sequence);
+    return last == std::numeric_limits<quint64>::max() ? last : last + 1;
+}
+
+// The automatic backups of `userName` in `folder`, newest first, `written` before all.
+QStringList automaticBackups(const QString& folder, const QString& userName, const QString& written)
+{
+    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
                                          .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
-    struct Found {
+    struct Ranked {
+        bool written;
+        quint64 sequence;
         QString stamp;
         int number;
         QString path;
     };
-    QList<Found> found;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = pattern.match(info.fileName());
-        if (m.hasMatch() && !info.isSymLink())
-            found.append({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), info.filePath()});
+    QList<Ranked> ranked;
+    for (const Found& f : accountBackups(folder, userName)) {
+        const QRegularExpressionMatch m = pattern.match(QFileInfo(f.path).fileName());
+        if (!m.hasMatch() || (f.header.origin && f.header.origin->kind != BackupKind::Automatic))
+            continue;
+        ranked.append({f.path == written, f.header.origin ? f.header.origin->sequence : 0, m.captured(1),
+                       m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), f.path});
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return std::tie(a.written, a.sequence, a.stamp, a.number) > std::tie(b.written, b.sequence, b.stamp, b.number);
     });
     QStringList paths;
-    for (const Found& f : found)
-        paths << f.path;
+    for (const Ranked& r : ranked)
+        paths << r.path;
     return paths;
 }
 
@@ -134,8 +167,8 @@ QString backupFolder(const BackupSettings& settings, const QString& userName)
 
 QString automaticBackupPath(const QString& folder, const QString& userName, const QDateTime& at)
 {
-    const QString stem =
-        folder + QLatin1Char('/') + userName + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = folder + QLatin1Char('/') + userName + QLatin1Char('-') +
+                         at.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('Z');
     const QString suffix = QLatin1Char('.') + QLatin1String(kSuffix);
     QString path = stem + suffix;
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
@@ -143,17 +176,17 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
     return path;
 }
 
-QStringList pruneBackups(const QString& folder, const QString& userName, int keep)
+QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const QString& written)
 {
     QStringList removed;
-    const QStringList all = automaticBackups(folder, userName);
+    const QStringList all = automaticBackups(folder, userName, written);
     for (qsizetype i = std::max(keep, kMinKeep); i < all.size(); ++i)
-        if (QFile::remove(all.at(i)))
+        if (all.at(i) != written && QFile::remove(all.at(i)))
             removed << all.at(i);
     return removed;
 }
 
-QString writeAutomaticBackup(const BackupSettings& settings)
+QString writeAutomaticBackup(const BackupSettings& settings, BackupKind kind)
 {
     const core::Session& session = core::Session::current();
     if (!session.isLoggedIn())
@@ -175,8 +208,12 @@ QString writeAutomaticBackup(const BackupSettings& settings)
     if (!key.isValid())
         throw BackupError(QStringLiteral("The account's key cannot serve for a backup."));
     const QString path = automaticBackupPath(folder, user, platform::Clock::now());
-    backUpAccount(path, key);
-    pruneBackups(folder, user, settings.keep);
+    backUpAccount(path, key, {kind, nextSequence(folder, user)});
+    pruneBackups(folder, user, settings.keep, path);
+    if (!QFileInfo(path).isFile())
+        throw BackupError(core::byLanguage(QStringLiteral("Cadangan %1 tidak ada lagi setelah ditulis."),
+                                           QStringLiteral("The backup %1 was gone after it was written."))
+                              .arg(path));
     // Not knowing what was backed up only costs one more backup at the next log-out.
     core::WriteTextFile(stampPath(user), QString::fromLatin1(digest.toHex()));
     return path;
@@ -201,7 +238,7 @@ QString backUpAtLogOut()
                            "dicadangkan tanpa password."),
             QStringLiteral("The session is locked, so the records changed since the last automatic backup cannot be "
                            "backed up without the password.")));
-    return writeAutomaticBackup(settings);
+    return writeAutomaticBackup(settings, BackupKind::Automatic);
 }
 
 } // namespace backup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/BackupFile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -24,17 +26,23 @@ bool saveBackupSettings(const BackupSettings& settings);
 // Where the automatic backups of `userName` go: the chosen folder, else DataRoot/pggn/<user>/backup.
 QString backupFolder(const BackupSettings& settings, const QString& userName);
 
-// "<user>-yyyyMMdd-HHmmss.ktnbackup", with "-2", "-3"... when that name is taken in `folder`.
+// "<user>-yyyyMMdd-HHmmssZ.ktnbackup", the time in UTC, with "-2", "-3"... when that name is
+// taken in `folder`.
 QString automaticBackupPath(const QString& folder, const QString& userName, const QDateTime& at);
 
-// Removes the automatic backups of `userName` in `folder` beyond the newest `keep` (by the time
-// in their names); other files are never touched. Returns the paths removed.
-QStringList pruneBackups(const QString& folder, const QString& userName, int keep);
+// Removes the automatic backups of `userName` in `folder` beyond the newest `keep`; `written`, the
+// backup just written, is never removed and counts as the newest. A file is an automatic backup
+// when its name is one ("<user>-<time>.ktnbackup", the time in UTC or, as older releases wrote
+// it, local) and its header, read, says so and names this account; the newest are those written
+// last (by the header's sequence; a file of an older release without one is older than any with
+// it, and is ranked among its kind by the time in its name). Returns the paths removed.
+QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const QString& written = {});
 
-// Writes an automatic backup of the logged-in account into its backup folder now (made owner-only
-// when missing), prunes the older ones and records the state backed up. Returns the new file's
-// path. Throws BackupError.
-QString writeAutomaticBackup(const BackupSettings& settings);
+// Writes an automatic backup of `kind` (Automatic, or BeforeRestore: never removed by the rotation)
+// of the logged-in account into its backup folder now (made owner-only when missing), prunes the
+// older automatic ones and records the state backed up. Returns the new file's path, which exists.
+// Throws BackupError.
+QString writeAutomaticBackup(const BackupSettings& settings, BackupKind kind);
 
 // What the log-out does: when automatic backups are on and the records changed since the last
 // automatic backup, writes one. Returns the new file's path, empty when none was needed. Throws

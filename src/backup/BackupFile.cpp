@@ -1,10 +1,11 @@
 #include "backup/BackupFile.h"
 
+#include "core/Language.h"
 #include "db/Locations.h"
+#include "platform/SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
@@ -16,15 +17,21 @@ namespace backup {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'T', 'N', 'B', 'A', 'C', 'K', '\x1a'};
-constexpr quint16 kVersion = 1;
+// Version 1 had no origin; version 2 adds it after the payload size. Both are read.
+constexpr quint16 kVersion = 2;
 constexpr qsizetype kSaltBytes = crypto_pwhash_SALTBYTES;
 constexpr qsizetype kFileSaltBytes = 32;
 constexpr qsizetype kCheckBytes = 16;
 constexpr qsizetype kStreamHeaderBytes = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
-// magic, version, name length, opslimit, memlimit, payload size, salt, file salt, check,
-// stream header; the user name follows.
-constexpr qsizetype kFixedHeaderBytes =
-    8 + 2 + 2 + 4 + 8 + 8 + kSaltBytes + kFileSaltBytes + kCheckBytes + kStreamHeaderBytes;
+constexpr qsizetype kVersionEnd = 8 + 2;  // magic, version
+constexpr qsizetype kOriginBytes = 8 + 1; // sequence, kind
+// magic, version, name length, opslimit, memlimit, payload size, (origin,) salt, file salt,
+// check, stream header; the user name follows.
+constexpr qsizetype fixedHeaderBytes(quint16 version)
+{
+    return kVersionEnd + 2 + 4 + 8 + 8 + (version >= 2 ? kOriginBytes : 0) + kSaltBytes + kFileSaltBytes + kCheckBytes +
+           kStreamHeaderBytes;
+}
 constexpr qsizetype kChunk = 64 * 1024;
 constexpr qsizetype kAbytes = crypto_secretstream_xchacha20poly1305_ABYTES;
 constexpr quint64 kMaxPayload = quint64(1) << 42;
@@ -227,7 +234,7 @@ BackupKey BackupKey::fromRecordKey(const crypto::RecordKey& key, const QString& 
 }
 
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
-                     QIODevice& database, QString* error)
+                     QIODevice& database, QString* error, const Origin& origin)
 {
     if (!key.isValid())
         return failed(error, QStringLiteral("No key to encrypt the backup with."));
@@ -254,40 +261,30 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
     put(header, quint32(key.cost().opslimit));
     put(header, quint64(key.cost().memlimit));
     put(header, payloadSize);
+    put(header, origin.sequence);
+    put(header, quint8(origin.kind));
     header += key.salt();
     header += fileSalt;
     header += checkValue(fileSalt, key.data());
     header.append(reinterpret_cast<const char*>(streamHeader), kStreamHeaderBytes);
     header += name;
 
-    // QSaveFile writes through a link to the file it points to; the link itself is replaced.
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        return failed(error, QStringLiteral("The link %1 cannot be replaced.").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    const auto cancel = [&file, error](const QString& reason) {
-        file.cancelWriting();
-        return failed(error, reason);
-    };
-    if (QFileInfo(path).isSymLink())
-        return cancel(QStringLiteral("%1 changed while it was being written.").arg(path));
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return cancel(QStringLiteral("%1 cannot be made private: %2").arg(path, file.errorString()));
-    if (file.write(header) != header.size())
-        return cancel(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-
+    // Leaving without a commit drops the unfinished file; the one that was there stays as it was.
+    platform::safefiles::WholeFileWriter file(path);
+    const auto writeFailed = [&file, error] { return failed(error, file.failure().text(core::UiLanguage())); };
+    if (!file.open() || !file.write(header))
+        return writeFailed();
     PlainSource source(manifest, database);
     Guarded plain(kChunk);
     QByteArray cipher(kChunk + kAbytes, '\0');
     if (!plain.get())
-        return cancel(QStringLiteral("Not enough memory to write the backup."));
+        return failed(error, QStringLiteral("Not enough memory to write the backup."));
     quint64 left = payloadSize;
     bool first = true;
     do {
         const qsizetype length = qsizetype(std::min<quint64>(left, kChunk));
         if (!source.fill(plain.get(), length))
-            return cancel(QStringLiteral("The database snapshot cannot be read."));
+            return failed(error, QStringLiteral("The database snapshot cannot be read."));
         left -= quint64(length);
         const unsigned char tag = left == 0 ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0;
         unsigned long long written = 0;
@@ -296,13 +293,11 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
             first ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
             first ? std::size_t(header.size()) : 0, tag);
         first = false;
-        if (file.write(cipher.constData(), qint64(written)) != qint64(written))
-            return cancel(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        if (!file.write(cipher.constData(), qint64(written)))
+            return writeFailed();
     } while (left > 0);
     sodium_memzero(&state, sizeof state);
-    if (!file.commit())
-        return failed(error, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    return true;
+    return file.commit() || writeFailed();
 }
 
 namespace {
@@ -319,17 +314,20 @@ Refusal parseHeader(QFile& file, ReadHeader* out)
     const qint64 fileSize = file.size();
     if (fileSize == 0)
         return Refusal::Empty;
-    QByteArray fixed = file.read(kFixedHeaderBytes);
+    QByteArray fixed = file.read(kVersionEnd);
     const qsizetype magicSeen = std::min<qsizetype>(fixed.size(), sizeof kMagic);
-    if (std::memcmp(fixed.constData(), kMagic, std::size_t(magicSeen)) != 0)
+    if (std::memcmp(fixed.constData(), kMagic, std::size_t(magicSeen)) != 0 || fixed.size() < kVersionEnd)
         return Refusal::OtherKind;
-    if (fixed.size() < kFixedHeaderBytes)
-        return fixed.size() < qsizetype(sizeof kMagic) + 2 ? Refusal::OtherKind : Refusal::Cut;
     const char* at = fixed.constData() + sizeof kMagic;
     Header& h = out->fields;
     h.version = take<quint16>(at);
-    if (h.version != kVersion)
+    if (h.version < 1 || h.version > kVersion)
         return h.version > kVersion ? Refusal::NewerFormat : Refusal::BadHeader;
+    const qsizetype fixedBytes = fixedHeaderBytes(h.version);
+    fixed += file.read(fixedBytes - kVersionEnd);
+    if (fixed.size() < fixedBytes)
+        return Refusal::Cut;
+    at = fixed.constData() + kVersionEnd;
     const quint16 nameBytes = take<quint16>(at);
     h.opslimit = take<quint32>(at);
     const quint64 memlimit = take<quint64>(at);
@@ -339,6 +337,13 @@ Refusal parseHeader(QFile& file, ReadHeader* out)
         h.payloadSize < 4 || h.payloadSize > kMaxPayload)
         return Refusal::BadHeader;
     h.memlimit = std::size_t(memlimit);
+    if (h.version >= 2) {
+        const quint64 sequence = take<quint64>(at);
+        const quint8 kind = take<quint8>(at);
+        if (kind > quint8(BackupKind::BeforeRestore))
+            return Refusal::BadHeader;
+        h.origin = Origin{BackupKind(kind), sequence};
+    }
     const auto field = [&at](qsizetype length) {
         QByteArray bytes(at, length);
         at += length;
@@ -355,7 +360,7 @@ Refusal parseHeader(QFile& file, ReadHeader* out)
     h.userName = utf8(name);
     if (utf8.hasError() || !db::isValidUserName(h.userName))
         return Refusal::BadHeader;
-    h.size = kFixedHeaderBytes + nameBytes;
+    h.size = fixedBytes + nameBytes;
     out->bytes = fixed + name;
     const quint64 expected = quint64(h.size) + encryptedSize(h.payloadSize);
     if (quint64(fileSize) < expected)

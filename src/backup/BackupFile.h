@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <optional>
 
 class QIODevice;
 
@@ -30,9 +31,10 @@ QString refusalText(Refusal refusal, int language);
 inline constexpr char kSuffix[] = "ktnbackup";
 
 // What a reader accepts of a header. A legitimate file carries the Argon2id cost of an account's
-// password hash; anything beyond these is refused before a byte of memory is set aside for it.
-inline constexpr unsigned long long kMaxOpsLimit = 32;
-inline constexpr std::size_t kMaxMemLimit = std::size_t(1) << 30; // 1 GiB
+// password hash, so it is held to the login's ceiling; anything beyond is refused before a byte
+// of memory is set aside for it.
+using crypto::kMaxMemLimit;
+using crypto::kMaxOpsLimit;
 inline constexpr int kMaxNameBytes = 255;
 inline constexpr int kMaxManifestBytes = 16 << 20;
 
@@ -67,12 +69,29 @@ private:
     crypto::Cost cost_{};
 };
 
+// Why a backup was written. The automatic backups' rotation removes only its own kind, so a
+// backup made by hand or a restore's way back is never removed by it, whatever its name.
+enum class BackupKind : quint8 {
+    ByHand = 0,        // "Cadangkan Data..."
+    Automatic = 1,     // at log-out; the rotation keeps the newest of these
+    BeforeRestore = 2, // the records as they were before a restore replaced them
+};
+
+// What a backup is and where it stands among the backups of its folder: `sequence` grows with
+// every backup written there, so the newest is known without trusting a clock, which can run
+// ahead (a clock set wrong, a move to a western time zone).
+struct Origin {
+    BackupKind kind = BackupKind::ByHand;
+    quint64 sequence = 0;
+};
+
 // The clear header of a backup file.
 struct Header {
     quint16 version = 0;
     unsigned long long opslimit = 0;
     std::size_t memlimit = 0;
-    quint64 payloadSize = 0; // clear bytes in the encrypted stream
+    quint64 payloadSize = 0;      // clear bytes in the encrypted stream
+    std::optional<Origin> origin; // none in a file of version 1, which did not record it
     QString userName;
     qint64 size = 0; // the header's own length in bytes
 };
@@ -86,8 +105,9 @@ Refusal readHeader(const QString& path, Header* header);
 // and a random salt of this file; the header is authenticated with the first chunk. The file
 // comes whole or not at all (QSaveFile), is the owner's alone (0600), and a link at `path` is
 // replaced, never followed. False, with the reason in `error`, when it could not be written.
+// `origin` is recorded in the header.
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
-                     QIODevice& database, QString* error);
+                     QIODevice& database, QString* error, const Origin& origin = {});
 
 // Reads a backup with the login password it was made with: the manifest into `manifest`, the
 // database bytes written to `database`. Every header field is range-checked before it is used

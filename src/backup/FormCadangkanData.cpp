@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 #include <sodium.h>
 
@@ -79,6 +80,13 @@ FormCadangkanData::FormCadangkanData(core::MainWindowPort& main) : QDialog(main.
 
     PENGATURAN_BAHASA();
     parts::finishLoad(this);
+    password_->setFocus(); // the name is given and the file comes through its button
+}
+
+FormCadangkanData::~FormCadangkanData()
+{
+    if (checking_)
+        checking_->cancelled = true;
 }
 
 void FormCadangkanData::showWindow(core::MainWindowPort& main)
@@ -93,8 +101,8 @@ void FormCadangkanData::PENGATURAN_BAHASA()
 
 void FormCadangkanData::cmPilihBerkas_Click()
 {
-    const platform::FileDialogs::SaveAnswer answer =
-        platform::FileDialogs::save(this, {title(), {parts::backupFilter()}, 1, QDir::homePath()});
+    const platform::FileDialogs::SaveAnswer answer = platform::FileDialogs::save(
+        this, {title(), {parts::backupFilter()}, 1, QDir::homePath(), QLatin1String(kSuffix)});
     if (answer.path.isEmpty())
         return;
     file_ = parts::withBackupSuffix(answer.path);
@@ -114,14 +122,26 @@ void FormCadangkanData::cmCadangkan_Click()
         return;
     }
     // One Argon2id, on the worker with copies of its inputs: the key the typed password gives
-    // must be the session's.
+    // must be the session's. The derivation cannot stop half-way; a cancel drops its result.
+    checking_ = std::make_shared<Progress>();
+    progress_ = parts::showProgress(
+        this, core::byLanguage(QStringLiteral("Memeriksa password..."), QStringLiteral("Checking the password...")),
+        checking_);
     worker_.start(
-        [typed = core::privateCopy(password_->text()), hash = core::Session::current().passwordHash()]() mutable {
-            auto key = std::make_shared<crypto::RecordKey>(crypto::RecordKey::derive(typed, hash));
+        [typed = core::privateCopy(password_->text()), hash = core::Session::current().passwordHash(),
+         progress = checking_]() mutable {
+            auto key = std::make_shared<crypto::RecordKey>();
+            if (!progress->cancelled)
+                *key = crypto::RecordKey::derive(typed, hash);
             core::wipe(typed);
             return key;
         },
-        [this](const std::shared_ptr<crypto::RecordKey>& key) { checked(isSessionKey(*key)); });
+        [this, progress = checking_](const std::shared_ptr<crypto::RecordKey>& key) {
+            progress_.reset();
+            checking_.reset();
+            if (!progress->cancelled)
+                checked(isSessionKey(*key));
+        });
 }
 
 void FormCadangkanData::checked(bool verified)

@@ -3,14 +3,18 @@
 #include "core/Worker.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLineEdit;
+class QProgressDialog;
 
 namespace core {
 class MainWindowPort;
 }
 
 namespace backup {
+
+struct Progress;
 
 // Backs the logged-in account up into a file the user chooses: the name of the account, its
 // login password once more (the file opens with it, so it must be the account's), the file, and
@@ -19,6 +23,7 @@ class FormCadangkanData : public QDialog {
     Q_OBJECT
 public:
     explicit FormCadangkanData(core::MainWindowPort& main);
+    ~FormCadangkanData() override;
 
     // Shows the window modally over the main window.
     static void showWindow(core::MainWindowPort& main);
@@ -27,8 +32,9 @@ public:
 
     // Chooses the file through the save dialog.
     void cmPilihBerkas_Click();
-    // Checks the password on a worker; once it verifies, asks for a file when none was chosen,
-    // writes the backup and says where. Does nothing while a check runs.
+    // Checks the password on a worker under a cancellable progress; once it verifies, asks for a
+    // file when none was chosen, writes the backup and says where. A cancelled check writes
+    // nothing. Does nothing while a check runs (a cancelled one included, until its job ends).
     void cmCadangkan_Click();
     void cmPengaturanCadangan_Click();
     void cmBatal_Click();
@@ -44,6 +50,8 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* fileBox_ = nullptr;
     QString file_;
+    std::shared_ptr<Progress> checking_;
+    std::unique_ptr<QProgressDialog> progress_;
     core::Worker worker_{this};
 };
 

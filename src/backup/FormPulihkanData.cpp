@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 
 namespace backup {
@@ -26,7 +27,7 @@ const ui::Caption kCaptions[] = {
     {"FormPulihkanData", {"Pulihkan Data", "Restore Data"}},
     {"LabelBerkas", {"Berkas Cadangan", "Backup File"}},
     {"cmPilihBerkas", {"...", "..."}},
-    {"LabelPassword", {"Password Cadangan", "Backup Password"}},
+    {"LabelPassword", {"Password Login", "Login Password"}},
     {"cmPengaturanCadangan", {"&Cadangan Otomatis...", "&Automatic Backup..."}},
     {"cmPulihkan", {"&Pulihkan", "&Restore"}},
     {"cmBatal", {"Batal", "Cancel"}},
@@ -37,13 +38,24 @@ QString title()
     return core::byLanguage(QStringLiteral("Pulihkan Data"), QStringLiteral("Restore Data"));
 }
 
-QString addedEntries(const QStringList& added)
+// The same password as the backup window asks for, as it was then: it may have changed since.
+constexpr ui::Phrase kPasswordHint{"Password login akun saat cadangan dibuat",
+                                   "The account's login password when the backup was made"};
+
+// The closing box's line on the pick-list entries the restore added; the entries themselves go
+// behind the box's details button, one a line (there may be thousands).
+QString addedCount(const QStringList& added)
 {
     if (added.isEmpty())
         return {};
-    return core::byLanguage(QStringLiteral("\n\nIsian daftar pilihan yang ditambahkan:\n"),
-                            QStringLiteral("\n\nPick-list entries added:\n")) +
-           added.join(QLatin1Char('\n'));
+    return core::byLanguage(QStringLiteral("\n\nIsian daftar pilihan yang ditambahkan: %1 (lihat rinciannya)."),
+                            QStringLiteral("\n\nPick-list entries added: %1 (see the details)."))
+        .arg(added.size());
+}
+
+void tellDone(QWidget* window, const QString& text, const QStringList& added)
+{
+    platform::MessageBox::information(window, title(), text + addedCount(added), added.join(QLatin1Char('\n')));
 }
 
 // Runs a slow step under the wait cursor.
@@ -64,6 +76,19 @@ FormPulihkanData::FormPulihkanData(QWidget* owner) : QDialog(owner)
 {
     build();
 }
+
+FormPulihkanData::~FormPulihkanData()
+{
+    // A read still running stops at its next step; the worker then waits for it.
+    if (reading_)
+        reading_->cancelled = true;
+}
+
+// What the worker hands back: the file read and checked, or why not.
+struct FormPulihkanData::Read {
+    std::shared_ptr<PreparedRestore> restore;
+    QString error;
+};
 
 void FormPulihkanData::build()
 {
@@ -89,6 +114,7 @@ void FormPulihkanData::build()
 
     PENGATURAN_BAHASA();
     parts::finishLoad(this);
+    password_->setFocus(); // the file comes through its button; what is typed is the password
 }
 
 void FormPulihkanData::showWindow(core::MainWindowPort& main)
@@ -96,14 +122,17 @@ void FormPulihkanData::showWindow(core::MainWindowPort& main)
     parts::showModal<FormPulihkanData>(main);
 }
 
-void FormPulihkanData::showAtLogin(QWidget* owner)
+bool FormPulihkanData::showAtLogin(QWidget* owner)
 {
-    parts::showModal<FormPulihkanData>(owner);
+    return parts::showModal<FormPulihkanData>(owner) == QDialog::Accepted;
 }
 
 void FormPulihkanData::PENGATURAN_BAHASA()
 {
-    ui::applyCaptions(this, kCaptions, core::UiLanguage());
+    const int language = core::UiLanguage();
+    ui::applyCaptions(this, kCaptions, language);
+    password_->setPlaceholderText(kPasswordHint.in(language));
+    password_->setToolTip(kPasswordHint.in(language));
 }
 
 void FormPulihkanData::cmPilihBerkas_Click()
@@ -117,6 +146,8 @@ void FormPulihkanData::cmPilihBerkas_Click()
 
 void FormPulihkanData::cmPulihkan_Click()
 {
+    if (isReading())
+        return; // the file is being read (or a cancelled read is ending)
     if (file_.isEmpty())
         cmPilihBerkas_Click();
     if (file_.isEmpty())
@@ -129,11 +160,46 @@ void FormPulihkanData::cmPulihkan_Click()
         password_->setFocus();
         return;
     }
+    // The key derivation (up to the header's ceiling) and the decryption run on the worker with
+    // copies of their inputs; the window answers meanwhile, and a cancel drops what was read.
+    const int language = core::UiLanguage();
+    reading_ = std::make_shared<Progress>();
+    progress_ = parts::showProgress(
+        this,
+        core::byLanguage(QStringLiteral("Membaca berkas cadangan..."), QStringLiteral("Reading the backup file...")),
+        reading_);
+    worker_.start(
+        [path = file_, typed = core::privateCopy(password_->text()), language, progress = reading_]() mutable {
+            Read read;
+            try {
+                if (!progress->cancelled)
+                    read.restore = PreparedRestore::read(path, typed, language, progress.get());
+            } catch (const BackupError& error) {
+                read.error = error.text();
+            } catch (...) {
+                read.error = refusalText(Refusal::Unreadable, language);
+            }
+            core::wipe(typed);
+            return read;
+        },
+        [this, progress = reading_](const Read& read) {
+            progress_.reset();
+            reading_.reset();
+            if (!progress->cancelled)
+                fileRead(read);
+            // else: nothing was put anywhere; what was read goes with `read`
+        });
+}
+
+void FormPulihkanData::fileRead(const Read& read)
+{
     const QString nothingChanged =
         core::byLanguage(QStringLiteral("\nTidak ada yang diubah."), QStringLiteral("\nNothing was changed."));
-    std::unique_ptr<PreparedRestore> restore;
+    const std::shared_ptr<PreparedRestore>& restore = read.restore;
     try {
-        restore = waiting([this] { return PreparedRestore::prepare(file_, password_->text()); });
+        if (!restore)
+            throw BackupError(read.error);
+        restore->findTarget();
     } catch (const BackupError& error) {
         platform::MessageBox::critical(this, title(), error.text() + nothingChanged);
         password_->clear();
@@ -165,7 +231,7 @@ void FormPulihkanData::cmPulihkan_Click()
                                                     "with its password."))
                   : core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Login sebagai %1 dengan passwordnya."),
                                      QStringLiteral("Account %1 was restored. Log in as %1 with its password."));
-        platform::MessageBox::information(this, title(), done.arg(user) + addedEntries(added));
+        tellDone(this, done.arg(user), added);
         accept();
         return;
     }
@@ -191,14 +257,13 @@ void FormPulihkanData::cmPulihkan_Click()
     }
     if (main_)
         main_->refreshList();
-    platform::MessageBox::information(
-        this, title(),
-        core::byLanguage(QStringLiteral("Data akun %1 telah dipulihkan dari cadangan.\nData sebelumnya dicadangkan "
-                                        "ke:\n%2"),
-                         QStringLiteral("The records of account %1 were restored from the backup.\nThe previous "
-                                        "records were backed up to:\n%2"))
-                .arg(user, QDir::toNativeSeparators(kept)) +
-            addedEntries(added));
+    tellDone(this,
+             core::byLanguage(QStringLiteral("Data akun %1 telah dipulihkan dari cadangan.\nData sebelumnya "
+                                             "dicadangkan ke:\n%2"),
+                              QStringLiteral("The records of account %1 were restored from the backup.\nThe previous "
+                                             "records were backed up to:\n%2"))
+                 .arg(user, QDir::toNativeSeparators(kept)),
+             added);
     accept();
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "core/Worker.h"
+
 #include <QDialog>
+#include <memory>
 
 class QLineEdit;
+class QProgressDialog;
 
 namespace core {
 class MainWindowPort;
 }
 
 namespace backup {
+
+struct Progress;
 
 // Restores a backup file: onto this computer as the account it holds when its name is free
 // here, or over the logged-in account's records when it is that account's own (after an
@@ -21,26 +27,40 @@ public:
     // on this computer can be restored, as a new account.
     explicit FormPulihkanData(QWidget* owner);
 
+    ~FormPulihkanData() override;
+
     static void showWindow(core::MainWindowPort& main);
-    static void showAtLogin(QWidget* owner);
+    // True when an account was restored.
+    static bool showAtLogin(QWidget* owner);
 
     void PENGATURAN_BAHASA();
 
     // Chooses the file through the open dialog.
     void cmPilihBerkas_Click();
-    // Asks for a file when none was chosen, reads and checks it with the password, asks before
-    // anything is replaced, restores, and says what was done.
+    // Asks for a file when none was chosen, then reads and checks it with the password on a
+    // worker under a cancellable progress (the key derivation and the decryption are the slow
+    // part); once read, asks before anything is replaced, restores, and says what was done.
+    // Does nothing while a file is being read.
     void cmPulihkan_Click();
     void cmPengaturanCadangan_Click();
     void cmBatal_Click();
 
+    // True while a file is being read, a cancelled read included (until its job ends).
+    bool isReading() const { return worker_.isBusy(); }
+
 private:
+    struct Read;
     void build();
+    // The rest of a restore once the file is read.
+    void fileRead(const Read& read);
 
     core::MainWindowPort* main_ = nullptr; // none before a login
     QLineEdit* password_ = nullptr;
     QLineEdit* fileBox_ = nullptr;
     QString file_;
+    std::shared_ptr<Progress> reading_;
+    std::unique_ptr<QProgressDialog> progress_;
+    core::Worker worker_{this};
 };
 
 } // namespace backup

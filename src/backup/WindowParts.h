@@ -8,12 +8,18 @@
 #include <QPointer>
 #include <QString>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
+class QProgressDialog;
 class QWidget;
+
+namespace backup {
+struct Progress;
+}
 
 // What the backup library's three small windows are made of.
 namespace backup::parts {
@@ -56,13 +62,22 @@ template <class W> void addFoot(W* window, QBoxLayout* layout, FootButton<W> lef
     core::connectGuarded(cancel, window, &W::cmBatal_Click);
 }
 
-// Makes a W of `args`, shows it modally and deletes it once it is closed.
-template <class W, class... Args> void showModal(Args&&... args)
+// Makes a W of `args`, shows it modally and deletes it once it is closed; how it was closed
+// (QDialog::Accepted or Rejected).
+template <class W, class... Args> int showModal(Args&&... args)
 {
     QPointer<W> window = new W(std::forward<Args>(args)...);
-    window->exec();
+    const int result = window->exec();
     delete window.data();
+    return result;
 }
+
+// The cancellable progress over `window` while its worker runs a slow step: a moving bar while
+// the step cannot say how far it is, its share of the total once it can, and "Batal", which marks
+// the step cancelled and closes the progress (the window answers again at once; the job's result
+// is then dropped). It shows itself once the step outlasts a moment, and goes with the pointer.
+std::unique_ptr<QProgressDialog> showProgress(QWidget* window, const QString& text,
+                                              const std::shared_ptr<Progress>& progress);
 
 // Frames, dresses, captions and sizes the window; the last step of its load.
 void finishLoad(QWidget* window);

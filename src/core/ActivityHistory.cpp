@@ -43,7 +43,7 @@ bool SaveLoggingLanguage(int language)
 
 QString AppendActivityEntry(const QString& indonesian, const QString& english)
 {
-    if (!settingOn(Setting::cekRiwayatAktivitas))
+    if (!settingOn(Setting::cekRiwayatAktivitas) || Session::current().isLocked())
         return {};
     ActivityHistory& store = ActivityHistory::instance();
     store.ensureBound();

@@ -17,7 +17,8 @@ bool SaveLoggingLanguage(int language);
 
 // Appends one row to the history of the user the Session holds, when recording is on
 // (cekRiwayatAktivitas): the date and time of one clock reading, the text in the logging
-// language and the computer's name. Returns the text written, empty when recording is off.
+// language and the computer's name. Returns the text written, empty when recording is off or
+// the session is locked (the user's data stays closed until the unlock).
 // Throws db::Error when nobody is logged in or the row cannot be written; the caller reports it.
 QString AppendActivityEntry(const QString& indonesian, const QString& english);
 

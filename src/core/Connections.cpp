@@ -35,6 +35,10 @@ void ReopenUserConnection(db::Database& connection)
     const Session& s = Session::current();
     if (!s.isLoggedIn() || !db::isValidUserName(s.userName()))
         throw db::Error(QStringLiteral("No user is logged in."));
+    // Locked, the user's data stays closed until the unlock, whatever still runs of a command
+    // that the lock came into (the end of a save whose box stood when it fell).
+    if (s.isLocked())
+        throw db::Error(QStringLiteral("The session is locked."), db::Error::kGenericFailure, db::Error::Kind::Locked);
     // What the login checked, checked again: the file may have been replaced since.
     db::openUserDatabase(connection, db::userDatabasePath(s.userName()), {s.userName(), s.passwordHash()});
     connection.setRecordKey(s.sharedRecordKey());

@@ -17,7 +17,9 @@ void OpenLoginDatabase();
 // user held by the Session, with the session's record key. Fails with db::Error when nobody
 // is logged in or the file is missing, damaged or not of the program's layout, and with
 // db::Error::Kind::Foreign when it is not the logged-in account's own (a link, or a login
-// record of another account: the file was replaced since the login). The handle is new:
+// record of another account: the file was replaced since the login), and with
+// db::Error::Kind::Locked while the session is locked (nothing opens the data until the
+// unlock has given the key back). The handle is new:
 // recordsets bound to the old one keep the file they were opened on.
 void ReopenUserConnection(db::Database& connection);
 inline void ReopenUserConnection()

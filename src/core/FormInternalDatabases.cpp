@@ -5,6 +5,7 @@
 #include "core/FormInputSetInternalDatabases.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
+#include "core/SecretClipboard.h"
 #include "core/WindowLooks.h"
 #include "db/RecordsetModel.h"
 #include "platform/MessageBox.h"
@@ -135,6 +136,7 @@ void FormInternalDatabases::build()
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DatagridUtama"));
     grid_->setModel(model_);
+    SecretClipboard::guardCopies(grid_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -112,6 +112,7 @@ void FormMasukkanPassword::AturKontrol()
     const MainWindowPort* main = mainWindowOf(this);
     userName_->setText(main ? main->typedUserName() : QString());
     password_->clear();
+    password_->setEchoMode(QLineEdit::Password);
     ui::useStarMask(password_);
 }
 

@@ -6,6 +6,7 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/SecretClipboard.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "core/WindowLooks.h"
@@ -97,6 +98,7 @@ void FormRiwayatAktivitas::build()
     lv_ = new QTableView(this);
     lv_->setObjectName(QStringLiteral("LV"));
     lv_->setModel(model_);
+    SecretClipboard::guardCopies(lv_);
     lv_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv_->setSelectionMode(QAbstractItemView::SingleSelection);
     lv_->setEditTriggers(QAbstractItemView::NoEditTriggers);

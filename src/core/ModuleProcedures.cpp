@@ -2,6 +2,7 @@
 
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
+#include "core/FileNames.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
@@ -75,6 +76,9 @@ bool ClearTopmost(QWidget* window)
 
 void ShowErrorBox(const db::Error& error, QWidget* parent)
 {
+    // The rest of a command the lock came into: the lock stopped it, and its dialog says so.
+    if (error.kind() == db::Error::Kind::Locked)
+        return;
     if (error.kind() == db::Error::Kind::Foreign) {
         // The name as the login took it, which the main window shows.
         const MainWindowHost* host = windowHooks().mainWindowHost;
@@ -85,7 +89,9 @@ void ShowErrorBox(const db::Error& error, QWidget* parent)
         return;
     }
     platform::MessageBox::critical(parent, QStringLiteral("Error"),
-                                   error.description() + "\n" + QString::number(error.number()));
+                                   error.kind() == db::Error::Kind::File
+                                       ? error.description()
+                                       : error.description() + "\n" + QString::number(error.number()));
 }
 
 void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QString& why)
@@ -168,7 +174,12 @@ QString AskSavePath(QWidget* parent, const QString& title, const QString& direct
     request.filters = platform::FileDialogs::filtersFromPipeText(SaveDialogFilter);
     request.selectedFilter = SetDefaultSaveFilter(kAllFiles);
     request.directory = directory;
-    return platform::FileDialogs::save(parent, request).path;
+    const QString path = platform::FileDialogs::save(parent, request).path;
+    if (!path.isEmpty() && !IsPlainFileName(QFileInfo(path).fileName())) {
+        platform::MessageBox::exclamation(parent, QString(), PlainFileNameWarning());
+        return {};
+    }
+    return path;
 }
 
 void CreateFolderPath(const QString& path)

@@ -26,9 +26,12 @@ bool SetTopmost(QWidget* window);
 bool ClearTopmost(QWidget* window);
 
 // The critical "Error" box with the error's description, a line break and its number, over
-// `parent` (none: over the active window). A user database that is not the logged-in
+// `parent` (none: over the active window); a file not written (db::Error::Kind::File) shows its
+// description alone. A user database that is not the logged-in
 // account's own (db::Error::Kind::Foreign: it was replaced since the login) gets the login's
-// "Database Pengguna" box instead, and the session ends at once (LogOutAtOnce).
+// "Database Pengguna" box instead, and the session ends at once (LogOutAtOnce). A locked
+// session's closed data (db::Error::Kind::Locked) shows no box: the lock stopped the command,
+// and the unlock dialog stands.
 void ShowErrorBox(const db::Error& error, QWidget* parent = nullptr);
 void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
 // The critical "Database Pengguna" box: the user database of `typedName` (the user name as
@@ -54,7 +57,8 @@ int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex);
 // The same for the configured default format: what a save dialog calls when it opens.
 int SetDefaultSaveFilter(int currentIndex);
 // Runs the save dialog with the file types of SaveDialogFilter, the configured default format
-// preselected; the chosen path, or empty when the dialog was cancelled.
+// preselected; the chosen path, or empty when the dialog was cancelled or the name typed in it
+// is no plain file name (IsPlainFileName), which gets the warning.
 QString AskSavePath(QWidget* parent, const QString& title, const QString& directory = {});
 
 // Creates every missing level of a path; failures pass silently.

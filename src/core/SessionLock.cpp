@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <algorithm>
 
@@ -30,10 +31,13 @@ MainWindowPort* shownMainWindow()
     return host ? host->shownMainWindow() : nullptr;
 }
 
-bool canLock()
+// The window a holder of typed work belongs to (an editor, or the grid a cell editor is in).
+QWidget* windowOf(QObject* holder)
 {
-    const Session& session = Session::current();
-    return session.isLoggedIn() && !session.isLocked() && shownMainWindow();
+    for (QObject* o = holder; o; o = o->parent())
+        if (auto* widget = qobject_cast<QWidget*>(o))
+            return widget->window();
+    return nullptr;
 }
 
 // Every window of the user but `main`: a dialog running its own event loop returns from it once
@@ -58,6 +62,43 @@ SessionLock& SessionLock::instance()
     return lock;
 }
 
+bool SessionLock::canLock()
+{
+    const Session& session = Session::current();
+    return session.isLoggedIn() && !session.isLocked() && shownMainWindow();
+}
+
+QLabel* SessionLock::makeWaitNote(QWidget* window)
+{
+    auto* note = new QLabel(window);
+    note->setObjectName(QStringLiteral("LabelKunciMenunggu"));
+    note->setWordWrap(true);
+    note->setTextFormat(Qt::PlainText);
+    note->setFrameShape(QFrame::StyledPanel);
+    note->setMargin(3);
+    note->hide();
+    SessionLock& self = instance();
+    std::erase_if(self.notes_, [](const QPointer<QLabel>& n) { return n.isNull(); });
+    self.notes_.emplace_back(note);
+    return note;
+}
+
+void SessionLock::showWaitNotes()
+{
+    std::erase_if(notes_, [](const QPointer<QLabel>& n) { return n.isNull(); });
+    std::vector<QWidget*> holding;
+    if (waiting_)
+        for (const QPointer<QObject>& held : typed_)
+            if (QWidget* window = held ? windowOf(held) : nullptr)
+                holding.push_back(window);
+    for (const QPointer<QLabel>& note : notes_) {
+        const bool shown = std::find(holding.begin(), holding.end(), note->window()) != holding.end();
+        if (shown)
+            note->setText(kWaitNote.in(UiLanguage()));
+        note->setVisible(shown);
+    }
+}
+
 void SessionLock::request()
 {
     SessionLock& self = instance();
@@ -66,6 +107,7 @@ void SessionLock::request()
     if (anyTypedWork()) {
         self.waiting_ = true;
         shownMainWindow()->showStatusNote(kWaitNote.in(UiLanguage()));
+        self.showWaitNotes();
         return;
     }
     self.lockNow();
@@ -74,6 +116,7 @@ void SessionLock::request()
 void SessionLock::lockNow()
 {
     waiting_ = false;
+    showWaitNotes();
     if (!canLock())
         return;
     MainWindowPort& main = *shownMainWindow();
@@ -84,10 +127,11 @@ void SessionLock::lockNow()
     closeWindowsBut(main.portWindow());
     main.showLocked();
     Session::current().lock();
-    // The connections held the key that was just wiped; nothing reads through them until the
-    // unlock opens them again.
+    // The connections held the key that was just wiped; nothing opens them again until the
+    // unlock (ReopenUserConnection refuses while locked), the history's own handle included.
     UserConnection().close();
     DataLoginConnection().close();
+    ActivityHistory::instance().unbind();
     SecretClipboard::forget();
     emit locked();
     if (const auto& show = windowHooks().unlockDialog)
@@ -113,8 +157,12 @@ void SessionLock::unlock(crypto::RecordKey key)
 
 void SessionLock::logOut()
 {
-    if (MainWindowPort* main = shownMainWindow())
-        main->logOutNow();
+    MainWindowPort* main = shownMainWindow();
+    if (!main)
+        return;
+    // The unlock dialog goes first: nothing unlocks a session that is being logged out.
+    closeWindowsBut(main->portWindow());
+    main->logOutNow();
 }
 
 void SessionLock::holdTypedWork(QObject* window)
@@ -124,12 +172,14 @@ void SessionLock::holdTypedWork(QObject* window)
         return;
     self.typed_.emplace_back(window);
     connect(window, &QObject::destroyed, &self, [&self] { self.lockWhenFree(); });
+    self.showWaitNotes();
 }
 
 void SessionLock::releaseTypedWork(QObject* window)
 {
     SessionLock& self = instance();
     std::erase_if(self.typed_, [window](const QPointer<QObject>& held) { return held == window; });
+    self.showWaitNotes();
     self.lockWhenFree();
 }
 
@@ -161,6 +211,7 @@ void SessionLock::forget()
     SessionLock& self = instance();
     self.waiting_ = false;
     self.typed_.clear();
+    self.showWaitNotes();
     self.category_.reset();
 }
 

@@ -3,10 +3,14 @@
 #include "core/DataCategory.h"
 #include "crypto/Secrets.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <optional>
 #include <vector>
+
+class QLabel;
+class QWidget;
 
 namespace core {
 
@@ -21,8 +25,9 @@ class MainWindowPort;
 //
 // Typed work is never lost: a window holding text the person typed and has not saved (a record
 // editor, a cell edit in the manage grid) says so here, and a lock asked for meanwhile waits,
-// with a note in the main window's status bar, until no window holds any; it then follows as
-// soon as control is back in the event loop.
+// with a note in the main window's status bar and in the wait note of each window that holds
+// work (where the person is typing), until no window holds any; it then follows as soon as
+// control is back in the event loop.
 class SessionLock : public QObject {
     Q_OBJECT
 public:
@@ -33,12 +38,22 @@ public:
     static void request();
     // Whether a lock waits for typed work to be saved or cancelled.
     bool isWaiting() const { return waiting_; }
+    // Whether a request would lock now or wait: a logged-in session, not locked, its main
+    // window shown.
+    static bool canLock();
+    // The lock's key, from every window of the program while a session can be locked.
+    static QKeySequence lockKey() { return QKeySequence(Qt::CTRL | Qt::Key_L); }
+
+    // The place in `window` where the note of a waiting lock shows, whole (it wraps): hidden
+    // until a lock waits for typed work that this window holds. The window lays it out.
+    static QLabel* makeWaitNote(QWidget* window);
 
     // The unlock dialog's success: `key` was derived from the typed password and checked against
     // the session's stored hash. The session gets it back and the main window lists the category
     // it showed when the lock came.
     static void unlock(crypto::RecordKey key);
-    // The unlock dialog's "Log Out": the main window's log-out, without its question.
+    // The unlock dialog's "Log Out", and the main window closed while locked: every other window
+    // closes and the main window logs out, without its question.
     static void logOut();
 
     // A window holds typed work from its first typed change until it is saved or cancelled; a
@@ -60,8 +75,11 @@ private:
     SessionLock() = default;
     void lockNow();
     void lockWhenFree();
+    // Each window's wait note shown while the lock waits for work that window holds.
+    void showWaitNotes();
 
     std::vector<QPointer<QObject>> typed_;
+    std::vector<QPointer<QLabel>> notes_;
     bool waiting_ = false;
     std::optional<DataCategory> category_;
 };

@@ -25,7 +25,7 @@ void SaveShownText(QWidget* parent, const QString& text, QString& lastPath)
     // The text may hold passwords: the file is the owner's alone, and appears whole or not at all.
     QString reason;
     if (!WriteTextFile(path, text + QStringLiteral("\r\n"), &reason))
-        ShowErrorBox(db::Error(reason), parent);
+        ShowErrorBox(db::Error::fileNotWritten(reason), parent);
 }
 
 void CopyShownText(QPlainTextEdit* box, const QString& text, bool holdsSecret)

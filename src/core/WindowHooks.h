@@ -63,8 +63,9 @@ struct WindowHooks {
     // The backup and restore windows of the main window's "Menu", modal over the main window.
     std::function<void(MainWindowPort& main)> backupWindow;
     std::function<void(MainWindowPort& main)> restoreWindow;
-    // The restore window of the login window's menu, before anybody logs in (a new computer).
-    std::function<void(QWidget* owner)> restoreAtLogin;
+    // The restore window of the login and account windows' menus, before anybody logs in (a new
+    // computer). True when an account was restored.
+    std::function<bool(QWidget* owner)> restoreAtLogin;
     // Runs as a log-out ends, while the user is still logged in (the automatic backup). It shows
     // its own failure over `owner` and never stops the log-out.
     std::function<void(QWidget* owner)> atLogOut;

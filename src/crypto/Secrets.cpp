@@ -67,7 +67,24 @@ Cost currentCost()
 
 void useTestCost()
 {
-    cost() = {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    useTestCost({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+}
+
+void useTestCost(Cost c)
+{
+    cost() = c;
+}
+
+bool isAcceptedCost(const Cost& c)
+{
+    return c.opslimit >= cost().opslimit && c.memlimit >= cost().memlimit && c.opslimit <= kMaxOpsLimit &&
+           c.memlimit <= kMaxMemLimit;
+}
+
+bool hasAcceptedCost(const QString& storedHash)
+{
+    const std::optional<Cost> c = costOfHash(storedHash);
+    return c && isAcceptedCost(*c);
 }
 
 QString hashPassword(const QString& password)
@@ -84,7 +101,7 @@ QString hashPassword(const QString& password)
 
 bool verifyPassword(const QString& stored, const QString& typed)
 {
-    if (!initialise() || stored.isEmpty() || !stored.startsWith(QLatin1String("$argon2")))
+    if (!initialise() || stored.isEmpty() || !stored.startsWith(QLatin1String("$argon2")) || !hasAcceptedCost(stored))
         return false;
     const QByteArray s = stored.toLatin1();
     if (s.size() >= crypto_pwhash_STRBYTES)
@@ -188,7 +205,7 @@ RecordKey RecordKey::derive(const QString& password, const QString& storedPasswo
         return k;
     const QByteArray salt = recordKeySalt(storedPasswordHash);
     const std::optional<Cost> hashCost = costOfHash(storedPasswordHash);
-    if (salt.isEmpty() || !hashCost)
+    if (salt.isEmpty() || !hashCost || !isAcceptedCost(*hashCost))
         return k;
 
     k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
@@ -247,11 +264,21 @@ bool verifierTakes(const QString& verifier, const RecordKey& key)
     return sodium_memcmp(check.constData(), stored.decoded.constData(), kVerifierBytes) == 0;
 }
 
+RecordKey keyFromVerifier(const QString& verifier, const QString& password)
+{
+    if (!isKeyVerifier(verifier))
+        return {};
+    RecordKey key = RecordKey::derive(password, verifier);
+    if (!verifierTakes(verifier, key))
+        key.clear();
+    return key;
+}
+
 bool passwordTakes(const QString& stored, const QString& typed)
 {
     if (!isKeyVerifier(stored))
         return verifyPassword(stored, typed);
-    return verifierTakes(stored, RecordKey::derive(typed, stored));
+    return keyFromVerifier(stored, typed).isValid();
 }
 
 bool looksEncrypted(const QString& stored)

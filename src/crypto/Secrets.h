@@ -17,13 +17,29 @@ struct Cost {
     std::size_t memlimit;
 };
 Cost currentCost();
-// Tests only: the lowest cost libsodium allows, so a test hashes in microseconds.
+// Tests only: the lowest cost libsodium allows, so a test hashes in microseconds, or another
+// cheap one (a test of the floor below raises it).
 void useTestCost();
+void useTestCost(Cost cost);
+
+// The Argon2id cost a stored password hash or key verifier may name before anything is derived
+// from it. At least the program's own (currentCost(), which the test cost lowers): a weaker one
+// cannot be told from a file weakened to be attacked. At most the ceiling, which no account ever
+// reaches and past which each attempt would take minutes and gigabytes; the backup reader holds
+// a file's header to the same ceiling. If the program's cost is ever raised, the floor must stay
+// at the lowest cost an account was made with.
+inline constexpr unsigned long long kMaxOpsLimit = 32;
+inline constexpr std::size_t kMaxMemLimit = std::size_t(1) << 30; // 1 GiB
+bool isAcceptedCost(const Cost& cost);
+// True when the stored hash or verifier names a cost that isAcceptedCost takes; false for one
+// out of bounds and for a string that names no cost at all.
+bool hasAcceptedCost(const QString& storedHash);
 
 // Salted Argon2id hash of a login password or secret answer, in libsodium's string form
 // ("$argon2id$v=19$m=...,t=...,p=1$salt$hash"); the parameters travel with it.
 QString hashPassword(const QString& password);
-// True when `typed` hashes to `stored`. A malformed stored value is never a match.
+// True when `typed` hashes to `stored`. A malformed stored value, or one whose cost is out of
+// bounds (see hasAcceptedCost), is never a match.
 bool verifyPassword(const QString& stored, const QString& typed);
 
 // The 32-byte key under which one user's record secrets are encrypted. Derived from the
@@ -42,7 +58,8 @@ public:
     RecordKey(const RecordKey&) = delete;
     RecordKey& operator=(const RecordKey&) = delete;
 
-    // Empty (invalid) key when the stored hash carries no salt or derivation fails.
+    // Empty (invalid) key when the stored hash carries no salt, names a cost that
+    // hasAcceptedCost refuses (nothing is derived then), or derivation fails.
     static RecordKey derive(const QString& password, const QString& storedPasswordHash);
     // A key from raw bytes (tests and benchmarks).
     static RecordKey fromBytes(const QByteArray& bytes);
@@ -79,6 +96,11 @@ QString makeKeyVerifier(const QString& password);
 QString keyVerifierFor(const RecordKey& key, const QString& storedHash);
 // True when `key` is the one `verifier` was made from (compared in constant time).
 bool verifierTakes(const QString& verifier, const RecordKey& key);
+// The one check of a typed password against a verifier that the login and the unlock share: the
+// record key when the verifier takes the password, otherwise an invalid key. A verifier whose
+// cost is out of bounds gives an invalid key without any derivation; a caller that must tell
+// that apart from a wrong password asks hasAcceptedCost first.
+RecordKey keyFromVerifier(const QString& verifier, const QString& password);
 // True when `typed` is the password `stored` was made from; one derivation either way.
 bool passwordTakes(const QString& stored, const QString& typed);
 

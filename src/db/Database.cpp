@@ -1,12 +1,16 @@
 #include "db/Database.h"
 
+#include "db/Schema.h"
 #include "db/TextCompare.h"
 
 #include "crypto/Secrets.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cerrno>
+#include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -36,6 +40,44 @@ bool pastFileSizeLimit(sqlite3* db, const QString& path)
         return true;
     constexpr qint64 kLargestPage = 65536;
     return !path.isEmpty() && QFileInfo(path).size() + kLargestPage > qint64(limit.rlim_cur);
+}
+// A write that fails as "full" on a table whose key the database fills (AUTOINCREMENT) may have
+// nothing to do with the disk: once the key has reached the largest number SQLite has, no entry
+// can be added. The table the statement writes whose key is used up, or nothing.
+QString tableWithKeysUsedUp(sqlite3* db, sqlite3_stmt* statement)
+{
+    constexpr sqlite3_int64 kLargestKey = std::numeric_limits<sqlite3_int64>::max();
+    if (!db || !statement || sqlite3_stmt_readonly(statement))
+        return {};
+    const QString sql = QString::fromUtf8(sqlite3_sql(statement));
+    const auto firstValue = [db](const QString& query) -> std::optional<sqlite3_int64> {
+        sqlite3_stmt* read = nullptr;
+        const QByteArray utf8 = query.toUtf8();
+        std::optional<sqlite3_int64> value;
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &read, nullptr) == SQLITE_OK &&
+            sqlite3_step(read) == SQLITE_ROW && sqlite3_column_type(read, 0) != SQLITE_NULL)
+            value = sqlite3_column_int64(read, 0);
+        sqlite3_finalize(read);
+        return value;
+    };
+    sqlite3_stmt* names = nullptr;
+    // No sqlite_sequence: no table of this file fills its own key.
+    if (sqlite3_prepare_v2(db, "SELECT name, seq FROM sqlite_sequence", -1, &names, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(names);
+        return {};
+    }
+    QString found;
+    while (found.isEmpty() && sqlite3_step(names) == SQLITE_ROW) {
+        const QString table = fromSql(sqlite3_column_text(names, 0), sqlite3_column_bytes(names, 0));
+        if (!sql.contains(quoteIdentifier(table), Qt::CaseInsensitive))
+            continue;
+        // The next key is one past the larger of the recorded one and the largest in the table.
+        if (sqlite3_column_int64(names, 1) == kLargestKey ||
+            firstValue(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdentifier(table))) == kLargestKey)
+            found = table;
+    }
+    sqlite3_finalize(names);
+    return found;
 }
 } // namespace
 
@@ -154,6 +196,15 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    if ((rc & 0xff) == SQLITE_FULL) {
+        if (const QString table = tableWithKeysUsedUp(db_, stmt_); !table.isEmpty()) {
+            sqlite3_reset(stmt_);
+            throw Error(QStringLiteral("The list cannot take more entries: the numbers the database gives its entries "
+                                       "are used up (table %1). Nothing was written; the disk is not full.")
+                            .arg(table),
+                        rc);
+        }
+    }
     const Error e = sqliteError(db_, rc, QStringLiteral("The database call failed"), fileName());
     sqlite3_reset(stmt_);
     throw e;
@@ -328,6 +379,19 @@ QStringList Database::columnNames(const QString& table) const
     while (st.step())
         out << st.text(0);
     return out;
+}
+
+void Database::requireIntact() const
+{
+    // The first finding is enough to refuse the file; the rest would only take longer.
+    Statement check = prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    QString found = check.step() ? check.text(0) : QString();
+    if (found == QLatin1String("ok"))
+        return;
+    // SQLite heads its finding with the name of the attached database, here always "main".
+    static const QRegularExpression heading(QStringLiteral("^\\*\\*\\* in database \\S+ \\*\\*\\*\\n"));
+    found.remove(heading);
+    throw Error(QStringLiteral("The database file is damaged (%1): %2").arg(path(), found), SQLITE_CORRUPT);
 }
 
 namespace {

@@ -82,6 +82,10 @@ public:
     qint64 lastInsertRowid() const;
     QStringList tableNames() const;
     QStringList columnNames(const QString& table) const;
+    // SQLite's own check of the file's structure (PRAGMA quick_check): pages that two tables
+    // share, a damaged page, a row that does not fit its page, things the schema check cannot
+    // see because they lie below it. Throws an Error naming what it found first.
+    void requireIntact() const;
     sqlite3* handle() const;
 
     // The key for the record secrets of a user database; none on the login database. It

@@ -19,12 +19,17 @@ public:
         Busy,       // another program holds the database
         Constraint, // the database refused the row
         Foreign,    // the user database is not the logged-in account's own (a link, another's file)
+        File,       // a file outside the databases was not written; its description says why
+        Locked,     // the session is locked: the user's data stays closed until the unlock
     };
 
     explicit Error(const QString& description, long number = kGenericFailure, Kind kind = Kind::Other)
         : std::runtime_error(description.toStdString()), description_(description), number_(number), kind_(kind)
     {
     }
+    // A file the person asked for that was not written: the description names the file and the
+    // cause, and no number goes with it, since none would tell the person anything more.
+    static Error fileNotWritten(const QString& description) { return Error(description, 0, Kind::File); }
     // The record errors (number 3021) every window reports alike.
     static Error noCurrentRecord()
     {

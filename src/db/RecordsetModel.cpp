@@ -206,6 +206,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: return c.display(rs_, index.row());
     case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment);
     case RowidRole: return rs_.rowidAt(index.row());
+    case SecretRole: return c.sortField >= 0 && rs_.isSecretField(c.sortField);
     case SortRole:
         if (c.sortField == kSortByShownText)
             return c.display(rs_, index.row());

@@ -25,6 +25,9 @@ class RecordsetModel : public QAbstractTableModel {
 public:
     static constexpr int RowidRole = Qt::UserRole + 1; // the record's identity
     static constexpr int SortRole = Qt::UserRole + 2;  // the text the column sorts by
+    // True where the cell shows a secret field in clear (a masked column shows none): a copy of
+    // it goes through the clipboard guard as a secret.
+    static constexpr int SecretRole = Qt::UserRole + 3;
 
     // A column's sortField that orders it by the text it shows (a joined column).
     static constexpr int kSortByShownText = -2;

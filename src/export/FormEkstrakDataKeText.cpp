@@ -2,6 +2,7 @@
 
 #include "core/Guarded.h"
 #include "core/Language.h"
+#include "core/SecretClipboard.h"
 #include "core/ShownText.h"
 #include "core/WindowLooks.h"
 #include "platform/MessageBox.h"
@@ -65,6 +66,7 @@ FormEkstrakDataKeText::FormEkstrakDataKeText(AccountReader read, QWidget* owner)
 
     textExtract_ = new QPlainTextEdit;
     textExtract_->setObjectName(QStringLiteral("textExtract"));
+    core::SecretClipboard::guardBox(textExtract_); // the account's passwords in clear
     textExtract_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("Progress"));

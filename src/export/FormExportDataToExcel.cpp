@@ -1,5 +1,6 @@
 #include "export/FormExportDataToExcel.h"
 
+#include "core/FileNames.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/ModuleProcedures.h"
@@ -76,22 +77,6 @@ QFont arial(double points, bool italic = false)
     font.setPointSizeF(points);
     font.setItalic(italic);
     return font;
-}
-
-// The name box takes the name of one file in the chosen folder: a separator would lead out of
-// that folder (or through a link inside it), a control character or line break makes a name
-// nobody can type again, and blanks or dots alone name no file of their own.
-bool isPlainFileName(const QString& name)
-{
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return false;
-        const QChar::Category kind = c.category();
-        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
-            return false;
-    }
-    return std::any_of(name.cbegin(), name.cend(),
-                       [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('.'); });
 }
 
 void setTextColour(QLineEdit* box, const QColor& colour)
@@ -226,16 +211,13 @@ void FormExportDataToExcel::cmBrowse_Click()
 void FormExportDataToExcel::cmExport_Click()
 {
     const QString name = textNamaFile_->text();
-    if (name.isEmpty() || !isPlainFileName(name)) {
-        platform::MessageBox::exclamation(
-            this, QString(),
-            name.isEmpty()
-                ? core::byLanguage(QStringLiteral("Silahkan isi Nama File!"),
-                                   QStringLiteral("Please write the File Name!"))
-                : core::byLanguage(QStringLiteral("Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter "
-                                                  "kontrol, dan tidak hanya spasi atau titik!"),
-                                   QStringLiteral("The File Name takes a file name only: no / or \\, no control "
-                                                  "characters, and not only blanks or dots!")));
+    // The name is one file's in the chosen folder (see core::IsPlainFileName).
+    if (name.isEmpty() || !core::IsPlainFileName(name)) {
+        platform::MessageBox::exclamation(this, QString(),
+                                          name.isEmpty()
+                                              ? core::byLanguage(QStringLiteral("Silahkan isi Nama File!"),
+                                                                 QStringLiteral("Please write the File Name!"))
+                                              : core::PlainFileNameWarning());
         textNamaFile_->setFocus();
         return;
     }
@@ -254,7 +236,7 @@ void FormExportDataToExcel::cmExport_Click()
     // The file holds the password and the answer: the owner's alone, whole or not at all.
     QString reason;
     if (!core::WriteTextFile(path, login::accountEntryLayout(account.entry, account.captions), &reason))
-        throw db::Error(reason);
+        throw db::Error::fileNotWritten(reason);
 
     if (cekBukaFile_->isChecked())
         core::ShellOpen(path, 1);

@@ -58,6 +58,7 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
     ui::setControlKind(userName_, ui::ControlKind::XPText);
     userName_->setText(main.typedUserName());
     password_ = ui::named(new QLineEdit, "textPassword");
+    password_->setEchoMode(QLineEdit::Password);
     ui::useStarMask(password_);
 
     auto* grid = new QGridLayout;
@@ -131,10 +132,8 @@ void FormBukaKunci::cmBuka_Click()
     // gives the key back.
     worker_.start(
         [stored = core::Session::current().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
-            crypto::RecordKey key = crypto::RecordKey::derive(typed, stored);
+            crypto::RecordKey key = crypto::keyFromVerifier(stored, typed);
             core::wipe(typed);
-            if (key.isValid() && !crypto::verifierTakes(stored, key))
-                key.clear();
             return key;
         },
         [this](crypto::RecordKey key) { checked(std::move(key)); });

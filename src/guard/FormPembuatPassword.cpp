@@ -56,6 +56,7 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
 
     password_ = ui::named(new QLineEdit, "textPassword");
     password_->setReadOnly(true);
+    core::SecretClipboard::guardBox(password_);
     password_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for forty characters; a longer password scrolls in the box.
     password_->setMinimumWidth(password_->fontMetrics().horizontalAdvance(QString(40, u'W')));

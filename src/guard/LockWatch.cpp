@@ -10,6 +10,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <unistd.h>
 
 namespace guard {
@@ -28,6 +30,13 @@ bool isInput(QEvent::Type type)
     case QEvent::TouchBegin: return true;
     default: return false;
     }
+}
+
+bool isLockKey(QEvent* event)
+{
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()))) ==
+           core::SessionLock::lockKey();
 }
 
 bool followsScreenLock()
@@ -118,6 +127,17 @@ bool LockWatch::eventFilter(QObject* watched, QEvent* event)
 {
     if (isInput(event->type()))
         lastInput_ = platform::Clock::now();
+    // The lock's key works in every window of the program (an editor, the manage window, any
+    // dialog) while a session can be locked: its shortcut is claimed here, before any window's
+    // own, and the key locks (or, with typed work held, waits).
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && isLockKey(event) &&
+        core::SessionLock::canLock()) {
+        event->accept();
+        if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            core::SessionLock::request();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

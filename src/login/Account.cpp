@@ -9,8 +9,10 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -130,16 +132,53 @@ bool onlyDots(const QString& name)
     return !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
 }
 
-// A format or control character shows as nothing: a name made of such marks alone looks empty,
-// and one with a mark added looks exactly like another account's. A new name may hold none;
-// accounts made before keep theirs and log in as they did.
-bool hasInvisibleCharacter(const QString& name)
+// Characters that show as nothing, or as a blank that is not the space: a name made of them
+// alone looks empty, and one with such a character added or swapped in looks exactly like
+// another account's. Beyond the general classes (controls, format and bidi marks, separators),
+// the code points Unicode has drawn as nothing although their class is another (fillers that
+// are letters, joiners and selectors that are marks), and the braille blank.
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+constexpr CodeRange kBlankLooking[] = {
+    {0x034F, 0x034F},   // combining grapheme joiner
+    {0x115F, 0x1160},   // Hangul choseong and jungseong fillers
+    {0x17B4, 0x17B5},   // Khmer inherent vowels, never drawn
+    {0x180B, 0x180F},   // Mongolian variation selectors and vowel separator
+    {0x2065, 0x2065},   // unassigned among the invisible operators and bidi isolates
+    {0x2800, 0x2800},   // braille pattern blank
+    {0x3164, 0x3164},   // Hangul filler
+    {0xFE00, 0xFE0F},   // variation selectors
+    {0xFFA0, 0xFFA0},   // halfwidth Hangul filler
+    {0xFFF0, 0xFFF8},   // reserved as never drawn
+    {0xE0000, 0xE0FFF}, // variation selectors supplement, and the unassigned among the tags
+};
+
+bool looksBlank(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return true;
+    case QChar::Separator_Space: return c != U' '; // the no-break, wide and ideographic spaces
+    default: break;
+    }
+    return std::any_of(std::begin(kBlankLooking), std::end(kBlankLooking),
+                       [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
+}
+
+// A new name may hold none of them, nor a space at either end (or spaces alone); accounts made
+// before keep their names and log in as they did.
+NameRefusal blankRefusal(const QString& name)
 {
     const QList<uint> codePoints = name.toUcs4(); // marks beyond the first plane count too
-    return std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) {
-        const QChar::Category kind = QChar::category(char32_t(c));
-        return kind == QChar::Other_Format || kind == QChar::Other_Control;
-    });
+    if (std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) { return looksBlank(char32_t(c)); }))
+        return NameRefusal::LooksBlank;
+    if (name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' ')))
+        return NameRefusal::SpaceAtEnd;
+    return NameRefusal::None;
 }
 
 bool existsOrLink(const QString& path)
@@ -259,10 +298,46 @@ std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry)
     return std::nullopt;
 }
 
+QString unfinishedRestoreMarker(const QString& userFolder)
+{
+    return userFolder + QStringLiteral("/.restore-unfinished");
+}
+
+void settleUnfinishedRestores(const db::Database& loginDatabase)
+{
+    const QFileInfoList folders =
+        QDir(db::usersFolder()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        const QString marker = unfinishedRestoreMarker(folder.filePath());
+        if (!existsOrLink(marker))
+            continue;
+        const QString userName = folder.fileName();
+        // The column compares without regard to case; the folder is the name exactly as stored.
+        db::Statement rows =
+            loginDatabase.prepare(QStringLiteral("SELECT Nama_Pengguna FROM tbLogin WHERE Nama_Pengguna = ?1"));
+        rows.bind(1, userName);
+        bool committed = false;
+        while (!committed && rows.step())
+            committed = rows.text(0) == userName;
+        if (committed) {
+            QFile::remove(marker);
+            continue;
+        }
+        // Out of the users' folder in one rename, then removed; what a crash leaves of it there is
+        // a restore's leftover, which the next restore removes.
+        QTemporaryDir aside(platform::Paths::dataRoot() + QStringLiteral("/.restore-XXXXXX"));
+        if (aside.isValid())
+            QDir().rename(folder.filePath(), aside.path() + QStringLiteral("/undone"));
+    }
+}
+
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName)
 {
-    if (!db::isValidUserName(userName) || onlyDots(userName) || hasInvisibleCharacter(userName))
+    settleUnfinishedRestores(loginDatabase);
+    if (!db::isValidUserName(userName) || onlyDots(userName))
         return NameRefusal::NotAFolderName;
+    if (const NameRefusal blank = blankRefusal(userName); blank != NameRefusal::None)
+        return blank;
     // The column compares without regard to case, with the program's comparator.
     db::Statement taken =
         loginDatabase.prepare(QStringLiteral("SELECT 1 FROM tbLogin WHERE Nama_Pengguna = ?1 LIMIT 1"));
@@ -291,6 +366,21 @@ QString refusalText(NameRefusal refusal, int language)
                     "That user name cannot serve as a folder name: do not use the characters \\ / : * ? \" < > | "
                     "or control characters, do not use dots alone, and use at most 254 characters. Please choose "
                     "another user name!");
+    case NameRefusal::SpaceAtEnd:
+        return pick(language,
+                    "Nama Pengguna tidak boleh diawali atau diakhiri spasi, dan tidak boleh hanya berisi spasi. "
+                    "Silahkan periksa kembali Nama Pengguna Anda!",
+                    "A user name may not begin or end with a space, nor consist of spaces alone. Please check your "
+                    "user name!");
+    case NameRefusal::LooksBlank:
+        return pick(language,
+                    "Nama Pengguna tersebut memuat karakter yang tidak terlihat atau tampak seperti spasi (misalnya "
+                    "spasi tanpa putus, spasi lebar, pemisah baris, atau karakter pengisi), sehingga dapat tertukar "
+                    "dengan nama lain. Pakailah huruf, angka, tanda baca, atau spasi biasa. Silahkan pilih Nama "
+                    "Pengguna yang lain!",
+                    "That user name holds a character that is invisible or looks like a space (such as a no-break "
+                    "space, a wide space, a line separator or a filler), so it could be taken for another name. Use "
+                    "letters, digits, punctuation or the ordinary space. Please choose another user name!");
     case NameRefusal::FolderHoldsData:
         return pick(language,
                     "Folder untuk Nama Pengguna tersebut sudah berisi database. Silahkan pilih Nama Pengguna yang "

@@ -37,11 +37,26 @@ std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry);
 enum class NameRefusal {
     None,
     Taken,           // a row of tbLogin has it, letter case ignored
-    NotAFolderName,  // db::isValidUserName refuses it, dots alone, or an invisible character
+    NotAFolderName,  // db::isValidUserName refuses it, or dots alone
+    SpaceAtEnd,      // a space first or last, or spaces alone
+    LooksBlank,      // a character that shows as nothing or as a blank other than the space
     FolderHoldsData, // its user folder already holds a database (never adopted, never deleted)
 };
+// Settles what a restore that ended half-way left (settleUnfinishedRestores) before it looks.
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName);
 QString refusalText(NameRefusal refusal, int language);
+
+// A restore that creates an account moves the account's user folder into place before the
+// login database commits the account's row; a marker file in the folder, put there before the
+// move and removed after the commit, says that the two may not agree yet. The marker's path in
+// `userFolder`.
+QString unfinishedRestoreMarker(const QString& userFolder);
+// Finishes or undoes what such a restore left when the program ended half-way: a marked folder
+// whose account row was committed (the same name, letter case included) only loses its marker;
+// a marked folder without its row is moved out of the users' folder and removed, so the name is
+// free again (the backup it came from still holds it). Runs at start and before every check of
+// a name. A folder that cannot be moved stays as it is, for the next time.
+void settleUnfinishedRestores(const db::Database& loginDatabase);
 
 // What an account stores of its secrets: the key verifier of its login password, and the
 // Argon2id hash of its secret answer.

@@ -7,6 +7,7 @@
 #include "core/MakerWebsite.h"
 #include "core/ModuleProcedures.h"
 #include "core/PasswordGeneratorButton.h"
+#include "core/SecretClipboard.h"
 #include "core/TextFile.h"
 #include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
@@ -74,6 +75,7 @@ const ui::Caption kCaptions[] = {
     {"cmVerifikasi", {"&Verifikasi", "&Verify"}},
     {"cmBatal", {"&Batal", "&Cancel"}},
     {"dcButton2", {"+ &Lain", "+ &Other"}},
+    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuSDKF", {"Simpan Data ke File", "Save Entry to File.."}},
     {"menuEDT", {"Ekstrak Data ke Teks", "Extract Entry to Text"}},
     {"menuEDE", {"Export Data ke Excel 2003", "Export Data to Excel 2003"}},
@@ -339,6 +341,9 @@ void FormBuatAkunBaru::build()
         action->setObjectName(QLatin1String(name));
         return action;
     };
+    // On a new computer this is the first window: a backup is restored from here too.
+    QAction* restore = item(menuTersembunyi_, "menuPulihkanData");
+    menuTersembunyi_->addSeparator();
     QAction* saveToFile = item(menuTersembunyi_, "menuSDKF");
     QAction* extract = item(menuTersembunyi_, "menuEDT");
     QMenu* exportMenu = named(menuTersembunyi_->addMenu(QStringLiteral("Export Data")), "menuED");
@@ -380,6 +385,7 @@ void FormBuatAkunBaru::build()
     for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"}) {
         QLineEdit* edit = at(name);
         ui::useStarMask(edit);
+        core::SecretClipboard::guardBox(edit); // shown when asked
         connect(edit, &QLineEdit::textChanged, edit, [edit] {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Text, Qt::black);
@@ -402,6 +408,7 @@ void FormBuatAkunBaru::build()
     click("cmCustom", &FormBuatAkunBaru::cmCustom_Click);
     click("dcButton2", &FormBuatAkunBaru::dcButton2_Click);
     click("cmMenu", &FormBuatAkunBaru::cmMenu_Click);
+    connect(restore, &QAction::triggered, this, &FormBuatAkunBaru::menuPulihkanData_Click);
     connect(saveToFile, &QAction::triggered, this, &FormBuatAkunBaru::menuSDKF_Click);
     connect(extract, &QAction::triggered, this, &FormBuatAkunBaru::menuEDT_Click);
     connect(toSheet, &QAction::triggered, this, &FormBuatAkunBaru::menuEDE_Click);
@@ -691,6 +698,18 @@ void FormBuatAkunBaru::cmMenu_Click()
     menuTersembunyi_->popup(QCursor::pos());
 }
 
+void FormBuatAkunBaru::menuPulihkanData_Click()
+{
+    const auto& restore = core::windowHooks().restoreAtLogin;
+    if (isSaving() || !restore)
+        return;
+    bool restored = false;
+    core::guarded(this, [this, &restore, &restored] { restored = restore(this); });
+    // An account exists now: the login window follows, without the note that none was made.
+    if (restored)
+        done(QDialog::Accepted);
+}
+
 void FormBuatAkunBaru::menuSDKF_Click()
 {
     core::guarded(this, [this] {
@@ -700,7 +719,7 @@ void FormBuatAkunBaru::menuSDKF_Click()
             return;
         QString error;
         if (!core::WriteTextFile(path, accountEntryLayout(entry(), captions()), &error))
-            throw db::Error(error);
+            throw db::Error::fileNotWritten(error);
     });
 }
 

@@ -18,7 +18,8 @@ namespace login {
 // biography and a secret question with its answer. Save checks the entries, asks, and stores
 // the account with its user database; the window then stays open, empty, for a further one.
 // The two hashes are made on a worker, so the window stays responsive; Save and Cancel do
-// nothing until the account is stored. It is left only through its cancel button.
+// nothing until the account is stored. It is left through its cancel button, or after an
+// account was restored from a backup through its menu.
 class FormBuatAkunBaru : public QDialog {
     Q_OBJECT
 public:
@@ -58,6 +59,9 @@ public:
     void cmCustom_Click();
     void dcButton2_Click();
     void cmMenu_Click();
+    // The restore window (the restoreAtLogin hook); after a restore the window closes, accepted,
+    // so the login window follows.
+    void menuPulihkanData_Click();
     void menuSDKF_Click();
     // The chain of checks, then the summary window (menuEDT) or the export window captioned
     // for a spreadsheet (menuEDE) or a word-processor file (menuEDW), modal over this window.

@@ -7,10 +7,12 @@
 #include "core/MakerWebsite.h"
 #include "core/ModuleProcedures.h"
 #include "core/OutsidePrograms.h"
+#include "core/SecretClipboard.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
+#include "login/Account.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/RememberedLogin.h"
 #include "platform/MessageBox.h"
@@ -136,6 +138,7 @@ void FormLogin::build()
         box->setMinimumWidth(ui::twipsToPixels(2535));
     }
     ui::useStarMask(textPassword_);
+    core::SecretClipboard::guardBox(textPassword_); // shown when the star mask is off
     auto* label1 = named(new QLabel, "Label1");
     label1->setBuddy(textPengguna_);
     auto* label3 = named(new QLabel(QStringLiteral("Password")), "Label3");
@@ -215,6 +218,8 @@ void FormLogin::AturKontrol()
     bool noAccount = false;
     core::guarded(this, [&noAccount] {
         core::OpenLoginDatabase();
+        // A restore that ended half-way is finished or undone before anything counts accounts.
+        settleUnfinishedRestores(core::LoginConnection());
         db::Statement any = core::LoginConnection().prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbLogin)"));
         noAccount = any.step() && any.int64(0) == 0;
     });

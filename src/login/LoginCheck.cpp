@@ -67,22 +67,37 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
     // key itself; an old hash is verified first, and the key derived after it only when it took
     // the password.
     const AccountCandidate* verified = nullptr;
+    const AccountCandidate* damaged = nullptr;
     crypto::RecordKey key;
     for (const AccountCandidate& c : candidates) {
+        // A cost below the program's own or beyond all reason is never derived with: the first
+        // is a weakened record, which cannot be told from an attack, the second would take
+        // minutes and gigabytes on every attempt.
+        if (!crypto::hasAcceptedCost(c.passwordHash)) {
+            damaged = damaged ? damaged : &c;
+            continue;
+        }
         if (crypto::isKeyVerifier(c.passwordHash)) {
-            key = crypto::RecordKey::derive(password, c.passwordHash);
-            if (crypto::verifierTakes(c.passwordHash, key)) {
+            key = crypto::keyFromVerifier(c.passwordHash, password);
+            if (key.isValid()) {
                 verified = &c;
                 break;
             }
-            key.clear();
         } else if (crypto::verifyPassword(c.passwordHash, password)) {
             verified = &c;
             break;
         }
     }
-    if (!verified)
+    if (!verified) {
+        if (damaged) {
+            check.outcome = LoginCheck::DatabaseFailed;
+            check.storedName = damaged->storedName;
+            check.failure = QStringLiteral(
+                "The account's stored password record is damaged: it names a key derivation cost this program "
+                "never uses, so no password is tried against it.");
+        }
         return check;
+    }
     check.storedName = verified->storedName;
     check.outcome = LoginCheck::DatabaseFailed;
     // The stored name becomes a folder name: one that cannot be exactly one folder is never
@@ -105,6 +120,9 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         // account would otherwise take the user's new records and hand over its own.
         db::Database user;
         db::openUserDatabase(user, db::userDatabasePath(check.storedName), {check.storedName, hash});
+        // Beneath the schema: two tables made to share pages, a damaged page. Here, on the
+        // login's worker, it costs nothing a person waits for.
+        user.requireIntact();
     } catch (const db::Error& error) {
         check.failure = error.description();
         return check;

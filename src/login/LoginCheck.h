@@ -26,7 +26,8 @@ struct LoginCheck {
     enum Outcome {
         Refused,        // no row, or no row's hash takes the password
         Verified,       // `storedName` and `key` are set
-        DatabaseFailed, // the password was right, but the user's database cannot serve the login
+        DatabaseFailed, // the password was right, but the user's database cannot serve the login;
+                        // or no candidate took it and one's stored password record is damaged
     };
     Outcome outcome = Refused;
     QString storedName;

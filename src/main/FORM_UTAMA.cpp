@@ -12,6 +12,7 @@
 #include "core/MainSettings.h"
 #include "core/PasswordGeneratorButton.h"
 #include "core/RecordEditors.h"
+#include "core/SecretClipboard.h"
 #include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/TimeText.h"
@@ -32,6 +33,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -394,6 +396,8 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LV_->horizontalHeader()->setHighlightSections(false);
     model_->followSelection(LV_->selectionModel());
+    // Ctrl+C on a shown password copies it as a secret.
+    core::SecretClipboard::guardCopies(LV_);
     // The popup opens as the right button goes down on the list (see eventFilter).
     LV_->setContextMenuPolicy(Qt::PreventContextMenu);
     LV_->viewport()->installEventFilter(this);
@@ -439,7 +443,8 @@ void FORM_UTAMA::buildMenus()
     if (core::windowHooks().unlockDialog) {
         QAction* lock = menu->addAction(kLockItem.in(0));
         lock->setObjectName(QStringLiteral("menuKunci"));
-        lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+        // Shown beside the item; the key itself works in every window (guard's LockWatch).
+        lock->setShortcut(core::SessionLock::lockKey());
         connect(lock, &QAction::triggered, this, &FORM_UTAMA::menuKunci_Click);
     }
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
@@ -1015,6 +1020,18 @@ void FORM_UTAMA::leave()
 void FORM_UTAMA::menuKunci_Click()
 {
     core::SessionLock::request();
+}
+
+void FORM_UTAMA::closeEvent(QCloseEvent* event)
+{
+    if (core::Session::current().isLocked()) {
+        // The log-out's progress closes the window at its end; a second close meanwhile waits for it.
+        event->ignore();
+        if (!TimerProgress_->isActive())
+            core::SessionLock::logOut();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void FORM_UTAMA::showLocked()

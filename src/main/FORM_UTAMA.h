@@ -151,6 +151,9 @@ public:
 protected:
     // The list's right button opens its popup as it goes down.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closed while locked, the window logs out (nothing typed can be waiting): it never only
+    // hides and leaves a locked session behind it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();

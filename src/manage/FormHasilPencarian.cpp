@@ -1,6 +1,7 @@
 #include "manage/FormHasilPencarian.h"
 
 #include "core/Language.h"
+#include "core/SecretClipboard.h"
 #include "core/ShownText.h"
 #include "core/WindowLooks.h"
 #include "ui/Appearance.h"
@@ -98,6 +99,7 @@ void FormHasilPencarian::setText(const QString& text, bool holdsSecret)
 {
     text_ = text;
     holdsSecret_ = holdsSecret;
+    core::SecretClipboard::guardBox(TextDitemukan_, holdsSecret);
     TextDitemukan_->setPlainText(text);
 }
 

@@ -9,6 +9,7 @@
 #include "core/MainWindowPort.h"
 #include "core/ModuleProcedures.h"
 #include "core/RecordEditors.h"
+#include "core/SecretClipboard.h"
 #include "core/SessionLock.h"
 #include "core/StaleListBox.h"
 #include "core/TimeText.h"
@@ -156,6 +157,8 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             ui::limitLength(line, std::max(db::kMaxTextLength, int(index.data(Qt::EditRole).toString().size())));
+            if (index.data(db::RecordsetModel::SecretRole).toBool())
+                core::SecretClipboard::guardBox(line);
             // A typed cell holds off a lock until it is written or given up.
             connect(line, &QLineEdit::textEdited, this, [this] { core::SessionLock::holdTypedWork(holder()); });
         }
@@ -275,9 +278,13 @@ void FormManage::build()
     DataGrid1_->verticalHeader()->setDefaultSectionSize(twipsToPixels(kDesignRowHeight));
     DataGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     model_->followSelection(DataGrid1_->selectionModel());
+    // The grid shows the secrets in clear: Ctrl+C on one copies it as a secret.
+    core::SecretClipboard::guardCopies(DataGrid1_);
     DataGrid1_->setContextMenuPolicy(Qt::PreventContextMenu);
     DataGrid1_->viewport()->installEventFilter(this);
     right->addWidget(DataGrid1_, 1);
+    // Under the grid, where a typed cell is: a lock waiting for it says so here.
+    right->addWidget(core::SessionLock::makeWaitNote(this));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();

@@ -35,6 +35,7 @@ FileDialogs::SaveAnswer FileDialogs::save(QWidget* parent, const SaveRequest& r)
     dialog.setNameFilters(r.filters);
     if (r.selectedFilter >= 1 && r.selectedFilter <= r.filters.size())
         dialog.selectNameFilter(r.filters.at(r.selectedFilter - 1));
+    dialog.setDefaultSuffix(r.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return {dialog.selectedFiles().constFirst(), int(r.filters.indexOf(dialog.selectedNameFilter())) + 1};

@@ -17,6 +17,9 @@ public:
         QStringList filters;    // "Text Files (*.txt)", ... in dialog order
         int selectedFilter = 1; // 1-based index of the preselected filter, as the callers count
         QString directory;
+        // Without a dot; added to a typed name that has none before the dialog checks whether
+        // the file exists, so the question about replacing it names the file really written.
+        QString defaultSuffix;
     };
     struct SaveAnswer {
         QString path;         // empty = cancelled

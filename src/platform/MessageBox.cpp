@@ -39,15 +39,18 @@ void MessageBox::setHook(Hook h)
     hook() = std::move(h);
 }
 
-MessageBox::Answer MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QString& text)
+MessageBox::Answer MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                                    const QString& details)
 {
     parent = ownerFor(parent);
     lastOwner() = parent;
     if (hook())
-        return hook()(icon, title, text);
+        return hook()(icon, title, text, details);
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(text);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     switch (icon) {
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
     case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
@@ -74,9 +77,9 @@ void MessageBox::exclamation(QWidget* parent, const QString& title, const QStrin
     show(parent, Icon::Exclamation, title, text);
 }
 
-void MessageBox::information(QWidget* parent, const QString& title, const QString& text)
+void MessageBox::information(QWidget* parent, const QString& title, const QString& text, const QString& details)
 {
-    show(parent, Icon::Information, title, text);
+    show(parent, Icon::Information, title, text, details);
 }
 
 MessageBox::Answer MessageBox::question(QWidget* parent, const QString& title, const QString& text)

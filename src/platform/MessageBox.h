@@ -19,7 +19,9 @@ public:
 
     static void critical(QWidget* parent, const QString& title, const QString& text);
     static void exclamation(QWidget* parent, const QString& title, const QString& text);
-    static void information(QWidget* parent, const QString& title, const QString& text);
+    // `details`, when given, waits behind the box's details button: a long list that would not
+    // fit the box (the box itself says how many).
+    static void information(QWidget* parent, const QString& title, const QString& text, const QString& details = {});
     // Yes/No question; the answer is also left in ConfirmAnswer.
     static Answer question(QWidget* parent, const QString& title, const QString& text);
 
@@ -28,11 +30,12 @@ public:
     // The window the last box stood over (null when it had none, or when it is gone).
     static QWidget* lastParent();
 
-    using Hook = std::function<Answer(Icon, const QString& title, const QString& text)>;
+    using Hook = std::function<Answer(Icon, const QString& title, const QString& text, const QString& details)>;
     static void setHook(Hook hook);
 
 private:
-    static Answer show(QWidget* parent, Icon icon, const QString& title, const QString& text);
+    static Answer show(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                       const QString& details = {});
 };
 
 // The answer of the last Yes/No question of any window (6 = Yes).

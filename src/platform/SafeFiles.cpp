@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtGlobal>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -71,6 +72,8 @@ bool writeAll(int fd, const QByteArray& bytes)
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO; // no progress and no reason: say it as the disk failing
         if (n <= 0)
             return false;
         done += n;
@@ -152,6 +155,132 @@ QString privateFolderProblem(const QString& folder, bool tighten)
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return QStringLiteral("%1 is writable by other users").arg(folder);
     return {};
+}
+
+namespace {
+
+struct CauseText {
+    int errorNumber;
+    const char* indonesian;
+    const char* english;
+};
+
+// The causes a person can act on, in their own words; anything else keeps the system's.
+constexpr CauseText kCauses[] = {
+    {ENOSPC, "disk penuh", "disk full"},
+    {EDQUOT, "kuota disk Anda habis", "your disk quota is used up"},
+    {EFBIG, "file terlalu besar (melebihi batas ukuran file)", "file too large (over the file-size limit)"},
+    {EACCES, "tidak ada izin untuk menulis di sana", "no permission to write there"},
+    {EPERM, "tidak ada izin untuk menulis di sana", "no permission to write there"},
+    {EROFS, "disk hanya dapat dibaca", "the disk is read-only"},
+    {ENOENT, "foldernya tidak ada", "the folder does not exist"},
+    {ENOTDIR, "foldernya tidak ada", "the folder does not exist"},
+    {EISDIR, "sebuah folder memakai nama itu", "a folder has that name"},
+    {ENAMETOOLONG, "nama file terlalu panjang", "the file name is too long"},
+    {EIO, "disk melaporkan kesalahan baca-tulis", "the disk reported an input/output error"},
+    {ELOOP, "namanya menjadi tautan (link) saat ditulis", "its name became a link while it was written"},
+};
+
+// errno when it is what Qt's text reports (Qt does not hand the number on), 0 otherwise.
+int errorNumberBehind(const QString& qtText)
+{
+    const int number = errno;
+    return number != 0 && qt_error_string(number) == qtText ? number : 0;
+}
+
+} // namespace
+
+QString WriteFailure::cause(int language) const
+{
+    for (const CauseText& c : kCauses)
+        if (c.errorNumber == errorNumber_)
+            return QString::fromUtf8(language == 1 ? c.english : c.indonesian);
+    if (!systemText_.isEmpty())
+        return systemText_;
+    return qt_error_string(errorNumber_);
+}
+
+QString WriteFailure::text(int language) const
+{
+    return (language == 1 ? QStringLiteral("%1 cannot be written: %2.") : QStringLiteral("%1 tidak dapat ditulis: %2."))
+        .arg(path_, cause(language));
+}
+
+WholeFileWriter::WholeFileWriter(const QString& path) : path_(path) {}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    if (file_)
+        file_->cancelWriting();
+}
+
+bool WholeFileWriter::fail(int errorNumber, const QString& systemText)
+{
+    if (file_) {
+        file_->cancelWriting(); // the temporary file goes; the old file is not touched
+        file_.reset();
+    }
+    if (!failure_.isFailure())
+        failure_ = WriteFailure(path_, errorNumber != 0 || !systemText.isEmpty() ? errorNumber : EIO, systemText);
+    return false;
+}
+
+bool WholeFileWriter::open()
+{
+    if (failure_.isFailure() || file_)
+        return fail(EBADF);
+    const QByteArray name = QFile::encodeName(path_);
+    // QSaveFile writes through a link to the file it points to; the link itself is replaced
+    // instead, so a link planted at the name never redirects the bytes elsewhere.
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode) && ::unlink(name.constData()) != 0)
+            return fail(errno);
+        if (S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (!S_ISLNK(st.st_mode) && ::access(name.constData(), W_OK) != 0)
+            return fail(errno);
+    }
+    file_ = std::make_unique<QSaveFile>(path_);
+    if (!file_->open(QIODevice::WriteOnly)) {
+        const QString why = file_->errorString();
+        const int number = errorNumberBehind(why);
+        file_.reset(); // not open: nothing to cancel
+        return fail(number, why);
+    }
+    // A link that appeared since the check would be followed at commit: give up rather than
+    // write there.
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return fail(ELOOP);
+    // An existing file passes its permissions on to the new one; what is written may hold
+    // passwords.
+    if (::fchmod(file_->handle(), 0600) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool WholeFileWriter::write(const char* bytes, qint64 size)
+{
+    if (!file_)
+        return fail(EBADF);
+    // Straight to the descriptor: Qt's buffer would keep a small write until commit() and hide
+    // its failure there.
+    return writeAll(file_->handle(), QByteArray::fromRawData(bytes, qsizetype(size))) || fail(errno);
+}
+
+bool WholeFileWriter::commit()
+{
+    if (!file_)
+        return fail(EBADF);
+    if (!file_->flush())
+        return fail(errorNumberBehind(file_->errorString()), file_->errorString());
+    // A file system may take the bytes and find no room for them only when they go to the disk.
+    if (::fsync(file_->handle()) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
+    const std::unique_ptr<QSaveFile> file = std::move(file_);
+    if (!file->commit())
+        return fail(errorNumberBehind(file->errorString()), file->errorString());
+    return true;
 }
 
 void surviveFileSizeLimit()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
+#include <memory>
 #include <sys/types.h>
 #include <utility>
 
@@ -41,7 +43,8 @@ bool isOwnRegularFile(int fd);
 // Sets the user's own regular file to exactly 0600. False when it is not such a file.
 bool makeOwnerOnly(int fd);
 
-// Writes all of `bytes` to `fd`, going on after interruptions. False when a write fails.
+// Writes all of `bytes` to `fd`, going on after interruptions. False when a write fails; errno
+// tells why.
 bool writeAll(int fd, const QByteArray& bytes);
 
 // Puts the user's own regular file (0600) in place of a symbolic link at `path`, holding what
@@ -66,8 +69,60 @@ bool clearStaleLock(const QString& path);
 // an own folder that others may use at all is set to 0700 instead of refused.
 QString privateFolderProblem(const QString& folder, bool tighten);
 
+// Why a file could not be written: the system's error number where it is known, otherwise the
+// system's own words.
+class WriteFailure {
+public:
+    WriteFailure() = default;
+    WriteFailure(QString path, int errorNumber, QString systemText = {})
+        : path_(std::move(path)), errorNumber_(errorNumber), systemText_(std::move(systemText))
+    {
+    }
+    bool isFailure() const { return errorNumber_ != 0 || !systemText_.isEmpty(); }
+    const QString& path() const { return path_; }
+    int errorNumber() const { return errorNumber_; }
+    // The cause in one of the two languages (0 Indonesian, 1 English), e.g. "disk penuh" or
+    // "file too large"; the system's words when the program has none of its own for it.
+    QString cause(int language) const;
+    // The whole sentence, naming the file: "<path> cannot be written: <cause>."
+    QString text(int language) const;
+
+private:
+    QString path_;
+    int errorNumber_ = 0;
+    QString systemText_;
+};
+
+// Writes a file that appears whole or not at all and is the owner's alone (0600): the bytes go
+// to a temporary file beside it (QSaveFile) that takes its name only at commit(). A symbolic
+// link at the name is replaced, never written through. Every write, the flush to the disk and
+// the commit are checked, so a full disk or a file-size limit never puts an empty or cut file
+// in place: after any failure the temporary file is gone, the file that was there stays byte
+// for byte, and failure() says why. Every call after a failure fails at once.
+class WholeFileWriter {
+public:
+    explicit WholeFileWriter(const QString& path);
+    ~WholeFileWriter(); // without a commit, nothing replaces the file
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    bool open();
+    bool write(const char* bytes, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    bool commit();
+    const WriteFailure& failure() const { return failure_; }
+
+private:
+    bool fail(int errorNumber, const QString& systemText = {});
+
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    WriteFailure failure_;
+};
+
 // A write past the file-size limit (ulimit -f) fails with EFBIG instead of ending the
-// process with SIGXFSZ, so the database reports a failed write and nothing typed is lost.
+// process with SIGXFSZ, so the database and the file writers report a failed write and
+// nothing typed is lost. Called once at the program's start (and by the tests).
 void surviveFileSizeLimit();
 
 } // namespace platform::safefiles

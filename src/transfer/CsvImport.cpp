@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <csv.h>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,12 +168,38 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
     return std::nullopt;
 }
 
+// A row's kept fields, their bytes one after another: once its buffers have grown to the longest
+// row, a row costs no allocation.
+class Fields {
+public:
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    QByteArrayView operator[](qsizetype i) const
+    {
+        const qsizetype begin = i == 0 ? 0 : ends_[std::size_t(i) - 1];
+        return QByteArrayView(bytes_).sliced(begin, ends_[std::size_t(i)] - begin);
+    }
+    void append(const char* text, qsizetype size)
+    {
+        bytes_.append(text, size);
+        ends_.push_back(bytes_.size());
+    }
+    void clear()
+    {
+        bytes_.resize(0);
+        ends_.clear();
+    }
+
+private:
+    QByteArray bytes_;
+    std::vector<qsizetype> ends_;
+};
+
 // One row as libcsv gave it: its first line and its fields, of which only the first
 // kMaxKeptFields are kept (a row of a million empty fields is counted, not held).
 struct Record {
     qint64 line = 0;
     qsizetype fieldCount = 0;
-    QList<QByteArray> fields;
+    Fields fields;
 };
 constexpr qsizetype kMaxKeptFields = 64;
 
@@ -233,7 +261,8 @@ public:
             throw ImportError({kUnclosedQuote, {QString::number(line_)}});
     }
 
-    std::vector<Record> takeRecords() { return std::exchange(records_, {}); }
+    // The rows ended since the last call; they stay until the next piece is fed.
+    std::span<const Record> takeRecords() { return {records_.data(), std::exchange(ended_, 0)}; }
 
 private:
     static void onField(void* data, std::size_t size, void* self) noexcept
@@ -245,7 +274,7 @@ private:
                 p->current_.line = p->line_;
             p->line_ += lineEnds(QByteArrayView(text, qsizetype(size)));
             if (p->current_.fieldCount++ < kMaxKeptFields)
-                p->current_.fields.append(QByteArray(text, qsizetype(size)));
+                p->current_.fields.append(text, qsizetype(size));
         } catch (...) {
             p->error_ = std::current_exception();
         }
@@ -256,11 +285,22 @@ private:
         auto* p = static_cast<Parser*>(self);
         try {
             if (p->current_.fieldCount > 0) // an empty line is no row
-                p->records_.push_back(std::exchange(p->current_, {}));
+                p->endRow();
             p->line_ += c == '\n';
         } catch (...) {
             p->error_ = std::current_exception();
         }
+    }
+
+    // The row read goes to the ended ones, in a record whose buffers a row read earlier grew.
+    void endRow()
+    {
+        if (ended_ == records_.size())
+            records_.emplace_back();
+        std::swap(records_[ended_++], current_);
+        current_.line = 0;
+        current_.fieldCount = 0;
+        current_.fields.clear();
     }
 
     void rethrow()
@@ -271,7 +311,8 @@ private:
 
     csv_parser parser_{};
     Record current_;
-    std::vector<Record> records_;
+    std::vector<Record> records_; // the first ended_ are the rows ended since the last take
+    std::size_t ended_ = 0;
     qint64 line_ = 1;
     qint64 newlinesFed_ = 0;
     std::exception_ptr error_;
@@ -280,8 +321,8 @@ private:
 QStringList headerNames(const Record& header)
 {
     QStringList names;
-    for (const QByteArray& field : header.fields) {
-        QString name = QString::fromUtf8(field).trimmed();
+    for (qsizetype i = 0; i < header.fields.size(); ++i) {
+        QString name = QString::fromUtf8(header.fields[i]).trimmed();
         if (names.isEmpty() && name.startsWith(QChar(0xFEFF))) // a second mark, from a careless converter
             name = name.mid(1).trimmed();
         names << name;
@@ -303,7 +344,8 @@ Layout detectLayout(QByteArrayView line)
             Parser parser(delimiter);
             parser.feed(line);
             parser.finish();
-            records = parser.takeRecords();
+            const std::span<const Record> taken = parser.takeRecords();
+            records.assign(taken.begin(), taken.end());
         } catch (const ImportError&) {
             continue; // not with this delimiter
         }
@@ -337,7 +379,7 @@ bool sameHeader(const Record& record, const Record& header)
 
 // A field's text exactly: QString::fromUtf8 would drop a U+FEFF at the start of a value (a
 // password may begin with one), taking it for a byte-order mark.
-QString fieldText(const QByteArray& field)
+QString fieldText(QByteArrayView field)
 {
     if (!field.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(field);
@@ -410,7 +452,8 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
 // quoted field a line end is part of the value and stays as it is, so that a value comes back
 // byte for byte. Every quotation mark opens or closes a quoted field (a doubled one closes and
 // opens again); one anywhere else makes libcsv refuse the file anyway. A CR at the end of a
-// piece waits for the next one to know whether a LF follows.
+// piece waits for the next one to know whether a LF follows. The text between the marks and CRs
+// that matter goes over in runs, found by memchr.
 class LineEnds {
 public:
     QByteArray unify(QByteArray text, bool atEnd)
@@ -421,25 +464,49 @@ public:
         }
         QByteArray out;
         out.reserve(text.size() + 1);
-        qsizetype i = 0;
+        const char* p = text.constData();
+        const char* const end = p + text.size();
         if (heldCr_) {
             out += '\n';
             heldCr_ = false;
-            if (text.startsWith('\n'))
-                i = 1;
+            if (p != end && *p == '\n')
+                ++p;
         }
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '"')
-                quoted_ = !quoted_;
-            if (c != '\r' || quoted_) {
-                out += c;
-            } else if (i + 1 == text.size()) {
+        // The next quotation mark and the next CR at or after p; `end` when there is none.
+        const char* quote = nullptr;
+        const char* cr = nullptr;
+        const auto next = [end](const char* from, char c) {
+            const void* found = std::memchr(from, c, std::size_t(end - from));
+            return found ? static_cast<const char*>(found) : end;
+        };
+        while (p != end) {
+            if (!quote || quote < p)
+                quote = next(p, '"');
+            if (quoted_) {
+                // Up to the closing mark everything, line ends included, is the value's own.
+                const char* stop = quote == end ? end : quote + 1;
+                out.append(p, stop - p);
+                p = stop;
+                quoted_ = quote == end;
+                continue;
+            }
+            if (!cr || cr < p)
+                cr = next(p, '\r');
+            const char* stop = std::min(quote, cr);
+            out.append(p, stop - p);
+            p = stop;
+            if (p == end)
+                break;
+            if (*p == '"') {
+                out += '"';
+                quoted_ = true;
+                ++p;
+            } else if (p + 1 == end) {
                 heldCr_ = true;
+                ++p;
             } else {
                 out += '\n';
-                if (text[i + 1] == '\n')
-                    ++i;
+                p += p[1] == '\n' ? 2 : 1;
             }
         }
         if (atEnd && heldCr_) {
@@ -531,9 +598,9 @@ void readCsv(ByteSource& source, const CsvReceiver& receiver)
     Parser parser(layout.header.delimiter);
     std::optional<Record> header;
     const auto handOn = [&] {
-        for (Record& record : parser.takeRecords()) {
+        for (const Record& record : parser.takeRecords()) {
             if (!header)
-                header = std::move(record);
+                header = record;
             else if (sameHeader(record, *header))
                 deliver(layout, record, receiver, ImportMessage{kHeaderAgain, {}});
             else

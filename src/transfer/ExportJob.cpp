@@ -105,12 +105,12 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
         const QString text = fileText(file, records, stamp, language, result.leftOut);
         if (text.isNull())
             continue;
-        QString reason;
+        QString cause;
         // A CSV carries the values' own line ends inside its quotes; they are written as they are.
         const bool csv = file.format == ExportFormat::KtnCsv || file.format == ExportFormat::BrowserCsv;
-        if (!core::WriteTextFile(path, text, &reason, csv ? core::LineEnds::AsWritten : core::LineEnds::Crlf)) {
+        if (!core::WriteTextFile(path, text, nullptr, &cause, csv ? core::LineEnds::AsWritten : core::LineEnds::Crlf)) {
             result.failedFile = path;
-            result.failure = reason;
+            result.failure = cause;
             for (qsizetype j = i + 1; j < files.size(); ++j)
                 if (!read[std::size_t(files[j].category)]->rows.isEmpty())
                     result.notWritten << folder + u'/' + files[j].name;

@@ -6,6 +6,7 @@
 #include "core/MainWindowPort.h"
 #include "core/SessionLock.h"
 #include "core/WindowLooks.h"
+#include "core/WorkProgress.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "platform/FileDialogs.h"
@@ -15,7 +16,6 @@
 #include "ui/RowListModel.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
-#include "ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +77,7 @@ constexpr ui::Phrase kNewWithRemark{"baru; %1", "new; %1"};
 constexpr ui::Phrase kAlreadyThere{"sudah ada", "already there"};
 constexpr ui::Phrase kSummary{"%1 baris: %2 akan diimpor, %3 sudah ada, %4 ditolak",
                               "%1 rows: %2 to import, %3 already there, %4 refused"};
+constexpr ui::Phrase kReadingText{"Membaca file...", "Reading the file..."};
 constexpr ui::Phrase kProgressText{"Menyimpan data...", "Saving the data..."};
 constexpr ui::Phrase kProgressCancel{"&Batal", "&Cancel"};
 constexpr ui::Phrase kCancelled{"Impor dibatalkan. Tidak ada data yang disimpan.",
@@ -254,7 +255,12 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     ui::fixWindowSize(this, kLook);
 }
 
-FormImporData::~FormImporData() = default;
+FormImporData::~FormImporData()
+{
+    // A file still being read stops at its next question; the worker then waits for it.
+    if (reading_)
+        reading_->job()->cancel();
+}
 
 void FormImporData::showFor(core::MainWindowPort& main)
 {
@@ -325,26 +331,83 @@ bool FormImporData::openFile(const QString& path)
         platform::MessageBox::exclamation(this, kTitle.in(core::UiLanguage()), error.message().in(core::UiLanguage()));
         return false;
     }
-    return load(path, format);
+    load(path, format);
+    return true;
 }
 
-bool FormImporData::load(const QString& path, ImportFormat format)
+namespace {
+
+// What a reading job hands back: the plan, or why there is none.
+struct ReadOutcome {
+    std::shared_ptr<ImportPlan> plan;
+    std::optional<ImportMessage> error; // the file cannot be imported
+};
+
+} // namespace
+
+void FormImporData::load(const QString& path, ImportFormat format)
 {
+    if (worker_.isBusy())
+        return;
     const int language = core::UiLanguage();
-    // A long file takes a moment to read and check.
-    std::optional<ui::WaitCursor> waiting(std::in_place);
-    std::optional<ImportPlan> plan;
-    try {
-        plan.emplace(readImportFile(path, format),
-                     ImportOptions{target(), cekUlangTahun_->isChecked(), cekCatatan_->isChecked()});
-    } catch (const ImportError& error) {
-        waiting.reset();
-        platform::MessageBox::exclamation(this, kTitle.in(language), error.message().in(language));
-        return false;
-    }
-    plan->markStored(userConnection()); // a failure is shown by the guarded handler; nothing changes
-    waiting.reset();
-    plan_ = std::move(plan);
+    reading_ = std::make_unique<core::WorkProgress>(this, kTitle.in(language), kReadingText.in(language),
+                                                    kProgressCancel.in(language));
+    reading_->setObjectName(QStringLiteral("progressBaca"));
+    const ImportOptions options{target(), cekUlangTahun_->isChecked(), cekCatatan_->isChecked()};
+    // The file is read and its rows mapped on the worker; the stored records are then read here
+    // (the user's connection stays on this thread) and the rows checked against them there.
+    worker_.start(
+        [path, format, options, job = reading_->job()] {
+            ReadOutcome outcome;
+            try {
+                ImportSource source = readImportFile(path, format, job->part(0, 700));
+                outcome.plan = std::make_shared<ImportPlan>(std::move(source), options, job->part(700, 850));
+            } catch (const ImportCancelled&) {
+            } catch (const ImportError& error) {
+                outcome.error = error.message();
+            }
+            return outcome;
+        },
+        [this, path, format](ReadOutcome outcome) {
+            if (outcome.plan && !reading_->cancelled()) {
+                // The progress stays while the rows are checked; a failure to start that ends it.
+                auto ended = qScopeGuard([this] { reading_.reset(); });
+                planRead(path, format, std::move(outcome.plan));
+                ended.dismiss();
+                return;
+            }
+            reading_.reset();
+            if (outcome.error) {
+                const int language = core::UiLanguage();
+                platform::MessageBox::exclamation(this, kTitle.in(language), outcome.error->in(language));
+            }
+        });
+}
+
+void FormImporData::planRead(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan)
+{
+    // A failure to read the stored records is shown by the guarded landing; nothing changes.
+    auto stored = std::make_shared<StoredRecords>(readStoredRecords(userConnection(), *plan));
+    worker_.start(
+        [plan, stored, job = reading_->job()]() -> std::shared_ptr<ImportPlan> {
+            try {
+                plan->markStored(std::move(*stored), job->part(850, 1000));
+            } catch (const ImportCancelled&) {
+                return nullptr;
+            }
+            return plan;
+        },
+        [this, path, format](std::shared_ptr<ImportPlan> checked) {
+            const bool cancelled = reading_->cancelled();
+            reading_.reset();
+            if (checked && !cancelled)
+                planChecked(path, format, std::move(checked));
+        });
+}
+
+void FormImporData::planChecked(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan)
+{
+    plan_.emplace(std::move(*plan));
     path_ = path;
     format_ = format;
     stale_ = false;
@@ -353,7 +416,6 @@ bool FormImporData::load(const QString& path, ImportFormat format)
     cmbFormat_->setCurrentIndex(
         int(std::find(std::begin(kImportFormats), std::end(kImportFormats), format) - std::begin(kImportFormats)));
     showPlan();
-    return true;
 }
 
 void FormImporData::formatChosen(int index)
@@ -416,7 +478,7 @@ void FormImporData::showPlan()
         std::vector<bool> seen(core::kCategoryCount);
         for (const PlannedRow& row : plan_->rows()) {
             seen[std::size_t(row.category)] = true;
-            if (row.login >= 0)
+            if (row.isLogin())
                 for (core::DataCategory web : webCategories())
                     seen[std::size_t(web)] = true;
         }
@@ -437,7 +499,7 @@ void FormImporData::showPlan()
          .choices =
              [row](int r) {
                  QStringList choices;
-                 if (row(r).login >= 0)
+                 if (row(r).isLogin())
                      for (core::DataCategory web : webCategories())
                          choices << captionOf(web, core::UiLanguage());
                  return choices;
@@ -447,16 +509,18 @@ void FormImporData::showPlan()
              [this](int r, int choice) {
                  core::guarded(this, [this, r, choice] { setRowCategory(r, webCategories().at(std::size_t(choice))); });
              }});
-    const auto status = [row](int r) {
-        const PlannedRow& planned = row(r);
+    const auto status = [this, row](int r) {
         const int language = core::UiLanguage();
-        switch (planned.status) {
+        switch (row(r).status) {
         case RowStatus::New:
-            return planned.reason ? kNewWithRemark.in(language).arg(planned.reason->in(language)) : kNew.in(language);
+            if (const std::optional<ImportMessage> remark = plan_->reason(r))
+                return kNewWithRemark.in(language).arg(remark->in(language));
+            return kNew.in(language);
         case RowStatus::AlreadyThere: return kAlreadyThere.in(language);
         case RowStatus::Refused: break;
         }
-        return planned.reason ? planned.reason->in(language) : QString();
+        const std::optional<ImportMessage> reason = plan_->reason(r);
+        return reason ? reason->in(language) : QString();
     };
     columns.append({.header = kPreviewHeaders[ColStatus].in(language), .display = status, .tip = status});
     columns.append({.header = kPreviewHeaders[ColLine].in(language),
@@ -464,11 +528,10 @@ void FormImporData::showPlan()
     for (int v = 0; v < values; ++v) {
         ui::RowListModel::Column value;
         value.display = [this, row, v](int r) {
-            const PlannedRow& planned = row(r);
-            const QString text = planned.values.value(v);
+            const QString text = plan_->values(r).value(v);
             // The filler of a password the file did not have is no secret.
-            const bool none = planned.login >= 0 && plan_->source().logins.at(planned.login).password.isEmpty();
-            return isSecret(planned.category, v) && !text.isEmpty() && !none ? db::RecordsetModel::kMask : text;
+            return isSecret(row(r).category, v) && !text.isEmpty() && plan_->holdsSecrets(r) ? db::RecordsetModel::kMask
+                                                                                             : text;
         };
         value.tip = [row, v](int r) { return columnName(row(r).category, v); };
         columns.append(value);
@@ -600,13 +663,9 @@ void FormImporData::cmImpor_Click()
 
 void FormImporData::checkAfterWrite()
 {
-    ImportPlan again = *plan_;
-    again.markStored(userConnection());
-    // What was written is left out now, even a row the person had chosen by hand.
-    for (int i = 0; i < plan_->rowCount(); ++i)
-        if (plan_->row(i).included)
-            again.setIncluded(i, false);
-    plan_ = std::move(again);
+    // What was written is left out now, even a row the person had chosen by hand. The records
+    // are read before the plan changes: a failure leaves it as it was.
+    plan_->markWritten(readStoredRecords(userConnection(), *plan_));
 }
 
 QString FormImporData::closingText(const ImportResult& result, const QStringList& problems) const

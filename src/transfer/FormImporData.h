@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/Worker.h"
 #include "transfer/ImportPlan.h"
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -14,7 +16,8 @@ class QTableView;
 
 namespace core {
 class MainWindowPort;
-}
+class WorkProgress;
+} // namespace core
 namespace ui {
 class RowListModel;
 }
@@ -42,9 +45,13 @@ public:
     // Every caption in the interface language, and the texts that follow the plan.
     void updateCaptions();
 
-    // Reads `path` as the format its content shows and shows its rows. A file that cannot be
-    // imported is told in a box and changes nothing; false then.
+    // Reads `path` as the format its content shows and shows its rows. The file is read and its
+    // rows planned on the worker under a progress that can cancel them; meanwhile the window
+    // shows what it showed, and a cancel leaves it so. A file that cannot be imported is told in
+    // a box and changes nothing; false when that is known at once (its format is not known).
     bool openFile(const QString& path);
+    // True while a file is read and planned.
+    bool reading() const { return worker_.isBusy(); }
 
     void cmJelajahi_Click();
     void cmImpor_Click();
@@ -57,7 +64,9 @@ public:
     static constexpr int kProgressAbove = 1000;
 
 private:
-    bool load(const QString& path, ImportFormat format);
+    void load(const QString& path, ImportFormat format);
+    void planRead(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan);
+    void planChecked(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan);
     void formatChosen(int index);
     void targetChosen(int index);
     void setRowCategory(int row, core::DataCategory category);
@@ -88,6 +97,11 @@ private:
     ui::RowListModel* model_ = nullptr;
     QLabel* labelRingkasan_ = nullptr;
     QWidget* cmImpor_ = nullptr;
+
+    // The reading of a file, while it runs.
+    std::unique_ptr<core::WorkProgress> reading_;
+    // Last: its end waits for a running job before anything the job's result would reach goes.
+    core::Worker worker_{this};
 };
 
 } // namespace transfer

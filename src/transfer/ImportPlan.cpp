@@ -9,9 +9,9 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <sodium.h>
 
 namespace transfer {
 
@@ -102,9 +102,9 @@ QUrl linkOf(const QString& address)
     return url;
 }
 
-bool isFtpAddress(const QString& address)
+bool isFtpAddress(QStringView address)
 {
-    const QString a = address.trimmed();
+    const QStringView a = address.trimmed();
     return a.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) ||
            a.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive);
 }
@@ -137,16 +137,80 @@ QList<int> keyColumns(DataCategory category)
     return all;
 }
 
-// Two records are the same when their key columns are equal without regard to case or to
-// blanks at either end.
-QString keyOf(const QList<int>& columns, const std::function<QString(int)>& value)
+const QList<int>& keyColumnsOf(DataCategory category)
 {
-    QString key;
-    for (int column : columns) {
-        key += value(column).trimmed().toCaseFolded();
-        key += QChar(0x1f);
+    static const std::array<QList<int>, core::kCategoryCount> columns = [] {
+        std::array<QList<int>, core::kCategoryCount> all;
+        for (std::size_t i = 0; i < core::kCategoryCount; ++i)
+            all[i] = keyColumns(DataCategory(i));
+        return all;
+    }();
+    return columns[std::size_t(category)];
+}
+
+// Two records are the same when their key columns are equal without regard to case or to
+// blanks at either end: the key is each column's value so folded, each ended by U+001F.
+void appendKeyPart(QString& key, QStringView value)
+{
+    const QStringView trimmed = value.trimmed();
+    const bool ascii = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        key += trimmed.toString().toCaseFolded();
+    } else {
+        const qsizetype from = key.size();
+        key += trimmed;
+        for (QChar* c = key.data() + from; c != key.data() + key.size(); ++c)
+            if (c->unicode() >= 'A' && c->unicode() <= 'Z')
+                *c = QChar(c->unicode() + ('a' - 'A'));
     }
-    return key;
+    key += QChar(0x1f);
+}
+
+// A key's hash, keyed afresh in each run of the program so that no file can be made to collide.
+quint64 hashKey(QStringView key)
+{
+    static const std::array<unsigned char, crypto_shorthash_KEYBYTES> secret = [] {
+        std::array<unsigned char, crypto_shorthash_KEYBYTES> bytes{};
+        randombytes_buf(bytes.data(), bytes.size());
+        return bytes;
+    }();
+    quint64 hash = 0;
+    crypto_shorthash(reinterpret_cast<unsigned char*>(&hash), reinterpret_cast<const unsigned char*>(key.utf16()),
+                     quint64(key.size()) * sizeof(char16_t), secret.data());
+    return hash;
+}
+
+// A character a single-line box turns into a blank (a control character) or trims (any blank).
+bool blankInOneLine(char16_t c)
+{
+    return c < 0x20 || c == 0x7f || QChar::isSpace(c);
+}
+
+// Appends `value` as singleLineValue() makes it, without a string of its own on the way.
+void appendSingleLine(QString& out, QStringView value)
+{
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && blankInOneLine(value[begin].unicode()))
+        ++begin;
+    while (end > begin && blankInOneLine(value[end - 1].unicode()))
+        --end;
+    if (begin == end) {
+        out += QLatin1Char('-');
+        return;
+    }
+    qsizetype run = begin;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = value[i].unicode();
+        if (c >= 0x20 && c != 0x7f)
+            continue;
+        out += value.sliced(run, i - run);
+        out += QLatin1Char(' ');
+        if (c == u'\r' && i + 1 < end && value[i + 1] == u'\n')
+            ++i; // a CR LF is one line break
+        run = i + 1;
+    }
+    out += value.sliced(run, end - run);
 }
 
 } // namespace
@@ -198,20 +262,30 @@ ImportFormat detectImportFormat(const QString& path)
     throw ImportError({kUnknown, {QString::fromUtf8(firstLine).left(300).trimmed(), allFormats()}});
 }
 
-ImportSource readImportFile(const QString& path, ImportFormat format, const std::function<bool()>& cancelled)
+namespace {
+
+void appendLogin(ReadRows& logins, const WebLogin& login)
+{
+    const QStringView texts[kLoginFields] = {login.title,    login.url,   login.username,
+                                             login.password, login.notes, login.group};
+    logins.append(texts, login.line, login.notImported, login.problem);
+}
+
+} // namespace
+
+ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn& goOn)
 {
     ImportSource source;
     source.format = format;
-    const auto askCancel = [&](qsizetype count) {
-        if (cancelled && count % kProgressStep == 0 && cancelled())
-            throw ImportCancelled();
-    };
     switch (format) {
-    case ImportFormat::BitwardenJson: source.logins = readBitwardenJsonFile(path); return source;
+    case ImportFormat::BitwardenJson:
+        for (const WebLogin& login : readBitwardenJsonFile(path))
+            appendLogin(source.logins, login);
+        return source;
     case ImportFormat::VCard: {
         ImportFile file(path);
         const QString text = vCardText(file.readAll(kWholeFileLimit));
-        if (cancelled && cancelled())
+        if (goOn && !goOn(1, 2))
             throw ImportCancelled();
         source.cards = readVCards(text);
         for (const VCardProblem& p : source.cards.problems)
@@ -222,22 +296,30 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const std:
     default: break;
     }
     ImportFile file(path);
+    qint64 items = 0;
+    const auto askGoOn = [&] {
+        if (goOn && ++items % kProgressStep == 0 && !goOn(file.position(), file.size()))
+            throw ImportCancelled();
+    };
     readCsv(file, {.header =
                        [&](const CsvHeader& header) {
                            const ImportFormat found = importFormatOf(header.format);
                            if (found != format)
                                throw ImportError({kOtherFormat, {importFormatName(found), importFormatName(format)}});
                            source.ktnCategory = header.category;
+                           source.rows = ReadRows(int(core::descriptor(header.category).columns.size()));
                        },
                    .login =
                        [&](WebLogin&& login) {
-                           source.logins.append(std::move(login));
-                           askCancel(source.logins.size());
+                           appendLogin(source.logins, login);
+                           askGoOn();
                        },
                    .row =
                        [&](CategoryRow&& row) {
-                           source.rows.append(std::move(row));
-                           askCancel(source.rows.size());
+                           std::vector<QStringView> texts(row.values.begin(), row.values.end());
+                           texts.resize(std::size_t(source.rows.fieldCount()));
+                           source.rows.append(texts, row.line, 0, row.problem);
+                           askGoOn();
                        }});
     return source;
 }
@@ -245,112 +327,170 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const std:
 namespace {
 
 // The category a login goes to by default: FTP for an ftp:// or sftp:// address, else `target`.
-DataCategory defaultCategory(const WebLogin& login, DataCategory target)
+DataCategory defaultCategory(QStringView url, DataCategory target)
 {
-    return isFtpAddress(login.url) ? DataCategory::FTP : target;
+    return isFtpAddress(url) ? DataCategory::FTP : target;
 }
 
-// Maps one login onto a web category's columns: the title (or the address's host) as the name, the
-// user name, the password, the address (on FTP its host as the server and its port: 21 when none,
-// 22 for sftp://), the notes after "[group] ", and the user name again as the e-mail address when
-// it is one. What the login does not give is "-".
-QStringList webRow(const WebLogin& login, DataCategory category, bool notes)
-{
-    const QUrl link = linkOf(login.url);
-    const QString host = link.host();
-    QString name = login.title.trimmed();
-    if (name.isEmpty())
-        name = host;
-    const QString user = singleLineValue(login.username);
-    QString description;
-    if (!login.group.trimmed().isEmpty())
-        description = QLatin1Char('[') + login.group.trimmed() + QLatin1Char(']');
-    if (notes && !login.notes.trimmed().isEmpty())
-        description += (description.isEmpty() ? QString() : QStringLiteral(" ")) + login.notes;
+// What a web category's column holds of a login.
+enum class WebColumn : quint8 { Name, Username, Password, Email, Url, Server, Port, Description, Filler };
 
-    QStringList row;
-    const auto& columns = core::descriptor(category).columns;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const QLatin1StringView column(columns[i].column);
-        QString value;
-        if (i == 0)
-            value = name;
-        else if (column == QLatin1String("Nama_Pengguna"))
-            value = login.username;
-        else if (column == QLatin1String("Password")) {
-            // A password is kept exactly as it was, blanks and all; only an empty one is filled.
-            row << (login.password.isEmpty() ? QStringLiteral("-") : login.password);
-            continue;
-        } else if (column == QLatin1String("Alamat_Email") || column == QLatin1String("E_Mail"))
-            value = emailPattern().match(user).hasMatch() ? user : QString();
-        else if (column == QLatin1String("URL"))
-            value = login.url;
-        else if (column == QLatin1String("Nama_Server"))
-            value = host;
-        else if (column == QLatin1String("Port"))
-            value = link.port() > 0 ? QString::number(link.port())
-                    : link.scheme().compare(QLatin1String("sftp"), Qt::CaseInsensitive) == 0
-                        ? QStringLiteral("22") // SSH's own port: an sftp:// address without one means it
-                        : QStringLiteral("21");
-        else if (column == QLatin1String("Keterangan"))
-            value = description;
-        row << singleLineValue(value);
-    }
-    return row;
+const std::vector<WebColumn>& webColumnsOf(DataCategory category)
+{
+    static const std::array<std::vector<WebColumn>, core::kCategoryCount> all = [] {
+        std::array<std::vector<WebColumn>, core::kCategoryCount> tables;
+        for (std::size_t c = 0; c < core::kCategoryCount; ++c) {
+            const auto& columns = core::descriptor(DataCategory(c)).columns;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const QLatin1StringView column(columns[i].column);
+                WebColumn kind = WebColumn::Filler;
+                if (i == 0)
+                    kind = WebColumn::Name;
+                else if (column == QLatin1String("Nama_Pengguna"))
+                    kind = WebColumn::Username;
+                else if (column == QLatin1String("Password"))
+                    kind = WebColumn::Password;
+                else if (column == QLatin1String("Alamat_Email") || column == QLatin1String("E_Mail"))
+                    kind = WebColumn::Email;
+                else if (column == QLatin1String("URL"))
+                    kind = WebColumn::Url;
+                else if (column == QLatin1String("Nama_Server"))
+                    kind = WebColumn::Server;
+                else if (column == QLatin1String("Port"))
+                    kind = WebColumn::Port;
+                else if (column == QLatin1String("Keterangan"))
+                    kind = WebColumn::Description;
+                tables[c].push_back(kind);
+            }
+        }
+        return tables;
+    }();
+    return all[std::size_t(category)];
 }
 
 } // namespace
 
-// ---- the plan ----
+// One login as the columns of a web category see it, a column at a time: the title (or the
+// address's host) as the name, the user name, the password, the address (on FTP its host as the
+// server and its port: 21 when none, 22 for sftp://), the notes after "[group] ", and the user name
+// again as the e-mail address when it is one. What the login does not give is "-". The address is
+// parsed only when a column needs it; values are appended to a buffer the caller keeps.
+class ImportPlan::LoginMapping {
+public:
+    LoginMapping(const ReadRows& logins, bool notes) : logins_(logins), notes_(notes) {}
+    LoginMapping(const ReadRows& logins, int item, bool notes) : LoginMapping(logins, notes) { load(item); }
 
-ImportPlan::ImportPlan(ImportSource source, ImportOptions options) : source_(std::move(source)), options_(options)
-{
-    build();
-    check();
-}
+    // The login `item` in place of the one before: its texts go into the same buffers.
+    void load(int item)
+    {
+        logins_.texts(item, texts_);
+        link_.reset();
+    }
+
+    QStringView text(LoginField field) const { return texts_[std::size_t(field)]; }
+
+    const QUrl& link()
+    {
+        if (!link_)
+            link_ = linkOf(text(LoginUrl).toString());
+        return *link_;
+    }
+
+    void append(WebColumn column, QString& out)
+    {
+        switch (column) {
+        case WebColumn::Name: {
+            const QStringView title = text(LoginTitle).trimmed();
+            if (!title.isEmpty())
+                appendSingleLine(out, title);
+            else
+                appendSingleLine(out, link().host());
+            return;
+        }
+        case WebColumn::Username: appendSingleLine(out, text(LoginUsername)); return;
+        case WebColumn::Password:
+            // A password is kept exactly as it was, blanks and all; only an empty one is filled.
+            if (text(LoginPassword).isEmpty())
+                out += QLatin1Char('-');
+            else
+                out += text(LoginPassword);
+            return;
+        case WebColumn::Email: {
+            QString user;
+            appendSingleLine(user, text(LoginUsername));
+            if (user.contains(u'@') && emailPattern().match(user).hasMatch())
+                out += user;
+            else
+                out += QLatin1Char('-');
+            return;
+        }
+        case WebColumn::Url: appendSingleLine(out, text(LoginUrl)); return;
+        case WebColumn::Server: appendSingleLine(out, link().host()); return;
+        case WebColumn::Port:
+            if (link().port() > 0)
+                out += QString::number(link().port());
+            else if (link().scheme().compare(QLatin1String("sftp"), Qt::CaseInsensitive) == 0)
+                out += QLatin1String("22"); // SSH's own port: an sftp:// address without one means it
+            else
+                out += QLatin1String("21");
+            return;
+        case WebColumn::Description: {
+            QString description;
+            const QStringView group = text(LoginGroup).trimmed();
+            if (!group.isEmpty()) {
+                description += QLatin1Char('[');
+                description += group;
+                description += QLatin1Char(']');
+            }
+            if (notes_ && !text(LoginNotes).trimmed().isEmpty()) {
+                if (!description.isEmpty())
+                    description += QLatin1Char(' ');
+                description += text(LoginNotes);
+            }
+            appendSingleLine(out, description);
+            return;
+        }
+        case WebColumn::Filler: out += QLatin1Char('-'); return;
+        }
+    }
+
+private:
+    const ReadRows& logins_;
+    std::array<QString, kLoginFields> texts_;
+    bool notes_;
+    std::optional<QUrl> link_;
+};
 
 namespace {
 
-// The first value over the length a column holds, as a reason.
-std::optional<ImportMessage> tooLong(DataCategory category, const QStringList& values)
+// The first value over the length a column holds, as a reason: the column as the main list heads
+// it, in the person's language; the fixed English label for a column the list does not show.
+ImportMessage tooLongMessage(DataCategory category, int column)
+{
+    const core::CategoryDescriptor& d = core::descriptor(category);
+    const char* name = d.columns[std::size_t(column)].column;
+    for (const core::ListColumn& c : d.listColumns)
+        if (c.field && qstrcmp(c.field, name) == 0)
+            return ImportMessage{kTooLong, {c.header}};
+    return ImportMessage{kTooLong, {QString::fromUtf8(d.columns[std::size_t(column)].label).mid(3)}};
+}
+
+// The first of `values` over the length its column holds; -1 when none is.
+int firstTooLong(DataCategory category, const QStringList& values)
 {
     const auto& columns = core::descriptor(category).columns;
     for (int i = 0; i < values.size() && i < int(columns.size()); ++i)
-        if (values[i].size() > db::kMaxTextLength) {
-            // The column as the main list heads it, in the person's language; the fixed English
-            // label for a column the list does not show.
-            const char* name = columns[std::size_t(i)].column;
-            const core::CategoryDescriptor& d = core::descriptor(category);
-            std::optional<ui::Phrase> header;
-            for (const core::ListColumn& c : d.listColumns)
-                if (c.field && qstrcmp(c.field, name) == 0)
-                    header = c.header;
-            if (header)
-                return ImportMessage{kTooLong, {*header}};
-            return ImportMessage{kTooLong, {QString::fromUtf8(columns[std::size_t(i)].label).mid(3)}};
-        }
-    return std::nullopt;
+        if (values[i].size() > db::kMaxTextLength)
+            return i;
+    return -1;
 }
 
-// Maps a login onto the columns of its row's category, or tells why it cannot be stored there:
-// the file's own problem, nothing to store at all, or a value longer than a column holds.
-void mapLogin(PlannedRow& row, const WebLogin& login, bool notes)
+void refuse(PlannedRow& row, Refusal refusal, int column = 0)
 {
-    row.status = RowStatus::New;
-    row.values.clear();
-    row.reason = login.problem;
-    if (!row.reason) {
-        row.values = webRow(login, row.category, notes);
-        if (login.title.trimmed().isEmpty() && linkOf(login.url).host().isEmpty() &&
-            login.username.trimmed().isEmpty() && login.password.isEmpty())
-            row.reason = ImportMessage{kNothing, {}};
-        else
-            row.reason = tooLong(row.category, row.values);
-    }
-    if (row.reason) {
-        row.status = RowStatus::Refused;
-        row.included = false;
-    }
+    row.status = RowStatus::Refused;
+    row.refusal = refusal;
+    row.longColumn = quint8(column);
+    row.included = false;
 }
 
 ImportMessage cardProblem(const VCardProblem& problem)
@@ -382,176 +522,509 @@ const VCardProblem* firstProblem(const VCardContact& card, CardEffect effect)
     return found == card.problems.end() ? nullptr : &*found;
 }
 
-} // namespace
-
-void ImportPlan::build()
+// The problem that refuses a card, if it has one.
+const VCardProblem* refusalOf(const VCardContact& card)
 {
-    const auto previous = std::move(rows_);
-    rows_.clear();
-    const auto refuse = [](PlannedRow& row, ImportMessage reason) {
-        row.status = RowStatus::Refused;
-        row.reason = std::move(reason);
-        row.included = false;
-    };
-    switch (source_.format) {
-    case ImportFormat::VCard: {
-        for (const VCardProblem& p : source_.cards.problems) {
-            PlannedRow row;
-            row.category = DataCategory::BukuAlamat;
-            row.line = p.line;
-            refuse(row, cardProblem(p));
-            rows_.push_back(std::move(row));
-        }
-        for (const VCardContact& card : source_.cards.cards) {
-            PlannedRow row;
-            row.category = DataCategory::BukuAlamat;
-            row.line = card.line;
-            row.notImported = card.notImported;
-            row.values = addressBookRow(card, options_.notes);
-            if (const VCardProblem* p = firstProblem(card, CardEffect::RefusesCard))
-                refuse(row, cardProblem(*p));
-            // A contact that cannot be stored leaves its birthday out too.
-            if (!row.reason)
-                if (auto reason = tooLong(row.category, row.values))
-                    refuse(row, std::move(*reason));
-            if (const VCardProblem* p = firstProblem(card, CardEffect::Remark); p && !row.reason)
-                row.reason = cardProblem(*p);
-            const bool refused = row.status == RowStatus::Refused;
-            rows_.push_back(row);
-            if (!options_.birthdays || refused)
-                continue;
-            // A birthday that cannot be stored is a refused row of its own, so that it is seen.
-            PlannedRow b;
-            b.category = DataCategory::UlangTahun;
-            b.line = card.line;
-            if (std::optional<QStringList> birthday = birthdayRow(card)) {
-                b.values = *birthday;
-                if (!options_.notes)
-                    b.values[core::columnIndex(DataCategory::UlangTahun, "Keterangan")] = QStringLiteral("-");
-            } else if (const VCardProblem* p = firstProblem(card, CardEffect::RefusesBirthday)) {
-                refuse(b, cardProblem(*p));
-            } else {
-                continue;
-            }
-            rows_.push_back(std::move(b));
-        }
-        break;
-    }
-    case ImportFormat::KtnCsv:
-        for (const CategoryRow& item : source_.rows) {
-            PlannedRow row;
-            row.category = source_.ktnCategory;
-            row.line = item.line;
-            row.values = item.values;
-            if (item.problem)
-                refuse(row, *item.problem);
-            else if (std::all_of(item.values.begin(), item.values.end(),
-                                 [](const QString& v) { return v.trimmed().isEmpty(); }))
-                refuse(row, {kNothing, {}});
-            rows_.push_back(std::move(row));
-        }
-        break;
-    default: {
-        // A category chosen for a row before a rebuild stays.
-        std::vector<std::optional<DataCategory>> chosen(std::size_t(source_.logins.size()));
-        for (const PlannedRow& r : previous)
-            if (r.login >= 0 && std::size_t(r.login) < chosen.size())
-                chosen[std::size_t(r.login)] = r.category;
-        for (int i = 0; i < source_.logins.size(); ++i) {
-            const WebLogin& login = source_.logins[i];
-            PlannedRow row;
-            row.login = i;
-            row.line = login.line;
-            row.notImported = login.notImported;
-            row.category = chosen[std::size_t(i)].value_or(defaultCategory(login, options_.webTarget));
-            mapLogin(row, login, options_.notes);
-            rows_.push_back(std::move(row));
-        }
-        break;
-    }
-    }
-    for (PlannedRow& row : rows_)
-        if (row.status != RowStatus::Refused)
-            if (auto reason = tooLong(row.category, row.values))
-                refuse(row, std::move(*reason));
+    return firstProblem(card, CardEffect::RefusesCard);
 }
-
-namespace {
 
 // A row's place in the source: its login, or its line and category (a card makes at most one row
 // of each category).
 qint64 placeOf(const PlannedRow& row)
 {
-    return row.login >= 0 ? row.login : -((row.line << 5) | qint64(row.category)) - 1;
+    return row.isLogin() ? row.item : -((row.line << 5) | qint64(row.category)) - 1;
 }
 
-const QList<int>& keyColumnsOf(DataCategory category)
+// How many rows pass between two questions whether to go on.
+constexpr int kRowsBetweenQuestions = 4096;
+
+void askGoOn(const GoOn& goOn, qint64 done, qint64 total)
 {
-    static const std::array<QList<int>, core::kCategoryCount> columns = [] {
-        std::array<QList<int>, core::kCategoryCount> all;
-        for (std::size_t i = 0; i < core::kCategoryCount; ++i)
-            all[i] = keyColumns(DataCategory(i));
-        return all;
-    }();
-    return columns[std::size_t(category)];
+    if (goOn && done % kRowsBetweenQuestions == 0 && !goOn(done, total))
+        throw ImportCancelled();
+}
+
+// Rows and stored records by their keys' hashes: an open-addressing table, sized once for the
+// entries it will hold, whose slots name a stored record (below zero) or a row, with the upper
+// half of its hash to pass over most others without looking them up.
+class KeyTable {
+public:
+    explicit KeyTable(std::size_t entries)
+    {
+        std::size_t size = 16;
+        while (size < 2 * entries)
+            size *= 2;
+        slots_.assign(size, Slot{});
+    }
+
+    // True when an entry with an equal key (`same(entry)`) is there; else `entry` is added.
+    template <class Same> bool findOrAdd(quint64 hash, int entry, Same same)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        const auto tag = quint32(hash >> 32);
+        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.entry == kFree) {
+                slot = {tag, entry};
+                return false;
+            }
+            if (slot.tag == tag && same(slot.entry))
+                return true;
+        }
+    }
+
+private:
+    static constexpr int kFree = std::numeric_limits<int>::min();
+    struct Slot {
+        quint32 tag = 0; // the hash's upper half
+        int entry = kFree;
+    };
+    LargeVector<Slot> slots_;
+};
+
+// The buffers of a pass over the rows, reused from row to row.
+struct Scratch {
+    QString key;
+    QString value;
+};
+
+} // namespace
+
+// ---- the stored records ----
+
+StoredRecords::StoredRecords()
+{
+    for (TextRows& keys : keys_)
+        keys = TextRows(1);
+}
+
+void StoredRecords::add(DataCategory category, QStringView key)
+{
+    keys_[std::size_t(category)].append(std::span(&key, 1));
+    hashes_[std::size_t(category)].push_back(hashKey(key));
+}
+
+int StoredRecords::count(DataCategory category) const
+{
+    return keys_[std::size_t(category)].size();
+}
+
+QString StoredRecords::key(DataCategory category, int index) const
+{
+    return keys_[std::size_t(category)].text(index, 0);
+}
+
+quint64 StoredRecords::hash(DataCategory category, int index) const
+{
+    return hashes_[std::size_t(category)][std::size_t(index)];
+}
+
+StoredRecords readStoredRecords(const db::Database& connection, const ImportPlan& plan)
+{
+    StoredRecords stored;
+    QString key;
+    for (DataCategory category : plan.categoriesToCheck()) {
+        const core::CategoryDescriptor& d = core::descriptor(category);
+        QStringList names;
+        for (int column : keyColumnsOf(category))
+            names << QString::fromLatin1(d.columns[std::size_t(column)].column);
+        db::Recordset records(connection);
+        records.open(db::Query::all(QString::fromLatin1(d.table)).selecting(names));
+        for (int r = 0; r < records.recordCount(); ++r) {
+            key.resize(0);
+            for (int place = 0; place < names.size(); ++place)
+                appendKeyPart(key, records.valueAt(r, place));
+            stored.add(category, key);
+        }
+    }
+    return stored;
+}
+
+// ---- the plan ----
+
+ImportPlan::ImportPlan(ImportSource source, ImportOptions options, const GoOn& goOn)
+    : source_(std::move(source)), options_(options)
+{
+    build(goOn);
+    check(goOn);
+}
+
+ImportPlan::~ImportPlan() = default;
+
+namespace {
+
+// The key of a row whose values are a list (a card's, a birthday's).
+void appendListKey(QString& key, DataCategory category, const QStringList& values)
+{
+    for (int column : keyColumnsOf(category))
+        appendKeyPart(key, values.value(column));
 }
 
 } // namespace
 
-void ImportPlan::check()
+// Maps a login onto the columns of its row's category, or tells why it cannot be stored there:
+// the file's own problem, nothing to store at all, or a value longer than a column holds. A row
+// that can be stored gets its key.
+void ImportPlan::mapLogin(PlannedRow& row, LoginMapping& login) const
 {
-    std::array<QSet<QString>, core::kCategoryCount> seen = stored_;
-    for (PlannedRow& row : rows_) {
+    row.status = RowStatus::New;
+    row.refusal = Refusal::None;
+    row.included = true;
+    if (source_.logins.problem(row.item)) {
+        refuse(row, Refusal::FileProblem);
+        return;
+    }
+    if (login.text(LoginTitle).trimmed().isEmpty() && login.link().host().isEmpty() &&
+        login.text(LoginUsername).trimmed().isEmpty() && login.text(LoginPassword).isEmpty()) {
+        refuse(row, Refusal::NothingToStore);
+        return;
+    }
+    thread_local Scratch scratch;
+    const std::vector<WebColumn>& columns = webColumnsOf(row.category);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        // An e-mail address is the user name or "-": no longer than the user name.
+        if (columns[c] == WebColumn::Email && login.text(LoginUsername).size() <= db::kMaxTextLength)
+            continue;
+        scratch.value.resize(0);
+        login.append(columns[c], scratch.value);
+        if (scratch.value.size() > db::kMaxTextLength) {
+            refuse(row, Refusal::TooLong, int(c));
+            return;
+        }
+    }
+    scratch.key.resize(0);
+    for (int column : keyColumnsOf(row.category)) {
+        scratch.value.resize(0);
+        login.append(columns[std::size_t(column)], scratch.value);
+        appendKeyPart(scratch.key, scratch.value);
+    }
+    row.key = hashKey(scratch.key);
+}
+
+void ImportPlan::refuseIfTooLong(PlannedRow& row, const QStringList& values) const
+{
+    if (const int column = firstTooLong(row.category, values); column >= 0)
+        refuse(row, Refusal::TooLong, column);
+}
+
+void ImportPlan::build(const GoOn& goOn)
+{
+    const LargeVector<PlannedRow> previous = std::move(rows_);
+    rows_.clear();
+    QString key;
+    const auto keyed = [&key](PlannedRow& row, const QStringList& values) {
+        key.resize(0);
+        appendListKey(key, row.category, values);
+        row.key = hashKey(key);
+    };
+    switch (source_.format) {
+    case ImportFormat::VCard: {
+        const auto& problems = source_.cards.problems;
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            PlannedRow row;
+            row.origin = RowOrigin::CardProblem;
+            row.item = int(i);
+            row.category = DataCategory::BukuAlamat;
+            row.line = problems[i].line;
+            refuse(row, Refusal::FileProblem);
+            rows_.push_back(row);
+        }
+        const auto& cards = source_.cards.cards;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            PlannedRow row;
+            row.origin = RowOrigin::Contact;
+            row.item = int(i);
+            row.category = DataCategory::BukuAlamat;
+            row.line = cards[i].line;
+            const QStringList values = this->values(row);
+            if (refusalOf(cards[i]))
+                refuse(row, Refusal::FileProblem);
+            else
+                refuseIfTooLong(row, values);
+            // A contact that cannot be stored leaves its birthday out too.
+            const bool refused = row.status == RowStatus::Refused;
+            if (!refused)
+                keyed(row, values);
+            rows_.push_back(row);
+            if (!options_.birthdays || refused)
+                continue;
+            PlannedRow b = row;
+            b.origin = RowOrigin::Birthday;
+            b.category = DataCategory::UlangTahun;
+            const QStringList birthday = this->values(b);
+            if (!birthday.isEmpty()) {
+                refuseIfTooLong(b, birthday);
+                if (b.status != RowStatus::Refused)
+                    keyed(b, birthday);
+            } else if (firstProblem(cards[i], CardEffect::RefusesBirthday)) {
+                // A birthday that cannot be stored is a refused row of its own, so that it is seen.
+                refuse(b, Refusal::FileProblem);
+            } else {
+                continue;
+            }
+            rows_.push_back(b);
+        }
+        break;
+    }
+    case ImportFormat::KtnCsv: {
+        const ReadRows& items = source_.rows;
+        rows_.reserve(std::size_t(items.size()));
+        std::vector<QString> texts(std::size_t(items.fieldCount()));
+        for (int i = 0; i < items.size(); ++i) {
+            items.texts(i, texts);
+            PlannedRow row;
+            row.origin = RowOrigin::KtnRow;
+            row.item = i;
+            row.category = source_.ktnCategory;
+            row.line = items.line(i);
+            bool empty = true;
+            int tooLong = -1;
+            for (int c = 0; c < items.fieldCount(); ++c) {
+                const QString& value = texts[std::size_t(c)];
+                empty = empty && value.trimmed().isEmpty();
+                if (tooLong < 0 && value.size() > db::kMaxTextLength)
+                    tooLong = c;
+            }
+            if (items.problem(i))
+                refuse(row, Refusal::FileProblem);
+            else if (empty)
+                refuse(row, Refusal::NothingToStore);
+            else if (tooLong >= 0)
+                refuse(row, Refusal::TooLong, tooLong);
+            else {
+                key.resize(0);
+                for (int column : keyColumnsOf(row.category))
+                    appendKeyPart(key, texts[std::size_t(column)]);
+                row.key = hashKey(key);
+            }
+            rows_.push_back(row);
+            askGoOn(goOn, i + 1, items.size());
+        }
+        break;
+    }
+    default: {
+        const ReadRows& logins = source_.logins;
+        // A category chosen for a row before a rebuild stays: the rows are the logins, in order.
+        const bool again = previous.size() == std::size_t(logins.size());
+        rows_.reserve(std::size_t(logins.size()));
+        LoginMapping login(logins, options_.notes);
+        for (int i = 0; i < logins.size(); ++i) {
+            login.load(i);
+            PlannedRow row;
+            row.item = i;
+            row.line = logins.line(i);
+            row.category =
+                again ? previous[std::size_t(i)].category : defaultCategory(login.text(LoginUrl), options_.webTarget);
+            mapLogin(row, login);
+            rows_.push_back(row);
+            askGoOn(goOn, i + 1, logins.size());
+        }
+        break;
+    }
+    }
+}
+
+QStringList ImportPlan::values(const PlannedRow& row) const
+{
+    QStringList values;
+    switch (row.origin) {
+    case RowOrigin::Login: {
+        // A login the file itself marks as no good maps onto nothing.
+        if (row.refusal == Refusal::FileProblem)
+            return {};
+        LoginMapping login(source_.logins, row.item, options_.notes);
+        for (WebColumn column : webColumnsOf(row.category)) {
+            QString value;
+            login.append(column, value);
+            values << value;
+        }
+        return values;
+    }
+    case RowOrigin::KtnRow:
+        values.resize(source_.rows.fieldCount());
+        source_.rows.texts(row.item, values);
+        return values;
+    case RowOrigin::Contact: return addressBookRow(source_.cards.cards[std::size_t(row.item)], options_.notes);
+    case RowOrigin::Birthday:
+        values = birthdayRow(source_.cards.cards[std::size_t(row.item)]).value_or(QStringList());
+        if (!options_.notes && !values.isEmpty())
+            values[core::columnIndex(DataCategory::UlangTahun, "Keterangan")] = QStringLiteral("-");
+        return values;
+    case RowOrigin::CardProblem: break;
+    }
+    return {};
+}
+
+QStringList ImportPlan::values(int index) const
+{
+    return values(row(index));
+}
+
+std::optional<ImportMessage> ImportPlan::reason(int index) const
+{
+    const PlannedRow& r = row(index);
+    switch (r.refusal) {
+    case Refusal::None:
+        // A contact read with a character set guessed is imported, with that said beside it.
+        if (r.origin == RowOrigin::Contact)
+            if (const VCardProblem* p = firstProblem(source_.cards.cards[std::size_t(r.item)], CardEffect::Remark))
+                return cardProblem(*p);
+        return std::nullopt;
+    case Refusal::NothingToStore: return ImportMessage{kNothing, {}};
+    case Refusal::TooLong: return tooLongMessage(r.category, r.longColumn);
+    case Refusal::FileProblem: break;
+    }
+    switch (r.origin) {
+    case RowOrigin::Login: return *source_.logins.problem(r.item);
+    case RowOrigin::KtnRow: return *source_.rows.problem(r.item);
+    case RowOrigin::Contact: return cardProblem(*refusalOf(source_.cards.cards[std::size_t(r.item)]));
+    case RowOrigin::CardProblem: return cardProblem(source_.cards.problems[std::size_t(r.item)]);
+    case RowOrigin::Birthday:
+        if (const VCardProblem* p = firstProblem(source_.cards.cards[std::size_t(r.item)], CardEffect::RefusesBirthday))
+            return cardProblem(*p);
+        break;
+    }
+    return std::nullopt;
+}
+
+bool ImportPlan::holdsSecrets(int index) const
+{
+    const PlannedRow& r = row(index);
+    return !r.isLogin() || !source_.logins.text(r.item, LoginPassword).isEmpty();
+}
+
+int ImportPlan::notImported(int index) const
+{
+    const PlannedRow& r = row(index);
+    switch (r.origin) {
+    case RowOrigin::Login: return source_.logins.notImported(r.item);
+    case RowOrigin::Contact: return source_.cards.cards[std::size_t(r.item)].notImported;
+    default: return 0;
+    }
+}
+
+void ImportPlan::keyText(const PlannedRow& row, QString& key) const
+{
+    key.resize(0);
+    switch (row.origin) {
+    case RowOrigin::Login: {
+        LoginMapping login(source_.logins, row.item, options_.notes);
+        const std::vector<WebColumn>& columns = webColumnsOf(row.category);
+        QString value;
+        for (int column : keyColumnsOf(row.category)) {
+            value.resize(0);
+            login.append(columns[std::size_t(column)], value);
+            appendKeyPart(key, value);
+        }
+        return;
+    }
+    case RowOrigin::KtnRow:
+        for (int column : keyColumnsOf(row.category))
+            appendKeyPart(key, source_.rows.text(row.item, column));
+        return;
+    default: appendListKey(key, row.category, values(row)); return;
+    }
+}
+
+void ImportPlan::check(const GoOn& goOn)
+{
+    std::array<std::size_t, core::kCategoryCount> expected{};
+    for (const PlannedRow& row : rows_)
+        ++expected[std::size_t(row.category)];
+    std::vector<KeyTable> seen;
+    seen.reserve(core::kCategoryCount);
+    for (std::size_t c = 0; c < core::kCategoryCount; ++c)
+        seen.emplace_back(expected[c] + std::size_t(stored_.count(DataCategory(c))));
+    // The stored records first, each key once; an entry below zero is a stored record.
+    for (std::size_t c = 0; c < core::kCategoryCount; ++c) {
+        const auto category = DataCategory(c);
+        for (int j = 0; j < stored_.count(category); ++j)
+            seen[c].findOrAdd(stored_.hash(category, j), -j - 1, [&](int entry) {
+                return stored_.hash(category, -entry - 1) == stored_.hash(category, j) &&
+                       stored_.key(category, -entry - 1) == stored_.key(category, j);
+            });
+    }
+    QString mine;
+    QString other;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        PlannedRow& row = rows_[i];
+        askGoOn(goOn, qint64(i) + 1, qint64(rows_.size()));
         if (row.status == RowStatus::Refused) {
             row.included = false;
             continue;
         }
-        const QString key = keyOf(keyColumnsOf(row.category), [&row](int column) { return row.values.value(column); });
-        QSet<QString>& keys = seen[std::size_t(row.category)];
-        row.status = keys.contains(key) ? RowStatus::AlreadyThere : RowStatus::New;
-        keys.insert(key);
+        bool known = false; // whether `mine` holds this row's key yet
+        const bool found = seen[std::size_t(row.category)].findOrAdd(row.key, int(i), [&](int entry) {
+            const bool stored = entry < 0;
+            if ((stored ? stored_.hash(row.category, -entry - 1) : rows_[std::size_t(entry)].key) != row.key)
+                return false;
+            if (!std::exchange(known, true))
+                keyText(row, mine);
+            if (stored)
+                return stored_.key(row.category, -entry - 1) == mine;
+            keyText(rows_[std::size_t(entry)], other);
+            return other == mine;
+        });
+        row.status = found ? RowStatus::AlreadyThere : RowStatus::New;
         row.included = choices_.value(placeOf(row), row.status == RowStatus::New);
     }
 }
 
-void ImportPlan::markStored(const db::Database& connection)
+std::vector<DataCategory> ImportPlan::categoriesToCheck() const
 {
-    QSet<DataCategory> categories;
+    std::array<bool, core::kCategoryCount> wanted{};
     for (const PlannedRow& row : rows_)
-        categories.insert(row.category);
+        wanted[std::size_t(row.category)] = true;
     if (source_.format != ImportFormat::VCard && source_.format != ImportFormat::KtnCsv)
         for (const core::CategoryDescriptor& d : core::kCategories)
             if (d.group == core::CategoryGroup::AkunWeb)
-                categories.insert(d.category);
+                wanted[std::size_t(d.category)] = true;
+    std::vector<DataCategory> categories;
+    for (std::size_t c = 0; c < wanted.size(); ++c)
+        if (wanted[c])
+            categories.push_back(DataCategory(c));
+    return categories;
+}
 
+void ImportPlan::markStored(const db::Database& connection)
+{
     // Everything is read before anything is replaced: a failure leaves the plan as it was.
-    std::array<QSet<QString>, core::kCategoryCount> stored;
-    for (DataCategory category : std::as_const(categories)) {
-        const core::CategoryDescriptor& d = core::descriptor(category);
-        QStringList names;
-        QList<int> places;
-        for (int column : keyColumnsOf(category)) {
-            names << QString::fromLatin1(d.columns[std::size_t(column)].column);
-            places << int(places.size());
-        }
-        db::Recordset records(connection);
-        records.open(db::Query::all(QString::fromLatin1(d.table)).selecting(names));
-        QSet<QString>& keys = stored[std::size_t(category)];
-        keys.reserve(records.recordCount());
-        for (int r = 0; r < records.recordCount(); ++r)
-            keys.insert(keyOf(places, [&records, r](int column) { return records.valueAt(r, column); }));
+    markStored(readStoredRecords(connection, *this));
+}
+
+void ImportPlan::markStored(StoredRecords stored, const GoOn& goOn)
+{
+    StoredRecords before = std::exchange(stored_, std::move(stored));
+    try {
+        check(goOn);
+    } catch (...) {
+        // A cancelled check leaves the plan as it was.
+        stored_ = std::move(before);
+        check();
+        throw;
     }
+}
+
+void ImportPlan::markWritten(StoredRecords stored)
+{
+    std::vector<bool> written(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        written[i] = rows_[i].included;
     stored_ = std::move(stored);
     check();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (written[i] && rows_[i].included)
+            setIncluded(int(i), false);
 }
 
 void ImportPlan::setCategory(int index, DataCategory category)
 {
     PlannedRow& row = rows_.at(std::size_t(index));
-    if (row.login < 0 || !isWebCategory(category) || row.category == category)
+    if (!row.isLogin() || !isWebCategory(category) || row.category == category)
         return;
     row.category = category;
-    mapLogin(row, source_.logins.at(row.login), options_.notes);
+    LoginMapping login(source_.logins, row.item, options_.notes);
+    mapLogin(row, login);
     check();
 }
 
@@ -561,15 +1034,16 @@ void ImportPlan::setWebTarget(DataCategory target)
     if (!isWebCategory(target) || target == old)
         return;
     options_.webTarget = target;
+    LoginMapping login(source_.logins, options_.notes);
     for (PlannedRow& row : rows_) {
-        if (row.login < 0)
+        if (!row.isLogin())
             continue;
-        const WebLogin& login = source_.logins.at(row.login);
+        login.load(row.item);
         // A row the person moved stays where the person put it.
-        if (row.category != defaultCategory(login, old))
+        if (row.category != defaultCategory(login.text(LoginUrl), old))
             continue;
-        row.category = defaultCategory(login, target);
-        mapLogin(row, login, options_.notes);
+        row.category = defaultCategory(login.text(LoginUrl), target);
+        mapLogin(row, login);
     }
     check();
 }
@@ -635,7 +1109,8 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
         db::Database::Transaction transaction(connection);
         std::array<std::optional<db::Statement>, core::kCategoryCount> inserts;
         int written = 0;
-        for (const PlannedRow& row : plan.rows()) {
+        for (int index = 0; index < plan.rowCount(); ++index) {
+            const PlannedRow& row = plan.row(index);
             if (!row.included)
                 continue;
             const core::CategoryDescriptor& d = core::descriptor(row.category);
@@ -651,8 +1126,9 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
                 insert.emplace(connection.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                                       .arg(table, names.join(u','), places.join(u','))));
             }
+            const QStringList values = plan.values(index);
             for (std::size_t i = 0; i < d.columns.size(); ++i) {
-                const QString& value = row.values.at(qsizetype(i));
+                const QString& value = values.at(qsizetype(i));
                 // An empty secret is stored empty, as the store keeps it.
                 if (d.columns[i].kind == core::ColumnKind::Secret && !value.isEmpty())
                     insert->bind(int(i) + 1,
@@ -674,14 +1150,16 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
 
     // The rows are written: whatever follows is told, never undone.
     const ui::Phrase& place = plan.source().format == ImportFormat::BitwardenJson ? kItem : kLine;
-    for (const PlannedRow& row : plan.rows()) {
-        result.notImported += row.notImported;
+    for (int index = 0; index < plan.rowCount(); ++index) {
+        const PlannedRow& row = plan.row(index);
+        result.notImported += plan.notImported(index);
         const auto placed = [&](const ImportMessage& m) {
             return ImportMessage{place, {QString::number(row.line), BothLanguages{m.in(0), m.in(1)}}};
         };
         if (row.included) {
-            if (row.reason && ++result.remarked <= kMaxReasons)
-                result.remarks.append(placed(*row.reason));
+            if (const std::optional<ImportMessage> remark = plan.reason(index))
+                if (++result.remarked <= kMaxReasons)
+                    result.remarks.append(placed(*remark));
             continue;
         }
         if (row.status == RowStatus::AlreadyThere)
@@ -690,8 +1168,9 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
             ++result.leftOut;
         else {
             ++result.refused;
-            if (result.reasons.size() < kMaxReasons && row.reason)
-                result.reasons.append(placed(*row.reason));
+            if (result.reasons.size() < kMaxReasons)
+                if (const std::optional<ImportMessage> reason = plan.reason(index))
+                    result.reasons.append(placed(*reason));
         }
     }
     QStringList problems;

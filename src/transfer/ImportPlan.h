@@ -4,11 +4,11 @@
 #include "db/Database.h"
 #include "transfer/CsvImport.h"
 #include "transfer/ImportText.h"
+#include "transfer/ReadRows.h"
 #include "transfer/VCard.h"
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -20,6 +20,9 @@
 // holds, those items mapped onto the rows they will be stored as (with the rows already stored
 // and the rows that cannot be stored marked), and the chosen rows written in one transaction.
 namespace transfer {
+
+// The texts of a login kept for the plan, in this order (ReadRows' fields).
+enum LoginField { LoginTitle, LoginUrl, LoginUsername, LoginPassword, LoginNotes, LoginGroup, kLoginFields };
 
 // The formats a person can pick, in the order the import window lists them.
 enum class ImportFormat {
@@ -44,48 +47,66 @@ ui::Phrase importFormatName(ImportFormat format);
 // file that cannot be read or is not text, and a header of no format taken, throw ImportError.
 ImportFormat detectImportFormat(const QString& path);
 
-// Everything a file held, read whole as the format it was read as.
+// Everything a file held, read whole as the format it was read as: a password file's logins or
+// ktn's own rows kept compactly (ReadRows), a vCard file's cards.
 struct ImportSource {
     ImportFormat format = ImportFormat::BrowserCsv;
     core::DataCategory ktnCategory = core::DataCategory::JejaringSosial; // ktn's own CSV only
-    QList<WebLogin> logins;                                              // the other programs' password files
-    QList<CategoryRow> rows;                                             // ktn's own CSV
+    ReadRows logins{kLoginFields};                                       // the other programs' password files
+    ReadRows rows;                                                       // ktn's own CSV, a text per column
     VCardFile cards;                                                     // vCard
 };
 
-// Reads the file at `path` as `format`. `cancelled` is asked now and then while a long file is
-// read; when it says yes the reading stops with ImportCancelled. A file that is not of the format
-// (another header, not a card, not a Bitwarden export), or that cannot be read, throws ImportError.
+// How a long step reports: told how far it is (`done` of `total`), it answers whether to go on;
+// a "no" ends the step with ImportCancelled.
+using GoOn = std::function<bool(qint64 done, qint64 total)>;
+
+// Reads the file at `path` as `format`. `goOn` is asked now and then while a long file is read
+// (how many of its bytes are read); when it says no the reading stops with ImportCancelled. A file
+// that is not of the format (another header, not a card, not a Bitwarden export), or that cannot
+// be read, throws ImportError.
 class ImportCancelled : public std::exception {
 public:
     const char* what() const noexcept override { return "import cancelled"; }
 };
-ImportSource readImportFile(const QString& path, ImportFormat format, const std::function<bool()>& cancelled = {});
+ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn& goOn = {});
 
 // True when a source of this format holds passwords in clear (every one but vCard).
 bool holdsClearSecrets(ImportFormat format);
 
 // What becomes of one planned row.
-enum class RowStatus {
+enum class RowStatus : quint8 {
     New,          // will be imported when included
     AlreadyThere, // equal to a stored record, or to a row before it in the file
-    Refused,      // cannot be stored; `reason` says why
+    Refused,      // cannot be stored; the plan's reason() says why
 };
 
-// One row as it will be stored: its category and its values in the order of the category's
-// columns, in clear text (the secrets are encrypted only when written).
+// What a planned row was made from.
+enum class RowOrigin : quint8 {
+    Login,       // a login of a password file; its category may be changed
+    KtnRow,      // a row of ktn's own CSV
+    Contact,     // a card, as an address-book record
+    Birthday,    // a card's birthday, as a birthday record
+    CardProblem, // a piece of a vCard file that is no card
+};
+
+// Why a row is refused.
+enum class Refusal : quint8 { None, FileProblem, NothingToStore, TooLong };
+
+// One row as it will be stored: its category and where it comes from, its status and whether it
+// is included. Its values are not kept: ImportPlan::values() maps them from the source when they
+// are asked for, so that each of a file's values is held once.
 struct PlannedRow {
+    qint64 line = 0; // where its item stands in the file
+    quint64 key = 0; // a keyed hash of the columns that tell whether two records are the same
+    int item = -1;   // its item in the source: the login, the ktn row, the card or the problem
     core::DataCategory category = core::DataCategory::JejaringSosial;
-    QStringList values;
     RowStatus status = RowStatus::New;
-    // Why a refused row is refused; on a row that is imported, what the file's reading of it
-    // had to guess (a character set it did not know), said beside it.
-    std::optional<ImportMessage> reason;
-    bool included = true; // a new row starts included; the others start left out
-    qint64 line = 0;      // where its item stands in the file
-    int notImported = 0;  // what its item held that ktn has no place for
-    // The login it was made from, for a web row: its category may be changed.
-    int login = -1;
+    RowOrigin origin = RowOrigin::Login;
+    Refusal refusal = Refusal::None;
+    quint8 longColumn = 0; // the column too long, for Refusal::TooLong
+    bool included = true;  // a new row starts included; the others start left out
+    bool isLogin() const { return origin == RowOrigin::Login; }
 };
 
 // How the items map onto rows.
@@ -96,22 +117,68 @@ struct ImportOptions {
     bool notes = true;     // notes go into the description (which is not encrypted)
 };
 
-// The plan of an import: every row the source makes, in the file's order, with its status.
+// The keys of the records stored in the categories a plan writes to, read from the user's
+// database by readStoredRecords() and then checked against without it.
+class StoredRecords {
+public:
+    StoredRecords();
+    void add(core::DataCategory category, QStringView key);
+    int count(core::DataCategory category) const;
+    QString key(core::DataCategory category, int index) const;
+    quint64 hash(core::DataCategory category, int index) const;
+
+private:
+    std::array<TextRows, core::kCategoryCount> keys_;
+    std::array<std::vector<quint64>, core::kCategoryCount> hashes_;
+};
+
+class ImportPlan;
+// Reads the keys of the records stored in the categories `plan` writes to (or may move rows to).
+// Throws db::Error when they cannot be read.
+StoredRecords readStoredRecords(const db::Database& connection, const ImportPlan& plan);
+
+// The plan of an import: every row the source makes, in the file's order, with its status. It
+// is moved, never copied: a million rows are one plan.
 class ImportPlan {
 public:
-    ImportPlan(ImportSource source, ImportOptions options);
+    // `goOn` is asked now and then while a long plan is made (how many rows are done).
+    ImportPlan(ImportSource source, ImportOptions options, const GoOn& goOn = {});
+    ImportPlan(ImportPlan&&) = default;
+    ImportPlan& operator=(ImportPlan&&) = default;
+    ImportPlan(const ImportPlan&) = delete;
+    ImportPlan& operator=(const ImportPlan&) = delete;
+    ~ImportPlan();
 
     const ImportSource& source() const { return source_; }
     const ImportOptions& options() const { return options_; }
-    const std::vector<PlannedRow>& rows() const { return rows_; }
+    const LargeVector<PlannedRow>& rows() const { return rows_; }
     int rowCount() const { return int(rows_.size()); }
     const PlannedRow& row(int index) const { return rows_.at(std::size_t(index)); }
+
+    // The row's values in the order of its category's columns, in clear text, as they will be
+    // stored (the secrets are encrypted only when written); a card's problem has none.
+    QStringList values(int index) const;
+    // Why a refused row cannot be stored; on a row that can, what the file's reading of it had to
+    // guess (a contact's character set it did not know), said beside it; none for most rows.
+    std::optional<ImportMessage> reason(int index) const;
+    // True when the row's secret columns hold what the file gave: false for a login without a
+    // password, whose password column holds only the filler "-".
+    bool holdsSecrets(int index) const;
+    // What the row's item held that ktn has no place for.
+    int notImported(int index) const;
 
     // Marks the rows equal to a record stored in `connection` (same name, user name and address
     // for a web account; same name, e-mail address and home address for a contact; same name and
     // date for a birthday; every column for the other categories) as already there, and left out.
     // Reads only the categories the plan writes to. Throws db::Error when they cannot be read.
     void markStored(const db::Database& connection);
+    // The same with the records read already; `goOn` is asked now and then.
+    void markStored(StoredRecords stored, const GoOn& goOn = {});
+    // The categories whose stored records markStored reads.
+    std::vector<core::DataCategory> categoriesToCheck() const;
+    // After the included rows were written: checked against the records read since, and every
+    // row that was written left out, even one the person had chosen by hand.
+    void markWritten(StoredRecords stored);
 
     // Moves a web row to another web category: it is mapped anew and checked again against the
     // records read by the last markStored. Rows of other kinds keep their category.
@@ -129,14 +196,20 @@ public:
     int count(RowStatus status) const;
 
 private:
-    void build();
-    void check();
+    void build(const GoOn& goOn = {});
+    void check(const GoOn& goOn = {});
+    class LoginMapping;
+    void mapLogin(PlannedRow& row, LoginMapping& login) const;
+    void refuseIfTooLong(PlannedRow& row, const QStringList& values) const;
+    QStringList values(const PlannedRow& row) const;
+    // The text whose hash is the row's key: its key columns folded, as appendKeyPart makes them.
+    void keyText(const PlannedRow& row, QString& key) const;
 
     ImportSource source_;
     ImportOptions options_;
-    std::vector<PlannedRow> rows_;
+    LargeVector<PlannedRow> rows_;
     // The keys of the stored records of each category, as markStored read them.
-    std::array<QSet<QString>, core::kCategoryCount> stored_;
+    StoredRecords stored_;
     // What the person chose for a row, by the row's place in the source (kept through a rebuild).
     QHash<qint64, bool> choices_;
 };

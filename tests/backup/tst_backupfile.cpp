@@ -12,20 +12,29 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "login/Account.h"
+#include "login/FormLogin.h"
 #include "platform/SettingsStore.h"
 #include "support/FreshDataRoot.h"
+#include "support/OutOfRoom.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <QtTest>
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <random>
+#include <sodium.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::Secrets;
 using testsupport::TestEnvironment;
@@ -46,6 +55,12 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A backup of budi (password rahasia-1, one FTP record) as the first release wrote it.
+QString olderReleasesBackup()
+{
+    return QStringLiteral(KTN_BACKUP_FIXTURES "/budi-v1.ktnbackup");
 }
 
 // Every file and folder below `root`, with the size of each file: what "nothing changed" compares.
@@ -79,23 +94,85 @@ QString refusalOf(const QString& path, const QString& password, const QString& r
     return message;
 }
 
+// `bytes`, a backup written with `key`, encrypted again with each chunk tagged as `tagOf` says:
+// only a file made with the right key shows whether a reader checks where the stream ends.
+QByteArray restreamed(const QByteArray& bytes, qsizetype headerSize, qsizetype nameBytes, const unsigned char* key,
+                      const std::function<unsigned char(qsizetype chunk, qsizetype chunks)>& tagOf)
+{
+    constexpr qsizetype kChunk = 64 * 1024 + crypto_secretstream_xchacha20poly1305_ABYTES;
+    constexpr qsizetype kStreamHeader = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+    const qsizetype streamHeaderAt = headerSize - nameBytes - kStreamHeader;
+    const QByteArray fileSalt = bytes.mid(streamHeaderAt - 16 - 32, 32);
+    const char context[] = "ktn backup file key v1";
+    unsigned char fileKey[crypto_secretstream_xchacha20poly1305_KEYBYTES];
+    crypto_generichash_state hash;
+    crypto_generichash_init(&hash, key, 32, sizeof fileKey);
+    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(context), sizeof context - 1);
+    crypto_generichash_update(&hash, reinterpret_cast<const unsigned char*>(fileSalt.constData()), 32);
+    crypto_generichash_final(&hash, fileKey, sizeof fileKey);
+
+    crypto_secretstream_xchacha20poly1305_state in;
+    crypto_secretstream_xchacha20poly1305_init_pull(
+        &in, reinterpret_cast<const unsigned char*>(bytes.constData() + streamHeaderAt), fileKey);
+    QByteArray header = bytes.left(headerSize);
+    QList<QByteArray> chunks;
+    for (qsizetype at = headerSize; at < bytes.size(); at += kChunk) {
+        const QByteArray cipher = bytes.mid(at, kChunk);
+        QByteArray plain(cipher.size(), '\0');
+        unsigned long long length = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &in, reinterpret_cast<unsigned char*>(plain.data()), &length, &tag,
+                reinterpret_cast<const unsigned char*>(cipher.constData()), std::size_t(cipher.size()),
+                chunks.isEmpty() ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
+                chunks.isEmpty() ? std::size_t(header.size()) : 0) != 0)
+            return {};
+        chunks << plain.left(qsizetype(length));
+    }
+
+    crypto_secretstream_xchacha20poly1305_state out;
+    crypto_secretstream_xchacha20poly1305_init_push(
+        &out, reinterpret_cast<unsigned char*>(header.data() + streamHeaderAt), fileKey);
+    QByteArray result = header;
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        QByteArray cipher(chunks.at(i).size() + crypto_secretstream_xchacha20poly1305_ABYTES, '\0');
+        crypto_secretstream_xchacha20poly1305_push(
+            &out, reinterpret_cast<unsigned char*>(cipher.data()), nullptr,
+            reinterpret_cast<const unsigned char*>(chunks.at(i).constData()), std::size_t(chunks.at(i).size()),
+            i == 0 ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
+            i == 0 ? std::size_t(header.size()) : 0, tagOf(i, chunks.size()));
+        result += cipher;
+    }
+    return result;
+}
+
 } // namespace
 
 class TestBackupFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void roundTripOnAFreshDataRoot();
+    void restoresFilesEarlierReleasesWrote_data();
+    void restoresFilesEarlierReleasesWrote();
     void aLinkAtTheNameIsReplacedNotFollowed();
+    void aBackupOutOfRoomKeepsTheOldOne_data();
+    void aBackupOutOfRoomKeepsTheOldOne();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
     void refusesHostileHeaderBeforeDeriving_data();
     void refusesHostileHeaderBeforeDeriving();
     void refusesATakenName();
     void removesWhatAnUnfinishedRestoreLeft();
+    void aRestoreKilledAtEachStepIsSettled_data();
+    void aRestoreKilledAtEachStepIsSettled();
+    void mergesPickListsAsTheyCompare_data();
+    void mergesPickListsAsTheyCompare();
+    void aCancelledReadLeavesNothing();
     void restoreOverTheLoggedInAccountKeepsABackupFirst();
     void refusesABackupOfTheSameNameWithAnotherPassword();
     void backsUpAtLogOutOnlyAfterChanges();
@@ -123,6 +200,12 @@ private:
     QMap<QString, QList<QStringList>> original_;
     std::unique_ptr<testsupport::FreshDataRoot> otherRoot_;
 };
+
+void TestBackupFile::initTestCase()
+{
+    // East of UTC, so that a backup named in local time is told from one named in UTC.
+    qputenv("TZ", "WIT-9");
+}
 
 void TestBackupFile::init()
 {
@@ -196,6 +279,55 @@ void TestBackupFile::roundTripOnAFreshDataRoot()
              QStringList({"pggn", "vtdln"}));
 }
 
+void TestBackupFile::restoresFilesEarlierReleasesWrote_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("kind"); // -1: not recorded
+    QTest::addColumn<quint64>("sequence");
+    // Each written once by the release that wrote that version, for the account budi with the
+    // password rahasia-1, one FTP record, at Argon2's least cost. Every backup people keep must
+    // go on opening: the file key's derivation, the magic and the layout are pinned by these.
+    QTest::newRow("version 1") << "budi-v1.ktnbackup" << 1 << -1 << quint64(0);
+    QTest::newRow("version 2, an automatic backup") << "budi-v2.ktnbackup" << 2 << 1 << quint64(7);
+}
+
+void TestBackupFile::restoresFilesEarlierReleasesWrote()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, version);
+    QFETCH(int, kind);
+    QFETCH(quint64, sequence);
+    moveToFreshDataRoot();
+    const QString path = env_->configFolder() + QLatin1Char('/') + fixture;
+    QVERIFY(QFile::copy(QStringLiteral(KTN_BACKUP_FIXTURES "/") + fixture, path));
+
+    backup::Header header;
+    QCOMPARE(backup::readHeader(path, &header), backup::Refusal::None);
+    QCOMPARE(header.version, quint16(version));
+    QCOMPARE(header.userName, kUser);
+    QCOMPARE(header.opslimit, 1ull);
+    QCOMPARE(header.memlimit, std::size_t(8192));
+    QCOMPARE(header.origin.has_value(), kind >= 0);
+    if (header.origin) {
+        QCOMPARE(int(header.origin->kind), kind);
+        QCOMPARE(header.origin->sequence, sequence);
+    }
+
+    std::unique_ptr<backup::PreparedRestore> restore;
+    try {
+        restore = backup::PreparedRestore::prepare(path, kPassword);
+    } catch (const backup::BackupError& error) {
+        QFAIL(qPrintable(error.text()));
+    }
+    QCOMPARE(restore->target(), backup::PreparedRestore::Target::NewAccount);
+    QCOMPARE(restore->createAccount(), QStringList());
+    QVERIFY(env_->logIn(kUser, kPassword));
+    QCOMPARE(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP"), Secrets::Clear),
+             QList<QStringList>({{"Nama_Host satu", "Port satu", "Nama_Server satu", "Nama_Pengguna satu",
+                                  "Alamat_Email satu", "Password satu", "Tanggal satu", "Keterangan satu"}}));
+}
+
 void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
 {
     env_->createAccount(kUser, kPassword);
@@ -213,6 +345,56 @@ void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
     QCOMPARE(st.st_mode & 07777, 0600u);
 }
 
+void TestBackupFile::aBackupOutOfRoomKeepsTheOldOne_data()
+{
+    using testsupport::OutOfRoom;
+    QTest::addColumn<OutOfRoom>("room");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message"); // after the folder
+    QTest::newRow("file-size limit")
+        << OutOfRoom::FileSizeLimit << 0
+        << "/budi.ktnbackup tidak dapat ditulis: file terlalu besar (melebihi batas ukuran file).";
+    QTest::newRow("full disk") << OutOfRoom::FullDisk << 1 << "/budi.ktnbackup cannot be written: disk full.";
+}
+
+// A backup that runs out of room is never reported as made: the backup that was there stays byte
+// for byte and still opens, nothing is left beside it, and the message names the cause.
+void TestBackupFile::aBackupOutOfRoomKeepsTheOldOne()
+{
+    QFETCH(testsupport::OutOfRoom, room);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+    const backup::BackupKey key = backup::BackupKey::derive(kPassword, QByteArray(crypto_pwhash_SALTBYTES, 's'),
+                                                            {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+    QVERIFY(key.isValid());
+    const auto writeWith = [&key](const QString& path, const QByteArray& database, QString* error) {
+        QBuffer buffer;
+        buffer.setData(database);
+        buffer.open(QIODevice::ReadOnly);
+        return backup::writeBackupFile(path, key, kUser, "{}", buffer, error);
+    };
+    const QString folder = env_->dataRoot() + QStringLiteral("/cadangan");
+    const testsupport::OutOfRoomWrite r = testsupport::writeOutOfRoom(
+        room, folder, "budi.ktnbackup", 1024,
+        [&writeWith](const QString& path) { writeWith(path, QByteArray(1000, 'a'), nullptr); },
+        [&writeWith](const QString& path, QString* error) { return writeWith(path, QByteArray(3000, 'b'), error); });
+    if (!r.skipped.isEmpty())
+        QSKIP(qPrintable("no file system of its own can be made here: " + r.skipped));
+    QVERIFY2(r.broken.isEmpty(), qPrintable(r.broken));
+    QVERIFY(!r.reportedWritten);
+    QCOMPARE(r.after, r.before);
+    QCOMPARE(r.leftovers, QStringList());
+    QCOMPARE(r.message, folder + message);
+    const QString kept = env_->dataRoot() + QStringLiteral("/kept.ktnbackup");
+    writeAll(kept, r.after);
+    QByteArray manifest;
+    QBuffer database;
+    database.open(QIODevice::WriteOnly);
+    QCOMPARE(backup::readBackupFile(kept, kPassword, &manifest, database), backup::Refusal::None);
+    QCOMPARE(database.data(), QByteArray(1000, 'a'));
+}
+
 void TestBackupFile::refusesDamagedFiles_data()
 {
     QTest::addColumn<QString>("damage");
@@ -228,6 +410,15 @@ void TestBackupFile::refusesDamagedFiles_data()
     QTest::newRow("a byte in the middle") << "middle" << kPassword << altered;
     QTest::newRow("the last byte") << "last" << kPassword << altered;
     QTest::newRow("a byte added at the end") << "append" << kPassword << altered;
+    // Damage is told before the password matters: a wrong password would send the person hunting
+    // for another one.
+    QTest::newRow("a byte added at the end, wrong password") << "append"
+                                                             << "rahasia-2" << altered;
+    // The stream written again with the right key: as written it is taken, with the end tag
+    // anywhere else it is not.
+    QTest::newRow("written again, the end tag on the last chunk") << "final last" << kPassword << "taken";
+    QTest::newRow("written again, the end tag on the first of two chunks") << "final first" << kPassword << altered;
+    QTest::newRow("written again, no end tag") << "final none" << kPassword << altered;
     QTest::newRow("the magic") << "magic" << kPassword << "Berkas ini bukan berkas cadangan program ini.";
     QTest::newRow("the version") << "version" << kPassword
                                  << "Berkas cadangan ini dibuat oleh versi program yang lebih baru.";
@@ -263,7 +454,24 @@ void TestBackupFile::refusesDamagedFiles()
         flip(bytes.size() - 1);
     else if (damage == "append")
         bytes.append('\0');
-    else if (damage == "magic")
+    else if (damage.startsWith("final")) {
+        // Records enough for two chunks.
+        for (int i = 0; i < 60; ++i)
+            addRecord(QStringLiteral("tbAgenda"), QString(200, QLatin1Char('x')));
+        const core::Session& s = core::Session::current();
+        const backup::BackupKey key = backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash());
+        backup::backUpAccount(backupPath(), key);
+        bytes = readAll(backupPath());
+        constexpr unsigned char kFinal = crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        bytes = restreamed(bytes, header.size, kUser.size(), key.data(), [&damage](qsizetype i, qsizetype chunks) {
+            if (damage == "final first")
+                return i == 0 ? kFinal : 0;
+            if (damage == "final none")
+                return 0;
+            return i == chunks - 1 ? kFinal : 0;
+        });
+        QVERIFY(bytes.size() > header.size + 64 * 1024); // two chunks at least
+    } else if (damage == "magic")
         flip(0);
     else if (damage == "version")
         flip(8 + 1);
@@ -296,7 +504,7 @@ void TestBackupFile::refusesHostileHeaderBeforeDeriving_data()
     QTest::addColumn<quint64>("value");
     QTest::addColumn<int>("width");
 
-    // magic 8, version 2, name length 2, opslimit 4, memlimit 8, payload size 8
+    // magic 8, version 2, name length 2, opslimit 4, memlimit 8, payload size 8, sequence 8, kind 1
     QTest::newRow("memlimit of 1 TiB") << 16 << (quint64(1) << 40) << 8;
     QTest::newRow("memlimit 1 KiB over the limit") << 16 << quint64((1 << 30) + 1024) << 8;
     QTest::newRow("memlimit below Argon2's least") << 16 << quint64(1024) << 8;
@@ -305,6 +513,7 @@ void TestBackupFile::refusesHostileHeaderBeforeDeriving_data()
     QTest::newRow("payload of 16 EiB") << 24 << ~quint64(0) << 8;
     QTest::newRow("name of 0 bytes") << 10 << quint64(0) << 2;
     QTest::newRow("name of 60000 bytes") << 10 << quint64(60000) << 2;
+    QTest::newRow("a kind of backup not known") << 40 << quint64(3) << 1;
 }
 
 void TestBackupFile::refusesHostileHeaderBeforeDeriving()
@@ -319,8 +528,10 @@ void TestBackupFile::refusesHostileHeaderBeforeDeriving()
         qToLittleEndian(value, bytes.data() + offset);
     else if (width == 4)
         qToLittleEndian(quint32(value), bytes.data() + offset);
-    else
+    else if (width == 2)
         qToLittleEndian(quint16(value), bytes.data() + offset);
+    else
+        bytes[offset] = char(value);
     writeAll(backupPath(), bytes);
 
     // Refused from the header alone: no Argon2 of that size is ever asked for.
@@ -369,6 +580,163 @@ void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
              QStringList{".restore-link"});
 }
 
+void TestBackupFile::aRestoreKilledAtEachStepIsSettled_data()
+{
+    using Step = backup::PreparedRestore::Step;
+    QTest::addColumn<int>("step");     // where the restore is killed
+    QTest::addColumn<QString>("next"); // what runs next: the start, a restore, an account creation
+    QTest::addColumn<bool>("created"); // the account exists after all
+    QTest::newRow("marked, then the start") << int(Step::Marked) << "start" << false;
+    QTest::newRow("moved, then the start") << int(Step::Moved) << "start" << false;
+    QTest::newRow("row inserted, then the start") << int(Step::Inserted) << "start" << false;
+    QTest::newRow("committed, then the start") << int(Step::Committed) << "start" << true;
+    QTest::newRow("moved, then a restore") << int(Step::Moved) << "restore" << false;
+    QTest::newRow("committed, then a restore") << int(Step::Committed) << "restore" << true;
+    QTest::newRow("moved, then an account creation") << int(Step::Moved) << "create" << false;
+}
+
+// A restore as a new account killed at each of its steps leaves a state that the next start, or
+// the next look at the name, finishes or undoes: the name is never held by a folder without its
+// account.
+void TestBackupFile::aRestoreKilledAtEachStepIsSettled()
+{
+    using Step = backup::PreparedRestore::Step;
+    QFETCH(int, step);
+    QFETCH(QString, next);
+    QFETCH(bool, created);
+    makeBackedUpAccount();
+    moveToFreshDataRoot();
+    const QString folder = db::userFolder(kUser);
+    const QString marker = login::unfinishedRestoreMarker(folder);
+    const auto loginRows = [this] { return env_->rows(db::loginDatabasePath(), QStringLiteral("tbLogin")); };
+
+    core::LoginConnection().close(); // the child opens its own
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        backup::PreparedRestore::setStepHookForTests([step](Step reached) {
+            if (int(reached) == step)
+                ::raise(SIGKILL);
+        });
+        try {
+            backup::PreparedRestore::prepare(backupPath(), kPassword)->createAccount();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the restore was not killed at its step");
+    // What the kill left: between the move and the commit, a folder that no account claims.
+    if (step == int(Step::Moved) || step == int(Step::Inserted)) {
+        QVERIFY(QFileInfo::exists(marker));
+        QCOMPARE(loginRows().size(), 0);
+    }
+
+    if (next == "start") {
+        if (!created) // no account here: the account window comes first
+            testsupport::runOnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        login::FormLogin window(nullptr, login::FormLogin::Load::Later);
+        window.load();
+    }
+    if (created) {
+        // The account stands; a restore of it is refused as for any account here (the look at
+        // the name takes the marker away).
+        if (next == "restore") {
+            QString said;
+            try {
+                backup::PreparedRestore::prepare(backupPath(), kPassword);
+            } catch (const backup::BackupError& error) {
+                said = error.text();
+            }
+            QCOMPARE(said, QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak ditimpa; "
+                                          "untuk memulihkannya, login sebagai budi."));
+        }
+        QVERIFY(!QFileInfo::exists(marker));
+        QVERIFY(env_->logIn(kUser, kPassword));
+        QCOMPARE(everyRecord(kUser), original_);
+    } else {
+        if (next == "start") {
+            QVERIFY(!QFileInfo::exists(folder));
+            QCOMPARE(loginRows().size(), 0);
+        }
+        // The name is free: restored again, or created anew.
+        if (next == "create") {
+            env_->createAccount(kUser, QStringLiteral("lain-lain"));
+            QVERIFY(env_->logIn(kUser, QStringLiteral("lain-lain")));
+            QCOMPARE(env_->rows(db::userDatabasePath(kUser), "tbFTP").size(), 0);
+        } else {
+            QCOMPARE(backup::PreparedRestore::prepare(backupPath(), kPassword)->createAccount(), QStringList());
+            QVERIFY(env_->logIn(kUser, kPassword));
+            QCOMPARE(everyRecord(kUser), original_);
+        }
+        QVERIFY(!QFileInfo::exists(marker));
+    }
+    QCOMPARE(loginRows().size(), 1);
+    QCOMPARE(QDir(otherRoot_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"pggn", "vtdln"}));
+}
+
+void TestBackupFile::mergesPickListsAsTheyCompare_data()
+{
+    QTest::addColumn<QStringList>("here");   // tbAgama's entries on this computer beside the seeds
+    QTest::addColumn<QStringList>("backup"); // those in the backup beside the seeds
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("a new entry") << QStringList() << QStringList{"Kaharingan"} << QStringList{"tbAgama: Kaharingan"};
+    QTest::newRow("here in other letter case")
+        << QStringList{"KAHARINGAN"} << QStringList{"Kaharingan"} << QStringList();
+    // The lists compare as the program's NOCASE does: every letter's case aside, accents kept.
+    QTest::newRow("other case of a letter beyond Z") << QStringList{"ÄRZTE"} << QStringList{"ärzte"} << QStringList();
+    QTest::newRow("an accent of its own")
+        << QStringList{"Arzte"} << QStringList{"Ärzte"} << QStringList{"tbAgama: Ärzte"};
+    QTest::newRow("twice in the backup, letter case aside")
+        << QStringList() << QStringList{"Baru", "BARU", "baru "} << QStringList{"tbAgama: Baru", "tbAgama: baru "};
+}
+
+void TestBackupFile::mergesPickListsAsTheyCompare()
+{
+    QFETCH(QStringList, here);
+    QFETCH(QStringList, backup);
+    QFETCH(QStringList, added);
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    const auto append = [](const QStringList& entries) {
+        for (const QString& entry : entries) {
+            db::Statement insert = core::LoginConnection().prepare("INSERT INTO tbAgama (Entry_Text) VALUES (?1)");
+            insert.bind(1, entry);
+            insert.step();
+        }
+    };
+    core::OpenLoginDatabase();
+    append(backup);
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    moveToFreshDataRoot();
+    core::OpenLoginDatabase();
+    append(here);
+    QCOMPARE(backup::PreparedRestore::prepare(backupPath(), kPassword)->createAccount(), added);
+}
+
+// A read cancelled while it runs stops and leaves nothing in the data root.
+void TestBackupFile::aCancelledReadLeavesNothing()
+{
+    makeBackedUpAccount();
+    moveToFreshDataRoot();
+    const QStringList before = treeOf(otherRoot_->path());
+    backup::Progress progress;
+    progress.cancelled = true;
+    QString said;
+    try {
+        backup::PreparedRestore::read(backupPath(), kPassword, 0, &progress);
+    } catch (const backup::BackupError& error) {
+        said = error.text();
+    }
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(progress.done.load(), qint64(0));
+    QVERIFY(progress.total > 0);
+    QCOMPARE(treeOf(otherRoot_->path()), before);
+}
+
 void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
 {
     makeBackedUpAccount();
@@ -387,8 +755,14 @@ void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
     QCOMPARE(restore->target(), backup::PreparedRestore::Target::CurrentAccount);
     backup::BackupSettings settings;
     settings.folder = env_->configFolder() + QStringLiteral("/kept");
+    // As many automatic backups as are kept, all named after now (a clock that ran ahead).
+    QVERIFY(QDir().mkpath(settings.folder));
+    for (int i = 0; i < settings.keep; ++i)
+        QVERIFY(QFile::copy(olderReleasesBackup(),
+                            settings.folder + QStringLiteral("/budi-20271217-10203%1.ktnbackup").arg(i)));
     QString kept;
     QCOMPARE(restore->replaceCurrentAccount(settings, &kept), QStringList());
+    QVERIFY(QFileInfo(kept).isFile());
     QCOMPARE(everyRecord(kUser), original_);
     QCOMPARE(env_->rows(shared, "tbBlogging").size(), 2);
     QVERIFY(shared.isOpen());
@@ -396,6 +770,15 @@ void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
     // The automatic backup holds the records as they were just before.
     QCOMPARE(QFileInfo(kept).path(), settings.folder);
     QVERIFY(QFileInfo(kept).fileName().startsWith(QStringLiteral("budi-20")));
+    // It is the way back from this restore: the rotation never takes it.
+    settings.keep = 1;
+    QVERIFY(backup::saveBackupSettings(settings));
+    for (const char* mark : {"empat", "lima"}) {
+        addRecord("tbBlogging", mark);
+        QVERIFY(!backup::backUpAtLogOut().isEmpty());
+    }
+    QVERIFY(QFileInfo(kept).isFile());
+    QCOMPARE(QDir(settings.folder).entryList(QDir::Files).size(), 2);
     moveToFreshDataRoot();
     backup::PreparedRestore::prepare(kept, kPassword)->createAccount();
     QVERIFY(env_->logIn(kUser, kPassword));
@@ -421,8 +804,9 @@ void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()
     const QString folder = db::userFolder(kUser) + QStringLiteral("/backup");
 
     const QString first = backup::backUpAtLogOut();
-    QCOMPARE(first, folder + QStringLiteral("/budi-") + TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") +
-                        QStringLiteral(".ktnbackup"));
+    // Named in UTC, the zone marked: 10:20:30 at UTC+9.
+    QCOMPARE(TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss"), QStringLiteral("20261217-102030"));
+    QCOMPARE(first, folder + QStringLiteral("/budi-20261217-012030Z.ktnbackup"));
     QVERIFY(QFileInfo(first).isFile());
     // Nothing changed since: no backup. The history is no record.
     core::AppendActivityEntry(QStringLiteral("Lihat"), QStringLiteral("View"));
@@ -468,15 +852,42 @@ void TestBackupFile::aLockedSessionSaysWhyItMadeNoBackup()
 void TestBackupFile::keepsTheNewestBackups_data()
 {
     QTest::addColumn<int>("keep");
-    QTest::newRow("3") << 3;
-    QTest::newRow("10, the default") << 10;
+    QTest::addColumn<int>("minutes"); // the clock between two log-outs
+    // Files in the folder before, "<name>:<what>": "older" this account's backup as an earlier
+    // release wrote it (no write order in its header), "hand" one made by hand, "siti" another
+    // account's automatic backup, "text" no backup at all.
+    QTest::addColumn<QStringList>("planted");
+    QTest::addColumn<QStringList>("plantedLeft");
+
+    QTest::newRow("3") << 3 << 1 << QStringList() << QStringList();
+    QTest::newRow("10, the default") << 10 << 1 << QStringList() << QStringList();
+    QTest::newRow("3, the clock set back an hour each time") << 3 << -60 << QStringList() << QStringList();
+    QTest::newRow("1, an older release's backup dated next year")
+        << 1 << 1 << QStringList{"budi-20271217-102030.ktnbackup:older"} << QStringList();
+    QStringList ahead;
+    for (int i = 0; i < 10; ++i)
+        ahead << QStringLiteral("budi-20271217-10203%1.ktnbackup:older").arg(i);
+    QTest::newRow("10, ten of an older release dated ahead") << 10 << 1 << ahead << QStringList();
+    QTest::newRow("3, older releases' backups go first")
+        << 3 << 1 << QStringList{"budi-20261201-000000.ktnbackup:older", "budi-20261201-000000-2.ktnbackup:older"}
+        << QStringList();
+    const QStringList notAutomatic = {"budi-20200101-000000.ktnbackup:text", "budi-20200101-000001Z.ktnbackup:hand",
+                                      "budi-20200101-000002Z.ktnbackup:siti", "budi-lama.ktnbackup:older"};
+    QStringList names;
+    for (const QString& file : notAutomatic)
+        names << file.section(QLatin1Char(':'), 0, 0);
+    QTest::newRow("1, files named like backups that are no automatic ones of this account")
+        << 1 << 1 << notAutomatic << names;
 }
 
 void TestBackupFile::keepsTheNewestBackups()
 {
     QFETCH(int, keep);
+    QFETCH(int, minutes);
+    QFETCH(QStringList, planted);
+    QFETCH(QStringList, plantedLeft);
+    env_->createAccount(QStringLiteral("siti"), kPassword);
     env_->createAccount(kUser, kPassword);
-    QVERIFY(env_->logIn(kUser, kPassword));
     backup::BackupSettings settings;
     settings.keep = keep;
     settings.folder = env_->configFolder() + QStringLiteral("/sync");
@@ -487,19 +898,39 @@ void TestBackupFile::keepsTheNewestBackups()
                                 "budi-20200101-000000.ktnbackup.txt"};
     for (const QString& name : others)
         writeAll(settings.folder + '/' + name, "x");
+    for (const QString& file : planted) {
+        const QString path = settings.folder + '/' + file.section(QLatin1Char(':'), 0, 0);
+        const QString what = file.section(QLatin1Char(':'), 1);
+        if (what == "older") {
+            QVERIFY(QFile::copy(olderReleasesBackup(), path));
+        } else if (what == "text") {
+            writeAll(path, "Nama_Pengguna,Password\r\nbudi,rahasia\r\n");
+        } else if (what == "hand") {
+            QVERIFY(env_->logIn(kUser, kPassword));
+            const core::Session& s = core::Session::current();
+            backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+        } else {
+            QVERIFY(env_->logIn(what, kPassword));
+            QVERIFY(QFile::rename(backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic), path));
+        }
+    }
+    QVERIFY(env_->logIn(kUser, kPassword));
 
     QStringList written;
     for (int i = 0; i < keep + 2; ++i) {
         addRecord("tbAgenda", QString::number(i));
-        written << QFileInfo(backup::backUpAtLogOut()).fileName();
-        env_->advanceClock(std::chrono::minutes(1));
+        const QString path = backup::backUpAtLogOut();
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path)); // what the log-out names is there
+        written << QFileInfo(path).fileName();
+        env_->advanceClock(std::chrono::minutes(minutes));
     }
-    QStringList expected = written.mid(2) + others;
+    // What stayed is what the next log-out compares with: nothing changed, no backup.
+    QCOMPARE(backup::backUpAtLogOut(), QString());
+    QStringList expected = written.mid(2) + others + plantedLeft;
     expected.sort();
     QStringList present = QDir(settings.folder).entryList(QDir::Files);
     present.sort();
     QCOMPARE(present, expected);
-    QVERIFY(written.first() < written.last()); // the oldest went
 }
 
 void TestBackupFile::settingsOutOfRangeReadAsDefaults_data()

@@ -19,6 +19,7 @@
 #include "main/FORM_UTAMA.h"
 #include "support/FakeMainWindow.h"
 #include "support/FreshDataRoot.h"
+#include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/PickLists.h"
 #include "support/TestEnvironment.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -56,6 +59,17 @@ void type(QWidget* window, const char* box, const QString& text)
     auto* edit = window->findChild<QLineEdit*>(QLatin1String(box));
     QVERIFY2(edit, box);
     edit->setText(text);
+}
+
+// Clicks the restore window's Pulihkan; a window still open after a while (a flow that broke
+// and waits for a click nobody makes) is closed, so the test fails rather than hangs.
+void restoreWithDeadline(QWidget* restoreWindow)
+{
+    click(restoreWindow, "cmPulihkan");
+    QTimer::singleShot(10000, restoreWindow, [restoreWindow] {
+        QWARN("the restore window was still open: closed");
+        static_cast<QDialog*>(restoreWindow)->reject();
+    });
 }
 
 // The text a control shows: a window's title, a label's or a button's text.
@@ -173,7 +187,7 @@ private slots:
         row("FormCadangkanData", "cmBatal", "Batal", "Cancel");
         row("FormPulihkanData", "FormPulihkanData", "Pulihkan Data", "Restore Data");
         row("FormPulihkanData", "LabelBerkas", "Berkas Cadangan", "Backup File");
-        row("FormPulihkanData", "LabelPassword", "Password Cadangan", "Backup Password");
+        row("FormPulihkanData", "LabelPassword", "Password Login", "Login Password");
         row("FormPulihkanData", "cmPulihkan", "&Pulihkan", "&Restore");
         row("FormPulihkanData", "cmBatal", "Batal", "Cancel");
         row("FormPengaturanCadangan", "FormPengaturanCadangan", "Cadangan Otomatis", "Automatic Backup");
@@ -256,6 +270,8 @@ private slots:
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(env->saveRequests().constLast().filters,
                  QStringList{language ? "Backup Files (*.ktnbackup)" : "Berkas Cadangan (*.ktnbackup)"});
+        // The dialog adds it before it asks about replacing a file of that name.
+        QCOMPARE(env->saveRequests().constLast().defaultSuffix, QStringLiteral("ktnbackup"));
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
         QByteArray manifest;
@@ -279,12 +295,14 @@ private slots:
                        QStringLiteral("Akun budi belum ada di komputer ini. Buat akun budi dari cadangan ini?"));
         env->expectBox(Icon::Information, "Pulihkan Data", platform::MessageBox::Ok,
                        QStringLiteral("Akun budi telah dipulihkan. Untuk membukanya, Log Out lalu login sebagai budi "
-                                      "dengan passwordnya.\n\nIsian daftar pilihan yang ditambahkan:\n"
-                                      "tbAgama: Kaharingan"));
+                                      "dengan passwordnya.\n\nIsian daftar pilihan yang ditambahkan: 1 (lihat "
+                                      "rinciannya)."));
         backup::FormPulihkanData window(*fake);
         type(&window, "textPassword", kPassword);
         click(&window, "cmPulihkan");
+        QTRY_VERIFY(!window.isReading()); // the file is read on a worker
         QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(env->boxes().constLast().details, QStringLiteral("tbAgama: Kaharingan"));
         QCOMPARE(env->openRequests().constLast().filters, QStringList{"Berkas Cadangan (*.ktnbackup)"});
         QVERIFY(testsupport::pickListEntries(core::LookupTable::Id::tbAgama).contains("Kaharingan"));
         QVERIFY(env->logIn(kUser, kPassword));
@@ -318,7 +336,7 @@ private slots:
         testsupport::runOnNextModal([&shown](QWidget* modal) {
             shown = modal->objectName() == QLatin1String("FormPulihkanData");
             type(modal, "textPassword", kPassword);
-            click(modal, "cmPulihkan");
+            restoreWithDeadline(modal);
         });
         item->trigger();
         QVERIFY(shown);
@@ -328,6 +346,130 @@ private slots:
                      .constFirst()
                      .at(db::findTable("tbFTP")->columns.indexOf("Password")),
                  QStringLiteral("Password milik budi"));
+    }
+
+    // On a new computer the account window comes first: its menu restores an account, and the
+    // login window follows with no word about an account not made.
+    void restoresANewAccountFromTheAccountWindow()
+    {
+        logInBudi();
+        testsupport::storeRecord("tbFTP", "milik budi");
+        const QString path = backupOfBudi();
+        otherRoot = std::make_unique<testsupport::FreshDataRoot>(env->configFolder());
+        backup::installWindowRows();
+
+        env->queueOpen(path);
+        env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes);
+        env->expectBox(Icon::Information, "Pulihkan Data", platform::MessageBox::Ok,
+                       QStringLiteral("Akun budi telah dipulihkan. Login sebagai budi dengan passwordnya."));
+        QString first;
+        bool stayed = false;
+        testsupport::runOnNextModal([&first, &stayed](QWidget* accountWindow) {
+            first = accountWindow->objectName();
+            testsupport::runOnNextModal([](QWidget* modal) {
+                type(modal, "textPassword", kPassword);
+                restoreWithDeadline(modal);
+            });
+            auto* item = accountWindow->findChild<QAction*>(QStringLiteral("menuPulihkanData"));
+            QVERIFY(item);
+            QCOMPARE(item->text(), QStringLiteral("Pulihkan Data..."));
+            item->trigger();
+            stayed = accountWindow->isVisible();
+            if (stayed)
+                static_cast<QDialog*>(accountWindow)->reject();
+        });
+        login::FormLogin login(nullptr, login::FormLogin::Load::Later);
+        login.load(); // no account here: the account window opens
+        QCOMPARE(first, QStringLiteral("FormBuatAkunBaru"));
+        QVERIFY2(!stayed, "the account window stayed open after the restore");
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(env->pendingModalSteps(), 0);
+        QVERIFY(env->logIn(kUser, kPassword));
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);
+    }
+
+    // Both windows open with the focus in the password box; the restore's box says which
+    // password it means.
+    void opensWithTheFocusOnThePassword_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("back up") << "FormCadangkanData" << 0 << "";
+        QTest::newRow("restore") << "FormPulihkanData" << 0 << "Password login akun saat cadangan dibuat";
+        QTest::newRow("restore, English")
+            << "FormPulihkanData" << 1 << "The account's login password when the backup was made";
+    }
+    void opensWithTheFocusOnThePassword()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        QFETCH(QString, hint);
+        logInBudi();
+        useLanguage(language);
+        const std::unique_ptr<QDialog> w = makeWindow(window);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), QStringLiteral("textPassword"));
+        QCOMPARE(w->findChild<QLineEdit*>("textPassword")->placeholderText(), hint);
+    }
+
+    // The slow step (the key derivation, and a restore's reading) runs on a worker under a
+    // progress whose Batal leaves the window as it was, with nothing written.
+    void aCancelledStepWritesNothing_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("back up") << "FormCadangkanData"
+                                 << "cmCadangkan"
+                                 << "Memeriksa password...";
+        QTest::newRow("restore") << "FormPulihkanData"
+                                 << "cmPulihkan"
+                                 << "Membaca berkas cadangan...";
+    }
+    void aCancelledStepWritesNothing()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        logInBudi();
+        const QString path = backupOfBudi();
+        testsupport::storeRecord("tbFTP", "sesudah");
+        const QStringList before = QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden);
+        const auto busy = [](QDialog* w) {
+            if (auto* b = qobject_cast<backup::FormCadangkanData*>(w))
+                return b->isChecking();
+            return static_cast<backup::FormPulihkanData*>(w)->isReading();
+        };
+        testsupport::HeldJobs jobs;
+        if (window == "FormPulihkanData")
+            env->queueOpen(path);
+        const std::unique_ptr<QDialog> w = makeWindow(window);
+        w->show();
+        type(w.get(), "textPassword", kPassword);
+        click(w.get(), action.toLatin1().constData());
+        QVERIFY(busy(w.get()));
+        QProgressDialog* progress = w->findChild<QProgressDialog*>("progressKerja");
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->isVisible()); // the window's loop runs meanwhile
+        QCOMPARE(progress->labelText(), text);
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("&Batal"));
+        cancel->click();
+        QVERIFY(!progress->isVisible());
+        jobs.release();
+        QTRY_VERIFY(!busy(w.get()));
+        QVERIFY(!w->findChild<QProgressDialog*>("progressKerja"));
+        QCOMPARE(w->result(), 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(env->saveRequests().size(), 0);
+        QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        QVERIFY(!QFileInfo::exists(db::userFolder(kUser) + "/backup"));
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);
+        w->hide();
     }
 
     void aRefusedRestoreChangesNothing_data()
@@ -362,6 +504,7 @@ private slots:
         backup::FormPulihkanData window(*fake);
         type(&window, "textPassword", password);
         click(&window, "cmPulihkan");
+        QTRY_VERIFY(!window.isReading());
         QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);
         QVERIFY(!QFileInfo::exists(db::userFolder(kUser) + "/backup"));
         QCOMPARE(fake->refreshes, 0);
@@ -391,13 +534,14 @@ private slots:
         env->expectBox(Icon::Information, "Pulihkan Data");
         env->runOnNextModal([](QWidget* modal) {
             type(modal, "textPassword", kPassword);
-            click(modal, "cmPulihkan");
+            restoreWithDeadline(modal);
         });
         main->findChild<QAction*>("menuPulihkanData")->trigger();
 
         QCOMPARE(list->model()->rowCount(), 1);
         const QString kept = backup::backupFolder({}, "budiman") + "/budiman-" +
-                             testsupport::TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") + ".ktnbackup";
+                             testsupport::TestEnvironment::fixedNow().toUTC().toString("yyyyMMdd-HHmmss'Z'") +
+                             ".ktnbackup";
         QCOMPARE(env->boxes().constLast().text,
                  QStringLiteral("Data akun budiman telah dipulihkan dari cadangan.\nData sebelumnya dicadangkan "
                                 "ke:\n") +
@@ -482,7 +626,8 @@ private slots:
         QCOMPARE(written,
                  folderFails
                      ? QStringList()
-                     : QStringList{"budiman-" + testsupport::TestEnvironment::fixedNow().toString("yyyyMMdd-HHmmss") +
+                     : QStringList{"budiman-" +
+                                   testsupport::TestEnvironment::fixedNow().toUTC().toString("yyyyMMdd-HHmmss'Z'") +
                                    ".ktnbackup"});
     }
 

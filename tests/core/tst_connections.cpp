@@ -1,6 +1,7 @@
 // The shared user connection and the recordsets bound to it across a log-out and a log-in as
 // somebody else.
 
+#include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "crypto/Secrets.h"
@@ -103,6 +104,31 @@ private slots:
         core::Session::current().logIn("budi", "hash-budi", crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
         QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection());
         QVERIFY(!core::UserConnection().isOpen());
+    }
+
+    // Locked, nothing opens the user's data, whoever asks, until the unlock gives the key back;
+    // the history writes nothing meanwhile.
+    void aLockedSessionOpensNothingUntilTheUnlock()
+    {
+        logIn("budi", 'b');
+        core::Session::current().lock();
+        core::UserConnection().close();
+        db::Database other;
+        for (db::Database* connection : {&core::UserConnection(), &other}) {
+            try {
+                core::ReopenUserConnection(*connection);
+                QFAIL("opened while locked");
+            } catch (const db::Error& e) {
+                QCOMPARE(e.kind(), db::Error::Kind::Locked);
+            }
+            QVERIFY(!connection->isOpen());
+        }
+        QCOMPARE(core::AppendActivityEntry("Catatan", "Note"), QString());
+        core::Session::current().unlock(crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
+        core::ReopenUserConnection();
+        QVERIFY(core::UserConnection().isOpen());
+        QCOMPARE(core::AppendActivityEntry("Catatan", "Note"), QString("Catatan"));
+        QCOMPARE(rowsOf("budi", "tbRiwayat").size(), 1);
     }
 };
 

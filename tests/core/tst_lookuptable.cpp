@@ -123,6 +123,43 @@ private slots:
         QCOMPARE(agamaKeyOf(login, added), -1);
     }
 
+    // Once the key the database fills has reached SQLite's largest number, no entry can be added:
+    // SQLite calls that "full", which is no disk's doing. The refusal says what happened, and
+    // neither an add nor a rename changes the list.
+    void aListWhoseKeysAreUsedUpSaysSo_data()
+    {
+        QTest::addColumn<QString>("craft");
+        QTest::newRow("the sequence at its largest")
+            << "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'tbAgama'";
+        QTest::newRow("an entry keyed with the largest")
+            << "INSERT INTO tbAgama (Entry_Key, Entry_Text) VALUES (9223372036854775807, 'Terakhir')";
+    }
+    void aListWhoseKeysAreUsedUpSaysSo()
+    {
+        QFETCH(QString, craft);
+        const LookupTable& agama = LookupTable::of(Id::tbAgama);
+        const qint64 entry = agama.append(login, "lama");
+        login.exec(craft);
+        const QList<LookupTable::Entry> before = agama.entries(login);
+        const QString said = "The list cannot take more entries: the numbers the database gives its entries are used "
+                             "up (table tbAgama). Nothing was written; the disk is not full.";
+        try {
+            agama.append(login, "baru");
+            QFAIL("the entry was added");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), said);
+        }
+        try {
+            agama.rename(login, entry, "baru");
+            QFAIL("the entry was renamed");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), said);
+        }
+        QCOMPARE(agama.entries(login), before);
+        // The other lists fill no key of their own and go on taking entries.
+        LookupTable::of(Id::tbGolonganDarah).append(login, "baru");
+    }
+
     void renameWhoseAppendFailsKeepsTheOldEntry_data() { addTableRows(); }
     void renameWhoseAppendFailsKeepsTheOldEntry()
     {

@@ -1,5 +1,6 @@
 // The texts Qt draws itself follow the interface language: the save dialog with its "replace?"
-// question, a question box's buttons and the edit boxes' right-click menus.
+// question, a question box's buttons, a box's details button and the edit boxes' right-click
+// menus.
 
 #include "core/MainSettings.h"
 #include "core/QtTexts.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -106,7 +108,7 @@ private slots:
             QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
         });
         const platform::FileDialogs::SaveAnswer answer =
-            platform::FileDialogs::save(nullptr, {{}, {"Text Files (*.txt)"}, 1, folder});
+            platform::FileDialogs::save(nullptr, {{}, {"Text Files (*.txt)"}, 1, folder, {}});
         QCOMPARE(answer.path, QString());
         QCOMPARE(shownDialog, dialog);
         QCOMPARE(shownQuestion, question);
@@ -134,6 +136,36 @@ private slots:
         });
         QCOMPARE(platform::MessageBox::question(nullptr, "Konfirmasi", "Hapus?"), platform::MessageBox::No);
         QCOMPARE(shown, buttons);
+    }
+
+    // A box with details behind its button: the button's text, and the details as given.
+    void detailsBox_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("Indonesian") << kIndonesian << QStringList{"OK", "Tampilkan Rincian..."};
+        QTest::newRow("English") << kEnglish << QStringList{"OK", "Show Details..."};
+    }
+    void detailsBox()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, buttons);
+        useLanguage(language);
+        platform::MessageBox::setHook({}); // the real box
+        QStringList shown;
+        QString details;
+        testsupport::runOnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            for (const QPushButton* b : box->findChildren<QPushButton*>())
+                shown << b->text();
+            shown.sort();
+            details = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        platform::MessageBox::information(nullptr, "Pulihkan Data", "Isian ditambahkan: 2", "tbAgama: A\ntbAgama: B");
+        QCOMPARE(shown, buttons);
+        QCOMPARE(details, QStringLiteral("tbAgama: A\ntbAgama: B"));
     }
 
     // Both kinds of edit box the program uses: a one-line box and a text box.

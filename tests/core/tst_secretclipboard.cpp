@@ -7,18 +7,28 @@
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
 #include "db/Recordset.h"
+#include "db/RecordsetModel.h"
 #include "editors/base/RecordEditor.h"
+#include "main/FORM_UTAMA.h"
 #include "manage/FormHasilPencarian.h"
+#include "manage/FormManage.h"
 #include "platform/SettingsStore.h"
 #include "search/SortSearch.h"
 #include "support/Editors.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -44,6 +54,59 @@ void storeSeconds(const QString& seconds)
 {
     QVERIFY(platform::SettingsStore::write("keamanan", "spinDetikClipboard", seconds));
     core::SecuritySettings::discard();
+}
+
+// The column of `view` headed `header`; -1 for none.
+int columnHeaded(const QTableView* view, const QString& header)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == header)
+            return c;
+    return -1;
+}
+
+// Uses the item `action` ("&Copy", "Cu&t", as Qt names it before its translation) of the box's
+// right-click menu, as a person would: the menu is asked for where Qt asks for it (a text view's
+// viewport), and closed after.
+void useBoxMenu(QWidget* box, const char* action)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(box);
+    QWidget* target = area ? area->viewport() : box;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3), target->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(target, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    const QString caption = QCoreApplication::translate(area ? "QWidgetTextControl" : "QLineEdit", action);
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == caption)
+            item = a;
+    QVERIFY2(item && item->isEnabled(), action);
+    item->trigger();
+    menu->close();
+}
+
+// The five ways a person copies out of a box.
+void copyOutOf(QWidget* box, const QString& how)
+{
+    if (how == "Ctrl+C")
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    else if (how == "Ctrl+Insert")
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
+    else if (how == "Ctrl+X")
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    else if (how == "menu Copy")
+        useBoxMenu(box, "&Copy");
+    else
+        useBoxMenu(box, "Cu&t");
+}
+
+QString textOf(const QWidget* box)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    return qobject_cast<const QPlainTextEdit*>(box)->toPlainText();
 }
 } // namespace
 
@@ -230,6 +293,161 @@ private slots:
         QCOMPARE(clipboardHint(), secret ? QByteArray("secret") : QByteArray());
         SecretClipboard::instance().expire();
         QCOMPARE(clipboardText(), secret ? QString() : QString("Isi-Rahasia 42"));
+    }
+
+    // Ctrl+C in a list or a grid copies the current cell: as a secret where it shows one in clear
+    // (the shown passwords of the main list, the manage grid, the serial keys a software list
+    // shows), as plain text elsewhere.
+    void theCopyKeyInListsAndGrids_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("main list, shown password") << "LV" << DataCategory::JejaringSosial << "Password"
+                                                   << "sandi-kawan" << true;
+        QTest::newRow("main list, user name") << "LV" << DataCategory::JejaringSosial << "Nama Pengguna"
+                                              << "kawan.lama" << false;
+        QTest::newRow("main list, serial key") << "LV" << DataCategory::RegistrasiSoftware << "Serial/Key/Code"
+                                               << "KUNCI-7" << true;
+        QTest::newRow("manage grid, password") << "DataGrid1" << DataCategory::JejaringSosial << "Password"
+                                               << "sandi-kawan" << true;
+        QTest::newRow("manage grid, user name") << "DataGrid1" << DataCategory::JejaringSosial << "Nama_Pengguna"
+                                                << "kawan.lama" << false;
+    }
+    void theCopyKeyInListsAndGrids()
+    {
+        QFETCH(QString, view);
+        QFETCH(DataCategory, category);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(bool, secret);
+        testsupport::LoggedInMainWindow loggedIn(*env);
+        main_window::FORM_UTAMA* w = loggedIn.open(0);
+        QVERIFY(w);
+        {
+            db::Recordset rs(core::UserConnection());
+            rs.open(editors::RecordEditor::fullQuery(category));
+            QStringList values(rs.fieldCount(), QString("-"));
+            values[0] = "Kawan";
+            for (const auto& [field, value] :
+                 {std::pair{"Password", "sandi-kawan"}, std::pair{"Nama_Pengguna", "kawan.lama"},
+                  std::pair{"Serial_Key", "KUNCI-7"}})
+                if (const int f = rs.fieldIndex(field); f >= 0)
+                    values[f] = value;
+            rs.addNew(values);
+        }
+        w->loadCategory(category);
+        std::unique_ptr<manage::FormManage> manage;
+        QTableView* table = nullptr;
+        if (view == "LV") {
+            if (category == DataCategory::JejaringSosial) {
+                env->expectBox(testsupport::TestEnvironment::Icon::Question, "Tampilkan Password?",
+                               platform::MessageBox::Yes);
+                w->menuTampilkanPassword_Click();
+            }
+            table = w->findChild<QTableView*>("LV");
+        } else {
+            manage = std::make_unique<manage::FormManage>(w);
+            table = manage->DataGrid1();
+        }
+        QVERIFY(table);
+        const int c = columnHeaded(table, column);
+        QVERIFY2(c >= 0, qPrintable(column));
+        table->setCurrentIndex(table->model()->index(0, c));
+        QGuiApplication::clipboard()->setText("sebelumnya");
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardText(), text);
+        QCOMPARE(clipboardHint(), secret ? QByteArray("secret") : QByteArray());
+        SecretClipboard::instance().expire();
+        QCOMPARE(clipboardText(), secret ? QString() : text);
+    }
+
+    // A box that shows a secret in clear hands it out only as a secret: copy and cut, by key
+    // or by the box's own menu. A box that holds no secret copies as Qt does.
+    void copiesOutOfASecretBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("hint");
+        QTest::addColumn<QString>("left"); // the box's text afterwards
+        for (const char* how : {"Ctrl+C", "Ctrl+Insert", "Ctrl+X", "menu Copy", "menu Cut"}) {
+            const bool cut = QByteArray(how).contains("X") || QByteArray(how).contains("Cut");
+            QTest::addRow("editor's password, %s", how)
+                << "password" << how << QByteArray("secret") << (cut ? "" : "Rahasia-42");
+            if (!cut) // it cannot be edited: nothing to cut, and its menu has no Cut
+                QTest::addRow("search result, %s", how) << "result" << how << QByteArray("secret") << "Rahasia-42";
+        }
+        QTest::newRow("manage grid's password cell, Ctrl+C") << "cell"
+                                                             << "Ctrl+C" << QByteArray("secret") << "Rahasia-42";
+        QTest::newRow("editor's user name, Ctrl+C") << "user"
+                                                    << "Ctrl+C" << QByteArray() << "Rahasia-42";
+        QTest::newRow("editor's user name, menu Copy") << "user"
+                                                       << "menu Copy" << QByteArray() << "Rahasia-42";
+    }
+    void copiesOutOfASecretBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, how);
+        QFETCH(QByteArray, hint);
+        QFETCH(QString, left);
+        testsupport::LoggedInMainWindow loggedIn(*env);
+        main_window::FORM_UTAMA* w = loggedIn.open(0);
+        QVERIFY(w);
+        std::unique_ptr<QWidget> window;
+        // Hidden before it goes, as a window that closes is: an open cell is then written while
+        // the manage window still has its grid.
+        const auto hideFirst = qScopeGuard([&window] {
+            if (window)
+                window->hide();
+        });
+        QWidget* target = nullptr;
+        if (box == "password" || box == "user") {
+            auto* editor = testsupport::makeEditor(DataCategory::JejaringSosial, nullptr);
+            window.reset(editor);
+            auto* line = editor->textBox(box == "password" ? 3 : 1);
+            editor->GotFocus(box == "password" ? 3 : 1);
+            line->setText("Rahasia-42");
+            line->selectAll();
+            target = line;
+        } else if (box == "result") {
+            auto* result = new manage::FormHasilPencarian;
+            window.reset(result);
+            result->setText("Rahasia-42", true);
+            result->TextDitemukan()->selectAll();
+            target = result->TextDitemukan();
+        } else {
+            {
+                db::Recordset rs(core::UserConnection());
+                rs.open(editors::RecordEditor::fullQuery(DataCategory::JejaringSosial));
+                QStringList values(rs.fieldCount(), QString("-"));
+                values[rs.fieldIndex("Password")] = "Rahasia-42";
+                rs.addNew(values);
+            }
+            w->loadCategory(DataCategory::JejaringSosial);
+            core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0); // cells take typing
+            auto* manage = new manage::FormManage(w);
+            window.reset(manage);
+            manage->show();
+            QTableView* grid = manage->DataGrid1();
+            const QModelIndex cell = grid->model()->index(0, columnHeaded(grid, "Password"));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            auto* line = grid->viewport()->findChild<QLineEdit*>();
+            QVERIFY(line);
+            line->selectAll();
+            target = line;
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QGuiApplication::clipboard()->setText("sebelumnya");
+        copyOutOf(target, how);
+        QCOMPARE(clipboardText(), QString("Rahasia-42"));
+        QCOMPARE(clipboardHint(), hint);
+        QCOMPARE(textOf(target), left);
+        SecretClipboard::instance().expire();
+        QCOMPARE(clipboardText(), hint.isEmpty() ? QString("Rahasia-42") : QString());
     }
 
     // The search result copies its text as a secret when the found record shows one.

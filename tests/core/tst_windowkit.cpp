@@ -11,6 +11,7 @@
 #include "db/Error.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "support/OutOfRoom.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
@@ -278,6 +279,36 @@ private slots:
         QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
+    void aSaveDialogNameThatHidesItselfIsRefused_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");
+        const QString indonesian = "Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter kontrol atau "
+                                   "pembalik arah teks, dan tidak hanya spasi, titik atau karakter tak terlihat!";
+        QTest::newRow("a right-to-left override") << 0 << QStringLiteral("invoice\u202Ecod.exe.txt") << indonesian;
+        QTest::newRow("zero-width spaces alone") << 0 << QStringLiteral("\u200B\u200B") << indonesian;
+        QTest::newRow("ideographic spaces alone, English")
+            << 1 << QStringLiteral("\u3000\u3000")
+            << "The File Name takes a file name only: no / or \\, no control or text-direction characters, and not "
+               "only blanks, dots or invisible characters!";
+    }
+    // A name typed in the save dialog is held to the rule of the export window's name box: the
+    // warning, and no path, so nothing is written. The folders above it are the person's own.
+    void aSaveDialogNameThatHidesItselfIsRefused()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        core::MainSettings::instance().setValue(Setting::cmbBahasa, language);
+        const QString folder = env->dataRoot() + QStringLiteral("/\u3000");
+        env->queueSave({folder + "/" + name, 1});
+        env->expectBox(platform::MessageBox::Icon::Exclamation, "", platform::MessageBox::Ok, warning);
+        QCOMPARE(core::AskSavePath(nullptr, "Simpan"), QString());
+        env->queueSave({folder + "/ringkasan.txt", 1});
+        QCOMPARE(core::AskSavePath(nullptr, "Simpan"), folder + "/ringkasan.txt");
+    }
+
     void textFileIsUtf8WithCrLfAndPrivate_data()
     {
         QTest::addColumn<QString>("text");
@@ -342,6 +373,56 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(path));
         QFile::setPermissions(root.filePath("terkunci"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void aFileOutOfRoomKeepsTheOldOne_data()
+    {
+        using testsupport::OutOfRoom;
+        QTest::addColumn<OutOfRoom>("room");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("textBytes");
+        QTest::addColumn<QString>("message"); // after the folder
+        // A short text is one that Qt would have kept in its buffer until the commit.
+        QTest::newRow("file-size limit, a short text")
+            << OutOfRoom::FileSizeLimit << 0 << 1000
+            << "/akun.csv tidak dapat ditulis: file terlalu besar (melebihi batas ukuran file).";
+        QTest::newRow("file-size limit, a long text")
+            << OutOfRoom::FileSizeLimit << 1 << 100000
+            << "/akun.csv cannot be written: file too large (over the file-size limit).";
+        QTest::newRow("full disk, a short text")
+            << OutOfRoom::FullDisk << 0 << 1000 << "/akun.csv tidak dapat ditulis: disk penuh.";
+        QTest::newRow("full disk, a long text")
+            << OutOfRoom::FullDisk << 1 << 100000 << "/akun.csv cannot be written: disk full.";
+    }
+    // A write that runs out of room is never reported as written: the file that was there stays
+    // byte for byte, nothing is left beside it, and the message names the cause.
+    void aFileOutOfRoomKeepsTheOldOne()
+    {
+        QFETCH(testsupport::OutOfRoom, room);
+        QFETCH(int, language);
+        QFETCH(int, textBytes);
+        QFETCH(QString, message);
+        core::MainSettings::instance().setValue(Setting::cmbBahasa, language);
+        const QString folder = env->dataRoot() + "/ekspor";
+        const QByteArray old = QByteArray("Nama;Password\r\n") + QByteArray(700, 'o') + "\r\n";
+        const testsupport::OutOfRoomWrite r = testsupport::writeOutOfRoom(
+            room, folder, "akun.csv", 512,
+            [&old](const QString& path) {
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(old);
+            },
+            [textBytes](const QString& path, QString* error) {
+                return core::WriteTextFile(path, QString(textBytes, u'x'), error);
+            });
+        if (!r.skipped.isEmpty())
+            QSKIP(qPrintable("no file system of its own can be made here: " + r.skipped));
+        QVERIFY2(r.broken.isEmpty(), qPrintable(r.broken));
+        QVERIFY(!r.reportedWritten);
+        QCOMPARE(r.before, old);
+        QCOMPARE(r.after, old);
+        QCOMPARE(r.leftovers, QStringList());
+        QCOMPARE(r.message, folder + message);
     }
 
     void linkAtTheNameIsReplacedAndItsTargetUntouched()

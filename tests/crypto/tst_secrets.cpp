@@ -93,6 +93,39 @@ private slots:
         QVERIFY(before.isValid());
     }
 
+    // The costs a stored record may name, checked before anything is derived: from the program's
+    // own up to the ceiling. An edited record of 2 GiB cost 11.6 s and 2.1 GB per attempt, and one
+    // of 4294967295 passes hours; one below the program's cost may have been weakened to be
+    // attacked. Nothing derives here, so a broken bound fails at once.
+    void storedCostsAreHeldBetweenTheFloorAndTheCeiling_data()
+    {
+        QTest::addColumn<QString>("cost");       // as a stored record writes it
+        QTest::addColumn<bool>("dearerProgram"); // the program's own cost raised to 16 KiB, 2 passes
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the program's own") << "m=8,t=1,p=1" << false << true;
+        QTest::newRow("the ceiling") << "m=1048576,t=32,p=1" << false << true;
+        QTest::newRow("1 KiB past the memory ceiling") << "m=1048577,t=1,p=1" << false << false;
+        QTest::newRow("2 GiB") << "m=2097152,t=3,p=1" << false << false;
+        QTest::newRow("one pass past the ceiling") << "m=8,t=33,p=1" << false << false;
+        QTest::newRow("4294967295 passes") << "m=65536,t=4294967295,p=1" << false << false;
+        QTest::newRow("the raised cost") << "m=16,t=2,p=1" << true << true;
+        QTest::newRow("less memory than the raised cost") << "m=8,t=2,p=1" << true << false;
+        QTest::newRow("fewer passes than the raised cost") << "m=16,t=1,p=1" << true << false;
+        QTest::newRow("no cost named") << "p=1" << false << false;
+    }
+    void storedCostsAreHeldBetweenTheFloorAndTheCeiling()
+    {
+        QFETCH(QString, cost);
+        QFETCH(bool, dearerProgram);
+        QFETCH(bool, accepted);
+        if (dearerProgram)
+            crypto::useTestCost({2, 16 * 1024});
+        // A libsodium hash string and a key verifier read their cost alike.
+        for (const char* form : {"$argon2id$v=19$%1$gFc1a8yj9wUDgiJ9FQ6jQw$0rkmkMfGH5CmtTiRpCYF19y",
+                                 "$ktn-argon2id-key$v=19$%1$DMmsNe6/qvnu3VB/BbaChA$xjpKjr3yWY2q4uzLkw4xl5u0"})
+            QCOMPARE(crypto::hasAcceptedCost(QString::fromLatin1(form).arg(cost)), accepted);
+    }
+
     // The whole road from a login password to an open secret is pinned: a stored hash and a
     // secret written by this version must open in every later one. A change of any step of the
     // derivation (its context, the salt taken from the hash, the cost read from it) would make

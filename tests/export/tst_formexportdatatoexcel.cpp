@@ -329,6 +329,22 @@ private slots:
                                                << "";
         QTest::newRow("a separator, English") << 1 << "../x"
                                               << "";
+        QTest::newRow("zero-width spaces alone") << 0 << QStringLiteral("\u200B\u200B") << "";
+        QTest::newRow("a byte-order mark alone") << 0 << QStringLiteral("\uFEFF") << "";
+        QTest::newRow("no-break spaces alone") << 0 << QStringLiteral("\u00A0\u00A0") << "";
+        QTest::newRow("ideographic spaces and a dot") << 0 << QStringLiteral("\u3000.\u3000") << "";
+        QTest::newRow("fillers and a blank Braille pattern") << 0 << QStringLiteral("\u3164\u115F\u2800\uFFA0") << "";
+        QTest::newRow("joiners and variation selectors alone") << 0 << QStringLiteral("\u200D\u034F\uFE0F\u2060") << "";
+        QTest::newRow("a right-to-left override") << 0 << QStringLiteral("invoice\u202Ecod.exe") << "";
+        QTest::newRow("a right-to-left embedding") << 0 << QStringLiteral("data\u202B1") << "";
+        QTest::newRow("an isolate") << 0 << QStringLiteral("data\u20671\u2069") << "";
+        QTest::newRow("a left-to-right mark") << 0 << QStringLiteral("data1\u200E") << "";
+        QTest::newRow("an Arabic letter mark") << 1 << QStringLiteral("\u061Cdata1") << "";
+        QTest::newRow("an emoji joined of several")
+            << 0 << QStringLiteral("keluarga \U0001F468\u200D\U0001F469\u200D\U0001F467")
+            << QStringLiteral("keluarga \U0001F468\u200D\U0001F469\u200D\U0001F467.xls");
+        QTest::newRow("a no-break space between words")
+            << 0 << QStringLiteral("data\u00A01") << QStringLiteral("data\u00A01.xls");
     }
     // The name box takes the name of one file in the chosen folder, as typed; anything else gets
     // the window's warning with the focus on the box, keeps what was typed, and writes nothing,
@@ -352,10 +368,12 @@ private slots:
         at<QPushButton>(*w, "cmBrowse")->setFocus();
         if (written.isEmpty())
             env->expectBox(Icon::Exclamation, "", MessageBox::Ok,
-                           language == 1 ? "The File Name takes a file name only: no / or \\, no control characters, "
-                                           "and not only blanks or dots!"
-                                         : "Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter kontrol, "
-                                           "dan tidak hanya spasi atau titik!");
+                           language == 1 ? "The File Name takes a file name only: no / or \\, no control or "
+                                           "text-direction characters, and not only blanks, dots or invisible "
+                                           "characters!"
+                                         : "Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter kontrol "
+                                           "atau pembalik arah teks, dan tidak hanya spasi, titik atau karakter tak "
+                                           "terlihat!");
         else
             expectDone(folder + "/" + written);
         click(*w, "cmExport");
@@ -455,6 +473,33 @@ private slots:
         QCOMPARE(env->boxes().size(), 1);
         QVERIFY(env->boxes().first().text.contains(locked.path() + "/data1.xls"));
         QVERIFY(!QFileInfo::exists(locked.path() + "/data1.xls"));
+        QVERIFY(env->launches().isEmpty());
+    }
+
+    void aFileThatCannotBeWrittenIsToldInWords_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a name too long") << 0 << QString(300, u'a')
+                                         << " tidak dapat ditulis: nama file terlalu panjang.";
+        QTest::newRow("a folder at the name, English") << 1 << "data1"
+                                                       << " cannot be written: a folder has that name.";
+    }
+    // The box says which file and why in the person's language, and ends there: no error number.
+    void aFileThatCannotBeWrittenIsToldInWords()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, name);
+        QFETCH(QString, cause);
+        setLanguage(language);
+        const QString path = env->dataRoot() + "/" + name + ".xls";
+        QDir(env->dataRoot()).mkdir("data1.xls");
+        auto w = open(kExcel);
+        choose(*w, env->dataRoot(), name);
+        at<QCheckBox>(*w, "cekBukaFile")->setChecked(true);
+        env->expectBox(Icon::Critical, "Error", MessageBox::Ok, path + cause);
+        click(*w, "cmExport");
         QVERIFY(env->launches().isEmpty());
     }
 

@@ -12,6 +12,7 @@
 #include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/WindowHooks.h"
+#include "crypto/Secrets.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "editors/base/RecordEditor.h"
@@ -27,6 +28,7 @@
 #include "support/FakeMainWindow.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
+#include "support/RunAgainUnder.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -45,10 +47,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
-#include <vector>
 
 using core::DataCategory;
 using core::Session;
@@ -63,6 +62,17 @@ constexpr char kPassword[] = "rahasia-1";
 template <class T> T* child(QWidget* w, const char* name)
 {
     return w->findChild<T*>(QLatin1String(name));
+}
+
+// A label shown with all of its text: wide and high enough for it, once its window has laid
+// it out.
+bool shownWhole(QLabel* label)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!label->isVisible() || label->width() <= 0)
+        return false;
+    return label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                             : label->sizeHint().width() <= label->width();
 }
 
 FormBukaKunci* unlockDialog()
@@ -125,6 +135,19 @@ class TestLock : public QObject {
         return w;
     }
 
+    // The main window listing the birthdays, with one: the manage window opens on it.
+    FORM_UTAMA* mainWindowWithABirthday()
+    {
+        FORM_UTAMA* w = mainWindow(0, DataCategory::UlangTahun);
+        if (!w)
+            return nullptr;
+        db::Recordset rs(core::UserConnection());
+        rs.open(db::Query::all("tbUlangTahun"));
+        rs.addNew({"Kawan", "1 - 1 - 2000", "-"});
+        w->loadCategory(DataCategory::UlangTahun);
+        return w;
+    }
+
     // What a lock shows: the session locked with its key wiped, the main window emptied and its
     // commands off, and the unlock dialog over it with the user name as typed.
     void checkLocked(FORM_UTAMA* w, const QString& lockedNote)
@@ -145,6 +168,7 @@ class TestLock : public QObject {
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QCOMPARE(child<QLineEdit>(dialog, "TextNamaPengguna")->text(), QString("Budiman"));
+        QCOMPARE(child<QLineEdit>(dialog, "textPassword")->echoMode(), QLineEdit::Password);
     }
 
     // Types `password` into the unlock dialog and waits for its check.
@@ -216,6 +240,82 @@ private slots:
         // A second request changes nothing: one dialog.
         core::SessionLock::request();
         QVERIFY(unlockDialog()); // one, or the support has failed the test
+    }
+
+    // The lock's key works in every window of the program, not only the main window: typed in
+    // a dialog in front, it locks and the dialog goes.
+    void theKeyLocksFromEveryWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("record editor") << "editor";
+        QTest::newRow("manage window") << "manage";
+        QTest::newRow("settings window") << "settings";
+        QTest::newRow("password generator") << "generator";
+    }
+    void theKeyLocksFromEveryWindow()
+    {
+        QFETCH(QString, window);
+        FORM_UTAMA* w = mainWindowWithABirthday();
+        QVERIFY(w);
+        QPointer<QWidget> shown;
+        bool lockedInside = false;
+        env->runOnNextModal([&](QWidget* modal) {
+            shown = modal;
+            QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyClick(focus, Qt::Key_L, Qt::ControlModifier);
+            lockedInside = Session::current().isLocked();
+        });
+        if (window == "editor")
+            std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::UlangTahun, w))->exec();
+        else if (window == "manage")
+            w->cmManage_Click();
+        else if (window == "settings")
+            w->menuaPengaturan_Click();
+        else
+            w->menuPembuatPassword_Click();
+        QVERIFY(lockedInside);
+        QVERIFY(!shown || !shown->isVisible());
+        checkLocked(w, "Terkunci");
+    }
+
+    // A lock that falls while the editor's "saved" box stands leaves the user's data closed:
+    // what the save would still do after the box (empty the boxes, read the lists again, write
+    // the history) waits for nothing and opens nothing; the record stays stored.
+    void aLockInTheSavedBoxKeepsTheDataClosed()
+    {
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        core::MainSettings& settings = core::MainSettings::instance();
+        for (const auto& [setting, value] :
+             {std::pair{core::Setting::cekPesanKonfirmasi, 0}, std::pair{core::Setting::cekAutoRefresh, 1},
+              std::pair{core::Setting::cekTampilkanPesanSimpan, 1}, std::pair{core::Setting::cekKosongkanInput, 1},
+              std::pair{core::Setting::CekTutupForm, 0}, std::pair{core::Setting::cekRiwayatAktivitas, 1}})
+            QVERIFY(settings.setValue(setting, value));
+        const QString path = loggedIn->account().databasePath;
+        const qsizetype entries = historyTexts(*env, path).size();
+        bool openAfterTheBox = true;
+        env->runOnNextModal([&](QWidget* window) {
+            auto* editor = qobject_cast<editors::RecordEditor*>(window);
+            QVERIFY(editor);
+            editor->GotFocus(0);
+            QTest::keyClicks(editor->textBox(0), "Kawan");
+            child<QPushButton>(editor, "cmVerifikasi")->click(); // the other rows "-"
+            env->expectBox(Icon::Information, "Sukses");
+            env->whenNextBoxShows([] { core::SessionLock::request(); });
+            child<QPushButton>(editor, "cmSimpan")->click();
+            openAfterTheBox = core::UserConnection().isOpen() || core::ActivityHistory::instance().isBound();
+        });
+        std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
+        QVERIFY(Session::current().isLocked());
+        QVERIFY(!openAfterTheBox);
+        // What the opener writes once its editor is back (New's history entry) writes nothing.
+        QCOMPARE(core::AppendActivityEntry("Jendela input ditutup", "Input window closed"), QString());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(!core::ActivityHistory::instance().isBound());
+        checkLocked(w, "Terkunci");
+        QCOMPARE(env->rows(path, "tbJejaringSosial").size(), 1);
+        // The list after the save, then the lock: nothing after it until the unlock.
+        QCOMPARE(historyTexts(*env, path).mid(entries).last(), QString("Sesi dikunci"));
     }
 
     // A recordset left open on the user's data loses the key with the session: its secrets no
@@ -388,6 +488,29 @@ private slots:
         QCOMPARE(read.valueAt(0, read.fieldIndex("Password")), QString("sandi-kawan"));
     }
 
+    // The unlock holds the session's verifier to the login's bounds through the same check: with
+    // the program's cost raised above the account's, even the right password opens nothing,
+    // and nothing is derived.
+    void unlockHoldsTheVerifierToTheLoginsBounds()
+    {
+        FORM_UTAMA* w = mainWindow(0, DataCategory::JejaringSosial);
+        QVERIFY(w);
+        core::SessionLock::request();
+        crypto::useTestCost({2, 16 * 1024});
+        env->expectBox(Icon::Critical, "Salah!", platform::MessageBox::Ok,
+                       "Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\nSilahkan periksa "
+                       "kembali!");
+        typeUnlock(kPassword);
+        QVERIFY(Session::current().isLocked());
+        QVERIFY(!Session::current().recordKey().isValid());
+        QVERIFY(unlockDialog());
+
+        crypto::useTestCost();
+        typeUnlock(kPassword);
+        QTRY_VERIFY(!unlockDialog());
+        QVERIFY(!Session::current().isLocked());
+    }
+
     // Locked before any category was listed: the unlock lists none.
     void unlockWithoutACategory()
     {
@@ -402,13 +525,26 @@ private slots:
         QVERIFY(child<QPushButton>(w, "cmJejaringSosial")->isEnabled());
     }
 
-    // "Log Out" ends the session as the menu's log-out does, without its question.
+    // "Log Out" ends the session as the menu's log-out does, without its question; so does the
+    // main window closed while locked (it never only hides, leaving a locked session behind).
+    void logOutFromTheUnlockDialog_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Log Out") << false;
+        QTest::newRow("main window closed") << true;
+    }
     void logOutFromTheUnlockDialog()
     {
+        QFETCH(bool, byClosing);
         QPointer<FORM_UTAMA> w = mainWindow(0);
         QVERIFY(w);
         core::SessionLock::request();
-        QTest::mouseClick(child<QPushButton>(unlockDialog(), "cmLogOut"), Qt::LeftButton);
+        if (byClosing) {
+            w->close();
+            QVERIFY(w->isVisible()); // until the log-out's progress ends
+        } else {
+            QTest::mouseClick(child<QPushButton>(unlockDialog(), "cmLogOut"), Qt::LeftButton);
+        }
         QTRY_VERIFY(!unlockDialog());
         QVERIFY(testsupport::topLevel<login::FormLogOut>());
         for (int step = 2; step <= 100; ++step)
@@ -465,6 +601,8 @@ private slots:
         bool waited = false;
         bool gaveUp = false;
         QString note;
+        QString editorNote;
+        bool whole = false;
         env->runOnNextModal([&](QWidget* window) {
             // Whatever fails here, the editor goes, and the test with it.
             auto cancel = qScopeGuard([window] { static_cast<QDialog*>(window)->reject(); });
@@ -475,9 +613,16 @@ private slots:
                 editor->textBox(row)->setText(QStringLiteral("typed %1").arg(row));
             }
             QTest::keyClicks(editor->textBox(0), "!");
-            child<QAction>(w, "menuKunci")->trigger();
+            auto* waitNote = child<QLabel>(editor, "LabelKunciMenunggu");
+            QVERIFY(waitNote);
+            QVERIFY(!waitNote->isVisible());
+            // The lock's key, typed where the person is typing.
+            QTest::keyClick(editor->textBox(0), Qt::Key_L, Qt::ControlModifier);
+            QCOMPARE(editor->textBox(0)->text(), QString("typed 0!"));
             waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
             note = w->panelText(1);
+            editorNote = waitNote->isVisible() ? waitNote->text() : QString();
+            whole = shownWhole(waitNote);
             // Another request while it waits changes nothing.
             guard::LockWatch::instance().screenSaverActiveChanged(true);
             waited = waited && !Session::current().isLocked();
@@ -498,6 +643,8 @@ private slots:
         QVERIFY(!gaveUp);
         QVERIFY(waited);
         QCOMPARE(note, QString("The lock waits: save or cancel what you are typing."));
+        QCOMPARE(editorNote, QString("The lock waits: save or cancel what you are typing."));
+        QVERIFY(whole);
         QTRY_VERIFY(Session::current().isLocked());
         checkLocked(w, "Locked");
         QCOMPARE(env->rows(loggedIn->account().databasePath, "tbJejaringSosial").size(), stored);
@@ -518,15 +665,11 @@ private slots:
 
     void theLockWaitsForAGridEdit()
     {
-        FORM_UTAMA* w = mainWindow(0, DataCategory::UlangTahun);
+        FORM_UTAMA* w = mainWindowWithABirthday();
         QVERIFY(w);
-        {
-            db::Recordset rs(core::UserConnection());
-            rs.open(db::Query::all("tbUlangTahun"));
-            rs.addNew({"Kawan", "1 - 1 - 2000", "-"});
-        }
-        w->loadCategory(DataCategory::UlangTahun);
         bool waited = false;
+        QString note;
+        bool whole = false;
         QPointer<QWidget> manage;
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0); // cells take typing
         env->runOnNextModal([&](QWidget* window) {
@@ -544,12 +687,18 @@ private slots:
                 editing = grid->viewport()->findChild<QLineEdit*>();
             QVERIFY(editing);
             QTest::keyClicks(editing, "x");
-            core::SessionLock::request();
+            QTest::keyClick(editing, Qt::Key_L, Qt::ControlModifier); // in the cell, where the person types
             waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
+            auto* waitNote = child<QLabel>(window, "LabelKunciMenunggu");
+            QVERIFY(waitNote);
+            note = waitNote->text();
+            whole = shownWhole(waitNote);
             QTest::keyClick(editing, Qt::Key_Escape); // given up
         });
         w->cmManage_Click(); // back once the lock has closed the window
         QVERIFY(waited);
+        QCOMPARE(note, QString("Kunci menunggu: simpan atau batalkan data yang sedang Anda ketik."));
+        QVERIFY(whole);
         QVERIFY(Session::current().isLocked());
         QVERIFY(!manage);
         checkLocked(w, "Terkunci");
@@ -604,23 +753,8 @@ private slots:
 // of the desktop it may run on. Without one it runs itself again under dbus-run-session.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariable("KTN_PRIVATE_BUS") != QLatin1String("1")) {
-        qputenv("KTN_PRIVATE_BUS", "1");
-        char self[4096];
-        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length <= 0) {
-            std::perror("/proc/self/exe");
-            return 1;
-        }
-        self[length] = '\0';
-        std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), self};
-        for (int i = 1; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        ::execvp("dbus-run-session", args.data());
-        std::perror("dbus-run-session (Debian package dbus-daemon)");
+    if (testsupport::runAgainUnder("KTN_PRIVATE_BUS", "dbus-run-session", {"--"}, "dbus-daemon", argc, argv))
         return 1;
-    }
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     TestLock test;

@@ -398,15 +398,33 @@ private slots:
         QTest::newRow("NUL") << QString("nama") + QChar(0) + "ku" << NameRefusal::NotAFolderName;
         QTest::newRow("DEL") << "nama\x7fku" << NameRefusal::NotAFolderName;
         QTest::newRow("300 characters") << QString(300, 'a') << NameRefusal::NotAFolderName;
-        QTest::newRow("byte-order mark alone") << QStringLiteral(u"\uFEFF") << NameRefusal::NotAFolderName;
-        // Looks exactly like "budi"; refused as a name of its own, not as taken.
-        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudi") << NameRefusal::NotAFolderName;
-        QTest::newRow("zero-width space inside") << QStringLiteral(u"bu\u200Bdi") << NameRefusal::NotAFolderName;
-        QTest::newRow("right-to-left override") << QStringLiteral(u"\u202Eidub") << NameRefusal::NotAFolderName;
-        QTest::newRow("soft hyphen") << QStringLiteral(u"bu\u00ADdi") << NameRefusal::NotAFolderName;
+        // Looks exactly like "budi" or like nothing: refused as a name of its own, not as taken.
+        QTest::newRow("byte-order mark alone") << QStringLiteral(u"\uFEFF") << NameRefusal::LooksBlank;
+        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFbudi") << NameRefusal::LooksBlank;
+        QTest::newRow("zero-width space inside") << QStringLiteral(u"bu\u200Bdi") << NameRefusal::LooksBlank;
+        QTest::newRow("right-to-left override") << QStringLiteral(u"\u202Eidub") << NameRefusal::LooksBlank;
+        QTest::newRow("left-to-right isolate") << QStringLiteral(u"\u2066budi") << NameRefusal::LooksBlank;
+        QTest::newRow("soft hyphen") << QStringLiteral(u"bu\u00ADdi") << NameRefusal::LooksBlank;
         QTest::newRow("C1 control") << QStringLiteral(u"budi\u0085") << NameRefusal::NotAFolderName;
         QTest::newRow("tag character beyond the first plane")
-            << QString::fromUcs4(U"budi\U000E0001") << NameRefusal::NotAFolderName;
+            << QString::fromUcs4(U"budi\U000E0001") << NameRefusal::LooksBlank;
+        QTest::newRow("line separator") << QStringLiteral(u"budi\u2028") << NameRefusal::LooksBlank;
+        QTest::newRow("paragraph separator") << QStringLiteral(u"bu\u2029di") << NameRefusal::LooksBlank;
+        QTest::newRow("combining grapheme joiner") << QStringLiteral(u"budi\u034F") << NameRefusal::LooksBlank;
+        QTest::newRow("variation selector") << QStringLiteral(u"budi\uFE0F") << NameRefusal::LooksBlank;
+        QTest::newRow("variation selector beyond the first plane")
+            << QString::fromUcs4(U"budi\U000E0100") << NameRefusal::LooksBlank;
+        QTest::newRow("Hangul filler") << QStringLiteral(u"\u3164") << NameRefusal::LooksBlank;
+        QTest::newRow("Hangul choseong filler") << QStringLiteral(u"bu\u115Fdi") << NameRefusal::LooksBlank;
+        QTest::newRow("Hangul jungseong filler") << QStringLiteral(u"budi\u1160") << NameRefusal::LooksBlank;
+        QTest::newRow("halfwidth Hangul filler") << QStringLiteral(u"budi\uFFA0") << NameRefusal::LooksBlank;
+        QTest::newRow("braille blank") << QStringLiteral(u"budi\u2800") << NameRefusal::LooksBlank;
+        QTest::newRow("no-break space inside") << QStringLiteral(u"bu\u00A0di") << NameRefusal::LooksBlank;
+        QTest::newRow("ideographic space") << QStringLiteral(u"\u3000budi") << NameRefusal::LooksBlank;
+        QTest::newRow("no-break spaces alone") << QString(6, QChar(0x00A0)) << NameRefusal::LooksBlank;
+        QTest::newRow("a space first") << " budi" << NameRefusal::SpaceAtEnd;
+        QTest::newRow("a space last") << "budi " << NameRefusal::SpaceAtEnd;
+        QTest::newRow("spaces alone") << "      " << NameRefusal::SpaceAtEnd;
         QTest::newRow("unclaimed database") << "yatim" << NameRefusal::FolderHoldsData;
         QTest::newRow("link as database") << "tautan" << NameRefusal::FolderHoldsData;
     }
@@ -443,7 +461,8 @@ private slots:
         QVERIFY(login::refusalText(NameRefusal::None, 0).isEmpty());
         QVERIFY(login::refusalText(NameRefusal::None, 1).isEmpty());
         QStringList texts;
-        for (NameRefusal r : {NameRefusal::Taken, NameRefusal::NotAFolderName, NameRefusal::FolderHoldsData})
+        for (NameRefusal r : {NameRefusal::Taken, NameRefusal::NotAFolderName, NameRefusal::SpaceAtEnd,
+                              NameRefusal::LooksBlank, NameRefusal::FolderHoldsData})
             texts << login::refusalText(r, 0) << login::refusalText(r, 1);
         for (const QString& t : texts) {
             QVERIFY(!t.isEmpty());
@@ -456,7 +475,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("quotes and SQL") << "O'Brien'; DROP TABLE tbLogin; --";
         QTest::newRow("wildcards") << "bud%_";
-        QTest::newRow("blanks around") << " budi ";
+        QTest::newRow("a space inside") << "budi santoso";
+        QTest::newRow("a combining accent") << QStringLiteral(u"budi\u0301");
+        QTest::newRow("Korean") << QString::fromUtf8("사용자");
+        QTest::newRow("an emoji beyond the first plane") << QString::fromUtf8("budi😀");
         QTest::newRow("Spanish") << QString::fromUtf8("Ñandú");
         QTest::newRow("Chinese") << QString::fromUtf8("用户");
         QTest::newRow("127 two-byte letters") << QString(127, QChar(0xe9)); // 254 UTF-8 bytes

@@ -337,13 +337,16 @@ private slots:
         QTest::newRow("taken, English") << 1 << "budiman" << int(login::NameRefusal::Taken);
         QTest::newRow("path separator") << 0 << "ani/../x" << int(login::NameRefusal::NotAFolderName);
         QTest::newRow("dots alone") << 1 << "......" << int(login::NameRefusal::NotAFolderName);
-        QTest::newRow("invisible marks alone")
-            << 0 << QString(6, QChar(0xFEFF)) << int(login::NameRefusal::NotAFolderName);
+        QTest::newRow("invisible marks alone") << 0 << QString(6, QChar(0xFEFF)) << int(login::NameRefusal::LooksBlank);
         // It would look exactly like the account "budiman".
         QTest::newRow("an invisible mark before a taken name")
-            << 0 << QStringLiteral(u"\uFEFFbudiman") << int(login::NameRefusal::NotAFolderName);
+            << 0 << QStringLiteral(u"\uFEFFbudiman") << int(login::NameRefusal::LooksBlank);
         QTest::newRow("a zero-width space, English")
-            << 1 << QStringLiteral(u"budi\u200Bman") << int(login::NameRefusal::NotAFolderName);
+            << 1 << QStringLiteral(u"budi\u200Bman") << int(login::NameRefusal::LooksBlank);
+        QTest::newRow("ideographic spaces alone")
+            << 0 << QString(6, QChar(0x3000)) << int(login::NameRefusal::LooksBlank);
+        QTest::newRow("a space after a taken name, English") << 1 << "budiman " << int(login::NameRefusal::SpaceAtEnd);
+        QTest::newRow("spaces alone") << 0 << "      " << int(login::NameRefusal::SpaceAtEnd);
     }
     void refusedNamesLeaveTheLoginTableAlone()
     {
@@ -724,6 +727,8 @@ private slots:
                                      << "V";
         QTest::newRow("menu item") << 0 << "menuSDKF"
                                    << "Simpan Data ke File";
+        QTest::newRow("restore item, English") << 1 << "menuPulihkanData"
+                                               << "Restore Data...";
         QTest::newRow("menu item, English") << 1 << "menuEDW"
                                             << "Export Data to Word 2003";
         QTest::newRow("sub-menu, English") << 1 << "menuED"

@@ -27,9 +27,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +163,30 @@ class TestFormLogin : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnvironment> env;
     FakeHost host;
+
+    // Logs in as budi and sees his user database refused for `why` (the data layer's words,
+    // "<root>" standing for the folder above the data root): nobody logged in, the window back
+    // to idle, and no file changed.
+    void refusedAtLogin(const QString& why)
+    {
+        const QString root = QFileInfo(env->dataRoot()).path();
+        const QMap<QString, QString> before = filesUnder(root);
+        login::FormLogin w;
+        w.show();
+        env->expectBox(Icon::Critical, kUserDatabaseTitle, platform::MessageBox::Ok,
+                       "Maaf, database pengguna 'budi' tidak dapat dibuka atau tidak lengkap!\n" +
+                           QString(why).replace("<root>", root) +
+                           "\nSilahkan coba lagi atau hubungi administrator Anda.");
+        type(w, "budi", kPassword);
+        QVERIFY(runProgress(w));
+
+        QVERIFY(host.typedNames.isEmpty());
+        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::UserConnection().isOpen());
+        QVERIFY(w.isVisible());
+        QVERIFY(idle(w));
+        QCOMPARE(filesUnder(root), before);
+    }
 
 private slots:
     void init()
@@ -506,23 +532,7 @@ private slots:
             QVERIFY(QDir().rename(budiFolder, elsewhere + "/budi"));
             QVERIFY(QFile::link(elsewhere + "/budi", budiFolder));
         }
-        const QMap<QString, QString> before = filesUnder(root);
-
-        login::FormLogin w;
-        w.show();
-        env->expectBox(Icon::Critical, kUserDatabaseTitle, platform::MessageBox::Ok,
-                       "Maaf, database pengguna 'budi' tidak dapat dibuka atau tidak lengkap!\n" +
-                           QString(why).replace("<root>", root) +
-                           "\nSilahkan coba lagi atau hubungi administrator Anda.");
-        type(w, "budi", kPassword);
-        QVERIFY(runProgress(w));
-
-        QVERIFY(host.typedNames.isEmpty());
-        QVERIFY(!core::Session::current().isLoggedIn());
-        QVERIFY(!core::UserConnection().isOpen());
-        QVERIFY(w.isVisible());
-        QVERIFY(idle(w));
-        QCOMPARE(filesUnder(root), before);
+        refusedAtLogin(why);
     }
 
     // A user database whose schema is not the program's own is refused like a damaged one, before
@@ -559,24 +569,64 @@ private slots:
             user.exec("INSERT INTO tbBukuAlamat (Nama_Kontak) VALUES ('Ani')");
             user.exec(damage);
         }
-        const QString root = QFileInfo(env->dataRoot()).path();
-        const QMap<QString, QString> before = filesUnder(root);
-
-        login::FormLogin w;
-        w.show();
-        env->expectBox(Icon::Critical, kUserDatabaseTitle, platform::MessageBox::Ok,
-                       "Maaf, database pengguna 'budi' tidak dapat dibuka atau tidak lengkap!\nThe database file does "
-                       "not have the layout this program keeps its data in (" +
-                           path + "): " + why + "\nSilahkan coba lagi atau hubungi administrator Anda.");
-        type(w, "budi", kPassword);
-        QVERIFY(runProgress(w));
-
-        QVERIFY(host.typedNames.isEmpty());
-        QVERIFY(!core::Session::current().isLoggedIn());
-        QVERIFY(!core::UserConnection().isOpen());
-        QVERIFY(idle(w));
-        QCOMPARE(filesUnder(root), before);
+        refusedAtLogin("The database file does not have the layout this program keeps its data in (" + path +
+                       "): " + why);
         QCOMPARE(env->rows(path, "tbBukuAlamat").size(), 1);
+    }
+
+    // Damage beneath the layout, which the schema check cannot see, is refused at login by
+    // SQLite's own check of the file, before anything is read from it: a second table pointed
+    // at the first one's pages through the writable schema, garbage over the last page.
+    void aUserDatabaseDamagedBeneathItsSchemaIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("found"); // what SQLite's check finds first
+        QTest::newRow("two tables sharing pages") << "shared pages"
+                                                  << "2nd reference to page 4";
+        QTest::newRow("a damaged last page") << "last page"
+                                             << "Page 27: btreeInitPage() returns error code 11";
+    }
+    void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, found);
+        const QString path = db::userDatabasePath("budi");
+        {
+            db::Database user;
+            user.open(path);
+            db::Database::Transaction transaction(user);
+            db::Statement add = user.prepare("INSERT INTO tbBukuAlamat (Nama_Kontak, Keterangan) VALUES (?1, ?2)");
+            for (int i = 0; i < 200; ++i) {
+                add.reset();
+                add.bind(1, QStringLiteral("Kontak %1").arg(i));
+                add.bind(2, QString(200, QChar('a' + i % 26)));
+                add.step();
+            }
+            transaction.commit();
+        }
+        if (damage == "shared pages") {
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            const auto closeRaw = qScopeGuard([raw] { sqlite3_close(raw); });
+            QCOMPARE(sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 0, static_cast<int*>(nullptr)), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw,
+                                  "PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = (SELECT rootpage "
+                                  "FROM sqlite_master WHERE name = 'tbBukuAlamat') WHERE name = 'tbUlangTahun'; "
+                                  "PRAGMA writable_schema = OFF",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray header = file.read(18);
+            const int pageSize =
+                (uchar(header[16]) << 8 | uchar(header[17])) == 1 ? 65536 : uchar(header[16]) << 8 | uchar(header[17]);
+            QVERIFY(file.size() > 4 * pageSize);
+            QVERIFY(file.seek(file.size() - pageSize));
+            QCOMPARE(file.write(QByteArray(pageSize, '\x55')), qint64(pageSize));
+        }
+        refusedAtLogin("The database file is damaged (" + path + "): " + found);
     }
 
     // What a login uses is the user's alone afterwards, whatever modes it was left at: group and
@@ -616,12 +666,22 @@ private slots:
         QCOMPARE(int(st.st_mode & 07777), tightened);
     }
 
-    // An account that an earlier version let through under a name with an invisible mark (new
-    // names may no longer hold one) logs in as it always did, under that name only.
-    void anInvisibleMarkInAnOlderAccountsNameStillLogsIn()
+    // An account that an earlier version let through under a name with an invisible or
+    // blank-looking character, or a space at an end (new names may no longer hold one), logs in
+    // as it always did, under that name only.
+    void aBlankLookingMarkInAnOlderAccountsNameStillLogsIn_data()
     {
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("byte-order mark first") << QStringLiteral(u"\uFEFFlama");
+        QTest::newRow("spaces around") << QStringLiteral(" lama ");
+        QTest::newRow("no-break space inside") << QStringLiteral(u"la\u00A0ma");
+        QTest::newRow("Hangul filler last") << QStringLiteral(u"lama\u3164");
+        QTest::newRow("variation selector last") << QStringLiteral(u"lama\uFE0F");
+    }
+    void aBlankLookingMarkInAnOlderAccountsNameStillLogsIn()
+    {
+        QFETCH(QString, marked);
         const QString plain = QStringLiteral("lama");
-        const QString marked = QStringLiteral(u"\uFEFFlama");
         env->createAccount(plain, kPassword);
         {
             db::Database login;

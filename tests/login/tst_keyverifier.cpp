@@ -174,6 +174,61 @@ private slots:
         QCOMPARE(loginRowHash(), kVerifier);
     }
 
+    // The cost a stored record names is never taken as written: one below the program's own (a
+    // weakened record cannot be told from an attack) or past the ceiling is refused as damaged
+    // before anything is derived, and nothing is converted.
+    void aStoredCostOutOfBoundsIsRefusedAsDamaged_data()
+    {
+        QTest::addColumn<QString>("stored");     // what the account's tbLogin row holds
+        QTest::addColumn<bool>("dearerProgram"); // the program's own cost raised above the record's
+        const auto edited = [](QString hash, const char* from, const char* to) {
+            return hash.replace(QLatin1String(from), QLatin1String(to));
+        };
+        // Only costs that are cheap even if derived with, so that a broken bound fails fast; the
+        // absurd ones are held to the same bounds in tst_secrets, where nothing derives.
+        QTest::newRow("verifier, one pass past the ceiling") << edited(kVerifier, "t=1,", "t=33,") << false;
+        QTest::newRow("verifier, below the program's cost") << kVerifier << true;
+        QTest::newRow("old hash, one pass past the ceiling") << edited(kOldHash, "t=1,", "t=33,") << false;
+        QTest::newRow("old hash, below the program's cost") << kOldHash << true;
+        QTest::newRow("verifier naming no cost") << edited(kVerifier, "m=8,t=1,p=1", "p=1") << false;
+    }
+    void aStoredCostOutOfBoundsIsRefusedAsDamaged()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, dearerProgram);
+        storeOldAccount();
+        {
+            db::Database login;
+            login.open(db::loginDatabasePath());
+            db::Statement s = login.prepare(QStringLiteral("UPDATE tbLogin SET Password = ?1"));
+            s.bind(1, stored);
+            s.step();
+        }
+        if (dearerProgram)
+            crypto::useTestCost({2, 16 * 1024});
+
+        const login::LoginCheck check = logIn(kPassword);
+        QCOMPARE(check.outcome, login::LoginCheck::DatabaseFailed);
+        QCOMPARE(check.storedName, kUser);
+        QCOMPARE(check.failure, QStringLiteral("The account's stored password record is damaged: it names a key "
+                                               "derivation cost this program never uses, so no password is tried "
+                                               "against it."));
+        QVERIFY(!check.key.isValid());
+        QCOMPARE(loginRowHash(), stored);
+        QCOMPARE(userRecordHash(), kOldHash);
+        QVERIFY(!crypto::passwordTakes(stored, kPassword));
+    }
+
+    // An account made when the program's cost was higher keeps logging in after it is lowered:
+    // only a cost below the program's own is refused.
+    void anAccountDearerThanTheProgramsCostLogsIn()
+    {
+        crypto::useTestCost({2, 16 * 1024});
+        env->createAccount(QStringLiteral("mahal"), kPassword);
+        crypto::useTestCost();
+        QVERIFY(env->logIn(QStringLiteral("mahal"), kPassword));
+    }
+
     void aUserRecordOfAnotherKeyIsStillRefused()
     {
         storeOldAccount();

@@ -441,10 +441,36 @@ void TestPlatform::realSaveDialog_data()
 {
     QTest::addColumn<int>("preselected"); // 1-based, as the callers count
     QTest::addColumn<int>("choose");      // 1-based; 0 = cancel
-    QTest::newRow("keep the preselected filter") << 4 << 4;
-    QTest::newRow("choose another filter") << 2 << 6;
-    QTest::newRow("first filter") << 1 << 1;
-    QTest::newRow("cancel") << 4 << 0;
+    QTest::addColumn<QString>("defaultSuffix");
+    QTest::addColumn<QString>("existing"); // a file there before, "" none
+    QTest::addColumn<QString>("saved");    // the name answered
+    QTest::addColumn<QString>("asked");    // the dialog's question, answered Yes; "" none
+    QTest::newRow("keep the preselected filter") << 4 << 4 << ""
+                                                 << ""
+                                                 << "laporan"
+                                                 << "";
+    QTest::newRow("choose another filter") << 2 << 6 << ""
+                                           << ""
+                                           << "laporan"
+                                           << "";
+    QTest::newRow("first filter") << 1 << 1 << ""
+                                  << ""
+                                  << "laporan"
+                                  << "";
+    QTest::newRow("cancel") << 4 << 0 << ""
+                            << ""
+                            << ""
+                            << "";
+    QTest::newRow("the default suffix added") << 1 << 1 << "ktnbackup"
+                                              << ""
+                                              << "laporan.ktnbackup"
+                                              << "";
+    // The name typed without its suffix: the question is about the file that would be replaced.
+    QTest::newRow("the name with the default suffix taken")
+        << 1 << 1 << "ktnbackup"
+        << "laporan.ktnbackup"
+        << "laporan.ktnbackup"
+        << "laporan.ktnbackup already exists.\nDo you want to replace it?";
 }
 
 // The real QFileDialog behind FileDialogs::save: the preselected filter is the one the
@@ -453,11 +479,19 @@ void TestPlatform::realSaveDialog()
 {
     QFETCH(int, preselected);
     QFETCH(int, choose);
+    QFETCH(QString, defaultSuffix);
+    QFETCH(QString, existing);
+    QFETCH(QString, saved);
+    QFETCH(QString, asked);
     platform::FileDialogs::setHooks({});
+    if (!existing.isEmpty()) {
+        QFile file(QDir(env_->dataRoot()).filePath(existing));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     const QStringList filters = platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter);
     const QString target = QDir(env_->dataRoot()).filePath("laporan");
 
-    QString shownFilter, shownTitle;
+    QString shownFilter, shownTitle, question;
     testsupport::runOnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
@@ -471,17 +505,24 @@ void TestPlatform::realSaveDialog()
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         QVERIFY(name);
         name->setText(target);
+        if (!asked.isEmpty())
+            testsupport::runOnNextModal([&](QWidget* box) {
+                auto* messageBox = qobject_cast<QMessageBox*>(box);
+                QVERIFY(messageBox);
+                question = messageBox->text();
+                messageBox->button(QMessageBox::Yes)->click();
+            });
         QTest::keyClick(name, Qt::Key_Return);
     });
     const auto answer =
-        platform::FileDialogs::save(nullptr, {"Simpan Sebagai", filters, preselected, env_->dataRoot()});
+        platform::FileDialogs::save(nullptr, {"Simpan Sebagai", filters, preselected, env_->dataRoot(), defaultSuffix});
 
     QCOMPARE(shownTitle, QString("Simpan Sebagai"));
     QCOMPARE(shownFilter, filters.at(preselected - 1));
     QCOMPARE(answer.chosenFilter, choose);
     QCOMPARE(answer.path.isEmpty(), choose == 0);
-    if (choose != 0)
-        QCOMPARE(QFileInfo(answer.path).fileName(), QString("laporan"));
+    QCOMPARE(QFileInfo(answer.path).fileName(), saved);
+    QCOMPARE(question, asked);
 }
 
 // --- MessageBox -------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,8 @@ private slots:
     void folderAndFileAreOwnerOnly();
     void linkedFileIsNeverWrittenThrough_data();
     void linkedFileIsNeverWrittenThrough();
+    void theCopyInPlaceOfALinkIsPrivateWhenMade_data() { linkedFileIsNeverWrittenThrough_data(); }
+    void theCopyInPlaceOfALinkIsPrivateWhenMade();
     void staleLockIsCleared_data();
     void staleLockIsCleared();
     void heldLockIsKept();
@@ -214,6 +217,7 @@ void TestSettingsStore::linkedFileIsNeverWrittenThrough_data()
 {
     QTest::addColumn<int>("umask");
     QTest::newRow("the usual mask") << 022;
+    QTest::newRow("the group's own mask") << 002;
     QTest::newRow("nothing masked") << 0;
     QTest::newRow("everything of the others masked") << 077;
 }
@@ -241,6 +245,25 @@ void TestSettingsStore::linkedFileIsNeverWrittenThrough()
     QCOMPARE(permissionsOf(target), mode_t(0644));
     QCOMPARE(SettingsStore::read("FormLogin", "textPengguna"), QString("ana"));
     QCOMPARE(SettingsStore::read("login", "textPassword"), QString("dp1:rahasia"));
+}
+
+// The copy that takes a link's place is the user's alone as it is made, before the store sets the
+// settings file's mode again: a copy made with the umask's mode could be opened by others in
+// between, and they would keep reading it.
+void TestSettingsStore::theCopyInPlaceOfALinkIsPrivateWhenMade()
+{
+    QFETCH(int, umask);
+    const ScopedUmask mask(mode_t(umask & 0777));
+    const QString target = env_->configFolder() + "/../elsewhere.ini";
+    writeFile(target, "[FormLogin]\ntextPengguna=ana\n");
+    const QString path = SettingsStore::filePath();
+    QVERIFY(QFile::link(target, path));
+
+    QVERIFY(platform::safefiles::replaceLinkWithCopy(path));
+
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(permissionsOf(path), mode_t(0600));
+    QCOMPARE(fileContent(path), QByteArray("[FormLogin]\ntextPengguna=ana\n"));
 }
 
 void TestSettingsStore::staleLockIsCleared_data()

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QIcon>
 #include <QLocale>
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace testsupport {
@@ -26,6 +29,12 @@ using Icon = platform::MessageBox::Icon;
 using Answer = platform::MessageBox::Answer;
 
 TestEnvironment* currentEnvironment = nullptr;
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 QStringList failures;
 
 QString iconName(Icon icon)
@@ -139,8 +148,9 @@ TestEnvironment::TestEnvironment()
     QIcon::setThemeSearchPaths({});
     QIcon::setFallbackSearchPaths({});
 
-    platform::MessageBox::setHook(
-        [this](Icon icon, const QString& title, const QString& text) { return answerBox(icon, title, text); });
+    platform::MessageBox::setHook([this](Icon icon, const QString& title, const QString& text, const QString& details) {
+        return answerBox(icon, title, text, details);
+    });
     platform::Launcher::setHook([this](const platform::Launcher::Call& call) {
         launches_.append(call);
         return !launchesFail_;
@@ -160,6 +170,12 @@ TestEnvironment::TestEnvironment()
              openRequests_.append(r);
              return opens_.isEmpty() ? QString() : opens_.dequeue();
          }});
+    // A few looks a second: a deadline of seconds is met closely enough.
+    modalWatch_ = new QTimer;
+    modalWatch_->setInterval(100);
+    QObject::connect(modalWatch_, &QTimer::timeout, modalWatch_, [this] { watchModalWindows(); });
+    lastLookMs_ = steadyMs();
+    modalWatch_->start();
     platform::Printing::setHook([this](const platform::Printing::Job& job) {
         PrintedDocument doc{job.title, job.text, !prints_.isEmpty() && prints_.dequeue(), {}};
         if (doc.accepted)
@@ -188,6 +204,8 @@ TestEnvironment::~TestEnvironment()
                          .arg(prints_.size());
     qDeleteAll(modalSteps_);
     modalSteps_.clear();
+    delete modalWatch_;
+    modalWatch_ = nullptr;
     if (!leftovers.isEmpty() && !QTest::currentTestFailed())
         reportFailure(leftovers.join(QStringLiteral("; ")));
     closeLeftoverWindows();
@@ -285,9 +303,9 @@ void TestEnvironment::expectBox(Answer answer)
     expected_.enqueue({std::nullopt, {}, answer, std::nullopt});
 }
 
-Answer TestEnvironment::answerBox(Icon icon, const QString& title, const QString& text)
+Answer TestEnvironment::answerBox(Icon icon, const QString& title, const QString& text, const QString& details)
 {
-    boxes_.append({icon, title, text});
+    boxes_.append({icon, title, text, details});
     const QString seen = describeBox(iconName(icon), title, text);
     if (expected_.isEmpty()) {
         reportFailure(QStringLiteral("Unexpected box: %1").arg(seen));
@@ -328,6 +346,37 @@ void TestEnvironment::runOnNextModal(std::function<void(QWidget*)> step, int tim
                          }
                      });
     timer->start();
+}
+
+void TestEnvironment::watchModalWindows()
+{
+    const qint64 now = steadyMs();
+    // A long gap means the program was busy outside the event loop: only a little of it counts.
+    const qint64 gap = std::min<qint64>(now - lastLookMs_, 2 * modalWatch_->interval());
+    lastLookMs_ = now;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != standing_ || !modal) {
+        standing_ = modal;
+        standingMs_ = 0;
+        return;
+    }
+    standingMs_ += gap;
+    if (standingMs_ <= modalDeadlineMs_)
+        return;
+    const QString name =
+        QStringLiteral("%1 \"%2\"").arg(QLatin1String(modal->metaObject()->className()), modal->objectName());
+    standing_ = nullptr;
+    standingMs_ = 0;
+    // Closed before the failure is reported: a report that ends the test function must not
+    // leave the window's own event loop running.
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    reportFailure(QStringLiteral("The modal window %1 stood open for more than %2 ms: the flow that should have "
+                                 "closed it did not; it was closed")
+                      .arg(name)
+                      .arg(modalDeadlineMs_));
 }
 
 void TestEnvironment::dropModalStep(QTimer* timer)

@@ -45,6 +45,12 @@
 // dangling by then). The free function testsupport::runOnNextModal hands the step to the
 // environment that is alive; pendingModalSteps() counts the steps still waiting.
 //
+// A modal window that stands in front for longer than the modal deadline (5 s of the event
+// loop's time; setModalDeadline() for a flow known to be slower) fails the test, named, and is
+// closed (a dialog rejected): a flow that broke, a step that failed before it closed its window
+// or a window nobody drives ends the test in seconds instead of hanging it until CTest's
+// timeout. Time the program spends busy without its event loop does not count.
+//
 // Typical use:
 //   const testsupport::Account budi = env.createAccount("budi", "rahasia");
 //   QVERIFY(env.logIn("budi", "rahasia"));
@@ -86,6 +92,7 @@ struct RecordedBox {
     platform::MessageBox::Icon icon;
     QString title;
     QString text;
+    QString details; // behind the details button; "" when the box has none
 };
 
 // A document handed to the printer dialog.
@@ -181,6 +188,8 @@ public:
     // Modal windows.
     void runOnNextModal(std::function<void(QWidget*)> step, int timeoutMs = 5000);
     int pendingModalSteps() const { return int(modalSteps_.size()); }
+    static constexpr int kModalDeadlineMs = 5000;
+    void setModalDeadline(int ms) { modalDeadlineMs_ = ms; }
 
     // The environment alive now, or nullptr.
     static TestEnvironment* current();
@@ -194,8 +203,9 @@ private:
         Answer answer;
         std::optional<QString> text;
     };
-    Answer answerBox(Icon icon, const QString& title, const QString& text);
+    Answer answerBox(Icon icon, const QString& title, const QString& text, const QString& details);
     void dropModalStep(QTimer* timer);
+    void watchModalWindows();
     void closeLeftoverWindows();
 
     QTemporaryDir root_;
@@ -204,7 +214,12 @@ private:
     QString oldIconTheme_;
     QStringList oldIconThemePaths_, oldIconFallbackPaths_;
     QList<QPointer<QWidget>> windowsBefore_;
-    QList<QTimer*> modalSteps_; // owned; each polls for its modal window
+    QList<QTimer*> modalSteps_;    // owned; each polls for its modal window
+    QTimer* modalWatch_ = nullptr; // owned
+    int modalDeadlineMs_ = kModalDeadlineMs;
+    QPointer<QWidget> standing_; // the modal window in front at the last look
+    qint64 standingMs_ = 0;      // how long it has stood there while the event loop ran
+    qint64 lastLookMs_ = 0;
     QQueue<ExpectedBox> expected_;
     QList<RecordedBox> boxes_;
     std::function<void()> boxAction_;

@@ -184,7 +184,8 @@ private slots:
         if (category == DataCategory::BukuAlamat || category == DataCategory::UlangTahun ||
             category == DataCategory::Agenda) {
             // Their own files are cards and calendars; ktn's CSV of them is written by itself.
-            QVERIFY(core::WriteTextFile(path, transfer::ktnCsv(category, rows), nullptr, core::LineEnds::AsWritten));
+            QVERIFY(core::WriteTextFile(path, transfer::ktnCsv(category, rows), nullptr, nullptr,
+                                        core::LineEnds::AsWritten));
         } else {
             QCOMPARE(result.written, QStringList{path});
         }

@@ -307,8 +307,10 @@ private slots:
         env->expectBox(Icon::Critical, "Ekspor Data", MessageBox::Ok);
         click(w, "cmEkspor");
         const QString text = env->boxes().last().text;
-        QVERIFY2(text.startsWith("Berkas " + f + "/ktn-tbRegistrasiSoftware.csv tidak dapat ditulis:\n"),
-                 qPrintable(text));
+        QVERIFY2(
+            text.startsWith("Berkas " + f +
+                            "/ktn-tbRegistrasiSoftware.csv tidak dapat ditulis:\nsebuah folder memakai nama itu\n\n"),
+            qPrintable(text));
         QVERIFY2(text.endsWith("\n\nBerkas yang sudah ditulis tetap ada:\n" + f +
                                "/ktn-buku-alamat.vcf\n\nBerkas yang tidak ditulis:\n" + f + "/ktn-tbFTP.csv"),
                  qPrintable(text));

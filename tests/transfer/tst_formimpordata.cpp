@@ -9,6 +9,7 @@
 #include "db/Error.h"
 #include "db/Recordset.h"
 #include "support/FakeMainWindow.h"
+#include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/ModelRows.h"
 #include "support/NewAccount.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using core::DataCategory;
@@ -124,12 +126,15 @@ class TestFormImporData : public QObject {
         return path;
     }
 
-    // Picks the file through the window's browse command.
+    // Picks the file through the window's browse command, and waits until it is read.
     void browse(const QString& path)
     {
         env->queueOpen(path);
         QTest::mouseClick(child<QPushButton>("cmJelajahi"), Qt::LeftButton);
+        waitForReading();
     }
+    // The file is read and planned on the worker: the rows show once its result has landed.
+    void waitForReading() { QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 20000); }
 
     void store(DataCategory category, const QStringList& values)
     {
@@ -594,11 +599,58 @@ private slots:
             auto* formats = child<QComboBox>("cmbFormat");
             formats->setCurrentIndex(format);
             emit formats->activated(format);
+            waitForReading();
         }
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(child<QComboBox>("cmbFormat")->currentIndex(), 0);
         QCOMPARE(child<QLineEdit>("textFile")->text(), good);
         QCOMPARE(shown(), before);
+    }
+
+    // A file is read and planned on the worker under a progress: the window goes on meanwhile,
+    // showing the rows it showed. A cancel leaves it as it was; otherwise the new rows show.
+    void aFileIsReadWhileTheWindowAnswers_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("to its end") << false;
+    }
+    void aFileIsReadWhileTheWindowAnswers()
+    {
+        QFETCH(bool, cancel);
+        open(0);
+        const QString first = file("passwords.csv", kBrowserCsv);
+        browse(first);
+        const QList<QStringList> before = shown();
+        const QString second = file("contacts.vcf", kContacts);
+        {
+            testsupport::HeldJobs jobs;
+            env->queueOpen(second);
+            QTest::mouseClick(child<QPushButton>("cmJelajahi"), Qt::LeftButton);
+            QTRY_COMPARE(jobs.held(), 1);
+            // The window's event loop runs while the job waits: the progress shows and a timer fires.
+            auto* progress = window->findChild<QProgressDialog*>("progressBaca");
+            QVERIFY(progress);
+            QTRY_VERIFY(progress->isVisible());
+            QCOMPARE(progress->windowModality(), Qt::WindowModal);
+            bool ticked = false;
+            QTimer::singleShot(0, window.get(), [&ticked] { ticked = true; });
+            QTRY_VERIFY(ticked);
+            QVERIFY(window->reading());
+            QCOMPARE(shown(), before);
+            if (cancel)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            jobs.release(); // the reading
+            jobs.release(); // the check against the stored records, when it comes
+            waitForReading();
+        }
+        QVERIFY(!window->findChild<QProgressDialog*>("progressBaca"));
+        QCOMPARE(child<QLineEdit>("textFile")->text(), cancel ? first : second);
+        QCOMPARE(child<QComboBox>("cmbFormat")->currentText(),
+                 cancel ? "CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi)" : "vCard (.vcf) 2.1, 3.0, 4.0");
+        QCOMPARE(shown().size(), cancel ? before.size() : 5);
+        if (cancel)
+            QCOMPARE(shown(), before);
     }
 
     // The main window's "Menu" has the import right below "Baru"; it opens the window, whose

@@ -438,6 +438,19 @@ private slots:
                            "-",
                            "tbJejaringSosial: Baru | eko | - | Baru-Kunci-4 | https://new.example.com | - | - | -"}
             << 2 << QStringList{"Impor 2 data ke Jejaring Sosial", "Impor 2 data ke Jejaring Sosial"};
+        // Latin-1 letters beyond ASCII, and Greek ones (kept otherwise than Latin-1 text), folded.
+        QTest::newRow("passwords, letters beyond ASCII")
+            << int(ImportFormat::BrowserCsv)
+            << QByteArray("name,url,username,password,note\n"
+                          "Äkun Σοφία,https://sofia.example.com,Ünal,Kunci-Σ-1,\n")
+            << QByteArray("name,url,username,password,note\n"
+                          "ÄKUN ΣΟΦΊΑ,https://sofia.example.com, ünal ,Kunci-Baru-2,\n"
+                          "Akun Sofia,https://sofia.example.com,Ünal,Kunci-3,\n")
+            << QStringList{"already there", "new"}
+            << QStringList{"tbJejaringSosial: Äkun Σοφία | Ünal | - | Kunci-Σ-1 | https://sofia.example.com | - | - | "
+                           "-",
+                           "tbJejaringSosial: Akun Sofia | Ünal | - | Kunci-3 | https://sofia.example.com | - | - | -"}
+            << 1 << QStringList{"Impor 1 data ke Jejaring Sosial", "Impor 1 data ke Jejaring Sosial"};
         QTest::newRow("contacts and birthdays")
             << int(ImportFormat::VCard) << kVCards
             << kVCards + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Nia\r\nBDAY:2000-02-29\r\nEND:VCARD\r\n"
@@ -790,6 +803,38 @@ private slots:
                          "-"}));
     }
 
+    // A million rows of a browser's export (over 60 MB) are read and planned against the stored
+    // records in bounded memory: a plan holds each value once.
+    void aMillionRowsArePlannedInBoundedMemory()
+    {
+        const QString path = files->filePath(QStringLiteral("million.csv"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray chunk = "name,url,username,password,note\r\n";
+            for (int i = 0; i < 1'000'000; ++i) {
+                const QByteArray n = QByteArray::number(i);
+                chunk += "site" + n + ".example.com,https://site" + n + ".example.com/login,user" + n + ",Kunci-" + n +
+                         "!x,\"Akun " + n + ", dibuat di rumah\"\r\n";
+                if (chunk.size() > 1 << 20) {
+                    QCOMPARE(f.write(chunk), chunk.size());
+                    chunk.clear();
+                }
+            }
+            QCOMPARE(f.write(chunk), chunk.size());
+        }
+        if (!testsupport::resetPeakMemory())
+            QSKIP("the peak memory of this process cannot be reset here");
+        transfer::ImportPlan plan(transfer::readImportFile(path, ImportFormat::BrowserCsv), {});
+        plan.markStored(core::UserConnection());
+        const qint64 peak = testsupport::peakKiB();
+        QVERIFY2(peak < 500 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024)));
+        QCOMPARE(plan.includedCount(), 1'000'000);
+        QCOMPARE(plan.values(999'999),
+                 (QStringList{"site999999.example.com", "user999999", "-", "Kunci-999999!x",
+                              "https://site999999.example.com/login", "-", "-", "Akun 999999, dibuat di rumah"}));
+    }
+
     // A cancel while the rows are written, at the first report or when every row is written
     // but not yet committed, leaves nothing behind; so does one while the file is read.
     void cancelWritesNothing_data()
@@ -815,8 +860,9 @@ private slots:
         QCOMPARE(stored(), QStringList());
         QCOMPARE(history(), QStringList());
 
-        QVERIFY_THROWS_EXCEPTION(transfer::ImportCancelled,
-                                 transfer::readImportFile(path, ImportFormat::BrowserCsv, [] { return true; }));
+        QVERIFY_THROWS_EXCEPTION(
+            transfer::ImportCancelled,
+            transfer::readImportFile(path, ImportFormat::BrowserCsv, [](qint64, qint64) { return false; }));
     }
 
     // A write refused half-way, in the first category written or in another, leaves nothing
@@ -915,8 +961,8 @@ private slots:
                         .arg(row.included ? "in" : "out");
         QCOMPARE(seen, (QStringList{"tbElectronicMail new out", "tbBlogging new in", "tbFTP new in",
                                     "tbForumInternet refused out"}));
-        QCOMPARE(plan.row(0).values.first(), QStringLiteral("Satu"));
-        QCOMPARE(plan.row(0).values.size(), qsizetype(core::descriptor(DataCategory::ElectronicMail).columns.size()));
+        QCOMPARE(plan.values(0).first(), QStringLiteral("Satu"));
+        QCOMPARE(plan.values(0).size(), qsizetype(core::descriptor(DataCategory::ElectronicMail).columns.size()));
     }
 
     // The write needs the record key: after the key is wiped (a log-out, a lock) it refuses

@@ -10,6 +10,7 @@
 #include "core/ModuleProcedures.h"
 #include "core/PasswordGeneratorButton.h"
 #include "core/SecretClipboard.h"
+#include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/StaleListBox.h"
 #include "core/WindowLooks.h"
@@ -369,6 +370,12 @@ void RecordEditor::build()
     tabOrder << save << reset << verify << help << cancel;
     ui::setTabOrder(tabOrder);
     outer->addLayout(commands);
+    // A lock asked for while this editor holds typed work says so here, under the commands
+    // that end the wait.
+    auto* note = new QHBoxLayout;
+    note->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
+    note->addWidget(core::SessionLock::makeWaitNote(this));
+    outer->addLayout(note);
     connect(save, &QPushButton::clicked, this, &RecordEditor::cmSimpan_Click);
     connect(reset, &QPushButton::clicked, this, &RecordEditor::cmReset_Click);
     connect(verify, &QPushButton::clicked, this, &RecordEditor::cmVerifikasi_Click);
@@ -441,6 +448,10 @@ void RecordEditor::buildBox(int i, RowControls& c, int rowHeight)
         break;
     }
     }
+    // A record secret shows in clear: its copies go through the clipboard guard, and its
+    // selection never reaches the primary selection.
+    if (c.text && holdsSecret(i))
+        core::SecretClipboard::guardBox(c.text);
 }
 
 void RecordEditor::fillDays(int row)
@@ -945,6 +956,11 @@ void RecordEditor::cmSalin_Click(int row)
         core::SecretClipboard::copyPlain(text);
 }
 
+bool RecordEditor::lockedMeanwhile()
+{
+    return core::Session::current().isLocked();
+}
+
 bool RecordEditor::holdsSecret(int row) const
 {
     const core::CategoryDescriptor& d = core::descriptor(def_.category);
@@ -1126,10 +1142,12 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
         core::guarded(this, [&] {
             afterWrite();
             afterSave();
-            afterSaveSteps();
+            if (!lockedMeanwhile())
+                afterSaveSteps();
         });
         afterStoredWrite_ = false;
-        tellWhatWasLeftUndone();
+        if (!lockedMeanwhile())
+            tellWhatWasLeftUndone();
     }
     return written;
 }
@@ -1188,6 +1206,10 @@ void RecordEditor::afterSave()
                 listsStale_ = true;
     if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
         platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
+    // A lock that fell while the box stood has closed the editor: the record is stored, and
+    // nothing more is read or written until the unlock.
+    if (lockedMeanwhile())
+        return;
     if (settings.isOn(core::Setting::cekKosongkanInput))
         KosongkanTextBox();
     const bool closing = settings.isOn(core::Setting::CekTutupForm);

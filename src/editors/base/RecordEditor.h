@@ -328,6 +328,8 @@ private:
     // Throws when nothing was written; false when a list could not be reloaded after the write.
     bool writeRecord();
     void afterSave();
+    // Whether the session was locked while a save's box stood (the lock closed the editor).
+    static bool lockedMeanwhile();
     // Says what the steps after a stored write left undone, if anything.
     void tellWhatWasLeftUndone();
     QStringList recordToWrite() const;

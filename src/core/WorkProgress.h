@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace core {
+
+// What a worker's job and its window share while the job runs: how far it is and whether the
+// person asked it to stop. The job tells and asks from its thread, the window shows and cancels
+// from its own.
+class JobProgress {
+public:
+    // From the job: how far it is, in thousandths of the whole; false once a cancel was asked,
+    // and the job then stops.
+    bool report(int permille)
+    {
+        permille_ = permille;
+        return !cancelled_;
+    }
+    // A part of the whole, from `from` to `to` thousandths, told `done` of `total`: the reporter
+    // a step of several hands to each of its parts.
+    std::function<bool(qint64 done, qint64 total)> part(int from, int to);
+
+    bool cancelled() const { return cancelled_; }
+    void cancel() { cancelled_ = true; }
+    int permille() const { return permille_; }
+
+private:
+    std::atomic<int> permille_{0};
+    std::atomic<bool> cancelled_{false};
+};
+
+// The window kit's progress for a slow step run on core::Worker: a dialog modal over its window,
+// shown at once, with a bar that follows the job's JobProgress and a Cancel button that asks the
+// job to stop (the dialog then goes; the job ends at its next question, and its result is not
+// used). The window's event loop runs all the while: it repaints and its timers go on. The window
+// lets the dialog go when the job's result has landed.
+class WorkProgress : public QProgressDialog {
+    Q_OBJECT
+public:
+    WorkProgress(QWidget* window, const QString& title, const QString& text, const QString& cancelText);
+    ~WorkProgress() override;
+
+    // What the job is given.
+    const std::shared_ptr<JobProgress>& job() const { return job_; }
+    // True once the person cancelled.
+    bool cancelled() const { return job_->cancelled(); }
+
+private:
+    std::shared_ptr<JobProgress> job_ = std::make_shared<JobProgress>();
+    QTimer follow_;
+};
+
+} // namespace core

@@ -1,0 +1,44 @@
+#pragma once
+// A test that needs something of its own around it (a private session bus, a virtual X
+// server) runs itself again under the program that makes it, once: `marker` set in the
+// environment says it already runs there. Header-only.
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstdio>
+#include <initializer_list>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+// Returns false when the test already runs under `wrapper` (it goes on); otherwise replaces
+// this process with `wrapper` + `wrapperArgs` + this test and its arguments, and returns true
+// only when that could not start (the reason is printed, naming `package`).
+inline bool runAgainUnder(const char* marker, const char* wrapper, std::initializer_list<const char*> wrapperArgs,
+                          const char* package, int argc, char** argv)
+{
+    if (qgetenv(marker) == "1")
+        return false;
+    qputenv(marker, "1");
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        std::perror("/proc/self/exe");
+        return true;
+    }
+    self[length] = '\0';
+    std::vector<char*> args{const_cast<char*>(wrapper)};
+    for (const char* a : wrapperArgs)
+        args.push_back(const_cast<char*>(a));
+    args.push_back(self);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    ::execvp(wrapper, args.data());
+    std::fprintf(stderr, "%s (Debian package %s): ", wrapper, package);
+    std::perror(nullptr);
+    return true;
+}
+
+} // namespace testsupport
