@@ -355,7 +355,11 @@ void PreparedRestore::findTarget()
         return;
     }
     try {
-        if (login::checkUserName(loginDatabase(), userName_) != login::NameRefusal::None)
+        const login::NameRefusal refusal =
+            login::checkUserName(loginDatabase(), userName_, login::NameUse::RestoredAccount);
+        if (refusal == login::NameRefusal::NotAFolderName)
+            throw BackupError(login::refusalText(refusal, core::UiLanguage()));
+        if (refusal != login::NameRefusal::None)
             throw BackupError(core::byLanguage(
                 QStringLiteral("Akun dengan nama %1 sudah ada di komputer ini. Datanya tidak ditimpa; untuk "
                                "memulihkannya, login sebagai %1.")
@@ -412,7 +416,7 @@ QStringList PreparedRestore::createAccount()
         db::Database& login = loginDatabase();
         // The name is checked again inside the transaction that takes it.
         db::Database::Transaction transaction(login);
-        if (const login::NameRefusal refusal = login::checkUserName(login, userName_);
+        if (const login::NameRefusal refusal = login::checkUserName(login, userName_, login::NameUse::RestoredAccount);
             refusal != login::NameRefusal::None)
             throw BackupError(login::refusalText(refusal, core::UiLanguage()));
         if (!platform::Paths::makePrivateFolder(db::usersFolder()))

@@ -331,12 +331,12 @@ void settleUnfinishedRestores(const db::Database& loginDatabase)
     }
 }
 
-NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName)
+NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName, NameUse use)
 {
     settleUnfinishedRestores(loginDatabase);
     if (!db::isValidUserName(userName) || onlyDots(userName))
         return NameRefusal::NotAFolderName;
-    if (const NameRefusal blank = blankRefusal(userName); blank != NameRefusal::None)
+    if (const NameRefusal blank = blankRefusal(userName); blank != NameRefusal::None && use == NameUse::NewAccount)
         return blank;
     // The column compares without regard to case, with the program's comparator.
     db::Statement taken =

@@ -42,8 +42,13 @@ enum class NameRefusal {
     LooksBlank,      // a character that shows as nothing or as a blank other than the space
     FolderHoldsData, // its user folder already holds a database (never adopted, never deleted)
 };
+// Whose name is checked: one typed for a new account, or that of an account a backup holds,
+// which exists already elsewhere and keeps its name even where today's rules on how a name may
+// look (SpaceAtEnd, LooksBlank) would refuse it, as such accounts still log in.
+enum class NameUse { NewAccount, RestoredAccount };
 // Settles what a restore that ended half-way left (settleUnfinishedRestores) before it looks.
-NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName);
+NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName,
+                          NameUse use = NameUse::NewAccount);
 QString refusalText(NameRefusal refusal, int language);
 
 // A restore that creates an account moves the account's user folder into place before the

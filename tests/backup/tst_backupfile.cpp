@@ -167,6 +167,8 @@ private slots:
     void refusesHostileHeaderBeforeDeriving_data();
     void refusesHostileHeaderBeforeDeriving();
     void refusesATakenName();
+    void restoresAnOlderAccountWhoseNameLooksOdd_data();
+    void restoresAnOlderAccountWhoseNameLooksOdd();
     void removesWhatAnUnfinishedRestoreLeft();
     void aRestoreKilledAtEachStepIsSettled_data();
     void aRestoreKilledAtEachStepIsSettled();
@@ -552,6 +554,50 @@ void TestBackupFile::refusesATakenName()
     QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
              QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak "
                             "ditimpa; untuk memulihkannya, login sebagai budi."));
+}
+
+// Names a new account may no longer take, but which older accounts have and still log in with:
+// their backups restore as they are.
+void TestBackupFile::restoresAnOlderAccountWhoseNameLooksOdd_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a space before") << QStringLiteral(" budi");
+    QTest::newRow("a Hangul filler") << QStringLiteral("budi\u3164");
+    QTest::newRow("a no-break space inside") << QStringLiteral("budi\u00A0santoso");
+}
+
+void TestBackupFile::restoresAnOlderAccountWhoseNameLooksOdd()
+{
+    QFETCH(QString, name);
+    // Made under a plain name, then renamed as an earlier version would have stored it.
+    env_->createAccount(kUser, kPassword);
+    {
+        db::Database login;
+        login.open(db::loginDatabasePath());
+        db::Statement rename = login.prepare("UPDATE tbLogin SET Nama_Pengguna = ?1 WHERE Nama_Pengguna = ?2");
+        rename.bind(1, name);
+        rename.bind(2, kUser);
+        rename.step();
+    }
+    QVERIFY(QDir().rename(db::userFolder(kUser), db::userFolder(name)));
+    {
+        db::Database user;
+        db::openUserDatabase(user, db::userDatabasePath(name));
+        db::Statement rename = user.prepare("UPDATE tbDataLogin SET Nama_Pengguna = ?1");
+        rename.bind(1, name);
+        rename.step();
+    }
+    QVERIFY(env_->logIn(name, kPassword));
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    core::Session::current().logOut();
+    moveToFreshDataRoot();
+
+    const auto restore = backup::PreparedRestore::prepare(backupPath(), kPassword);
+    QCOMPARE(restore->target(), backup::PreparedRestore::Target::NewAccount);
+    QCOMPARE(restore->userName(), name);
+    QCOMPARE(restore->createAccount(), QStringList());
+    QVERIFY(env_->logIn(name, kPassword));
 }
 
 void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
