@@ -5,7 +5,7 @@
 
 namespace core {
 
-bool WriteTextFile(const QString& path, const QString& text, QString* error, QString* cause)
+bool WriteTextFile(const QString& path, const QString& text, QString* error, QString* cause, LineEnds ends)
 {
     const auto failed = [error, cause](const platform::safefiles::WriteFailure& failure) {
         if (error)
@@ -18,8 +18,10 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error, QSt
         return failed({path, 0, byLanguage(QStringLiteral("tidak ada nama file"), QStringLiteral("no file name"))});
 
     QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (ends == LineEnds::Crlf) {
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    }
     platform::safefiles::WholeFileWriter file(path);
     if (!file.open() || !file.write(lines.toUtf8()) || !file.commit())
         return failed(file.failure());

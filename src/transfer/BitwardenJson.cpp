@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <algorithm>
+#include <optional>
 
 namespace transfer {
 
@@ -32,7 +33,41 @@ QString typeName(const QJsonValue& type)
     return type.isDouble() ? QString::number(type.toDouble()) : type.toString();
 }
 
-// A text value; anything else (null, a number where text belongs) is no text.
+constexpr ui::Phrase kWrongType{"%1 bukan teks, melainkan %2", "The %1 is not text but %2"};
+constexpr ui::Phrase kNul{"%1 memuat karakter NUL (\\u0000), yang tidak dapat disimpan sebagai teks",
+                          "The %1 holds a NUL character (\\u0000), which cannot be kept as text"};
+constexpr ui::Phrase kNumber{"angka", "a number"};
+constexpr ui::Phrase kList{"daftar", "a list"};
+constexpr ui::Phrase kObject{"objek", "an object"};
+constexpr ui::Phrase kTrueFalse{"nilai benar/salah", "true or false"};
+
+// The values of an item that become a record's, with their names in a reason.
+constexpr ui::Phrase kNameField{"Nama", "name"};
+constexpr ui::Phrase kNotesField{"Catatan", "note"};
+constexpr ui::Phrase kUsernameField{"Nama pengguna", "user name"};
+constexpr ui::Phrase kPasswordField{"Password", "password"};
+
+// A text value of an item. Null or absent is no text; a value of another type, or text with a NUL
+// in it, gives the item its problem (the first one found), so that it is refused rather than
+// stored with a value it did not have.
+QString text(const QJsonValue& value, const ui::Phrase& field, std::optional<ImportMessage>& problem)
+{
+    if (value.isString()) {
+        const QString s = value.toString();
+        if (s.contains(QChar(0)) && !problem)
+            problem = ImportMessage{kNul, {field}};
+        return s;
+    }
+    if (!problem && !value.isNull() && !value.isUndefined())
+        problem = ImportMessage{kWrongType,
+                                {field, value.isDouble()   ? kNumber
+                                        : value.isArray()  ? kList
+                                        : value.isObject() ? kObject
+                                                           : kTrueFalse}};
+    return {};
+}
+
+// A text value the item keeps no record of (a folder's id, an address, a TOTP secret).
 QString text(const QJsonValue& value)
 {
     return value.isString() ? value.toString() : QString();
@@ -46,8 +81,9 @@ int count(const QJsonValue& list)
 WebLogin loginOf(const QJsonObject& item, const QHash<QString, QString>& folders)
 {
     WebLogin login;
-    login.title = text(item.value(QLatin1String("name")));
-    login.notes = text(item.value(QLatin1String("notes")));
+    std::optional<ImportMessage> problem;
+    login.title = text(item.value(QLatin1String("name")), kNameField, problem);
+    login.notes = text(item.value(QLatin1String("notes")), kNotesField, problem);
     login.group = folders.value(text(item.value(QLatin1String("folderId"))));
     login.notImported = count(item.value(QLatin1String("fields"))) + count(item.value(QLatin1String("attachments")));
     const QJsonValue type = item.value(QLatin1String("type"));
@@ -56,8 +92,9 @@ WebLogin loginOf(const QJsonObject& item, const QHash<QString, QString>& folders
         return login;
     }
     const QJsonObject account = item.value(QLatin1String("login")).toObject();
-    login.username = text(account.value(QLatin1String("username")));
-    login.password = text(account.value(QLatin1String("password")));
+    login.username = text(account.value(QLatin1String("username")), kUsernameField, problem);
+    login.password = text(account.value(QLatin1String("password")), kPasswordField, problem);
+    login.problem = std::move(problem);
     if (!text(account.value(QLatin1String("totp"))).trimmed().isEmpty())
         ++login.notImported;
     login.notImported += count(account.value(QLatin1String("fido2Credentials")));

@@ -1,8 +1,10 @@
 #include "transfer/CsvImport.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <csv.h>
 #include <exception>
 #include <span>
@@ -26,6 +28,7 @@ constexpr ui::Phrase kFieldTooLong{
     "Baris %1: sebuah kolom lebih panjang dari 1 MB; mungkin tanda kutipnya tidak ditutup.",
     "Line %1: a field is longer than 1 MB; perhaps its quotation mark is never closed."};
 constexpr ui::Phrase kWrongFieldCount{"%1 kolom, padahal judulnya %2 kolom", "%1 fields where the header has %2"};
+constexpr ui::Phrase kHeaderAgain{"Baris judul kolom muncul lagi; dilewati", "The header line again; skipped"};
 constexpr ui::Phrase kNotALogin{"Bukan data login (jenis \"%1\")", "Not a login (type \"%1\")"};
 
 // What a column of another program's file means here.
@@ -206,6 +209,16 @@ void* boundedRealloc(void* block, std::size_t size)
     return size > std::size_t(kMaxCsvField) + 4096 ? nullptr : std::realloc(block, size);
 }
 
+// The line ends in `text`: a LF, a CR LF or a lone CR each end one line. Outside quoted fields
+// they are all LF by now; inside one they are the value's own.
+qint64 lineEnds(QByteArrayView text)
+{
+    qint64 n = text.count('\n');
+    for (qsizetype i = text.indexOf('\r'); i >= 0; i = text.indexOf('\r', i + 1))
+        n += i + 1 == text.size() || text[i + 1] != '\n';
+    return n;
+}
+
 int noSpace(unsigned char)
 {
     return 0; // spaces around a value are part of it: a password may begin with one
@@ -233,11 +246,11 @@ public:
         const std::size_t done = csv_parse(&parser_, text.data(), std::size_t(text.size()), onField, onRowEnd, this);
         rethrow();
         if (done < std::size_t(text.size())) {
-            const qint64 line = newlinesFed_ + 1 + std::count(text.begin(), text.begin() + qsizetype(done), '\n');
+            const qint64 line = newlinesFed_ + 1 + lineEnds(text.first(qsizetype(done)));
             const bool tooLong = csv_error(&parser_) == CSV_ENOMEM;
             throw ImportError({tooLong ? kFieldTooLong : kMisplacedQuote, {QString::number(line)}});
         }
-        newlinesFed_ += std::count(text.begin(), text.end(), '\n');
+        newlinesFed_ += lineEnds(text);
     }
 
     void finish()
@@ -259,7 +272,7 @@ private:
             const char* text = static_cast<const char*>(data);
             if (p->current_.fieldCount == 0)
                 p->current_.line = p->line_;
-            p->line_ += std::count(text, text + size, '\n');
+            p->line_ += lineEnds(QByteArrayView(text, qsizetype(size)));
             if (p->current_.fieldCount++ < kMaxKeptFields)
                 p->current_.fields.append(text, qsizetype(size));
         } catch (...) {
@@ -343,12 +356,43 @@ Layout detectLayout(QByteArrayView line)
     throw ImportError({kUnknownHeader, {QString::fromUtf8(line).left(300), formatList()}});
 }
 
-// Hands on one row of the file, mapped by the header's layout.
-void deliver(const Layout& layout, const Record& record, const CsvReceiver& receiver)
+// True when `record` is the header line once more (two exports joined into one file): the same
+// names, without regard to case, blanks at their ends or a byte-order mark before the first.
+bool sameHeader(const Record& record, const Record& header)
 {
-    std::optional<ImportMessage> problem;
+    if (record.fieldCount != header.fieldCount || record.fields.size() != header.fields.size())
+        return false;
+    for (qsizetype i = 0; i < record.fields.size(); ++i) {
+        QByteArrayView a = QByteArrayView(record.fields[i]).trimmed();
+        QByteArrayView b = QByteArrayView(header.fields[i]).trimmed();
+        if (i == 0) {
+            if (a.startsWith("\xEF\xBB\xBF"))
+                a = a.sliced(3).trimmed();
+            if (b.startsWith("\xEF\xBB\xBF"))
+                b = b.sliced(3).trimmed();
+        }
+        if (a.compare(b, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A field's text exactly: QString::fromUtf8 would drop a U+FEFF at the start of a value (a
+// password may begin with one), taking it for a byte-order mark.
+QString fieldText(QByteArrayView field)
+{
+    if (!field.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(field);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(field);
+}
+
+// Hands on one row of the file, mapped by the header's layout.
+void deliver(const Layout& layout, const Record& record, const CsvReceiver& receiver,
+             std::optional<ImportMessage> problem = {})
+{
     const qsizetype expected = qsizetype(layout.columnOfField.size());
-    if (record.fieldCount != expected)
+    if (!problem && record.fieldCount != expected)
         problem = ImportMessage{kWrongFieldCount, {QString::number(record.fieldCount), QString::number(expected)}};
     const qsizetype mapped = std::min(record.fields.size(), expected);
 
@@ -357,7 +401,7 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
         row.values.resize(qsizetype(core::descriptor(layout.header.category).columns.size()));
         for (qsizetype i = 0; i < mapped; ++i)
             if (const int column = layout.columnOfField[std::size_t(i)]; column >= 0)
-                row.values[column] = QString::fromUtf8(record.fields[i]);
+                row.values[column] = fieldText(record.fields[i]);
         row.line = record.line;
         row.problem = std::move(problem);
         if (receiver.row)
@@ -371,7 +415,7 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
         const int column = layout.columnOfField[std::size_t(i)];
         if (column < 0)
             continue;
-        const QString value = QString::fromUtf8(record.fields[i]);
+        const QString value = fieldText(record.fields[i]);
         switch (layout.web->columns[std::size_t(column)].role) {
         case Role::Ignored: break;
         case Role::Title: login.title = value; break;
@@ -404,44 +448,80 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
         receiver.login(std::move(login));
 }
 
-// Line ends as one "\n": CR LF (Windows) and a lone CR (old Macs), inside quoted fields as well. A
-// CR at the end of a piece waits for the next one to know whether a LF follows.
-QByteArray unifyLineEnds(QByteArray text, bool& heldCr, bool atEnd)
-{
-    if (!heldCr && !text.contains('\r'))
-        return text;
-    QByteArray out;
-    out.reserve(text.size() + 1);
-    qsizetype i = 0;
-    if (heldCr) {
-        out += '\n';
-        heldCr = false;
-        if (text.startsWith('\n'))
-            i = 1;
-    }
-    while (i < text.size()) {
-        // The text up to the next CR goes over as it is, in one piece.
-        const qsizetype cr = text.indexOf('\r', i);
-        const qsizetype end = cr < 0 ? text.size() : cr;
-        out.append(text.constData() + i, end - i);
-        i = end;
-        if (i == text.size())
-            break;
-        if (i + 1 == text.size()) {
-            heldCr = true;
-            break;
+// Line ends between fields and rows as one "\n": CR LF (Windows) and a lone CR (old Macs). Inside a
+// quoted field a line end is part of the value and stays as it is, so that a value comes back
+// byte for byte. Every quotation mark opens or closes a quoted field (a doubled one closes and
+// opens again); one anywhere else makes libcsv refuse the file anyway. A CR at the end of a
+// piece waits for the next one to know whether a LF follows. The text between the marks and CRs
+// that matter goes over in runs, found by memchr.
+class LineEnds {
+public:
+    QByteArray unify(QByteArray text, bool atEnd)
+    {
+        if (!heldCr_ && !text.contains('\r')) {
+            quoted_ = quoted_ != (text.count('"') % 2 == 1);
+            return text;
         }
-        out += '\n';
-        i += text[i + 1] == '\n' ? 2 : 1;
+        QByteArray out;
+        out.reserve(text.size() + 1);
+        const char* p = text.constData();
+        const char* const end = p + text.size();
+        if (heldCr_) {
+            out += '\n';
+            heldCr_ = false;
+            if (p != end && *p == '\n')
+                ++p;
+        }
+        // The next quotation mark and the next CR at or after p; `end` when there is none.
+        const char* quote = nullptr;
+        const char* cr = nullptr;
+        const auto next = [end](const char* from, char c) {
+            const void* found = std::memchr(from, c, std::size_t(end - from));
+            return found ? static_cast<const char*>(found) : end;
+        };
+        while (p != end) {
+            if (!quote || quote < p)
+                quote = next(p, '"');
+            if (quoted_) {
+                // Up to the closing mark everything, line ends included, is the value's own.
+                const char* stop = quote == end ? end : quote + 1;
+                out.append(p, stop - p);
+                p = stop;
+                quoted_ = quote == end;
+                continue;
+            }
+            if (!cr || cr < p)
+                cr = next(p, '\r');
+            const char* stop = std::min(quote, cr);
+            out.append(p, stop - p);
+            p = stop;
+            if (p == end)
+                break;
+            if (*p == '"') {
+                out += '"';
+                quoted_ = true;
+                ++p;
+            } else if (p + 1 == end) {
+                heldCr_ = true;
+                ++p;
+            } else {
+                out += '\n';
+                p += p[1] == '\n' ? 2 : 1;
+            }
+        }
+        if (atEnd && heldCr_) {
+            out += '\n';
+            heldCr_ = false;
+        }
+        return out;
     }
-    if (atEnd && heldCr) {
-        out += '\n';
-        heldCr = false;
-    }
-    return out;
-}
 
-// The source's text, a piece at a time: decoded, with its line ends made one.
+private:
+    bool heldCr_ = false;
+    bool quoted_ = false;
+};
+
+// The source's text, a piece at a time: decoded, with the line ends between rows made one.
 class TextPieces {
 public:
     explicit TextPieces(ByteSource& source) : source_(source) {}
@@ -458,7 +538,7 @@ public:
                 decoder_.finish(decoded);
             else
                 decoder_.decode(bytes, decoded);
-            text = unifyLineEnds(std::move(decoded), heldCr_, ended_);
+            text = lineEnds_.unify(std::move(decoded), ended_);
         }
         return text;
     }
@@ -467,7 +547,7 @@ public:
 private:
     ByteSource& source_;
     TextDecoder decoder_;
-    bool heldCr_ = false;
+    LineEnds lineEnds_;
     bool ended_ = false;
 };
 
@@ -516,10 +596,14 @@ void readCsv(ByteSource& source, const CsvReceiver& receiver)
         receiver.header(layout.header);
 
     Parser parser(layout.header.delimiter);
-    bool headerPassed = false;
+    std::optional<Record> header;
     const auto handOn = [&] {
         for (const Record& record : parser.takeRecords()) {
-            if (std::exchange(headerPassed, true))
+            if (!header)
+                header = record;
+            else if (sameHeader(record, *header))
+                deliver(layout, record, receiver, ImportMessage{kHeaderAgain, {}});
+            else
                 deliver(layout, record, receiver);
         }
     };

@@ -84,7 +84,10 @@ inline constexpr qsizetype kMaxCsvField = 1024 * 1024;
 
 // Reads CSV text from `source`, detecting the encoding, the delimiter ("," ";" or tab) and the
 // format from the header line, whose column names are matched without regard to case or order.
-// A row with the wrong number of fields is handed on with its problem; a file that is not text,
+// A value comes back exactly as the file holds it, line ends inside a quoted field and a U+FEFF
+// at its start included (only a byte-order mark at the very start of the file is dropped). A row
+// with the wrong number of fields, and the header line repeated further down (two exports joined),
+// are handed on with their problem; a file that is not text,
 // an empty file, an unknown header, a misplaced quotation mark, a quoted field that never closes
 // or a field over kMaxCsvField bytes throws ImportError. Only one row and one piece of the input
 // are held at a time.

@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
+#include <array>
 #include <libical/ical.h>
 #include <memory>
+#include <vector>
 
 namespace transfer {
 
@@ -15,6 +18,9 @@ using core::DataCategory;
 
 constexpr ui::Phrase kUnreadable{"%1: data \"%2\" tidak diekspor, karena %3-nya tidak dapat dibuka.",
                                  "%1: the record \"%2\" was left out, because its %3 cannot be decrypted."};
+constexpr ui::Phrase kHoldsNul{
+    "%1: data \"%2\" tidak diekspor, karena %3-nya memuat karakter NUL, yang tidak dapat ditulis ke berkas teks.",
+    "%1: the record \"%2\" was left out, because its %3 holds a NUL character, which a text file cannot carry."};
 constexpr ui::Phrase kBadBirthday{"Ulang Tahun: \"%1\" tidak diekspor, karena tanggal \"%2\" tidak dapat dibaca.",
                                   "Birthday: \"%1\" was left out, because the date \"%2\" cannot be read."};
 constexpr ui::Phrase kBadAgendaDate{"Agenda: \"%1\" tidak diekspor, karena tanggal \"%2\" tidak dapat dibaca.",
@@ -27,6 +33,14 @@ constexpr ui::Phrase kTimes{"Waktu: %1 - %2", "Time: %1 - %2"};
 constexpr int kNoYearBase = 2000;
 // The octets of a contact-card line before it is folded.
 constexpr int kFoldOctets = 75;
+
+// Indonesia's time zones, as an agenda's time may name them: each written with its place's zone.
+constexpr IndonesianZone kZones[] = {
+    {"WIB", "Asia/Jakarta", 7 * 3600},
+    {"WITA", "Asia/Makassar", 8 * 3600},
+    {"WIT", "Asia/Jayapura", 9 * 3600},
+};
+using ZonesUsed = std::array<bool, std::size(kZones)>;
 
 // Every export's UIDs are made in this space, so that the same record always gets the same one.
 const QUuid kUidSpace{QStringLiteral("{3c1d7a52-8e4b-4f0a-9a77-2b8e5d6c41f0}")};
@@ -166,7 +180,7 @@ icaltimetype dateOf(const QDate& date)
     return t;
 }
 
-// A local time without a zone ("floating"): the agenda's times are the wall clock's.
+// A local time: the wall clock's ("floating"), or in the zone a TZID parameter beside it names.
 icaltimetype dateTimeOf(const QDate& date, const QTime& time)
 {
     icaltimetype t = icaltime_null_time();
@@ -177,6 +191,32 @@ icaltimetype dateTimeOf(const QDate& date, const QTime& time)
     t.minute = time.minute();
     t.second = time.second();
     return t;
+}
+
+// A date-time property, in its zone when the agenda named one (and that zone is then written into
+// the calendar), otherwise the wall clock's time.
+icalproperty* timed(icalproperty* (*make)(icaltimetype), icaltimetype time, const IndonesianZone* zone, ZonesUsed& used)
+{
+    icalproperty* property = make(time);
+    if (zone) {
+        icalproperty_add_parameter(property, icalparameter_new_tzid(zone->tzid));
+        used[std::size_t(zone - kZones)] = true;
+    }
+    return property;
+}
+
+// A zone of one fixed offset: none of Indonesia's has summer time.
+Component timezoneOf(const IndonesianZone& zone)
+{
+    Component timezone(icalcomponent_new_vtimezone());
+    icalcomponent_add_property(timezone.get(), icalproperty_new_tzid(zone.tzid));
+    icalcomponent* standard = icalcomponent_new_xstandard();
+    icalcomponent_add_property(standard, icalproperty_new_dtstart(dateTimeOf(QDate(1970, 1, 1), QTime(0, 0))));
+    icalcomponent_add_property(standard, icalproperty_new_tzoffsetfrom(zone.offsetSeconds));
+    icalcomponent_add_property(standard, icalproperty_new_tzoffsetto(zone.offsetSeconds));
+    icalcomponent_add_property(standard, icalproperty_new_tzname(zone.name));
+    icalcomponent_add_component(timezone.get(), standard);
+    return timezone;
 }
 
 // An event with its UID, the export's time stamp and its summary.
@@ -231,12 +271,22 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
         for (int f = 0; f < records.fieldCount() && unreadable < 0; ++f)
             if (records.isSecretField(f) && records.isUnreadable(r, f))
                 unreadable = f;
-        if (unreadable < 0) {
-            out.rows.append(records.rowAt(r));
+        if (unreadable >= 0) {
+            const QString label = QString::fromUtf8(d.columns[std::size_t(unreadable)].label).mid(3);
+            out.leftOut.append({kUnreadable, {d.caption, records.valueAt(r, 0), label}});
             continue;
         }
-        const QString label = QString::fromUtf8(d.columns[std::size_t(unreadable)].label).mid(3);
-        out.leftOut.append({kUnreadable, {d.caption, records.valueAt(r, 0), label}});
+        QStringList row = records.rowAt(r);
+        // A NUL ends a value for most readers of a text file, and ktn's import refuses it: such a
+        // record is left out and said, never written cut short.
+        const auto nul = std::find_if(row.begin(), row.end(), [](const QString& v) { return v.contains(QChar(0)); });
+        if (nul != row.end()) {
+            const std::size_t column = std::size_t(nul - row.begin());
+            const QString label = QString::fromUtf8(d.columns[column].label).mid(3);
+            out.leftOut.append({kHoldsNul, {d.caption, QString(row.value(0)).replace(QChar(0), u' '), label}});
+            continue;
+        }
+        out.rows.append(std::move(row));
     }
     return out;
 }
@@ -254,6 +304,7 @@ QString csvField(const QString& value)
 }
 
 namespace {
+// A row ends with CR LF; the values keep their own line ends inside their quotes.
 void addCsvLine(QString& text, const QStringList& fields)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -261,7 +312,7 @@ void addCsvLine(QString& text, const QStringList& fields)
             text += u',';
         text += csvField(fields[i]);
     }
-    text += u'\n';
+    text += QLatin1String("\r\n");
 }
 } // namespace
 
@@ -358,10 +409,10 @@ std::optional<StoredDate> parseStoredDate(const QString& text)
     return stored;
 }
 
-std::optional<QTime> parseStoredTime(const QString& text)
+std::optional<StoredTime> parseStoredTime(const QString& text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(\d{1,2})[.:](\d{2})(?:[.:](\d{2}))?\s*(?:([AP])\.?M\.?)?\s*(?:WIB|WITA|WIT)?\s*$)"),
+        QStringLiteral(R"(^\s*(\d{1,2})[.:](\d{2})(?:[.:](\d{2}))?\s*(?:([AP])\.?M\.?)?\s*(WIB|WITA|WIT)?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
@@ -369,17 +420,23 @@ std::optional<QTime> parseStoredTime(const QString& text)
     int hour = m.captured(1).toInt();
     const QString half = m.captured(4).toUpper();
     if (!half.isEmpty()) {
-        if (hour < 1 || hour > 23)
+        // "20.00 PM" already counts from noon; "13.00 AM" names no time at all.
+        if (hour < 1 || hour > 23 || (half == u"A" && hour > 12))
             return std::nullopt;
         if (half == u"P" && hour < 12)
-            hour += 12; // "20.00 PM" already counts from noon
+            hour += 12;
         else if (half == u"A" && hour == 12)
             hour = 0;
     }
     const QTime time(hour, m.captured(2).toInt(), m.captured(3).toInt());
     if (!time.isValid())
         return std::nullopt;
-    return time;
+    StoredTime stored{time, {}};
+    const QString zone = m.captured(5).toUpper();
+    for (const IndonesianZone& z : kZones)
+        if (zone == QLatin1String(z.name))
+            stored.zone = &z;
+    return stored;
 }
 
 Calendar birthdayCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language)
@@ -417,6 +474,9 @@ Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, 
     const Component calendar = newCalendar();
     UidMaker uids;
     Calendar out;
+    // The zones go before the events that name them.
+    std::vector<Component> events;
+    ZonesUsed zonesUsed{};
     for (const QStringList& row : rows) {
         const auto value = [&row](const char* name) { return valueOf(kAgenda, row, name); };
         const QString name = value("Nama_Agenda");
@@ -429,33 +489,51 @@ Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, 
         const QString code = value("Kode_Agenda");
         const QStringList identity = holdsNothing(code) ? row : QStringList{code};
         const QUuid uid = uids.make(joinedIdentity(core::descriptor(kAgenda).table, identity));
-        icalcomponent* event = newEvent(uid, stamp, name);
+        icalcomponent* event = events.emplace_back(newEvent(uid, stamp, name)).get();
 
         QStringList description;
         if (!holdsNothing(value("Tema")))
             description << kTheme.in(language).arg(value("Tema").trimmed());
         if (!holdsNothing(value("Keterangan_Lain")))
             description << value("Keterangan_Lain").trimmed();
-        const std::optional<QTime> start = parseStoredTime(value("Waktu_Mulai"));
+        const std::optional<StoredTime> start = parseStoredTime(value("Waktu_Mulai"));
+        const std::optional<StoredTime> end = parseStoredTime(value("Waktu_Akhir"));
         if (start) {
-            icalcomponent_add_property(event, icalproperty_new_dtstart(dateTimeOf(date->date, *start)));
-            // An end before the start is the next day's (an evening into the night).
-            if (const std::optional<QTime> end = parseStoredTime(value("Waktu_Akhir"))) {
-                const QDate endDay = *end < *start ? date->date.addDays(1) : date->date;
-                icalcomponent_add_property(event, icalproperty_new_dtend(dateTimeOf(endDay, *end)));
+            // A zone said at one end holds for the other.
+            const IndonesianZone* startZone = start->zone ? start->zone : end ? end->zone : nullptr;
+            icalcomponent_add_property(
+                event, timed(icalproperty_new_dtstart, dateTimeOf(date->date, start->time), startZone, zonesUsed));
+            if (end) {
+                const IndonesianZone* endZone = end->zone ? end->zone : startZone;
+                // An end before the start is the next day's (an evening into the night).
+                const auto utcSeconds = [](const QTime& t, const IndonesianZone* z) {
+                    return t.msecsSinceStartOfDay() / 1000 - (z ? z->offsetSeconds : 0);
+                };
+                const QDate endDay = utcSeconds(end->time, endZone) < utcSeconds(start->time, startZone)
+                                         ? date->date.addDays(1)
+                                         : date->date;
+                icalcomponent_add_property(
+                    event, timed(icalproperty_new_dtend, dateTimeOf(endDay, end->time), endZone, zonesUsed));
             }
         } else {
-            // A time that does not parse: the day, with the times as they were typed kept in words.
+            // A start that does not parse: the day.
             icalcomponent_add_property(event, icalproperty_new_dtstart(dateOf(date->date)));
             icalcomponent_add_property(event, icalproperty_new_dtend(dateOf(date->date.addDays(1))));
-            if (!holdsNothing(value("Waktu_Mulai")) || !holdsNothing(value("Waktu_Akhir")))
-                description << kTimes.in(language).arg(value("Waktu_Mulai").trimmed(), value("Waktu_Akhir").trimmed());
         }
+        // A time that does not parse is kept in words, as it was typed, with the other one.
+        const bool startLost = !start && !holdsNothing(value("Waktu_Mulai"));
+        const bool endLost = !end && !holdsNothing(value("Waktu_Akhir"));
+        if (startLost || endLost)
+            description << kTimes.in(language).arg(value("Waktu_Mulai").trimmed(), value("Waktu_Akhir").trimmed());
         addText(event, icalproperty_new_location, value("Tempat"));
         addText(event, icalproperty_new_description, description.join(u'\n'));
-        icalcomponent_add_component(calendar.get(), event);
         ++out.events;
     }
+    for (std::size_t z = 0; z < std::size(kZones); ++z)
+        if (zonesUsed[z])
+            icalcomponent_add_component(calendar.get(), timezoneOf(kZones[z]).release());
+    for (Component& event : events)
+        icalcomponent_add_component(calendar.get(), event.release());
     out.text = calendarText(calendar.get());
     return out;
 }

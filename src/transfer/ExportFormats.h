@@ -15,18 +15,20 @@
 // The open formats a person takes records out in, without widgets: ktn's own CSV of any category
 // (read back exactly by the import), the browsers' CSV of a web category, contact cards of the
 // address book, and calendars of the birthdays and the agenda. Each writer takes a category's
-// records in clear text, every column in the table's order, and returns the file's text with
-// "\n" line ends (the file writer makes them CR LF).
+// records in clear text, every column in the table's order, and returns the file's text: the
+// CSVs with their rows ended by CR LF and every value exactly as stored (written as they are),
+// the cards and calendars with "\n" line ends (the file writer makes them CR LF).
 namespace transfer {
 
 // A category's records as the export reads them.
 struct CategoryRecords {
     core::DataCategory category = core::DataCategory::JejaringSosial;
     QList<QStringList> rows;      // every column, secrets in clear, in stored order
-    QList<ImportMessage> leftOut; // records whose secret does not open: never written with it blank
+    QList<ImportMessage> leftOut; // records never written with a secret blank or a value cut at a NUL
 };
 
-// Reads every record of `category` from `connection` whole, decrypting the secrets. Throws
+// Reads every record of `category` from `connection` whole, decrypting the secrets. A record whose
+// secret does not open, or that holds a NUL character, is left out with its message. Throws
 // db::Error when the table cannot be read.
 CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCategory category);
 
@@ -56,8 +58,11 @@ struct Calendar {
     QList<ImportMessage> leftOut;
 };
 
-// The birthdays as yearly all-day events, the agenda as events; both made with libical. `stamp`
-// is the time of the export (DTSTAMP), `language` the language of the words the writer adds.
+// The birthdays as yearly all-day events, the agenda as events; both made with libical. An agenda's
+// time is the wall clock's, or in the zone it names (WIB, WITA, WIT); a day whose start time does
+// not parse is an all-day event, and a time that does not parse is kept in its description as
+// typed. `stamp` is the time of the export (DTSTAMP), `language` the language of the words the
+// writer adds.
 Calendar birthdayCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language);
 Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language);
 
@@ -70,8 +75,19 @@ struct StoredDate {
 };
 std::optional<StoredDate> parseStoredDate(const QString& text);
 
-// A time as the agenda's boxes hold it: "20.00", "8:30", "08.30 AM", "20.00 PM", "19.30 WIB".
-// Nothing when it is no time of day.
-std::optional<QTime> parseStoredTime(const QString& text);
+// One of Indonesia's time zones: its word, the zone's name in the time zone database, its offset.
+struct IndonesianZone {
+    const char* name; // "WIB", "WITA", "WIT"
+    const char* tzid;
+    int offsetSeconds;
+};
+
+// A time as the agenda's boxes hold it: "20.00", "8:30", "08.30 AM", "20.00 PM", "19.30 WIB",
+// with the zone it names, if any. Nothing when it is no time of day ("pagi", "13.00 AM").
+struct StoredTime {
+    QTime time;
+    const IndonesianZone* zone = nullptr;
+};
+std::optional<StoredTime> parseStoredTime(const QString& text);
 
 } // namespace transfer

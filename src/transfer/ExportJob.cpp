@@ -106,7 +106,9 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
         if (text.isNull())
             continue;
         QString cause;
-        if (!core::WriteTextFile(path, text, nullptr, &cause)) {
+        // A CSV carries the values' own line ends inside its quotes; they are written as they are.
+        const bool csv = file.format == ExportFormat::KtnCsv || file.format == ExportFormat::BrowserCsv;
+        if (!core::WriteTextFile(path, text, nullptr, &cause, csv ? core::LineEnds::AsWritten : core::LineEnds::Crlf)) {
             result.failedFile = path;
             result.failure = cause;
             for (qsizetype j = i + 1; j < files.size(); ++j)

@@ -46,7 +46,7 @@ constexpr quint32 kWindowColour = 0xE0E0E0;
 
 const ui::Caption kCaptions[] = {
     {"FormImporData", {"Impor Data", "Import Data"}},
-    {"LabelFile", {"File", "File"}},
+    {"LabelFile", {"Berkas", "File"}},
     {"LabelFormat", {"Format", "Format"}},
     {"LabelKategori", {"Akun web ke", "Web accounts to"}},
     {"cmJelajahi", {"Jelajahi...", "Browse..."}},
@@ -66,15 +66,16 @@ constexpr ui::Phrase kPreviewHeaders[kValuesFrom] = {
 };
 
 constexpr ui::Phrase kTitle{"Impor Data", "Import Data"};
-constexpr ui::Phrase kFileHint{"Klik tombol 'Jelajahi...' untuk memilih file", "Click 'Browse...' to pick a file"};
-constexpr ui::Phrase kOpenTitle{"Pilih file yang akan diimpor", "Pick the file to import"};
+constexpr ui::Phrase kFileHint{"Klik tombol 'Jelajahi...' untuk memilih berkas", "Click 'Browse...' to pick a file"};
+constexpr ui::Phrase kOpenTitle{"Pilih berkas yang akan diimpor", "Pick the file to import"};
 constexpr ui::Phrase kFilters[] = {
-    {"File CSV (*.csv)", "CSV files (*.csv)"},
-    {"File JSON (*.json)", "JSON files (*.json)"},
+    {"Berkas CSV (*.csv)", "CSV files (*.csv)"},
+    {"Berkas JSON (*.json)", "JSON files (*.json)"},
     {"Kontak vCard (*.vcf *.vcard)", "vCard contacts (*.vcf *.vcard)"},
-    {"Semua file (*)", "All files (*)"},
+    {"Semua Berkas (*)", "All files (*)"},
 };
 constexpr ui::Phrase kNew{"baru", "new"};
+constexpr ui::Phrase kNewWithRemark{"baru; %1", "new; %1"};
 constexpr ui::Phrase kAlreadyThere{"sudah ada", "already there"};
 constexpr ui::Phrase kSummary{"%1 baris: %2 akan diimpor, %3 sudah ada, %4 ditolak",
                               "%1 rows: %2 to import, %3 already there, %4 refused"};
@@ -91,25 +92,30 @@ constexpr ui::Phrase kLeftAlreadyThere{"Dilewati karena sudah ada: %1", "Left ou
 constexpr ui::Phrase kLeftOut{"Dilewati karena tidak dipilih: %1", "Left out as not chosen: %1"};
 constexpr ui::Phrase kRefused{"Ditolak: %1", "Refused: %1"};
 constexpr ui::Phrase kMoreReasons{"... dan %1 lagi", "... and %1 more"};
-constexpr ui::Phrase kNotImported{"Tidak diimpor (rahasia TOTP, kolom tambahan, lampiran): %1",
-                                  "Not imported (TOTP secrets, custom fields, attachments): %1"};
+constexpr ui::Phrase kRemarked{"Diimpor dengan catatan: %1", "Imported with a remark: %1"};
+constexpr ui::Phrase kNotImported{
+    "Tidak diimpor karena tidak ada tempatnya di ktn (rahasia TOTP, kolom tambahan, alamat lain, lampiran, foto dan "
+    "jabatan kontak): %1",
+    "Not imported, having no place in ktn (TOTP secrets, custom fields, further addresses, attachments, contacts' "
+    "pictures and titles): %1"};
 constexpr ui::Phrase kSavedButHistory{"Data sudah tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
                                       "The data is saved, but the activity history could not be recorded: %1"};
 constexpr ui::Phrase kSavedButList{"Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: %1",
                                    "The data is saved, but the main list could not be listed again: %1"};
 constexpr ui::Phrase kSavedButPreview{"Data sudah tersimpan, tetapi pratinjau tidak dapat diperiksa ulang: %1\n"
-                                      "Pilih file ini lagi sebelum mengimpor data lainnya.",
+                                      "Pilih berkas ini lagi sebelum mengimpor data lainnya.",
                                       "The data is saved, but the preview could not be checked again: %1\n"
                                       "Pick the file again before importing more of it."};
-constexpr ui::Phrase kClearSecrets{"File ini berisi password yang tidak dienkripsi:\n%1\n\nHapus file ini sekarang?",
-                                   "This file holds passwords in clear text:\n%1\n\nDelete the file now?"};
+constexpr ui::Phrase kClearSecrets{
+    "Berkas ini berisi password yang tidak dienkripsi:\n%1\n\nHapus berkas ini sekarang?",
+    "This file holds passwords in clear text:\n%1\n\nDelete the file now?"};
 constexpr ui::Phrase kClearSecretsThroughLink{
     "Berkas ini berisi password yang tidak dienkripsi:\n%1\n(dipilih melalui tautan %2)\n\nHapus berkas ini dan "
     "tautannya sekarang?",
     "This file holds passwords in clear text:\n%1\n(picked through the link %2)\n\nDelete the file and the link "
     "now?"};
 constexpr ui::Phrase kValueHeader{"Nilai %1", "Value %1"};
-constexpr ui::Phrase kNotDeleted{"File tidak dapat dihapus:\n%1\n%2", "The file could not be deleted:\n%1\n%2"};
+constexpr ui::Phrase kNotDeleted{"Berkas tidak dapat dihapus:\n%1\n%2", "The file could not be deleted:\n%1\n%2"};
 
 constexpr ui::WindowAppearance kLook{
     .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
@@ -512,10 +518,12 @@ void FormImporData::showPlan()
                  core::guarded(this, [this, r, choice] { setRowCategory(r, webCategories().at(std::size_t(choice))); });
              }});
     const auto status = [this, row](int r) {
-        const PlannedRow& planned = row(r);
         const int language = core::UiLanguage();
-        switch (planned.status) {
-        case RowStatus::New: return kNew.in(language);
+        switch (row(r).status) {
+        case RowStatus::New:
+            if (const std::optional<ImportMessage> remark = plan_->reason(r))
+                return kNewWithRemark.in(language).arg(remark->in(language));
+            return kNew.in(language);
         case RowStatus::AlreadyThere: return kAlreadyThere.in(language);
         case RowStatus::Refused: break;
         }
@@ -534,7 +542,7 @@ void FormImporData::showPlan()
                                       ? db::RecordsetModel::kMask
                                       : text;
             const QString name = columnName(row(r).category, v);
-            return namedValues_ && !name.isEmpty() ? name + QStringLiteral(": ") + shown : shown;
+            return namedValues_ && !name.isEmpty() && !shown.isEmpty() ? name + QStringLiteral(": ") + shown : shown;
         };
         value.tip = [row, v](int r) { return columnName(row(r).category, v); };
         columns.append(value);
@@ -695,13 +703,18 @@ QString FormImporData::closingText(const ImportResult& result, const QStringList
         lines << kLeftAlreadyThere.in(language).arg(result.alreadyThere);
     if (result.leftOut > 0)
         lines << kLeftOut.in(language).arg(result.leftOut);
-    if (result.refused > 0) {
-        lines << kRefused.in(language).arg(result.refused);
-        for (const ImportMessage& reason : result.reasons)
-            lines << QStringLiteral("- ") + reason.in(language);
-        if (result.refused > result.reasons.size())
-            lines << kMoreReasons.in(language).arg(result.refused - result.reasons.size());
-    }
+    // How many rows, then what was said of each (the first of them).
+    const auto said = [&](const ui::Phrase& heading, int count, const QList<ImportMessage>& messages) {
+        if (count == 0)
+            return;
+        lines << heading.in(language).arg(count);
+        for (const ImportMessage& message : messages)
+            lines << QStringLiteral("- ") + message.in(language);
+        if (count > messages.size())
+            lines << kMoreReasons.in(language).arg(count - messages.size());
+    };
+    said(kRefused, result.refused, result.reasons);
+    said(kRemarked, result.remarked, result.remarks);
     if (result.notImported > 0)
         lines << kNotImported.in(language).arg(result.notImported);
     if (!problems.isEmpty())

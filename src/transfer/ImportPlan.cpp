@@ -29,6 +29,7 @@ constexpr ui::Phrase kTooLong{"%1 lebih dari 254 karakter", "%1 is longer than 2
 constexpr ui::Phrase kNothing{"Tanpa nama, nama pengguna maupun password", "No name, user name or password"};
 constexpr ui::Phrase kAsIs{"%1", "%1"};
 constexpr ui::Phrase kLine{"Baris %1: %2", "Line %1: %2"};
+constexpr ui::Phrase kItem{"Item %1: %2", "Item %1: %2"}; // a JSON export's items are counted, not its lines
 constexpr ui::Phrase kHistory{"Impor %1 data ke %2", "Imported %1 records into %2"};
 
 // How much of a file is looked at to tell its format.
@@ -297,10 +298,11 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn
             appendLogin(source.logins, login);
         return source;
     case ImportFormat::VCard: {
-        const QByteArray text = readTextFile(path);
+        ImportFile file(path);
+        const QString text = vCardText(file.readAll(kWholeFileLimit));
         if (goOn && !goOn(1, 2))
             throw ImportCancelled();
-        source.cards = readVCards(QString::fromUtf8(text));
+        source.cards = readVCards(text);
         for (const VCardProblem& p : source.cards.problems)
             if (p.kind == VCardProblemKind::NoCards)
                 throw ImportError({kNoLines, {}});
@@ -512,19 +514,33 @@ ImportMessage cardProblem(const VCardProblem& problem)
     return {kAsIs, {BothLanguages{problem.text(0), problem.text(1)}}};
 }
 
-bool refusesCard(VCardProblemKind kind)
+// What a card's problem does to it: refuses the card, refuses its birthday only, or is said on
+// its row while the card is imported (a value read with a guessed character set).
+enum class CardEffect { RefusesCard, RefusesBirthday, Remark, None };
+
+CardEffect effectOf(VCardProblemKind kind)
 {
-    return kind != VCardProblemKind::BadBirthday && kind != VCardProblemKind::UnknownCharset &&
-           kind != VCardProblemKind::MoreProblems;
+    switch (kind) {
+    case VCardProblemKind::BadBirthday:
+    case VCardProblemKind::NoBirthYear: return CardEffect::RefusesBirthday;
+    case VCardProblemKind::UnknownCharset: return CardEffect::Remark;
+    case VCardProblemKind::MoreProblems: return CardEffect::None;
+    default: return CardEffect::RefusesCard;
+    }
+}
+
+// The first of a card's problems that has `effect`.
+const VCardProblem* firstProblem(const VCardContact& card, CardEffect effect)
+{
+    const auto found = std::find_if(card.problems.begin(), card.problems.end(),
+                                    [effect](const VCardProblem& p) { return effectOf(p.kind) == effect; });
+    return found == card.problems.end() ? nullptr : &*found;
 }
 
 // The problem that refuses a card, if it has one.
 const VCardProblem* refusalOf(const VCardContact& card)
 {
-    for (const VCardProblem& p : card.problems)
-        if (refusesCard(p.kind))
-            return &p;
-    return nullptr;
+    return firstProblem(card, CardEffect::RefusesCard);
 }
 
 // A row's place in the source: its login, or its line and category (a card makes at most one row
@@ -745,18 +761,23 @@ void ImportPlan::build(const GoOn& goOn)
             if (!refused)
                 keyed(row, values);
             rows_.push_back(row);
-            if (options_.birthdays && !refused && cards[i].birthday) {
-                PlannedRow b = row;
-                b.origin = RowOrigin::Birthday;
-                b.category = DataCategory::UlangTahun;
-                const QStringList birthday = this->values(b);
-                if (birthday.isEmpty())
-                    continue;
+            if (!options_.birthdays || refused)
+                continue;
+            PlannedRow b = row;
+            b.origin = RowOrigin::Birthday;
+            b.category = DataCategory::UlangTahun;
+            const QStringList birthday = this->values(b);
+            if (!birthday.isEmpty()) {
                 refuseIfTooLong(b, birthday);
                 if (b.status != RowStatus::Refused)
                     keyed(b, birthday);
-                rows_.push_back(b);
+            } else if (firstProblem(cards[i], CardEffect::RefusesBirthday)) {
+                // A birthday that cannot be stored is a refused row of its own, so that it is seen.
+                refuse(b, Refusal::FileProblem);
+            } else {
+                continue;
             }
+            rows_.push_back(b);
         }
         break;
     }
@@ -838,11 +859,7 @@ QStringList ImportPlan::values(const PlannedRow& row) const
         values.resize(source_.rows.fieldCount());
         source_.rows.texts(row.item, values);
         return values;
-    case RowOrigin::Contact:
-        values = addressBookRow(source_.cards.cards[std::size_t(row.item)]);
-        if (!options_.notes)
-            values[core::columnIndex(DataCategory::BukuAlamat, "Keterangan")] = QStringLiteral("-");
-        return values;
+    case RowOrigin::Contact: return addressBookRow(source_.cards.cards[std::size_t(row.item)], options_.notes);
     case RowOrigin::Birthday:
         values = birthdayRow(source_.cards.cards[std::size_t(row.item)]).value_or(QStringList());
         if (!options_.notes && !values.isEmpty())
@@ -862,7 +879,12 @@ std::optional<ImportMessage> ImportPlan::reason(int index) const
 {
     const PlannedRow& r = row(index);
     switch (r.refusal) {
-    case Refusal::None: return std::nullopt;
+    case Refusal::None:
+        // A contact read with a character set guessed is imported, with that said beside it.
+        if (r.origin == RowOrigin::Contact)
+            if (const VCardProblem* p = firstProblem(source_.cards.cards[std::size_t(r.item)], CardEffect::Remark))
+                return cardProblem(*p);
+        return std::nullopt;
     case Refusal::NothingToStore: return ImportMessage{kNothing, {}};
     case Refusal::TooLong: return tooLongMessage(r.category, r.longColumn);
     case Refusal::FileProblem: break;
@@ -872,7 +894,10 @@ std::optional<ImportMessage> ImportPlan::reason(int index) const
     case RowOrigin::KtnRow: return *source_.rows.problem(r.item);
     case RowOrigin::Contact: return cardProblem(*refusalOf(source_.cards.cards[std::size_t(r.item)]));
     case RowOrigin::CardProblem: return cardProblem(source_.cards.problems[std::size_t(r.item)]);
-    case RowOrigin::Birthday: break;
+    case RowOrigin::Birthday:
+        if (const VCardProblem* p = firstProblem(source_.cards.cards[std::size_t(r.item)], CardEffect::RefusesBirthday))
+            return cardProblem(*p);
+        break;
     }
     return std::nullopt;
 }
@@ -886,7 +911,11 @@ bool ImportPlan::holdsSecrets(int index) const
 int ImportPlan::notImported(int index) const
 {
     const PlannedRow& r = row(index);
-    return r.isLogin() ? source_.logins.notImported(r.item) : 0;
+    switch (r.origin) {
+    case RowOrigin::Login: return source_.logins.notImported(r.item);
+    case RowOrigin::Contact: return source_.cards.cards[std::size_t(r.item)].notImported;
+    default: return 0;
+    }
 }
 
 void ImportPlan::keyText(const PlannedRow& row, QString& key) const
@@ -1135,11 +1164,19 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
     }
 
     // The rows are written: whatever follows is told, never undone.
+    const ui::Phrase& place = plan.source().format == ImportFormat::BitwardenJson ? kItem : kLine;
     for (int index = 0; index < plan.rowCount(); ++index) {
         const PlannedRow& row = plan.row(index);
         result.notImported += plan.notImported(index);
-        if (row.included)
+        const auto placed = [&](const ImportMessage& m) {
+            return ImportMessage{place, {QString::number(row.line), BothLanguages{m.in(0), m.in(1)}}};
+        };
+        if (row.included) {
+            if (const std::optional<ImportMessage> remark = plan.reason(index))
+                if (++result.remarked <= kMaxReasons)
+                    result.remarks.append(placed(*remark));
             continue;
+        }
         if (row.status == RowStatus::AlreadyThere)
             ++result.alreadyThere;
         else if (row.status == RowStatus::New)
@@ -1148,8 +1185,7 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
             ++result.refused;
             if (result.reasons.size() < kMaxReasons)
                 if (const std::optional<ImportMessage> reason = plan.reason(index))
-                    result.reasons.append(
-                        {kLine, {QString::number(row.line), BothLanguages{reason->in(0), reason->in(1)}}});
+                    result.reasons.append(placed(*reason));
         }
     }
     QStringList problems;

@@ -166,7 +166,8 @@ public:
     // The row's values in the order of its category's columns, in clear text, as they will be
     // stored (the secrets are encrypted only when written); a card's problem has none.
     QStringList values(int index) const;
-    // Why a refused row cannot be stored; none for the others.
+    // Why a refused row cannot be stored; on a row that can, what the file's reading of it had to
+    // guess (a contact's character set it did not know), said beside it; none for most rows.
     std::optional<ImportMessage> reason(int index) const;
     // True when the row's secret columns hold what the file gave: false for a login without a
     // password, whose password column holds only the filler "-".
@@ -228,8 +229,12 @@ struct ImportResult {
     int refused = 0;
     int leftOut = 0; // new rows the person left out
     int notImported = 0;
-    // The reasons of the refused rows, each with its line (at most the first 50).
+    // The reasons of the refused rows, each with its line (a JSON export's item number), at most
+    // the first 50.
     QList<ImportMessage> reasons;
+    // What was said beside the rows written (how many, and the first 50 the same way).
+    int remarked = 0;
+    QList<ImportMessage> remarks;
     // After the rows were written: why a history entry could not be recorded (empty when all were).
     QString historyProblem;
     int total() const;

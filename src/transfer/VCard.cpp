@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace transfer {
@@ -18,12 +19,16 @@ constexpr ui::Phrase kProblemTexts[] = {
     {"Berkas ini tidak berisi vCard (tidak ada baris BEGIN:VCARD).", "The file holds no vCard (no BEGIN:VCARD line)."},
     {"Baris %1 berada di luar kartu dan dilewati.", "Line %1 is outside any card and was skipped."},
     {"Kartu pada baris %1 tidak diakhiri END:VCARD.", "The card at line %1 has no END:VCARD."},
-    {"Baris %1 bukan data vCard (tidak ada \":\") dan dilewati.",
-     "Line %1 is not vCard data (no \":\") and was skipped."},
-    {"Isi baris %1 terlalu panjang dan dipotong.", "The value on line %1 is too long and was cut."},
+    {"Baris %1 bukan data vCard (tidak ada \":\"), jadi kartu ini tidak diimpor.",
+     "Line %1 is not vCard data (no \":\"), so the card is not imported."},
+    {"Isi baris %1 terlalu panjang, jadi kartu ini tidak diimpor.",
+     "The value on line %1 is too long, so the card is not imported."},
     {"Kartu pada baris %1 tidak memiliki nama (FN atau N).", "The card at line %1 has no name (FN or N)."},
-    {"Tanggal lahir \"%2\" pada baris %1 tidak berisi tanggal dan bulan; data ulang tahun tidak dibuat.",
-     "The birthday \"%2\" on line %1 gives no day and month; no birthday record is made."},
+    {"Tanggal lahir \"%2\" pada baris %1 bukan tanggal yang dapat dibaca; data ulang tahun tidak dibuat.",
+     "The birthday \"%2\" on line %1 is not a date that can be read; no birthday record is made."},
+    {"Tanggal lahir \"%2\" pada baris %1 tidak berisi tahun, padahal data ulang tahun memerlukannya; data ulang "
+     "tahun tidak dibuat.",
+     "The birthday \"%2\" on line %1 has no year, which a birthday record needs; no birthday record is made."},
     {"Set karakter \"%2\" pada baris %1 tidak dikenal; dibaca sebagai UTF-8.",
      "The character set \"%2\" on line %1 is unknown; it was read as UTF-8."},
     {"Isi baris %1 bukan teks %2 yang sah.", "The value on line %1 is not valid %2 text."},
@@ -273,10 +278,28 @@ int hexDigit(QChar c)
     return -1;
 }
 
-QByteArray fromQuotedPrintable(QStringView value)
+// A decoder of `charset` that reports a character cut at the end of its input instead of keeping
+// it for more input that never comes; UTF-8 (with the problem said) when the name is unknown.
+QStringDecoder decoderOf(const QString& charset, int line, std::vector<VCardProblem>& problems)
 {
+    const QString name = charset.isEmpty() ? QStringLiteral("UTF-8") : charset;
+    QStringDecoder decoder(name.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+    if (decoder.isValid())
+        return decoder;
+    addProblem(problems, VCardProblemKind::UnknownCharset, line, shownDetail(name));
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+}
+
+// Quoted-printable text: its encoded bytes decoded in the value's character set. A character the
+// file already held as text (a writer that did not encode it) stays as it is, an emoji included.
+QString fromQuotedPrintable(QStringView value, QStringDecoder& decoder)
+{
+    QString text;
     QByteArray bytes;
-    bytes.reserve(value.size());
+    const auto flush = [&] {
+        text += decoder.decode(bytes);
+        bytes.clear();
+    };
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         if (c == u'=' && i + 2 < value.size() && hexDigit(value[i + 1]) >= 0 && hexDigit(value[i + 2]) >= 0) {
@@ -285,39 +308,36 @@ QByteArray fromQuotedPrintable(QStringView value)
         } else if (c.unicode() < 0x80) {
             bytes.append(char(c.unicode()));
         } else {
-            bytes.append(QStringView(&c, 1).toUtf8());
+            flush();
+            text += c;
         }
     }
-    return bytes;
+    flush();
+    return text;
 }
 
 // The value as text: quoted-printable and base64 values are decoded in their character set;
 // any other value is already text (the file was decoded as a whole).
 QString decodedValue(const Property& p, const Parameters& params, int line, std::vector<VCardProblem>& problems)
 {
-    QByteArray bytes;
-    if (params.encoding == u"QUOTED-PRINTABLE") {
-        bytes = fromQuotedPrintable(p.value);
-    } else if (params.encoding == u"B" || params.encoding == u"BASE64") {
+    const bool quotedPrintable = params.encoding == u"QUOTED-PRINTABLE";
+    if (!quotedPrintable && params.encoding != u"B" && params.encoding != u"BASE64")
+        return p.value.toString();
+    QStringDecoder decoder = decoderOf(params.charset, line, problems);
+    QString text;
+    if (quotedPrintable) {
+        text = fromQuotedPrintable(p.value, decoder);
+    } else {
         auto decoded = QByteArray::fromBase64Encoding(p.value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
             addProblem(problems, VCardProblemKind::BadEncoding, line, QStringLiteral("base64"));
             return {};
         }
-        bytes = *decoded;
-    } else {
-        return p.value.toString();
+        text = decoder.decode(*decoded);
     }
-    QString charset = params.charset.isEmpty() ? QStringLiteral("UTF-8") : params.charset;
-    QStringDecoder decoder(charset.toLatin1().constData());
-    if (!decoder.isValid()) {
-        addProblem(problems, VCardProblemKind::UnknownCharset, line, shownDetail(charset));
-        charset = QStringLiteral("UTF-8");
-        decoder = QStringDecoder(QStringDecoder::Utf8);
-    }
-    QString text = decoder.decode(bytes);
+    // A malformed or cut character is said, never dropped or guessed at.
     if (decoder.hasError())
-        addProblem(problems, VCardProblemKind::BadEncoding, line, shownDetail(charset));
+        addProblem(problems, VCardProblemKind::BadEncoding, line, shownDetail(QString::fromLatin1(decoder.name())));
     return text;
 }
 
@@ -415,6 +435,9 @@ struct CardReader {
     bool homeAddress = false;
     bool version21 = false;
 
+    // A value the card gives that the contact has no room for.
+    void leaveOut() { ++contact.notImported; }
+
     void finish()
     {
         if (contact.name.isEmpty())
@@ -423,6 +446,8 @@ struct CardReader {
             addProblem(contact.problems, VCardProblemKind::NoName, contact.line);
         if (contact.cell.isEmpty())
             contact.cell = untypedPhone;
+        else if (!untypedPhone.isEmpty())
+            leaveOut();
     }
 };
 
@@ -432,12 +457,24 @@ struct Context {
     int line;
 };
 
+// Keeps `value` in `field` when the field is still empty; a second value is left out.
+void keepFirst(CardReader& r, QString& field, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    if (field.isEmpty())
+        field = value;
+    else
+        r.leaveOut();
+}
+
 void takeVersion(CardReader& r, const Context& c)
 {
     r.contact.version = c.value.trimmed();
     r.version21 = r.contact.version == u"2.1";
 }
 
+// FN and N both give the name: the second one tells nothing new.
 void takeFullName(CardReader& r, const Context& c)
 {
     if (r.contact.name.isEmpty())
@@ -458,8 +495,18 @@ void takeName(CardReader& r, const Context& c)
 
 void takeNickname(CardReader& r, const Context& c)
 {
-    if (r.contact.nickname.isEmpty())
-        r.contact.nickname = joined(components(c.value, false, !r.version21), 0, QStringLiteral(", "));
+    keepFirst(r, r.contact.nickname, joined(components(c.value, false, !r.version21), 0, QStringLiteral(", ")));
+}
+
+void takeOrganization(CardReader& r, const Context& c)
+{
+    // organisation; units
+    const auto parts = components(c.value, true, false);
+    QStringList names;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        names << joined(parts, i, QStringLiteral(" "));
+    names.removeAll(QString());
+    keepFirst(r, r.contact.organization, names.join(QStringLiteral(", ")));
 }
 
 void takePhone(CardReader& r, const Context& c)
@@ -471,8 +518,7 @@ void takePhone(CardReader& r, const Context& c)
         return;
     const auto is = [&](QStringView type) { return c.params.types.contains(type); };
     if (is(u"fax")) {
-        if (r.contact.fax.isEmpty())
-            r.contact.fax = number;
+        keepFirst(r, r.contact.fax, number);
         return;
     }
     // A number of several kinds fills the first of its kinds still empty.
@@ -491,25 +537,22 @@ void takePhone(CardReader& r, const Context& c)
     }
     if (!typed && r.untypedPhone.isEmpty())
         r.untypedPhone = number;
+    else
+        r.leaveOut();
 }
 
 void takeEmail(CardReader& r, const Context& c)
 {
-    if (r.contact.email.isEmpty())
-        r.contact.email = unescaped(c.value);
+    keepFirst(r, r.contact.email, unescaped(c.value));
 }
 
 void takeUrl(CardReader& r, const Context& c)
 {
-    if (r.contact.url.isEmpty())
-        r.contact.url = unescaped(c.value);
+    keepFirst(r, r.contact.url, unescaped(c.value));
 }
 
 void takeAddress(CardReader& r, const Context& c)
 {
-    const bool home = c.params.types.contains(u"home");
-    if (!r.contact.address.isEmpty() && (r.homeAddress || !home))
-        return;
     // post office box; extended address; street; locality; region; postal code; country
     const auto a = components(c.value, true, !r.version21);
     const QString comma = QStringLiteral(", ");
@@ -518,6 +561,13 @@ void takeAddress(CardReader& r, const Context& c)
                                         comma);
     if (line.isEmpty() && joined(a, 5, comma).isEmpty())
         return;
+    // The home address, or else the first: the one not kept is left out.
+    const bool home = c.params.types.contains(u"home");
+    const bool had = !r.contact.address.isEmpty() || !r.contact.postalCode.isEmpty();
+    if (had)
+        r.leaveOut();
+    if (had && (r.homeAddress || !home))
+        return;
     r.contact.address = line;
     r.contact.postalCode = joined(a, 5, comma);
     r.homeAddress = home;
@@ -525,26 +575,39 @@ void takeAddress(CardReader& r, const Context& c)
 
 void takeNote(CardReader& r, const Context& c)
 {
-    if (r.contact.note.isEmpty())
-        r.contact.note = unescaped(c.value);
+    keepFirst(r, r.contact.note, unescaped(c.value));
 }
 
 void takeBirthday(CardReader& r, const Context& c)
 {
-    if (r.contact.birthday)
-        return;
     const QString text = unescaped(c.value);
+    if (r.contact.birthday) {
+        if (!text.isEmpty())
+            r.leaveOut();
+        return;
+    }
     r.contact.birthday = parseBirthday(text, c.params.omitYear);
     if (!r.contact.birthday)
         addProblem(r.contact.problems, VCardProblemKind::BadBirthday, c.line, shownDetail(text));
+    else if (!r.contact.birthday->year)
+        addProblem(r.contact.problems, VCardProblemKind::NoBirthYear, c.line, shownDetail(text));
 }
 
-// The properties a card keeps; every other one (pictures, sounds, keys, groups' labels, a
-// writer's own) is read past without being decoded.
+// The properties a card keeps; every other one is read past without being decoded.
 constexpr std::pair<const char16_t*, void (*)(CardReader&, const Context&)> kKeptProperties[] = {
-    {u"VERSION", takeVersion}, {u"FN", takeFullName},   {u"N", takeName},  {u"NICKNAME", takeNickname},
-    {u"TEL", takePhone},       {u"EMAIL", takeEmail},   {u"URL", takeUrl}, {u"ADR", takeAddress},
-    {u"NOTE", takeNote},       {u"BDAY", takeBirthday},
+    {u"VERSION", takeVersion},  {u"FN", takeFullName}, {u"N", takeName},        {u"NICKNAME", takeNickname},
+    {u"ORG", takeOrganization}, {u"TEL", takePhone},   {u"EMAIL", takeEmail},   {u"URL", takeUrl},
+    {u"ADR", takeAddress},      {u"NOTE", takeNote},   {u"BDAY", takeBirthday},
+};
+
+// What a card holds about itself rather than the person: passed over without being counted as
+// left out. Any other property (a picture, a title, a role, an anniversary, an instant-messaging
+// address, a writer's own X- property...) is counted.
+constexpr const char16_t* kAboutTheCard[] = {
+    u"PRODID",    u"REV",     u"UID",     u"KIND",        u"CLIENTPIDMAP",
+    u"SOURCE",    u"NAME",    u"PROFILE", u"SORT-STRING",
+    u"LABEL", // the address again, as a label
+    u"X-ABLABEL", u"X-ABADR", u"X-ABUID", u"X-ABSHOWAS",
 };
 
 void take(CardReader& r, const RawProperty& raw, const Property& p)
@@ -559,6 +622,9 @@ void take(CardReader& r, const RawProperty& raw, const Property& p)
         handler(r, context);
         return;
     }
+    if (std::none_of(std::begin(kAboutTheCard), std::end(kAboutTheCard),
+                     [&](const char16_t* name) { return p.name == QStringView(name); }))
+        r.leaveOut();
 }
 
 bool isComponent(const Property& p, QStringView name, QStringView component)
@@ -595,14 +661,20 @@ constexpr std::pair<const char*, Field> kAddressBookFields[] = {
     {"Website", [](const VCardContact& c) { return c.url; }},
     {"ZIP_Postal_Code", [](const VCardContact& c) { return c.postalCode; }},
     {"Alamat_Rumah", [](const VCardContact& c) { return c.address; }},
-    {"Keterangan", [](const VCardContact& c) { return c.note; }},
+    {"Keterangan",
+     [](const VCardContact& c) {
+         // The organisation first, in brackets as an imported login's folder is.
+         const QString organization =
+             c.organization.isEmpty() ? QString() : QLatin1Char('[') + c.organization + QLatin1Char(']');
+         return joinedNonEmpty({organization, c.note}, QStringLiteral(" "));
+     }},
 };
 
 constexpr std::pair<const char*, Field> kBirthdayFields[] = {
     {"Nama", [](const VCardContact& c) { return c.name; }},
     {"TTL",
      [](const VCardContact& c) {
-         return editors::FormKalender::dateText(c.birthday->day, c.birthday->month, c.birthday->year.value_or(0));
+         return editors::FormKalender::dateText(c.birthday->day, c.birthday->month, *c.birthday->year);
      }},
 };
 
@@ -614,6 +686,61 @@ QString VCardProblem::text(int language) const
     QString text = kProblemTexts[std::size_t(kind)].in(language);
     text.replace(QStringLiteral("%1"), QString::number(line));
     return text.replace(QStringLiteral("%2"), detail);
+}
+
+QString vCardText(QByteArrayView bytes)
+{
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (utf16 || std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromUtf8(decodeToUtf8(bytes));
+    // A line end and a blank that stand inside a UTF-8 character: the character's bytes that
+    // follow the blank go before the line end, so that the lines stay as many (a problem keeps
+    // its line number) and the fold still unfolds. A character cut by two folds in a row is
+    // completed where it began.
+    const auto isContinuation = [](char c) { return (uchar(c) & 0xC0) == 0x80; };
+    QByteArray joined;
+    joined.reserve(bytes.size());
+    qsizetype pendingAt = -1; // where a character a fold left unfinished ends in `joined`
+    int missing = 0;          // and how many bytes it still lacks
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            joined += c;
+            pendingAt = -1;
+            ++i;
+            continue;
+        }
+        const qsizetype lineEnd = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        const qsizetype blank = i + lineEnd;
+        if (blank >= bytes.size() || (bytes[blank] != ' ' && bytes[blank] != '\t')) {
+            joined += bytes.sliced(i, lineEnd);
+            pendingAt = -1;
+            i = blank;
+            continue;
+        }
+        qsizetype at = pendingAt;
+        int lacks = missing;
+        if (at < 0) {
+            // How many bytes the last character before the line end still lacks.
+            at = joined.size();
+            qsizetype lead = at - 1;
+            int seen = 0;
+            while (lead >= 0 && seen < 3 && isContinuation(joined[lead]))
+                --lead, ++seen;
+            const uchar first = lead >= 0 ? uchar(joined[lead]) : 0;
+            lacks = (first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1) - 1 - seen;
+        }
+        joined += bytes.sliced(i, lineEnd + 1);
+        i = blank + 1;
+        qsizetype moved = 0;
+        while (moved < lacks && i < bytes.size() && isContinuation(bytes[i]))
+            joined.insert(at + moved++, bytes[i++]);
+        const bool foldFollows = i < bytes.size() && (bytes[i] == '\r' || bytes[i] == '\n');
+        pendingAt = moved > 0 && moved < lacks && foldFollows ? at + moved : -1;
+        missing = int(lacks - moved);
+    }
+    return QString::fromUtf8(decodeToUtf8(joined));
 }
 
 VCardFile readVCards(QStringView text)
@@ -662,14 +789,18 @@ VCardFile readVCards(QStringView text)
     return file;
 }
 
-QStringList addressBookRow(const VCardContact& card)
+QStringList addressBookRow(const VCardContact& card, bool notes)
 {
-    return rowOf(core::DataCategory::BukuAlamat, kAddressBookFields, card);
+    if (notes || card.note.isEmpty())
+        return rowOf(core::DataCategory::BukuAlamat, kAddressBookFields, card);
+    VCardContact withoutNote = card;
+    withoutNote.note.clear();
+    return rowOf(core::DataCategory::BukuAlamat, kAddressBookFields, withoutNote);
 }
 
 std::optional<QStringList> birthdayRow(const VCardContact& card)
 {
-    if (!card.birthday)
+    if (!card.birthday || !card.birthday->year)
         return std::nullopt;
     return rowOf(core::DataCategory::UlangTahun, kBirthdayFields, card);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -7,9 +8,9 @@
 #include <vector>
 
 // A reader of contact cards (vCard 2.1, 3.0 and 4.0) for the import: it takes text that has
-// already been decoded from the file's bytes, and keeps of each card only what the address book
-// and the birthday list can hold. Whatever the text, it returns: a broken card or line becomes a
-// problem beside the cards, never an exception.
+// already been decoded from the file's bytes (vCardText), and keeps of each card only what the
+// address book and the birthday list can hold, counting what it leaves out. Whatever the text, it
+// returns: a broken card or line becomes a problem beside the cards, never an exception.
 
 namespace transfer {
 
@@ -36,7 +37,8 @@ enum class VCardProblemKind {
     NotAProperty,   // a line in a card without a ":"
     TooLong,        // a kept value longer than kVCardLineLimit, cut there
     NoName,         // neither FN nor N gives a name
-    BadBirthday,    // a BDAY that gives no month and day (detail: the value)
+    BadBirthday,    // a BDAY that is no date (detail: the value)
+    NoBirthYear,    // a BDAY without a year, which the birthday list cannot hold (detail: the value)
     UnknownCharset, // a CHARSET this reader does not know (detail: its name); read as UTF-8
     BadEncoding,    // an encoded value whose bytes are not text (detail: the character set)
     MoreProblems,   // the problems left out beyond kVCardProblemLimit (detail: how many)
@@ -66,7 +68,12 @@ struct VCardContact {
     QString address;    // the home address (or else the first): street, locality, region, country
     QString postalCode; // that address's postal code
     QString note;
+    QString organization; // ORG: the organisation and its units, joined by ", "
     std::optional<VCardBirthday> birthday;
+    // The properties the address book has no place for (a picture, a title, a second e-mail
+    // address...), counted, never imported. What says nothing of the person (the writer's name,
+    // a revision, an identifier) is not counted.
+    int notImported = 0;
     std::vector<VCardProblem> problems;
 };
 
@@ -75,14 +82,23 @@ struct VCardFile {
     std::vector<VCardProblem> problems; // of the text outside the cards
 };
 
+// The text of a card file's bytes (UTF-8 with or without a byte-order mark, or UTF-16 with one).
+// A line folded inside a UTF-8 character, by a writer that counted octets, is joined as bytes
+// before the text is decoded, as the standard's unfolding of octets asks. Throws ImportError when
+// the bytes are no text.
+QString vCardText(QByteArrayView bytes);
+
 VCardFile readVCards(QStringView text);
 
 // The card as a row of the address book's table, in the table's column order; what the card
 // does not have is "-" and line breaks become spaces, as the single-line editor boxes hold them.
-QStringList addressBookRow(const VCardContact& card);
+// The description holds the organisation in brackets, then the note (without `notes`, only the
+// organisation).
+QStringList addressBookRow(const VCardContact& card, bool notes = true);
 
 // The card's birthday as a row of the birthday table (name, date as the date picker writes it,
-// description), or none when the card has no birthday. A birthday without a year has 0 for it.
+// description), or none when the card has no birthday or one without a year: the birthday editor
+// always stores a year, so such a birthday is a problem of its card (NoBirthYear).
 std::optional<QStringList> birthdayRow(const VCardContact& card);
 
 } // namespace transfer

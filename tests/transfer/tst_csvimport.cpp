@@ -101,6 +101,26 @@ const QByteArray kBitwardenCsv =
     "Work,1,login,Wiki,,\"pin: 1234\nteam: blue\",0,\"https://wiki.example.com,https://w.example.com\",eko,w1k1,"
     "JBSWY3DP\n"
     ",,note,Shopping list,eggs,,0,,,,\n";
+// Values as a file may hold them: line ends of each kind inside quotes (the rows end with CR LF,
+// a lone CR and LF), a U+FEFF at a value's start, and the header line again further down.
+const QByteArray kAwkwardCsv = "name,url,username,password,note\r\n"
+                               "A,https://a.example.com,u,\"\xEF\xBB\xBFpw\",\"one\r\ntwo\"\r\n"
+                               "B,https://b.example.com,u,\"p\rq\",\"x\ny\"\r"
+                               "C,https://c.example.com,u,\xEF\xBB\xBF\xEF\xBB\xBF"
+                               "bare,\n"
+                               "NAME,Url, username ,password,note\n"
+                               "D,https://d.example.com,u,p,\"\r\"\n";
+// Items whose values are of other types than text, or hold a NUL.
+const QByteArray kWrongValuesJson = R"({"items": [
+    {"type": 1, "name": "Angka", "login": {"username": "u", "password": 1234}},
+    {"type": 1, "name": "Daftar", "login": {"username": "u", "password": ["a", "b"]}},
+    {"type": 1, "name": "Kosong", "login": {"username": null, "password": null}},
+    {"type": 1, "name": "Objek", "login": {"username": {"x": 1}, "password": "p"}},
+    {"type": 1, "name": "Benar", "notes": true, "login": {"password": "p"}},
+    {"type": 1, "name": "Nul", "login": {"username": "u", "password": "a\u0000b"}},
+    {"type": 1, "name": "N\u0000ama", "login": {"password": "p"}},
+    {"type": 1, "name": 7, "login": {"password": "a\u0000b"}}
+]})";
 const QByteArray kBitwardenJson =
     "{\n"
     "  \"encrypted\": false,\n"
@@ -136,6 +156,7 @@ private slots:
     void refusesBadCsv_data();
     void refusesBadCsv();
     void readsBitwardenJson();
+    void refusesJsonItemsWithWrongValues();
     void refusesBadJson_data();
     void refusesBadJson();
     void opensOnlyOrdinaryFiles();
@@ -211,7 +232,7 @@ void TestCsvImport::readsEachFormat_data()
     QTest::newRow("browser") << kBrowserCsv << int(CsvFormat::Browser)
                              << QStringList{"example.com|https://example.com/login|budi|rahasia1|||0|2|",
                                             "Mail, \"work\"|https://mail.example.com/|budi@example.com|p,a;s\ts|"
-                                            "line one\nline two||0|3|",
+                                            "line one\r\nline two||0|3|",
                                             "Formula|https://sheet.example.com/|=cmd|' /C calc'!A0|=HYPERLINK(\"x\")|"
                                             "@SUM(1)||0|5|"};
     QTest::newRow("Firefox") << kFirefoxCsv << int(CsvFormat::Firefox)
@@ -235,6 +256,13 @@ void TestCsvImport::readsEachFormat_data()
                                  << QStringList{"a|https://a.example.com|u|p|||0|2|5 fields where the header has 4",
                                                 "b|https://b.example.com|||||0|3|2 fields where the header has 4",
                                                 "c|https://c.example.com|u|p|||0|5|"};
+    QTest::newRow("values kept exactly") << kAwkwardCsv << int(CsvFormat::Browser)
+                                         << QStringList{
+                                                QStringLiteral("A|https://a.example.com|u|\uFEFFpw|one\r\ntwo||0|2|"),
+                                                "B|https://b.example.com|u|p\rq|x\ny||0|4|",
+                                                QStringLiteral("C|https://c.example.com|u|\uFEFF\uFEFFbare|||0|7|"),
+                                                "NAME|Url| username |password|note||0|8|The header line again; skipped",
+                                                "D|https://d.example.com|u|p|\r||0|9|"};
     QTest::newRow("headings in any case and order")
         << QByteArray("\xEF\xBB\xBFPASSWORD , Url,NAME,UserName\nsecret,https://x.example.com,X,me")
         << int(CsvFormat::Browser) << QStringList{"X|https://x.example.com|me|secret|||0|2|"};
@@ -285,17 +313,20 @@ void TestCsvImport::readsKtnCategoryCsv()
 {
     const CsvContent content = parse("keterangan,url,PASSWORD,e_mail,Nama_Pengguna,nama_penyedia_blog,tanggal\n"
                                      "my blog,https://blog.example.com,b10g,c@example.com,citra,Blog Example,1/2/2024\n"
-                                     "short,row\n");
+                                     "short,row\n"
+                                     "Keterangan,URL,Password,E_Mail,Nama_Pengguna,Nama_Penyedia_Blog,Tanggal\n");
     QCOMPARE(int(content.header.format), int(CsvFormat::Ktn));
     QCOMPARE(content.header.category, core::DataCategory::Blogging);
     QVERIFY(content.logins.isEmpty());
-    QCOMPARE(content.rows.size(), 2);
+    QCOMPARE(content.rows.size(), 3);
     QCOMPARE(content.rows[0].values, (QStringList{"Blog Example", "citra", "c@example.com", "b10g",
                                                   "https://blog.example.com", "1/2/2024", "my blog"}));
     QCOMPARE(content.rows[0].line, 2);
     QVERIFY(!content.rows[0].problem);
     QCOMPARE(content.rows[1].values, (QStringList{"", "", "", "", "row", "", "short"}));
     QCOMPARE(content.rows[1].problem->in(0), QStringLiteral("2 kolom, padahal judulnya 7 kolom"));
+    QCOMPARE(content.rows[2].line, 4);
+    QCOMPARE(content.rows[2].problem->in(0), QStringLiteral("Baris judul kolom muncul lagi; dilewati"));
 }
 
 void TestCsvImport::refusesBadCsv_data()
@@ -365,6 +396,24 @@ void TestCsvImport::readsBitwardenJson()
                           "Card||||||0|4|Not a login (type \"card\")"}));
     // The same export saved as UTF-16 by an editor.
     QCOMPARE(readBitwardenJson(utf16(QString::fromUtf8(kBitwardenJson), true)).size(), 4);
+}
+
+void TestCsvImport::refusesJsonItemsWithWrongValues()
+{
+    // Each value that becomes a record's must be text: null is no value, anything else refuses the
+    // item, and so does a NUL, which no text file can carry back out.
+    const QList<WebLogin> logins = readBitwardenJson(kWrongValuesJson);
+    QCOMPARE(shown(logins),
+             (QStringList{"Angka||u||||0|1|The password is not text but a number",
+                          "Daftar||u||||0|2|The password is not text but a list", "Kosong||||||0|3|",
+                          "Objek|||p|||0|4|The user name is not text but an object",
+                          "Benar|||p|||0|5|The note is not text but true or false",
+                          QStringLiteral("Nul||u|a") + QChar(0) +
+                              "b|||0|6|The password holds a NUL character (\\u0000), which cannot be kept as text",
+                          QStringLiteral("N") + QChar(0) +
+                              "ama|||p|||0|7|The name holds a NUL character (\\u0000), which cannot be kept as text",
+                          QStringLiteral("|||a") + QChar(0) + "b|||0|8|The name is not text but a number"}));
+    QCOMPARE(logins[0].problem->in(0), QStringLiteral("Password bukan teks, melainkan angka"));
 }
 
 void TestCsvImport::refusesBadJson_data()
@@ -493,13 +542,9 @@ void TestCsvImport::survivesFuzzedInput()
     qInfo("KTN_FUZZ_SEED=%llu", static_cast<unsigned long long>(seed));
     std::mt19937_64 random(seed);
     const auto below = [&](qsizetype n) { return qsizetype(random() % quint64(std::max<qsizetype>(n, 1))); };
-    const QByteArray samples[] = {kBrowserCsv,
-                                  kFirefoxCsv,
-                                  kSafariCsv,
-                                  kKeePassXCCsv,
-                                  kBitwardenCsv,
-                                  kBitwardenJson,
-                                  utf16(QString::fromUtf8(kSafariCsv), true)};
+    const QByteArray samples[] = {kBrowserCsv,    kAwkwardCsv,      kFirefoxCsv,
+                                  kSafariCsv,     kKeePassXCCsv,    kBitwardenCsv,
+                                  kBitwardenJson, kWrongValuesJson, utf16(QString::fromUtf8(kSafariCsv), true)};
     const char interesting[] = {'"',    ',',    ';', '\t', '\n', '\r', '\0', '\xFF', '\xFE',
                                 '\xEF', '\xC3', '{', '}',  '[',  ']',  ':',  '\\',   'a'};
     // A fixed number of rounds, so that a seed replays the same inputs on any machine.

@@ -60,6 +60,12 @@ QStringList linesOf(const QString& text)
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
+// A CSV's lines: its rows end with CR LF.
+QStringList csvLinesOf(const QString& text)
+{
+    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 // libical's parse of a calendar's text, freed when it goes.
 struct Parsed {
     std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar{nullptr, icalcomponent_free};
@@ -150,9 +156,18 @@ private slots:
                                     "-",
                                     "",
                                     "a;b\\c",
-                                    "+62 812-3456-7890"};
+                                    "+62 812-3456-7890",
+                                    "CR LF\r\ninside",
+                                    "lone CR\rinside",
+                                    "\r\n",
+                                    "ends in CR\r",
+                                    "\n\nblank lines first",
+                                    QStringLiteral("\uFEFFmark first"),
+                                    QStringLiteral("\uFEFF"),
+                                    "\"\r\n\"",
+                                    "\t tab and blank \t"};
         QList<QStringList> rows;
-        for (int r = 0; r < 4; ++r) {
+        for (int r = 0; r < 7; ++r) {
             QStringList row;
             for (qsizetype c = 0; c < qsizetype(core::descriptor(category).columns.size()); ++c)
                 row << tricky[(c + 3 * r) % tricky.size()];
@@ -169,7 +184,8 @@ private slots:
         if (category == DataCategory::BukuAlamat || category == DataCategory::UlangTahun ||
             category == DataCategory::Agenda) {
             // Their own files are cards and calendars; ktn's CSV of them is written by itself.
-            QVERIFY(core::WriteTextFile(path, transfer::ktnCsv(category, rows)));
+            QVERIFY(core::WriteTextFile(path, transfer::ktnCsv(category, rows), nullptr, nullptr,
+                                        core::LineEnds::AsWritten));
         } else {
             QCOMPARE(result.written, QStringList{path});
         }
@@ -177,7 +193,7 @@ private slots:
         core::UserConnection().exec(QStringLiteral("DELETE FROM ") + tableOf(category));
         transfer::ImportPlan plan(transfer::readImportFile(path, transfer::ImportFormat::KtnCsv), {});
         plan.markStored(core::UserConnection());
-        QCOMPARE(plan.includedCount(), 4);
+        QCOMPARE(plan.includedCount(), 7);
         QVERIFY(transfer::writeImport(core::UserConnection(), plan));
         QCOMPARE(env->rows(core::UserConnection(), tableOf(category), testsupport::Secrets::Clear), rows);
     }
@@ -209,6 +225,11 @@ private slots:
             << QList<QStringList>{{"Akun, satu", "budi@example.com", "budi@example.com", " p@ss,\"x\" ",
                                    "https://example.com/login", "-", "-", "catatan; ü"},
                                   {"Kosong", "-", "-", "-", "-", "-", "-", "-"}};
+        QTest::newRow("a password that begins with U+FEFF")
+            << DataCategory::JejaringSosial
+            << QList<QStringList>{rowOf(DataCategory::JejaringSosial,
+                                        {{"Nama_Jejaring", "Tanda"}, {"Password", QStringLiteral("\uFEFFp@ss")}})}
+            << QList<QStringList>{{"Tanda", "-", "-", QStringLiteral("\uFEFFp@ss"), "-", "-", "-", "-"}};
         QTest::newRow("tbElectronicMail")
             << DataCategory::ElectronicMail
             << QList<QStringList>{rowOf(DataCategory::ElectronicMail,
@@ -272,7 +293,7 @@ private slots:
                  DataCategory::JejaringSosial,
                  {{"Nama_Jejaring", "A"}, {"Nama_Pengguna", "u"}, {"Password", "=1+1"}, {"URL", "https://a.example"}}),
              rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "B"}})});
-        QCOMPARE(linesOf(text),
+        QCOMPARE(csvLinesOf(text),
                  (QStringList{"name,url,username,password,note", "A,https://a.example,u,=1+1,", "B,,,,"}));
     }
 
@@ -293,6 +314,9 @@ private slots:
                          {"ZIP_Postal_Code", "40111"},
                          {"Alamat_Rumah", "Jl. Merdeka No. 5, Bandung; Jawa Barat"},
                          {"Keterangan", "C:\\data\\ — teman kuliah 日本語 " + QString(60, u'é') + " selesai"}})};
+        // Plain ASCII folds at exactly 75 octets, where a character never has to be kept whole.
+        QTest::newRow("a long plain note")
+            << QList<QStringList>{rowOf(book, {{"Nama_Kontak", "Bayu"}, {"Keterangan", QString(240, u'n')}})};
         QTest::newRow("a name alone") << QList<QStringList>{rowOf(book, {{"Nama_Kontak", "Ani"}})};
         QTest::newRow("a postal code without a street")
             << QList<QStringList>{rowOf(book, {{"Nama_Kontak", "Citra"}, {"ZIP_Postal_Code", "12345"}})};
@@ -432,6 +456,100 @@ private slots:
         QCOMPARE(QString::fromUtf8(icalcomponent_get_uid(again.events()[0])), uids[0]);
     }
 
+    // An agenda's times: in the zone they name (one end's zone holds for the other), or as the
+    // wall clock's; a time that does not parse is kept in the description as typed, and a start
+    // that does not parse makes the day an all-day event.
+    void agendaTimes_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("utcStart"); // "" for a floating or all-day start
+        QTest::addColumn<QString>("utcEnd");   // "" for a floating or all-day end, or none
+        QTest::addColumn<int>("zones");
+        QTest::newRow("WIB") << "19.30 WIB"
+                             << "21.00"
+                             << QStringList{"DTSTART;TZID=Asia/Jakarta:20130101T193000",
+                                            "DTEND;TZID=Asia/Jakarta:20130101T210000", "TZID:Asia/Jakarta",
+                                            "TZOFFSETTO:+0700", "TZNAME:WIB"}
+                             << "20130101T123000Z"
+                             << "20130101T140000Z" << 1;
+        QTest::newRow("WITA, no end") << "19.30 WITA"
+                                      << "-"
+                                      << QStringList{"DTSTART;TZID=Asia/Makassar:20130101T193000", "TZOFFSETTO:+0800",
+                                                     "TZNAME:WITA"}
+                                      << "20130101T113000Z"
+                                      << "" << 1;
+        QTest::newRow("WIT, an end in words")
+            << "19.30 WIT"
+            << "selesai"
+            << QStringList{"DTSTART;TZID=Asia/Jayapura:20130101T193000", "TZOFFSETTO:+0900", "TZNAME:WIT",
+                           "DESCRIPTION:Time: 19.30 WIT - selesai"}
+            << "20130101T103000Z"
+            << "" << 1;
+        QTest::newRow("an end in words") << "19.00"
+                                         << "selesai"
+                                         << QStringList{"DTSTART:20130101T190000", "DESCRIPTION:Time: 19.00 - selesai"}
+                                         << ""
+                                         << "" << 0;
+        QTest::newRow("the end's zone for the start")
+            << "20.00"
+            << "22.00 WITA"
+            << QStringList{"DTSTART;TZID=Asia/Makassar:20130101T200000", "DTEND;TZID=Asia/Makassar:20130101T220000"}
+            << "20130101T120000Z"
+            << "20130101T140000Z" << 1;
+        QTest::newRow("into the next day across zones")
+            << "23.00 WIB"
+            << "07.00 WIT"
+            << QStringList{"DTSTART;TZID=Asia/Jakarta:20130101T230000", "DTEND;TZID=Asia/Jayapura:20130102T070000"}
+            << "20130101T160000Z"
+            << "20130101T220000Z" << 2;
+        QTest::newRow("13.00 AM") << "13.00 AM"
+                                  << "15.00"
+                                  << QStringList{"DTSTART;VALUE=DATE:20130101", "DTEND;VALUE=DATE:20130102",
+                                                 "DESCRIPTION:Time: 13.00 AM - 15.00"}
+                                  << ""
+                                  << "" << 0;
+    }
+    void agendaTimes()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, utcStart);
+        QFETCH(QString, utcEnd);
+        QFETCH(int, zones);
+        const transfer::Calendar calendar =
+            transfer::agendaCalendar({rowOf(DataCategory::Agenda, {{"Kode_Agenda", "AG-1"},
+                                                                   {"Nama_Agenda", "Rapat"},
+                                                                   {"Tanggal", "1 - 1 - 2013"},
+                                                                   {"Waktu_Mulai", start},
+                                                                   {"Waktu_Akhir", end}})},
+                                     kStamp, 1);
+        QCOMPARE(calendar.events, 1);
+        const QStringList written = linesOf(calendar.text);
+        for (const QString& line : lines)
+            QVERIFY2(written.contains(line), qPrintable(line + u'\n' + calendar.text));
+        // Each zone named is written once, before the events.
+        QCOMPARE(written.count(QStringLiteral("BEGIN:VTIMEZONE")), zones);
+        if (zones > 0)
+            QVERIFY(written.indexOf(QStringLiteral("BEGIN:VTIMEZONE")) <
+                    written.indexOf(QStringLiteral("BEGIN:VEVENT")));
+
+        // A calendar program's reading: the zone resolves to the instant meant.
+        const Parsed parsed(calendar.text);
+        QVERIFY(parsed.calendar);
+        QCOMPARE(icalcomponent_count_errors(parsed.calendar.get()), 0);
+        icalcomponent* event = parsed.events().value(0);
+        QVERIFY(event);
+        const auto utc = [](icaltimetype t) {
+            return t.zone ? dateText(icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone())) : QString();
+        };
+        QCOMPARE(utc(icalcomponent_get_dtstart(event)), utcStart);
+        const bool hasEnd = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
+        QCOMPARE(hasEnd ? utc(icalcomponent_get_dtend(event)) : QString(), utcEnd);
+    }
+
     void storedTimes_data()
     {
         QTest::addColumn<QString>("text");
@@ -450,8 +568,16 @@ private slots:
                                      << "00:00";
         QTest::newRow("noon PM") << "12.00 PM"
                                  << "12:00";
-        QTest::newRow("zone word") << "19.30 WIB"
-                                   << "19:30";
+        QTest::newRow("WIB") << "19.30 WIB"
+                             << "19:30 WIB";
+        QTest::newRow("WITA") << "19.30 WITA"
+                              << "19:30 WITA";
+        QTest::newRow("WIT, lower case") << "7.15 wit"
+                                         << "07:15 WIT";
+        QTest::newRow("PM and a zone") << "7.30 PM WITA"
+                                       << "19:30 WITA";
+        QTest::newRow("AM on a 24-hour time") << "13.00 AM"
+                                              << "";
         QTest::newRow("placeholder") << "-"
                                      << "";
         QTest::newRow("words") << "pagi"
@@ -465,8 +591,12 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, time);
-        const std::optional<QTime> parsed = transfer::parseStoredTime(text);
-        QCOMPARE(parsed ? parsed->toString(QStringLiteral("HH:mm")) : QString(), time);
+        const std::optional<transfer::StoredTime> parsed = transfer::parseStoredTime(text);
+        QString shown;
+        if (parsed)
+            shown = parsed->time.toString(QStringLiteral("HH:mm")) +
+                    (parsed->zone ? u' ' + QLatin1String(parsed->zone->name) : QString());
+        QCOMPARE(shown, time);
     }
 
     // The files as the export writes them: the user's alone, and a link at a name replaced.
@@ -506,12 +636,16 @@ private slots:
         QVERIFY(written.readAll().contains(",rahasia,"));
     }
 
-    // A secret that does not open is never written as a blank one: its record is left out, and said.
-    void unreadableSecretsAreLeftOut()
+    // A secret that does not open is never written as a blank one, nor a value with a NUL (which
+    // the import refuses) cut short or whole: such a record is left out, and said.
+    void recordsThatCannotBeWrittenAreLeftOut()
     {
         logIn();
+        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         store(DataCategory::JejaringSosial,
-              {rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Baik"}, {"Password", "p"}})});
+              {rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Baik"}, {"Password", "p"}}),
+               rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Nul di sandi"}, {"Password", nul}}),
+               rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Nul di nama"}, {"Nama_Pengguna", nul}})});
         db::Statement insert = core::UserConnection().prepare(
             QStringLiteral("INSERT INTO tbJejaringSosial (Nama_Jejaring, Password) VALUES (?1, ?2)"));
         insert.bind(1, QStringLiteral("Rusak"));
@@ -521,10 +655,30 @@ private slots:
             transfer::readCategoryRecords(core::UserConnection(), DataCategory::JejaringSosial);
         QCOMPARE(records.rows.size(), 1);
         QCOMPARE(records.rows[0][0], QStringLiteral("Baik"));
-        QCOMPARE(records.leftOut.size(), 1);
-        QCOMPARE(records.leftOut[0].in(1),
-                 QStringLiteral(
-                     "Social Network: the record \"Rusak\" was left out, because its Password cannot be decrypted."));
+        QStringList leftOut;
+        for (const transfer::ImportMessage& m : records.leftOut)
+            leftOut << m.in(1);
+        QCOMPARE(leftOut,
+                 (QStringList{"Social Network: the record \"Nul di sandi\" was left out, because its Password holds a "
+                              "NUL character, which a text file cannot carry.",
+                              "Social Network: the record \"Nul di nama\" was left out, because its User Name holds a "
+                              "NUL "
+                              "character, which a text file cannot carry.",
+                              "Social Network: the record \"Rusak\" was left out, because its Password cannot be "
+                              "decrypted."}));
+
+        QTemporaryDir folder;
+        const transfer::ExportResult result =
+            transfer::writeExport(core::UserConnection(), folder.path(),
+                                  transfer::exportFiles({.categories = {DataCategory::JejaringSosial}}), kStamp, 0);
+        QCOMPARE(result.written.size(), 2);
+        for (const QString& path : result.written) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(bytes.contains("Baik"));
+            QVERIFY2(!bytes.contains('\0') && !bytes.contains("Nul"), bytes.constData());
+        }
     }
 
     void secretsInClear_data()

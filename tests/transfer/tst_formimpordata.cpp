@@ -68,7 +68,8 @@ const QByteArray kContacts = "BEGIN:VCARD\r\n"
                              "BEGIN:VCARD\r\n"
                              "VERSION:3.0\r\n"
                              "FN:Joko\r\n"
-                             "NOTE:met at the market\r\n"
+                             "NOTE;CHARSET=X-UNKNOWN;ENCODING=QUOTED-PRINTABLE:met at the market\r\n"
+                             "BDAY:april\r\n"
                              "END:VCARD\r\n"
                              "BEGIN:VCARD\r\n"
                              "VERSION:3.0\r\n"
@@ -258,12 +259,29 @@ private slots:
                                      << QStringList{"-", "x", "x", "-"} << QStringList{"x", "x", "x", "-"};
         QTest::newRow("vCard") << "contacts.vcf" << kContacts << "vCard (.vcf) 2.1, 3.0, 4.0"
                                << QList<QStringList>{
-{"", "Buku Alamat", "baru", "1", "Nama Kontak: Sari Dewi", "Nama Panggilan: -", "Nomor Telepon Pribadi: +62 812 0000 0001", "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: sari@example.com", "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: -"},
-{"", "Ulang Tahun", "baru", "1", "Nama: Sari Dewi", "TTL: 7 - 3 - 1990", "Keterangan: -", "", "", "", "", "", "", "", ""},
-{"", "Buku Alamat", "baru", "8", "Nama Kontak: Joko", "Nama Panggilan: -", "Nomor Telepon Pribadi: -", "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: -", "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: met at the market"},
-{"", "Buku Alamat", "Kartu pada baris 13 tidak memiliki nama (FN atau N).", "13", "Nama Kontak: -", "Nama Panggilan: -", "Nomor Telepon Pribadi: 123", "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: -", "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: -"},
-}
-                               << QStringList{"x", "x", "x", "-"} << QStringList{"x", "x", "x", "-"};
+                                      {"", "Buku Alamat", "baru", "1", "Nama Kontak: Sari Dewi", "Nama Panggilan: -",
+                                       "Nomor Telepon Pribadi: +62 812 0000 0001", "Nomor Telepon Rumah: -",
+                                       "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: sari@example.com",
+                                       "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: -"},
+                                      {"", "Ulang Tahun", "baru", "1", "Nama: Sari Dewi", "TTL: 7 - 3 - 1990",
+                                       "Keterangan: -", "", "", "", "", "", "", "", ""},
+                                      {"", "Buku Alamat",
+                                       "baru; Set karakter \"X-UNKNOWN\" pada baris 11 tidak dikenal; dibaca sebagai "
+                                       "UTF-8.",
+                                       "8", "Nama Kontak: Joko", "Nama Panggilan: -", "Nomor Telepon Pribadi: -",
+                                       "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: -",
+                                       "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -",
+                                       "Keterangan: met at the market"},
+                                      {"", "Ulang Tahun",
+                                       "Tanggal lahir \"april\" pada baris 12 bukan tanggal yang dapat dibaca; data "
+                                       "ulang tahun tidak dibuat.",
+                                       "8", "", "", "", "", "", "", "", "", "", "", ""},
+                                      {"", "Buku Alamat", "Kartu pada baris 14 tidak memiliki nama (FN atau N).", "14",
+                                       "Nama Kontak: -", "Nama Panggilan: -", "Nomor Telepon Pribadi: 123",
+                                       "Nomor Telepon Rumah: -", "Nomor Telepon Kantor: -", "Fax: -", "Alamat EMail: -",
+                                       "Website: -", "ZIP Postal Code: -", "Alamat Rumah: -", "Keterangan: -"},
+                                  }
+                               << QStringList{"x", "x", "x", "-", "-"} << QStringList{"x", "x", "x", "-", "-"};
     }
     void preview()
     {
@@ -348,10 +366,10 @@ private slots:
                                               "Ditolak: 1\n"
                                               "- Baris 5: Tanpa nama, nama pengguna maupun password\n"
                                               "\n"
-                                              "File ini berisi password yang tidak dienkripsi:\n"
+                                              "Berkas ini berisi password yang tidak dienkripsi:\n"
                                               "%1\n"
                                               "\n"
-                                              "Hapus file ini sekarang?"
+                                              "Hapus berkas ini sekarang?"
                                            << true << browserRows;
         QTest::newRow("browser CSV, deleted, English") << "passwords.csv" << kBrowserCsv << 1 << int(MessageBox::Yes)
                                                        << "The import is done.\n"
@@ -370,8 +388,13 @@ private slots:
                                << "Impor selesai.\n"
                                   "Buku Alamat: 2 data diimpor\n"
                                   "Ulang Tahun: 1 data diimpor\n"
-                                  "Ditolak: 1\n"
-                                  "- Baris 13: Kartu pada baris 13 tidak memiliki nama (FN atau N)."
+                                  "Ditolak: 2\n"
+                                  "- Baris 8: Tanggal lahir \"april\" pada baris 12 bukan tanggal yang dapat dibaca; "
+                                  "data ulang tahun tidak dibuat.\n"
+                                  "- Baris 14: Kartu pada baris 14 tidak memiliki nama (FN atau N).\n"
+                                  "Diimpor dengan catatan: 1\n"
+                                  "- Baris 8: Set karakter \"X-UNKNOWN\" pada baris 11 tidak dikenal; dibaca sebagai "
+                                  "UTF-8."
                                << true
                                << QList<QStringList>{
                                       QStringList{"tbJejaringSosial"} + kStoredSocial,
@@ -492,10 +515,10 @@ private slots:
                              "failed: disk full (%1)\n"
                              "Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: the list is gone\n"
                              "\n"
-                             "File ini berisi password yang tidak dienkripsi:\n"
+                             "Berkas ini berisi password yang tidak dienkripsi:\n"
                              "%2\n"
                              "\n"
-                             "Hapus file ini sekarang?";
+                             "Hapus berkas ini sekarang?";
         env->expectBox(Icon::Question, "Impor Data", MessageBox::No, text.arg(account.databasePath, path));
         clickImport();
         QCOMPARE(env->pendingAnswers(), 0);
@@ -684,7 +707,7 @@ private slots:
         QCOMPARE(child<QLineEdit>("textFile")->text(), cancel ? first : second);
         QCOMPARE(child<QComboBox>("cmbFormat")->currentText(),
                  cancel ? "CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi)" : "vCard (.vcf) 2.1, 3.0, 4.0");
-        QCOMPARE(shown().size(), cancel ? before.size() : 4);
+        QCOMPARE(shown().size(), cancel ? before.size() : 5);
         if (cancel)
             QCOMPARE(shown(), before);
     }

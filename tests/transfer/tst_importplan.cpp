@@ -453,10 +453,10 @@ private slots:
             << 1 << QStringList{"Impor 1 data ke Jejaring Sosial", "Impor 1 data ke Jejaring Sosial"};
         QTest::newRow("contacts and birthdays")
             << int(ImportFormat::VCard) << kVCards
-            << kVCards + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Nia\r\nBDAY:--0229\r\nEND:VCARD\r\n"
+            << kVCards + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Nia\r\nBDAY:2000-02-29\r\nEND:VCARD\r\n"
             << QStringList{"already there", "already there", "already there", "new", "new"}
             << QStringList{kAyuRow, kEkoRow, "tbBukuAlamat: Nia | - | - | - | - | - | - | - | - | - | -", kAyuBirthday,
-                           "tbUlangTahun: Nia | 29 - 2 - 0 | -"}
+                           "tbUlangTahun: Nia | 29 - 2 - 2000 | -"}
             << 3
             << QStringList{"Impor 2 data ke Buku Alamat", "Impor 1 data ke Ulang Tahun", "Impor 1 data ke Buku Alamat",
                            "Impor 1 data ke Ulang Tahun"};
@@ -525,6 +525,81 @@ private slots:
                            "Baris 4: Tanpa nama, nama pengguna maupun password",
                            "Baris 5: 2 kolom, padahal judulnya 5 kolom",
                            "Baris 6: Password lebih dari 254 karakter"};
+        QTest::newRow("two exports joined")
+            << int(ImportFormat::BrowserCsv)
+            << QByteArray("name,url,username,password,note\r\n"
+                          "Satu,https://one.example.com,budi,Satu-Kunci-1,\r\n"
+                          "\xEF\xBB\xBFname,url,username,password,note\r\n"
+                          "Dua,https://two.example.com,budi,Dua-Kunci-2,\r\n")
+            << QStringList{"tbJejaringSosial: Satu | budi | - | Satu-Kunci-1 | https://one.example.com | - | - | -",
+                           "tbJejaringSosial: Dua | budi | - | Dua-Kunci-2 | https://two.example.com | - | - | -"}
+            << QStringList{"Line 3: The header line again; skipped",
+                           "Baris 3: Baris judul kolom muncul lagi; dilewati"};
+        QTest::newRow("Bitwarden items")
+            << int(ImportFormat::BitwardenJson) << QByteArray(R"({"items": [
+                 {"type": 1, "name": "Baik", "login": {"username": "budi", "password": "Baik-Kunci-1"}},
+                 {"type": 1, "name": "Angka", "login": {"username": "budi", "password": 1234}},
+                 {"type": 1, "name": "Nul", "login": {"username": "budi", "password": "a\u0000b"}},
+                 {"type": 1, "name": "Tanpa", "login": {"username": "budi", "password": null}}]})")
+            << QStringList{"tbJejaringSosial: Baik | budi | - | Baik-Kunci-1 | - | - | - | -",
+                           "tbJejaringSosial: Tanpa | budi | - | - | - | - | - | -"}
+            << QStringList{"Item 2: The password is not text but a number",
+                           "Item 3: The password holds a NUL character (\\u0000), which cannot be kept as text",
+                           "Item 2: Password bukan teks, melainkan angka",
+                           "Item 3: Password memuat karakter NUL (\\u0000), yang tidak dapat disimpan sebagai teks"};
+        // Each birthday that cannot be stored is a refused row of its own; its contact is imported.
+        QTest::newRow("birthdays")
+            << int(ImportFormat::VCard)
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nBDAY:19850229\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Beni\r\nBDAY:2023-02-29\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Caca\r\nBDAY:99999999\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dodi\r\nBDAY:2000-13-01\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Eka\r\nBDAY:1985\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Fani\r\nBDAY:april\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Gita\r\nBDAY:--0415\r\nEND:VCARD\r\n")
+            << QStringList{"tbBukuAlamat: Ana | - | - | - | - | - | - | - | - | - | -",
+                           "tbBukuAlamat: Beni | - | - | - | - | - | - | - | - | - | -",
+                           "tbBukuAlamat: Caca | - | - | - | - | - | - | - | - | - | -",
+                           "tbBukuAlamat: Dodi | - | - | - | - | - | - | - | - | - | -",
+                           "tbBukuAlamat: Eka | - | - | - | - | - | - | - | - | - | -",
+                           "tbBukuAlamat: Fani | - | - | - | - | - | - | - | - | - | -",
+                           "tbBukuAlamat: Gita | - | - | - | - | - | - | - | - | - | -"}
+            << QStringList{
+                   "Line 1: The birthday \"19850229\" on line 4 is not a date that can be read; no birthday record is "
+                   "made.",
+                   "Line 6: The birthday \"2023-02-29\" on line 9 is not a date that can be read; no birthday record "
+                   "is "
+                   "made.",
+                   "Line 11: The birthday \"99999999\" on line 14 is not a date that can be read; no birthday record "
+                   "is "
+                   "made.",
+                   "Line 16: The birthday \"2000-13-01\" on line 19 is not a date that can be read; no birthday record "
+                   "is "
+                   "made.",
+                   "Line 21: The birthday \"1985\" on line 24 is not a date that can be read; no birthday record is "
+                   "made.",
+                   "Line 26: The birthday \"april\" on line 29 is not a date that can be read; no birthday record is "
+                   "made.",
+                   "Line 31: The birthday \"--0415\" on line 34 has no year, which a birthday record needs; no "
+                   "birthday "
+                   "record is made.",
+                   "Baris 1: Tanggal lahir \"19850229\" pada baris 4 bukan tanggal yang dapat dibaca; data ulang tahun "
+                   "tidak dibuat.",
+                   "Baris 6: Tanggal lahir \"2023-02-29\" pada baris 9 bukan tanggal yang dapat dibaca; data ulang "
+                   "tahun "
+                   "tidak dibuat.",
+                   "Baris 11: Tanggal lahir \"99999999\" pada baris 14 bukan tanggal yang dapat dibaca; data ulang "
+                   "tahun "
+                   "tidak dibuat.",
+                   "Baris 16: Tanggal lahir \"2000-13-01\" pada baris 19 bukan tanggal yang dapat dibaca; data ulang "
+                   "tahun "
+                   "tidak dibuat.",
+                   "Baris 21: Tanggal lahir \"1985\" pada baris 24 bukan tanggal yang dapat dibaca; data ulang tahun "
+                   "tidak dibuat.",
+                   "Baris 26: Tanggal lahir \"april\" pada baris 29 bukan tanggal yang dapat dibaca; data ulang tahun "
+                   "tidak dibuat.",
+                   "Baris 31: Tanggal lahir \"--0415\" pada baris 34 tidak berisi tahun, padahal data ulang tahun "
+                   "memerlukannya; data ulang tahun tidak dibuat."};
         QTest::newRow("contacts") << int(ImportFormat::VCard)
                                   << "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:tanpa.nama@example.com\r\nEND:VCARD\r\n"
                                      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Panjang\r\nBDAY:1990-01-02\r\nNOTE:" +
@@ -552,6 +627,32 @@ private slots:
                 said << reason.in(language);
         QCOMPARE(said, reasons);
         QCOMPARE(result->refused, reasons.size() / 2);
+    }
+
+    // A card's properties without a place in the address book are counted as not imported, its
+    // organisation goes into the description, and a value read with a guessed character set is
+    // imported with a remark that says so.
+    void contactsSayWhatTheyLeaveOut()
+    {
+        const QByteArray cards = "BEGIN:VCARD\r\n"
+                                 "VERSION:2.1\r\n"
+                                 "FN:Rudi\r\n"
+                                 "ORG:Toko Maju;Gudang\r\n"
+                                 "TITLE:Kepala Gudang\r\n"
+                                 "PHOTO;ENCODING=BASE64;JPEG:/9j/4AAQ\r\n"
+                                 "UID:1234\r\n"
+                                 "NOTE;CHARSET=X-KUNO;ENCODING=QUOTED-PRINTABLE:rekan=20lama\r\n"
+                                 "END:VCARD\r\n";
+        const auto result = import(write("contacts.vcf", cards), ImportFormat::VCard);
+        QVERIFY(result);
+        QCOMPARE(stored(), QStringList{"tbBukuAlamat: Rudi | - | - | - | - | - | - | - | - | - | [Toko Maju, Gudang] "
+                                       "rekan lama"});
+        QCOMPARE(result->notImported, 2);
+        QCOMPARE(result->refused, 0);
+        QCOMPARE(result->remarked, 1);
+        QCOMPARE(result->remarks.size(), 1);
+        QCOMPARE(result->remarks[0].in(1),
+                 QStringLiteral("Line 1: The character set \"X-KUNO\" on line 8 is unknown; it was read as UTF-8."));
     }
 
     // A file that cannot be imported gets its message, and nothing is written.

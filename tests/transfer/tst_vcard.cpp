@@ -3,6 +3,7 @@
 //
 // The fuzz generator is seeded; a failure prints the seed, and KTN_FUZZ_SEED replays it.
 
+#include "transfer/ImportText.h"
 #include "transfer/VCard.h"
 
 #include <QRandomGenerator>
@@ -157,6 +158,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("row");
         QTest::addColumn<QStringList>("birthday");
+        QTest::addColumn<QStringList>("problems");
+        QTest::addColumn<int>("notImported"); // what has no place in the address book
 
         QTest::newRow("Google Contacts 3.0") << googleCard()
                                              << QStringList{"Ayu Lestari",
@@ -170,7 +173,7 @@ private slots:
                                                             "40111",
                                                             "Jl. Merdeka No. 5, Bandung, Jawa Barat, Indonesia",
                                                             "Teman kuliah, angkatan 2003"}
-                                             << QStringList{"Ayu Lestari", "7 - 3 - 1985", "-"};
+                                             << QStringList{"Ayu Lestari", "7 - 3 - 1985", "-"} << QStringList() << 3;
         QTest::newRow("iOS 3.0, groups and a picture")
             << iosCard()
             << QStringList{"Budi Appleseed",
@@ -183,8 +186,11 @@ private slots:
                            "https://budi.example.com",
                            "95014",
                            "1 Infinite Loop, Suite 5, Cupertino, CA, United States",
-                           "-"}
-            << QStringList{"Budi Appleseed", "20 - 11 - 0", "-"};
+                           "[Example Corp]"}
+            << QStringList()
+            << QStringList{"The birthday \"1604-11-20\" on line 16 has no year, which a birthday record needs; no "
+                           "birthday record is made."}
+            << 2;
         QTest::newRow("Android 2.1, quoted-printable UTF-8")
             << androidCard()
             << QStringList{"Déwi Wijaya",
@@ -198,7 +204,7 @@ private slots:
                            "40112",
                            "Jl. Asia Afrika No. 8, Gedung É, Bandung, Indonesia",
                            "Catatan yang dipotong menjadi beberapa baris dan disambung kembali Baris kedua"}
-            << QStringList{"Déwi Wijaya", "14 - 2 - 1990", "-"};
+            << QStringList{"Déwi Wijaya", "14 - 2 - 1990", "-"} << QStringList() << 1;
         QTest::newRow("Thunderbird 4.0") << thunderbirdCard()
                                          << QStringList{"Dr. Eko Santoso",
                                                         "Eko, Santo",
@@ -211,7 +217,7 @@ private slots:
                                                         "60241",
                                                         "Jl. Darmo 22, Blok C, Surabaya, Indonesia",
                                                         "Baris satu Baris dua; selesai"}
-                                         << QStringList{"Dr. Eko Santoso", "15 - 6 - 1978", "-"};
+                                         << QStringList{"Dr. Eko Santoso", "15 - 6 - 1978", "-"} << QStringList() << 2;
         QTest::newRow("3.0 folding, CR LF, space and tab")
             << crlf(card("3.0", "FN:Fitri Hand\n ayani\nNOTE:Dilipat di tengah kat\n a dan\\n\n lanjut\n"
                                 "EMAIL:fitri@exa\n\tmple.com"))
@@ -226,10 +232,11 @@ private slots:
                            "-",
                            "-",
                            "Dilipat di tengah kata dan lanjut"}
-            << QStringList();
+            << QStringList() << QStringList() << 0;
         QTest::newRow("2.1 folding keeps its blank, lone CR line ends")
             << card("2.1", "FN:Gita\n Permata\nNOTE:satu\n\tdua").replace(u'\n', u'\r')
-            << QStringList{"Gita Permata", "-", "-", "-", "-", "-", "-", "-", "-", "-", "satu dua"} << QStringList();
+            << QStringList{"Gita Permata", "-", "-", "-", "-", "-", "-", "-", "-", "-", "satu dua"} << QStringList()
+            << QStringList() << 0;
         QTest::newRow("escapes")
             << card("3.0", "FN:Hadi\\, Jr.\nNOTE:a\\;b\\,c\\\\d\\Ne\\x\nADR:;;Jl. Satu\\; Dua;Kota;;12345;\n"
                            "URL:http\\://example.com/path\\\\x")
@@ -244,7 +251,7 @@ private slots:
                            "12345",
                            "Jl. Satu; Dua, Kota",
                            "a;b,c\\d e\\x"}
-            << QStringList();
+            << QStringList() << QStringList() << 0;
         QTest::newRow("name from N, numbers without a kind")
             << card("3.0", "N:Kurniawan;Indra;Putra;Ir.;M.T.\nTEL:021-1111\nTEL;TYPE=HOME:021-2222\nTEL:021-3333")
             << QStringList{"Ir. Indra Putra Kurniawan M.T.",
@@ -258,34 +265,78 @@ private slots:
                            "-",
                            "-",
                            "-"}
-            << QStringList();
+            << QStringList() << QStringList() << 1;
         QTest::newRow("a typed cell number wins over one without a kind")
             << card("3.0", "FN:Joko\nTEL:021-1111\nTEL;TYPE=CELL:0811-2222")
-            << QStringList{"Joko", "-", "0811-2222", "-", "-", "-", "-", "-", "-", "-", "-"} << QStringList();
+            << QStringList{"Joko", "-", "0811-2222", "-", "-", "-", "-", "-", "-", "-", "-"} << QStringList()
+            << QStringList() << 1;
         QTest::newRow("a number of two kinds fills the empty one")
             << card("3.0", "FN:Kiki\nTEL;TYPE=CELL:0811-1\nTEL;TYPE=CELL,WORK:0811-2\nTEL;TYPE=WORK:0811-3")
-            << QStringList{"Kiki", "-", "0811-1", "-", "0811-2", "-", "-", "-", "-", "-", "-"} << QStringList();
+            << QStringList{"Kiki", "-", "0811-1", "-", "0811-2", "-", "-", "-", "-", "-", "-"} << QStringList()
+            << QStringList() << 1;
         QTest::newRow("2.1 quoted-printable in Latin-1, base64 note")
             << card("2.1", "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ren=E9 Lim\n"
                            "NOTE;ENCODING=BASE64:Q2F0YXRhbiDinJM=")
-            << QStringList{"René Lim", "-", "-", "-", "-", "-", "-", "-", "-", "-", "Catatan ✓"} << QStringList();
-        QTest::newRow("postal code only")
-            << card("4.0", "FN:Lina\nADR:;;;;;10110;")
-            << QStringList{"Lina", "-", "-", "-", "-", "-", "-", "-", "10110", "-", "-"} << QStringList();
+            << QStringList{"René Lim", "-", "-", "-", "-", "-", "-", "-", "-", "-", "Catatan ✓"} << QStringList()
+            << QStringList() << 0;
+        QTest::newRow("postal code only") << card("4.0", "FN:Lina\nADR:;;;;;10110;")
+                                          << QStringList{"Lina", "-", "-", "-", "-", "-", "-", "-", "10110", "-", "-"}
+                                          << QStringList() << QStringList() << 0;
         QTest::newRow("byte-order mark, lower-case names")
             << QChar(0xFEFF) + QStringLiteral("begin:vcard\nversion:3.0\nfn:Mira\nemail:mira@example.com\nend:vcard")
-            << QStringList{"Mira", "-", "-", "-", "-", "-", "mira@example.com", "-", "-", "-", "-"} << QStringList();
+            << QStringList{"Mira", "-", "-", "-", "-", "-", "mira@example.com", "-", "-", "-", "-"} << QStringList()
+            << QStringList() << 0;
+        QTest::newRow("the organisation into the note, what has no place counted")
+            << card("3.0", "FN:Rina\nORG:Kantor Pos;Bagian Surat\nTITLE:Kepala\nROLE:Penyelia\nNOTE:teman lama\n"
+                           "PHOTO;VALUE=uri:https://example.com/rina.jpg\nX-SOCIALPROFILE;TYPE=x:rina\n"
+                           "IMPP:xmpp:rina@example.com\nUID:urn:uuid:1\nREV:20200101T000000Z\nPRODID:-//x//y\n"
+                           "item1.URL:https://a.example.com\nitem1.X-ABLabel:blog\nURL:https://b.example.com\n"
+                           "ANNIVERSARY:20100101\nCATEGORIES:teman")
+            << QStringList{"Rina",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "https://a.example.com",
+                           "-",
+                           "-",
+                           "[Kantor Pos, Bagian Surat] teman lama"}
+            << QStringList() << QStringList() << 8;
+        QTest::newRow("quoted-printable emoji, written out and encoded")
+            << card("2.1", QStringLiteral("FN:Sinta\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Kunci \U0001F511 "
+                                          "=F0=9F=94=91 =C3=A9"))
+            << QStringList{"Sinta",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           "-",
+                           QStringLiteral("Kunci \U0001F511 \U0001F511 \u00e9")}
+            << QStringList() << QStringList() << 0;
+        QTest::newRow("quoted-printable Latin-1 beside a character written out")
+            << card("2.1", QStringLiteral("FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ren=E9 M\u00fcller"))
+            << QStringList{QStringLiteral("Ren\u00e9 M\u00fcller"), "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"}
+            << QStringList() << QStringList() << 0;
     }
     void cards()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, row);
         QFETCH(QStringList, birthday);
+        QFETCH(QStringList, problems);
+        QFETCH(int, notImported);
         const VCardFile file = transfer::readVCards(text);
         QCOMPARE(englishProblems(file.problems), QStringList());
         QCOMPARE(file.cards.size(), std::size_t(1));
         const VCardContact& contact = file.cards.front();
-        QCOMPARE(englishProblems(contact.problems), QStringList());
+        QCOMPARE(englishProblems(contact.problems), problems);
+        QCOMPARE(contact.notImported, notImported);
         QCOMPARE(contact.line, 1);
         QCOMPARE(transfer::addressBookRow(contact), row);
         QCOMPARE(transfer::birthdayRow(contact).value_or(QStringList()), birthday);
@@ -303,7 +354,10 @@ private slots:
         QTest::newRow("four cards of four writers")
             << googleCard() + iosCard() + androidCard() + thunderbirdCard()
             << QStringList{"Ayu Lestari", "Budi Appleseed", "Déwi Wijaya", "Dr. Eko Santoso"}
-            << QList<int>{1, 19, 39, 56} << QStringList() << QStringList();
+            << QList<int>{1, 19, 39, 56}
+            << QStringList{"1: The birthday \"1604-11-20\" on line 34 has no year, which a birthday record needs; no "
+                           "birthday record is made."}
+            << QStringList();
         QTest::newRow("blank lines between cards")
             << QStringLiteral("\n\nBEGIN:VCARD\nFN:A\nEND:VCARD\n   \n\nBEGIN:VCARD\nFN:B\nEND:VCARD\n\n")
             << QStringList{"A", "B"} << QList<int>{3, 8} << QStringList() << QStringList();
@@ -320,14 +374,14 @@ private slots:
                            "Line 6 is outside any card and was skipped."};
         QTest::newRow("a line without a colon")
             << card("3.0", "FN:A\nthis is not a property\nEMAIL:a@example.com") << QStringList{"A"} << QList<int>{1}
-            << QStringList{"0: Line 4 is not vCard data (no \":\") and was skipped."} << QStringList();
+            << QStringList{"0: Line 4 is not vCard data (no \":\"), so the card is not imported."} << QStringList();
         QTest::newRow("no name") << card("3.0", "FN:\nN:;;;;\nEMAIL:nobody@example.com") << QStringList{""}
                                  << QList<int>{1} << QStringList{"0: The card at line 1 has no name (FN or N)."}
                                  << QStringList();
         QTest::newRow("a birthday that is no day")
             << card("4.0", "FN:A\nBDAY;VALUE=text:circa 1800") << QStringList{"A"} << QList<int>{1}
-            << QStringList{"0: The birthday \"circa 1800\" on line 4 gives no day and month; no birthday record is "
-                           "made."}
+            << QStringList{"0: The birthday \"circa 1800\" on line 4 is not a date that can be read; no birthday "
+                           "record is made."}
             << QStringList();
         QTest::newRow("an unknown character set")
             << card("2.1", "FN;CHARSET=X-UNKNOWN;ENCODING=QUOTED-PRINTABLE:A=41") << QStringList{"AA"} << QList<int>{1}
@@ -335,6 +389,9 @@ private slots:
             << QStringList();
         QTest::newRow("quoted-printable that is not UTF-8")
             << card("2.1", "FN:A\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=FF=FE") << QStringList{"A"}
+            << QList<int>{1} << QStringList{"0: The value on line 4 is not valid UTF-8 text."} << QStringList();
+        QTest::newRow("a quoted-printable character cut at the value's end")
+            << card("2.1", "FN:A\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:abc=F0=9F") << QStringList{"A"}
             << QList<int>{1} << QStringList{"0: The value on line 4 is not valid UTF-8 text."} << QStringList();
         QTest::newRow("base64 that is not base64")
             << card("3.0", "FN:A\nNOTE;ENCODING=b:!!!") << QStringList{"A"} << QList<int>{1}
@@ -385,14 +442,13 @@ private slots:
         QTest::newRow("basic") << "BDAY:19850307" << 1985 << 3 << 7 << "7 - 3 - 1985";
         QTest::newRow("date and time") << "BDAY:1985-03-07T10:20:00Z" << 1985 << 3 << 7 << "7 - 3 - 1985";
         QTest::newRow("4.0 basic date and time") << "BDAY:19851231T235959" << 1985 << 12 << 31 << "31 - 12 - 1985";
-        QTest::newRow("4.0 no year") << "BDAY:--0307" << 0 << 3 << 7 << "7 - 3 - 0";
-        QTest::newRow("3.0 no year") << "BDAY:--03-07" << 0 << 3 << 7 << "7 - 3 - 0";
-        QTest::newRow("no year, 29 February") << "BDAY:--0229" << 0 << 2 << 29 << "29 - 2 - 0";
-        QTest::newRow("the year named as none")
-            << "BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-07" << 0 << 3 << 7 << "7 - 3 - 0";
+        QTest::newRow("4.0 no year") << "BDAY:--0307" << 0 << 3 << 7 << "";
+        QTest::newRow("3.0 no year") << "BDAY:--03-07" << 0 << 3 << 7 << "";
+        QTest::newRow("no year, 29 February") << "BDAY:--0229" << 0 << 2 << 29 << "";
+        QTest::newRow("the year named as none") << "BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-07" << 0 << 3 << 7 << "";
         QTest::newRow("another year than the one named as none")
             << "BDAY;X-APPLE-OMIT-YEAR=1604:1985-03-07" << 1985 << 3 << 7 << "7 - 3 - 1985";
-        QTest::newRow("year 0000") << "BDAY:0000-03-07" << 0 << 3 << 7 << "7 - 3 - 0";
+        QTest::newRow("year 0000") << "BDAY:0000-03-07" << 0 << 3 << 7 << "";
         QTest::newRow("leap day") << "BDAY:2000-02-29" << 2000 << 2 << 29 << "29 - 2 - 2000";
         QTest::newRow("no leap day") << "BDAY:1985-02-29" << 0 << 0 << 0 << "";
         QTest::newRow("month 13") << "BDAY:1985-13-01" << 0 << 0 << 0 << "";
@@ -401,6 +457,9 @@ private slots:
         QTest::newRow("month only") << "BDAY:--03" << 0 << 0 << 0 << "";
         QTest::newRow("day only") << "BDAY:---07" << 0 << 0 << 0 << "";
         QTest::newRow("text") << "BDAY;VALUE=text:circa 1800" << 0 << 0 << 0 << "";
+        QTest::newRow("a word") << "BDAY:april" << 0 << 0 << 0 << "";
+        QTest::newRow("basic, no leap day") << "BDAY:19850229" << 0 << 0 << 0 << "";
+        QTest::newRow("eight nines") << "BDAY:99999999" << 0 << 0 << 0 << "";
         QTest::newRow("empty") << "BDAY:" << 0 << 0 << 0 << "";
     }
     void birthdays()
@@ -423,6 +482,14 @@ private slots:
         QVERIFY(contact.birthday);
         const transfer::VCardBirthday expected{year ? std::optional<int>(year) : std::nullopt, month, day};
         QVERIFY(*contact.birthday == expected);
+        if (year == 0) {
+            // The birthday editor always stores a year: the card says why it makes no birthday.
+            QVERIFY(!transfer::birthdayRow(contact));
+            QCOMPARE(contact.problems.size(), std::size_t(1));
+            QCOMPARE(contact.problems.front().kind, transfer::VCardProblemKind::NoBirthYear);
+            return;
+        }
+        QCOMPARE(contact.problems.size(), std::size_t(0));
         QCOMPARE(transfer::birthdayRow(contact), std::optional(QStringList{"Nia", ttl, "-"}));
     }
 
@@ -441,12 +508,22 @@ private slots:
                                   << "The file holds no vCard (no BEGIN:VCARD line).";
         QTest::newRow("no end") << int(K::NoEnd) << 12 << QString() << "Kartu pada baris 12 tidak diakhiri END:VCARD."
                                 << "The card at line 12 has no END:VCARD.";
-        QTest::newRow("too long") << int(K::TooLong) << 3 << QString() << "Isi baris 3 terlalu panjang dan dipotong."
-                                  << "The value on line 3 is too long and was cut.";
+        QTest::newRow("too long") << int(K::TooLong) << 3 << QString()
+                                  << "Isi baris 3 terlalu panjang, jadi kartu ini tidak diimpor."
+                                  << "The value on line 3 is too long, so the card is not imported.";
+        QTest::newRow("not a property") << int(K::NotAProperty) << 5 << QString()
+                                        << "Baris 5 bukan data vCard (tidak ada \":\"), jadi kartu ini tidak diimpor."
+                                        << "Line 5 is not vCard data (no \":\"), so the card is not imported.";
+        QTest::newRow("no year")
+            << int(K::NoBirthYear) << 6 << "--0415"
+            << "Tanggal lahir \"--0415\" pada baris 6 tidak berisi tahun, padahal data ulang tahun "
+               "memerlukannya; data ulang tahun tidak dibuat."
+            << "The birthday \"--0415\" on line 6 has no year, which a birthday record needs; no "
+               "birthday record is made.";
         QTest::newRow("a birthday that holds a place holder")
             << int(K::BadBirthday) << 7 << "%1 %2"
-            << "Tanggal lahir \"%1 %2\" pada baris 7 tidak berisi tanggal dan bulan; data ulang tahun tidak dibuat."
-            << "The birthday \"%1 %2\" on line 7 gives no day and month; no birthday record is made.";
+            << "Tanggal lahir \"%1 %2\" pada baris 7 bukan tanggal yang dapat dibaca; data ulang tahun tidak dibuat."
+            << "The birthday \"%1 %2\" on line 7 is not a date that can be read; no birthday record is made.";
         QTest::newRow("more") << int(K::MoreProblems) << 40 << "5"
                               << "... dan 5 masalah lain sejak baris 40."
                               << "... and 5 more problems from line 40 on.";
@@ -495,10 +572,10 @@ private slots:
                                           << "Oki" << 0 << 0 << "" << 0 << "";
         QTest::newRow("a note on one line")
             << card("3.0", "FN:Oki\nNOTE:" + picture) << "Oki" << transfer::kVCardLineLimit - 5 << 1
-            << "The value on line 4 is too long and was cut." << 0 << "";
+            << "The value on line 4 is too long, so the card is not imported." << 0 << "";
         QTest::newRow("endless soft line breaks")
             << card("2.1", "FN:Oki\nNOTE;ENCODING=QUOTED-PRINTABLE:" + softBreaks + "x") << "Oki" << 1355 << 1
-            << "The value on line 4 is too long and was cut." << 0 << "";
+            << "The value on line 4 is too long, so the card is not imported." << 0 << "";
         QTest::newRow("stray lines") << stray + card("3.0", "FN:Oki") << "Oki" << 0 << 0 << "" << 21
                                      << "... and 99980 more problems from line 21 on.";
         QTest::newRow("a card of broken lines") << card("3.0", "FN:Oki\n" + noColons) << "Oki" << 0 << 21
@@ -523,6 +600,56 @@ private slots:
         QCOMPARE(englishProblems(contact.problems).value(cardProblems - 1), lastCardProblem);
         QCOMPARE(int(file.problems.size()), fileProblems);
         QCOMPARE(englishProblems(file.problems).value(fileProblems - 1), lastFileProblem);
+    }
+
+    // A file's bytes: a line folded inside a UTF-8 character (a writer that counted octets) is
+    // joined before the text is decoded, and the lines keep their numbers; a character the fold
+    // does not complete is refused with its line.
+    void foldsInsideACharacter_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("problem"); // of the card, or the ImportError's text
+        QTest::newRow("two bytes, CR LF")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Jos\xC3\r\n \xA9 Ramos\r\nEND:VCARD\r\n")
+            << QStringLiteral("Jos\u00e9 Ramos") << QString() << QString();
+        QTest::newRow("four bytes cut after two, LF and tab")
+            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Tono\nNOTE:kunci \xF0\x9F\n\t\x94\x91 aman\nEND:VCARD\n")
+            << "Tono" << QStringLiteral("kunci \U0001F511 aman") << QString();
+        QTest::newRow("one character cut twice, then a line's problem")
+            << QByteArray("\xEF\xBB\xBF"
+                          "BEGIN:VCARD\nVERSION:4.0\nFN:Uli\nNOTE:a\xF0\n \x9F\n \x94\x91"
+                          "b\n"
+                          "no colon\nEND:VCARD\n")
+            << "Uli"
+            << QStringLiteral("a\U0001F511"
+                              "b")
+            << "Line 7 is not vCard data (no \":\"), so the card is not imported.";
+        QTest::newRow("a fold between two characters") << QByteArray("BEGIN:VCARD\nFN:\xC3\xA9\n \xC3\xA9\nEND:VCARD\n")
+                                                       << QStringLiteral("\u00e9\u00e9") << QString() << QString();
+        QTest::newRow("a character the fold does not complete")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Jos\xC3\r\n Ramos\r\nEND:VCARD\r\n") << QString()
+            << QString() << "Line 3 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again.";
+    }
+    void foldsInsideACharacter()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, note);
+        QFETCH(QString, problem);
+        QString text;
+        try {
+            text = transfer::vCardText(bytes);
+        } catch (const transfer::ImportError& e) {
+            QCOMPARE(e.message().in(1), problem);
+            return;
+        }
+        const VCardFile file = transfer::readVCards(text);
+        QCOMPARE(file.cards.size(), std::size_t(1));
+        QCOMPARE(file.cards.front().name, name);
+        QCOMPARE(file.cards.front().note, note);
+        QCOMPARE(englishProblems(file.cards.front().problems).value(0), problem);
     }
 
     // Damaged copies of the samples: the reader never crashes or hangs, and what it returns keeps
@@ -578,6 +705,13 @@ private slots:
                 case 3: text.insert(at, QString(int(random.bounded(1, 6000)), piece().front())); break;
                 default: text.truncate(at); break;
                 }
+            }
+            // The same as a file's bytes, a fold put in at any byte: read, or refused as no text.
+            QByteArray bytes = text.toUtf8();
+            bytes.insert(random.bounded(bytes.size() + 1), random.bounded(2) ? "\r\n " : "\n\t");
+            try {
+                transfer::readVCards(transfer::vCardText(bytes));
+            } catch (const transfer::ImportError&) {
             }
             const VCardFile file = transfer::readVCards(text);
             QVERIFY2(file.problems.size() <= std::size_t(transfer::kVCardProblemLimit) + 1, qPrintable(text));
