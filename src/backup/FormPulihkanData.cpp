@@ -39,8 +39,8 @@ QString title()
 }
 
 // The same password as the backup window asks for, as it was then: it may have changed since.
-constexpr ui::Phrase kPasswordHint{"Password login akun saat cadangan dibuat",
-                                   "The account's login password when the backup was made"};
+constexpr ui::Phrase kPasswordHint{"Password login saat cadangan dibuat",
+                                   "The login password when backed up"};
 
 // The closing box's line on the pick-list entries the restore added; the entries themselves go
 // behind the box's details button, one a line (there may be thousands).

@@ -589,8 +589,12 @@ void FormImporData::updateHeaders()
     for (int c = kValuesFrom; c < model_->columnCount(); ++c) {
         const QStringList& column = names.at(c - kValuesFrom);
         model_->setHeader(c, namedValues_ ? kValueHeader.in(language).arg(c - kValuesFrom + 1) : column.value(0));
+        // Named cells are wider: as wide as the rows in sight need, within reason.
+        const int cells =
+            namedValues_ ? std::min(twipsToPixels(4500), static_cast<QAbstractItemView*>(grid_)->sizeHintForColumn(c))
+                         : 0;
         grid_->horizontalHeader()->resizeSection(
-            c, std::max(twipsToPixels(1500), grid_->horizontalHeader()->sectionSizeHint(c)));
+            c, std::max({twipsToPixels(1500), grid_->horizontalHeader()->sectionSizeHint(c), cells}));
     }
 }
 

@@ -396,9 +396,9 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("hint");
         QTest::newRow("back up") << "FormCadangkanData" << 0 << "";
-        QTest::newRow("restore") << "FormPulihkanData" << 0 << "Password login akun saat cadangan dibuat";
+        QTest::newRow("restore") << "FormPulihkanData" << 0 << "Password login saat cadangan dibuat";
         QTest::newRow("restore, English")
-            << "FormPulihkanData" << 1 << "The account's login password when the backup was made";
+            << "FormPulihkanData" << 1 << "The login password when backed up";
     }
     void opensWithTheFocusOnThePassword()
     {
