@@ -145,11 +145,13 @@ void removeLeftovers(const QString& folder, const QString& pattern)
 const QString kSnapshotPattern = QStringLiteral(".snapshot-*");
 const QString kRestorePattern = QStringLiteral(".restore-*");
 
-// The database file of a restore, written by the backup reader: counts what it takes for the
-// progress, and fails the next write once the restore is cancelled, which ends the read.
+// The database file of a restore, written by the backup reader: tells the progress what it has
+// taken of `total`, and fails the next write once the progress answers false, which ends the read.
 class ProgressSink : public QIODevice {
 public:
-    ProgressSink(QIODevice& target, Progress* progress) : target_(target), progress_(progress)
+    using Report = std::function<bool(qint64 done, qint64 total)>;
+    ProgressSink(QIODevice& target, const Report& progress, qint64 total)
+        : target_(target), progress_(progress), total_(total)
     {
         setOpenMode(QIODevice::WriteOnly);
     }
@@ -158,17 +160,19 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 length) override
     {
-        if (progress_ && progress_->cancelled)
+        if (progress_ && !progress_(done_, total_))
             return -1;
         const qint64 written = target_.write(data, length);
-        if (progress_ && written > 0)
-            progress_->done += written;
+        if (written > 0)
+            done_ += written;
         return written;
     }
 
 private:
     QIODevice& target_;
-    Progress* progress_;
+    const Report& progress_;
+    const qint64 total_;
+    qint64 done_ = 0;
 };
 
 std::function<void(PreparedRestore::Step)>& stepHook()
@@ -276,7 +280,7 @@ void PreparedRestore::setStepHookForTests(std::function<void(Step)> hook)
 }
 
 std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, const QString& password, int language,
-                                                       Progress* progress)
+                                                       const std::function<bool(qint64 done, qint64 total)>& progress)
 {
     const auto refuse = [language](Refusal refusal) { return BackupError(refusalText(refusal, language)); };
     std::unique_ptr<PreparedRestore> r(new PreparedRestore);
@@ -293,9 +297,7 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
     Header header;
     Refusal refusal = readHeader(path, &header);
     if (refusal == Refusal::None) {
-        if (progress)
-            progress->total = qint64(header.payloadSize);
-        ProgressSink sink(database, progress);
+        ProgressSink sink(database, progress, qint64(header.payloadSize));
         refusal = readBackupFile(path, password, &manifest, sink);
     }
     if (refusal == Refusal::None && !database.flush())

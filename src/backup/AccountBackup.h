@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -38,14 +37,6 @@ void backUpAccount(const QString& path, const BackupKey& key, const Origin& orig
 // bytes: equal digests mean no record was added, changed or deleted in between.
 QByteArray recordsDigest(const db::Database& database);
 
-// How far a slow step on a worker has come, and whether the person cancelled it: shared by the
-// window and the job.
-struct Progress {
-    std::atomic<qint64> done{0};
-    std::atomic<qint64> total{0}; // 0 while the step cannot say (a key derivation)
-    std::atomic<bool> cancelled{false};
-};
-
 // A backup read, checked and laid out beside the data, not yet put in place. Nothing outside its
 // own temporary folder has changed while it was prepared.
 class PreparedRestore {
@@ -65,11 +56,11 @@ public:
     // session): reads `path` with `password` into a temporary folder in the data root (removing
     // what an unfinished restore left there) and checks what the file alone can tell: the
     // stream, the manifest, the snapshot's schema and integrity, and that the snapshot's login
-    // record is the backup's account. Reports the clear bytes read to `progress` and stops when it
-    // is cancelled (the folder then goes with the failure). Throws BackupError with the message to show, in
-    // `language`.
+    // record is the backup's account. Tells `progress` the clear bytes read of the whole and stops
+    // once it answers false (the folder then goes with the failure). Throws BackupError with the
+    // message to show, in `language`.
     static std::unique_ptr<PreparedRestore> read(const QString& path, const QString& password, int language,
-                                                 Progress* progress = nullptr);
+                                                 const std::function<bool(qint64 done, qint64 total)>& progress = {});
     // The other half, on the window's thread: where the backup can go. Throws BackupError when it
     // can go nowhere (a name taken by another account, another password of the logged-in
     // account).

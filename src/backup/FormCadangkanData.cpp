@@ -7,6 +7,7 @@
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
+#include "core/WorkProgress.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
@@ -18,7 +19,6 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QVBoxLayout>
 #include <sodium.h>
 
@@ -85,8 +85,8 @@ FormCadangkanData::FormCadangkanData(core::MainWindowPort& main) : QDialog(main.
 
 FormCadangkanData::~FormCadangkanData()
 {
-    if (checking_)
-        checking_->cancelled = true;
+    if (progress_)
+        progress_->job()->cancel();
 }
 
 void FormCadangkanData::showWindow(core::MainWindowPort& main)
@@ -123,23 +123,23 @@ void FormCadangkanData::cmCadangkan_Click()
     }
     // One Argon2id, on the worker with copies of its inputs: the key the typed password gives
     // must be the session's. The derivation cannot stop half-way; a cancel drops its result.
-    checking_ = std::make_shared<Progress>();
-    progress_ = parts::showProgress(
-        this, core::byLanguage(QStringLiteral("Memeriksa password..."), QStringLiteral("Checking the password...")),
-        checking_);
+    progress_ = std::make_unique<core::WorkProgress>(
+        this, title(),
+        core::byLanguage(QStringLiteral("Memeriksa password..."), QStringLiteral("Checking the password...")),
+        core::byLanguage(QStringLiteral("&Batal"), QStringLiteral("&Cancel")), parts::kShowProgressAfterMs);
+    progress_->setObjectName(QStringLiteral("progressKerja"));
     worker_.start(
         [typed = core::privateCopy(password_->text()), hash = core::Session::current().passwordHash(),
-         progress = checking_]() mutable {
+         job = progress_->job()]() mutable {
             auto key = std::make_shared<crypto::RecordKey>();
-            if (!progress->cancelled)
+            if (job->report(core::JobProgress::kUnknown))
                 *key = crypto::RecordKey::derive(typed, hash);
             core::wipe(typed);
             return key;
         },
-        [this, progress = checking_](const std::shared_ptr<crypto::RecordKey>& key) {
+        [this, job = progress_->job()](const std::shared_ptr<crypto::RecordKey>& key) {
             progress_.reset();
-            checking_.reset();
-            if (!progress->cancelled)
+            if (!job->cancelled())
                 checked(isSessionKey(*key));
         });
 }

@@ -6,15 +6,13 @@
 #include <memory>
 
 class QLineEdit;
-class QProgressDialog;
 
 namespace core {
 class MainWindowPort;
-}
+class WorkProgress;
+} // namespace core
 
 namespace backup {
-
-struct Progress;
 
 // Backs the logged-in account up into a file the user chooses: the name of the account, its
 // login password once more (the file opens with it, so it must be the account's), the file, and
@@ -50,8 +48,7 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* fileBox_ = nullptr;
     QString file_;
-    std::shared_ptr<Progress> checking_;
-    std::unique_ptr<QProgressDialog> progress_;
+    std::unique_ptr<core::WorkProgress> progress_;
     core::Worker worker_{this};
 };
 

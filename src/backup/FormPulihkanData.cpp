@@ -6,6 +6,7 @@
 #include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
+#include "core/WorkProgress.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QVBoxLayout>
 
 namespace backup {
@@ -80,8 +80,8 @@ FormPulihkanData::FormPulihkanData(QWidget* owner) : QDialog(owner)
 FormPulihkanData::~FormPulihkanData()
 {
     // A read still running stops at its next step; the worker then waits for it.
-    if (reading_)
-        reading_->cancelled = true;
+    if (progress_)
+        progress_->job()->cancel();
 }
 
 // What the worker hands back: the file read and checked, or why not.
@@ -163,17 +163,18 @@ void FormPulihkanData::cmPulihkan_Click()
     // The key derivation (up to the header's ceiling) and the decryption run on the worker with
     // copies of their inputs; the window answers meanwhile, and a cancel drops what was read.
     const int language = core::UiLanguage();
-    reading_ = std::make_shared<Progress>();
-    progress_ = parts::showProgress(
-        this,
+    progress_ = std::make_unique<core::WorkProgress>(
+        this, title(),
         core::byLanguage(QStringLiteral("Membaca berkas cadangan..."), QStringLiteral("Reading the backup file...")),
-        reading_);
+        core::byLanguage(QStringLiteral("&Batal"), QStringLiteral("&Cancel")), parts::kShowProgressAfterMs);
+    progress_->setObjectName(QStringLiteral("progressKerja"));
     worker_.start(
-        [path = file_, typed = core::privateCopy(password_->text()), language, progress = reading_]() mutable {
+        [path = file_, typed = core::privateCopy(password_->text()), language, job = progress_->job()]() mutable {
             Read read;
             try {
-                if (!progress->cancelled)
-                    read.restore = PreparedRestore::read(path, typed, language, progress.get());
+                // The bar moves without a share until the key is derived and the first bytes come.
+                if (job->report(core::JobProgress::kUnknown))
+                    read.restore = PreparedRestore::read(path, typed, language, job->part(0, 1000));
             } catch (const BackupError& error) {
                 read.error = error.text();
             } catch (...) {
@@ -182,10 +183,9 @@ void FormPulihkanData::cmPulihkan_Click()
             core::wipe(typed);
             return read;
         },
-        [this, progress = reading_](const Read& read) {
+        [this, job = progress_->job()](const Read& read) {
             progress_.reset();
-            reading_.reset();
-            if (!progress->cancelled)
+            if (!job->cancelled())
                 fileRead(read);
             // else: nothing was put anywhere; what was read goes with `read`
         });

@@ -6,15 +6,13 @@
 #include <memory>
 
 class QLineEdit;
-class QProgressDialog;
 
 namespace core {
 class MainWindowPort;
-}
+class WorkProgress;
+} // namespace core
 
 namespace backup {
-
-struct Progress;
 
 // Restores a backup file: onto this computer as the account it holds when its name is free
 // here, or over the logged-in account's records when it is that account's own (after an
@@ -58,8 +56,7 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* fileBox_ = nullptr;
     QString file_;
-    std::shared_ptr<Progress> reading_;
-    std::unique_ptr<QProgressDialog> progress_;
+    std::unique_ptr<core::WorkProgress> progress_;
     core::Worker worker_{this};
 };
 

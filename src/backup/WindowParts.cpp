@@ -14,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
-#include <QTimer>
 
 namespace backup::parts {
 
@@ -56,36 +54,6 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
     for (QWidget* b : buttons)
         row->addWidget(b);
     return row;
-}
-
-std::unique_ptr<QProgressDialog> showProgress(QWidget* window, const QString& text,
-                                              const std::shared_ptr<Progress>& progress)
-{
-    constexpr int kSteps = 1000;
-    auto dialog = std::make_unique<QProgressDialog>(
-        text, core::byLanguage(QStringLiteral("&Batal"), QStringLiteral("&Cancel")), 0, 0, window);
-    dialog->setObjectName(QStringLiteral("progressKerja"));
-    dialog->setWindowTitle(window->windowTitle());
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setMinimumDuration(300);
-    dialog->setValue(0); // starts the wait for the minimum duration
-    auto* poll = new QTimer(dialog.get());
-    QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), [progress, poll, d = dialog.get()] {
-        progress->cancelled = true;
-        poll->stop(); // a value set after the cancel would show the progress again
-        d->hide();
-    });
-    QObject::connect(poll, &QTimer::timeout, dialog.get(), [progress, d = dialog.get()] {
-        const qint64 total = progress->total;
-        if (total <= 0)
-            return;
-        d->setMaximum(kSteps);
-        d->setValue(int(std::min<qint64>(kSteps, progress->done * kSteps / total)));
-    });
-    poll->start(100);
-    return dialog;
 }
 
 void finishLoad(QWidget* window)

@@ -8,18 +8,12 @@
 #include <QPointer>
 #include <QString>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
-class QProgressDialog;
 class QWidget;
-
-namespace backup {
-struct Progress;
-}
 
 // What the backup library's three small windows are made of.
 namespace backup::parts {
@@ -72,12 +66,8 @@ template <class W, class... Args> int showModal(Args&&... args)
     return result;
 }
 
-// The cancellable progress over `window` while its worker runs a slow step: a moving bar while
-// the step cannot say how far it is, its share of the total once it can, and "Batal", which marks
-// the step cancelled and closes the progress (the window answers again at once; the job's result
-// is then dropped). It shows itself once the step outlasts a moment, and goes with the pointer.
-std::unique_ptr<QProgressDialog> showProgress(QWidget* window, const QString& text,
-                                              const std::shared_ptr<Progress>& progress);
+// How long a slow step runs before its progress shows: a quick one does not flash it.
+inline constexpr int kShowProgressAfterMs = 300;
 
 // Frames, dresses, captions and sizes the window; the last step of its load.
 void finishLoad(QWidget* window);

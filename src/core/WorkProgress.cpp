@@ -17,7 +17,8 @@ std::function<bool(qint64 done, qint64 total)> JobProgress::part(int from, int t
     };
 }
 
-WorkProgress::WorkProgress(QWidget* window, const QString& title, const QString& text, const QString& cancelText)
+WorkProgress::WorkProgress(QWidget* window, const QString& title, const QString& text, const QString& cancelText,
+                           int showAfterMs)
     : QProgressDialog(text, cancelText, 0, kWhole, window)
 {
     setWindowTitle(title);
@@ -32,9 +33,22 @@ WorkProgress::WorkProgress(QWidget* window, const QString& title, const QString&
     bar->setValue(0);
     setBar(bar);
     connect(this, &QProgressDialog::canceled, this, [job = job_] { job->cancel(); });
-    connect(&follow_, &QTimer::timeout, bar, [bar, job = job_] { bar->setValue(job->permille()); });
+    connect(&follow_, &QTimer::timeout, bar, [bar, job = job_] {
+        const int permille = job->permille();
+        const int maximum = permille == JobProgress::kUnknown ? 0 : kWhole; // 0: a moving bar
+        if (bar->maximum() != maximum)
+            bar->setRange(0, maximum);
+        if (maximum)
+            bar->setValue(permille);
+    });
     follow_.start(kFollowMs);
-    show();
+    if (showAfterMs <= 0)
+        show();
+    else
+        QTimer::singleShot(showAfterMs, this, [this] {
+            if (!cancelled())
+                show();
+        });
 }
 
 WorkProgress::~WorkProgress() = default;

@@ -14,8 +14,12 @@ namespace core {
 // from its own.
 class JobProgress {
 public:
-    // From the job: how far it is, in thousandths of the whole; false once a cancel was asked,
-    // and the job then stops.
+    // What a job reports while it cannot say how far it is (a key derivation): the bar moves
+    // without a share.
+    static constexpr int kUnknown = -1;
+
+    // From the job: how far it is, in thousandths of the whole (or kUnknown); false once a cancel
+    // was asked, and the job then stops.
     bool report(int permille)
     {
         permille_ = permille;
@@ -35,14 +39,16 @@ private:
 };
 
 // The window kit's progress for a slow step run on core::Worker: a dialog modal over its window,
-// shown at once, with a bar that follows the job's JobProgress and a Cancel button that asks the
+// shown at once or, given `showAfterMs`, once the step outlasts that moment (a quick step does
+// not flash it), with a bar that follows the job's JobProgress and a Cancel button that asks the
 // job to stop (the dialog then goes; the job ends at its next question, and its result is not
 // used). The window's event loop runs all the while: it repaints and its timers go on. The window
 // lets the dialog go when the job's result has landed.
 class WorkProgress : public QProgressDialog {
     Q_OBJECT
 public:
-    WorkProgress(QWidget* window, const QString& title, const QString& text, const QString& cancelText);
+    WorkProgress(QWidget* window, const QString& title, const QString& text, const QString& cancelText,
+                 int showAfterMs = 0);
     ~WorkProgress() override;
 
     // What the job is given.

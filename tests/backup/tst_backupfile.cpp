@@ -769,17 +769,21 @@ void TestBackupFile::aCancelledReadLeavesNothing()
     makeBackedUpAccount();
     moveToFreshDataRoot();
     const QStringList before = treeOf(otherRoot_->path());
-    backup::Progress progress;
-    progress.cancelled = true;
+    qint64 done = -1;
+    qint64 total = 0;
     QString said;
     try {
-        backup::PreparedRestore::read(backupPath(), kPassword, 0, &progress);
+        backup::PreparedRestore::read(backupPath(), kPassword, 0, [&done, &total](qint64 d, qint64 t) {
+            done = d;
+            total = t;
+            return false; // cancelled
+        });
     } catch (const backup::BackupError& error) {
         said = error.text();
     }
     QVERIFY(!said.isEmpty());
-    QCOMPARE(progress.done.load(), qint64(0));
-    QVERIFY(progress.total > 0);
+    QCOMPARE(done, qint64(0));
+    QVERIFY(total > 0);
     QCOMPARE(treeOf(otherRoot_->path()), before);
 }
 
