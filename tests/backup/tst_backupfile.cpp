@@ -569,24 +569,7 @@ void TestBackupFile::restoresAnOlderAccountWhoseNameLooksOdd_data()
 void TestBackupFile::restoresAnOlderAccountWhoseNameLooksOdd()
 {
     QFETCH(QString, name);
-    // Made under a plain name, then renamed as an earlier version would have stored it.
-    env_->createAccount(kUser, kPassword);
-    {
-        db::Database login;
-        login.open(db::loginDatabasePath());
-        db::Statement rename = login.prepare("UPDATE tbLogin SET Nama_Pengguna = ?1 WHERE Nama_Pengguna = ?2");
-        rename.bind(1, name);
-        rename.bind(2, kUser);
-        rename.step();
-    }
-    QVERIFY(QDir().rename(db::userFolder(kUser), db::userFolder(name)));
-    {
-        db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(name));
-        db::Statement rename = user.prepare("UPDATE tbDataLogin SET Nama_Pengguna = ?1");
-        rename.bind(1, name);
-        rename.step();
-    }
+    env_->createOlderAccount(name, kPassword);
     QVERIFY(env_->logIn(name, kPassword));
     const core::Session& s = core::Session::current();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));

@@ -682,23 +682,7 @@ private slots:
     {
         QFETCH(QString, marked);
         const QString plain = QStringLiteral("lama");
-        env->createAccount(plain, kPassword);
-        {
-            db::Database login;
-            login.open(db::loginDatabasePath());
-            db::Statement rename = login.prepare("UPDATE tbLogin SET Nama_Pengguna = ?1 WHERE Nama_Pengguna = ?2");
-            rename.bind(1, marked);
-            rename.bind(2, plain);
-            rename.step();
-        }
-        QVERIFY(QDir().rename(db::userFolder(plain), db::userFolder(marked)));
-        {
-            db::Database user;
-            db::openUserDatabase(user, db::userDatabasePath(marked));
-            db::Statement rename = user.prepare("UPDATE tbDataLogin SET Nama_Pengguna = ?1");
-            rename.bind(1, marked);
-            rename.step();
-        }
+        env->createOlderAccount(marked, kPassword);
         login::FormLogin w;
         w.show();
         env->expectBox(Icon::Critical, kWrongTitle[0], platform::MessageBox::Ok, kWrongText[0]);

@@ -12,6 +12,8 @@
 #include "login/Account.h"
 #include "login/LoginCheck.h"
 
+#include <QDir>
+
 namespace testsupport {
 Account TestEnvironment::createAccount(const QString& userName, const QString& password)
 {
@@ -65,6 +67,32 @@ Account TestEnvironment::createAccount(const QString& userName, const QString& p
         return {};
     }
     return a;
+}
+
+void TestEnvironment::createOlderAccount(const QString& userName, const QString& password)
+{
+    const QString plain = QStringLiteral("lama-sementara");
+    createAccount(plain, password);
+    try {
+        db::Database login;
+        login.open(db::loginDatabasePath());
+        db::Statement rename =
+            login.prepare(QStringLiteral("UPDATE tbLogin SET Nama_Pengguna = ?1 WHERE Nama_Pengguna = ?2"));
+        rename.bind(1, userName);
+        rename.bind(2, plain);
+        rename.step();
+        if (!QDir().rename(db::userFolder(plain), db::userFolder(userName))) {
+            reportFailure(QStringLiteral("createOlderAccount: the folder of \"%1\" cannot be renamed").arg(userName));
+            return;
+        }
+        db::Database user;
+        db::openUserDatabase(user, db::userDatabasePath(userName));
+        db::Statement own = user.prepare(QStringLiteral("UPDATE tbDataLogin SET Nama_Pengguna = ?1"));
+        own.bind(1, userName);
+        own.step();
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("createOlderAccount(\"%1\"): %2").arg(userName, QString::fromUtf8(e.what())));
+    }
 }
 
 bool TestEnvironment::logIn(const QString& userName, const QString& password)

@@ -176,6 +176,10 @@ public:
     // login database when it is missing and adds a tbLogin row, the user folder, the user
     // database and its tbDataLogin row; a name that cannot be an account fails the test.
     Account createAccount(const QString& userName, const QString& password);
+    // An account under a name an earlier version let through and new accounts may no longer take
+    // (a space at an end, a character that shows as nothing): made under a plain name, then
+    // renamed in the login database, its folder and its own login record.
+    void createOlderAccount(const QString& userName, const QString& password);
     // Looks the name up in tbLogin (case ignored), verifies the password, derives the record
     // key, logs the Session in under the name as stored and opens the user connection. Fails the test, and returns
     // false, when no account verifies or the user database cannot be opened.
