@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <memory>
 
@@ -61,7 +62,11 @@ private slots:
         auto* main = testsupport::topLevel<main_window::FORM_UTAMA>();
         QVERIFY(main);
         QVERIFY(main->isVisible());
-        QCOMPARE(main->windowTitle(), "Kestrana - " + budi.realName);
+        // The default category is listed a moment after the window shows; the caption then names it.
+        auto* firstList = main->findChild<QTimer*>("timerDefaultTampilkanData");
+        QVERIFY(firstList);
+        QTRY_VERIFY(!firstList->isActive());
+        QCOMPARE(main->windowTitle(), "Kestrana - " + budi.realName + " (Identitas Pribadi)");
         QCOMPARE(main->panelText(2), QString("BUDIMAN"));
         QCOMPARE(core::Session::current().userName(), QString("budiman"));
         QVERIFY(core::Session::current().recordKey().isValid());
