@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Captions.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -8,7 +10,16 @@ namespace core {
 // The user-interface language: 0 Indonesian, 1 English.
 int UiLanguage();
 
-// The text in the current user-interface language.
+// The one way to show a two-language text: a ui::Phrase (Indonesian and English side by side,
+// UTF-8) in the current user-interface language. Arguments go in afterwards with QString::arg;
+// a text whose language is chosen later (a message kept and shown after a switch) keeps the
+// Phrase itself.
+inline QString say(const ui::Phrase& phrase)
+{
+    return phrase.in(UiLanguage());
+}
+
+// Being replaced by say(); new code does not call it.
 inline QString byLanguage(const QString& indonesian, const QString& english)
 {
     return UiLanguage() == 1 ? english : indonesian;
