@@ -13,6 +13,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "db/Upgrade.h"
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 #include "platform/TestHooks.h"
@@ -90,6 +91,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;
+    db::testing::setUpgradeHook([](db::testing::UpgradeMoment) {});
 }
 
 MessageBox::Answer showBox(Icon icon, const QString& title, const QString& text)

@@ -90,8 +90,8 @@ void ShowErrorBox(const db::Error& error, QWidget* parent)
     }
     platform::MessageBox::critical(parent, QStringLiteral("Error"),
                                    error.kind() == db::Error::Kind::File
-                                       ? error.description()
-                                       : error.description() + "\n" + QString::number(error.number()));
+                                       ? error.description(UiLanguage())
+                                       : error.description(UiLanguage()) + "\n" + QString::number(error.number()));
 }
 
 void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QString& why)

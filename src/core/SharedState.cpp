@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/WindowHooks.h"
+#include "db/Upgrade.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ const Piece pieces[] = {
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},
+    {"testSchemaVersions", &db::testing::hasTestVersions, &db::testing::forgetTestVersions},
 };
 } // namespace
 

@@ -40,8 +40,9 @@ void discardKeptDialogs();
 
 // Every piece of program state that outlives a window, in one list: the session (user and
 // record key), the three shared connections, the live settings, the window hooks (the main
-// window's host among them), the kept dialogs, and the shared variables (ConfirmAnswer,
-// LaunchPath). State added at module level joins this list, so one reset reaches all of it.
+// window's host among them), the kept dialogs, the shared variables (ConfirmAnswer,
+// LaunchPath) and a test's throwaway schema versions. State added at module level joins this list, so one reset reaches
+// all of it.
 
 // The names of all pieces, in the order they are reset.
 QStringList sharedStateNames();

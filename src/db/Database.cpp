@@ -1,13 +1,11 @@
 #include "db/Database.h"
 
-#include "db/Schema.h"
 #include "db/TextCompare.h"
 
 #include "crypto/Secrets.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -81,11 +79,11 @@ QString tableWithKeysUsedUp(sqlite3* db, sqlite3_stmt* statement)
 }
 } // namespace
 
-QString textFromUtf8(const char* bytes, qsizetype length)
+QString quoteIdentifier(const QString& name)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(bytes, length));
+    QString q = name;
+    q.replace('"', QLatin1String("\"\""));
+    return '"' + q + '"';
 }
 
 Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path)
@@ -273,6 +271,16 @@ void Database::close()
 QString Database::path() const
 {
     return c_ ? c_->path : QString();
+}
+
+bool Database::isReadOnly() const
+{
+    if (!c_)
+        return true;
+    if (sqlite3_db_readonly(c_->db, "main") == 1)
+        return true;
+    Statement queryOnly(c_->db, QStringLiteral("PRAGMA query_only"));
+    return queryOnly.step() && queryOnly.int64(0) != 0;
 }
 
 sqlite3* Database::handle() const

@@ -75,6 +75,9 @@ public:
     // Lets go of the connection; other copies keep it open.
     void close();
     bool isOpen() const { return c_ != nullptr; }
+    // True when the connection may not write: the file or its folder cannot be written, or the
+    // connection reads only (query_only).
+    bool isReadOnly() const;
     QString path() const;
 
     void exec(const QString& sql);
@@ -117,9 +120,8 @@ private:
     std::shared_ptr<Connection> c_;
 };
 
-// The text of UTF-8 bytes read from the database, exactly as written: a leading U+FEFF is a
-// character of the text like any other (QString::fromUtf8 drops it as a byte-order mark).
-QString textFromUtf8(const char* bytes, qsizetype length);
+// A name as SQL text (a table's or a column's), in double quotes.
+QString quoteIdentifier(const QString& name);
 
 // Builds an Error for a SQLite result code.
 Error sqliteError(sqlite3* db, int rc, const QString& what, const QString& path = {});

@@ -30,6 +30,15 @@ public:
     // A file the person asked for that was not written: the description names the file and the
     // cause, and no number goes with it, since none would tell the person anything more.
     static Error fileNotWritten(const QString& description) { return Error(description, 0, Kind::File); }
+    // An error a person is told of in the interface's language: `english` is its description,
+    // `indonesian` what description(0) gives.
+    static Error inBothLanguages(const QString& indonesian, const QString& english, long number = kGenericFailure,
+                                 Kind kind = Kind::Other)
+    {
+        Error error(english, number, kind);
+        error.indonesian_ = indonesian;
+        return error;
+    }
     // The record errors (number 3021) every window reports alike.
     static Error noCurrentRecord()
     {
@@ -48,11 +57,18 @@ public:
     }
 
     const QString& description() const { return description_; }
+    // The description in the interface language (0 Indonesian, 1 English); an error the layer
+    // words in English alone gives its description in both.
+    const QString& description(int language) const
+    {
+        return language == 0 && !indonesian_.isEmpty() ? indonesian_ : description_;
+    }
     long number() const { return number_; }
     Kind kind() const { return kind_; }
 
 private:
     QString description_;
+    QString indonesian_;
     long number_;
     Kind kind_;
 };

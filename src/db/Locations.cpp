@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/Upgrade.h"
 #include "platform/Paths.h"
 #include "platform/SafeFiles.h"
 
@@ -34,14 +35,6 @@ const QList<SeedList>& seedLists()
         {"tbJenisLisensi", {"-", "Freeware", "Shareware", "Trial", "Komersial", "Open Source"}},
     };
     return lists;
-}
-
-void createTables(Database& database, const QList<TableSchema>& tables)
-{
-    Database::Transaction tx(database);
-    for (const TableSchema& t : tables)
-        database.exec(createTableSql(t));
-    tx.commit();
 }
 } // namespace
 
@@ -134,8 +127,7 @@ bool installLoginDatabase(const QString& path)
         throw Error(QStringLiteral("The folder %1 cannot be created.").arg(folder));
     buildInPlace(path, [](Database& database) {
         Database::Transaction tx(database);
-        for (const TableSchema& t : loginTables())
-            database.exec(createTableSql(t));
+        createAtCurrentVersion(database, DatabaseKind::Login);
         for (const SeedList& list : seedLists()) {
             const TableSchema* t = findTable(QString::fromLatin1(list.table));
             const QString column = t->columns.last(); // Entry_Text
@@ -158,7 +150,9 @@ void createUserDatabase(const QString& folder, const QString& fileName, const QS
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("The database %1 already exists.").arg(path));
     buildInPlace(path, [&loginRecord](Database& database) {
-        createTables(database, userTables());
+        Database::Transaction transaction(database);
+        createAtCurrentVersion(database, DatabaseKind::User);
+        transaction.commit();
         if (loginRecord.isEmpty())
             return;
         Recordset dataLogin(database);
@@ -176,20 +170,21 @@ void keepFolderAndFileToOwner(const QString& path)
     platform::safefiles::keepToOwner(path);
 }
 
-void openLaidOut(Database& database, const QString& path, const QList<TableSchema>& tables)
+// Opens the file and checks its layout; `vouch`, when given, runs once the layout is known and
+// before anything is written (an upgrade or the stamp), and throws to refuse the file.
+void openLaidOut(Database& database, const QString& path, DatabaseKind kind, const std::function<void()>& vouch = {})
 {
     keepFolderAndFileToOwner(path);
     database.open(path, Database::OpenMode::ReadWrite);
     try {
-        requireSchema(database, tables);
+        bringToCurrentVersion(database, kind, vouch);
     } catch (...) {
         database.close();
         throw;
     }
 }
-} // namespace
 
-void openUserDatabase(Database& database, const QString& path)
+void openUserFile(Database& database, const QString& path, const std::function<void()>& vouch)
 {
     // A link in place of the user's folder or file could lead to another account's data, or
     // out of the data root: only the folder and file themselves are used.
@@ -202,33 +197,33 @@ void openUserDatabase(Database& database, const QString& path)
                     Error::Kind::Foreign);
     if (QFileInfo(folder).path() == usersFolder())
         keepUsersFolderToOwner();
-    openLaidOut(database, path, userTables());
+    openLaidOut(database, path, DatabaseKind::User, vouch);
+}
+} // namespace
+
+void openUserDatabase(Database& database, const QString& path)
+{
+    openUserFile(database, path, {});
 }
 
 void openUserDatabase(Database& database, const QString& path, const DatabaseOwner& owner)
 {
-    openUserDatabase(database, path);
-    QString why;
-    try {
+    // Another account's file is refused before anything is written into it.
+    openUserFile(database, path, [&database, &owner] {
         Statement record =
             database.prepare(QStringLiteral("SELECT Nama_Pengguna, Password FROM tbDataLogin ORDER BY rowid LIMIT 1"));
         if (!record.step())
-            why = QStringLiteral("The user database holds no login record.");
-        else if (record.text(0) != owner.userName || record.text(1) != owner.passwordHash)
-            why = QStringLiteral("The user database belongs to another account.");
-    } catch (...) {
-        database.close();
-        throw;
-    }
-    if (!why.isEmpty()) {
-        database.close();
-        throw Error(why, Error::kGenericFailure, Error::Kind::Foreign);
-    }
+            throw Error(QStringLiteral("The user database holds no login record."), Error::kGenericFailure,
+                        Error::Kind::Foreign);
+        if (record.text(0) != owner.userName || record.text(1) != owner.passwordHash)
+            throw Error(QStringLiteral("The user database belongs to another account."), Error::kGenericFailure,
+                        Error::Kind::Foreign);
+    });
 }
 
 void openLoginDatabase(Database& database, const QString& path)
 {
-    openLaidOut(database, path, loginTables());
+    openLaidOut(database, path, DatabaseKind::Login);
 }
 
 } // namespace db

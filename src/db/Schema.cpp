@@ -54,12 +54,46 @@ const QList<TableSchema>& loginTables()
     return tables;
 }
 
+namespace {
+// The upgrade road, in order: every step the program has made, then a test's throwaway ones.
+// Every database is at version 1 so far, so the program's own part is empty; a step goes at its
+// end, e.g. {DatabaseKind::User, 1, 2, {{"tbCatatan", {"Judul", "Isi"}}}}.
+QList<UpgradeStep>& road()
+{
+    static QList<UpgradeStep> steps = {};
+    return steps;
+}
+// How many of the road's steps are the program's own.
+qsizetype programSteps()
+{
+    static const qsizetype count = road().size();
+    return count;
+}
+
+const TableSchema* tableIn(const QList<TableSchema>& tables, const QString& name)
+{
+    for (const TableSchema& t : tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+bool addedByAStep(DatabaseKind kind, const QString& name)
+{
+    return std::any_of(road().cbegin(), road().cend(), [kind, &name](const UpgradeStep& step) {
+        return step.kind == kind && tableIn(step.addedTables, name);
+    });
+}
+} // namespace
+
 const TableSchema* findTable(const QString& name)
 {
     for (const auto* list : {&userTables(), &loginTables()})
-        for (const TableSchema& t : *list)
-            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &t;
+        if (const TableSchema* t = tableIn(*list, name))
+            return t;
+    for (const UpgradeStep& step : road())
+        if (const TableSchema* t = tableIn(step.addedTables, name))
+            return t;
     return nullptr;
 }
 
@@ -96,13 +130,15 @@ const QString& sequenceTableSql()
 }
 } // namespace
 
+Error misshapen(const QString& path, const QString& why)
+{
+    return Error(QStringLiteral("The database file does not have the layout this program keeps its data in (%1): %2")
+                     .arg(path, why));
+}
+
 void requireSchema(const Database& database, const QList<TableSchema>& tables)
 {
-    const auto misshapen = [&database](const QString& why) {
-        return Error(QStringLiteral("The database file does not have the layout this program keeps its data in "
-                                    "(%1): %2")
-                         .arg(database.path(), why));
-    };
+    const auto misshapen = [&database](const QString& why) { return db::misshapen(database.path(), why); };
     const QList<SchemaEntry> entries = schemaEntries(database);
     const auto entryNamed = [&entries](const QString& name) -> const SchemaEntry* {
         for (const SchemaEntry& e : entries)
@@ -150,13 +186,6 @@ void requireSchema(const Database& database, const QList<TableSchema>& tables)
     }
 }
 
-QString quoteIdentifier(const QString& name)
-{
-    QString q = name;
-    q.replace('"', QLatin1String("\"\""));
-    return '"' + q + '"';
-}
-
 QString createTableSql(const TableSchema& table)
 {
     QStringList cols;
@@ -168,5 +197,55 @@ QString createTableSql(const TableSchema& table)
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table.name), cols.join(", "));
 }
+
+const QList<UpgradeStep>& upgradeSteps()
+{
+    return road();
+}
+
+int currentVersion(DatabaseKind kind)
+{
+    int version = 1;
+    for (const UpgradeStep& step : road())
+        if (step.kind == kind)
+            version = step.to;
+    return version;
+}
+
+QList<TableSchema> schemaOf(DatabaseKind kind, int version)
+{
+    QList<TableSchema> tables;
+    for (const TableSchema& t : kind == DatabaseKind::User ? userTables() : loginTables())
+        if (!addedByAStep(kind, t.name))
+            tables << t;
+    for (const UpgradeStep& step : road())
+        if (step.kind == kind && step.to <= version)
+            tables << step.addedTables;
+    return tables;
+}
+
+namespace testing {
+
+void addUpgradeStep(const UpgradeStep& step)
+{
+    const int current = currentVersion(step.kind);
+    if (step.from != current || step.to != current + 1)
+        throw Error(QStringLiteral("An upgrade step must lift the current version %1 to the next one.")
+                        .arg(QString::number(current)));
+    programSteps(); // counted before the first test step joins
+    road().append(step);
+}
+
+bool hasTestSteps()
+{
+    return road().size() > programSteps();
+}
+
+void forgetTestSteps()
+{
+    road().resize(programSteps());
+}
+
+} // namespace testing
 
 } // namespace db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Error.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,8 @@ void installCategoryTables(const QList<TableSchema>& tables);
 const QList<TableSchema>& userTables();
 // tbLogin and the six pick-lists of the login database.
 const QList<TableSchema>& loginTables();
-// Finds a table of either database by name, without regard to case.
+// Finds a table of either database by name, without regard to case: the tables above, and
+// those that an upgrade step adds.
 const TableSchema* findTable(const QString& name);
 
 // True for a column that holds record secrets (one of its table's `secrets`), stored encrypted.
@@ -51,6 +54,44 @@ constexpr int kMaxTextLength = 254;
 void requireSchema(const Database& database, const QList<TableSchema>& tables);
 
 QString createTableSql(const TableSchema& table);
-QString quoteIdentifier(const QString& name);
+
+// The Error of a file that is not laid out as the program keeps its data: `why` says what differs.
+Error misshapen(const QString& path, const QString& why);
+
+// ---- versions ----
+
+// The two kinds of database the program makes: the login database and a user database.
+enum class DatabaseKind { Login, User };
+
+// One step of the upgrade road of a kind of database: it lifts a file of version `from` to `to`
+// (the next version) by making `addedTables` in this order, then running `statements` (moving
+// data into them). A version's schema is version 1's with every added table of the steps up to
+// it, so the strict check knows each version exactly.
+struct UpgradeStep {
+    DatabaseKind kind;
+    int from;
+    int to;
+    QList<TableSchema> addedTables;
+    QStringList statements = {};
+};
+
+// The whole road, in order, of both kinds.
+const QList<UpgradeStep>& upgradeSteps();
+
+// The version the program makes and reads a kind of database at: its last step's `to`, or 1.
+int currentVersion(DatabaseKind kind);
+
+// The tables of a kind of database at `version` (1 up to the current one), in creation order.
+// The tables above are the current version's: one that a step adds is not part of the versions
+// before that step.
+QList<TableSchema> schemaOf(DatabaseKind kind, int version);
+
+namespace testing {
+// A step of a throwaway version, for the tests: added behind the program's own (its `from` must
+// be the current version, its `to` the next); forgetTestSteps() takes every such step away.
+void addUpgradeStep(const UpgradeStep& step);
+bool hasTestSteps();
+void forgetTestSteps();
+} // namespace testing
 
 } // namespace db

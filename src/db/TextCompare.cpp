@@ -1,7 +1,6 @@
 #include "db/TextCompare.h"
 
-#include "db/Database.h"
-
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -37,6 +36,13 @@ int sign(int c)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 } // namespace
+
+QString textFromUtf8(const char* bytes, qsizetype length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes, length));
+}
 
 int compareText(QStringView a, QStringView b)
 {

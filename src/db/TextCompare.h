@@ -39,6 +39,10 @@ struct SortKey {
 };
 int compareKeys(const SortKey& a, const SortKey& b);
 
+// The text of UTF-8 bytes read from the database, exactly as written: a leading U+FEFF is a
+// character of the text like any other (QString::fromUtf8 drops it as a byte-order mark).
+QString textFromUtf8(const char* bytes, qsizetype length);
+
 // The same order on UTF-8 bytes (the database side).
 int compareUtf8(const char* a, int aLen, const char* b, int bLen);
 

@@ -385,7 +385,7 @@ void FormLogin::LOGIN()
         core::ShowWrongLoginBox(this);
         textPengguna_->setFocus(Qt::OtherFocusReason);
         return;
-    case LoginCheck::DatabaseFailed: showUserDatabaseBox(checkedName_, check.failure); return;
+    case LoginCheck::DatabaseFailed: showUserDatabaseBox(checkedName_, check.failureIn(core::UiLanguage())); return;
     case LoginCheck::Verified: handOver(check); return;
     }
 }
@@ -407,7 +407,7 @@ void FormLogin::handOver(LoginCheck& check)
         outcome = host->showMainWindow(checkedName_);
     } catch (const db::Error& error) {
         forget();
-        showUserDatabaseBox(checkedName_, error.description());
+        showUserDatabaseBox(checkedName_, error.description(core::UiLanguage()));
         return;
     } catch (...) {
         forget();

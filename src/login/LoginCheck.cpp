@@ -125,6 +125,8 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         user.requireIntact();
     } catch (const db::Error& error) {
         check.failure = error.description();
+        if (error.description(0) != error.description())
+            check.failureIndonesian = error.description(0);
         return check;
     }
     check.key = std::move(key);

@@ -33,7 +33,12 @@ struct LoginCheck {
     QString storedName;
     QString passwordHash; // Verified: the hash of the account's rows, which the key is derived from
     crypto::RecordKey key;
-    QString failure; // DatabaseFailed: why, as the data layer reported it
+    QString failure;           // DatabaseFailed: why, as the data layer reported it
+    QString failureIndonesian; // the same in Indonesian, when the data layer words it in both
+    QString failureIn(int language) const
+    {
+        return language == 0 && !failureIndonesian.isEmpty() ? failureIndonesian : failure;
+    }
 };
 
 // The slow part of a login, safe to run off the window's thread (it opens its own connection):

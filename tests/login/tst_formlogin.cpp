@@ -574,6 +574,20 @@ private slots:
         QCOMPARE(env->rows(path, "tbBukuAlamat").size(), 1);
     }
 
+    // A user database that a newer ktn made is refused in the interface's language, and left as
+    // it is.
+    void aUserDatabaseOfANewerKtnIsRefused()
+    {
+        const QString path = db::userDatabasePath("budi");
+        {
+            db::Database user;
+            user.open(path);
+            user.exec("PRAGMA user_version = 2");
+        }
+        refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 2); ktn ini mengenal versi sampai 1 "
+                       "saja dan tidak mengubah apa pun di dalamnya (<root>/data/pggn/budi/data.vtd).");
+    }
+
     // Damage beneath the layout, which the schema check cannot see, is refused at login by
     // SQLite's own check of the file, before anything is read from it: a second table pointed
     // at the first one's pages through the writable schema, garbage over the last page.

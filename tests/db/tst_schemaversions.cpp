@@ -1,0 +1,338 @@
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Schema.h"
+#include "db/Upgrade.h"
+#include "support/ReadOnlyDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using db::Database;
+using Moment = db::testing::UpgradeMoment;
+
+namespace {
+
+const QString kUser = QStringLiteral("budi");
+const QString kHash = QStringLiteral("hash");
+
+// A throwaway version 2 of the user database: one table more, with a row the step puts in it.
+const db::UpgradeStep kVersion2{
+    db::DatabaseKind::User, 1, 2, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('dua')"}};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a file's header says, read without the program's checks.
+QString stampOf(const QString& path)
+{
+    Database raw;
+    raw.open(path);
+    db::Statement read = raw.prepare(QStringLiteral("SELECT (SELECT application_id FROM pragma_application_id), "
+                                                    "(SELECT user_version FROM pragma_user_version)"));
+    read.step();
+    return QStringLiteral("application_id=%1 user_version=%2").arg(read.int64(0)).arg(read.int64(1));
+}
+
+void execRaw(const QString& path, const QString& sql)
+{
+    Database raw;
+    raw.open(path);
+    raw.exec(sql);
+}
+
+QString birthdays(const Database& database)
+{
+    db::Statement read = database.prepare(QStringLiteral("SELECT group_concat(Nama) FROM tbUlangTahun"));
+    read.step();
+    return read.text(0);
+}
+
+} // namespace
+
+class TestSchemaVersions : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+
+    // A user database of today's version with one record in it.
+    QString userDatabase()
+    {
+        const QString folder = db::userFolder(kUser);
+        QDir().mkpath(folder);
+        db::createUserDatabase(folder, QStringLiteral("data.vtd"), {kUser, kHash, QStringLiteral("Budi")});
+        const QString path = folder + "/data.vtd";
+        execRaw(path, QStringLiteral("INSERT INTO tbUlangTahun VALUES ('Ani', '1 Mei', '-')"));
+        return path;
+    }
+
+    QString loginDatabase()
+    {
+        const QString path = db::loginDatabasePath();
+        db::installLoginDatabase(path);
+        return path;
+    }
+
+private slots:
+    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    // Every file made by the releases before the stamp carries neither number: it is version 1,
+    // stamped when a connection can write and read as it is when none can.
+    void eachDatabaseSaysItsVersion_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<bool>("made");     // else an earlier release's file, without the stamp
+        QTest::addColumn<bool>("readOnly"); // the connection cannot write
+        QTest::addColumn<QString>("stamp");
+        const QString one = QStringLiteral("application_id=1802792548 user_version=1");
+        const QString none = QStringLiteral("application_id=0 user_version=0");
+        QTest::newRow("a new login database") << true << true << false << one;
+        QTest::newRow("a new user database") << false << true << false << one;
+        QTest::newRow("an earlier login database") << true << false << false << one;
+        QTest::newRow("an earlier user database") << false << false << false << one;
+        QTest::newRow("an earlier login database, read only") << true << false << true << none;
+        QTest::newRow("an earlier user database, read only") << false << false << true << none;
+    }
+    void eachDatabaseSaysItsVersion()
+    {
+        QFETCH(bool, login);
+        QFETCH(bool, made);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, stamp);
+        const QString path = login ? loginDatabase() : userDatabase();
+        if (!made)
+            execRaw(path, QStringLiteral("PRAGMA application_id = 0; PRAGMA user_version = 0"));
+        const QByteArray before = contents(path);
+        {
+            std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
+            if (readOnly)
+                noWrites = std::make_unique<testsupport::ReadOnlyDatabase>(path);
+            Database opened;
+            if (login)
+                db::openLoginDatabase(opened, path);
+            else
+                db::openUserDatabase(opened, path, {kUser, kHash});
+            QVERIFY(opened.isOpen());
+        }
+        QCOMPARE(stampOf(path), stamp);
+        if (readOnly)
+            QCOMPARE(contents(path), before);
+    }
+
+    // An older file opens upgraded: the copy beside it is the file as it was, the user's alone
+    // and never written through a link; the file itself holds what the step made and every
+    // record it held.
+    void anOlderFileOpensUpgraded_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("version 1") << "";
+        QTest::newRow("an earlier release's file") << "PRAGMA application_id = 0; PRAGMA user_version = 0";
+        QTest::newRow("a link where the copy goes") << "link";
+        QTest::newRow("a copy left by an earlier try") << "copy";
+    }
+    void anOlderFileOpensUpgraded()
+    {
+        QFETCH(QString, before);
+        const QString path = userDatabase();
+        const QString copy = path + ".v1";
+        const QString elsewhere = env->dataRoot() + "/elsewhere";
+        if (before == "link") {
+            QFile target(elsewhere);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write("not a copy");
+            target.close();
+            QVERIFY(QFile::link(elsewhere, copy));
+        } else if (before == "copy") {
+            QFile left(copy);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("half a copy");
+        } else if (!before.isEmpty()) {
+            execRaw(path, before);
+        }
+        db::testing::addUpgradeStep(kVersion2);
+
+        Database opened;
+        db::openUserDatabase(opened, path, {kUser, kHash});
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
+        QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
+        db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
+        QVERIFY(added.step());
+        QCOMPARE(added.text(0), QString("dua"));
+        QCOMPARE(birthdays(opened), QString("Ani"));
+
+        QVERIFY(!QFileInfo(copy).isSymLink());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(copy).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
+        Database kept;
+        kept.open(copy);
+        QCOMPARE(kept.tableNames().size(), 12);
+        QCOMPARE(birthdays(kept), QString("Ani"));
+        // A second open finds nothing left to do.
+        const QByteArray upgraded = contents(path);
+        db::openUserDatabase(opened, path, {kUser, kHash});
+        QCOMPARE(contents(path), upgraded);
+    }
+
+    // A file the program cannot read at its version is refused before anything is written; a
+    // newer one says so in both languages.
+    void aFileThatCannotBeReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("another"); // opened as another account's
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("indonesian"); // empty: the English text in both
+        const QString layout = "The database file does not have the layout this program keeps its data in (%1): ";
+        QTest::newRow("a newer version")
+            << "PRAGMA user_version = 3" << false << false
+            << "The database file was made by a newer ktn (version 3); this ktn knows versions up to 2 and changes "
+               "nothing in it (%1)."
+            << "File database ini dibuat oleh ktn yang lebih baru (versi 3); ktn ini mengenal versi sampai 2 saja dan "
+               "tidak mengubah apa pun di dalamnya (%1).";
+        QTest::newRow("another program's number")
+            << "PRAGMA application_id = 1234" << false << false << layout + "it is marked as another program's file."
+            << "";
+        QTest::newRow("a version never made")
+            << "PRAGMA user_version = 0" << false << false << layout + "its version 0 is not one this program has made."
+            << "";
+        QTest::newRow("an older file that cannot be written")
+            << "" << true << false
+            << "The database file is of an older version (1) and cannot be upgraded: it cannot be written (%1)."
+            << "";
+        QTest::newRow("an older file of another account")
+            << "" << false << true << "The user database belongs to another account."
+            << "";
+    }
+    void aFileThatCannotBeReadIsRefused()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, another);
+        QFETCH(QString, english);
+        QFETCH(QString, indonesian);
+        const QString path = userDatabase();
+        if (!stamp.isEmpty())
+            execRaw(path, stamp);
+        db::testing::addUpgradeStep(kVersion2);
+        const QByteArray before = contents(path);
+        std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
+        if (readOnly)
+            noWrites = std::make_unique<testsupport::ReadOnlyDatabase>(path);
+
+        Database opened;
+        try {
+            db::openUserDatabase(opened, path, {kUser, another ? QStringLiteral("another hash") : kHash});
+            QFAIL("the file was opened");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), english.arg(path));
+            QCOMPARE(e.description(1), english.arg(path));
+            QCOMPARE(e.description(0), (indonesian.isEmpty() ? english : indonesian).arg(path));
+        }
+        QVERIFY(!opened.isOpen());
+        QCOMPARE(contents(path), before);
+        QVERIFY(!QFileInfo::exists(path + ".v1"));
+    }
+
+    // An upgrade is one transaction: a step that fails, or one that leaves a schema other than
+    // its version's, leaves the file as it was.
+    void anUpgradeThatFailsChangesNothing_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a statement fails") << "INSERT INTO tbTiada VALUES (1)"
+                                           << "The database call failed: no such table: tbTiada (%1)";
+        QTest::newRow("a schema other than its version's")
+            << "CREATE INDEX urut ON tbCoba (Isi)"
+            << "The database file does not have the layout this program keeps its data in (%1): the index urut is "
+               "not part of it.";
+    }
+    void anUpgradeThatFailsChangesNothing()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, why);
+        const QString path = userDatabase();
+        db::UpgradeStep failing = kVersion2;
+        failing.statements = {statement};
+        db::testing::addUpgradeStep(failing);
+
+        Database opened;
+        try {
+            db::openUserDatabase(opened, path, {kUser, kHash});
+            QFAIL("the upgrade went through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), why.arg(path));
+        }
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=1"));
+        Database raw;
+        raw.open(path);
+        QCOMPARE(raw.tableNames().size(), 12);
+    }
+
+    // A process killed at any moment of an upgrade leaves a file that is whole at the old or the
+    // new version, and it opens at the new one.
+    void aKillAtEachMomentLeavesAWholeFile_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<int>("left"); // the version the kill leaves
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("before the copy") << int(Moment::BeforeCopy) << 1 << false;
+        QTest::newRow("after the copy") << int(Moment::Copied) << 1 << true;
+        QTest::newRow("inside the transaction") << int(Moment::BeforeCommit) << 1 << true;
+        QTest::newRow("after the commit") << int(Moment::Committed) << 2 << true;
+    }
+    void aKillAtEachMomentLeavesAWholeFile()
+    {
+        QFETCH(int, moment);
+        QFETCH(int, left);
+        QFETCH(bool, copied);
+        const QString path = userDatabase();
+        db::testing::addUpgradeStep(kVersion2);
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            db::testing::setUpgradeHook([moment](Moment reached) {
+                if (int(reached) == moment)
+                    ::raise(SIGKILL);
+            });
+            try {
+                Database opened;
+                db::openUserDatabase(opened, path, {kUser, kHash});
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the upgrade was not killed at its moment");
+
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=%1").arg(left));
+        {
+            Database raw;
+            raw.open(path);
+            raw.requireIntact();
+            QCOMPARE(raw.tableNames().size(), 11 + left);
+        }
+        QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
+        Database opened;
+        db::openUserDatabase(opened, path, {kUser, kHash});
+        opened.requireIntact();
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
+        QCOMPARE(birthdays(opened), QString("Ani"));
+    }
+};
+
+QTEST_MAIN(TestSchemaVersions)
+#include "tst_schemaversions.moc"
