@@ -16,9 +16,8 @@
 
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
-#include "core/Session.h"
-#include "crypto/Secrets.h"
 #include "db/Database.h"
+#include "db/RecordWriter.h"
 #include "transfer/ImportPlan.h"
 
 #include <QCoreApplication>
@@ -122,7 +121,6 @@ void rawInsert(const transfer::ImportPlan& plan)
     }
     const QString table = QLatin1String(d.table);
     const db::Database& connection = core::UserConnection();
-    const crypto::RecordKey& key = core::Session::current().recordKey();
     db::Database::Transaction transaction(connection);
     db::Statement insert = connection.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, columns.join(u','), places.join(u',')));
@@ -133,8 +131,7 @@ void rawInsert(const transfer::ImportPlan& plan)
         for (int c = 0; c < columns.size(); ++c) {
             const bool secret = d.columns[std::size_t(c)].kind == core::ColumnKind::Secret;
             const QString& value = values[c];
-            insert.bind(c + 1,
-                        secret && !value.isEmpty() ? crypto::encryptField(key, table, columns[c], value) : value);
+            insert.bind(c + 1, secret ? db::storedSecret(connection, table, columns[c], value) : value);
         }
         insert.step();
         insert.reset();

@@ -1,6 +1,7 @@
 #include "db/Recordset.h"
 
 #include "crypto/Secrets.h"
+#include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
 #include "platform/LargeBlocks.h"
@@ -559,13 +560,6 @@ void Recordset::sortRows(const std::function<SortKey(std::size_t row)>& keyOf, b
         move(pos_);
 }
 
-void Recordset::checkLength(const QStringList& values)
-{
-    for (const QString& v : values)
-        if (v.size() > kMaxTextLength)
-            throw Error(QStringLiteral("A value is longer than %1 characters; nothing was saved.").arg(kMaxTextLength));
-}
-
 void Recordset::requireCurrent() const
 {
     if (!open_ || !hasCurrent())
@@ -580,14 +574,7 @@ void Recordset::requireTable() const
 
 QString Recordset::storedForm(int field, const QString& clear) const
 {
-    // An empty secret hides nothing (its encrypted form would tell its length all the same),
-    // and stored empty it can never be taken for one that does not open.
-    if (clear.isEmpty() || !secret_[std::size_t(field)])
-        return clear;
-    const crypto::RecordKey* key = db_.recordKey();
-    if (!key || !key->isValid())
-        throw Error(QStringLiteral("The key for the secret fields is not available; please log in again."));
-    return crypto::encryptField(*key, table_, columns_[field], clear);
+    return secret_[std::size_t(field)] ? storedSecret(db_, table_, columns_[field], clear) : clear;
 }
 
 Recordset::Row Recordset::fetchRow(qint64 rowid)
@@ -620,7 +607,7 @@ void Recordset::appendFetched(const Row& row)
 Recordset::Row Recordset::insertStored(const QStringList& values, int firstField)
 {
     requireTable();
-    checkLength(values);
+    requireTextLengths(values);
     if (firstField < 0 || firstField + values.size() > columns_.size())
         throw Error(QStringLiteral("The row has more values than the table has fields."));
     QStringList names;
@@ -686,7 +673,7 @@ void Recordset::replaceCurrent(const QStringList& values)
             edited << i;
             editedValues << values[i];
         }
-    checkLength(editedValues);
+    requireTextLengths(editedValues);
     const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
 
     Database::Transaction tx(db_);

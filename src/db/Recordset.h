@@ -233,7 +233,6 @@ private:
     bool moveToRowid(qint64 rowid);
     QString storedForm(int field, const QString& clear) const;
     void requireTable() const;
-    static void checkLength(const QStringList& values);
 
     // The statement that reads a query: rowid first, then the query's columns, in stored order;
     // `orderedSelect` in the database's order of the query's column, for a column the query

@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +27,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -43,6 +41,8 @@ using ui::named;
 using ui::twipsToPixels;
 
 constexpr quint32 kWindowColour = 0xE0E0E0;
+// A short write shows its progress only once it outlasts this moment.
+constexpr int kShowAfterMs = 300;
 
 const ui::Caption kCaptions[] = {
     {"FormImporData", {"Impor Data", "Import Data"}},
@@ -614,47 +614,106 @@ void FormImporData::updateSummary()
     cmImpor_->setEnabled(!stale_ && plan_->includedCount() > 0);
 }
 
+namespace {
+std::function<void(int, int)>& writeHook()
+{
+    static std::function<void(int, int)> hook;
+    return hook;
+}
+
+// A failure before the rows were committed, told as one that wrote nothing.
+db::Error nothingWritten(const db::Error& error)
+{
+    return db::Error(error.description() + QLatin1Char('\n') + core::say(kNothingWritten), error.number(),
+                     error.kind());
+}
+} // namespace
+
+void FormImporData::setWriteHookForTests(std::function<void(int written, int total)> hook)
+{
+    writeHook() = std::move(hook);
+}
+
+struct FormImporData::WriteOutcome {
+    std::optional<ImportResult> result; // none: cancelled, nothing written
+    std::exception_ptr error;           // thrown before the commit: nothing written
+};
+
 void FormImporData::cmImpor_Click()
 {
-    if (!plan_ || stale_ || plan_->includedCount() == 0)
+    if (!plan_ || stale_ || plan_->includedCount() == 0 || worker_.isBusy())
         return;
-    const int language = core::UiLanguage();
-    // A lock wipes the record key the rows are encrypted with, and the progress dialog lets events
-    // through: the lock waits until the rows are written and the closing box has been read.
-    core::SessionLock::holdTypedWork(this);
-    const auto release = qScopeGuard([this] { core::SessionLock::releaseTypedWork(this); });
-    std::optional<ImportResult> result;
+    // The rows are written on the worker, through a connection of its own that nothing else
+    // uses: opened here, with the checks every reopen of the user's data makes.
+    auto connection = std::make_shared<db::Database>();
     try {
-        db::Database& connection = userConnection();
-        const int total = plan_->includedCount();
-        if (total > kProgressAbove) {
-            QProgressDialog progress(kProgressText.in(language), kProgressCancel.in(language), 0, total, this);
-            progress.setObjectName(QStringLiteral("progressImpor"));
-            progress.setWindowTitle(kTitle.in(language));
-            progress.setWindowModality(Qt::ApplicationModal);
-            progress.setMinimumDuration(0);
-            progress.setAutoClose(false);
-            progress.setAutoReset(false);
-            progress.show();
-            result = writeImport(connection, *plan_, [&progress](int written, int) {
-                progress.setValue(written);
-                QCoreApplication::processEvents();
-                return !progress.wasCanceled();
-            });
-        } else {
-            result = writeImport(connection, *plan_);
-        }
+        core::ReopenUserConnection(*connection);
     } catch (const db::Error& error) {
-        throw db::Error(error.description() + QLatin1Char('\n') + kNothingWritten.in(language), error.number(),
-                        error.kind());
+        throw nothingWritten(error);
     }
-    if (!result) {
+    // A lock wipes the record key the rows are encrypted with: it waits until the rows are
+    // written and the closing box has been read.
+    core::SessionLock::holdTypedWork(this);
+    writing_ = true;
+    auto release = qScopeGuard([this] { importEnded(); });
+    // A long write shows its progress at once, a short one only if it outlasts a moment.
+    const int total = plan_->includedCount();
+    saving_ =
+        std::make_unique<core::WorkProgress>(this, core::say(kTitle), core::say(kProgressText),
+                                             core::say(kProgressCancel), total > kProgressAbove ? 0 : kShowAfterMs);
+    saving_->setObjectName(QStringLiteral("progressImpor"));
+    // The plan stays as it is meanwhile: the progress is modal over this window, and nothing
+    // else changes it while the worker is busy.
+    worker_.start(
+        [connection, plan = &*plan_, job = saving_->job(), hook = writeHook()]() mutable {
+            WriteOutcome outcome;
+            const auto report = job->part(0, 1000);
+            try {
+                outcome.result = writeImportRows(*connection, *plan, [&](int written, int all) {
+                    if (hook)
+                        hook(written, all);
+                    return report(written, all);
+                });
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            connection.reset(); // closed here, on the thread that used it
+            return outcome;
+        },
+        [this](WriteOutcome outcome) { importWritten(std::move(outcome)); });
+    release.dismiss();
+}
+
+void FormImporData::importEnded()
+{
+    saving_.reset();
+    writing_ = false;
+    core::SessionLock::releaseTypedWork(this);
+}
+
+void FormImporData::importWritten(WriteOutcome outcome)
+{
+    saving_.reset();
+    const auto ended = qScopeGuard([this] { importEnded(); });
+    const int language = core::UiLanguage();
+    if (outcome.error) {
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const db::Error& error) {
+            throw nothingWritten(error);
+        }
+    }
+    // Only a write that ended without its commit is cancelled: a cancel that came too late
+    // changes nothing, and what is stored is told.
+    if (!outcome.result) {
         platform::MessageBox::information(this, kTitle.in(language), kCancelled.in(language));
         return;
     }
+    std::optional<ImportResult>& result = outcome.result;
 
     // The rows are stored: from here on a failure is told beside what was done, never as one
     // that asks for the import again.
+    recordImportHistory(*result);
     QStringList problems;
     if (!result->historyProblem.isEmpty())
         problems << kSavedButHistory.in(language).arg(result->historyProblem);
@@ -756,6 +815,14 @@ void FormImporData::offerToDelete(const QString& text)
 void FormImporData::cmTutup_Click()
 {
     accept();
+}
+
+void FormImporData::done(int result)
+{
+    // Closed meanwhile, the window would drop the rows' result: stored, they would go untold.
+    if (writing_)
+        return;
+    QDialog::done(result);
 }
 
 } // namespace transfer

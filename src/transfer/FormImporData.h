@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,8 +61,18 @@ public:
     // The rows as planned; none before a file was read.
     const ImportPlan* plan() const { return plan_ ? &*plan_ : nullptr; }
 
-    // More rows than this are written under a progress dialog that can cancel the import.
+    // The chosen rows are written on the worker under a progress that can cancel them (shown at
+    // once above this many rows, otherwise once the write outlasts a moment); the window goes on
+    // meanwhile. True from the start of a write until its closing box has been read.
     static constexpr int kProgressAbove = 1000;
+    bool writing() const { return writing_; }
+    // Tests only: runs on the worker's thread whenever the write reports how far it is, inside
+    // its transaction (a test holds the write there to see the window go on meanwhile).
+    static void setWriteHookForTests(std::function<void(int written, int total)> hook);
+
+protected:
+    // Stays open while rows are written: their result must land here.
+    void done(int result) override;
 
 private:
     void load(const QString& path, ImportFormat format);
@@ -72,6 +83,9 @@ private:
     void setRowCategory(int row, core::DataCategory category);
     void notesToggled(bool on);
     void birthdaysToggled(bool on);
+    struct WriteOutcome;
+    void importWritten(WriteOutcome outcome);
+    void importEnded();
     void checkAfterWrite();
     void showPlan();
     void updateHeaders();
@@ -100,8 +114,10 @@ private:
     QLabel* labelRingkasan_ = nullptr;
     QWidget* cmImpor_ = nullptr;
 
-    // The reading of a file, while it runs.
+    // The reading of a file, and the write of its rows, while they run.
     std::unique_ptr<core::WorkProgress> reading_;
+    std::unique_ptr<core::WorkProgress> saving_;
+    bool writing_ = false;
     // Last: its end waits for a running job before anything the job's result would reach goes.
     core::Worker worker_{this};
 };

@@ -3,6 +3,7 @@
 #include "core/ActivityHistory.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
+#include "db/RecordWriter.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "transfer/BitwardenJson.h"
@@ -1110,8 +1111,8 @@ int ImportResult::total() const
 
 // ---- the write ----
 
-std::optional<ImportResult> writeImport(const db::Database& connection, const ImportPlan& plan,
-                                        const std::function<bool(int written, int total)>& progress)
+std::optional<ImportResult> writeImportRows(const db::Database& connection, const ImportPlan& plan,
+                                            const std::function<bool(int written, int total)>& progress)
 {
     // A key wiped by a log-out or a lock encrypts nothing: the passwords would be stored empty.
     const crypto::RecordKey* key = connection.recordKey();
@@ -1119,49 +1120,37 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
         throw db::Error(QStringLiteral("The records cannot be encrypted: nobody is logged in. Nothing was imported."));
 
     ImportResult result;
-    const int total = plan.includedCount();
-    {
-        db::Database::Transaction transaction(connection);
-        std::array<std::optional<db::Statement>, core::kCategoryCount> inserts;
-        int written = 0;
-        for (int index = 0; index < plan.rowCount(); ++index) {
-            const PlannedRow& row = plan.row(index);
+    db::RecordWriter writer(connection);
+    // Each category's table is named to the writer when its first row comes.
+    std::array<int, core::kCategoryCount> tables;
+    tables.fill(-1);
+    int at = 0; // the plan's next row
+    const auto next = [&](db::RecordWriter::Row& out) {
+        for (; at < plan.rowCount(); ++at) {
+            const PlannedRow& row = plan.row(at);
             if (!row.included)
                 continue;
-            const core::CategoryDescriptor& d = core::descriptor(row.category);
-            const QString table = QString::fromLatin1(d.table);
-            std::optional<db::Statement>& insert = inserts[std::size_t(row.category)];
-            if (!insert) {
+            int& table = tables[std::size_t(row.category)];
+            if (table < 0) {
                 // Names come from the program's own tables, never from the file.
-                QStringList names, places;
-                for (std::size_t i = 0; i < d.columns.size(); ++i) {
-                    names << QLatin1Char('"') + QLatin1String(d.columns[i].column) + QLatin1Char('"');
-                    places << QLatin1Char('?') + QString::number(i + 1);
-                }
-                insert.emplace(connection.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                                      .arg(table, names.join(u','), places.join(u','))));
+                const core::CategoryDescriptor& d = core::descriptor(row.category);
+                QStringList columns;
+                for (const core::TableColumn& column : d.columns)
+                    columns << QLatin1String(column.column);
+                table = writer.addTable(QLatin1String(d.table), columns);
             }
-            const QStringList values = plan.values(index);
-            for (std::size_t i = 0; i < d.columns.size(); ++i) {
-                const QString& value = values.at(qsizetype(i));
-                // An empty secret is stored empty, as the store keeps it.
-                if (d.columns[i].kind == core::ColumnKind::Secret && !value.isEmpty())
-                    insert->bind(int(i) + 1,
-                                 crypto::encryptField(*key, table, QLatin1String(d.columns[i].column), value));
-                else
-                    insert->bind(int(i) + 1, value);
-            }
-            insert->step();
-            insert->reset();
+            out.table = table;
+            out.values = plan.values(at++);
             ++result.imported[std::size_t(row.category)];
-            ++written;
-            if (progress && written % kProgressStep == 0 && !progress(written, total))
-                return std::nullopt;
+            return true;
         }
-        if (progress && !progress(written, total))
-            return std::nullopt;
-        transaction.commit();
-    }
+        return false;
+    };
+    db::RecordWriter::Progress told;
+    if (progress)
+        told = [&progress](qint64 written, qint64 total) { return progress(int(written), int(total)); };
+    if (!writer.write(plan.includedCount(), next, told))
+        return std::nullopt;
 
     // The rows are written: whatever follows is told, never undone.
     const ui::Phrase& place = plan.source().format == ImportFormat::BitwardenJson ? kItem : kLine;
@@ -1188,6 +1177,11 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
                     result.reasons.append(placed(*reason));
         }
     }
+    return result;
+}
+
+void recordImportHistory(ImportResult& result)
+{
     QStringList problems;
     for (const core::CategoryDescriptor& d : core::kCategories) {
         const int n = result.imported[std::size_t(d.category)];
@@ -1202,6 +1196,14 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
     }
     problems.removeDuplicates();
     result.historyProblem = problems.join(u'\n');
+}
+
+std::optional<ImportResult> writeImport(const db::Database& connection, const ImportPlan& plan,
+                                        const std::function<bool(int written, int total)>& progress)
+{
+    std::optional<ImportResult> result = writeImportRows(connection, plan, progress);
+    if (result)
+        recordImportHistory(*result);
     return result;
 }
 

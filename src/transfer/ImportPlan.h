@@ -240,12 +240,19 @@ struct ImportResult {
     int total() const;
 };
 
-// Writes the included rows of `plan` into the user database of `connection` in one transaction,
-// encrypting the secret columns with the connection's record key, then records one history entry
-// per category written to. `progress` is told how many rows are written, now and then; when it
-// returns false the transaction is rolled back and nothing is returned. Throws db::Error (nothing
-// written) when a row cannot be written.
+// Writes the included rows of `plan` into the user database of `connection` in one transaction
+// (db::RecordWriter: the secret columns encrypted with the connection's record key), then
+// records one history entry per category written to. `progress` is told how many rows are
+// written, now and then; when it returns false the transaction is rolled back and nothing is
+// returned. Throws db::Error (nothing written) when a row cannot be written.
 std::optional<ImportResult> writeImport(const db::Database& connection, const ImportPlan& plan,
                                         const std::function<bool(int written, int total)>& progress = {});
+// The two halves of writeImport. The rows, and what the result tells of the plan: it touches
+// nothing but `connection` and the plan, which must not change meanwhile, so a worker may run it
+// on a connection of its own. Then the history entries, on the window's thread (the history's
+// connection is shared); a failure there is told in the result's historyProblem.
+std::optional<ImportResult> writeImportRows(const db::Database& connection, const ImportPlan& plan,
+                                            const std::function<bool(int written, int total)>& progress = {});
+void recordImportHistory(ImportResult& result);
 
 } // namespace transfer

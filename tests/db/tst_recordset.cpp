@@ -3,11 +3,10 @@
 
 #include "crypto/Secrets.h"
 #include "db/Database.h"
-#include "db/Locations.h"
 #include "db/Recordset.h"
+#include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
-#include <QDir>
 #include <QTest>
 #include <memory>
 
@@ -45,10 +44,7 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
-        const QString folder = db::userFolder("budi");
-        QDir().mkpath(folder);
-        db::createUserDatabase(folder, "data.vtd");
-        db::openUserDatabase(d, folder + "/data.vtd");
+        testsupport::openScratchUserDatabase(d);
     }
     void cleanup()
     {

@@ -32,9 +32,11 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 using core::DataCategory;
@@ -76,22 +78,33 @@ const QByteArray kContacts = "BEGIN:VCARD\r\n"
                              "TEL:123\r\n"
                              "END:VCARD\r\n";
 
-// Reacts to the import's progress dialog when it shows: cancels it once the write has begun.
-class CancelOnShow : public QObject {
+// Holds the import's write at its first report, inside its transaction, until the test lets it
+// go; after a while it goes on by itself, so a test that forgets it fails rather than hangs.
+class HeldWrite {
 public:
-    bool shown = false;
-    bool eventFilter(QObject* watched, QEvent* event) override
+    HeldWrite() : state_(std::make_shared<State>())
     {
-        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("progressImpor")) {
-            shown = true;
-            lockHeldOff = core::SessionLock::anyTypedWork();
-            if (cancel)
-                QMetaObject::invokeMethod(watched, "cancel", Qt::QueuedConnection);
-        }
-        return false;
+        FormImporData::setWriteHookForTests([state = state_](int, int) {
+            if (state->reports++ == 0)
+                state->go.tryAcquire(1, 20000);
+        });
     }
-    bool cancel = true;
-    bool lockHeldOff = false; // while the progress lets events through, a lock must wait
+    ~HeldWrite()
+    {
+        FormImporData::setWriteHookForTests({});
+        state_->go.release();
+    }
+    HeldWrite(const HeldWrite&) = delete;
+    HeldWrite& operator=(const HeldWrite&) = delete;
+    bool reached() const { return state_->reports > 0; }
+    void release() { state_->go.release(); }
+
+private:
+    struct State {
+        QSemaphore go;
+        std::atomic<int> reports{0};
+    };
+    std::shared_ptr<State> state_;
 };
 
 } // namespace
@@ -161,7 +174,12 @@ class TestFormImporData : public QObject {
             marks << (model.index(r, 0).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? "x" : "-");
         return marks;
     }
-    void clickImport() { QTest::mouseClick(child<QPushButton>("cmImpor"), Qt::LeftButton); }
+    // Imports, and waits until the rows are written and the closing box was answered.
+    void clickImport()
+    {
+        QTest::mouseClick(child<QPushButton>("cmImpor"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->writing(), 20000);
+    }
     QList<QStringList> stored(const char* table) { return env->rows(account.databasePath, table, Secrets::Clear); }
 
 private slots:
@@ -585,7 +603,9 @@ private slots:
         QCOMPARE(bytesOf(other), otherBefore);
     }
 
-    // Over a thousand rows the import shows a progress dialog; cancelled, nothing is written.
+    // Over a thousand rows the import shows its progress at once. The rows are written on the
+    // worker: while the write stands inside its transaction the window goes on, a lock waits,
+    // the window stays, and nothing is stored yet. Cancelled, nothing is written.
     void aLongImportCanBeCancelled_data()
     {
         QTest::addColumn<bool>("cancel");
@@ -601,18 +621,32 @@ private slots:
             content += QStringLiteral("site%1,https://s%1.example.com/,user%1,pw%1\r\n").arg(i).toUtf8();
         open(0);
         browse(file("many.csv", content));
-        CancelOnShow progress;
-        progress.cancel = cancel;
-        qApp->installEventFilter(&progress);
         if (cancel)
             env->expectBox(Icon::Information, "Impor Data", MessageBox::Ok,
                            QString("Impor dibatalkan. Tidak ada data yang disimpan."));
         else
             env->expectBox(Icon::Question, "Impor Data", MessageBox::No);
-        clickImport();
-        qApp->removeEventFilter(&progress);
-        QVERIFY(progress.shown);
-        QVERIFY(progress.lockHeldOff);
+        {
+            HeldWrite held;
+            QTest::mouseClick(child<QPushButton>("cmImpor"), Qt::LeftButton);
+            QTRY_VERIFY(held.reached());
+            auto* progress = window->findChild<QProgressDialog*>("progressImpor");
+            QVERIFY(progress);
+            QTRY_VERIFY(progress->isVisible());
+            bool ticked = false;
+            QTimer::singleShot(0, window.get(), [&ticked] { ticked = true; });
+            QTRY_VERIFY(ticked);
+            QVERIFY(window->writing());
+            QVERIFY(core::SessionLock::anyTypedWork());
+            window->reject();
+            QVERIFY(window->isVisible());
+            QCOMPARE(stored("tbJejaringSosial").size(), 0);
+            if (cancel)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            held.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!window->writing(), 20000);
+        }
+        QVERIFY(!window->findChild<QProgressDialog*>("progressImpor"));
         QVERIFY(!core::SessionLock::anyTypedWork());
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(stored("tbJejaringSosial").size(), cancel ? 0 : count);

@@ -1,0 +1,92 @@
+#include "db/RecordWriter.h"
+
+#include "crypto/Secrets.h"
+#include "db/Schema.h"
+
+#include <algorithm>
+
+namespace db {
+
+void requireTextLengths(const QStringList& values)
+{
+    for (const QString& v : values)
+        if (v.size() > kMaxTextLength)
+            throw Error(QStringLiteral("A value is longer than %1 characters; nothing was saved.").arg(kMaxTextLength));
+}
+
+QString storedSecret(const Database& connection, const QString& table, const QString& column, const QString& clear)
+{
+    if (clear.isEmpty())
+        return clear;
+    const QString noKey = QStringLiteral("The key for the secret fields is not available; please log in again.");
+    const crypto::RecordKey* key = connection.recordKey();
+    if (!key || !key->isValid())
+        throw Error(noKey);
+    QString stored = crypto::encryptField(*key, table, column, clear);
+    // Nothing comes back when the key was wiped in the meantime (a lock, a log-out).
+    if (stored.isEmpty())
+        throw Error(noKey);
+    return stored;
+}
+
+RecordWriter::RecordWriter(const Database& connection) : db_(connection) {}
+
+int RecordWriter::addTable(const QString& table, const QStringList& columns)
+{
+    const TableSchema* schema = findTable(table);
+    if (!schema)
+        throw Error(QStringLiteral("There is no table %1 to write to.").arg(table));
+    QStringList names, quoted, places;
+    std::vector<bool> secret;
+    for (const QString& column : columns) {
+        const auto at = std::find_if(schema->columns.cbegin(), schema->columns.cend(), [&column](const QString& c) {
+            return c.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (at == schema->columns.cend())
+            throw Error(QStringLiteral("The table %1 has no column %2.").arg(schema->name, column));
+        names << *at;
+        secret.push_back(schema->secrets.contains(*at, Qt::CaseInsensitive));
+        quoted << quoteIdentifier(*at);
+        places << QStringLiteral("?%1").arg(places.size() + 1);
+    }
+    targets_.push_back({schema->name, names, std::move(secret),
+                        db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteIdentifier(schema->name), quoted.join(u','), places.join(u',')))});
+    return int(targets_.size()) - 1;
+}
+
+void RecordWriter::writeRow(Target& target, const QStringList& values)
+{
+    if (values.size() > target.columns.size())
+        throw Error(QStringLiteral("The row has more values than the table has fields."));
+    requireTextLengths(values);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString& value = values[i];
+        target.insert.bind(int(i) + 1, target.secret[std::size_t(i)]
+                                           ? storedSecret(db_, target.table, target.columns[i], value)
+                                           : value);
+    }
+    target.insert.step();
+    target.insert.reset();
+}
+
+bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progress)
+{
+    Database::Transaction transaction(db_);
+    Row row;
+    qint64 done = 0;
+    while (next(row)) {
+        if (row.table < 0 || row.table >= int(targets_.size()))
+            throw Error(QStringLiteral("A row names no table to write to."));
+        writeRow(targets_[std::size_t(row.table)], row.values);
+        ++done;
+        if (progress && done % kProgressStep == 0 && !progress(done, total))
+            return false; // rolled back as the transaction goes
+    }
+    if (progress && !progress(done, total))
+        return false;
+    transaction.commit();
+    return true;
+}
+
+} // namespace db

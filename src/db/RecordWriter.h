@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+// What every record written follows, whoever writes it (a recordset, the writer below): a clear
+// text longer than kMaxTextLength is refused with this Error before anything is written...
+void requireTextLengths(const QStringList& values);
+// ... and a secret column's value is stored encrypted with the connection's record key, "table.
+// column" bound to it; an empty secret is stored empty (its encrypted form would tell its length
+// all the same, and stored empty it is never taken for one that does not open). Fails with an
+// Error when the connection holds no usable key.
+QString storedSecret(const Database& connection, const QString& table, const QString& column, const QString& clear);
+
+// Many new records at once, into one or more tables, all or nothing: one transaction, committed
+// only once every row is in. The statements are built here, from the tables this layer knows
+// (installCategoryTables and its own): a column is named, and its table's shape says whether it
+// is secret. Values follow the rules above.
+//
+// A writer touches nothing but its connection: on a connection of its own, a worker's thread
+// may run it while the window's goes on. The connection's record key must stay whole until
+// write() returns (a key wiped meanwhile fails the write).
+class RecordWriter {
+public:
+    explicit RecordWriter(const Database& connection);
+
+    // A table rows go into and the columns their values fill, by name (case ignored); the
+    // table's other columns stay NULL, or take what the database fills. Gives the number rows
+    // name it by. Fails with an Error for a table or a column this layer does not know.
+    int addTable(const QString& table, const QStringList& columns);
+
+    // One row: its table's number from addTable and its clear values, in the order of the
+    // columns named there (fewer values leave the last columns NULL).
+    struct Row {
+        int table = -1;
+        QStringList values;
+    };
+    // Fills `row` with the next row to write; false when there is none left.
+    using Rows = std::function<bool(Row& row)>;
+    // Told how many of `total` rows are written, every kProgressStep rows and once more when
+    // every row is in, before the commit; false cancels the write.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    static constexpr int kProgressStep = 512;
+
+    // Writes every row `next` gives in one transaction. True once they are committed; false when
+    // the progress cancelled, and nothing is written. A row that cannot be written (too long, a
+    // constraint, a full disk, no key) throws its Error, and nothing is written.
+    bool write(qint64 total, const Rows& next, const Progress& progress = {});
+
+private:
+    struct Target {
+        QString table;
+        QStringList columns;      // as the table spells them
+        std::vector<bool> secret; // column by column
+        Statement insert;
+    };
+    void writeRow(Target& target, const QStringList& values);
+
+    Database db_;
+    std::vector<Target> targets_;
+};
+
+} // namespace db
