@@ -756,7 +756,7 @@ void TestBackupFile::aCancelledReadLeavesNothing()
     qint64 total = 0;
     QString said;
     try {
-        backup::PreparedRestore::read(backupPath(), kPassword, 0, [&done, &total](qint64 d, qint64 t) {
+        backup::PreparedRestore::read(backupPath(), kPassword, [&done, &total](qint64 d, qint64 t) {
             done = d;
             total = t;
             return false; // cancelled
