@@ -264,6 +264,7 @@ QString AutomaticBackup::run(const Progress& progress) const
                 "without the password."});
     }
     const QString folder = backupFolder(g.settings, g.user);
+    const bool folderWasThere = QFileInfo(folder).isDir();
     if (!platform::Paths::makePrivateFolder(folder) || !QFileInfo(folder).isDir())
         throw BackupError(
             ui::Phrase{"Folder cadangan %1 tidak dapat dibuat.", "The backup folder %1 cannot be created."}, {folder});
@@ -272,8 +273,11 @@ QString AutomaticBackup::run(const Progress& progress) const
     if (g.notGathered)
         throw *g.notGathered;
     const QString path = automaticBackupPath(folder, g.user, platform::Clock::now());
-    if (!g.pending->write(path, g.key, {g.kind, nextSequence(folder, g.user)}, progress))
+    if (!g.pending->write(path, g.key, {g.kind, nextSequence(folder, g.user)}, progress)) {
+        if (!folderWasThere)
+            QDir().rmdir(folder); // a cancel leaves nothing behind, not even an empty folder
         return {};
+    }
     pruneBackups(folder, g.user, g.settings.keep, path);
     if (!QFileInfo(path).isFile())
         throw BackupError(
