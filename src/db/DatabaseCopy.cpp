@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace db {
 namespace {
@@ -21,7 +22,7 @@ constexpr int kPagesPerStep = 1024;
 constexpr int kBusyTries = 250;
 constexpr int kBusySleepMs = 20;
 
-// Copies `from` into `to` by steps of `pages` (-1: all at once), asking `progress` after each;
+// Copies `from` into `to` by steps of `pages` (-1: all at once), asking `progress` before each;
 // false when it answered false. A copy whose source another connection writes to meanwhile
 // starts again by itself, so what lands in `to` is always one consistent state of `from`.
 bool copyPages(sqlite3* from, sqlite3* to, int pages, const std::function<bool(qint64, qint64)>& progress,
@@ -34,6 +35,11 @@ bool copyPages(sqlite3* from, sqlite3* to, int pages, const std::function<bool(q
     bool stopped = false;
     qint64 total = 0;
     for (int busy = 0; busy < kBusyTries;) {
+        // Asked before every step, the first included: a cancel stops the copy before it writes.
+        if (progress && !progress(total - sqlite3_backup_remaining(copy), total)) {
+            stopped = true;
+            break;
+        }
         rc = sqlite3_backup_step(copy, pages);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             ++busy;
@@ -44,10 +50,6 @@ bool copyPages(sqlite3* from, sqlite3* to, int pages, const std::function<bool(q
         if (rc != SQLITE_OK)
             break;
         busy = 0;
-        if (progress && !progress(total - sqlite3_backup_remaining(copy), total)) {
-            stopped = true;
-            break;
-        }
     }
     const int finished = sqlite3_backup_finish(copy);
     if (stopped)
@@ -69,7 +71,7 @@ void prepareSnapshotFile(const QString& path)
     Fd fd = createOwnerOnly(path);
     if (!fd.isOpen() && errno == EEXIST) {
         fd = openNoFollow(path, O_RDWR);
-        if (fd.isOpen() && !makeOwnerOnly(fd.get())) {
+        if (fd.isOpen() && (!makeOwnerOnly(fd.get()) || ::ftruncate(fd.get(), 0) != 0)) {
             fd = Fd();
             errno = EACCES;
         }
