@@ -80,7 +80,7 @@ int main(int argc, char** argv)
 
         const QString file = work.path() + QStringLiteral("/bench.ktnbackup");
         const long long backupMs = millisecondsOf([&] {
-            if (!crypto::RecordKey::derive(args->password, session.passwordHash()).isValid())
+            if (!crypto::passwordTakes(session.passwordHash(), args->password))
                 throw std::runtime_error("the password cannot be checked");
             backup::backUpAccount(file, backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
         });

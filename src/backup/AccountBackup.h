@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/AutoBackup.h"
-#include "backup/BackupFile.h"
+#include "backup/BackupWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,28 +14,6 @@ class Database;
 }
 
 namespace backup {
-
-// A failure of a backup or restore, told in the interface language.
-class BackupError : public std::runtime_error {
-public:
-    explicit BackupError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
-};
-
-// Writes a backup of the account the Session holds to `path`: its tbLogin row, the pick-lists and
-// a consistent snapshot of its user database taken with SQLite's online backup API while the
-// program may go on using it (the snapshot goes through an owner-only temporary file in the
-// user's folder, so memory stays small whatever the number of records). Secrets stay encrypted
-// as stored; `origin` goes into the header. Throws BackupError; an existing file at `path` then
-// keeps its old content.
-void backUpAccount(const QString& path, const BackupKey& key, const Origin& origin = {});
-
-// A digest of every record of a user database (every table but the history), from the stored
-// bytes: equal digests mean no record was added, changed or deleted in between.
-QByteArray recordsDigest(const db::Database& database);
 
 // A backup read, checked and laid out beside the data, not yet put in place. Nothing outside its
 // own temporary folder has changed while it was prepared.
@@ -58,9 +36,9 @@ public:
     // stream, the manifest, the snapshot's schema and integrity, and that the snapshot's login
     // record is the backup's account. Tells `progress` the clear bytes read of the whole and stops
     // once it answers false (the folder then goes with the failure). Throws BackupError with the
-    // message to show, in `language`.
-    static std::unique_ptr<PreparedRestore> read(const QString& path, const QString& password, int language,
-                                                 const std::function<bool(qint64 done, qint64 total)>& progress = {});
+    // message to show.
+    static std::unique_ptr<PreparedRestore> read(const QString& path, const QString& password,
+                                                 const Progress& progress = {});
     // The other half, on the window's thread: where the backup can go. Throws BackupError when it
     // can go nowhere (a name taken by another account, another password of the logged-in
     // account).
@@ -86,6 +64,24 @@ public:
     // are reopened. Returns the pick-list entries added. Throws BackupError; when the automatic
     // backup or the replacement fails, the records are as they were.
     QStringList replaceCurrentAccount(const BackupSettings& settings, QString* safetyBackup);
+    // The same in three steps, for a worker. On the window's thread, what the replacement needs
+    // (the automatic backup of the current records, gathered). Throws BackupError.
+    struct Replacement {
+        AutomaticBackup safetyBackup;
+        QString userName;
+        QString passwordHash;
+    };
+    Replacement prepareReplacement(const BackupSettings& settings) const;
+    // On any thread (no shared connection, no session): writes the automatic backup and returns
+    // its path, then replaces the records in one transaction. `progress` (thousandths) is asked
+    // until the automatic backup is written; once it answered false nothing is written and the
+    // path is empty. Past that point it runs to its end. Throws BackupError (the records then
+    // as they were).
+    QString replaceRecords(const Replacement& replacement, const Progress& progress = {}) const;
+    // On the window's thread once the records are replaced: the shared user connections are
+    // reopened and missing pick-list entries added. Returns those added. Throws BackupError,
+    // which says the records were restored.
+    QStringList finishReplacement();
 
 private:
     PreparedRestore() = default;

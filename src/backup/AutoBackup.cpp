@@ -1,7 +1,5 @@
 #include "backup/AutoBackup.h"
 
-#include "backup/AccountBackup.h"
-#include "core/Language.h"
 #include "core/Session.h"
 #include "core/TextFile.h"
 #include "db/Database.h"
@@ -69,14 +67,14 @@ QByteArray storedStamp(const QString& userName)
     return QByteArray::fromHex(file.read(256).trimmed());
 }
 
-QByteArray currentDigest()
+QByteArray digestOf(const QString& userName, const QString& passwordHash)
 {
-    const core::Session& session = core::Session::current();
     db::Database database;
-    db::openUserDatabase(database, db::userDatabasePath(session.userName()),
-                         {session.userName(), session.passwordHash()});
+    db::openUserDatabase(database, db::userDatabasePath(userName), {userName, passwordHash});
     return recordsDigest(database);
 }
+
+constexpr ui::Phrase kNobodyLoggedIn{"Tidak ada akun yang sedang login.", "No account is logged in."};
 
 // The backups in `folder` whose header names `userName` (links and unreadable files left out).
 struct Found {
@@ -186,59 +184,118 @@ QStringList pruneBackups(const QString& folder, const QString& userName, int kee
     return removed;
 }
 
-QString writeAutomaticBackup(const BackupSettings& settings, BackupKind kind)
+struct AutomaticBackup::Gathered {
+    bool due = true;              // false: automatic backups are off, or nobody is logged in
+    bool onlyWhenChanged = false; // the log-out's: none when the records are as last backed up
+    bool locked = false;
+    BackupSettings settings;
+    BackupKind kind = BackupKind::Automatic;
+    QString user;
+    QString passwordHash;
+    BackupKey key;
+    std::optional<PendingBackup> pending;
+    std::optional<BackupError> notGathered; // why `pending` is missing, told once a backup is due
+};
+
+namespace {
+// The account and what its backup needs, from the session and the login database.
+void gather(AutomaticBackup::Gathered& g)
 {
     const core::Session& session = core::Session::current();
-    if (!session.isLoggedIn())
-        throw BackupError(core::byLanguage(QStringLiteral("Tidak ada akun yang sedang login."),
-                                           QStringLiteral("No account is logged in.")));
-    const QString user = session.userName();
-    const QString folder = backupFolder(settings, user);
-    if (!platform::Paths::makePrivateFolder(folder) || !QFileInfo(folder).isDir())
-        throw BackupError(core::byLanguage(QStringLiteral("Folder cadangan %1 tidak dapat dibuat."),
-                                           QStringLiteral("The backup folder %1 cannot be created."))
-                              .arg(folder));
+    g.user = session.userName();
+    g.passwordHash = session.passwordHash();
+    g.locked = session.isLocked();
+    if (!g.locked)
+        g.key = BackupKey::fromRecordKey(session.recordKey(), session.passwordHash());
+    try {
+        g.pending = PendingBackup::ofSession();
+    } catch (const BackupError& error) {
+        g.notGathered = error;
+    }
+}
+} // namespace
+
+AutomaticBackup AutomaticBackup::now(const BackupSettings& settings, BackupKind kind)
+{
+    if (!core::Session::current().isLoggedIn())
+        throw BackupError(kNobodyLoggedIn);
+    auto g = std::make_shared<Gathered>();
+    g->settings = settings;
+    g->kind = kind;
+    gather(*g);
+    AutomaticBackup backup;
+    backup.gathered_ = std::move(g);
+    return backup;
+}
+
+AutomaticBackup AutomaticBackup::atLogOut()
+{
+    auto g = std::make_shared<Gathered>();
+    g->settings = loadBackupSettings();
+    g->onlyWhenChanged = true;
+    g->due = g->settings.automatic && core::Session::current().isLoggedIn();
+    if (g->due)
+        gather(*g);
+    AutomaticBackup backup;
+    backup.gathered_ = std::move(g);
+    return backup;
+}
+
+QString AutomaticBackup::run(const Progress& progress) const
+{
+    const Gathered& g = *gathered_;
+    if (!g.due || (progress && !progress(0, 1000)))
+        return {};
     QByteArray digest;
     try {
-        digest = currentDigest();
+        digest = digestOf(g.user, g.passwordHash);
     } catch (const db::Error& error) {
         throw BackupError(error.description());
     }
-    const BackupKey key = BackupKey::fromRecordKey(session.recordKey(), session.passwordHash());
-    if (!key.isValid())
+    if (g.onlyWhenChanged) {
+        if (digest == storedStamp(g.user))
+            return {};
+        // A log-out from the unlock dialog: the key is wiped and nobody has proved to be the user.
+        if (g.locked)
+            throw BackupError(ui::Phrase{
+                "Sesi sedang terkunci, jadi data yang berubah sejak cadangan otomatis terakhir tidak dapat "
+                "dicadangkan tanpa password.",
+                "The session is locked, so the records changed since the last automatic backup cannot be backed up "
+                "without the password."});
+    }
+    const QString folder = backupFolder(g.settings, g.user);
+    const bool folderWasThere = QFileInfo(folder).isDir();
+    if (!platform::Paths::makePrivateFolder(folder) || !QFileInfo(folder).isDir())
+        throw BackupError(
+            ui::Phrase{"Folder cadangan %1 tidak dapat dibuat.", "The backup folder %1 cannot be created."}, {folder});
+    if (!g.key.isValid())
         throw BackupError(QStringLiteral("The account's key cannot serve for a backup."));
-    const QString path = automaticBackupPath(folder, user, platform::Clock::now());
-    backUpAccount(path, key, {kind, nextSequence(folder, user)});
-    pruneBackups(folder, user, settings.keep, path);
+    if (g.notGathered)
+        throw *g.notGathered;
+    const QString path = automaticBackupPath(folder, g.user, platform::Clock::now());
+    if (!g.pending->write(path, g.key, {g.kind, nextSequence(folder, g.user)}, progress)) {
+        if (!folderWasThere)
+            QDir().rmdir(folder); // a cancel leaves nothing behind, not even an empty folder
+        return {};
+    }
+    pruneBackups(folder, g.user, g.settings.keep, path);
     if (!QFileInfo(path).isFile())
-        throw BackupError(core::byLanguage(QStringLiteral("Cadangan %1 tidak ada lagi setelah ditulis."),
-                                           QStringLiteral("The backup %1 was gone after it was written."))
-                              .arg(path));
+        throw BackupError(
+            ui::Phrase{"Cadangan %1 tidak ada lagi setelah ditulis.", "The backup %1 was gone after it was written."},
+            {path});
     // Not knowing what was backed up only costs one more backup at the next log-out.
-    core::WriteTextFile(stampPath(user), QString::fromLatin1(digest.toHex()));
+    core::WriteTextFile(stampPath(g.user), QString::fromLatin1(digest.toHex()));
     return path;
+}
+
+QString writeAutomaticBackup(const BackupSettings& settings, BackupKind kind)
+{
+    return AutomaticBackup::now(settings, kind).run();
 }
 
 QString backUpAtLogOut()
 {
-    const BackupSettings settings = loadBackupSettings();
-    const core::Session& session = core::Session::current();
-    if (!settings.automatic || !session.isLoggedIn())
-        return {};
-    try {
-        if (currentDigest() == storedStamp(session.userName()))
-            return {};
-    } catch (const db::Error& error) {
-        throw BackupError(error.description());
-    }
-    // A log-out from the unlock dialog: the key is wiped and nobody has proved to be the user.
-    if (session.isLocked())
-        throw BackupError(core::byLanguage(
-            QStringLiteral("Sesi sedang terkunci, jadi data yang berubah sejak cadangan otomatis terakhir tidak dapat "
-                           "dicadangkan tanpa password."),
-            QStringLiteral("The session is locked, so the records changed since the last automatic backup cannot be "
-                           "backed up without the password.")));
-    return writeAutomaticBackup(settings, BackupKind::Automatic);
+    return AutomaticBackup::atLogOut().run();
 }
 
 } // namespace backup

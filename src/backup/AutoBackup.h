@@ -1,10 +1,12 @@
 #pragma once
 
-#include "backup/BackupFile.h"
+#include "backup/BackupWriter.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 namespace backup {
 
@@ -38,15 +40,35 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
 // it, and is ranked among its kind by the time in its name). Returns the paths removed.
 QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const QString& written = {});
 
-// Writes an automatic backup of `kind` (Automatic, or BeforeRestore: never removed by the rotation)
-// of the logged-in account into its backup folder now (made owner-only when missing), prunes the
-// older automatic ones and records the state backed up. Returns the new file's path, which exists.
-// Throws BackupError.
+// An automatic backup of the logged-in account: what it needs from the session, the settings and
+// the login database, gathered on the window's thread; run() then touches no shared connection
+// and no session, so it may run on a worker.
+class AutomaticBackup {
+public:
+    // One of `kind` (Automatic, or BeforeRestore: never removed by the rotation) into the backup
+    // folder of `settings`, whatever changed. Throws BackupError (nobody logged in, no key).
+    static AutomaticBackup now(const BackupSettings& settings, BackupKind kind);
+    // What the log-out writes: one when automatic backups are on and the records changed since
+    // the last automatic backup (none when nobody is logged in). Throws nothing.
+    static AutomaticBackup atLogOut();
+
+    // Writes it now (the folder made owner-only when missing), prunes the older automatic ones and
+    // records the state backed up. Returns the new file's path, which exists; empty when none
+    // was due, or when `progress` (told the thousandths done) answered false before anything
+    // was written. Throws BackupError.
+    QString run(const Progress& progress = {}) const;
+
+    struct Gathered; // what was gathered (in the .cpp)
+
+private:
+    std::shared_ptr<const Gathered> gathered_;
+};
+
+// An automatic backup of `kind` now (AutomaticBackup::now, then run). Throws BackupError.
 QString writeAutomaticBackup(const BackupSettings& settings, BackupKind kind);
 
-// What the log-out does: when automatic backups are on and the records changed since the last
-// automatic backup, writes one. Returns the new file's path, empty when none was needed. Throws
-// BackupError.
+// What the log-out does (AutomaticBackup::atLogOut, then run): returns the new file's path, empty
+// when none was needed. Throws BackupError.
 QString backUpAtLogOut();
 
 } // namespace backup

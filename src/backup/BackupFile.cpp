@@ -39,25 +39,6 @@ constexpr quint64 kMaxPayload = quint64(1) << 42;
 const char kFileKeyContext[] = "ktn backup file key v1";
 const char kCheckContext[] = "ktn backup password check v1";
 
-// A buffer in guarded memory, wiped and freed when it goes.
-class Guarded {
-public:
-    explicit Guarded(std::size_t size) : data_(static_cast<unsigned char*>(sodium_malloc(size))), size_(size) {}
-    ~Guarded()
-    {
-        if (data_)
-            sodium_free(data_);
-    }
-    Guarded(const Guarded&) = delete;
-    Guarded& operator=(const Guarded&) = delete;
-    unsigned char* get() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    unsigned char* data_;
-    std::size_t size_;
-};
-
 // BLAKE2b of the context and the file's salt, keyed with the password key.
 void keyedHash(unsigned char* out, std::size_t outLength, const char* context, std::size_t contextLength,
                const QByteArray& fileSalt, const unsigned char* key)
@@ -101,10 +82,10 @@ template <class T> T take(const char*& at)
     return value;
 }
 
-bool failed(QString* error, const QString& reason)
+bool failed(Words* failure, const QString& reason)
 {
-    if (error)
-        *error = reason;
+    if (failure)
+        *failure = [reason](int) { return reason; };
     return false;
 }
 
@@ -140,79 +121,50 @@ private:
 
 } // namespace
 
+ui::Phrase refusalPhrase(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None: return {"", ""};
+    case Refusal::Unreadable: return {"Berkas cadangan tidak dapat dibaca.", "The backup file cannot be read."};
+    case Refusal::Empty: return {"Berkas cadangan kosong.", "The backup file is empty."};
+    case Refusal::OtherKind:
+        return {"Berkas ini bukan berkas cadangan program ini.", "This file is not a backup file of this program."};
+    case Refusal::NewerFormat:
+        return {"Berkas cadangan ini dibuat oleh versi program yang lebih baru.",
+                "This backup file was made by a newer version of the program."};
+    case Refusal::BadHeader:
+        return {"Kepala berkas cadangan rusak atau telah diubah.",
+                "The header of the backup file is damaged or was altered."};
+    case Refusal::Cut:
+        return {"Berkas cadangan terpotong: isinya tidak lengkap.",
+                "The backup file is cut short: its content is incomplete."};
+    case Refusal::WrongPassword:
+        return {"Password salah: password ini tidak membuka berkas cadangan.",
+                "Wrong password: this password does not open the backup file."};
+    case Refusal::Altered:
+        return {"Berkas cadangan rusak atau telah diubah.", "The backup file is damaged or was altered."};
+    case Refusal::BadContent:
+        return {"Isi berkas cadangan bukan cadangan akun yang sah.",
+                "The content of the backup file is not a valid account backup."};
+    }
+    return {"", ""};
+}
+
 QString refusalText(Refusal refusal, int language)
 {
-    struct Text {
-        Refusal refusal;
-        const char* indonesian;
-        const char* english;
-    };
-    static constexpr Text kTexts[] = {
-        {Refusal::None, "", ""},
-        {Refusal::Unreadable, "Berkas cadangan tidak dapat dibaca.", "The backup file cannot be read."},
-        {Refusal::Empty, "Berkas cadangan kosong.", "The backup file is empty."},
-        {Refusal::OtherKind, "Berkas ini bukan berkas cadangan program ini.",
-         "This file is not a backup file of this program."},
-        {Refusal::NewerFormat, "Berkas cadangan ini dibuat oleh versi program yang lebih baru.",
-         "This backup file was made by a newer version of the program."},
-        {Refusal::BadHeader, "Kepala berkas cadangan rusak atau telah diubah.",
-         "The header of the backup file is damaged or was altered."},
-        {Refusal::Cut, "Berkas cadangan terpotong: isinya tidak lengkap.",
-         "The backup file is cut short: its content is incomplete."},
-        {Refusal::WrongPassword, "Password salah: password ini tidak membuka berkas cadangan.",
-         "Wrong password: this password does not open the backup file."},
-        {Refusal::Altered, "Berkas cadangan rusak atau telah diubah.", "The backup file is damaged or was altered."},
-        {Refusal::BadContent, "Isi berkas cadangan bukan cadangan akun yang sah.",
-         "The content of the backup file is not a valid account backup."},
-    };
-    for (const Text& t : kTexts)
-        if (t.refusal == refusal)
-            return QString::fromUtf8(language == 1 ? t.english : t.indonesian);
-    return {};
-}
-
-BackupKey::~BackupKey()
-{
-    if (key_)
-        sodium_free(key_);
-}
-
-BackupKey::BackupKey(BackupKey&& other) noexcept
-    : key_(std::exchange(other.key_, nullptr)), salt_(std::move(other.salt_)), cost_(other.cost_)
-{
-}
-
-BackupKey& BackupKey::operator=(BackupKey&& other) noexcept
-{
-    if (this != &other) {
-        if (key_)
-            sodium_free(key_);
-        key_ = std::exchange(other.key_, nullptr);
-        salt_ = std::move(other.salt_);
-        cost_ = other.cost_;
-    }
-    return *this;
+    return refusalPhrase(refusal).in(language);
 }
 
 BackupKey BackupKey::derive(const QString& password, const QByteArray& salt, crypto::Cost cost)
 {
     BackupKey k;
-    if (!crypto::initialise() || salt.size() != kSaltBytes)
+    if (!crypto::initialise())
         return k;
-    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
-    if (!k.key_)
-        return k;
-    QByteArray pw = password.toUtf8();
-    const int rc = crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(),
-                                 reinterpret_cast<const unsigned char*>(salt.constData()), cost.opslimit, cost.memlimit,
-                                 crypto_pwhash_ALG_ARGON2ID13);
-    sodium_memzero(pw.data(), std::size_t(pw.size()));
-    if (rc != 0) {
-        sodium_free(std::exchange(k.key_, nullptr));
-        return k;
+    k.key_ = crypto::RecordKey::deriveWithSalt(password, salt, cost);
+    if (k.isValid()) {
+        k.salt_ = salt;
+        k.cost_ = cost;
     }
-    k.salt_ = salt;
-    k.cost_ = cost;
     return k;
 }
 
@@ -224,17 +176,26 @@ BackupKey BackupKey::fromRecordKey(const crypto::RecordKey& key, const QString& 
     if (!key.isValid() || salt.size() != kSaltBytes || !cost || cost->opslimit > kMaxOpsLimit ||
         cost->memlimit > kMaxMemLimit)
         return k;
-    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
-    if (!k.key_)
-        return k;
-    std::memcpy(k.key_, key.data(), kSize);
-    k.salt_ = salt;
-    k.cost_ = *cost;
+    k.key_ = key.copy();
+    if (k.isValid()) {
+        k.salt_ = salt;
+        k.cost_ = *cost;
+    }
     return k;
 }
 
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
-                     QIODevice& database, QString* error, const Origin& origin)
+                     QIODevice& database, QString* error, const Origin& origin, const Progress& progress)
+{
+    Words failure;
+    const bool written = writeBackup(path, key, userName, manifest, database, &failure, origin, progress);
+    if (!written && error)
+        *error = failure ? failure(core::UiLanguage()) : QString();
+    return written;
+}
+
+bool writeBackup(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
+                 QIODevice& database, Words* error, const Origin& origin, const Progress& progress)
 {
     if (!key.isValid())
         return failed(error, QStringLiteral("No key to encrypt the backup with."));
@@ -247,13 +208,13 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
 
     QByteArray fileSalt(kFileSaltBytes, '\0');
     randombytes_buf(fileSalt.data(), std::size_t(fileSalt.size()));
-    Guarded fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
-    if (!fileKey.get())
+    crypto::GuardedBytes fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
+    if (fileKey.isEmpty())
         return failed(error, QStringLiteral("Not enough memory for the backup key."));
-    keyedHash(fileKey.get(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, fileSalt, key.data());
+    keyedHash(fileKey.data(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, fileSalt, key.data());
     crypto_secretstream_xchacha20poly1305_state state;
     unsigned char streamHeader[kStreamHeaderBytes];
-    crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, fileKey.get());
+    crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, fileKey.data());
 
     QByteArray header(kMagic, sizeof kMagic);
     put(header, kVersion);
@@ -271,25 +232,34 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
 
     // Leaving without a commit drops the unfinished file; the one that was there stays as it was.
     platform::safefiles::WholeFileWriter file(path);
-    const auto writeFailed = [&file, error] { return failed(error, file.failure().text(core::UiLanguage())); };
+    const auto writeFailed = [&file, error] {
+        if (error)
+            *error = [why = file.failure()](int language) { return why.text(language); };
+        return false;
+    };
     if (!file.open() || !file.write(header))
         return writeFailed();
     PlainSource source(manifest, database);
-    Guarded plain(kChunk);
+    crypto::GuardedBytes plain(kChunk);
     QByteArray cipher(kChunk + kAbytes, '\0');
-    if (!plain.get())
+    if (plain.isEmpty())
         return failed(error, QStringLiteral("Not enough memory to write the backup."));
     quint64 left = payloadSize;
     bool first = true;
     do {
+        if (progress && !progress(qint64(payloadSize - left), qint64(payloadSize))) {
+            if (error)
+                *error = {};
+            return false;
+        }
         const qsizetype length = qsizetype(std::min<quint64>(left, kChunk));
-        if (!source.fill(plain.get(), length))
+        if (!source.fill(plain.data(), length))
             return failed(error, QStringLiteral("The database snapshot cannot be read."));
         left -= quint64(length);
         const unsigned char tag = left == 0 ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0;
         unsigned long long written = 0;
         crypto_secretstream_xchacha20poly1305_push(
-            &state, reinterpret_cast<unsigned char*>(cipher.data()), &written, plain.get(), std::size_t(length),
+            &state, reinterpret_cast<unsigned char*>(cipher.data()), &written, plain.data(), std::size_t(length),
             first ? reinterpret_cast<const unsigned char*>(header.constData()) : nullptr,
             first ? std::size_t(header.size()) : 0, tag);
         first = false;
@@ -450,18 +420,18 @@ Refusal readBackupFile(const QString& path, const QString& password, QByteArray*
         return Refusal::Unreadable; // out of memory: the limits were checked above
     if (sodium_memcmp(checkValue(h.fileSalt, key.data()).constData(), h.check.constData(), kCheckBytes) != 0)
         return Refusal::WrongPassword;
-    Guarded fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
-    if (!fileKey.get())
+    crypto::GuardedBytes fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
+    if (fileKey.isEmpty())
         return Refusal::Unreadable;
-    keyedHash(fileKey.get(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, h.fileSalt, key.data());
+    keyedHash(fileKey.data(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, h.fileSalt, key.data());
     crypto_secretstream_xchacha20poly1305_state state;
     if (crypto_secretstream_xchacha20poly1305_init_pull(
-            &state, reinterpret_cast<const unsigned char*>(h.streamHeader.constData()), fileKey.get()) != 0)
+            &state, reinterpret_cast<const unsigned char*>(h.streamHeader.constData()), fileKey.data()) != 0)
         return Refusal::Altered;
 
     PlainSink sink(manifest, database);
-    Guarded plain(kChunk);
-    if (!plain.get())
+    crypto::GuardedBytes plain(kChunk);
+    if (plain.isEmpty())
         return Refusal::Unreadable;
     quint64 left = h.fields.payloadSize;
     bool first = true;
@@ -473,7 +443,7 @@ Refusal readBackupFile(const QString& path, const QString& password, QByteArray*
         unsigned long long opened = 0;
         unsigned char tag = 0;
         if (crypto_secretstream_xchacha20poly1305_pull(
-                &state, plain.get(), &opened, &tag, reinterpret_cast<const unsigned char*>(cipher.constData()),
+                &state, plain.data(), &opened, &tag, reinterpret_cast<const unsigned char*>(cipher.constData()),
                 std::size_t(cipher.size()),
                 first ? reinterpret_cast<const unsigned char*>(h.bytes.constData()) : nullptr,
                 first ? std::size_t(h.bytes.size()) : 0) != 0)
@@ -483,7 +453,7 @@ Refusal readBackupFile(const QString& path, const QString& password, QByteArray*
         const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
         if (final != (left == 0) || opened != quint64(length))
             return Refusal::Altered;
-        if (const Refusal refusal = sink.take(plain.get(), length, h.fields.payloadSize); refusal != Refusal::None)
+        if (const Refusal refusal = sink.take(plain.data(), length, h.fields.payloadSize); refusal != Refusal::None)
             return refusal;
     } while (left > 0);
     sodium_memzero(&state, sizeof state);

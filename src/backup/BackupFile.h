@@ -1,10 +1,12 @@
 #pragma once
 
 #include "crypto/Secrets.h"
+#include "ui/Captions.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -24,7 +26,8 @@ enum class Refusal {
     Altered,       // a byte changed or added after it was written
     BadContent,    // it opens, but what it holds is not an account's backup
 };
-// The refusal in one of the two languages (0 Indonesian, 1 English).
+// The refusal in both languages, and in one of them (0 Indonesian, 1 English).
+ui::Phrase refusalPhrase(Refusal refusal);
 QString refusalText(Refusal refusal, int language);
 
 // The file name ending of a backup, without the dot.
@@ -39,17 +42,10 @@ inline constexpr int kMaxNameBytes = 255;
 inline constexpr int kMaxManifestBytes = 16 << 20;
 
 // The 32-byte key a backup is derived from: Argon2id of the login password with a salt and cost
-// that the file's header carries. Kept in guarded memory, wiped when it goes.
+// that the file's header carries. Kept as a crypto::RecordKey (guarded memory, wiped when it goes).
 class BackupKey {
 public:
-    static constexpr std::size_t kSize = 32;
-
-    BackupKey() = default;
-    ~BackupKey();
-    BackupKey(BackupKey&& other) noexcept;
-    BackupKey& operator=(BackupKey&& other) noexcept;
-    BackupKey(const BackupKey&) = delete;
-    BackupKey& operator=(const BackupKey&) = delete;
+    static constexpr std::size_t kSize = crypto::RecordKey::kSize;
 
     // Argon2id over `password`; invalid when the salt has the wrong size or derivation fails.
     static BackupKey derive(const QString& password, const QByteArray& salt, crypto::Cost cost);
@@ -58,13 +54,13 @@ public:
     // again: the header then carries that salt and cost. Invalid when the key is.
     static BackupKey fromRecordKey(const crypto::RecordKey& key, const QString& storedPasswordHash);
 
-    bool isValid() const { return key_ != nullptr; }
-    const unsigned char* data() const { return key_; }
+    bool isValid() const { return key_.isValid(); }
+    const unsigned char* data() const { return key_.data(); }
     const QByteArray& salt() const { return salt_; }
     crypto::Cost cost() const { return cost_; }
 
 private:
-    unsigned char* key_ = nullptr;
+    crypto::RecordKey key_;
     QByteArray salt_;
     crypto::Cost cost_{};
 };
@@ -100,14 +96,23 @@ struct Header {
 // password is asked for.
 Refusal readHeader(const QString& path, Header* header);
 
+// A text worded when it is shown, in the interface language of that moment (0 Indonesian,
+// 1 English): what a step on a worker hands back to its window.
+using Words = std::function<QString(int language)>;
+
 // Writes a backup: the clear header, then `manifest` and all of `database` (read from its start)
 // encrypted in chunks with crypto_secretstream_xchacha20poly1305 under a key derived from `key`
 // and a random salt of this file; the header is authenticated with the first chunk. The file
 // comes whole or not at all (QSaveFile), is the owner's alone (0600), and a link at `path` is
-// replaced, never followed. False, with the reason in `error`, when it could not be written.
-// `origin` is recorded in the header.
+// replaced, never followed. `origin` is recorded in the header. `progress` is told the clear
+// bytes written of the whole before each chunk. False when nothing was written: why in `failure`,
+// which is empty when the progress answered false (a cancel).
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+bool writeBackup(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
+                 QIODevice& database, Words* failure, const Origin& origin = {}, const Progress& progress = {});
+// The same, why worded in the interface language.
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
-                     QIODevice& database, QString* error, const Origin& origin = {});
+                     QIODevice& database, QString* error, const Origin& origin = {}, const Progress& progress = {});
 
 // Reads a backup with the login password it was made with: the manifest into `manifest`, the
 // database bytes written to `database`. Every header field is range-checked before it is used

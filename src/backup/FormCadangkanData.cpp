@@ -13,14 +13,13 @@
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
-#include "ui/WaitCursor.h"
 
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <sodium.h>
+#include <optional>
 
 namespace backup {
 namespace {
@@ -36,18 +35,12 @@ const ui::Caption kCaptions[] = {
     {"cmBatal", {"Batal", "Cancel"}},
 };
 
+constexpr ui::Phrase kTitle{"Cadangkan Data", "Back Up Data"};
+constexpr ui::Phrase kCancel{"&Batal", "&Cancel"};
+
 QString title()
 {
-    return core::byLanguage(QStringLiteral("Cadangkan Data"), QStringLiteral("Back Up Data"));
-}
-
-// True when `key`, derived from a typed password, is the logged-in account's record key: the
-// password is the account's.
-bool isSessionKey(const crypto::RecordKey& key)
-{
-    const core::Session& session = core::Session::current();
-    return session.isLoggedIn() && session.recordKey().isValid() && key.isValid() &&
-           sodium_memcmp(key.data(), session.recordKey().data(), crypto::RecordKey::kSize) == 0;
+    return core::say(kTitle);
 }
 
 } // namespace
@@ -112,44 +105,40 @@ void FormCadangkanData::cmPilihBerkas_Click()
 void FormCadangkanData::cmCadangkan_Click()
 {
     if (isChecking())
-        return; // the password typed before is still being checked
+        return; // the password typed before is still being checked, or the backup written
     if (password_->text().isEmpty()) {
         platform::MessageBox::exclamation(
             this, title(),
-            core::byLanguage(QStringLiteral("Ketik password login Anda: berkas cadangan hanya terbuka dengannya."),
-                             QStringLiteral("Type your login password: the backup file opens only with it.")));
+            core::say({"Ketik password login Anda: berkas cadangan hanya terbuka dengannya.",
+                       "Type your login password: the backup file opens only with it."}));
         password_->setFocus();
         return;
     }
-    // One Argon2id, on the worker with copies of its inputs: the key the typed password gives
-    // must be the session's. The derivation cannot stop half-way; a cancel drops its result.
-    progress_ = std::make_unique<core::WorkProgress>(
-        this, title(),
-        core::byLanguage(QStringLiteral("Memeriksa password..."), QStringLiteral("Checking the password...")),
-        core::byLanguage(QStringLiteral("&Batal"), QStringLiteral("&Cancel")), parts::kShowProgressAfterMs);
+    // One Argon2id, on the worker with copies of its inputs: the password must be the account's.
+    // The derivation cannot stop half-way; a cancel drops its result.
+    progress_ = std::make_unique<core::WorkProgress>(this, title(),
+                                                     core::say({"Memeriksa password...", "Checking the password..."}),
+                                                     core::say(kCancel), parts::kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressKerja"));
     worker_.start(
         [typed = core::privateCopy(password_->text()), hash = core::Session::current().passwordHash(),
          job = progress_->job()]() mutable {
-            auto key = std::make_shared<crypto::RecordKey>();
-            if (job->report(core::JobProgress::kUnknown))
-                *key = crypto::RecordKey::derive(typed, hash);
+            const bool verified = job->report(core::JobProgress::kUnknown) && crypto::passwordTakes(hash, typed);
             core::wipe(typed);
-            return key;
+            return verified;
         },
-        [this, job = progress_->job()](const std::shared_ptr<crypto::RecordKey>& key) {
+        [this, job = progress_->job()](bool verified) {
             progress_.reset();
             if (!job->cancelled())
-                checked(isSessionKey(*key));
+                checked(verified);
         });
 }
 
 void FormCadangkanData::checked(bool verified)
 {
     if (!verified) {
-        platform::MessageBox::critical(this, core::byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
-                                       core::byLanguage(QStringLiteral("Password login Anda salah."),
-                                                        QStringLiteral("Your login password is wrong.")));
+        platform::MessageBox::critical(this, core::say({"Salah!", "Wrong!"}),
+                                       core::say({"Password login Anda salah.", "Your login password is wrong."}));
         password_->clear();
         password_->setFocus();
         return;
@@ -159,22 +148,60 @@ void FormCadangkanData::checked(bool verified)
     if (file_.isEmpty())
         return; // the dialog was cancelled: nothing is written
     const core::Session& session = core::Session::current();
+    // What the backup needs from the session and the login database is read here; the snapshot
+    // and the file are written on the worker, on a connection of its own.
+    std::shared_ptr<const PendingBackup> pending;
     try {
-        const ui::WaitCursor waiting;
-        backUpAccount(file_, BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
+        pending = std::make_shared<const PendingBackup>(PendingBackup::ofSession());
     } catch (const BackupError& error) {
-        platform::MessageBox::critical(
-            this, title(),
-            core::byLanguage(QStringLiteral("Data tidak dapat dicadangkan; tidak ada berkas yang ditulis.\n%1"),
-                             QStringLiteral("The data could not be backed up; no file was written.\n%1"))
-                .arg(error.text()));
+        notWritten(error);
         return;
     }
+    auto key = std::make_shared<const BackupKey>(BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
+    progress_ = std::make_unique<core::WorkProgress>(this, title(),
+                                                     core::say({"Mencadangkan data...", "Backing up the data..."}),
+                                                     core::say(kCancel), parts::kShowProgressAfterMs);
+    progress_->setObjectName(QStringLiteral("progressKerja"));
+    struct Written {
+        bool written = false;
+        std::optional<BackupError> error;
+    };
+    worker_.start(
+        [pending, key, path = file_, job = progress_->job()] {
+            Written w;
+            try {
+                w.written = pending->write(path, *key, {}, job->part(0, 1000));
+            } catch (const BackupError& error) {
+                w.error = error;
+            }
+            return w;
+        },
+        [this, user = pending->userName()](const Written& w) {
+            progress_.reset();
+            // A file written is told even when a cancel came too late to stop it.
+            if (w.written)
+                written(user);
+            else if (w.error)
+                notWritten(*w.error);
+            // else: cancelled, nothing written
+        });
+}
+
+void FormCadangkanData::notWritten(const BackupError& error)
+{
+    platform::MessageBox::critical(this, title(),
+                                   core::say({"Data tidak dapat dicadangkan; tidak ada berkas yang ditulis.\n%1",
+                                              "The data could not be backed up; no file was written.\n%1"})
+                                       .arg(error.text()));
+}
+
+void FormCadangkanData::written(const QString& userName)
+{
     password_->clear();
-    platform::MessageBox::information(this, title(),
-                                      core::byLanguage(QStringLiteral("Data akun %1 telah dicadangkan ke:\n%2"),
-                                                       QStringLiteral("The data of account %1 was backed up to:\n%2"))
-                                          .arg(session.userName(), QDir::toNativeSeparators(file_)));
+    platform::MessageBox::information(
+        this, title(),
+        core::say({"Data akun %1 telah dicadangkan ke:\n%2", "The data of account %1 was backed up to:\n%2"})
+            .arg(userName, QDir::toNativeSeparators(file_)));
     accept();
 }
 

@@ -92,8 +92,7 @@ void FormPengaturanCadangan::updateCaptions()
 
 void FormPengaturanCadangan::cmPilihFolder_Click()
 {
-    const QString folder = platform::FileDialogs::browseFolder(
-        this, core::byLanguage(QStringLiteral("Folder Cadangan"), QStringLiteral("Backup Folder")));
+    const QString folder = platform::FileDialogs::browseFolder(this, core::say({"Folder Cadangan", "Backup Folder"}));
     if (folder.isEmpty())
         return;
     settings_.folder = QDir::cleanPath(QDir(folder).absolutePath());
@@ -110,9 +109,8 @@ void FormPengaturanCadangan::cmOK_Click()
 {
     if (!saveBackupSettings(settings_)) {
         platform::MessageBox::critical(
-            this, core::byLanguage(QStringLiteral("Cadangan Otomatis"), QStringLiteral("Automatic Backup")),
-            core::byLanguage(QStringLiteral("Pengaturan tidak dapat disimpan."),
-                             QStringLiteral("The settings could not be saved.")));
+            this, core::say({"Cadangan Otomatis", "Automatic Backup"}),
+            core::say({"Pengaturan tidak dapat disimpan.", "The settings could not be saved."}));
         return;
     }
     accept();

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace backup {
 namespace {
@@ -33,14 +34,17 @@ const ui::Caption kCaptions[] = {
     {"cmBatal", {"Batal", "Cancel"}},
 };
 
+constexpr ui::Phrase kTitle{"Pulihkan Data", "Restore Data"};
+constexpr ui::Phrase kCancel{"&Batal", "&Cancel"};
+constexpr ui::Phrase kNothingChanged{"\nTidak ada yang diubah.", "\nNothing was changed."};
+
 QString title()
 {
-    return core::byLanguage(QStringLiteral("Pulihkan Data"), QStringLiteral("Restore Data"));
+    return core::say(kTitle);
 }
 
 // The same password as the backup window asks for, as it was then: it may have changed since.
-constexpr ui::Phrase kPasswordHint{"Password login saat cadangan dibuat",
-                                   "The login password when backed up"};
+constexpr ui::Phrase kPasswordHint{"Password login saat cadangan dibuat", "The login password when backed up"};
 
 // The closing box's line on the pick-list entries the restore added; the entries themselves go
 // behind the box's details button, one a line (there may be thousands).
@@ -48,21 +52,14 @@ QString addedCount(const QStringList& added)
 {
     if (added.isEmpty())
         return {};
-    return core::byLanguage(QStringLiteral("\n\nIsian daftar pilihan yang ditambahkan: %1 (lihat rinciannya)."),
-                            QStringLiteral("\n\nPick-list entries added: %1 (see the details)."))
+    return core::say({"\n\nIsian daftar pilihan yang ditambahkan: %1 (lihat rinciannya).",
+                      "\n\nPick-list entries added: %1 (see the details)."})
         .arg(added.size());
 }
 
 void tellDone(QWidget* window, const QString& text, const QStringList& added)
 {
     platform::MessageBox::information(window, title(), text + addedCount(added), added.join(QLatin1Char('\n')));
-}
-
-// Runs a slow step under the wait cursor.
-template <class Step> auto waiting(Step&& step)
-{
-    const ui::WaitCursor waiting;
-    return step();
 }
 
 } // namespace
@@ -87,7 +84,7 @@ FormPulihkanData::~FormPulihkanData()
 // What the worker hands back: the file read and checked, or why not.
 struct FormPulihkanData::Read {
     std::shared_ptr<PreparedRestore> restore;
-    QString error;
+    Words error;
 };
 
 void FormPulihkanData::build()
@@ -153,32 +150,30 @@ void FormPulihkanData::cmPulihkan_Click()
     if (file_.isEmpty())
         return;
     if (password_->text().isEmpty()) {
-        platform::MessageBox::exclamation(
-            this, title(),
-            core::byLanguage(QStringLiteral("Ketik password login akun saat cadangan dibuat."),
-                             QStringLiteral("Type the account's login password as it was when the backup was made.")));
+        platform::MessageBox::exclamation(this, title(),
+                                          core::say({"Ketik password login akun saat cadangan dibuat.",
+                                                     "Type the account's login password as it was when the backup "
+                                                     "was made."}));
         password_->setFocus();
         return;
     }
     // The key derivation (up to the header's ceiling) and the decryption run on the worker with
     // copies of their inputs; the window answers meanwhile, and a cancel drops what was read.
-    const int language = core::UiLanguage();
     progress_ = std::make_unique<core::WorkProgress>(
-        this, title(),
-        core::byLanguage(QStringLiteral("Membaca berkas cadangan..."), QStringLiteral("Reading the backup file...")),
-        core::byLanguage(QStringLiteral("&Batal"), QStringLiteral("&Cancel")), parts::kShowProgressAfterMs);
+        this, title(), core::say({"Membaca berkas cadangan...", "Reading the backup file..."}), core::say(kCancel),
+        parts::kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressKerja"));
     worker_.start(
-        [path = file_, typed = core::privateCopy(password_->text()), language, job = progress_->job()]() mutable {
+        [path = file_, typed = core::privateCopy(password_->text()), job = progress_->job()]() mutable {
             Read read;
             try {
                 // The bar moves without a share until the key is derived and the first bytes come.
                 if (job->report(core::JobProgress::kUnknown))
-                    read.restore = PreparedRestore::read(path, typed, language, job->part(0, 1000));
+                    read.restore = PreparedRestore::read(path, typed, job->part(0, 1000));
             } catch (const BackupError& error) {
-                read.error = error.text();
+                read.error = error.words();
             } catch (...) {
-                read.error = refusalText(Refusal::Unreadable, language);
+                read.error = BackupError(refusalPhrase(Refusal::Unreadable)).words();
             }
             core::wipe(typed);
             return read;
@@ -193,15 +188,13 @@ void FormPulihkanData::cmPulihkan_Click()
 
 void FormPulihkanData::fileRead(const Read& read)
 {
-    const QString nothingChanged =
-        core::byLanguage(QStringLiteral("\nTidak ada yang diubah."), QStringLiteral("\nNothing was changed."));
     const std::shared_ptr<PreparedRestore>& restore = read.restore;
     try {
         if (!restore)
-            throw BackupError(read.error);
+            throw read.error ? BackupError(read.error) : BackupError(refusalPhrase(Refusal::Unreadable));
         restore->findTarget();
     } catch (const BackupError& error) {
-        platform::MessageBox::critical(this, title(), error.text() + nothingChanged);
+        platform::MessageBox::critical(this, title(), error.text() + core::say(kNothingChanged));
         password_->clear();
         password_->setFocus();
         return;
@@ -210,61 +203,108 @@ void FormPulihkanData::fileRead(const Read& read)
     const QString user = restore->userName();
 
     if (restore->target() == PreparedRestore::Target::NewAccount) {
-        const QString ask =
-            core::byLanguage(QStringLiteral("Akun %1 belum ada di komputer ini. Buat akun %1 dari cadangan ini?"),
-                             QStringLiteral("There is no account %1 on this computer. Create account %1 from this "
-                                            "backup?"))
-                .arg(user);
+        const QString ask = core::say({"Akun %1 belum ada di komputer ini. Buat akun %1 dari cadangan ini?",
+                                       "There is no account %1 on this computer. Create account %1 from this backup?"})
+                                .arg(user);
         if (platform::MessageBox::question(this, title(), ask) != platform::MessageBox::Yes)
             return;
         QStringList added;
         try {
-            added = waiting([&restore] { return restore->createAccount(); });
+            // A rename and one transaction of the login database: a moment, on the window's thread,
+            // which alone uses the shared login connection.
+            const ui::WaitCursor waiting;
+            added = restore->createAccount();
         } catch (const BackupError& error) {
-            platform::MessageBox::critical(this, title(), error.text() + nothingChanged);
+            platform::MessageBox::critical(this, title(), error.text() + core::say(kNothingChanged));
             return;
         }
         const QString done =
-            main_ ? core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Untuk membukanya, Log Out lalu login "
-                                                    "sebagai %1 dengan passwordnya."),
-                                     QStringLiteral("Account %1 was restored. To open it, Log Out, then log in as %1 "
-                                                    "with its password."))
-                  : core::byLanguage(QStringLiteral("Akun %1 telah dipulihkan. Login sebagai %1 dengan passwordnya."),
-                                     QStringLiteral("Account %1 was restored. Log in as %1 with its password."));
+            main_ ? core::say({"Akun %1 telah dipulihkan. Untuk membukanya, Log Out lalu login sebagai %1 dengan "
+                               "passwordnya.",
+                               "Account %1 was restored. To open it, Log Out, then log in as %1 with its password."})
+                  : core::say({"Akun %1 telah dipulihkan. Login sebagai %1 dengan passwordnya.",
+                               "Account %1 was restored. Log in as %1 with its password."});
         tellDone(this, done.arg(user), added);
         accept();
         return;
     }
 
     const QString ask =
-        core::byLanguage(QStringLiteral("Semua data akun %1 akan diganti dengan data dari cadangan ini, tidak "
-                                        "digabung. Data saat ini lebih dulu dicadangkan otomatis.\nLanjutkan?"),
-                         QStringLiteral("All records of account %1 will be replaced by the records of this backup, "
-                                        "not merged. The current records are backed up automatically first.\n"
-                                        "Continue?"))
+        core::say({"Semua data akun %1 akan diganti dengan data dari cadangan ini, tidak digabung. Data saat ini "
+                   "lebih dulu dicadangkan otomatis.\nLanjutkan?",
+                   "All records of account %1 will be replaced by the records of this backup, not merged. The "
+                   "current records are backed up automatically first.\nContinue?"})
             .arg(user);
     if (platform::MessageBox::question(this, title(), ask) != platform::MessageBox::Yes)
         return;
-    QString kept;
-    QStringList added;
+    replace(restore);
+}
+
+void FormPulihkanData::replace(const std::shared_ptr<PreparedRestore>& restore)
+{
+    // What the replacement needs from the session and the login database is gathered here; the
+    // automatic backup of the current records and the replacement run on the worker, on
+    // connections of their own.
+    std::shared_ptr<const PreparedRestore::Replacement> replacement;
     try {
-        added = waiting([&restore, &kept] { return restore->replaceCurrentAccount(loadBackupSettings(), &kept); });
+        replacement =
+            std::make_shared<const PreparedRestore::Replacement>(restore->prepareReplacement(loadBackupSettings()));
     } catch (const BackupError& error) {
-        platform::MessageBox::critical(this, title(), error.text());
-        if (main_)
-            main_->refreshList();
+        notReplaced(error);
         return;
     }
+    progress_ = std::make_unique<core::WorkProgress>(this, title(),
+                                                     core::say({"Memulihkan data...", "Restoring the records..."}),
+                                                     core::say(kCancel), parts::kShowProgressAfterMs);
+    progress_->setObjectName(QStringLiteral("progressKerja"));
+    struct Replaced {
+        QString kept; // the automatic backup of the records before; empty when stopped before it
+        std::optional<BackupError> error;
+    };
+    worker_.start(
+        [restore, replacement, job = progress_->job()] {
+            Replaced r;
+            try {
+                r.kept = restore->replaceRecords(*replacement, job->part(0, 1000));
+            } catch (const BackupError& error) {
+                r.error = error;
+            }
+            return r;
+        },
+        [this, restore](const Replaced& r) {
+            progress_.reset();
+            if (r.error) {
+                notReplaced(*r.error);
+                return;
+            }
+            if (r.kept.isEmpty())
+                return; // cancelled before anything was written
+            // The records are replaced, even when a cancel came too late to stop it: what follows
+            // is told as coming after the restore.
+            QStringList added;
+            try {
+                added = restore->finishReplacement();
+            } catch (const BackupError& error) {
+                notReplaced(error);
+                return;
+            }
+            if (main_)
+                main_->refreshList();
+            tellDone(this,
+                     core::say({"Data akun %1 telah dipulihkan dari cadangan.\nData sebelumnya dicadangkan ke:\n%2",
+                                "The records of account %1 were restored from the backup.\nThe previous records "
+                                "were backed up to:\n%2"})
+                         .arg(restore->userName(), QDir::toNativeSeparators(r.kept)),
+                     added);
+            accept();
+        });
+}
+
+void FormPulihkanData::notReplaced(const BackupError& error)
+{
+    platform::MessageBox::critical(this, title(), error.text());
     if (main_)
         main_->refreshList();
-    tellDone(this,
-             core::byLanguage(QStringLiteral("Data akun %1 telah dipulihkan dari cadangan.\nData sebelumnya "
-                                             "dicadangkan ke:\n%2"),
-                              QStringLiteral("The records of account %1 were restored from the backup.\nThe previous "
-                                             "records were backed up to:\n%2"))
-                 .arg(user, QDir::toNativeSeparators(kept)),
-             added);
-    accept();
 }
 
 void FormPulihkanData::cmPengaturanCadangan_Click()

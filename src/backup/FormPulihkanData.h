@@ -14,6 +14,9 @@ class WorkProgress;
 
 namespace backup {
 
+class BackupError;
+class PreparedRestore;
+
 // Restores a backup file: onto this computer as the account it holds when its name is free
 // here, or over the logged-in account's records when it is that account's own (after an
 // automatic backup of them, and never merged). Anything else is refused with its reason.
@@ -37,13 +40,14 @@ public:
     void cmPilihBerkas_Click();
     // Asks for a file when none was chosen, then reads and checks it with the password on a
     // worker under a cancellable progress (the key derivation and the decryption are the slow
-    // part); once read, asks before anything is replaced, restores, and says what was done.
-    // Does nothing while a file is being read.
+    // part); once read, asks before anything is replaced, restores (over the logged-in account's
+    // records on the worker too, under a cancellable progress), and says what was done. Does
+    // nothing while a file is being read or restored.
     void cmPulihkan_Click();
     void cmPengaturanCadangan_Click();
     void cmBatal_Click();
 
-    // True while a file is being read, a cancelled read included (until its job ends).
+    // True while a file is being read or restored, a cancelled step included (until its job ends).
     bool isReading() const { return worker_.isBusy(); }
 
 private:
@@ -51,6 +55,9 @@ private:
     void build();
     // The rest of a restore once the file is read.
     void fileRead(const Read& read);
+    // Over the logged-in account's records: on the worker under a cancellable progress.
+    void replace(const std::shared_ptr<PreparedRestore>& restore);
+    void notReplaced(const BackupError& error);
 
     core::MainWindowPort* main_ = nullptr; // none before a login
     QLineEdit* password_ = nullptr;

@@ -72,8 +72,7 @@ QString withBackupSuffix(const QString& path)
 
 QString backupFilter()
 {
-    return core::byLanguage(QStringLiteral("Berkas Cadangan (*.%1)"), QStringLiteral("Backup Files (*.%1)"))
-        .arg(QLatin1String(kSuffix));
+    return core::say({"Berkas Cadangan (*.%1)", "Backup Files (*.%1)"}).arg(QLatin1String(kSuffix));
 }
 
 } // namespace backup::parts

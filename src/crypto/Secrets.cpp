@@ -47,6 +47,12 @@ QString verifierString(const QByteArray& salt, const Cost& c, const QByteArray& 
         .arg(QString::fromLatin1(base64(salt)), QString::fromLatin1(base64(check)));
 }
 
+std::function<void()>& derivationHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Wipes a byte array's contents before it is released.
 struct WipeOnExit {
     QByteArray& bytes;
@@ -163,61 +169,98 @@ std::optional<Cost> costOfHash(const QString& storedHash)
     return Cost{t, std::size_t(bytes)};
 }
 
-RecordKey::~RecordKey()
+GuardedBytes::GuardedBytes(std::size_t size)
+    : data_(initialise() ? static_cast<unsigned char*>(sodium_malloc(size)) : nullptr), size_(data_ ? size : 0)
+{
+}
+
+GuardedBytes::~GuardedBytes()
 {
     clear();
 }
 
-RecordKey::RecordKey(RecordKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
+GuardedBytes::GuardedBytes(GuardedBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+{
+}
 
-RecordKey& RecordKey::operator=(RecordKey&& other) noexcept
+GuardedBytes& GuardedBytes::operator=(GuardedBytes&& other) noexcept
 {
     if (this != &other) {
         clear();
-        key_ = std::exchange(other.key_, nullptr);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }
 
-void RecordKey::clear()
+void GuardedBytes::clear()
 {
-    if (key_) {
-        sodium_free(key_); // zeroes the memory before releasing it
-        key_ = nullptr;
-    }
+    if (data_)
+        sodium_free(data_); // zeroes the memory before releasing it
+    data_ = nullptr;
+    size_ = 0;
 }
+
+RecordKey::~RecordKey() = default;
+RecordKey::RecordKey(RecordKey&& other) noexcept = default;
+RecordKey& RecordKey::operator=(RecordKey&& other) noexcept = default;
 
 RecordKey RecordKey::fromBytes(const QByteArray& bytes)
 {
     RecordKey k;
-    if (!initialise() || bytes.size() != int(kSize))
+    if (bytes.size() != int(kSize))
         return k;
-    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
-    if (k.key_)
-        memcpy(k.key_, bytes.constData(), kSize);
+    k.key_ = GuardedBytes(kSize);
+    if (k.isValid())
+        memcpy(k.key_.data(), bytes.constData(), kSize);
+    return k;
+}
+
+RecordKey RecordKey::copy() const
+{
+    RecordKey k;
+    if (!isValid())
+        return k;
+    k.key_ = GuardedBytes(kSize);
+    if (k.isValid())
+        memcpy(k.key_.data(), key_.data(), kSize);
+    return k;
+}
+
+void setDerivationHookForTests(std::function<void()> hook)
+{
+    derivationHook() = std::move(hook);
+}
+
+RecordKey RecordKey::deriveWithSalt(const QString& password, const QByteArray& salt, const Cost& cost)
+{
+    RecordKey k;
+    if (salt.size() != qsizetype(crypto_pwhash_SALTBYTES))
+        return k;
+    k.key_ = GuardedBytes(kSize);
+    if (!k.isValid())
+        return k;
+    if (const std::function<void()> hook = derivationHook())
+        hook();
+    QByteArray pw = password.toUtf8();
+    WipeOnExit wipe{pw};
+    if (crypto_pwhash(k.key_.data(), kSize, pw.constData(), pw.size(),
+                      reinterpret_cast<const unsigned char*>(salt.constData()), cost.opslimit, cost.memlimit,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        k.clear();
     return k;
 }
 
 RecordKey RecordKey::derive(const QString& password, const QString& storedPasswordHash)
 {
-    RecordKey k;
     if (!initialise())
-        return k;
+        return {};
     const QByteArray salt = recordKeySalt(storedPasswordHash);
     const std::optional<Cost> hashCost = costOfHash(storedPasswordHash);
     if (salt.isEmpty() || !hashCost || !isAcceptedCost(*hashCost))
-        return k;
-
-    k.key_ = static_cast<unsigned char*>(sodium_malloc(kSize));
-    if (!k.key_)
-        return k;
-    QByteArray pw = password.toUtf8();
-    WipeOnExit wipe{pw};
-    if (crypto_pwhash(k.key_, kSize, pw.constData(), pw.size(),
-                      reinterpret_cast<const unsigned char*>(salt.constData()), hashCost->opslimit, hashCost->memlimit,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
-        k.clear();
-    return k;
+        return {};
+    return deriveWithSalt(password, salt, *hashCost);
 }
 
 bool isKeyVerifier(const QString& stored)
@@ -274,11 +317,25 @@ RecordKey keyFromVerifier(const QString& verifier, const QString& password)
     return key;
 }
 
-bool passwordTakes(const QString& stored, const QString& typed)
+bool passwordTakes(const QString& stored, const QString& typed, RecordKey* key)
 {
-    if (!isKeyVerifier(stored))
-        return verifyPassword(stored, typed);
-    return keyFromVerifier(stored, typed).isValid();
+    if (key)
+        key->clear();
+    if (isKeyVerifier(stored)) {
+        RecordKey taken = keyFromVerifier(stored, typed);
+        const bool takes = taken.isValid();
+        if (key)
+            *key = std::move(taken);
+        return takes;
+    }
+    // An account not converted yet: its hash checks the password, and the key is a derivation
+    // of its own, as at its login.
+    if (!verifyPassword(stored, typed))
+        return false;
+    if (!key)
+        return true;
+    *key = RecordKey::derive(typed, stored);
+    return key->isValid();
 }
 
 bool looksEncrypted(const QString& stored)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace crypto {
@@ -42,6 +43,31 @@ QString hashPassword(const QString& password);
 // bounds (see hasAcceptedCost), is never a match.
 bool verifyPassword(const QString& stored, const QString& typed);
 
+// Bytes in guarded memory (sodium_malloc: fenced by guard pages, kept out of swap where the system
+// allows), wiped and freed when they go: what a key or a secret's clear text in passing is held in.
+class GuardedBytes {
+public:
+    GuardedBytes() = default;
+    // `size` bytes; empty when the memory cannot be had.
+    explicit GuardedBytes(std::size_t size);
+    ~GuardedBytes();
+    GuardedBytes(GuardedBytes&& other) noexcept;
+    GuardedBytes& operator=(GuardedBytes&& other) noexcept;
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    bool isEmpty() const { return data_ == nullptr; }
+    unsigned char* data() { return data_; }
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    // Wipes and frees the bytes now.
+    void clear();
+
+private:
+    unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // The 32-byte key under which one user's record secrets are encrypted. Derived from the
 // login password with Argon2id and a salt of its own: the salt is taken from the random salt
 // of the user's stored password hash through a keyed hash with a fixed context, so neither
@@ -61,16 +87,26 @@ public:
     // Empty (invalid) key when the stored hash carries no salt, names a cost that
     // hasAcceptedCost refuses (nothing is derived then), or derivation fails.
     static RecordKey derive(const QString& password, const QString& storedPasswordHash);
+    // Argon2id of `password` with `salt` (crypto_pwhash_SALTBYTES bytes) at `cost`, which the
+    // caller has held to its bounds: the one derivation every key of a password comes from.
+    // Empty (invalid) when the salt has the wrong size or the derivation fails.
+    static RecordKey deriveWithSalt(const QString& password, const QByteArray& salt, const Cost& cost);
     // A key from raw bytes (tests and benchmarks).
     static RecordKey fromBytes(const QByteArray& bytes);
+    // Another key with the same bytes, in guarded memory of its own.
+    RecordKey copy() const;
 
-    bool isValid() const { return key_ != nullptr; }
-    const unsigned char* data() const { return key_; }
-    void clear();
+    bool isValid() const { return !key_.isEmpty(); }
+    const unsigned char* data() const { return key_.data(); }
+    void clear() { key_.clear(); }
 
 private:
-    unsigned char* key_ = nullptr;
+    GuardedBytes key_;
 };
+
+// Tests only: runs on the deriving thread before every Argon2id derivation of a key, so a test
+// can make one slow (hold it) and see what the window does meanwhile.
+void setDerivationHookForTests(std::function<void()> hook);
 
 // The Argon2 cost recorded in a hash string. The record key is derived at the cost of the
 // user's own password hash, so a later change of the program's cost never locks anyone out
@@ -101,8 +137,12 @@ bool verifierTakes(const QString& verifier, const RecordKey& key);
 // cost is out of bounds gives an invalid key without any derivation; a caller that must tell
 // that apart from a wrong password asks hasAcceptedCost first.
 RecordKey keyFromVerifier(const QString& verifier, const QString& password);
-// True when `typed` is the password `stored` was made from; one derivation either way.
-bool passwordTakes(const QString& stored, const QString& typed);
+// The one re-check of a typed password against an account's stored login record (a key verifier,
+// or the Argon2id hash of an account not yet converted), shared by the unlock, the backup window
+// and the password gate: true when `typed` is the password `stored` was made from. With `key`,
+// the record key of that password is handed back there (an invalid key when it does not take);
+// a verifier gives it from its one derivation.
+bool passwordTakes(const QString& stored, const QString& typed, RecordKey* key = nullptr);
 
 // Field encryption: XChaCha20-Poly1305 with a random nonce and "table.column" as associated
 // data, stored as "enc1:" + base64(nonce | ciphertext).

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -90,6 +91,18 @@ public:
     // see because they lie below it. Throws an Error naming what it found first.
     void requireIntact() const;
     sqlite3* handle() const;
+
+    // A consistent snapshot of this database, taken with SQLite's online backup while other
+    // connections may go on writing, into the file at `path` on a connection of its own: the
+    // file is made the owner's alone (created when missing, never through a link) and whatever
+    // it held is replaced. No journal and no syncs: a snapshot a crash cuts short is taken again.
+    // `progress` is told the pages copied of the whole between steps; once it answers false the
+    // copy stops and the result is false. Throws an Error when the copy fails.
+    bool snapshotTo(const QString& path, const std::function<bool(qint64 done, qint64 total)>& progress = {}) const;
+    // Replaces every page of this database by those of `source` in one step of SQLite's online
+    // backup: one transaction, all or nothing; every other connection to the file stays valid
+    // and sees the new content at once. Throws an Error (this database then as it was).
+    void replaceContentWith(const Database& source);
 
     // The key for the record secrets of a user database; none on the login database. It
     // belongs to the connection: copies share it, a reopened handle takes its own.

@@ -132,7 +132,8 @@ void FormBukaKunci::cmBuka_Click()
     // gives the key back.
     worker_.start(
         [stored = core::Session::current().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
-            crypto::RecordKey key = crypto::keyFromVerifier(stored, typed);
+            crypto::RecordKey key;
+            crypto::passwordTakes(stored, typed, &key);
             core::wipe(typed);
             return key;
         },

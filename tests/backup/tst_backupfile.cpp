@@ -9,6 +9,7 @@
 #include "core/MainSettings.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
+#include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
@@ -175,6 +176,8 @@ private slots:
     void mergesPickListsAsTheyCompare_data();
     void mergesPickListsAsTheyCompare();
     void aCancelledReadLeavesNothing();
+    void theSnapshotIsTheOwnersAlone_data();
+    void theSnapshotIsTheOwnersAlone();
     void restoreOverTheLoggedInAccountKeepsABackupFirst();
     void refusesABackupOfTheSameNameWithAnotherPassword();
     void backsUpAtLogOutOnlyAfterChanges();
@@ -756,7 +759,7 @@ void TestBackupFile::aCancelledReadLeavesNothing()
     qint64 total = 0;
     QString said;
     try {
-        backup::PreparedRestore::read(backupPath(), kPassword, 0, [&done, &total](qint64 d, qint64 t) {
+        backup::PreparedRestore::read(backupPath(), kPassword, [&done, &total](qint64 d, qint64 t) {
             done = d;
             total = t;
             return false; // cancelled
@@ -768,6 +771,64 @@ void TestBackupFile::aCancelledReadLeavesNothing()
     QCOMPARE(done, qint64(0));
     QVERIFY(total > 0);
     QCOMPARE(treeOf(otherRoot_->path()), before);
+}
+
+// A snapshot of a database lands in a file of the owner's alone, whatever stood at its name, and
+// never goes through a link; a cancel stops it.
+void TestBackupFile::theSnapshotIsTheOwnersAlone_data()
+{
+    QTest::addColumn<QString>("there"); // "nothing", "open to others" (0644), "link"
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a new file") << "nothing" << false << true;
+    QTest::newRow("a file open to others") << "open to others" << false << true;
+    QTest::newRow("a link") << "link" << false << false;
+    QTest::newRow("cancelled") << "nothing" << true << false;
+}
+
+void TestBackupFile::theSnapshotIsTheOwnersAlone()
+{
+    QFETCH(QString, there);
+    QFETCH(bool, cancelled);
+    QFETCH(bool, taken);
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    addRecord("tbFTP", "satu");
+    const QString path = env_->configFolder() + QStringLiteral("/snapshot");
+    const QString elsewhere = env_->configFolder() + QStringLiteral("/elsewhere");
+    if (there == "open to others") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    } else if (there == "link") {
+        // Empty: what SQLite would take for a new database if it followed the link.
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.close();
+        QVERIFY(QFile::link(elsewhere, path));
+    }
+    bool took = false;
+    try {
+        took = core::UserConnection().snapshotTo(path, [cancelled](qint64, qint64) { return !cancelled; });
+    } catch (const db::Error&) {
+        took = false;
+    }
+    QCOMPARE(took, taken);
+    if (there == "link") {
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(QFileInfo(elsewhere).size(), 0);
+        return;
+    }
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    if (!taken)
+        return;
+    db::Database snapshot;
+    db::openUserDatabase(snapshot, path, {kUser, core::Session::current().passwordHash()});
+    QCOMPARE(env_->rows(snapshot, "tbFTP").size(), 1);
 }
 
 void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()

@@ -13,6 +13,7 @@
 #include "core/MainSettings.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
+#include "crypto/Secrets.h"
 #include "db/Locations.h"
 #include "login/FormLogOut.h"
 #include "login/FormLogin.h"
@@ -34,9 +35,11 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 using Icon = platform::MessageBox::Icon;
@@ -71,6 +74,39 @@ void restoreWithDeadline(QWidget* restoreWindow)
         static_cast<QDialog*>(restoreWindow)->reject();
     });
 }
+
+// Holds every key derivation on its thread until the test lets it go, so a test sees what a
+// window does while a slow derivation runs. A held derivation goes on by itself after a while: a
+// window that derived on its own thread fails the test instead of hanging it.
+class HeldDerivations {
+public:
+    HeldDerivations()
+    {
+        crypto::setDerivationHookForTests([state = state_] {
+            ++state->held;
+            state->go.tryAcquire(1, kLongestHoldMs);
+            --state->held;
+        });
+    }
+    ~HeldDerivations()
+    {
+        crypto::setDerivationHookForTests({});
+        state_->go.release(1000);
+    }
+    HeldDerivations(const HeldDerivations&) = delete;
+    HeldDerivations& operator=(const HeldDerivations&) = delete;
+
+    void release() { state_->go.release(); }
+    int held() const { return state_->held; }
+
+private:
+    static constexpr int kLongestHoldMs = 5000;
+    struct State {
+        QSemaphore go;
+        std::atomic<int> held{0};
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 // The text a control shows: a window's title, a label's or a button's text.
 QString shownText(QWidget* window, const QString& control)
@@ -109,6 +145,14 @@ class TestBackupWindows : public QObject {
         const core::Session& s = core::Session::current();
         backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
         return path;
+    }
+
+    // True while the backup or restore window runs a step on its worker.
+    static bool busy(QDialog* w)
+    {
+        if (auto* b = qobject_cast<backup::FormCadangkanData*>(w))
+            return b->isChecking();
+        return static_cast<backup::FormPulihkanData*>(w)->isReading();
     }
 
     std::unique_ptr<QDialog> makeWindow(const QString& name)
@@ -397,8 +441,7 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::newRow("back up") << "FormCadangkanData" << 0 << "";
         QTest::newRow("restore") << "FormPulihkanData" << 0 << "Password login saat cadangan dibuat";
-        QTest::newRow("restore, English")
-            << "FormPulihkanData" << 1 << "The login password when backed up";
+        QTest::newRow("restore, English") << "FormPulihkanData" << 1 << "The login password when backed up";
     }
     void opensWithTheFocusOnThePassword()
     {
@@ -422,34 +465,49 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("before"); // steps that run to their end before the one cancelled
         QTest::newRow("back up") << "FormCadangkanData"
                                  << "cmCadangkan"
-                                 << "Memeriksa password...";
+                                 << "Memeriksa password..." << 0;
         QTest::newRow("restore") << "FormPulihkanData"
                                  << "cmPulihkan"
-                                 << "Membaca berkas cadangan...";
+                                 << "Membaca berkas cadangan..." << 0;
+        QTest::newRow("back up, the write") << "FormCadangkanData"
+                                            << "cmCadangkan"
+                                            << "Mencadangkan data..." << 1;
+        QTest::newRow("restore, the replacement") << "FormPulihkanData"
+                                                  << "cmPulihkan"
+                                                  << "Memulihkan data..." << 1;
     }
     void aCancelledStepWritesNothing()
     {
         QFETCH(QString, window);
         QFETCH(QString, action);
         QFETCH(QString, text);
+        QFETCH(int, before);
         logInBudi();
         const QString path = backupOfBudi();
         testsupport::storeRecord("tbFTP", "sesudah");
-        const QStringList before = QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden);
-        const auto busy = [](QDialog* w) {
-            if (auto* b = qobject_cast<backup::FormCadangkanData*>(w))
-                return b->isChecking();
-            return static_cast<backup::FormPulihkanData*>(w)->isReading();
-        };
+        const QStringList entries = QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QString folder = env->configFolder() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(folder));
         testsupport::HeldJobs jobs;
         if (window == "FormPulihkanData")
             env->queueOpen(path);
+        if (before > 0 && window == "FormPulihkanData")
+            env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes);
         const std::unique_ptr<QDialog> w = makeWindow(window);
         w->show();
+        if (before > 0 && window == "FormCadangkanData") {
+            env->queueSave({folder + QStringLiteral("/mine"), 1});
+            click(w.get(), "cmPilihBerkas");
+        }
         type(w.get(), "textPassword", kPassword);
         click(w.get(), action.toLatin1().constData());
+        for (int step = 0; step < before; ++step) {
+            jobs.release();
+            QTRY_COMPARE(jobs.started(), step + 2);
+        }
         QVERIFY(busy(w.get()));
         QProgressDialog* progress = w->findChild<QProgressDialog*>("progressKerja");
         QVERIFY(progress);
@@ -465,10 +523,59 @@ private slots:
         QVERIFY(!w->findChild<QProgressDialog*>("progressKerja"));
         QCOMPARE(w->result(), 0);
         QVERIFY(w->isVisible());
-        QCOMPARE(env->saveRequests().size(), 0);
-        QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        QCOMPARE(env->saveRequests().size(), before > 0 && window == "FormCadangkanData" ? 1 : 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden), entries);
         QVERIFY(!QFileInfo::exists(db::userFolder(kUser) + "/backup"));
         QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);
+        w->hide();
+    }
+
+    // While a slow key derivation runs (held here), the window's event loop goes on: a timer
+    // ticks and the progress shows. Once it ends, the password is told wrong as usual.
+    void theWindowAnswersWhileTheKeyIsDerived_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("back up") << "FormCadangkanData"
+                                 << "cmCadangkan"
+                                 << "Salah!"
+                                 << "Password login Anda salah.";
+        QTest::newRow("restore") << "FormPulihkanData"
+                                 << "cmPulihkan"
+                                 << "Pulihkan Data"
+                                 << "Password salah: password ini tidak membuka berkas cadangan.\n"
+                                    "Tidak ada yang diubah.";
+    }
+    void theWindowAnswersWhileTheKeyIsDerived()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        logInBudi();
+        const QString path = backupOfBudi();
+        if (window == "FormPulihkanData")
+            env->queueOpen(path);
+        env->expectBox(Icon::Critical, title, platform::MessageBox::Ok, text);
+        HeldDerivations derivations;
+        const std::unique_ptr<QDialog> w = makeWindow(window);
+        w->show();
+        type(w.get(), "textPassword", QStringLiteral("rahasia-2"));
+        click(w.get(), action.toLatin1().constData());
+        QTRY_COMPARE(derivations.held(), 1);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(1);
+        QTRY_VERIFY(ticks >= 3);
+        QTRY_VERIFY(w->findChild<QProgressDialog*>("progressKerja")->isVisible());
+        QCOMPARE(derivations.held(), 1); // all the while, the derivation was still running
+        derivations.release();
+        QTRY_VERIFY(!busy(w.get()));
+        QCOMPARE(derivations.held(), 0);
         w->hide();
     }
 

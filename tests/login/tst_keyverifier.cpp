@@ -139,6 +139,15 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, takes);
         QCOMPARE(crypto::passwordTakes(stored, typed), takes);
+        // Asked for the key as well (the unlock): the same answer, and the account's key when it
+        // takes; an old hash and the verifier it became give one key. A key held before goes.
+        crypto::RecordKey key = crypto::RecordKey::fromBytes(QByteArray(32, 'x'));
+        QCOMPARE(crypto::passwordTakes(stored, typed, &key), takes);
+        QCOMPARE(key.isValid(), takes);
+        if (takes)
+            QCOMPARE(crypto::decryptField(key, QStringLiteral("tbJejaringSosial"), QStringLiteral("Password"),
+                                          kStoredSecret),
+                     QStringLiteral("sandi-facebook"));
     }
 
     void anOldAccountLogsInOnceByItsHashAndIsConverted()
