@@ -140,6 +140,8 @@ private slots:
         QCOMPARE(item->text(), QString("Import Data..."));
         items.caption(0);
         QCOMPARE(item->text(), QString("Impor Data..."));
+        items.caption(1);
+        QCOMPARE(item->text(), QString("Import Data..."));
         core::forgetMenuEntries();
         item->trigger();
         QCOMPARE(ran, QStringList{"menuA"});
