@@ -1,8 +1,10 @@
 // The test support itself: what every window test relies on.
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
+#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/MenuEntries.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
@@ -71,7 +73,6 @@ void fillSharedState(const QString& folder, bool withSettings)
     for (auto& make : hooks.editors)
         make = [](QWidget*) { return nullptr; };
     hooks.manageWindow = [](core::MainWindowPort&) {};
-    hooks.importWindow = [](core::MainWindowPort&) {};
     hooks.sortDialog = hooks.filterDialog = [](core::GridPort&) {};
     hooks.searchDialog = [](core::GridPort&, const QString&) {};
     hooks.columnView = [](core::MainWindowPort&) {};
@@ -79,13 +80,11 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.logOutBox = [] { return nullptr; };
     hooks.summaryWindow = [](QWidget*, const core::AccountReader&) {};
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
-    hooks.exportData = [](core::MainWindowPort&) {};
-    hooks.backupWindow = hooks.restoreWindow = [](core::MainWindowPort&) {};
-    hooks.atLogOut = [](QWidget*) {};
-    hooks.restoreAtLogin = [](QWidget*) { return false; };
     hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
     hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
     hooks.unlockDialog = [](core::MainWindowPort&) {};
+    core::addMenuEntry({.name = "menuSesuatu", .caption = {"Sesuatu", "Something"}});
+    core::addLogOutParticipant("something", [](QWidget*) {});
     static QObject typing;
     core::SessionLock::holdTypedWork(&typing);
     platform::ConfirmAnswer = MessageBox::Yes;

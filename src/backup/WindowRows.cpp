@@ -5,6 +5,8 @@
 #include "backup/FormPulihkanData.h"
 #include "backup/WindowParts.h"
 #include "core/Language.h"
+#include "core/LogOutParticipants.h"
+#include "core/MenuEntries.h"
 #include "core/WindowHooks.h"
 #include "core/WorkProgress.h"
 #include "core/Worker.h"
@@ -55,11 +57,32 @@ void runAtLogOut(QWidget* owner)
 
 void installWindowRows()
 {
-    core::WindowHooks& hooks = core::windowHooks();
-    hooks.backupWindow = &FormCadangkanData::showWindow;
-    hooks.restoreWindow = &FormPulihkanData::showWindow;
-    hooks.restoreAtLogin = &FormPulihkanData::showAtLogin;
-    hooks.atLogOut = &runAtLogOut;
+    constexpr ui::Phrase kRestore{"Pulihkan Data...", "Restore Data..."};
+    core::addMenuEntry({.name = "menuCadangkanData",
+                        .caption = {"Cadangkan Data...", "Back Up Data..."},
+                        .after = "menuEksporData",
+                        .onMain = &FormCadangkanData::showWindow});
+    core::addMenuEntry({.name = "menuPulihkanData",
+                        .caption = kRestore,
+                        .after = "menuCadangkanData",
+                        .onMain = &FormPulihkanData::showWindow});
+    // Before anybody logs in (a new computer): from the login window, and from the account
+    // window that comes first when there is no account yet.
+    struct Place {
+        core::MenuWindow window;
+        const char* menu;
+        const char* after;
+    };
+    for (const Place& place : {Place{core::MenuWindow::Login, "menuMenu", "menuBuatAkunBaru"},
+                               Place{core::MenuWindow::NewAccount, "menuTersembunyi", nullptr}})
+        core::addMenuEntry({.name = "menuPulihkanData",
+                            .caption = kRestore,
+                            .window = place.window,
+                            .menu = place.menu,
+                            .after = place.after,
+                            .needsSession = false,
+                            .onOwner = &FormPulihkanData::showAtLogin});
+    core::addLogOutParticipant("automaticBackup", &runAtLogOut);
 }
 
 } // namespace backup

@@ -4,8 +4,8 @@ class QWidget;
 
 namespace backup {
 
-// Fills the window hooks of this library: the backup and restore windows of the main window's
-// "Menu", and the automatic backup at log-out.
+// The backup library's entries: the backup and restore windows of the main window's "Menu",
+// the restore of the login and account windows' menus, and the automatic backup at log-out.
 void installWindowRows();
 
 // What the log-out runs: the automatic backup when it is due. A failure is shown over `owner`

@@ -2,7 +2,9 @@
 
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
+#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
+#include "core/MenuEntries.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
@@ -57,6 +59,8 @@ const Piece pieces[] = {
     {"SessionLock", [] { return SessionLock::instance().isInUse(); }, [] { SessionLock::forget(); }},
     {"SecretClipboard", [] { return SecretClipboard::instance().isPending(); }, [] { SecretClipboard::forget(); }},
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
+    {"menuEntries", &anyMenuEntry, &forgetMenuEntries},
+    {"logOutParticipants", &anyLogOutParticipant, &forgetLogOutParticipants},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},

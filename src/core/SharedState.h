@@ -40,9 +40,9 @@ void discardKeptDialogs();
 
 // Every piece of program state that outlives a window, in one list: the session (user and
 // record key), the three shared connections, the live settings, the window hooks (the main
-// window's host among them), the kept dialogs, the shared variables (ConfirmAnswer,
-// LaunchPath) and a test's throwaway schema versions. State added at module level joins this list, so one reset reaches
-// all of it.
+// window's host among them), the menu entries and log-out participants the libraries added, the
+// kept dialogs, the shared variables (ConfirmAnswer, LaunchPath) and a test's throwaway schema
+// versions. State added at module level joins this list, so one reset reaches all of it.
 
 // The names of all pieces, in the order they are reset.
 QStringList sharedStateNames();
@@ -50,7 +50,8 @@ QStringList sharedStateNames();
 QStringList sharedStateInUse();
 // Returns every piece to its state at start: closes the shared connections, logs out (which
 // wipes the record key), forgets the live settings, empties the window hooks (the main window's
-// host among them), lets the kept dialogs go and empties the shared variables.
+// host among them), the menu entries and the log-out participants, lets the kept dialogs go and
+// empties the shared variables.
 void resetSharedState();
 
 } // namespace core

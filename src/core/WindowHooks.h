@@ -27,9 +27,11 @@ public:
     virtual void setProgress(int percent) = 0;
 };
 
-// How a window opens a window of a higher layer: every such way, in one place. Each window
-// library fills its own rows when the program starts (installWindows); a row left empty opens
-// nothing.
+// How the main window's own windows open a window of a higher layer: every such way, in one
+// place. Each window library fills its own rows when the program starts (installWindows); a row
+// left empty opens nothing. A window beyond these is reached through a menu entry instead
+// (core/MenuEntries), and what runs as a log-out ends is a log-out participant
+// (core/LogOutParticipants).
 struct WindowHooks {
     // Makes the record editor of one category, in insert mode, owned by `owner`. Its banner is
     // its child button "Command1".
@@ -55,29 +57,17 @@ struct WindowHooks {
     // through `read`.
     std::function<void(QWidget* owner, AccountReader read)> summaryWindow;
     std::function<void(QWidget* owner, ExportKind kind, AccountReader read)> exportWindow;
-    // The import window of the main window's "Menu", modal over the main window.
-    std::function<void(MainWindowPort& main)> importWindow;
-    // The export of the logged-in account's records into open formats, modal over the main window
-    // (an item of its "Menu").
-    std::function<void(MainWindowPort& main)> exportData;
-    // The backup and restore windows of the main window's "Menu", modal over the main window.
-    std::function<void(MainWindowPort& main)> backupWindow;
-    std::function<void(MainWindowPort& main)> restoreWindow;
-    // The restore window of the login and account windows' menus, before anybody logs in (a new
-    // computer). True when an account was restored.
-    std::function<bool(QWidget* owner)> restoreAtLogin;
-    // Runs as a log-out ends, while the user is still logged in (the automatic backup). It shows
-    // its own failure over `owner` and never stops the log-out.
-    std::function<void(QWidget* owner)> atLogOut;
     // The password generator, modal over `owner`. Its "Use" hands the password to `use`; without
-    // one (opened from a menu) it only copies.
+    // one (opened from a menu) it only copies. A service of the editors' and the account
+    // window's password boxes (the generator's button), not a menu item.
     using PasswordUse = std::function<void(const QString& password)>;
     std::function<void(QWidget* owner, PasswordUse use)> passwordGenerator;
     // A strength meter that follows what `box` holds, made as a child of `parent`: advice only.
     std::function<QWidget*(QLineEdit* box, QWidget* parent)> strengthMeter;
     // The dialog that stands over the locked main window until the password is typed again or
     // the person logs out; shown without waiting for it (the lock may come while another
-    // dialog's own event loop runs). The lock's menu item needs it.
+    // dialog's own event loop runs). The lock itself (core's SessionLock) shows it, whoever
+    // asked for the lock.
     std::function<void(MainWindowPort& main)> unlockDialog;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;

@@ -1,5 +1,9 @@
 #include "guard/WindowRows.h"
 
+#include "core/MainWindowPort.h"
+#include "core/MenuEntries.h"
+#include "core/PasswordGeneratorButton.h"
+#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "guard/FormBukaKunci.h"
 #include "guard/FormPembuatPassword.h"
@@ -21,6 +25,22 @@ void installWindowRows()
         return meter;
     };
     hooks.unlockDialog = [](core::MainWindowPort& main) { FormBukaKunci::showOver(main); };
+    // The lock stands in the menu once its unlock dialog is there to end it; its key is shown
+    // beside the item and works in every window (LockWatch).
+    core::addMenuEntry({.name = "menuKunci",
+                        .caption = {"Kunci", "Lock"},
+                        .before = "menuAkun",
+                        .shortcut = core::SessionLock::lockKey(),
+                        .onMain = [](core::MainWindowPort&) { core::SessionLock::request(); }});
+    // The generator from Tools only copies: there is no box to use its password.
+    core::addMenuEntry({.name = "menuPembuatPassword",
+                        .caption = core::kPasswordGeneratorTitle,
+                        .menu = "menuTools",
+                        .before = "menuaPengaturan",
+                        .onMain = [](core::MainWindowPort& main) {
+                            FormPembuatPassword generator(main.portWindow(), {});
+                            generator.exec();
+                        }});
     // The idle time and the desktop's screen lock ask for the lock from now on.
     LockWatch::instance().start();
 }

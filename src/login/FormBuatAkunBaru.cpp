@@ -75,7 +75,6 @@ const ui::Caption kCaptions[] = {
     {"cmVerifikasi", {"&Verifikasi", "&Verify"}},
     {"cmBatal", {"&Batal", "&Cancel"}},
     {"dcButton2", {"+ &Lain", "+ &Other"}},
-    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuSDKF", {"Simpan Data ke File", "Save Entry to File.."}},
     {"menuEDT", {"Ekstrak Data ke Teks", "Extract Entry to Text"}},
     {"menuEDE", {"Export Data ke Excel 2003", "Export Data to Excel 2003"}},
@@ -341,8 +340,6 @@ void FormBuatAkunBaru::build()
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    // On a new computer this is the first window: a backup is restored from here too.
-    QAction* restore = item(menuTersembunyi_, "menuPulihkanData");
     menuTersembunyi_->addSeparator();
     QAction* saveToFile = item(menuTersembunyi_, "menuSDKF");
     QAction* extract = item(menuTersembunyi_, "menuEDT");
@@ -408,13 +405,14 @@ void FormBuatAkunBaru::build()
     click("cmCustom", &FormBuatAkunBaru::cmCustom_Click);
     click("dcButton2", &FormBuatAkunBaru::dcButton2_Click);
     click("cmMenu", &FormBuatAkunBaru::cmMenu_Click);
-    connect(restore, &QAction::triggered, this, &FormBuatAkunBaru::menuPulihkanData_Click);
     connect(saveToFile, &QAction::triggered, this, &FormBuatAkunBaru::menuSDKF_Click);
     connect(extract, &QAction::triggered, this, &FormBuatAkunBaru::menuEDT_Click);
     connect(toSheet, &QAction::triggered, this, &FormBuatAkunBaru::menuEDE_Click);
     connect(toWord, &QAction::triggered, this, &FormBuatAkunBaru::menuEDW_Click);
     connect(help, &QAction::triggered, this, &FormBuatAkunBaru::menuPB_Click);
     connect(website, &QAction::triggered, this, &FormBuatAkunBaru::menuKW_Click);
+    // On a new computer this is the first window: a backup is restored from here too.
+    entryItems_.draw(this, core::MenuWindow::NewAccount, [this](const core::MenuEntry& entry) { runMenuEntry(entry); });
 }
 
 void FormBuatAkunBaru::AturKontrol()
@@ -474,6 +472,7 @@ void FormBuatAkunBaru::PengaturanBahasa()
 {
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
+    entryItems_.caption(language);
     if (auto* generator = findChild<QAbstractButton*>(QStringLiteral("cmPembuatPassword")))
         core::captionPasswordGeneratorButton(generator, language);
     for (const SecondInput& s : kSecondInputs) {
@@ -698,15 +697,14 @@ void FormBuatAkunBaru::cmMenu_Click()
     menuTersembunyi_->popup(QCursor::pos());
 }
 
-void FormBuatAkunBaru::menuPulihkanData_Click()
+void FormBuatAkunBaru::runMenuEntry(const core::MenuEntry& entry)
 {
-    const auto& restore = core::windowHooks().restoreAtLogin;
-    if (isSaving() || !restore)
+    if (isSaving() || !entry.onOwner)
         return;
-    bool restored = false;
-    core::guarded(this, [this, &restore, &restored] { restored = restore(this); });
+    bool made = false;
+    core::guarded(this, [this, &entry, &made] { made = entry.onOwner(this); });
     // An account exists now: the login window follows, without the note that none was made.
-    if (restored)
+    if (made)
         done(QDialog::Accepted);
 }
 

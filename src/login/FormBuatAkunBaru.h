@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LookupTable.h"
+#include "core/MenuEntries.h"
 #include "core/Worker.h"
 #include "login/Account.h"
 
@@ -59,9 +60,10 @@ public:
     void cmCustom_Click();
     void dcButton2_Click();
     void cmMenu_Click();
-    // The restore window (the restoreAtLogin hook); after a restore the window closes, accepted,
-    // so the login window follows.
-    void menuPulihkanData_Click();
+    // An entry a library added to the hidden menu (the restore of a backup, say), over this
+    // window; once it made an account the window closes, accepted, so the login window follows.
+    // Nothing runs while the account is being stored.
+    void runMenuEntry(const core::MenuEntry& entry);
     void menuSDKF_Click();
     // The chain of checks, then the summary window (menuEDT) or the export window captioned
     // for a spreadsheet (menuEDE) or a word-processor file (menuEDW), modal over this window.
@@ -94,6 +96,7 @@ private:
     QPlainTextEdit* textAlamat_ = nullptr;
     QCheckBox* cekTampilkanPassword_ = nullptr;
     QMenu* menuTersembunyi_ = nullptr;
+    core::MenuEntryItems entryItems_;
     core::Worker worker_{this};
 };
 

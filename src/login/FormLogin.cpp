@@ -53,7 +53,6 @@ constexpr quint32 kMarkColour = 0x808080;
 const ui::Caption kCaptions[] = {
     {"Label1", {"Pengguna", "UserName"}},
     {"menuBuatAkunBaru", {"Buat Akun Baru", "Create New Account"}},
-    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuIngatSaya", {"Ingat Saya !", "Remember me !"}},
     {"menuIHNP", {"Ingat Hanya Nama Pengguna", "Just remember the User Name"}},
     {"menuIHP", {"Ingat Hanya Password", "Just remember the Password"}},
@@ -104,12 +103,6 @@ void FormLogin::build()
     auto item = [](QMenu* menu, const char* name) { return named(menu->addAction(QString()), name); };
 
     QAction* newAccount = item(menuMenu_, "menuBuatAkunBaru");
-    // Restoring a backup onto a new computer, before any account exists here, through the
-    // backup library's window.
-    connect(item(menuMenu_, "menuPulihkanData"), &QAction::triggered, this, [this] {
-        if (const auto& show = core::windowHooks().restoreAtLogin)
-            core::guarded(this, [this, &show] { show(this); });
-    });
     menuMenu_->addSeparator();
     QMenu* remember = named(menuMenu_->addMenu(QString()), "menuIngatSaya");
     auto* rememberGroup = new QActionGroup(this);
@@ -202,10 +195,22 @@ void FormLogin::build()
     connect(help, &QAction::triggered, this, &FormLogin::menuPusatBantuan_Click);
     connect(website, &QAction::triggered, this, &FormLogin::menuKW_Click);
     connect(exit, &QAction::triggered, this, &FormLogin::menuKeluar_Click);
+    drawMenuEntries();
+}
+
+void FormLogin::drawMenuEntries()
+{
+    // Such as the restore of a backup onto a new computer, before any account exists here.
+    entryItems_.draw(this, core::MenuWindow::Login, [this](const core::MenuEntry& entry) {
+        if (entry.onOwner)
+            core::guarded(this, [this, &entry] { entry.onOwner(this); });
+    });
 }
 
 void FormLogin::load()
 {
+    // The window may have been made before the libraries added their entries.
+    drawMenuEntries();
     AturKontrol();
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
@@ -248,6 +253,7 @@ void FormLogin::PENGATURAN_WARNA()
 void FormLogin::PENGATURAN_BAHASA()
 {
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
+    entryItems_.caption(core::UiLanguage());
 }
 
 void FormLogin::AmbilPengaturanDariREGISTRY()

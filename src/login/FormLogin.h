@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MenuEntries.h"
 #include "core/Worker.h"
 #include "db/Error.h"
 #include "login/LoginCheck.h"
@@ -29,12 +30,13 @@ class FormLogin : public QWidget {
 public:
     // When the window runs its load: at once, or when the caller calls load(), once everything
     // the load may open is in place (with no account yet, the load shows the account window,
-    // whose menu opens windows of higher layers through the window hooks).
+    // whose menu opens windows of higher layers through the window hooks and menu entries).
     enum class Load { Now, Later };
     explicit FormLogin(QWidget* parent = nullptr, Load when = Load::Now);
     ~FormLogin() override;
 
-    // The load: AturKontrol, PENGATURAN_WARNA, PENGATURAN_BAHASA.
+    // The load: the menu entries the libraries added (installed by now), AturKontrol,
+    // PENGATURAN_WARNA, PENGATURAN_BAHASA.
     void load();
     void AturKontrol();
     void PENGATURAN_WARNA();
@@ -72,6 +74,8 @@ public:
 
 private:
     void build();
+    // The "Menu" entries the libraries added for this window (core/MenuEntries), drawn again.
+    void drawMenuEntries();
     void startCheck();
     void handOverWhenReady();
     void LOGIN();
@@ -88,6 +92,7 @@ private:
     QMenu* menuMenu_ = nullptr;
     QMenu* menuBantuan_ = nullptr;
     QAction* menuKB_ = nullptr;
+    core::MenuEntryItems entryItems_;
     QTimer* timerProgress_ = nullptr;
 
     bool inProgress_ = false;

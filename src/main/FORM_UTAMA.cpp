@@ -9,8 +9,8 @@
 #include "core/FormRiwayatAktivitas.h"
 #include "core/Guarded.h"
 #include "core/Language.h"
+#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
-#include "core/PasswordGeneratorButton.h"
 #include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
@@ -103,7 +103,6 @@ const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
 };
 
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
-const ui::Phrase kLockItem = {"Kunci", "Lock"};
 const ui::Phrase kLockedNote = {"Terkunci", "Locked"};
 
 // The popup item's caption tells the state of the passwords in the list.
@@ -115,6 +114,13 @@ const ui::Phrase kManageEmpty = {"Maaf, data masih kosong.", "Sorry, data is emp
 const ui::Phrase kManageQuestion = {"Untuk me-manage data, password harus ditampilkan.\nLanjutkan?",
                                     "For to manage data, passwords should be displayed.\nContinued?"};
 const ui::Phrase kFilterEmpty = {"Tidak ada data yang akan di filter!", "No data to in the filtered!"};
+const ui::Phrase kLogOutQuestion = {"Anda yakin ingin Log Out dari Akun Anda? ",
+                                    "Are You sure to Log Out from your account? "};
+const ui::Phrase kPictureUnopened = {"Gambar tidak dapat dibuka: ", "The picture cannot be opened: "};
+// A user database that cannot be used: the first line of its description.
+const ui::Phrase kUnusable = {"Database pengguna tidak dapat digunakan.\n", "The user database cannot be used.\n"};
+const ui::Phrase kNoLoginData = {"Data login akun ini tidak ada di dalamnya.",
+                                 "It holds no login data of this account."};
 
 bool isWeb(core::DataCategory category)
 {
@@ -140,10 +146,6 @@ const ui::Caption kCaptions[] = {
     {"cmManage", {"&Manage", "&Manage"}},
     {"cmRefresh", {"&Refresh", "&Refresh"}},
     {"menuBaru", {"Baru", "New"}},
-    {"menuImporData", {"Impor Data...", "Import Data..."}},
-    {"menuEksporData", {"Ekspor Data...", "Export Data..."}},
-    {"menuCadangkanData", {"Cadangkan Data...", "Back Up Data..."}},
-    {"menuPulihkanData", {"Pulihkan Data...", "Restore Data..."}},
     {"menuAkun", {"Akun", "Account"}},
     {"menuLogOut", {"Log Out", "Log Out"}},
     {"menuBS", {"Bar Status", "Status Bar"}},
@@ -212,10 +214,7 @@ void keepSystemColours(QWidget* control)
 // The description of a user database that cannot be used, in the interface language.
 [[noreturn]] void failUnusable(const QString& detail, long number = db::Error::kGenericFailure)
 {
-    throw db::Error(core::byLanguage(QStringLiteral("Database pengguna tidak dapat digunakan.\n"),
-                                     QStringLiteral("The user database cannot be used.\n")) +
-                        detail,
-                    number);
+    throw db::Error(core::say(kUnusable) + detail, number);
 }
 
 void reopenOnUser(db::Database& connection)
@@ -435,18 +434,6 @@ void FORM_UTAMA::buildMenus()
         item->setObjectName(QLatin1String(c.newMenuItem));
     }
     menu->addMenu(newRecord);
-    menu->addAction(QStringLiteral("Impor Data..."))->setObjectName(QStringLiteral("menuImporData"));
-    menu->addAction(QStringLiteral("Ekspor Data..."))->setObjectName(QStringLiteral("menuEksporData"));
-    menu->addAction(QStringLiteral("Cadangkan Data..."))->setObjectName(QStringLiteral("menuCadangkanData"));
-    menu->addAction(QStringLiteral("Pulihkan Data..."))->setObjectName(QStringLiteral("menuPulihkanData"));
-    // The lock stands in the menu once its unlock dialog is there to end it.
-    if (core::windowHooks().unlockDialog) {
-        QAction* lock = menu->addAction(kLockItem.in(0));
-        lock->setObjectName(QStringLiteral("menuKunci"));
-        // Shown beside the item; the key itself works in every window (guard's LockWatch).
-        lock->setShortcut(core::SessionLock::lockKey());
-        connect(lock, &QAction::triggered, this, &FORM_UTAMA::menuKunci_Click);
-    }
     menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
     bar->addMenu(menu);
 
@@ -474,13 +461,11 @@ void FORM_UTAMA::buildMenus()
                           {"menuHubungiDeveloper", "Hubungi Developer"},
                           {nullptr, nullptr},
                           {"menuTKTN", "Tentang - Kestrana.."}}));
-    // The generator stands in Tools once its library is there.
-    if (core::windowHooks().passwordGenerator) {
-        auto* generator = new QAction(this);
-        generator->setObjectName(QStringLiteral("menuPembuatPassword"));
-        findChild<QMenu*>(QStringLiteral("menuTools"))->insertAction(action("menuaPengaturan"), generator);
-        connect(generator, &QAction::triggered, this, &FORM_UTAMA::menuPembuatPassword_Click);
-    }
+    // What the libraries beyond this window add: each at its place, over this window.
+    entryItems_.draw(this, core::MenuWindow::Main, [this](const core::MenuEntry& entry) {
+        if (entry.onMain)
+            core::guarded(this, [this, &entry] { entry.onMain(*this); });
+    });
     // The list's right-click menu never shows in the menu bar.
     MKK_ = addMenu(this, "MKK", "Menu Klik Kanan", {{"menuTampilkanPassword", "Tampilkan Password"}});
 
@@ -511,11 +496,7 @@ void FORM_UTAMA::connectCommands()
     connect(button("cmRefresh"), &QPushButton::clicked, this, &FORM_UTAMA::cmRefresh_Click);
     connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
     connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
-    connect(action("menuEksporData"), &QAction::triggered, this, &FORM_UTAMA::menuEksporData_Click);
     connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
-    connect(action("menuImporData"), &QAction::triggered, this, &FORM_UTAMA::menuImporData_Click);
-    connect(action("menuCadangkanData"), &QAction::triggered, this, &FORM_UTAMA::menuCadangkanData_Click);
-    connect(action("menuPulihkanData"), &QAction::triggered, this, &FORM_UTAMA::menuPulihkanData_Click);
     connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
     connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
     ConnectToolAndHelpMenus(this);
@@ -610,8 +591,7 @@ void FORM_UTAMA::AturKontrol()
         failUnusable(e.description(), e.number());
     }
     if (AdodcDataLogin_.recordCount() == 0)
-        failUnusable(core::byLanguage(QStringLiteral("Data login akun ini tidak ada di dalamnya."),
-                                      QStringLiteral("It holds no login data of this account.")));
+        failUnusable(core::say(kNoLoginData));
 
     // The group headers only head their groups.
     for (const char* frame : {"FrameAkunWeb", "FrameAkunDesktop"})
@@ -663,10 +643,7 @@ void FORM_UTAMA::updateCaptions()
     const int language = core::UiLanguage();
     ui::applyCaptions(this, windowCaptions(), language);
     action("menuTampilkanPassword")->setText((passwordsShown_ ? kHidePasswords : kShowPasswords).in(language));
-    if (QAction* generator = findChild<QAction*>(QStringLiteral("menuPembuatPassword")))
-        generator->setText(core::kPasswordGeneratorTitle.in(language));
-    if (QAction* lock = findChild<QAction*>(QStringLiteral("menuKunci")))
-        lock->setText(kLockItem.in(language));
+    entryItems_.caption(language);
 }
 
 void FORM_UTAMA::PENGATURAN_WARNA()
@@ -830,8 +807,7 @@ void FORM_UTAMA::cmBaru_Click()
             const QString path = platform::Paths::programFolder() + QLatin1Char('/') + info.banner.in(language);
             const QPixmap banner(path);
             if (banner.isNull())
-                throw db::Error(core::byLanguage("Gambar tidak dapat dibuka: ", "The picture cannot be opened: ") +
-                                path);
+                throw db::Error(core::say(kPictureUnopened) + path);
             if (auto* button = editor->findChild<QAbstractButton*>(QStringLiteral("Command1"))) {
                 button->setIcon(QIcon(banner));
                 button->setIconSize(banner.size());
@@ -907,18 +883,6 @@ void FORM_UTAMA::menuTabelFilter_Click()
         core::guarded(this, [this, &show] { show(*this); });
 }
 
-void FORM_UTAMA::showMenuWindow(const std::function<void(core::MainWindowPort&)>& show)
-{
-    // A window of a library beyond this one's floor: absent when its hook is not installed.
-    if (show)
-        core::guarded(this, [this, &show] { show(*this); });
-}
-
-void FORM_UTAMA::menuEksporData_Click()
-{
-    showMenuWindow(core::windowHooks().exportData);
-}
-
 bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == LV_->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -927,21 +891,6 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
             MKK_->popup(press->globalPosition().toPoint());
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void FORM_UTAMA::menuCadangkanData_Click()
-{
-    showMenuWindow(core::windowHooks().backupWindow);
-}
-
-void FORM_UTAMA::menuPulihkanData_Click()
-{
-    showMenuWindow(core::windowHooks().restoreWindow);
-}
-
-void FORM_UTAMA::menuImporData_Click()
-{
-    showMenuWindow(core::windowHooks().importWindow);
 }
 
 void FORM_UTAMA::menuRA_Click()
@@ -965,9 +914,7 @@ void FORM_UTAMA::menuBS_Click()
 
 void FORM_UTAMA::menuLogOut_Click()
 {
-    const QString text =
-        core::byLanguage("Anda yakin ingin Log Out dari Akun Anda? ", "Are You sure to Log Out from your account? ") +
-        QStringLiteral("\n(") + panelText(2) + QLatin1Char(')');
+    const QString text = core::say(kLogOutQuestion) + QStringLiteral("\n(") + panelText(2) + QLatin1Char(')');
     if (platform::MessageBox::question(this, QStringLiteral("Log Out?"), text) != platform::MessageBox::Yes)
         return;
     logOutNow();
@@ -997,8 +944,7 @@ void FORM_UTAMA::TimerProgress_Timer()
     if (logOutBox_)
         logOutBox_->close();
     // The user is still logged in here: what runs at a log-out reports its own failure.
-    if (const auto& atLogOut = core::windowHooks().atLogOut)
-        core::guarded(this, [this, &atLogOut] { atLogOut(this); });
+    core::runLogOutParticipants(this);
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)
@@ -1015,11 +961,6 @@ void FORM_UTAMA::leave()
     ADODC_UTAMA_.close();
     AdodcDataLogin_.close();
     close();
-}
-
-void FORM_UTAMA::menuKunci_Click()
-{
-    core::SessionLock::request();
 }
 
 void FORM_UTAMA::closeEvent(QCloseEvent* event)
@@ -1047,7 +988,7 @@ void FORM_UTAMA::showLocked()
     MKK_->close();
     stoppedCommands_.clear();
     for (QAction* command : findChildren<QAction*>())
-        if (command->isEnabled() && !command->menu()) {
+        if (command->isEnabled() && !command->menu() && !core::MenuEntryItems::staysOnWhileLocked(command)) {
             command->setEnabled(false);
             stoppedCommands_.emplace_back(command);
         }
@@ -1065,14 +1006,6 @@ void FORM_UTAMA::showUnlocked(std::optional<core::DataCategory> category)
         setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
         if (category)
             loadCategory(*category);
-    });
-}
-
-void FORM_UTAMA::menuPembuatPassword_Click()
-{
-    core::guarded(this, [this] {
-        if (const auto& generator = core::windowHooks().passwordGenerator)
-            generator(this, {});
     });
 }
 

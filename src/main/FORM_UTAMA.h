@@ -2,6 +2,7 @@
 
 #include "core/DataCategory.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuEntries.h"
 #include "core/SettingsTarget.h"
 #include "db/Recordset.h"
 
@@ -95,13 +96,6 @@ public:
     void menuTampilkanPassword_Click();
     void menuTabelFilter_Click();
     void menuRA_Click();
-    // Opens the import window over this one.
-    void menuImporData_Click();
-    // The export of the records into open formats, through its window hook.
-    void menuEksporData_Click();
-    // Open the backup and the restore windows over this one.
-    void menuCadangkanData_Click();
-    void menuPulihkanData_Click();
     // A new-record item of the "Baru" menu: lists the category, focuses its button, then runs
     // the new-record command.
     void menuBaru_Click(core::DataCategory category);
@@ -109,12 +103,9 @@ public:
     // Shows or hides the status bar and saves the choice.
     void menuBS_Click();
     void menuaPengaturan_Click();
-    void menuPembuatPassword_Click();
     // Log-out: the question, then the wait box and the 35 ms progress; at 100 the window closes,
     // the user's key is wiped and the login window shows again. Tests call the step directly.
     void menuLogOut_Click();
-    // The lock of the "Menu" (Ctrl+L), there when the unlock dialog is part of the build.
-    void menuKunci_Click();
     void TimerProgress_Timer();
     // The end of a log-out: the user's key is wiped, the connections and data controls let go
     // of the file, and the window closes (it is not deleted).
@@ -159,9 +150,8 @@ private:
     void build();
     QWidget* buildCategoryColumn();
     QWidget* buildListColumn();
+    // The window's own menus, then the entries the libraries added (core/MenuEntries).
     void buildMenus();
-    // Opens a window of the "Menu" through its window hook, over this one.
-    void showMenuWindow(const std::function<void(core::MainWindowPort&)>& show);
     void buildStatusBar();
     // The status bar shown or hidden, with the window's height and the log-out bar's place.
     void showStatusBar(bool shown);
@@ -196,6 +186,7 @@ private:
     bool passwordsShown_ = false;
     // While locked: the commands the lock turned off, turned on again by the unlock.
     std::vector<QPointer<QAction>> stoppedCommands_;
+    core::MenuEntryItems entryItems_;
 };
 
 } // namespace main_window

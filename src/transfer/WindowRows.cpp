@@ -1,6 +1,6 @@
 #include "transfer/WindowRows.h"
 
-#include "core/WindowHooks.h"
+#include "core/MenuEntries.h"
 #include "transfer/FormEksporData.h"
 #include "transfer/FormImporData.h"
 
@@ -8,8 +8,14 @@ namespace transfer {
 
 void installWindowRows()
 {
-    core::windowHooks().importWindow = &FormImporData::showFor;
-    core::windowHooks().exportData = &FormEksporData::showOver;
+    core::addMenuEntry({.name = "menuImporData",
+                        .caption = {"Impor Data...", "Import Data..."},
+                        .after = "menuBaru",
+                        .onMain = &FormImporData::showFor});
+    core::addMenuEntry({.name = "menuEksporData",
+                        .caption = {"Ekspor Data...", "Export Data..."},
+                        .after = "menuImporData",
+                        .onMain = &FormEksporData::showOver});
 }
 
 } // namespace transfer

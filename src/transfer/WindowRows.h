@@ -2,8 +2,8 @@
 
 namespace transfer {
 
-// The transfer rows of the window hooks: the import and export windows, opened by the main
-// window's "Menu".
+// The transfer library's entries of the main window's "Menu": the import and export windows,
+// modal over the main window.
 void installWindowRows();
 
 } // namespace transfer

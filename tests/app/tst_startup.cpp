@@ -2,9 +2,11 @@
 
 #include "core/Connections.h"
 #include "core/MainWindowHost.h"
+#include "core/MenuEntries.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
+#include "login/FormBuatAkunBaru.h"
 #include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
 #include "main/ProgramHost.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +86,38 @@ private slots:
         windows::installWindows(w);
         const QStringList unset = core::unsetWindowHooks();
         QVERIFY2(unset.isEmpty(), qPrintable("left empty: " + unset.join(", ")));
+    }
+
+    // Every entry the libraries add stands in the menu of its window, captioned in the interface
+    // language, with its key: the login window, the account window, and the main window after
+    // a login through the login window.
+    void everyMenuEntryStandsInItsWindow()
+    {
+        const auto check = [](QWidget* window, core::MenuWindow which) {
+            for (const core::MenuEntry& entry : core::menuEntries(which)) {
+                auto* menu = window->findChild<QMenu*>(QLatin1String(entry.menu));
+                QVERIFY2(menu, entry.menu);
+                auto* item = window->findChild<QAction*>(QLatin1String(entry.name));
+                QVERIFY2(item && menu->actions().contains(item), entry.name);
+                QCOMPARE(item->text(), entry.caption.in(0));
+                QCOMPARE(item->shortcut(), entry.shortcut);
+            }
+        };
+        env->createAccount("budiman", "rahasia-1");
+        login::FormLogin w(nullptr, login::FormLogin::Load::Later);
+        windows::installWindows(w);
+        QVERIFY(!core::menuEntries(core::MenuWindow::Main).empty());
+        w.load();
+        w.show();
+        check(&w, core::MenuWindow::Login);
+        {
+            login::FormBuatAkunBaru account;
+            check(&account, core::MenuWindow::NewAccount);
+        }
+        logInThrough(w, "budiman", "rahasia-1");
+        const std::unique_ptr<main_window::FORM_UTAMA> main(testsupport::topLevel<main_window::FORM_UTAMA>());
+        QVERIFY(main);
+        check(main.get(), core::MenuWindow::Main);
     }
 
     // The very first start, with no account: the login window's load shows the account window

@@ -272,7 +272,7 @@ private slots:
         else if (window == "settings")
             w->menuaPengaturan_Click();
         else
-            w->menuPembuatPassword_Click();
+            child<QAction>(w, "menuPembuatPassword")->trigger();
         QVERIFY(lockedInside);
         QVERIFY(!shown || !shown->isVisible());
         checkLocked(w, "Terkunci");

@@ -1,5 +1,6 @@
 // The account-creation window and its two add dialogs, driven as a person would.
 
+#include "backup/WindowRows.h"
 #include "core/Connections.h"
 #include "core/LookupTable.h"
 #include "core/MainSettings.h"
@@ -742,6 +743,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, caption);
         setLanguage(language);
+        backup::installWindowRows(); // the restore's entry
         login::FormBuatAkunBaru w;
         QString shown;
         if (control == w.objectName())

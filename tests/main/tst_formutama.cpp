@@ -1,6 +1,7 @@
 // The main window after a login: its status bar, clock, captions, menus, the connections it
 // opens on the user's database, and the check for a second running copy.
 
+#include "backup/WindowRows.h"
 #include "core/Connections.h"
 #include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
@@ -19,6 +20,7 @@
 #include "support/Pictures.h"
 #include "support/QueryText.h"
 #include "support/TestEnvironment.h"
+#include "transfer/WindowRows.h"
 #include "ui/ThemedButton.h"
 
 #include <QAction>
@@ -68,9 +70,13 @@ private:
     std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn_;
 
-    // A logged-in account and a host on a single-instance object of this test's own.
+    // A logged-in account and a host on a single-instance object of this test's own; the
+    // "Menu" has the import's and the backup's entries (the lock's and the generator's have
+    // tests of their own).
     void prepare(int language)
     {
+        transfer::installWindowRows();
+        backup::installWindowRows();
         loggedIn_ = std::make_unique<testsupport::LoggedInMainWindow>(*env_);
         QVERIFY(loggedIn_->logIn(language, kUser, kPassword));
     }

@@ -320,10 +320,10 @@ private slots:
     // The main window's "Menu" item opens the window modal over it.
     void theMenuItemOpensIt()
     {
+        transfer::installWindowRows();
         testsupport::LoggedInMainWindow main(*env);
         auto* window = main.open(0);
         QVERIFY(window);
-        transfer::installWindowRows();
         QWidget* seen = nullptr;
         QWidget* owner = nullptr;
         testsupport::runOnNextModal([&](QWidget* modal) {

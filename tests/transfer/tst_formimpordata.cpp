@@ -1,6 +1,7 @@
 // The import window: a picked file shown row by row as it would be stored, the import of the
 // chosen rows and what its closing box tells, and the main window's menu item that opens it.
 
+#include "backup/WindowRows.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/Session.h"
@@ -767,10 +768,11 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, title);
         QFETCH(QString, target);
+        transfer::installWindowRows();
+        backup::installWindowRows();
         loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
         main_window::FORM_UTAMA* w = loggedIn->open(language);
         QVERIFY(w);
-        transfer::installWindowRows();
         w->loadCategory(DataCategory::ForumInternet);
         QStringList items;
         for (QAction* a : w->findChild<QMenu*>("menuMenu")->actions())

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/Captions.h"
+
+#include <QKeySequence>
+#include <QPointer>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QWidget;
+
+namespace core {
+
+class MainWindowPort;
+
+// The windows whose menus take entries.
+enum class MenuWindow {
+    Main,       // the main window of a logged-in user
+    Login,      // the login window
+    NewAccount, // the account window (the first window on a computer without an account)
+};
+
+// An item that a library adds to a window's menu: what a window beyond the main window's own
+// commands needs to be reached. Libraries add their entries when the program starts (their
+// installWindowRows); each window draws the entries marked for it in one loop, so adding a
+// window touches its own library and the list of installs only.
+struct MenuEntry {
+    const char* name; // the item's objectName
+    ui::Phrase caption;
+    MenuWindow window = MenuWindow::Main;
+    const char* menu = "menuMenu"; // the menu it stands in, by objectName
+    // Its place: right after the item named `after` (behind the entries placed there before
+    // it, so entries naming one item keep the list's order), or right before the item named
+    // `before`; neither: first in the menu. An item the window does not have (its library is
+    // not installed) puts the entry last in the menu.
+    const char* after = nullptr;
+    const char* before = nullptr;
+    QKeySequence shortcut{};
+    // Its command needs a logged-in, unlocked session: the main window's lock turns it off, and
+    // the login and account windows, which have none, never show it.
+    bool needsSession = true;
+    // What the item runs in the main window, over it.
+    std::function<void(MainWindowPort& main)> onMain{};
+    // What it runs in the login or account window, over `owner`; true when an account was made
+    // (the account window then closes, accepted, and the login window follows).
+    std::function<bool(QWidget* owner)> onOwner{};
+};
+
+// Adds `entry` at the end of the list; an entry of the same name for the same window is
+// replaced in its place (a library installed twice adds nothing twice).
+void addMenuEntry(MenuEntry entry);
+// The entries for `window`, in the list's order.
+std::vector<MenuEntry> menuEntries(MenuWindow window);
+// The shared-state list's piece: whether any entry is there, and the reset.
+bool anyMenuEntry();
+void forgetMenuEntries();
+
+// The items a window drew for its entries. The window keeps them: it captions them with the
+// language, and a second draw replaces them.
+class MenuEntryItems {
+public:
+    // What a triggered item runs: its entry's command, guarded by the window.
+    using Run = std::function<void(const MenuEntry& entry)>;
+
+    // Draws the entries for `which` into the menus of `window` (found by their objectName) at
+    // their places, each in the current language, with its shortcut; the items drawn before go
+    // first. A triggered item calls `run` with a copy of its entry, so resetting the list later
+    // leaves the item working.
+    void draw(QWidget* window, MenuWindow which, const Run& run);
+    // Every drawn item's caption in `language`.
+    void caption(int language) const;
+    // Whether `item` is an entry's that needs no session: the lock leaves it on.
+    static bool staysOnWhileLocked(const QAction* item);
+
+private:
+    std::vector<std::pair<QPointer<QAction>, ui::Phrase>> items_;
+};
+
+} // namespace core
