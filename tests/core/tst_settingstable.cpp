@@ -60,6 +60,8 @@ private slots:
         QTest::newRow("number above") << Stored{{"Angka", "10"}} << 5 << 1 << "bawaan";
         QTest::newRow("number far out of int") << Stored{{"Angka", "99999999999999999999"}} << 5 << 1 << "bawaan";
         QTest::newRow("blanks around a number") << Stored{{"Angka", " 3 "}} << 3 << 1 << "bawaan";
+        QTest::newRow("no-break spaces around a number")
+            << Stored{{"Angka", QStringLiteral("\u00a03\u00a0")}} << 3 << 1 << "bawaan";
         QTest::newRow("number in words") << Stored{{"Angka", "tiga"}} << 5 << 1 << "bawaan";
         QTest::newRow("number with a point") << Stored{{"Angka", "3.0"}} << 5 << 1 << "bawaan";
         QTest::newRow("number empty") << Stored{{"Angka", ""}} << 5 << 1 << "bawaan";
