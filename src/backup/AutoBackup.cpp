@@ -1,11 +1,11 @@
 #include "backup/AutoBackup.h"
 
 #include "core/Session.h"
+#include "core/SettingsTable.h"
 #include "core/TextFile.h"
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "platform/Paths.h"
-#include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 
 #include <QDir>
@@ -19,40 +19,20 @@
 namespace backup {
 namespace {
 
-const QString kSection = QStringLiteral("Backup");
+bool takesFolder(const QString& folder)
+{
+    return folder.isEmpty() || QDir::isAbsolutePath(folder);
+}
 
-// Each setting: its key, its stored text, and how a stored text is taken (false: out of its
-// range, the value stays as it was).
-struct SettingRow {
-    const char* key;
-    QString (*stored)(const BackupSettings&);
-    bool (*take)(const QString& text, BackupSettings& settings);
+// The settings, one row for each member of BackupSettings.
+enum { Automatic, Folder, Keep };
+constexpr const char* kOffOn[] = {"0", "1"};
+constexpr core::SettingRow kSettingRows[] = {
+    core::choiceRow("AutoBackup", kOffOn, 1),
+    core::textRow("BackupFolder", takesFolder),
+    core::numberRow("BackupKeep", kDefaultKeep, kMinKeep, kMaxKeep),
 };
-constexpr SettingRow kSettingRows[] = {
-    {"AutoBackup", [](const BackupSettings& s) { return QString::fromLatin1(s.automatic ? "1" : "0"); },
-     [](const QString& text, BackupSettings& s) {
-         if (text != QLatin1String("1") && text != QLatin1String("0"))
-             return false;
-         s.automatic = text == QLatin1String("1");
-         return true;
-     }},
-    {"BackupFolder", [](const BackupSettings& s) { return s.folder; },
-     [](const QString& text, BackupSettings& s) {
-         if (!text.isEmpty() && !QDir::isAbsolutePath(text))
-             return false;
-         s.folder = text;
-         return true;
-     }},
-    {"BackupKeep", [](const BackupSettings& s) { return QString::number(s.keep); },
-     [](const QString& text, BackupSettings& s) {
-         bool ok = false;
-         const int keep = text.toInt(&ok);
-         if (!ok || keep < kMinKeep || keep > kMaxKeep)
-             return false;
-         s.keep = keep;
-         return true;
-     }},
-};
+constexpr core::SettingsTable kSettings{"Backup", kSettingRows};
 
 QString stampPath(const QString& userName)
 {
@@ -136,26 +116,13 @@ QStringList automaticBackups(const QString& folder, const QString& userName, con
 
 BackupSettings loadBackupSettings()
 {
-    BackupSettings settings;
-    const platform::SettingsStore::Section section = platform::SettingsStore::readSection(kSection);
-    for (const SettingRow& row : kSettingRows) {
-        const QString key = QLatin1String(row.key);
-        if (section.contains(key))
-            row.take(section.read(key), settings);
-    }
-    return settings;
+    const QList<core::SettingValue> values = kSettings.load();
+    return {values[Automatic].number == 1, values[Folder].text, values[Keep].number};
 }
 
 bool saveBackupSettings(const BackupSettings& settings)
 {
-    QList<QPair<QString, QString>> values;
-    for (const SettingRow& row : kSettingRows) {
-        BackupSettings check;
-        if (!row.take(row.stored(settings), check))
-            return false;
-        values.append({QLatin1String(row.key), row.stored(settings)});
-    }
-    return platform::SettingsStore::write(kSection, values);
+    return kSettings.save({{settings.automatic ? 1 : 0, {}}, {0, settings.folder}, {settings.keep, {}}});
 }
 
 QString backupFolder(const BackupSettings& settings, const QString& userName)

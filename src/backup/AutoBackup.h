@@ -10,11 +10,13 @@
 
 namespace backup {
 
+inline constexpr int kDefaultKeep = 10;
+
 // The automatic backup's settings, kept in their own section of the settings file.
 struct BackupSettings {
-    bool automatic = true; // at log-out, when records changed since the last automatic backup
-    QString folder;        // empty: "backup" in the user's own folder
-    int keep = 10;         // the newest this many automatic backups stay
+    bool automatic = true;   // at log-out, when records changed since the last automatic backup
+    QString folder;          // empty: "backup" in the user's own folder
+    int keep = kDefaultKeep; // the newest this many automatic backups stay
     friend bool operator==(const BackupSettings&, const BackupSettings&) = default;
 };
 inline constexpr int kMinKeep = 1;

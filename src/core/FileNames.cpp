@@ -55,10 +55,10 @@ bool IsPlainFileName(const QString& name)
 
 QString PlainFileNameWarning()
 {
-    return byLanguage(QStringLiteral("Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter kontrol atau "
-                                     "pembalik arah teks, dan tidak hanya spasi, titik atau karakter tak terlihat!"),
-                      QStringLiteral("The File Name takes a file name only: no / or \\, no control or text-direction "
-                                     "characters, and not only blanks, dots or invisible characters!"));
+    return say({"Nama File hanya berisi nama file: tanpa / atau \\, tanpa karakter kontrol atau "
+                "pembalik arah teks, dan tidak hanya spasi, titik atau karakter tak terlihat!",
+                "The File Name takes a file name only: no / or \\, no control or text-direction "
+                "characters, and not only blanks, dots or invisible characters!"});
 }
 
 } // namespace core

@@ -111,20 +111,20 @@ bool FormInputSetInternalDatabases::store(const QString& text)
 {
     QString question;
     if (mode() == Mode::Baru) {
-        question = byLanguage(QStringLiteral("Apakah Anda yakin ingin menambahkan entry '%1' ke dalam %2 ?"),
-                              QStringLiteral("Are you sure to add this entry '%1' into %2 ?"))
+        question = say({"Apakah Anda yakin ingin menambahkan entry '%1' ke dalam %2 ?",
+                        "Are you sure to add this entry '%1' into %2 ?"})
                        .arg(text, editor_.chosenTableName().toUpper());
     } else {
         // A rename works on the editor's current row, which after a stored change is its first.
         const std::optional<QString> current = editor_.currentEntryText();
         if (!current)
             return false;
-        question = byLanguage(QStringLiteral("Apakah Anda yakin ingin merubah nama entry '%1' menjadi '%2' ?"),
-                              QStringLiteral("Are you sure to replace this entry '%1' into '%2' ?"))
+        question = say({"Apakah Anda yakin ingin merubah nama entry '%1' menjadi '%2' ?",
+                        "Are you sure to replace this entry '%1' into '%2' ?"})
                        .arg(*current, text);
     }
-    if (platform::MessageBox::question(this, byLanguage(QStringLiteral("Konfirmasi"), QStringLiteral("Confirmation")),
-                                       question) != platform::MessageBox::Yes)
+    if (platform::MessageBox::question(this, say({"Konfirmasi", "Confirmation"}), question) !=
+        platform::MessageBox::Yes)
         return false;
     bool stored = false;
     guarded(this, [this, &text, &stored] {
@@ -143,9 +143,8 @@ void FormInputSetInternalDatabases::cmOK_Click()
     // Only the empty text is empty: blanks are an entry.
     const QString text = text_->text();
     if (text.isEmpty()) {
-        platform::MessageBox::exclamation(
-            this, QString(),
-            byLanguage(QStringLiteral("Maaf, input tidak boleh kosong!"), QStringLiteral("Sorry, input don't empty!")));
+        platform::MessageBox::exclamation(this, QString(),
+                                          say({"Maaf, input tidak boleh kosong!", "Sorry, input don't empty!"}));
         text_->setFocus();
         return;
     }
@@ -161,8 +160,7 @@ void FormInputSetInternalDatabases::cmBatal_Click()
 {
     if (!text_->text().isEmpty() &&
         platform::MessageBox::question(this, QString(),
-                                       byLanguage(QStringLiteral("Apakah Anda yakin ingin membatalkan?"),
-                                                  QStringLiteral("Are you sure to cancel?"))) !=
+                                       say({"Apakah Anda yakin ingin membatalkan?", "Are you sure to cancel?"})) !=
             platform::MessageBox::Yes)
         return;
     // The dialog has no Close command, so it ends itself through reject().

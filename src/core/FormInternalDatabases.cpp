@@ -284,10 +284,8 @@ void FormInternalDatabases::cmHapus_Click()
     const qint64 rowid = model_->currentRowid();
     if (rowid == 0)
         return;
-    QStringList lines = {byLanguage(QStringLiteral("Apakah Anda yakin ingin menghapus data ini?"),
-                                    QStringLiteral("Are you sure to delete this data?")),
-                         QString(), kDeleteRule,
-                         byLanguage(QStringLiteral("Keterangan"), QStringLiteral("Description")), kDeleteRule};
+    QStringList lines = {say({"Apakah Anda yakin ingin menghapus data ini?", "Are you sure to delete this data?"}),
+                         QString(), kDeleteRule, say({"Keterangan", "Description"}), kDeleteRule};
     const QStringList names = rows_.fieldNames();
     for (int field = 0; field < names.size(); ++field)
         lines << names[field] + QStringLiteral(" : ") + rows_.field(field);
@@ -308,10 +306,9 @@ void FormInternalDatabases::cmPropertis_Click()
     const int fields = rows_.fieldCount();
     const QStringList lines = {
         QString(24, QLatin1Char('=')),
-        byLanguage(QStringLiteral("Jumlah Data    : "), QStringLiteral("Data Count    : ")) + QString::number(rows),
-        byLanguage(QStringLiteral("Jumlah Field   : "), QStringLiteral("Field Count   : ")) + QString::number(fields),
-        byLanguage(QStringLiteral("Jumlah Cell    : "), QStringLiteral("Cell Count    : ")) +
-            QString::number(qint64(rows) * fields),
+        say({"Jumlah Data    : ", "Data Count    : "}) + QString::number(rows),
+        say({"Jumlah Field   : ", "Field Count   : "}) + QString::number(fields),
+        say({"Jumlah Cell    : ", "Cell Count    : "}) + QString::number(qint64(rows) * fields),
         QString(23, QLatin1Char('=')),
     };
     platform::MessageBox::information(this, QStringLiteral("Properties"), lines.join(QLatin1Char('\n')));

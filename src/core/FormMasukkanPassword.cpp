@@ -155,11 +155,11 @@ void FormMasukkanPassword::cmOK_Click()
         return; // the password typed before is still being checked
     if (password_->text().isEmpty()) {
         platform::MessageBox::exclamation(
-            this, byLanguage(QStringLiteral("Password Salah"), QStringLiteral("Wrong Password")),
-            byLanguage(QStringLiteral("Maaf password Anda salah!\n"
-                                      "Untuk melakukan setting internal database, Anda harus melewati keamanan ini."),
-                       QStringLiteral("Sorry, your password is wrong!\n"
-                                      "For setting up the internal database, you must pass this security.")));
+            this, say({"Password Salah", "Wrong Password"}),
+            say({"Maaf password Anda salah!\n"
+                 "Untuk melakukan setting internal database, Anda harus melewati keamanan ini.",
+                 "Sorry, your password is wrong!\n"
+                 "For setting up the internal database, you must pass this security."}));
         password_->setFocus();
         return;
     }

@@ -353,8 +353,8 @@ void FormPengaturan::cmKeamanan_Click()
 void ShowSettingsNotSavedBox(QWidget* parent)
 {
     platform::MessageBox::critical(parent, QStringLiteral("Error"),
-                                   byLanguage("Maaf, pengaturan tidak dapat disimpan.\nSilahkan periksa folder: ",
-                                              "Sorry, the settings can not be saved.\nPlease check the folder: ") +
+                                   say({"Maaf, pengaturan tidak dapat disimpan.\nSilahkan periksa folder: ",
+                                        "Sorry, the settings can not be saved.\nPlease check the folder: "}) +
                                        QFileInfo(platform::SettingsStore::filePath()).absolutePath());
 }
 

@@ -3,11 +3,38 @@
 #include "core/DataCategory.h"
 #include "core/Language.h"
 #include "core/QtTexts.h"
-#include "platform/SettingsStore.h"
+#include "core/SettingsTable.h"
 
 namespace core {
 namespace {
-const QString kSection = QStringLiteral("pengaturanUtama");
+// How a setting is stored: a number in the range of the control that shows it.
+SettingRow storedRow(const SettingInfo& info)
+{
+    switch (info.kind) {
+    case SettingInfo::List:
+        // No item chosen (-1) is a list's own state, but the language is always 0 or 1.
+        return numberRow(info.key, info.defaultValue, info.setting == Setting::cmbBahasa ? 0 : -1, info.itemCount - 1);
+    case SettingInfo::Check: return numberRow(info.key, info.defaultValue, 0, 1);
+    case SettingInfo::Tab: return numberRow(info.key, info.defaultValue, 0, info.itemCount - 1);
+    }
+    return numberRow(info.key, info.defaultValue, 0, 0);
+}
+
+const std::array<SettingRow, kSettingCount>& storedRows()
+{
+    static const std::array<SettingRow, kSettingCount> rows = [] {
+        std::array<SettingRow, kSettingCount> made{};
+        for (const SettingInfo& info : settingTable())
+            made[std::size_t(info.setting)] = storedRow(info);
+        return made;
+    }();
+    return rows;
+}
+
+SettingsTable storedSettings()
+{
+    return {"pengaturanUtama", storedRows()};
+}
 
 QStringList categoryItems(int language)
 {
@@ -75,28 +102,15 @@ QStringList listItems(Setting setting, int language)
 
 bool MainSettings::accepts(const SettingInfo& info, int value)
 {
-    switch (info.kind) {
-    case SettingInfo::List:
-        // No item chosen (-1) is a list's own state, but the language is always 0 or 1.
-        return value >= (info.setting == Setting::cmbBahasa ? 0 : -1) && value < info.itemCount;
-    case SettingInfo::Check: return value == 0 || value == 1;
-    case SettingInfo::Tab: return value >= 0 && value < info.itemCount;
-    }
-    return false;
+    return storedRows()[std::size_t(info.setting)].accepts({value, {}});
 }
 
 void MainSettings::load() const
 {
     loaded_ = true;
-    const platform::SettingsStore::Section section = platform::SettingsStore::readSection(kSection);
-    for (const SettingInfo& info : settingTable()) {
-        values_[std::size_t(info.setting)] = info.defaultValue;
-        const QString stored = section.read(QLatin1String(info.key));
-        bool ok = false;
-        const int v = stored.trimmed().toInt(&ok);
-        if (ok && accepts(info, v))
-            values_[std::size_t(info.setting)] = v;
-    }
+    const QList<SettingValue> stored = storedSettings().load();
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        values_[i] = stored[qsizetype(i)].number;
     followLanguageInQtTexts(values_[std::size_t(Setting::cmbBahasa)]);
 }
 
@@ -127,10 +141,10 @@ bool MainSettings::setValue(Setting setting, int value)
 bool MainSettings::save() const
 {
     ensureLoaded();
-    QList<QPair<QString, QString>> all;
-    for (const SettingInfo& info : settingTable())
-        all.append({QLatin1String(info.key), QString::number(values_[std::size_t(info.setting)])});
-    return platform::SettingsStore::write(kSection, all);
+    QList<SettingValue> all;
+    for (int value : values_)
+        all.append(SettingValue{value, {}});
+    return storedSettings().save(all);
 }
 
 void MainSettings::discard()

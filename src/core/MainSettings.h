@@ -31,7 +31,7 @@ enum class Setting {
 constexpr int kSettingCount = 18;
 
 // What a setting is: its key, the kind of control that holds it, the range of values it
-// takes and its first-run value.
+// takes and its first-run value. It is stored as a number in that range (core/SettingsTable).
 struct SettingInfo {
     enum Kind { List, Check, Tab };
     Setting setting;

@@ -96,24 +96,21 @@ void ShowErrorBox(const db::Error& error, QWidget* parent)
 
 void ShowUserDatabaseBox(QWidget* parent, const QString& typedName, const QString& why)
 {
-    platform::MessageBox::critical(
-        parent, byLanguage(QStringLiteral("Database Pengguna"), QStringLiteral("User Database")),
-        byLanguage(QStringLiteral("Maaf, database pengguna '%1' tidak dapat dibuka atau tidak lengkap!\n%2\n"
-                                  "Silahkan coba lagi atau hubungi administrator Anda.")
-                       .arg(typedName, why),
-                   QStringLiteral("Sorry, the user database of '%1' cannot be opened or is incomplete!\n%2\n"
-                                  "Please try again or contact your administrator.")
-                       .arg(typedName, why)));
+    platform::MessageBox::critical(parent, say({"Database Pengguna", "User Database"}),
+                                   say({"Maaf, database pengguna '%1' tidak dapat dibuka atau tidak lengkap!\n%2\n"
+                                        "Silahkan coba lagi atau hubungi administrator Anda.",
+                                        "Sorry, the user database of '%1' cannot be opened or is incomplete!\n%2\n"
+                                        "Please try again or contact your administrator."})
+                                       .arg(typedName, why));
 }
 
 void ShowWrongLoginBox(QWidget* parent)
 {
     platform::MessageBox::critical(
-        parent, byLanguage(QStringLiteral("Salah!"), QStringLiteral("Wrong!")),
-        byLanguage(
-            QStringLiteral("Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\n"
-                           "Silahkan periksa kembali!"),
-            QStringLiteral("Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!")));
+        parent, say({"Salah!", "Wrong!"}),
+        say({"Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\n"
+             "Silahkan periksa kembali!",
+             "Sorry, User Name or Password is Wrong or You're Not Registered!\nPlease check it!"}));
 }
 
 void LogOutAtOnce()
@@ -146,12 +143,12 @@ void ShowDuplicateErrorBox(long errorNumber, QWidget* parent)
 {
     if (errorNumber == db::Error::kGenericFailure)
         platform::MessageBox::exclamation(
-            parent, byLanguage("Data Sudah Ada!", "File Already Exist!"),
-            byLanguage("Maaf, data yang Anda masukkan sudah ada!", "Your input is already exist!"));
+            parent, say({"Data Sudah Ada!", "File Already Exist!"}),
+            say({"Maaf, data yang Anda masukkan sudah ada!", "Your input is already exist!"}));
     else
         platform::MessageBox::exclamation(parent, QStringLiteral("MainSystem-Error"),
-                                          byLanguage("Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!",
-                                                     "Sorry, an internal error. Please restart your commands!"));
+                                          say({"Maaf, ada kesalahan internet. Silahkan ulangi perintah Anda!",
+                                               "Sorry, an internal error. Please restart your commands!"}));
 }
 
 int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex)
@@ -231,9 +228,8 @@ void OpenHelpPage(const QString& indonesianPage, const QString& englishPage, QWi
     }
     platform::MessageBox::critical(
         parent, QStringLiteral("Error"),
-        byLanguage(
-            "Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\nSilahkan instal ulang aplikasi ini.",
-            "Sorry, the file to display the help manual can not be found!\nPlease reinstall this application."));
+        say({"Maaf, file untuk menampilkan petunjuk bantuan tidak ditemukan!\nSilahkan instal ulang aplikasi ini.",
+             "Sorry, the file to display the help manual can not be found!\nPlease reinstall this application."}));
 }
 
 } // namespace core

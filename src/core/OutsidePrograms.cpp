@@ -93,12 +93,10 @@ bool StartOutsideProgram(OutsideProgram program, QWidget* parent)
         return platform::Launcher::startProgram(path);
     const int language = UiLanguage();
     platform::MessageBox::critical(
-        parent,
-        byLanguage(QStringLiteral("ErrorMainSystem - File Tidak Ditemukan."),
-                   QStringLiteral("ErrorMainSystem - File Not Found.")),
+        parent, say({"ErrorMainSystem - File Tidak Ditemukan.", "ErrorMainSystem - File Not Found."}),
         rowOf(program).missingLines.in(language).arg(fileName) + QLatin1Char('\n') +
-            byLanguage(QStringLiteral("Silahkan hubungi administrator Anda untuk menyelesaikan masalah ini!"),
-                       QStringLiteral("Please contact your administrator to resolve this problem!")));
+            say({"Silahkan hubungi administrator Anda untuk menyelesaikan masalah ini!",
+                 "Please contact your administrator to resolve this problem!"}));
     return false;
 }
 

@@ -1,13 +1,29 @@
 #include "core/SecuritySettings.h"
 
-#include "platform/SettingsStore.h"
+#include "core/SettingsTable.h"
 
 namespace core {
 namespace {
-const QString kSection = QStringLiteral("keamanan");
 
 constexpr Security kGeneratorKinds[] = {Security::cekHurufKecil, Security::cekHurufBesar, Security::cekAngka,
                                         Security::cekSimbol};
+
+// How a setting is stored: a number in its range.
+const std::array<SettingRow, kSecurityCount>& storedRows()
+{
+    static const std::array<SettingRow, kSecurityCount> rows = [] {
+        std::array<SettingRow, kSecurityCount> made{};
+        for (const SecurityInfo& info : securityTable())
+            made[std::size_t(info.setting)] = numberRow(info.key, info.defaultValue, info.minimum, info.maximum);
+        return made;
+    }();
+    return rows;
+}
+
+SettingsTable storedSettings()
+{
+    return {"keamanan", storedRows()};
+}
 } // namespace
 
 const std::array<SecurityInfo, kSecurityCount>& securityTable()
@@ -34,15 +50,9 @@ const SecurityInfo& infoOf(Security setting)
 void SecuritySettings::load() const
 {
     loaded_ = true;
-    const platform::SettingsStore::Section section = platform::SettingsStore::readSection(kSection);
-    for (const SecurityInfo& info : securityTable()) {
-        int& v = values_[std::size_t(info.setting)];
-        v = info.defaultValue;
-        bool ok = false;
-        const int stored = section.read(QLatin1String(info.key)).trimmed().toInt(&ok);
-        if (ok && stored >= info.minimum && stored <= info.maximum)
-            v = stored;
-    }
+    const QList<SettingValue> stored = storedSettings().load();
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        values_[i] = stored[qsizetype(i)].number;
     // A generator with nothing to draw from is no choice a person made: every kind comes back.
     bool anyKind = false;
     for (Security kind : kGeneratorKinds)
@@ -67,8 +77,7 @@ SecuritySettings& SecuritySettings::instance()
 
 bool SecuritySettings::setValue(Security setting, int value)
 {
-    const SecurityInfo& info = infoOf(setting);
-    if (value < info.minimum || value > info.maximum)
+    if (!storedRows()[std::size_t(setting)].accepts({value, {}}))
         return false;
     ensureLoaded();
     values_[std::size_t(setting)] = value;
@@ -78,10 +87,10 @@ bool SecuritySettings::setValue(Security setting, int value)
 bool SecuritySettings::save() const
 {
     ensureLoaded();
-    QList<QPair<QString, QString>> all;
-    for (const SecurityInfo& info : securityTable())
-        all.append({QLatin1String(info.key), QString::number(values_[std::size_t(info.setting)])});
-    return platform::SettingsStore::write(kSection, all);
+    QList<SettingValue> all;
+    for (int value : values_)
+        all.append(SettingValue{value, {}});
+    return storedSettings().save(all);
 }
 
 void SecuritySettings::discard()

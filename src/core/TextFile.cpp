@@ -15,7 +15,7 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error, QSt
         return false;
     };
     if (path.isEmpty())
-        return failed({path, 0, byLanguage(QStringLiteral("tidak ada nama file"), QStringLiteral("no file name"))});
+        return failed({path, 0, say({"tidak ada nama file", "no file name"})});
 
     QString lines = text;
     if (ends == LineEnds::Crlf) {

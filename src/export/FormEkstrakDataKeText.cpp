@@ -160,8 +160,8 @@ void FormEkstrakDataKeText::tick()
 {
     const int tick = progress_->value() + 1;
     progress_->setValue(tick);
-    setWindowTitle(core::byLanguage(QStringLiteral("Extrak Data ke Text ("), QStringLiteral("Extrak Data to Text (")) +
-                   QString::number(tick) + QStringLiteral(" %)"));
+    setWindowTitle(core::say({"Extrak Data ke Text (", "Extrak Data to Text ("}) + QString::number(tick) +
+                   QStringLiteral(" %)"));
     if (const std::optional<QString> text = summaryAtTick(read_(), tick)) {
         textExtract_->setPlainText(shown(*text));
         return;
@@ -174,9 +174,8 @@ void FormEkstrakDataKeText::tick()
     setBoxColour(Qt::white);
     for (ui::ThemedButton* b : findChildren<ui::ThemedButton*>())
         b->setEnabled(true);
-    findChild<ui::ThemedButton*>(QStringLiteral("cmTutup"))
-        ->setText(core::byLanguage(QStringLiteral("&Tutup"), QStringLiteral("&Close")));
-    setWindowTitle(core::byLanguage(QStringLiteral("Extrak Data ke Text"), QStringLiteral("Extrak Data to Text")));
+    findChild<ui::ThemedButton*>(QStringLiteral("cmTutup"))->setText(core::say({"&Tutup", "&Close"}));
+    setWindowTitle(core::say({"Extrak Data ke Text", "Extrak Data to Text"}));
 }
 
 void FormEkstrakDataKeText::cmSimpan_Click()
@@ -209,11 +208,10 @@ void FormEkstrakDataKeText::cmTutup_Click()
 {
     timerProgress_->stop();
     const bool typing = isTyping();
-    const QString question = typing
-                                 ? core::byLanguage(QStringLiteral("Data sedang diekstrak. Yakin ingin dibatalkan?"),
-                                                    QStringLiteral("Data is extracting. Are you sure to cancelled?"))
-                                 : core::byLanguage(QStringLiteral("Data telah diekstrak. Yakin ingin ditutup?"),
-                                                    QStringLiteral("Data is extracted. Are you sure to close window?"));
+    const QString question = typing ? core::say({"Data sedang diekstrak. Yakin ingin dibatalkan?",
+                                                 "Data is extracting. Are you sure to cancelled?"})
+                                    : core::say({"Data telah diekstrak. Yakin ingin ditutup?",
+                                                 "Data is extracted. Are you sure to close window?"});
     if (platform::MessageBox::question(this, QStringLiteral("Batal?"), question) == platform::MessageBox::Yes) {
         reject();
         return;

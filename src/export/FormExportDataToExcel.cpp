@@ -192,9 +192,8 @@ QString FormExportDataToExcel::extension() const
 
 QString FormExportDataToExcel::BrowseForFolder()
 {
-    const QString folder =
-        platform::FileDialogs::browseFolder(this, core::byLanguage(QStringLiteral("Pilih folder untuk menyimpan file"),
-                                                                   QStringLiteral("Select a folder to save the file")));
+    const QString folder = platform::FileDialogs::browseFolder(
+        this, core::say({"Pilih folder untuk menyimpan file", "Select a folder to save the file"}));
     if (folder.isEmpty())
         return {};
     folder_ = folder;
@@ -215,17 +214,15 @@ void FormExportDataToExcel::cmExport_Click()
     if (name.isEmpty() || !core::IsPlainFileName(name)) {
         platform::MessageBox::exclamation(this, QString(),
                                           name.isEmpty()
-                                              ? core::byLanguage(QStringLiteral("Silahkan isi Nama File!"),
-                                                                 QStringLiteral("Please write the File Name!"))
+                                              ? core::say({"Silahkan isi Nama File!", "Please write the File Name!"})
                                               : core::PlainFileNameWarning());
         textNamaFile_->setFocus();
         return;
     }
     if (!folder_) {
-        platform::MessageBox::exclamation(
-            this, QString(),
-            core::byLanguage(QStringLiteral("Silahkan klik 'Jelajahi' untuk menentukan lokasi file!"),
-                             QStringLiteral("Please click 'Browse' for the location of the file!")));
+        platform::MessageBox::exclamation(this, QString(),
+                                          core::say({"Silahkan klik 'Jelajahi' untuk menentukan lokasi file!",
+                                                     "Please click 'Browse' for the location of the file!"}));
         findChild<ui::ThemedButton*>(QStringLiteral("cmBrowse"))->setFocus();
         return;
     }
@@ -243,8 +240,7 @@ void FormExportDataToExcel::cmExport_Click()
     if (cekBukaFolder_->isChecked())
         core::ShellOpenNormal(folder);
     platform::MessageBox::information(this, QString(),
-                                      core::byLanguage(QStringLiteral("Data berhasil di ekspor ke : "),
-                                                       QStringLiteral("Data successfully exported to : ")) +
+                                      core::say({"Data berhasil di ekspor ke : ", "Data successfully exported to : "}) +
                                           QLatin1Char('\n') + path);
 }
 

@@ -76,14 +76,12 @@ void FormAgamaAnda::cmOK_Click()
 {
     const QString religion = text_->text();
     if (religion.isEmpty()) {
-        platform::MessageBox::exclamation(this, QString(),
-                                          core::byLanguage(QStringLiteral("Silahkan isi nama Agama Anda."),
-                                                           QStringLiteral("Please put in your religi's name")));
+        platform::MessageBox::exclamation(
+            this, QString(), core::say({"Silahkan isi nama Agama Anda.", "Please put in your religi's name"}));
         text_->setFocus();
         return;
     }
-    if (platform::MessageBox::question(
-            this, QString(), core::byLanguage(QStringLiteral("Apakah Anda yakin?"), QStringLiteral("Are you sure?"))) !=
+    if (platform::MessageBox::question(this, QString(), core::say({"Apakah Anda yakin?", "Are you sure?"})) !=
         platform::MessageBox::Yes)
         return;
     if (account_.appendListEntry(core::LookupTable::Id::tbAgama, religion, this))

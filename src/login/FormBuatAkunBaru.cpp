@@ -607,10 +607,10 @@ void FormBuatAkunBaru::cmSimpan_Click()
             focusControl("TextNamaPengguna");
             return;
         }
-        const auto answer = platform::MessageBox::question(
-            this, core::byLanguage(QStringLiteral("Konfirmasi"), QStringLiteral("Confirmation")),
-            core::byLanguage(QStringLiteral("Input sudah benar, Apakah Anda yakin dengan isian Anda?"),
-                             QStringLiteral("Input is correct, Are you sure your entries?")));
+        const auto answer =
+            platform::MessageBox::question(this, core::say({"Konfirmasi", "Confirmation"}),
+                                           core::say({"Input sudah benar, Apakah Anda yakin dengan isian Anda?",
+                                                      "Input is correct, Are you sure your entries?"}));
         if (answer != platform::MessageBox::Yes)
             return;
         worker_.start(
@@ -628,15 +628,13 @@ void FormBuatAkunBaru::storeHashed(const AccountEntry& e, const AccountHashes& h
 {
     // Runs guarded: a failure shows the error box and leaves the entries as typed.
     storeAccount(core::LoginConnection(), e, hashes);
-    platform::MessageBox::information(
-        this, core::byLanguage(QStringLiteral("Sukses!"), QStringLiteral("Succcessed!")),
-        core::byLanguage(QStringLiteral("Data Pengguna baru dengan nama pengguna '") + e.userName +
-                             QStringLiteral("' berhasil disimpan!"),
-                         QStringLiteral("New user with the name '") + e.userName + QStringLiteral("' is saved!")));
+    platform::MessageBox::information(this, core::say({"Sukses!", "Succcessed!"}),
+                                      core::say({"Data Pengguna baru dengan nama pengguna '%1' berhasil disimpan!",
+                                                 "New user with the name '%1' is saved!"})
+                                          .arg(e.userName));
     KosongkanInput();
     focusControl("TextNamaPengguna");
-    findChild<QPushButton*>(QStringLiteral("cmBatal"))
-        ->setText(core::byLanguage(QStringLiteral("&Tutup"), QStringLiteral("&Close")));
+    findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(core::say({"&Tutup", "&Close"}));
 }
 
 void FormBuatAkunBaru::cmVerifikasi_Click()
@@ -666,10 +664,10 @@ void FormBuatAkunBaru::cmBatal_Click()
     if (noAccount)
         platform::MessageBox::exclamation(
             this, QStringLiteral("Stop"),
-            core::byLanguage(QStringLiteral("Maaf, akun Anda belum dibuat. \nPersyaratan untuk menggunakan program ini "
-                                            "adalah memiliki akun!\nSilahkan buat akun Anda!"),
-                             QStringLiteral("Sorry, your account has not been created\nRequirements for the use of "
-                                            "this program is to have an account!\nPlease create your account!")));
+            core::say({"Maaf, akun Anda belum dibuat. \nPersyaratan untuk menggunakan program ini "
+                       "adalah memiliki akun!\nSilahkan buat akun Anda!",
+                       "Sorry, your account has not been created\nRequirements for the use of "
+                       "this program is to have an account!\nPlease create your account!"}));
     // The window leaves in every case.
     done(QDialog::Rejected);
 }

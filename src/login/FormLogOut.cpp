@@ -109,7 +109,7 @@ void FormLogOut::load()
     // The design size, grown so that the longest line of the animation and of the progress
     // fits in the font the box ended up with.
     int widest = label2_->fontMetrics().horizontalAdvance(
-        core::byLanguage(" Sedang menyimpan data . . . (100 %)", " Saving all data . . . (100 %)"));
+        core::say({" Sedang menyimpan data . . . (100 %)", " Saving all data . . . (100 %)"}));
     for (const QString& line : kWaitLines[language])
         widest = std::max(widest, label1_->fontMetrics().horizontalAdvance(line));
     const QMargins margins = layout()->contentsMargins();
@@ -126,9 +126,8 @@ void FormLogOut::tick()
 
 void FormLogOut::setProgress(int percent)
 {
-    label2_->setText(
-        core::byLanguage(QStringLiteral(" Sedang menyimpan data . . . ("), QStringLiteral(" Saving all data . . . (")) +
-        QString::number(percent) + QStringLiteral(" %)"));
+    label2_->setText(core::say({" Sedang menyimpan data . . . (", " Saving all data . . . ("}) +
+                     QString::number(percent) + QStringLiteral(" %)"));
 }
 
 } // namespace login

@@ -293,18 +293,16 @@ void FormLogin::cmLogin_Click()
 {
     if (inProgress_)
         return;
-    const QString title = core::byLanguage(QStringLiteral("Nama Pengguna?"), QStringLiteral("User Name?"));
+    const QString title = core::say({"Nama Pengguna?", "User Name?"});
     if (textPengguna_->text().isEmpty()) {
-        platform::MessageBox::exclamation(
-            this, title,
-            core::byLanguage(QStringLiteral("Silahkan isi Nama Pengguna!"), QStringLiteral("Put in UserName please!")));
+        platform::MessageBox::exclamation(this, title,
+                                          core::say({"Silahkan isi Nama Pengguna!", "Put in UserName please!"}));
         textPengguna_->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (textPassword_->text().isEmpty()) {
         platform::MessageBox::exclamation(this, title,
-                                          core::byLanguage(QStringLiteral("Silahkan isi Password Anda!"),
-                                                           QStringLiteral("Put in Your Password please!")));
+                                          core::say({"Silahkan isi Password Anda!", "Put in Your Password please!"}));
         textPassword_->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -491,9 +489,8 @@ void FormLogin::menuKW_Click()
 
 void FormLogin::menuKeluar_Click()
 {
-    if (platform::MessageBox::question(
-            this, core::byLanguage(QStringLiteral("Keluar?"), QStringLiteral("Exit?")),
-            core::byLanguage(QStringLiteral("Anda yakin ingin keluar?"), QStringLiteral("Are you sure to exit?"))) !=
+    if (platform::MessageBox::question(this, core::say({"Keluar?", "Exit?"}),
+                                       core::say({"Anda yakin ingin keluar?", "Are you sure to exit?"})) !=
         platform::MessageBox::Yes)
         return;
     MatikanProcessTool();

@@ -101,21 +101,19 @@ void FormPertanyaanRahasiaCustom::cmSimpan_Click()
     const QString question = text_->toPlainText();
     if (question.isEmpty()) {
         platform::MessageBox::exclamation(
-            this, core::byLanguage(QStringLiteral("Tidak boleh kosong"), QStringLiteral("Don't empty")),
-            core::byLanguage(QStringLiteral("Silahkan isi Pertanyaan Rahasia yang Anda inginkan."),
-                             QStringLiteral("Please fill in your type question.")));
+            this, core::say({"Tidak boleh kosong", "Don't empty"}),
+            core::say({"Silahkan isi Pertanyaan Rahasia yang Anda inginkan.", "Please fill in your type question."}));
         text_->setFocus();
         return;
     }
     const auto answer = platform::MessageBox::question(
-        this, core::byLanguage(QStringLiteral("Konfirmasi"), QStringLiteral("Confirmation")),
-        core::byLanguage(QStringLiteral("Anda yakin dengan Isian Pertanyaan Rahasia Anda?"),
-                         QStringLiteral("Are You sure with this Security Question?")));
+        this, core::say({"Konfirmasi", "Confirmation"}),
+        core::say({"Anda yakin dengan Isian Pertanyaan Rahasia Anda?", "Are You sure with this Security Question?"}));
     if (answer != platform::MessageBox::Yes) {
         platform::MessageBox::exclamation(
-            this, core::byLanguage(QStringLiteral("Saran"), QStringLiteral("Suggestion")),
-            core::byLanguage(QStringLiteral("Saran : Harap mengisi pertanyaan yang mudah untuk diingat."),
-                             QStringLiteral("Suggestion : Please fill out a questionnaire that you can remember")));
+            this, core::say({"Saran", "Suggestion"}),
+            core::say({"Saran : Harap mengisi pertanyaan yang mudah untuk diingat.",
+                       "Suggestion : Please fill out a questionnaire that you can remember"}));
         text_->setFocus();
         return;
     }

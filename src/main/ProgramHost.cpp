@@ -71,9 +71,8 @@ bool ProgramHost::CheckSoftware()
     if (instance_.acquire())
         return true;
     // The main window is not shown yet: the box stands over the window the user works in.
-    platform::MessageBox::critical(
-        nullptr, QStringLiteral("Sedang Dijalankan"),
-        core::byLanguage(QStringLiteral("Program ini sedang dijalankan!"), QStringLiteral("Program is running!")));
+    platform::MessageBox::critical(nullptr, QStringLiteral("Sedang Dijalankan"),
+                                   core::say({"Program ini sedang dijalankan!", "Program is running!"}));
     return false;
 }
 
