@@ -7,7 +7,6 @@
 #include "core/Language.h"
 #include "core/LogOutParticipants.h"
 #include "core/MenuEntries.h"
-#include "core/WindowHooks.h"
 #include "core/WorkProgress.h"
 #include "core/Worker.h"
 #include "platform/MessageBox.h"
