@@ -24,6 +24,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "db/RecordWriter.h"
 #include "db/RecordsetModel.h"
 
 #include <QByteArray>
@@ -123,7 +124,7 @@ void fill(UserData& data, int rows)
                        "Pemilik_Akun, Tanggal, Keterangan) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
     for (int r = 0; r < rows; ++r) {
         QStringList values = maker.next();
-        values[3] = crypto::encryptField(*data.key, kTable, QStringLiteral("Password"), values[3]);
+        values[3] = db::storedSecret(data.database, kTable, QStringLiteral("Password"), values[3]);
         for (int i = 0; i < values.size(); ++i)
             insert.bind(i + 1, values[i]);
         insert.step();
