@@ -37,7 +37,6 @@ public:
     void cmPengaturanCadangan_Click();
     void cmBatal_Click();
 
-    const QString& chosenFile() const { return file_; }
     // True while a typed password is being checked.
     bool isChecking() const { return worker_.isBusy(); }
 
