@@ -19,6 +19,7 @@
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 #include "platform/TestHooks.h"
+#include "support/FuzzRandom.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
@@ -644,6 +645,26 @@ private slots:
         QCOMPARE(qEnvironmentVariable("KTN_HOME"), env->programFolder());
         QVERIFY(QFileInfo(env->programFolder() + "/bantuan/html").isDir());
         QCOMPARE(platform::Clock::now(), TestEnvironment::fixedNow());
+    }
+
+    // A fuzz run is replayed from the seed it printed: the same numbers in the same order.
+    void aFuzzSeedReplaysItsRun()
+    {
+        const QByteArray old = qgetenv("KTN_FUZZ_SEED");
+        qputenv("KTN_FUZZ_SEED", "3141592653");
+        testsupport::FuzzRandom first;
+        testsupport::FuzzRandom again;
+        qunsetenv("KTN_FUZZ_SEED");
+        if (!old.isNull())
+            qputenv("KTN_FUZZ_SEED", old);
+        QCOMPARE(first.seed(), 3141592653u);
+        QCOMPARE(again.seed(), 3141592653u);
+        QList<qsizetype> firstRun, replay;
+        for (int i = 0; i < 8; ++i) {
+            firstRun << first.below(1000);
+            replay << again.below(1000);
+        }
+        QCOMPARE(replay, firstRun);
     }
 };
 

@@ -40,7 +40,6 @@ public:
     void cmPengaturanCadangan_Click();
     void cmBatal_Click();
 
-    const QString& chosenFile() const { return file_; }
     // True while a typed password is being checked, or the backup written.
     bool isChecking() const { return worker_.isBusy(); }
 

@@ -39,8 +39,6 @@ public:
     void ensureBound();
     void unbind();
     bool isBound() const { return connection_.isOpen(); }
-    // The user the store was bound for; empty when unbound.
-    const QString& boundUser() const { return user_; }
     const db::Database& connection() const { return connection_; }
 
     // Appends one row stamped with the clock and the computer's name. The store must be bound.

@@ -41,6 +41,9 @@ struct TableColumn {
     const char* label; // begins with " / "
 };
 
+// The file of an open format that the export writes for a category in place of ktn's CSV.
+enum class OpenExport { None, ContactCards, BirthdayCalendar, AgendaCalendar };
+
 // One column of the main list: the field it shows (by the query's column name), its header in
 // both languages and its width. The identity listing's place and date of birth is one column
 // joined from four fields (`field` is null there).
@@ -79,6 +82,14 @@ struct CategoryDescriptor {
     ui::Phrase newTitle;
     ui::Phrase banner;
     ui::Phrase newHistory;
+
+    // Records brought in from a file: the columns that tell whether two records are the same
+    // one (none named: all of them).
+    std::span<const char* const> sameRecord = {};
+    // The export: ktn's CSV (a web category's also in the browsers' layout), or instead the open
+    // format's file of this name.
+    OpenExport openExport = OpenExport::None;
+    const char* exportFile = nullptr;
 };
 
 // True when the category's editor has a date row, which the date picker fills.
@@ -307,6 +318,13 @@ inline constexpr L kBloggingList[] = {
     {"Tanggal", {"Tanggal", "Date"}, 2000},
     {"Keterangan", {"Keterangan", "Description"}, 2000},
 };
+inline constexpr const char* kBukuAlamatSame[] = {"Nama_Kontak", "Alamat_EMail", "Alamat_Rumah"};
+inline constexpr const char* kUlangTahunSame[] = {"Nama", "TTL"};
+inline constexpr const char* kJejaringSame[] = {"Nama_Jejaring", "Nama_Pengguna", "URL"};
+inline constexpr const char* kEmailSame[] = {"Nama_Server", "Nama_Pengguna", "URL"};
+inline constexpr const char* kForumSame[] = {"Nama_Forum", "Nama_Pengguna", "URL"};
+inline constexpr const char* kFtpSame[] = {"Nama_Host", "Nama_Pengguna", "Nama_Server"};
+inline constexpr const char* kBloggingSame[] = {"Nama_Penyedia_Blog", "Nama_Pengguna", "URL"};
 } // namespace category_tables
 
 // The ten categories, in DataCategory order.
@@ -344,7 +362,10 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Buku Alamat", "Address Book"},
      .newTitle = {"Buku Alamat - Data Baru", "New Data - Address Book"},
      .banner = {"image/BannerBukuAlamat_ID.bmp", "image/BannerBukuAlamat_EN.bmp"},
-     .newHistory = {"Jendela input Buku Alamat ditampilkan", "The input form of Address Book is viewed"}},
+     .newHistory = {"Jendela input Buku Alamat ditampilkan", "The input form of Address Book is viewed"},
+     .sameRecord = category_tables::kBukuAlamatSame,
+     .openExport = OpenExport::ContactCards,
+     .exportFile = "ktn-buku-alamat.vcf"},
     {.category = DataCategory::UlangTahun,
      .group = CategoryGroup::AkunDesktop,
      .button = "cmUlangTahun",
@@ -361,7 +382,10 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Ulang Tahun", "Birthday"},
      .newTitle = {"Ulang Tahun - Data Baru", "New Data - Birthday"},
      .banner = {"image/BannerUlangTahun_ID.bmp", "image/BannerUlangTahun_EN.bmp"},
-     .newHistory = {"Jendela input Ulang Tahun ditampilkan", "The input form of Birthday is viewed"}},
+     .newHistory = {"Jendela input Ulang Tahun ditampilkan", "The input form of Birthday is viewed"},
+     .sameRecord = category_tables::kUlangTahunSame,
+     .openExport = OpenExport::BirthdayCalendar,
+     .exportFile = "ktn-ulang-tahun.ics"},
     {.category = DataCategory::Agenda,
      .group = CategoryGroup::AkunDesktop,
      .button = "cmAgenda",
@@ -378,7 +402,9 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Agenda", "Agenda"},
      .newTitle = {"Agenda - Data Baru", "New Data - Agenda"},
      .banner = {nullptr, nullptr},
-     .newHistory = {"Jendela input Agenda ditampilkan", "The input form of Agenda is viewed"}},
+     .newHistory = {"Jendela input Agenda ditampilkan", "The input form of Agenda is viewed"},
+     .openExport = OpenExport::AgendaCalendar,
+     .exportFile = "ktn-agenda.ics"},
     {.category = DataCategory::RegistrasiSoftware,
      .group = CategoryGroup::AkunDesktop,
      .button = "cmRegistrasiSoftware",
@@ -413,7 +439,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Jejaring Sosial", "Social Network"},
      .newTitle = {"Jejaring Sosial - Data Baru", "New Data - Social Network"},
      .banner = {"image/BannerJejaringSosialID.bmp", "image/BannerJejaringSosialEN.bmp"},
-     .newHistory = {"Jendela input Jejaring Sosial ditampilkan", "The input form of Social Network is viewed"}},
+     .newHistory = {"Jendela input Jejaring Sosial ditampilkan", "The input form of Social Network is viewed"},
+     .sameRecord = category_tables::kJejaringSame},
     {.category = DataCategory::ElectronicMail,
      .group = CategoryGroup::AkunWeb,
      .button = "cmElectronicMail",
@@ -430,7 +457,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Electronic Mail", "Electronic Mail"},
      .newTitle = {"Electronic Mail - Data Baru", "New Data - Electronic Mail"},
      .banner = {nullptr, nullptr},
-     .newHistory = {"Jendela input Electronic Mail ditampilkan", "The input form of Electronic Mail is viewed"}},
+     .newHistory = {"Jendela input Electronic Mail ditampilkan", "The input form of Electronic Mail is viewed"},
+     .sameRecord = category_tables::kEmailSame},
     {.category = DataCategory::ForumInternet,
      .group = CategoryGroup::AkunWeb,
      .button = "cmForumInternet",
@@ -447,7 +475,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Forum Internet", "Internet Forums"},
      .newTitle = {"Forum Internet - Data Baru", "New Data - Internet Forum"},
      .banner = {"image/BannerForumInternet_ID.bmp", "image/BannerForumInternet_EN.bmp"},
-     .newHistory = {"Jendela input Forum Internet ditampilkan", "The input form of Internet Forum is viewed"}},
+     .newHistory = {"Jendela input Forum Internet ditampilkan", "The input form of Internet Forum is viewed"},
+     .sameRecord = category_tables::kForumSame},
     {.category = DataCategory::FTP,
      .group = CategoryGroup::AkunWeb,
      .button = "cmFTP",
@@ -464,7 +493,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"File Transfer Protocol", "File Transfer Protocol"},
      .newTitle = {"File Transfer Protocol (FTP) - Data Baru", "New Data - File Transfer Protocol (FTP)"},
      .banner = {nullptr, nullptr},
-     .newHistory = {"Jendela input FTP ditampilkan", "The input form of FTP is viewed"}},
+     .newHistory = {"Jendela input FTP ditampilkan", "The input form of FTP is viewed"},
+     .sameRecord = category_tables::kFtpSame},
     {.category = DataCategory::Blogging,
      .group = CategoryGroup::AkunWeb,
      .button = "cmBlogging",
@@ -481,7 +511,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Blogging/Website", "Blogging/Website"},
      .newTitle = {"Blogging/Website - Data Baru", "New Data - Blogging/Website"},
      .banner = {nullptr, nullptr},
-     .newHistory = {"Jendela input Blogging/Website ditampilkan", "The input form of Blogging/Website is viewed"}},
+     .newHistory = {"Jendela input Blogging/Website ditampilkan", "The input form of Blogging/Website is viewed"},
+     .sameRecord = category_tables::kBloggingSame},
 };
 
 inline constexpr std::size_t kCategoryCount = std::size(kCategories);
@@ -495,6 +526,27 @@ constexpr bool categoriesInOrder()
 }
 static_assert(categoriesInOrder() && std::size_t(DataCategory::Blogging) + 1 == kCategoryCount,
               "one descriptor per DataCategory, in DataCategory order");
+
+constexpr bool sameText(const char* a, const char* b)
+{
+    while (*a != 0 && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+// Every column a descriptor names elsewhere than in its columns is one of them.
+constexpr bool namedColumnsExist()
+{
+    for (const CategoryDescriptor& d : kCategories)
+        for (const char* name : d.sameRecord) {
+            bool found = false;
+            for (const TableColumn& c : d.columns)
+                found = found || sameText(c.column, name);
+            if (!found)
+                return false;
+        }
+    return true;
+}
+static_assert(namedColumnsExist(), "a same-record column that the category's table does not have");
 
 // The ten categories in DataCategory order.
 constexpr std::span<const CategoryDescriptor> categoryTable()

@@ -92,11 +92,6 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-const std::array<PickListView, 6>& pickListViews()
-{
-    return kViews;
-}
-
 void centreOnScreen(QWidget* window)
 {
     if (const QScreen* screen = window->screen())

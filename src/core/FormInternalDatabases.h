@@ -29,7 +29,6 @@ struct PickListView {
     ui::Phrase editCaption;
     ui::Phrase editPrompt;
 };
-const std::array<PickListView, 6>& pickListViews();
 
 // Places a window in the middle of its screen.
 void centreOnScreen(QWidget* window);

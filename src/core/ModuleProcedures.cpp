@@ -17,7 +17,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"
-#include "ui/WindowRules.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -51,27 +50,6 @@ void ShellOpenNormal(const QString& path)
     // A folder opens in the file manager; anything else under ShellOpen's rule.
     if (!platform::Launcher::openFolder(path))
         ShellOpen(path, 1);
-}
-
-void RemoveCloseMenu(QWidget* window)
-{
-    ui::removeCloseCommand(window);
-}
-
-bool SetTopmost(QWidget* window)
-{
-    if (!window)
-        return false;
-    ui::setStaysOnTop(window, true);
-    return true;
-}
-
-bool ClearTopmost(QWidget* window)
-{
-    if (!window)
-        return false;
-    ui::setStaysOnTop(window, false);
-    return true;
 }
 
 void ShowErrorBox(const db::Error& error, QWidget* parent)

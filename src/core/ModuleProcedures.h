@@ -20,11 +20,6 @@ int ShellOpen(const QString& pathOrAddress, int showCommand = 1);
 // The same, and a folder given by its full path opens in the file manager.
 void ShellOpenNormal(const QString& path);
 
-// The window keeps no Close command (see ui::removeCloseCommand).
-void RemoveCloseMenu(QWidget* window);
-bool SetTopmost(QWidget* window);
-bool ClearTopmost(QWidget* window);
-
 // The critical "Error" box with the error's description, a line break and its number, over
 // `parent` (none: over the active window); a file not written (db::Error::Kind::File) shows its
 // description alone. A user database that is not the logged-in

@@ -49,9 +49,6 @@ public:
     // Both, read afresh at each call: what the summary and the export windows read.
     core::AccountReader reader() const;
 
-    QComboBox* secretQuestionList() const { return cmbPertanyaanRahasia_; }
-    QComboBox* religionList() const { return cmbAgama_; }
-
     // The commands.
     void cmSimpan_Click();
     void cmVerifikasi_Click();

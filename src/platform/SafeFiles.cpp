@@ -51,12 +51,6 @@ Fd createOwnerOnly(const QString& path)
     return fd;
 }
 
-bool isOwnRegularFile(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-}
-
 bool makeOwnerOnly(int fd)
 {
     struct stat st {};

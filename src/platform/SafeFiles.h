@@ -37,9 +37,6 @@ Fd openNoFollow(const QString& path, int flags, mode_t mode = 0);
 // when the umask took them. errno tells why when it fails.
 Fd createOwnerOnly(const QString& path);
 
-// True when `fd` is a regular file that belongs to the user.
-bool isOwnRegularFile(int fd);
-
 // Sets the user's own regular file to exactly 0600. False when it is not such a file.
 bool makeOwnerOnly(int fd);
 

@@ -1,5 +1,6 @@
 #include "transfer/ExportFormats.h"
 
+#include "core/StoredDate.h"
 #include "db/Recordset.h"
 
 #include <QHash>
@@ -29,8 +30,6 @@ constexpr ui::Phrase kBirthdaySummary{"Ulang Tahun: %1", "Birthday: %1"};
 constexpr ui::Phrase kTheme{"Tema: %1", "Theme: %1"};
 constexpr ui::Phrase kTimes{"Waktu: %1 - %2", "Time: %1 - %2"};
 
-// The year a birthday without one is given in: it has a 29 February.
-constexpr int kNoYearBase = 2000;
 // The octets of a contact-card line before it is folded.
 constexpr int kFoldOctets = 75;
 
@@ -391,24 +390,6 @@ QString vCards(const QList<QStringList>& rows)
     return text;
 }
 
-std::optional<StoredDate> parseStoredDate(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(\d{1,2})\s*[-/.]\s*(\d{1,2})\s*[-/.]\s*(\d{1,4})\s*$)"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int day = m.captured(1).toInt();
-    const int month = m.captured(2).toInt();
-    const int year = m.captured(3).toInt();
-    if (year != 0 && year < 1000)
-        return std::nullopt; // a year of two digits names no century
-    StoredDate stored{QDate(year == 0 ? kNoYearBase : year, month, day), year != 0};
-    if (!stored.date.isValid())
-        return std::nullopt;
-    return stored;
-}
-
 std::optional<StoredTime> parseStoredTime(const QString& text)
 {
     static const QRegularExpression pattern(
@@ -449,7 +430,7 @@ Calendar birthdayCalendar(const QList<QStringList>& rows, const QDateTime& stamp
     for (const QStringList& row : rows) {
         const QString name = valueOf(kBirthdays, row, "Nama");
         const QString stored = valueOf(kBirthdays, row, "TTL");
-        const std::optional<StoredDate> date = parseStoredDate(stored);
+        const std::optional<core::StoredDate> date = core::StoredDate::parse(stored);
         if (!date) {
             out.leftOut.append({kBadBirthday, {name, stored}});
             continue;
@@ -480,7 +461,7 @@ Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, 
     for (const QStringList& row : rows) {
         const auto value = [&row](const char* name) { return valueOf(kAgenda, row, name); };
         const QString name = value("Nama_Agenda");
-        const std::optional<StoredDate> date = parseStoredDate(value("Tanggal"));
+        const std::optional<core::StoredDate> date = core::StoredDate::parse(value("Tanggal"));
         if (!date || !date->hasYear) {
             out.leftOut.append({kBadAgendaDate, {name, value("Tanggal")}});
             continue;

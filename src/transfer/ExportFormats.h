@@ -66,15 +66,6 @@ struct Calendar {
 Calendar birthdayCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language);
 Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language);
 
-// A date as the date picker writes it ("29 - 2 - 2000") or as a person types it ("01-01-2013",
-// "1/1/2013", "1.1.2013"). Year 0 is a birthday without a year (the date then has no year: it is
-// given in the year 2000, which has a 29 February). Nothing when it is no date.
-struct StoredDate {
-    QDate date;
-    bool hasYear = true;
-};
-std::optional<StoredDate> parseStoredDate(const QString& text);
-
 // One of Indonesia's time zones: its word, the zone's name in the time zone database, its offset.
 struct IndonesianZone {
     const char* name; // "WIB", "WITA", "WIT"

@@ -31,7 +31,7 @@ QString fileText(const ExportFile& file, const CategoryRecords& records, const Q
     case ExportFormat::VCard: return vCards(records.rows);
     case ExportFormat::ICalendar: break;
     }
-    const Calendar calendar = file.category == DataCategory::UlangTahun
+    const Calendar calendar = core::descriptor(file.category).openExport == core::OpenExport::BirthdayCalendar
                                   ? birthdayCalendar(records.rows, stamp, language)
                                   : agendaCalendar(records.rows, stamp, language);
     leftOut += calendar.leftOut;
@@ -46,17 +46,12 @@ QList<ExportFile> exportFiles(const ExportChoice& choice)
     for (const core::CategoryDescriptor& d : core::categoryTable()) {
         if (!choice.categories.contains(d.category))
             continue;
-        switch (d.category) {
-        case DataCategory::BukuAlamat:
-            files.append({d.category, ExportFormat::VCard, QStringLiteral("ktn-buku-alamat.vcf")});
-            break;
-        case DataCategory::UlangTahun:
-            files.append({d.category, ExportFormat::ICalendar, QStringLiteral("ktn-ulang-tahun.ics")});
-            break;
-        case DataCategory::Agenda:
-            files.append({d.category, ExportFormat::ICalendar, QStringLiteral("ktn-agenda.ics")});
-            break;
-        default:
+        const QString openFile = QString::fromLatin1(d.exportFile);
+        switch (d.openExport) {
+        case core::OpenExport::ContactCards: files.append({d.category, ExportFormat::VCard, openFile}); break;
+        case core::OpenExport::BirthdayCalendar:
+        case core::OpenExport::AgendaCalendar: files.append({d.category, ExportFormat::ICalendar, openFile}); break;
+        case core::OpenExport::None:
             if (d.group == core::CategoryGroup::AkunWeb) {
                 if (choice.browserCsv)
                     files.append({d.category, ExportFormat::BrowserCsv, tableFileName(d.category, "-browser.csv")});

@@ -118,24 +118,13 @@ bool isWebCategory(DataCategory category)
 // The columns that tell whether two records of a category are the same one.
 QList<int> keyColumns(DataCategory category)
 {
-    const auto named = [category](std::initializer_list<const char*> names) {
-        QList<int> columns;
-        for (const char* n : names)
-            columns << core::columnIndex(category, n);
-        return columns;
-    };
-    switch (category) {
-    case DataCategory::BukuAlamat: return named({"Nama_Kontak", "Alamat_EMail", "Alamat_Rumah"});
-    case DataCategory::UlangTahun: return named({"Nama", "TTL"});
-    case DataCategory::FTP: return named({"Nama_Host", "Nama_Pengguna", "Nama_Server"});
-    default: break;
-    }
-    if (isWebCategory(category))
-        return {0, core::columnIndex(category, "Nama_Pengguna"), core::columnIndex(category, "URL")};
-    QList<int> all;
-    for (int i = 0; i < int(core::descriptor(category).columns.size()); ++i)
-        all << i;
-    return all;
+    QList<int> columns;
+    for (const char* name : core::descriptor(category).sameRecord)
+        columns << core::columnIndex(category, name);
+    if (columns.isEmpty())
+        for (int i = 0; i < int(core::descriptor(category).columns.size()); ++i)
+            columns << i;
+    return columns;
 }
 
 const QList<int>& keyColumnsOf(DataCategory category)

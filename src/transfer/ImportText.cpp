@@ -56,25 +56,6 @@ QString fill(const QString& text, const QList<MessageArg>& args, int language)
     return result;
 }
 
-void appendUtf8(QByteArray& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 bool startsWith(QByteArrayView bytes, const char* mark)
 {
     return bytes.startsWith(QByteArrayView(mark));
@@ -191,9 +172,21 @@ QByteArray ImportFile::readAll(qint64 limit)
     return all;
 }
 
-void TextDecoder::refuse(const ui::Phrase& phrase) const
+void TextDecoder::refuse(const ui::Phrase& phrase, QStringView text, qsizetype at) const
 {
-    throw ImportError({phrase, {QString::number(line_)}});
+    throw ImportError({phrase, {QString::number(line_ + text.first(at).count(u'\n'))}});
+}
+
+void TextDecoder::begin(TextEncoding encoding)
+{
+    encoding_ = encoding;
+    const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    // The mark has been taken off already: a second one is a character of the text. A malformed
+    // character comes out as U+0000, which tells where it stood.
+    decoder_ = QStringDecoder(!utf16                              ? QStringConverter::Utf8
+                              : encoding == TextEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                  : QStringConverter::Utf16BE,
+                              QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::ConvertInvalidToNull);
 }
 
 void TextDecoder::decode(QByteArrayView bytes, QByteArray& out)
@@ -211,13 +204,13 @@ void TextDecoder::decode(QByteArrayView bytes, QByteArray& out)
             return;
         }
         if (startsWith(bytes, "\xFF\xFE"))
-            encoding_ = TextEncoding::Utf16LE;
+            begin(TextEncoding::Utf16LE);
         else if (startsWith(bytes, "\xFE\xFF"))
-            encoding_ = TextEncoding::Utf16BE;
+            begin(TextEncoding::Utf16BE);
         else if (startsWith(bytes, "\xEF\xBB\xBF"))
-            encoding_ = TextEncoding::Utf8WithMark;
+            begin(TextEncoding::Utf8WithMark);
         else
-            encoding_ = TextEncoding::Utf8;
+            begin(TextEncoding::Utf8);
         bytes = bytes.sliced(encoding_ == TextEncoding::Utf8 ? 0 : encoding_ == TextEncoding::Utf8WithMark ? 3 : 2);
     }
     if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE)
@@ -230,90 +223,62 @@ void TextDecoder::finish(QByteArray& out)
 {
     if (encoding_ == TextEncoding::Unknown && !held_.isEmpty()) {
         // Too short for a byte-order mark: one or two bytes of plain UTF-8 (or a lone broken one).
-        encoding_ = TextEncoding::Utf8;
-        const QByteArray rest = std::exchange(held_, {});
-        decodeUtf8(rest, out);
+        begin(TextEncoding::Utf8);
+        decodeUtf8(std::exchange(held_, {}), out);
     }
-    if (!held_.isEmpty() || highSurrogate_ != 0)
-        refuse(encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8WithMark ? kBadUtf8 : kBadUtf16);
+    if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
+        if (oddByte_ || !highSurrogate_.isNull())
+            refuse(kBadUtf16);
+    } else if (encoding_ != TextEncoding::Unknown) {
+        // A character cut by the end of the file is still in the decoder, which only a byte that
+        // cannot continue it makes it give up.
+        [[maybe_unused]] const QString rest = decoder_(QByteArrayView("\n"));
+        if (decoder_.hasError())
+            refuse(kBadUtf8);
+    }
 }
 
 void TextDecoder::decodeUtf8(QByteArrayView bytes, QByteArray& out)
 {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const uchar c = p[i];
-        if (c >= 0x01 && c < 0x80) {
-            line_ += c == '\n';
-            ++i;
-            continue;
-        }
-        if (c == 0)
-            refuse(kNul);
-        // The well-formed sequences (Unicode table 3-7): no overlong forms, no surrogates,
-        // nothing past U+10FFFF.
-        int length = 0;
-        uchar low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c == 0xE0)
-            length = 3, low = 0xA0;
-        else if (c == 0xED)
-            length = 3, high = 0x9F;
-        else if (c >= 0xE1 && c <= 0xEF)
-            length = 3;
-        else if (c == 0xF0)
-            length = 4, low = 0x90;
-        else if (c == 0xF4)
-            length = 4, high = 0x8F;
-        else if (c >= 0xF1 && c <= 0xF3)
-            length = 4;
-        else
-            refuse(kBadUtf8);
-        for (int k = 1; k < length; ++k) {
-            if (i + k == n) { // cut by the end of this piece
-                out.append(bytes.first(i));
-                held_ = bytes.sliced(i).toByteArray();
-                return;
-            }
-            const uchar b = p[i + k];
-            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
-                refuse(kBadUtf8);
-        }
-        i += length;
+    // Nothing after a NUL is looked at: the file is refused there, or before it.
+    const qsizetype nul = bytes.indexOf('\0');
+    const QString text = decoder_(nul < 0 ? bytes : bytes.first(nul + 1));
+    if (decoder_.hasError()) {
+        const qsizetype bad = text.indexOf(QChar(0));
+        refuse(kBadUtf8, text, bad < 0 ? text.size() : bad);
     }
-    out.append(bytes);
+    if (nul >= 0)
+        refuse(kNul, text, text.size() - 1);
+    line_ += text.count(u'\n');
+    out += text.toUtf8();
 }
 
 void TextDecoder::decodeUtf16(QByteArrayView bytes, QByteArray& out)
 {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-    const bool little = encoding_ == TextEncoding::Utf16LE;
-    qsizetype i = 0;
-    out.reserve(out.size() + bytes.size());
-    for (; i + 1 < bytes.size(); i += 2) {
-        const char16_t unit = little ? char16_t(p[i] | (p[i + 1] << 8)) : char16_t((p[i] << 8) | p[i + 1]);
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (highSurrogate_ != 0) {
-            if (!low)
-                refuse(kBadUtf16);
-            appendUtf8(out, 0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00));
-            highSurrogate_ = 0;
-        } else if (high) {
-            highSurrogate_ = unit;
-        } else if (low) {
-            refuse(kBadUtf16);
-        } else if (unit == 0) {
-            refuse(kNul);
-        } else {
-            line_ += unit == u'\n';
-            appendUtf8(out, unit);
+    // The decoder keeps a unit cut by the end of a piece, but lets any surrogate through: those
+    // without their other half are found here.
+    oddByte_ = oddByte_ != (bytes.size() % 2 != 0);
+    QString text = decoder_(bytes);
+    if (!highSurrogate_.isNull())
+        text.prepend(std::exchange(highSurrogate_, QChar()));
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        highSurrogate_ = text.back();
+        text.chop(1);
+    }
+    const qsizetype nul = text.indexOf(QChar(0));
+    const QStringView checked = QStringView(text).first(nul < 0 ? text.size() : nul);
+    if (!checked.isValidUtf16()) {
+        qsizetype lineStart = 0;
+        for (const QStringView line : checked.tokenize(u'\n')) {
+            if (!line.isValidUtf16())
+                refuse(kBadUtf16, text, lineStart);
+            lineStart += line.size() + 1;
         }
     }
-    held_ = bytes.sliced(i).toByteArray();
+    if (nul >= 0)
+        refuse(kNul, text, nul);
+    line_ += text.count(u'\n');
+    out += text.toUtf8();
 }
 
 QByteArray decodeToUtf8(QByteArrayView bytes)
@@ -323,12 +288,6 @@ QByteArray decodeToUtf8(QByteArrayView bytes)
     decoder.decode(bytes, text);
     decoder.finish(text);
     return text;
-}
-
-QByteArray readTextFile(const QString& path)
-{
-    ImportFile file(path);
-    return decodeToUtf8(file.readAll(kWholeFileLimit));
 }
 
 QString singleLineValue(const QString& value)

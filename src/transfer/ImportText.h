@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <exception>
 #include <string>
 #include <sys/stat.h>
@@ -95,9 +96,6 @@ private:
 // How much a reader that needs a whole file at once (JSON, vCard) takes in.
 inline constexpr qint64 kWholeFileLimit = 64 * 1024 * 1024;
 
-// The encodings a text file may be in: UTF-8 with or without a byte-order mark, UTF-16 with one.
-enum class TextEncoding { Unknown, Utf8, Utf8WithMark, Utf16LE, Utf16BE };
-
 // Turns the bytes of a text file, a piece at a time, into UTF-8 without a byte-order mark. The
 // first NUL or malformed character ends the reading with an ImportError naming its line: a file
 // that is not text, or text in another encoding, is refused rather than guessed at.
@@ -107,24 +105,27 @@ public:
     void decode(QByteArrayView bytes, QByteArray& out);
     // The input has ended: a character left unfinished is refused.
     void finish(QByteArray& out);
-    TextEncoding encoding() const { return encoding_; }
 
 private:
+    // The encodings a text file may be in: UTF-8 with or without a byte-order mark, UTF-16 with one.
+    enum class TextEncoding { Unknown, Utf8, Utf8WithMark, Utf16LE, Utf16BE };
+
+    void begin(TextEncoding encoding);
     void decodeUtf8(QByteArrayView bytes, QByteArray& out);
     void decodeUtf16(QByteArrayView bytes, QByteArray& out);
-    [[noreturn]] void refuse(const ui::Phrase& phrase) const;
+    // Refuses the text at the line of `text`'s character `at`, counted from the piece's first line.
+    [[noreturn]] void refuse(const ui::Phrase& phrase, QStringView text = {}, qsizetype at = 0) const;
 
     TextEncoding encoding_ = TextEncoding::Unknown;
-    QByteArray held_; // the start of the file until its encoding is known, or a cut character
-    char16_t highSurrogate_ = 0;
+    QByteArray held_; // the start of the file until its encoding is known
+    QStringDecoder decoder_;
+    QChar highSurrogate_;  // the last of a piece, whose low half comes with the next
+    bool oddByte_ = false; // a UTF-16 unit cut by the end of a piece
     qint64 line_ = 1;
 };
 
 // The whole of `bytes` as UTF-8 text without a byte-order mark. Throws ImportError.
 QByteArray decodeToUtf8(QByteArrayView bytes);
-
-// The whole file at `path` (at most kWholeFileLimit bytes) as UTF-8 text. Throws ImportError.
-QByteArray readTextFile(const QString& path);
 
 // A value as a single-line box of an editor holds it: line breaks and other control characters
 // are spaces, the ends are trimmed, and an empty value is "-" (as the editors' Verify fills it).

@@ -1,7 +1,7 @@
 #include "transfer/VCard.h"
 
 #include "core/CategoryDescriptor.h"
-#include "editors/base/FormKalender.h"
+#include "core/StoredDate.h"
 #include "transfer/ImportText.h"
 #include "ui/Captions.h"
 
@@ -674,7 +674,7 @@ constexpr std::pair<const char*, Field> kBirthdayFields[] = {
     {"Nama", [](const VCardContact& c) { return c.name; }},
     {"TTL",
      [](const VCardContact& c) {
-         return editors::FormKalender::dateText(c.birthday->day, c.birthday->month, *c.birthday->year);
+         return core::StoredDate::text(c.birthday->day, c.birthday->month, *c.birthday->year);
      }},
 };
 

@@ -14,13 +14,6 @@ void RowListModel::setColumns(QList<Column> columns, int rowCount)
     endResetModel();
 }
 
-void RowListModel::setRowCount(int rowCount)
-{
-    beginResetModel();
-    rows_ = rowCount;
-    endResetModel();
-}
-
 void RowListModel::setHeader(int column, const QString& header)
 {
     if (column < 0 || column >= columns_.size() || columns_[column].header == header)

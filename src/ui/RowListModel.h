@@ -40,7 +40,6 @@ public:
 
     // New columns and a new number of rows: a reset.
     void setColumns(QList<Column> columns, int rowCount);
-    void setRowCount(int rowCount);
     void setHeader(int column, const QString& header);
     // The row's cells changed (by something else than a cell of its own).
     void rowChanged(int row);

@@ -91,8 +91,13 @@ std::span<const ColumnViewRow> columnViewRows(core::DataCategory category)
     case D::UlangTahun: return kUlangTahun;
     case D::Agenda: return kAgenda;
     case D::RegistrasiSoftware: return kRegistrasi;
-    default: return {};
+    case D::JejaringSosial:
+    case D::ElectronicMail:
+    case D::ForumInternet:
+    case D::FTP:
+    case D::Blogging: break; // the web accounts have no column views
     }
+    return {};
 }
 
 db::Query columnViewQuery(core::DataCategory category)

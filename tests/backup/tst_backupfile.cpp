@@ -17,6 +17,7 @@
 #include "login/FormLogin.h"
 #include "platform/SettingsStore.h"
 #include "support/FreshDataRoot.h"
+#include "support/FuzzRandom.h"
 #include "support/OutOfRoom.h"
 #include "support/TestEnvironment.h"
 
@@ -31,7 +32,6 @@
 #include <csignal>
 #include <functional>
 #include <memory>
-#include <random>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1095,12 +1095,9 @@ void TestBackupFile::refusalTextsInBothLanguages()
 void TestBackupFile::survivesFuzzedFiles()
 {
     // Every mutation of a good file is refused (the stream is authenticated), never taken, never
-    // a crash or a hang. Replay a run with KTN_FUZZ_SEED=<the seed it printed>.
-    const QByteArray given = qgetenv("KTN_FUZZ_SEED");
-    const quint64 seed = given.isEmpty() ? std::random_device{}() : given.toULongLong();
-    qInfo("KTN_FUZZ_SEED=%llu", static_cast<unsigned long long>(seed));
-    std::mt19937_64 random(seed);
-    const auto below = [&](qsizetype n) { return qsizetype(random() % quint64(std::max<qsizetype>(n, 1))); };
+    // a crash or a hang.
+    testsupport::FuzzRandom random;
+    const auto below = [&](qsizetype n) { return random.below(n); };
 
     env_->createAccount(kUser, kPassword);
     QVERIFY(env_->logIn(kUser, kPassword));

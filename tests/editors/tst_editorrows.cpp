@@ -281,8 +281,12 @@ const Expected& expected(DataCategory category)
     case DataCategory::Blogging: return blog;
     case DataCategory::ElectronicMail: return mail;
     case DataCategory::ForumInternet: return forum;
-    default: return social;
+    case DataCategory::JejaringSosial:
+    case DataCategory::IdentitasPribadi:
+    case DataCategory::Agenda:
+    case DataCategory::RegistrasiSoftware: break; // the last three have editors of their own
     }
+    return social;
 }
 
 const DataCategory kEditors[] = {

@@ -2,7 +2,7 @@
 // are written into, and the settings the export windows load: nothing crashes, every text keeps
 // its shape, and a file is either written whole or left as it was.
 //
-// The generator is seeded; a failure prints the seed, and KTN_FUZZ_SEED replays it.
+// The generator is seeded; each test prints its seed, and KTN_FUZZ_SEED replays it.
 
 #include "core/MainSettings.h"
 #include "core/TextFile.h"
@@ -10,6 +10,7 @@
 #include "export/FormEkstrakDataKeText.h"
 #include "export/FormExportDataToExcel.h"
 #include "platform/SettingsStore.h"
+#include "support/FuzzRandom.h"
 #include "support/NewAccount.h"
 #include "support/TestEnvironment.h"
 
@@ -28,7 +29,7 @@ namespace {
 // A text of the kind a hostile or careless user gives a box, or a broken file hands over.
 class HostileText {
 public:
-    explicit HostileText(quint32 seed) : random_(seed) {}
+    explicit HostileText(const QRandomGenerator& random) : random_(random) {}
 
     QString next()
     {
@@ -110,13 +111,6 @@ QString bareBreakIn(const QString& text)
     return {};
 }
 
-quint32 seed()
-{
-    bool given = false;
-    const quint32 fixed = qEnvironmentVariable("KTN_FUZZ_SEED").toUInt(&given);
-    return given ? fixed : QRandomGenerator::system()->generate();
-}
-
 // Limits the size of every file this process writes until it goes out of scope.
 class FileSizeLimit {
 public:
@@ -138,25 +132,15 @@ private:
 class TestExportFuzz : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
-    quint32 seed_ = 0;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<testsupport::TestEnvironment>();
-        seed_ = seed();
-    }
-    void cleanup()
-    {
-        if (QTest::currentTestFailed())
-            qWarning("KTN_FUZZ_SEED=%u replays this run", seed_);
-        env.reset();
-    }
+    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup() { env.reset(); }
 
     // The summary grows by prefixes to the whole text, and both texts break lines only with CR LF.
     void builders()
     {
-        HostileText text(seed_);
+        HostileText text{testsupport::FuzzRandom()};
         for (int round = 0; round < 300; ++round) {
             const account_export::AccountView view = hostileAccount(text, round % 2);
             const QString whole = account_export::NewAccountSummary(view);
@@ -183,7 +167,7 @@ private slots:
     // What reaches the disk is valid UTF-8 with CR LF breaks, and the file is the owner's alone.
     void writtenFiles()
     {
-        HostileText text(seed_);
+        HostileText text{testsupport::FuzzRandom()};
         const QString path = env->dataRoot() + "/akun.xls";
         for (int round = 0; round < 60; ++round) {
             const account_export::AccountView view = hostileAccount(text, round % 2);
@@ -206,7 +190,7 @@ private slots:
     // old content whole: no half-written file, no temporary file left beside it.
     void aWriteCutShortLeavesTheOldFile()
     {
-        HostileText text(seed_);
+        HostileText text{testsupport::FuzzRandom()};
         const QString path = env->dataRoot() + "/akun.doc";
         const QByteArray old = "==============Login Baru==============\r\n";
         QFile f(path);
@@ -232,7 +216,7 @@ private slots:
     // windows open on them.
     void settingsFiles()
     {
-        HostileText text(seed_);
+        HostileText text{testsupport::FuzzRandom()};
         QStringList keys;
         for (const core::SettingInfo& info : core::settingTable())
             keys << QLatin1String(info.key);

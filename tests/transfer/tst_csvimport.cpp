@@ -1,6 +1,7 @@
 // The import readers without their window: text decoding, the file a person picked, the CSV
 // formats and Bitwarden's JSON, on sample files made for the purpose, broken ones and fuzzed ones.
 
+#include "support/FuzzRandom.h"
 #include "support/PeakMemory.h"
 #include "transfer/BitwardenJson.h"
 #include "transfer/CsvImport.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -535,19 +535,14 @@ void TestCsvImport::readsLargeFileAsStream()
 
 void TestCsvImport::survivesFuzzedInput()
 {
-    // Mutated samples must be read or refused with an ImportError, never crash or hang. Replay a
-    // run with KTN_FUZZ_SEED=<the seed it printed>.
-    const QByteArray given = qgetenv("KTN_FUZZ_SEED");
-    const quint64 seed = given.isEmpty() ? std::random_device{}() : given.toULongLong();
-    qInfo("KTN_FUZZ_SEED=%llu", static_cast<unsigned long long>(seed));
-    std::mt19937_64 random(seed);
-    const auto below = [&](qsizetype n) { return qsizetype(random() % quint64(std::max<qsizetype>(n, 1))); };
+    // Mutated samples must be read or refused with an ImportError, never crash or hang.
+    testsupport::FuzzRandom random;
+    const auto below = [&](qsizetype n) { return random.below(n); };
     const QByteArray samples[] = {kBrowserCsv,    kAwkwardCsv,      kFirefoxCsv,
                                   kSafariCsv,     kKeePassXCCsv,    kBitwardenCsv,
                                   kBitwardenJson, kWrongValuesJson, utf16(QString::fromUtf8(kSafariCsv), true)};
     const char interesting[] = {'"',    ',',    ';', '\t', '\n', '\r', '\0', '\xFF', '\xFE',
                                 '\xEF', '\xC3', '{', '}',  '[',  ']',  ':',  '\\',   'a'};
-    // A fixed number of rounds, so that a seed replays the same inputs on any machine.
     for (int round = 0; round < 4000; ++round) {
         QByteArray input = samples[below(std::size(samples))];
         for (int m = 0, mutations = 1 + int(below(8)); m < mutations; ++m) {

@@ -1,12 +1,12 @@
 // The contact-card reader: cards as the common writers make them, the malformed ones a person's
 // file may hold, the rows they become, and random damage to all of them.
 //
-// The fuzz generator is seeded; a failure prints the seed, and KTN_FUZZ_SEED replays it.
+// The fuzz generator is seeded; the test prints the seed, and KTN_FUZZ_SEED replays it.
 
+#include "support/FuzzRandom.h"
 #include "transfer/ImportText.h"
 #include "transfer/VCard.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -131,26 +131,12 @@ QStringList englishProblems(const std::vector<transfer::VCardProblem>& problems)
     return texts;
 }
 
-quint32 fuzzSeed()
-{
-    bool given = false;
-    const quint32 fixed = qEnvironmentVariable("KTN_FUZZ_SEED").toUInt(&given);
-    return given ? fixed : QRandomGenerator::system()->generate();
-}
-
 } // namespace
 
 class TestVCard : public QObject {
     Q_OBJECT
-    quint32 seed_ = 0;
 
 private slots:
-    void initTestCase() { seed_ = fuzzSeed(); }
-    void cleanup()
-    {
-        if (QTest::currentTestFailed())
-            qWarning("KTN_FUZZ_SEED=%u replays this run", seed_);
-    }
 
     // One card each, read and mapped onto the address book and the birthday list.
     void cards_data()
@@ -684,7 +670,7 @@ private slots:
                                              "--",
                                              "\\n",
                                              "VERSION:2.1\n"};
-        QRandomGenerator random(seed_);
+        testsupport::FuzzRandom random;
         const auto piece = [&]() -> QString {
             switch (random.bounded(4)) {
             case 0: return QChar(char16_t(random.bounded(0x20)));

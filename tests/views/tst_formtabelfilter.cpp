@@ -43,8 +43,14 @@ const char* tableOf(DataCategory category)
     case DataCategory::BukuAlamat: return "tbBukuAlamat";
     case DataCategory::UlangTahun: return "tbUlangTahun";
     case DataCategory::Agenda: return "tbAgenda";
-    default: return "tbRegistrasiSoftware";
+    case DataCategory::RegistrasiSoftware: return "tbRegistrasiSoftware";
+    case DataCategory::JejaringSosial:
+    case DataCategory::ElectronicMail:
+    case DataCategory::ForumInternet:
+    case DataCategory::FTP:
+    case DataCategory::Blogging: break; // no column views
     }
+    return nullptr;
 }
 
 // Stores rows in `table` through the data layer (secrets encrypted as the program stores them).

@@ -1,7 +1,6 @@
 #include "editors/accounts/AccountEditors.h"
 
 #include "core/RecordEditors.h"
-#include "core/WindowHooks.h"
 
 #include <array>
 
@@ -423,17 +422,18 @@ RecordEditor* makeEditor(core::DataCategory category, QWidget* owner)
     case DataCategory::ForumInternet: return new RecordEditor(forumInternetEditor(), owner);
     case DataCategory::FTP: return new RecordEditor(ftpEditor(), owner);
     case DataCategory::Blogging: return new RecordEditor(bloggingEditor(), owner);
-    default: return nullptr;
+    case DataCategory::IdentitasPribadi:
+    case DataCategory::BukuAlamat:
+    case DataCategory::UlangTahun:
+    case DataCategory::Agenda:
+    case DataCategory::RegistrasiSoftware: break; // personal data: editors/personal
     }
+    return nullptr;
 }
 
 void installWindowRows()
 {
-    for (const DataCategory category : {DataCategory::JejaringSosial, DataCategory::ElectronicMail,
-                                        DataCategory::ForumInternet, DataCategory::FTP, DataCategory::Blogging})
-        core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
-            return makeEditor(category, owner);
-        };
+    installEditorMakers(core::CategoryGroup::AkunWeb, makeEditor);
 }
 
 } // namespace editors

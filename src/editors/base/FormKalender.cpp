@@ -4,8 +4,8 @@
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
+#include "core/StoredDate.h"
 #include "core/WindowLooks.h"
-#include "editors/base/RecordEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
@@ -42,7 +42,7 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormKalender::FormKalender(QWidget* owner) : QDialog(owner)
+FormKalender::FormKalender(QWidget* owner, Receiver receiver) : QDialog(owner), receiver_(std::move(receiver))
 {
     setObjectName(QStringLiteral("FormKalender"));
     ui::frameWindow(this, kLook);
@@ -90,14 +90,9 @@ FormKalender::FormKalender(QWidget* owner) : QDialog(owner)
     PENGATURAN_BAHASA();
 }
 
-QString FormKalender::dateText(int day, int month, int year)
+void FormKalender::openFor(QWidget* editor, Receiver receiver)
 {
-    return QStringLiteral("%1 - %2 - %3").arg(day).arg(month).arg(year);
-}
-
-void FormKalender::openFor(QWidget* editor)
-{
-    FormKalender picker(editor);
+    FormKalender picker(editor, std::move(receiver));
     picker.setWindowTitle(kTitle.in(core::UiLanguage()));
     picker.Kalender_Changed();
     picker.exec();
@@ -132,7 +127,8 @@ void FormKalender::PENGATURAN_BAHASA()
 void FormKalender::Kalender_Changed()
 {
     const QDate date = Kalender_->selectedDate();
-    textTanggal_->setText(date.isValid() ? dateText(date.day(), date.month(), date.year()) : dateText(0, 0, 0));
+    textTanggal_->setText(date.isValid() ? core::StoredDate::text(date.day(), date.month(), date.year())
+                                         : core::StoredDate::text(0, 0, 0));
 }
 
 void FormKalender::cmOK_Click()
@@ -141,16 +137,15 @@ void FormKalender::cmOK_Click()
     const auto current = main ? main->currentCategory() : std::nullopt;
     if (!current || !core::hasDateRow(core::descriptor(*current)))
         return;
-    if (textTanggal_->text() == dateText(0, 0, 0)) {
+    if (textTanggal_->text() == core::StoredDate::text(0, 0, 0)) {
         platform::MessageBox::critical(this, QString(), kWrongDate.in(core::UiLanguage()));
         return;
     }
     const QDate date = Kalender_->selectedDate();
     const QString text = textTanggal_->text();
-    RecordEditor* editor = RecordEditor::openEditorOf(*current);
     accept();
-    if (editor)
-        editor->receiveDate(date.day(), date.month(), date.year(), text);
+    if (receiver_)
+        receiver_(*current, date, text);
 }
 
 void FormKalender::cmBatal_Click()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/CategoryDescriptor.h"
+
 #include <QDate>
 #include <QDialog>
+#include <functional>
 
 class QCalendarWidget;
 class QLineEdit;
@@ -9,20 +12,19 @@ class QLineEdit;
 namespace editors {
 
 // The date picker: a month calendar, a read-only preview of the chosen date and OK and Cancel.
-// OK writes the date into the date row of the current category's editor, which is the editor
+// OK hands the date to the date row of the current category's editor, which is the editor
 // that opened it, since the category cannot change while the modal editor is open.
 class FormKalender : public QDialog {
     Q_OBJECT
 public:
-    explicit FormKalender(QWidget* owner);
+    // Where OK hands the chosen date: the current category, the date and its preview text.
+    using Receiver = std::function<void(core::DataCategory, const QDate&, const QString&)>;
+
+    explicit FormKalender(QWidget* owner, Receiver receiver = {});
 
     // What an editor's Set button does: the caption, the preview of today, then the picker
     // shown modally over `editor` until it is closed.
-    static void openFor(QWidget* editor);
-
-    // The date as the preview shows it and the editors store it: day " - " month " - " year,
-    // without leading zeros; a calendar without a date gives "0 - 0 - 0".
-    static QString dateText(int day, int month, int year);
+    static void openFor(QWidget* editor, Receiver receiver);
 
     void AturKontrol();
     void PENGATURAN_WARNA();
@@ -39,6 +41,7 @@ public:
 private:
     QCalendarWidget* Kalender_ = nullptr;
     QLineEdit* textTanggal_ = nullptr;
+    Receiver receiver_;
 };
 
 } // namespace editors

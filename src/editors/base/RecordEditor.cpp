@@ -13,6 +13,7 @@
 #include "core/Session.h"
 #include "core/SessionLock.h"
 #include "core/StaleListBox.h"
+#include "core/WindowHooks.h"
 #include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
@@ -1023,7 +1024,10 @@ void RecordEditor::cmPergi_Click(int index)
 
 void RecordEditor::cmSet_Click()
 {
-    FormKalender::openFor(this);
+    FormKalender::openFor(this, [](core::DataCategory category, const QDate& date, const QString& text) {
+        if (RecordEditor* editor = openEditorOf(category))
+            editor->receiveDate(date.day(), date.month(), date.year(), text);
+    });
 }
 
 void RecordEditor::receiveDate(int day, int month, int year, const QString& text)
@@ -1113,7 +1117,6 @@ void RecordEditor::cmSimpan_Click()
     // A save that wrote has refilled the lists already, as its last step.
     if (!written && !closing_ && def_.policy.refill == EditorPolicy::Refill::AfterSaveCommand)
         core::guarded(this, [this] { IsiCMBDataLalu(); });
-    saveEnded(written);
 }
 
 bool RecordEditor::SIMPAN_KE_DATABASE()
@@ -1262,6 +1265,15 @@ RecordEditor* RecordEditor::openEditorOf(core::DataCategory category)
             editor && editor->definition().category == category && editor->isVisible())
             return editor;
     return nullptr;
+}
+
+void installEditorMakers(core::CategoryGroup group, RecordEditor* (*make)(core::DataCategory, QWidget*))
+{
+    for (const core::CategoryDescriptor& d : core::categoryTable())
+        if (d.group == group)
+            core::windowHooks().editors[std::size_t(d.category)] = [make, category = d.category](QWidget* owner) {
+                return static_cast<QDialog*>(make(category, owner));
+            };
 }
 
 } // namespace editors

@@ -242,7 +242,7 @@ public:
 
     // What the date picker writes: the date text into a text date row, black, with the focus;
     // a place-and-date row selects the year, the month and the day and focuses its place box.
-    virtual void receiveDate(int day, int month, int year, const QString& text);
+    void receiveDate(int day, int month, int year, const QString& text);
 
     // core::RecordEditorUpdate
     void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) override;
@@ -269,8 +269,6 @@ protected:
     // Last of a save that wrote, once every after-save step ran, also when one of them closed
     // the editor: it then touches none of the editor's widgets.
     virtual void afterSaveSteps() {}
-    // At the end of every save command, also when the editor has closed by then.
-    virtual void saveEnded(bool /*written*/) {}
     // After Verify, whether it asked (and was answered yes) or not; not after a No. A failure
     // is shown in the error box.
     virtual void afterVerify(bool /*asked*/) {}
@@ -281,9 +279,9 @@ protected:
     // The load runs in this class's constructor, before an editor's own part exists: an editor
     // that overrides this calls KosongkanTextBox() once more at the end of its constructor.
     virtual void resetInputs();
-    // The pair between a record's column values and the controls; Edit and the save use it.
+    // A record's column values into the controls (Edit), and back (the save).
     virtual void toControls(const QStringList& values);
-    virtual QStringList fromControls() const;
+    QStringList fromControls() const;
     // The click of an RowTool::Own button.
     virtual void runTool(int /*row*/) {}
 
@@ -362,5 +360,9 @@ private:
     bool listsStale_ = false;
     QStringList undone_;
 };
+
+// Installs `make` as the editor maker of every category of `group` (by the category descriptor)
+// in the window hooks.
+void installEditorMakers(core::CategoryGroup group, RecordEditor* (*make)(core::DataCategory, QWidget*));
 
 } // namespace editors

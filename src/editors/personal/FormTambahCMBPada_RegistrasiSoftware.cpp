@@ -1,7 +1,5 @@
 #include "editors/personal/FormTambahCMBPada_RegistrasiSoftware.h"
 
-#include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
-
 namespace editors {
 namespace {
 
@@ -48,13 +46,6 @@ const PickListAddDefinition& softwareLicenceAddDialog()
                   {"Silahkan isi Nama Lisensi baru yang akan ditambahkan!", "Please write the name of New License!"},
                   {"' sebagai lisensi baru?", "' as new license?"});
     return definition;
-}
-
-PickListAddDialog* makeSoftwareAddDialog(Form_REGISTRASI_SOFTWARE& editor, int pickRow)
-{
-    const bool licence = pickRow == Form_REGISTRASI_SOFTWARE::kLicenceRow;
-    return new PickListAddDialog(licence ? softwareLicenceAddDialog() : softwareCategoryAddDialog(), &editor,
-                                 [&editor, pickRow](const QString& entry) { editor.refillAndChoose(pickRow, entry); });
 }
 
 } // namespace editors

@@ -4,16 +4,11 @@
 
 namespace editors {
 
-class Form_REGISTRASI_SOFTWARE;
-
 // The software editor's add dialog (FormTambahCMBPada_RegistrasiSoftware), for its category
 // list (marker "1") or its licence list (marker "2"): after a Yes the typed text is appended to
 // that shared pick-list, the editor's list is read again and shows the new entry, and the
 // dialog closes.
 const PickListAddDefinition& softwareCategoryAddDialog();
 const PickListAddDefinition& softwareLicenceAddDialog();
-
-// The dialog for the editor's pick-list row, owned by the editor; throws when its load fails.
-PickListAddDialog* makeSoftwareAddDialog(Form_REGISTRASI_SOFTWARE& editor, int pickRow);
 
 } // namespace editors

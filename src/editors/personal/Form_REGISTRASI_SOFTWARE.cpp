@@ -250,4 +250,11 @@ void Form_REGISTRASI_SOFTWARE::runTool(int row)
     });
 }
 
+PickListAddDialog* makeSoftwareAddDialog(Form_REGISTRASI_SOFTWARE& editor, int pickRow)
+{
+    const bool licence = pickRow == Form_REGISTRASI_SOFTWARE::kLicenceRow;
+    return new PickListAddDialog(licence ? softwareLicenceAddDialog() : softwareCategoryAddDialog(), &editor,
+                                 [&editor, pickRow](const QString& entry) { editor.refillAndChoose(pickRow, entry); });
+}
+
 } // namespace editors

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LookupTable.h"
+#include "editors/base/PickListAddDialog.h"
 #include "editors/base/RecordEditor.h"
 
 #include <initializer_list>
@@ -52,5 +53,8 @@ private:
     // The first item from 1 on whose text is `text`, or -1.
     int entryIndex(int row, const QString& text) const;
 };
+
+// The add dialog for the editor's pick-list row, owned by the editor; throws when its load fails.
+PickListAddDialog* makeSoftwareAddDialog(Form_REGISTRASI_SOFTWARE& editor, int pickRow);
 
 } // namespace editors

@@ -1,6 +1,5 @@
 #include "editors/personal/PersonalEditors.h"
 
-#include "core/WindowHooks.h"
 #include "editors/personal/Form_AGENDA.h"
 #include "editors/personal/Form_IDENTITAS_PRIBADI.h"
 #include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
@@ -17,18 +16,18 @@ RecordEditor* makeEditor(DataCategory category, QWidget* owner)
     case DataCategory::UlangTahun: return new RecordEditor(birthdayEditor(), owner);
     case DataCategory::Agenda: return new Form_AGENDA(owner);
     case DataCategory::RegistrasiSoftware: return new Form_REGISTRASI_SOFTWARE(owner);
-    default: return nullptr;
+    case DataCategory::JejaringSosial:
+    case DataCategory::ElectronicMail:
+    case DataCategory::ForumInternet:
+    case DataCategory::FTP:
+    case DataCategory::Blogging: break; // web accounts: editors/accounts
     }
+    return nullptr;
 }
 
 void installWindowRows()
 {
-    for (const DataCategory category :
-         {DataCategory::IdentitasPribadi, DataCategory::BukuAlamat, DataCategory::UlangTahun, DataCategory::Agenda,
-          DataCategory::RegistrasiSoftware})
-        core::windowHooks().editors[std::size_t(category)] = [category](QWidget* owner) -> QDialog* {
-            return makeEditor(category, owner);
-        };
+    installEditorMakers(core::CategoryGroup::AkunDesktop, makeEditor);
 }
 
 } // namespace editors::personal
