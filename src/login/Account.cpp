@@ -20,12 +20,6 @@
 namespace login {
 namespace {
 
-// The text in language 1 (English) or otherwise Indonesian.
-QString pick(int language, const char* indonesian, const char* english)
-{
-    return QString::fromUtf8(language == 1 ? english : indonesian);
-}
-
 // Characters as a person counts them: a letter outside the basic plane is one, not two.
 qsizetype characterCount(const QString& text)
 {
@@ -252,7 +246,7 @@ QString CheckFailure::text(int language) const
     if (step < 1 || step > int(kChecks.size()))
         return {};
     const Check& c = kChecks[std::size_t(step - 1)];
-    return pick(language, c.indonesian, c.english);
+    return ui::Phrase{c.indonesian, c.english}.in(language);
 }
 
 std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
@@ -272,8 +266,9 @@ std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
 
 QString adviceText(int language)
 {
-    return pick(language, "Jika memang ingin dikosongkan, silahkan klik Verifikasi",
-                "If you really want evacuated, please click Verify");
+    return ui::Phrase{"Jika memang ingin dikosongkan, silahkan klik Verifikasi",
+                      "If you really want evacuated, please click Verify"}
+        .in(language);
 }
 
 QString VerifyFailure::text(int language) const
@@ -281,8 +276,8 @@ QString VerifyFailure::text(int language) const
     if (order < 1 || order > int(kVerifyRequired.size()))
         return {};
     const Required& r = kVerifyRequired[std::size_t(order - 1)];
-    return pick(language, "Tidak dapat mem-verifikasi input. ", "Unable to verify input. ") + QLatin1Char('\n') +
-           pick(language, r.indonesian, r.english);
+    return ui::Phrase{"Tidak dapat mem-verifikasi input. ", "Unable to verify input. "}.in(language) +
+           QLatin1Char('\n') + ui::Phrase{r.indonesian, r.english}.in(language);
 }
 
 std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry)
@@ -356,36 +351,40 @@ QString refusalText(NameRefusal refusal, int language)
     switch (refusal) {
     case NameRefusal::None: return {};
     case NameRefusal::Taken:
-        return pick(language, "Nama Pengguna tersebut sudah terdaftar. Silahkan pilih Nama Pengguna yang lain!",
-                    "That user name is already registered. Please choose another user name!");
+        return ui::Phrase{"Nama Pengguna tersebut sudah terdaftar. Silahkan pilih Nama Pengguna yang lain!",
+                          "That user name is already registered. Please choose another user name!"}
+            .in(language);
     case NameRefusal::NotAFolderName:
-        return pick(language,
-                    "Nama Pengguna tersebut tidak dapat dipakai sebagai nama folder: jangan memakai karakter "
-                    "\\ / : * ? \" < > | atau karakter kontrol, jangan hanya berisi titik, dan paling banyak 254 "
-                    "karakter. Silahkan pilih Nama Pengguna yang lain!",
-                    "That user name cannot serve as a folder name: do not use the characters \\ / : * ? \" < > | "
-                    "or control characters, do not use dots alone, and use at most 254 characters. Please choose "
-                    "another user name!");
+        return ui::Phrase{"Nama Pengguna tersebut tidak dapat dipakai sebagai nama folder: jangan memakai karakter "
+                          "\\ / : * ? \" < > | atau karakter kontrol, jangan hanya berisi titik, dan paling banyak 254 "
+                          "karakter. Silahkan pilih Nama Pengguna yang lain!",
+                          "That user name cannot serve as a folder name: do not use the characters \\ / : * ? \" < > | "
+                          "or control characters, do not use dots alone, and use at most 254 characters. Please choose "
+                          "another user name!"}
+            .in(language);
     case NameRefusal::SpaceAtEnd:
-        return pick(language,
-                    "Nama Pengguna tidak boleh diawali atau diakhiri spasi, dan tidak boleh hanya berisi spasi. "
-                    "Silahkan periksa kembali Nama Pengguna Anda!",
-                    "A user name may not begin or end with a space, nor consist of spaces alone. Please check your "
-                    "user name!");
+        return ui::Phrase{
+            "Nama Pengguna tidak boleh diawali atau diakhiri spasi, dan tidak boleh hanya berisi spasi. "
+            "Silahkan periksa kembali Nama Pengguna Anda!",
+            "A user name may not begin or end with a space, nor consist of spaces alone. Please check your "
+            "user name!"}
+            .in(language);
     case NameRefusal::LooksBlank:
-        return pick(language,
-                    "Nama Pengguna tersebut memuat karakter yang tidak terlihat atau tampak seperti spasi (misalnya "
-                    "spasi tanpa putus, spasi lebar, pemisah baris, atau karakter pengisi), sehingga dapat tertukar "
-                    "dengan nama lain. Pakailah huruf, angka, tanda baca, atau spasi biasa. Silahkan pilih Nama "
-                    "Pengguna yang lain!",
-                    "That user name holds a character that is invisible or looks like a space (such as a no-break "
-                    "space, a wide space, a line separator or a filler), so it could be taken for another name. Use "
-                    "letters, digits, punctuation or the ordinary space. Please choose another user name!");
+        return ui::Phrase{
+            "Nama Pengguna tersebut memuat karakter yang tidak terlihat atau tampak seperti spasi (misalnya "
+            "spasi tanpa putus, spasi lebar, pemisah baris, atau karakter pengisi), sehingga dapat tertukar "
+            "dengan nama lain. Pakailah huruf, angka, tanda baca, atau spasi biasa. Silahkan pilih Nama "
+            "Pengguna yang lain!",
+            "That user name holds a character that is invisible or looks like a space (such as a no-break "
+            "space, a wide space, a line separator or a filler), so it could be taken for another name. Use "
+            "letters, digits, punctuation or the ordinary space. Please choose another user name!"}
+            .in(language);
     case NameRefusal::FolderHoldsData:
-        return pick(language,
-                    "Folder untuk Nama Pengguna tersebut sudah berisi database. Silahkan pilih Nama Pengguna yang "
-                    "lain!",
-                    "The folder for that user name already holds a database. Please choose another user name!");
+        return ui::Phrase{
+            "Folder untuk Nama Pengguna tersebut sudah berisi database. Silahkan pilih Nama Pengguna yang "
+            "lain!",
+            "The folder for that user name already holds a database. Please choose another user name!"}
+            .in(language);
     }
     return {};
 }
