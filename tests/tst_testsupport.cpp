@@ -1,18 +1,22 @@
 // The test support itself: what every window test relies on.
+#include "common/SessionLock.h"
+#include "common/Worker.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
+#include "core/QtTexts.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
+#include "db/Schema.h"
+#include "guard/LockWatch.h"
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 #include "platform/TestHooks.h"
@@ -90,6 +94,11 @@ void fillSharedState(const QString& folder, bool withSettings)
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;
+    core::Worker::setJobHookForTests([] {});
+    guard::LockWatch::instance().start();
+    core::followLanguageInQtTexts(0);
+    db::forgetCategoryTables();
+    db::installCategoryTables({{"tbLain", {"Kolom"}}});
 }
 
 MessageBox::Answer showBox(Icon icon, const QString& title, const QString& text)

@@ -3,11 +3,12 @@
 #include "backup/AccountBackup.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/WindowParts.h"
-#include "core/Guarded.h"
+#include "common/Guarded.h"
+#include "common/WorkProgress.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
-#include "core/WorkProgress.h"
+#include "crypto/Wipe.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
@@ -134,7 +135,7 @@ void FormCadangkanData::cmCadangkan_Click()
             auto key = std::make_shared<crypto::RecordKey>();
             if (job->report(core::JobProgress::kUnknown))
                 *key = crypto::RecordKey::derive(typed, hash);
-            core::wipe(typed);
+            crypto::wipe(typed);
             return key;
         },
         [this, job = progress_->job()](const std::shared_ptr<crypto::RecordKey>& key) {

@@ -3,7 +3,6 @@
 #include "core/WindowHooks.h"
 #include "guard/FormBukaKunci.h"
 #include "guard/FormPembuatPassword.h"
-#include "guard/LockWatch.h"
 #include "guard/StrengthMeter.h"
 
 namespace guard {
@@ -21,8 +20,6 @@ void installWindowRows()
         return meter;
     };
     hooks.unlockDialog = [](core::MainWindowPort& main) { FormBukaKunci::showOver(main); };
-    // The idle time and the desktop's screen lock ask for the lock from now on.
-    LockWatch::instance().start();
 }
 
 } // namespace guard

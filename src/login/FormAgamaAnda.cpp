@@ -1,8 +1,7 @@
 #include "login/FormAgamaAnda.h"
 
+#include "common/WindowLooks.h"
 #include "core/Language.h"
-#include "core/WindowLooks.h"
-#include "login/FormBuatAkunBaru.h"
 #include "platform/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
@@ -31,7 +30,8 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormAgamaAnda::FormAgamaAnda(FormBuatAkunBaru& accountWindow) : QDialog(&accountWindow), account_(accountWindow)
+FormAgamaAnda::FormAgamaAnda(QWidget& accountWindow, AddEntry addEntry)
+    : QDialog(&accountWindow), addEntry_(std::move(addEntry))
 {
     setObjectName(QStringLiteral("FormAgamaAnda"));
     ui::frameWindow(this, kLook);
@@ -86,7 +86,7 @@ void FormAgamaAnda::cmOK_Click()
             this, QString(), core::byLanguage(QStringLiteral("Apakah Anda yakin?"), QStringLiteral("Are you sure?"))) !=
         platform::MessageBox::Yes)
         return;
-    if (account_.appendListEntry(core::LookupTable::Id::tbAgama, religion, this))
+    if (addEntry_(religion, this))
         accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/Worker.h"
 #include "core/LookupTable.h"
-#include "core/Worker.h"
 #include "login/Account.h"
 
 #include <QDialog>

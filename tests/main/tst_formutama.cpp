@@ -1,8 +1,8 @@
 // The main window after a login: its status bar, clock, captions, menus, the connections it
 // opens on the user's database, and the check for a second running copy.
 
+#include "common/FormPengaturan.h"
 #include "core/Connections.h"
-#include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MainWindowPort.h"

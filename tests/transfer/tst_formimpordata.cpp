@@ -1,10 +1,10 @@
 // The import window: a picked file shown row by row as it would be stored, the import of the
 // chosen rows and what its closing box tells, and the main window's menu item that opens it.
 
+#include "common/SessionLock.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "db/Error.h"
 #include "db/Recordset.h"

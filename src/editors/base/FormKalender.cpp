@@ -1,10 +1,10 @@
 #include "editors/base/FormKalender.h"
 
+#include "common/WindowLooks.h"
 #include "core/DataCategory.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
-#include "core/WindowLooks.h"
 #include "editors/base/RecordEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
