@@ -399,6 +399,22 @@ private slots:
         QCOMPARE(unlockDialog() != nullptr, locks);
     }
 
+    // Stopped (at the program's end, or by the shared-state reset), the watch no longer sees the
+    // program's input and its timer stands.
+    void aStoppedWatchSeesNothing()
+    {
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        guard::LockWatch& watch = guard::LockWatch::instance();
+        const QDateTime started = watch.lastInput();
+        watch.stop();
+        QVERIFY(!watch.isStarted());
+        QVERIFY(!watch.timer().isActive());
+        env->advanceClock(std::chrono::seconds(60));
+        QTest::keyClick(child<QTableView>(w, "LV"), Qt::Key_Down);
+        QCOMPARE(watch.lastInput(), started);
+    }
+
     // The desktop locking its screen locks, unless the settings say not to follow it.
     void theDesktopsScreenLock_data()
     {
