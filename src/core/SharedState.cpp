@@ -66,11 +66,12 @@ const Piece pieces[] = {
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},
 };
+
 // The pieces of the libraries above, in the order they joined.
 std::vector<Piece>& registeredPieces()
 {
-    static std::vector<Piece> pieces;
-    return pieces;
+    static std::vector<Piece> registered;
+    return registered;
 }
 
 // Theirs first: they stand on this library's pieces (the lock on the session, the watch on the lock).
