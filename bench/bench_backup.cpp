@@ -10,6 +10,7 @@
 #include "bench_login.h"
 
 #include "backup/AccountBackup.h"
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
 
         // A new computer: nobody logged in, an empty data root.
         core::resetSharedState();
+        core::installCategoryTables(); // as the program does at its start
         const QString otherRoot = work.path() + QStringLiteral("/root");
         qputenv("KTN_DATA_ROOT", otherRoot.toUtf8());
         core::InstallLoginDatabaseIfMissing();

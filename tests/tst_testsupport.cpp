@@ -1,14 +1,16 @@
 // The test support itself: what every window test relies on.
+#include "common/SessionLock.h"
+#include "common/Worker.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MenuEntries.h"
+#include "core/QtTexts.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
@@ -16,6 +18,8 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "db/Upgrade.h"
+#include "db/Schema.h"
+#include "guard/LockWatch.h"
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 #include "platform/TestHooks.h"
@@ -92,6 +96,11 @@ void fillSharedState(const QString& folder, bool withSettings)
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;
     db::testing::setUpgradeHook([](db::testing::UpgradeMoment) {});
+    core::Worker::setJobHookForTests([] {});
+    guard::LockWatch::instance().start();
+    core::followLanguageInQtTexts(0);
+    db::forgetCategoryTables();
+    db::installCategoryTables({{"tbLain", {"Kolom"}}});
 }
 
 MessageBox::Answer showBox(Icon icon, const QString& title, const QString& text)

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "core/ModuleProcedures.h"
+#include "common/ModuleProcedures.h"
 #include "platform/Paths.h"
 
 #include <QCommandLineParser>

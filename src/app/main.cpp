@@ -1,11 +1,12 @@
 #include "app/CommandLine.h"
+#include "common/ModuleProcedures.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/MainWindowHost.h"
-#include "core/ModuleProcedures.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
+#include "guard/LockWatch.h"
 #include "login/FormLogin.h"
 #include "main/ProgramHost.h"
 #include "platform/SafeFiles.h"
@@ -44,8 +45,11 @@ int main(int argc, char** argv)
     main_window::install(instance);
 
     // The login window is the first window, with every window hook in place before it loads.
+    // The idle time and the desktop's screen lock ask for the lock while the program runs.
+    guard::LockWatch::instance().start();
     const std::unique_ptr<login::FormLogin> window = windows::openLoginWindow();
     const int code = app.exec();
+    guard::LockWatch::instance().stop();
     core::windowHooks().mainWindowHost = nullptr;
     core::windowHooks() = {};
     return code;

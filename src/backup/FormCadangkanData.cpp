@@ -3,11 +3,12 @@
 #include "backup/AccountBackup.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/WindowParts.h"
-#include "core/Guarded.h"
+#include "common/Guarded.h"
+#include "common/WorkProgress.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
-#include "core/WorkProgress.h"
+#include "crypto/Wipe.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
@@ -124,7 +125,7 @@ void FormCadangkanData::cmCadangkan_Click()
         [typed = core::privateCopy(password_->text()), hash = core::Session::current().passwordHash(),
          job = progress_->job()]() mutable {
             const bool verified = job->report(core::JobProgress::kUnknown) && crypto::passwordTakes(hash, typed);
-            core::wipe(typed);
+            crypto::wipe(typed);
             return verified;
         },
         [this, job = progress_->job()](bool verified) {

@@ -1,7 +1,7 @@
 #include "backup/FormPengaturanCadangan.h"
 
 #include "backup/WindowParts.h"
-#include "core/Guarded.h"
+#include "common/Guarded.h"
 #include "core/Language.h"
 #include "core/Session.h"
 #include "platform/FileDialogs.h"

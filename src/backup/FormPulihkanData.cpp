@@ -3,10 +3,11 @@
 #include "backup/AccountBackup.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/WindowParts.h"
-#include "core/Guarded.h"
+#include "common/Guarded.h"
+#include "common/WorkProgress.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
-#include "core/WorkProgress.h"
+#include "crypto/Wipe.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
@@ -175,7 +176,7 @@ void FormPulihkanData::cmPulihkan_Click()
             } catch (...) {
                 read.error = BackupError(refusalPhrase(Refusal::Unreadable)).words();
             }
-            core::wipe(typed);
+            crypto::wipe(typed);
             return read;
         },
         [this, job = progress_->job()](const Read& read) {

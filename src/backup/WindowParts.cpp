@@ -2,12 +2,13 @@
 
 #include "backup/AccountBackup.h"
 #include "backup/BackupFile.h"
-#include "core/FormInternalDatabases.h"
+#include "common/CopyGuard.h"
+#include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/SecretClipboard.h"
-#include "core/WindowLooks.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
+#include "ui/WindowRules.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -35,7 +36,7 @@ QLineEdit* textBox(QWidget* window, const char* name, bool password)
     box->setObjectName(QLatin1String(name));
     if (password) {
         ui::useStarMask(box);
-        core::SecretClipboard::guardBox(box);
+        core::CopyGuard::guardBox(box);
     }
     return box;
 }
@@ -60,7 +61,7 @@ void finishLoad(QWidget* window)
 {
     core::Dress(window, kLook);
     ui::fixWindowSize(window, kLook);
-    core::centreOnScreen(window);
+    ui::centreOnScreen(window);
 }
 
 QString withBackupSuffix(const QString& path)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Guarded.h"
+#include "common/Guarded.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
 

@@ -7,8 +7,8 @@
 #include "core/Language.h"
 #include "core/LogOutParticipants.h"
 #include "core/MenuEntries.h"
-#include "core/WorkProgress.h"
-#include "core/Worker.h"
+#include "common/WorkProgress.h"
+#include "common/Worker.h"
 #include "platform/MessageBox.h"
 
 #include <QEventLoop>

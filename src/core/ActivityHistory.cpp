@@ -2,7 +2,6 @@
 
 #include "core/Connections.h"
 #include "core/MainSettings.h"
-#include "core/ModuleProcedures.h"
 #include "core/Session.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
@@ -105,6 +104,15 @@ void ActivityHistory::append(const QString& activity)
     appender_.addNew({QString::number(date.day()), QString::number(date.month()), QString::number(date.year()),
                       QString::number(time.hour()), QString::number(time.minute()), QString::number(time.second()),
                       activity, LocalComputerName()});
+}
+
+QString LocalComputerName()
+{
+    QString name = platform::SystemInfo::computerName();
+    const int nul = int(name.indexOf(QChar(0)));
+    if (nul >= 0)
+        name.truncate(nul);
+    return name;
 }
 
 void ActivityHistory::clear()

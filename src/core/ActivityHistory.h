@@ -22,6 +22,9 @@ bool SaveLoggingLanguage(int language);
 // Throws db::Error when nobody is logged in or the row cannot be written; the caller reports it.
 QString AppendActivityEntry(const QString& indonesian, const QString& english);
 
+// The computer's name as the history records it: up to a NUL, where the name stops.
+QString LocalComputerName();
+
 // The history store: a connection to one user's database, through which rows are appended and
 // the history is cleared. It is bound to the user the Session holds and remembers whom: a
 // later login (another user, or the same one again) binds it anew, so a row never goes into

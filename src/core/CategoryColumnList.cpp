@@ -1,7 +1,5 @@
 #include "core/CategoryColumnList.h"
 
-#include <QComboBox>
-
 namespace core {
 
 std::span<const TableColumn> categoryColumnList(DataCategory category)
@@ -28,15 +26,6 @@ QString columnAt(DataCategory category, int position)
     if (position < 0 || position >= int(list.size()))
         return {};
     return QString::fromLatin1(list[std::size_t(position)].column);
-}
-
-void fillColumnList(QComboBox& list, std::optional<DataCategory> category)
-{
-    list.clear();
-    if (!category)
-        return;
-    list.addItems(columnChoiceTexts(*category));
-    list.setCurrentIndex(0);
 }
 
 } // namespace core

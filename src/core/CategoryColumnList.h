@@ -7,8 +7,6 @@
 #include <optional>
 #include <span>
 
-class QComboBox;
-
 namespace core {
 
 // The column choices of `category`: item i stands for column i of the category's table in
@@ -24,9 +22,5 @@ QStringList columnChoiceTexts(DataCategory category);
 
 // The column at `position` of the category's list; empty outside the list.
 QString columnAt(DataCategory category, int position);
-
-// Clears `list`, then, when a category is current, adds its items and selects position 0; with
-// no category the list stays empty with nothing selected.
-void fillColumnList(QComboBox& list, std::optional<DataCategory> category);
 
 } // namespace core

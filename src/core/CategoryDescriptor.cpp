@@ -13,23 +13,31 @@ int columnIndex(DataCategory category, const char* column)
     return -1;
 }
 
+namespace {
+QList<db::TableSchema> categoryTables()
+{
+    QList<db::TableSchema> tables;
+    for (const CategoryDescriptor& d : kCategories) {
+        db::TableSchema table{QString::fromLatin1(d.table), {}};
+        for (const TableColumn& c : d.columns) {
+            table.columns << QString::fromLatin1(c.column);
+            if (c.kind == ColumnKind::Secret)
+                table.secrets << QString::fromLatin1(c.column);
+        }
+        tables << table;
+    }
+    return tables;
+}
+} // namespace
+
 void installCategoryTables()
 {
-    static const bool installed = [] {
-        QList<db::TableSchema> tables;
-        for (const CategoryDescriptor& d : kCategories) {
-            db::TableSchema table{QString::fromLatin1(d.table), {}};
-            for (const TableColumn& c : d.columns) {
-                table.columns << QString::fromLatin1(c.column);
-                if (c.kind == ColumnKind::Secret)
-                    table.secrets << QString::fromLatin1(c.column);
-            }
-            tables << table;
-        }
-        db::installCategoryTables(tables);
-        return true;
-    }();
-    (void)installed;
+    db::installCategoryTables(categoryTables());
+}
+
+bool programCategoryTablesInstalled()
+{
+    return db::installedCategoryTables() == categoryTables();
 }
 
 } // namespace core

@@ -574,8 +574,10 @@ constexpr std::optional<DataCategory> categoryAt(int index)
 }
 
 // Hands the data layer the shapes of the categories' tables (their columns in order and which of
-// them hold secrets), which it checks every user database against and encrypts by. Runs once per
-// process; call it before the first database is opened.
+// them hold secrets), which it checks every user database against and encrypts by. Call it
+// before the first database is opened; again changes nothing.
 void installCategoryTables();
+// Whether the data layer holds exactly these shapes now.
+bool programCategoryTablesInstalled();
 
 } // namespace core

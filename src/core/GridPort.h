@@ -3,10 +3,10 @@
 #include "core/DataCategory.h"
 #include "db/Query.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <optional>
+
+class QWidget;
 
 namespace db {
 class Database;
@@ -53,20 +53,6 @@ public:
     virtual void setRecordCommandsEnabled(bool enabled) = 0;
     // The grid's default rows again, writable, the record commands on; shows its own failure.
     virtual void refresh() = 0;
-};
-
-// A grid port held by a dialog that may outlive its window: null once the window is gone.
-class GridRef {
-public:
-    GridRef() = default;
-    GridRef(GridPort& port) : port_(&port), window_(port.gridWindow()) {}
-    GridPort* get() const { return window_ ? port_ : nullptr; }
-    GridPort* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
-
-private:
-    GridPort* port_ = nullptr;
-    QPointer<QWidget> window_;
 };
 
 // Opens `query` on `connection` and puts the result into the grid's record set, standing on the

@@ -1,7 +1,5 @@
 #include "core/LogOutParticipants.h"
 
-#include "core/Guarded.h"
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -34,12 +32,13 @@ void addLogOutParticipant(const char* name, LogOutParticipant run)
         list.push_back({name, std::move(run)});
 }
 
-void runLogOutParticipants(QWidget* owner)
+std::vector<LogOutParticipant> logOutParticipants()
 {
     // A copy: a participant may reach the list while it runs.
-    const std::vector<Participant> list = participants();
-    for (const Participant& p : list)
-        guarded(owner, [&p, owner] { p.run(owner); });
+    std::vector<LogOutParticipant> runs;
+    for (const Participant& p : participants())
+        runs.push_back(p.run);
+    return runs;
 }
 
 bool anyLogOutParticipant()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -14,9 +15,8 @@ using LogOutParticipant = std::function<void(QWidget* owner)>;
 // Adds `run` under `name` at the end of the list; a participant of the same name is replaced in
 // its place.
 void addLogOutParticipant(const char* name, LogOutParticipant run);
-// Runs every participant in the list's order, each guarded over `owner`: one that fails leaves
-// the others to run.
-void runLogOutParticipants(QWidget* owner);
+// The participants, in the list's order (common/LogOutRun runs them, each guarded).
+std::vector<LogOutParticipant> logOutParticipants();
 // The shared-state list's piece: whether any participant is there, and the reset.
 bool anyLogOutParticipant();
 void forgetLogOutParticipants();

@@ -1,7 +1,6 @@
 #include "core/MainSettings.h"
 
 #include "core/DataCategory.h"
-#include "core/Language.h"
 #include "core/QtTexts.h"
 #include "core/SettingsTable.h"
 

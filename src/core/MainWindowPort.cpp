@@ -3,13 +3,14 @@
 #include "core/MainWindowHost.h"
 #include "core/WindowHooks.h"
 
-#include <QWidget>
+#include <QObject>
 
 namespace core {
 
-MainWindowPort* mainWindowOf(const QWidget* window)
+MainWindowPort* mainWindowOf(const QObject* window)
 {
-    for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
+    // A widget's parent is the widget that owns it.
+    for (QObject* w = window ? window->parent() : nullptr; w; w = w->parent())
         if (auto* main = dynamic_cast<MainWindowPort*>(w))
             return main;
     const MainWindowHost* host = windowHooks().mainWindowHost;

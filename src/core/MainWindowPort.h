@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace core {
@@ -47,6 +48,6 @@ public:
 
 // The main window that `window` belongs to: the first one among its owners, else the one the
 // installed host shows; null when there is none.
-MainWindowPort* mainWindowOf(const QWidget* window);
+MainWindowPort* mainWindowOf(const QObject* window);
 
 } // namespace core

@@ -3,12 +3,9 @@
 #include "ui/Captions.h"
 
 #include <QKeySequence>
-#include <QPointer>
 #include <functional>
-#include <utility>
 #include <vector>
 
-class QAction;
 class QWidget;
 
 namespace core {
@@ -56,26 +53,5 @@ std::vector<MenuEntry> menuEntries(MenuWindow window);
 // The shared-state list's piece: whether any entry is there, and the reset.
 bool anyMenuEntry();
 void forgetMenuEntries();
-
-// The items a window drew for its entries. The window keeps them: it captions them with the
-// language, and a second draw replaces them.
-class MenuEntryItems {
-public:
-    // What a triggered item runs: its entry's command, guarded by the window.
-    using Run = std::function<void(const MenuEntry& entry)>;
-
-    // Draws the entries for `which` into the menus of `window` (found by their objectName) at
-    // their places, each in the current language, with its shortcut; the items drawn before go
-    // first. A triggered item calls `run` with a copy of its entry, so resetting the list later
-    // leaves the item working.
-    void draw(QWidget* window, MenuWindow which, const Run& run);
-    // Every drawn item's caption in `language`.
-    void caption(int language) const;
-    // Whether `item` is an entry's that needs no session: the lock leaves it on.
-    static bool staysOnWhileLocked(const QAction* item);
-
-private:
-    std::vector<std::pair<QPointer<QAction>, ui::Phrase>> items_;
-};
 
 } // namespace core

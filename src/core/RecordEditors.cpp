@@ -1,10 +1,10 @@
 #include "core/RecordEditors.h"
 
-#include <QDialog>
+#include <QObject>
 
 namespace core {
 
-RecordEditorUpdate* RecordEditorUpdate::of(QDialog* editor)
+RecordEditorUpdate* RecordEditorUpdate::of(QObject* editor)
 {
     return dynamic_cast<RecordEditorUpdate*>(editor);
 }

@@ -6,8 +6,7 @@
 #include <QString>
 #include <functional>
 
-class QDialog;
-class QWidget;
+class QObject;
 
 namespace db {
 class Recordset;
@@ -30,7 +29,7 @@ public:
     // record or the stored row no longer is the one `source` shows.
     virtual void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) = 0;
 
-    static RecordEditorUpdate* of(QDialog* editor);
+    static RecordEditorUpdate* of(QObject* editor);
 };
 
 } // namespace core

@@ -2,12 +2,8 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <vector>
-
-class QAbstractItemView;
 
 namespace core {
 
@@ -18,7 +14,8 @@ namespace core {
 // holds that very text, so whatever the person copied since is left alone. Only a digest of
 // the secret is kept to recognise it, never the text.
 //
-// The timer is a plain single-shot QTimer that tests fire through expire().
+// The timer is a plain single-shot QTimer that tests fire through expire(). Qt's own copies
+// from a window's lists and boxes come here through common/CopyGuard.
 class SecretClipboard : public QObject {
     Q_OBJECT
 public:
@@ -32,18 +29,8 @@ public:
     // either way (log-out, exit).
     static void forget();
 
-    // The copy key (Ctrl+C, Ctrl+Insert) of a list or grid: the current cell goes through
-    // copySecret when it shows a secret in clear (its model answers
-    // db::RecordsetModel::SecretRole true: a column the category descriptor marks as a secret),
-    // through copyPlain otherwise. Installed once by each view; it goes with the view.
-    static void guardCopies(QAbstractItemView* view);
-    // A box that shows a secret in clear (a QLineEdit in normal echo, a QPlainTextEdit or
-    // QTextEdit): its copy and cut, by key or by its right-click menu, go through copySecret;
-    // and what it hands to the primary selection (text selected with the mouse or Shift+keys,
-    // where the desktop has one) is taken back at once, so a middle-click never pastes it.
-    // `holds` false makes it an ordinary box again.
-    static void guardBox(QWidget* box, bool holds = true);
-    static bool isGuardedBox(const QWidget* box);
+    // The MIME format of the hint that marks a secret copy.
+    static QString hintFormat();
 
     // Whether a secret copy waits to be cleared.
     bool isPending() const { return !digest_.isEmpty(); }
@@ -53,12 +40,9 @@ public:
 
 private:
     SecretClipboard();
-    void selectionChanged();
     QByteArray digest_;
     QTimer timer_;
     bool exitHooked_ = false;
-    bool selectionWatched_ = false;
-    std::vector<QPointer<QWidget>> boxes_;
 };
 
 } // namespace core

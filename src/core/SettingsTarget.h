@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ui/Appearance.h"
-
 #include <QString>
 
 class QWidget;
+
+namespace ui {
+struct WindowAppearance;
+}
 
 namespace core {
 

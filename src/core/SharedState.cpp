@@ -1,16 +1,18 @@
 #include "core/SharedState.h"
 
 #include "core/ActivityHistory.h"
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"
+#include "core/QtTexts.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "db/Upgrade.h"
+#include "db/Schema.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -56,7 +58,11 @@ const Piece pieces[] = {
      [] { Session::current().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
     {"SecuritySettings", [] { return SecuritySettings::isLoaded(); }, [] { SecuritySettings::discard(); }},
-    {"SessionLock", [] { return SessionLock::instance().isInUse(); }, [] { SessionLock::forget(); }},
+    // In use while the data layer holds shapes other than the program's own (a test's); the reset
+    // forgets whatever it holds, and the program or the test environment installs its own again.
+    {"categoryTables", [] { return !db::installedCategoryTables().isEmpty() && !programCategoryTablesInstalled(); },
+     [] { db::forgetCategoryTables(); }},
+    {"QtTexts", [] { return qtTextsInIndonesian(); }, [] { followLanguageInQtTexts(1); }},
     {"SecretClipboard", [] { return SecretClipboard::instance().isPending(); }, [] { SecretClipboard::forget(); }},
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"menuEntries", &anyMenuEntry, &forgetMenuEntries},
@@ -66,7 +72,31 @@ const Piece pieces[] = {
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},
     {"testSchemaVersions", &db::testing::hasTestVersions, &db::testing::forgetTestVersions},
 };
+
+// The pieces of the libraries above, in the order they joined.
+std::vector<Piece>& registeredPieces()
+{
+    static std::vector<Piece> registered;
+    return registered;
+}
+
+// Theirs first: they stand on this library's pieces (the lock on the session, the watch on the lock).
+template <class Visit> void forEachPiece(Visit visit)
+{
+    for (const Piece& p : registeredPieces())
+        visit(p);
+    for (const Piece& p : pieces)
+        visit(p);
+}
 } // namespace
+
+void registerSharedState(const char* name, bool (*inUse)(), void (*reset)())
+{
+    std::vector<Piece>& registered = registeredPieces();
+    if (std::none_of(registered.begin(), registered.end(),
+                     [name](const Piece& p) { return qstrcmp(p.name, name) == 0; }))
+        registered.push_back({name, inUse, reset});
+}
 
 namespace detail {
 void registerKeptDialog(bool (*held)(), void (*discard)())
@@ -84,24 +114,23 @@ void discardKeptDialogs()
 QStringList sharedStateNames()
 {
     QStringList names;
-    for (const Piece& p : pieces)
-        names << QString::fromLatin1(p.name);
+    forEachPiece([&](const Piece& p) { names << QString::fromLatin1(p.name); });
     return names;
 }
 
 QStringList sharedStateInUse()
 {
     QStringList names;
-    for (const Piece& p : pieces)
+    forEachPiece([&](const Piece& p) {
         if (p.inUse())
             names << QString::fromLatin1(p.name);
+    });
     return names;
 }
 
 void resetSharedState()
 {
-    for (const Piece& p : pieces)
-        p.reset();
+    forEachPiece([](const Piece& p) { p.reset(); });
 }
 
 } // namespace core

@@ -1,6 +1,5 @@
 #include "core/WindowHooks.h"
 
-#include <QDialog>
 #include <utility>
 #include <vector>
 

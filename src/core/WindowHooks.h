@@ -6,26 +6,19 @@
 
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <functional>
 
 class QDialog;
 class QLineEdit;
+class QWidget;
 
 namespace core {
 
 class GridPort;
+class LogOutBox;
 class MainWindowHost;
 class MainWindowPort;
-
-// The box that shows the log-out's progress; it deletes itself when closed.
-class LogOutBox : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    virtual void setProgress(int percent) = 0;
-};
 
 // How the main window's own windows open a window of a higher layer: every such way, in one
 // place. Each window library fills its own rows when the program starts (installWindows); a row
@@ -50,7 +43,7 @@ struct WindowHooks {
     std::function<void(MainWindowPort& main)> columnView;
     // The login window again, after a log-out.
     std::function<void()> loginWindow;
-    // Shows the log-out box and returns it.
+    // Shows the log-out box (common/LogOutBox) and returns it.
     std::function<LogOutBox*()> logOutBox;
     // The summary of the account being created, and its export of the kind the account
     // window's command gives; both modal over the account window (`owner`), reading its entries

@@ -28,6 +28,18 @@ void installCategoryTables(const QList<TableSchema>& tables)
         throw Error(QStringLiteral("The tables of the record categories are already installed, with other shapes."));
 }
 
+QList<TableSchema> installedCategoryTables()
+{
+    const QList<TableSchema>& all = installedUserTables();
+    // Between tbDataLogin and tbRiwayat.
+    return all.isEmpty() ? QList<TableSchema>() : all.mid(1, all.size() - 2);
+}
+
+void forgetCategoryTables()
+{
+    installedUserTables().clear();
+}
+
 const QList<TableSchema>& userTables()
 {
     const QList<TableSchema>& tables = installedUserTables();

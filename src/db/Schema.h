@@ -26,6 +26,10 @@ struct TableSchema {
 // (tbDataLogin, tbRiwayat and the login database's). Installing other shapes later fails with an
 // Error; installing the same ones again changes nothing.
 void installCategoryTables(const QList<TableSchema>& tables);
+// The category tables installed now; empty before the first install.
+QList<TableSchema> installedCategoryTables();
+// Forgets the installed tables, as before the first install (the program's shared-state reset).
+void forgetCategoryTables();
 
 // The twelve tables of a user database (105 columns): tbDataLogin, the category tables, tbRiwayat.
 // Until the category tables are installed this, findTable and isSecretColumn fail with an Error,

@@ -1,10 +1,11 @@
 #include "export/FormEkstrakDataKeText.h"
 
-#include "core/Guarded.h"
+#include "common/CopyGuard.h"
+#include "common/Guarded.h"
+#include "common/ShownText.h"
+#include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/SecretClipboard.h"
-#include "core/ShownText.h"
-#include "core/WindowLooks.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "ui/Appearance.h"
@@ -66,7 +67,7 @@ FormEkstrakDataKeText::FormEkstrakDataKeText(AccountReader read, QWidget* owner)
 
     textExtract_ = new QPlainTextEdit;
     textExtract_->setObjectName(QStringLiteral("textExtract"));
-    core::SecretClipboard::guardBox(textExtract_); // the account's passwords in clear
+    core::CopyGuard::guardBox(textExtract_); // the account's passwords in clear
     textExtract_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("Progress"));

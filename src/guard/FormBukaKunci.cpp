@@ -1,19 +1,20 @@
 #include "guard/FormBukaKunci.h"
 
-#include "core/FormInternalDatabases.h"
-#include "core/Guarded.h"
+#include "common/Guarded.h"
+#include "common/ModuleProcedures.h"
+#include "common/SessionLock.h"
+#include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
-#include "core/ModuleProcedures.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
-#include "core/WindowLooks.h"
 #include "crypto/Secrets.h"
+#include "crypto/Wipe.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
+#include "ui/WindowRules.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
     ui::fixWindowSize(this, kLook);
-    core::centreOnScreen(this);
+    ui::centreOnScreen(this);
     password_->setFocus();
 }
 
@@ -134,7 +135,7 @@ void FormBukaKunci::cmBuka_Click()
         [stored = core::Session::current().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
             crypto::RecordKey key;
             crypto::passwordTakes(stored, typed, &key);
-            core::wipe(typed);
+            crypto::wipe(typed);
             return key;
         },
         [this](crypto::RecordKey key) { checked(std::move(key)); });

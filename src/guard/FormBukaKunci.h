@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Worker.h"
+#include "common/Worker.h"
 #include "crypto/Secrets.h"
 
 #include <QDialog>

@@ -1,11 +1,12 @@
 #include "guard/FormPembuatPassword.h"
 
-#include "core/FormKeamanan.h"
-#include "core/Guarded.h"
+#include "common/CopyGuard.h"
+#include "common/FormKeamanan.h"
+#include "common/Guarded.h"
+#include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
-#include "core/WindowLooks.h"
 #include "guard/StrengthMeter.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
@@ -56,7 +57,7 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
 
     password_ = ui::named(new QLineEdit, "textPassword");
     password_->setReadOnly(true);
-    core::SecretClipboard::guardBox(password_);
+    core::CopyGuard::guardBox(password_);
     password_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for forty characters; a longer password scrolls in the box.
     password_->setMinimumWidth(password_->fontMetrics().horizontalAdvance(QString(40, u'W')));

@@ -1,7 +1,8 @@
 #include "guard/LockWatch.h"
 
+#include "common/SessionLock.h"
 #include "core/SecuritySettings.h"
-#include "core/SessionLock.h"
+#include "core/SharedState.h"
 #include "platform/SystemInfo.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,10 @@ namespace guard {
 namespace {
 // Often enough for a lock set in minutes; the check itself reads the clock.
 constexpr int kCheckIntervalMs = 15'000;
+
+// The desktop's screen savers whose ActiveChanged is followed.
+constexpr const char* kScreenSavers[] = {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"};
+const QString kLogin1 = QStringLiteral("org.freedesktop.login1");
 
 bool isInput(QEvent::Type type)
 {
@@ -61,11 +66,36 @@ void LockWatch::start()
 {
     if (started_)
         return;
+    core::registerSharedState(
+        "LockWatch", [] { return instance().isStarted(); }, [] { instance().stop(); });
     started_ = true;
+    ++round_;
     lastInput_ = platform::Clock::now();
     QCoreApplication::instance()->installEventFilter(this);
     timer_.start();
     listenToBuses();
+}
+
+void LockWatch::stop()
+{
+    if (!started_)
+        return;
+    started_ = false;
+    ++round_;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    timer_.stop();
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (sessionBus_ && session.isConnected())
+        for (const char* screenSaver : kScreenSavers)
+            session.disconnect(QString(), QString(), QLatin1String(screenSaver), QStringLiteral("ActiveChanged"), this,
+                               SLOT(screenSaverActiveChanged(bool)));
+    sessionBus_ = false;
+    if (!login1Session_.isEmpty())
+        QDBusConnection::systemBus().disconnect(kLogin1, login1Session_,
+                                                QStringLiteral("org.freedesktop.login1.Session"),
+                                                QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+    login1Session_.clear();
 }
 
 void LockWatch::listenToBuses()
@@ -75,7 +105,7 @@ void LockWatch::listenToBuses()
     // screen saver puts its object. GNOME's shell tells it under a name of its own.
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
-        for (const char* screenSaver : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"})
+        for (const char* screenSaver : kScreenSavers)
             sessionBus_ =
                 session.connect(QString(), QString(), QLatin1String(screenSaver), QStringLiteral("ActiveChanged"), this,
                                 SLOT(screenSaverActiveChanged(bool))) ||
@@ -86,20 +116,20 @@ void LockWatch::listenToBuses()
     QDBusConnection system = QDBusConnection::systemBus();
     if (!system.isConnected())
         return;
-    const QString login1 = QStringLiteral("org.freedesktop.login1");
-    QDBusMessage ask = QDBusMessage::createMethodCall(login1, QStringLiteral("/org/freedesktop/login1"),
+    QDBusMessage ask = QDBusMessage::createMethodCall(kLogin1, QStringLiteral("/org/freedesktop/login1"),
                                                       QStringLiteral("org.freedesktop.login1.Manager"),
                                                       QStringLiteral("GetSessionByPID"));
     ask << quint32(::getpid());
     auto* watcher = new QDBusPendingCallWatcher(system.asyncCall(ask), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, login1](QDBusPendingCallWatcher* call) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, round = round_](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *call;
-        if (reply.isError())
-            return; // not in a login1 session: nothing to follow there
-        QDBusConnection::systemBus().connect(login1, reply.value().path(),
-                                             QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"),
-                                             this, SLOT(sessionLocked()));
+        if (round != round_ || reply.isError())
+            return; // stopped meanwhile, or not in a login1 session: nothing to follow there
+        if (QDBusConnection::systemBus().connect(kLogin1, reply.value().path(),
+                                                 QStringLiteral("org.freedesktop.login1.Session"),
+                                                 QStringLiteral("Lock"), this, SLOT(sessionLocked())))
+            login1Session_ = reply.value().path();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 namespace guard {
@@ -20,9 +21,12 @@ class LockWatch : public QObject {
 public:
     static LockWatch& instance();
 
-    // From the first call on: the application's input is watched, the timer runs and the buses
-    // are listened to. Later calls change nothing.
+    // The program starts the watch once its windows are installed and stops it at its end: in
+    // between the application's input is watched, the timer runs and the buses are listened to.
+    // A start while started, or a stop while stopped, changes nothing. The shared-state reset
+    // stops it too.
     void start();
+    void stop();
     bool isStarted() const { return started_; }
     // Whether the session bus's screen-saver signal is listened to.
     bool listensToSessionBus() const { return sessionBus_; }
@@ -49,6 +53,10 @@ private:
     QDateTime lastInput_;
     bool started_ = false;
     bool sessionBus_ = false;
+    // This session's object on the system bus, once its Lock signal is listened to.
+    QString login1Session_;
+    // Counts the starts: an answer of the system bus that comes after a stop belongs to none.
+    int round_ = 0;
 };
 
 } // namespace guard

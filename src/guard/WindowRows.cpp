@@ -2,12 +2,11 @@
 
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
-#include "core/PasswordGeneratorButton.h"
-#include "core/SessionLock.h"
+#include "common/PasswordGeneratorButton.h"
+#include "common/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "guard/FormBukaKunci.h"
 #include "guard/FormPembuatPassword.h"
-#include "guard/LockWatch.h"
 #include "guard/StrengthMeter.h"
 
 namespace guard {
@@ -41,8 +40,6 @@ void installWindowRows()
                             FormPembuatPassword generator(main.portWindow(), {});
                             generator.exec();
                         }});
-    // The idle time and the desktop's screen lock ask for the lock from now on.
-    LockWatch::instance().start();
 }
 
 } // namespace guard

@@ -1,8 +1,7 @@
 #include "login/FormAgamaAnda.h"
 
+#include "common/WindowLooks.h"
 #include "core/Language.h"
-#include "core/WindowLooks.h"
-#include "login/FormBuatAkunBaru.h"
 #include "platform/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
@@ -31,7 +30,8 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormAgamaAnda::FormAgamaAnda(FormBuatAkunBaru& accountWindow) : QDialog(&accountWindow), account_(accountWindow)
+FormAgamaAnda::FormAgamaAnda(QWidget& accountWindow, AddEntry addEntry)
+    : QDialog(&accountWindow), addEntry_(std::move(addEntry))
 {
     setObjectName(QStringLiteral("FormAgamaAnda"));
     ui::frameWindow(this, kLook);
@@ -84,7 +84,7 @@ void FormAgamaAnda::cmOK_Click()
     if (platform::MessageBox::question(this, QString(), core::say({"Apakah Anda yakin?", "Are you sure?"})) !=
         platform::MessageBox::Yes)
         return;
-    if (account_.appendListEntry(core::LookupTable::Id::tbAgama, religion, this))
+    if (addEntry_(religion, this))
         accept();
 }
 

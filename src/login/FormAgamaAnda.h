@@ -1,19 +1,22 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 
 namespace login {
-
-class FormBuatAkunBaru;
 
 // Takes a religion, adds it to the shared list of religions and selects it in the account
 // window. Its close box is the way out without storing.
 class FormAgamaAnda : public QDialog {
     Q_OBJECT
 public:
-    explicit FormAgamaAnda(FormBuatAkunBaru& accountWindow);
+    // Appends the typed text to its shared list and selects it in the account window; false
+    // when it was refused (its box shown over `dialog`).
+    using AddEntry = std::function<bool(const QString& text, QWidget* dialog)>;
+
+    FormAgamaAnda(QWidget& accountWindow, AddEntry addEntry);
 
     void PENGATURAN_WARNA();
     void PENGATURAN_BAHASA();
@@ -21,7 +24,7 @@ public:
     void cmOK_Click();
 
 private:
-    FormBuatAkunBaru& account_;
+    AddEntry addEntry_;
     QLineEdit* text_ = nullptr;
 };
 

@@ -1,16 +1,18 @@
 #include "login/FormBuatAkunBaru.h"
 
+#include "common/CopyGuard.h"
+#include "common/Guarded.h"
+#include "common/ModuleProcedures.h"
+#include "common/PasswordGeneratorButton.h"
+#include "common/WindowLooks.h"
 #include "core/Connections.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/LookupTable.h"
 #include "core/MakerWebsite.h"
-#include "core/ModuleProcedures.h"
-#include "core/PasswordGeneratorButton.h"
 #include "core/SecretClipboard.h"
 #include "core/TextFile.h"
 #include "core/WindowHooks.h"
-#include "core/WindowLooks.h"
+#include "crypto/Wipe.h"
 #include "login/FormAgamaAnda.h"
 #include "login/FormPertanyaanRahasiaCustom.h"
 #include "platform/MessageBox.h"
@@ -382,7 +384,7 @@ void FormBuatAkunBaru::build()
     for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"}) {
         QLineEdit* edit = at(name);
         ui::useStarMask(edit);
-        core::SecretClipboard::guardBox(edit); // shown when asked
+        core::CopyGuard::guardBox(edit); // shown when asked
         connect(edit, &QLineEdit::textChanged, edit, [edit] {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Text, Qt::black);
@@ -616,8 +618,8 @@ void FormBuatAkunBaru::cmSimpan_Click()
         worker_.start(
             [password = core::privateCopy(e.password), answer = core::privateCopy(e.secretAnswer)]() mutable {
                 const AccountHashes hashes = hashAccountSecrets(password, answer);
-                core::wipe(password);
-                core::wipe(answer);
+                crypto::wipe(password);
+                crypto::wipe(answer);
                 return hashes;
             },
             [this, e](const AccountHashes& hashes) { storeHashed(e, hashes); });
@@ -680,13 +682,17 @@ void FormBuatAkunBaru::cmReset_Click()
 
 void FormBuatAkunBaru::cmCustom_Click()
 {
-    FormPertanyaanRahasiaCustom dialog(*this);
+    FormPertanyaanRahasiaCustom dialog(*this, [this](const QString& text, QWidget* over) {
+        return appendListEntry(core::LookupTable::Id::tbPertanyaanRahasia, text, over);
+    });
     dialog.exec();
 }
 
 void FormBuatAkunBaru::dcButton2_Click()
 {
-    FormAgamaAnda dialog(*this);
+    FormAgamaAnda dialog(*this, [this](const QString& text, QWidget* over) {
+        return appendListEntry(core::LookupTable::Id::tbAgama, text, over);
+    });
     dialog.exec();
 }
 

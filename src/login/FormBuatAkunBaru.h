@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/MenuEntryItems.h"
+#include "common/Worker.h"
 #include "core/LookupTable.h"
-#include "core/MenuEntries.h"
-#include "core/Worker.h"
 #include "login/Account.h"
 
 #include <QDialog>

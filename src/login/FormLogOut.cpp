@@ -1,7 +1,7 @@
 #include "login/FormLogOut.h"
 
+#include "common/WindowLooks.h"
 #include "core/Language.h"
-#include "core/WindowLooks.h"
 #include "ui/Appearance.h"
 #include "ui/Twips.h"
 

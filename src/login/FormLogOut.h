@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LogOutBox.h"
 #include "core/WindowHooks.h"
 
 class QLabel;

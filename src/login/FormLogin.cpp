@@ -1,17 +1,19 @@
 #include "login/FormLogin.h"
 
+#include "common/CopyGuard.h"
+#include "common/Guarded.h"
+#include "common/ModuleProcedures.h"
+#include "common/WindowLooks.h"
 #include "core/Connections.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowHost.h"
 #include "core/MakerWebsite.h"
-#include "core/ModuleProcedures.h"
 #include "core/OutsidePrograms.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
-#include "core/WindowLooks.h"
+#include "crypto/Wipe.h"
 #include "login/Account.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/RememberedLogin.h"
@@ -131,7 +133,7 @@ void FormLogin::build()
         box->setMinimumWidth(ui::twipsToPixels(2535));
     }
     ui::useStarMask(textPassword_);
-    core::SecretClipboard::guardBox(textPassword_); // shown when the star mask is off
+    core::CopyGuard::guardBox(textPassword_); // shown when the star mask is off
     auto* label1 = named(new QLabel, "Label1");
     label1->setBuddy(textPengguna_);
     auto* label3 = named(new QLabel(QStringLiteral("Password")), "Label3");
@@ -340,7 +342,7 @@ void FormLogin::startCheck()
     worker_.start(
         [candidates, password = core::privateCopy(textPassword_->text())]() mutable {
             LoginCheck check = checkLogin(candidates, password);
-            core::wipe(password);
+            crypto::wipe(password);
             return check;
         },
         [this](LoginCheck check) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MenuEntries.h"
-#include "core/Worker.h"
+#include "common/MenuEntryItems.h"
+#include "common/Worker.h"
 #include "db/Error.h"
 #include "login/LoginCheck.h"
 

@@ -1,8 +1,7 @@
 #include "login/FormPertanyaanRahasiaCustom.h"
 
+#include "common/WindowLooks.h"
 #include "core/Language.h"
-#include "core/WindowLooks.h"
-#include "login/FormBuatAkunBaru.h"
 #include "platform/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
@@ -35,8 +34,8 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormPertanyaanRahasiaCustom::FormPertanyaanRahasiaCustom(FormBuatAkunBaru& accountWindow)
-    : QDialog(&accountWindow), account_(accountWindow)
+FormPertanyaanRahasiaCustom::FormPertanyaanRahasiaCustom(QWidget& accountWindow, AddEntry addEntry)
+    : QDialog(&accountWindow), addEntry_(std::move(addEntry))
 {
     setObjectName(QStringLiteral("FormPertanyaanRahasiaCustom"));
     ui::frameWindow(this, kLook);
@@ -117,7 +116,7 @@ void FormPertanyaanRahasiaCustom::cmSimpan_Click()
         text_->setFocus();
         return;
     }
-    if (account_.appendListEntry(core::LookupTable::Id::tbPertanyaanRahasia, question, this))
+    if (addEntry_(question, this))
         accept();
 }
 

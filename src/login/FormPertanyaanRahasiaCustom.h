@@ -1,20 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
 
 namespace login {
 
-class FormBuatAkunBaru;
-
 // Takes a secret question in the user's own words, adds it to the shared list of questions
 // and selects it in the account window.
 class FormPertanyaanRahasiaCustom : public QDialog {
     Q_OBJECT
 public:
-    explicit FormPertanyaanRahasiaCustom(FormBuatAkunBaru& accountWindow);
+    // Appends the typed text to its shared list and selects it in the account window; false
+    // when it was refused (its box shown over `dialog`).
+    using AddEntry = std::function<bool(const QString& text, QWidget* dialog)>;
+
+    FormPertanyaanRahasiaCustom(QWidget& accountWindow, AddEntry addEntry);
 
     void AturKontrol();
     void PENGATURAN_WARNA();
@@ -23,7 +26,7 @@ public:
     void cmBatal_Click();
 
 private:
-    FormBuatAkunBaru& account_;
+    AddEntry addEntry_;
     QPlainTextEdit* text_ = nullptr;
     QLabel* count_ = nullptr;
 };

@@ -1,23 +1,27 @@
 #include "main/FORM_UTAMA.h"
 
+#include "common/CopyGuard.h"
+#include "common/FormPengaturan.h"
+#include "common/FormRiwayatAktivitas.h"
+#include "common/Guarded.h"
+#include "common/LogOutBox.h"
+#include "common/LogOutRun.h"
+#include "common/PasswordGeneratorButton.h"
+#include "common/SessionLock.h"
+#include "common/WindowLooks.h"
 #include "core/ActivityHistory.h"
 #include "core/CategoryListing.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/DataCategory.h"
-#include "core/FormPengaturan.h"
-#include "core/FormRiwayatAktivitas.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
-#include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "main/ToolCommands.h"
@@ -396,7 +400,7 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->horizontalHeader()->setHighlightSections(false);
     model_->followSelection(LV_->selectionModel());
     // Ctrl+C on a shown password copies it as a secret.
-    core::SecretClipboard::guardCopies(LV_);
+    core::CopyGuard::guardCopies(LV_);
     // The popup opens as the right button goes down on the list (see eventFilter).
     LV_->setContextMenuPolicy(Qt::PreventContextMenu);
     LV_->viewport()->installEventFilter(this);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/MenuEntryItems.h"
 #include "core/DataCategory.h"
 #include "core/MainWindowPort.h"
-#include "core/MenuEntries.h"
 #include "core/SettingsTarget.h"
 #include "db/Recordset.h"
 

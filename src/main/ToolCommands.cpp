@@ -1,8 +1,8 @@
 #include "main/ToolCommands.h"
 
-#include "core/Guarded.h"
+#include "common/Guarded.h"
+#include "common/ModuleProcedures.h"
 #include "core/MakerWebsite.h"
-#include "core/ModuleProcedures.h"
 #include "core/OutsidePrograms.h"
 #include "main/FormTentang.h"
 

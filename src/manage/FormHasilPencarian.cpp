@@ -1,9 +1,10 @@
 #include "manage/FormHasilPencarian.h"
 
+#include "common/CopyGuard.h"
+#include "common/ShownText.h"
+#include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/SecretClipboard.h"
-#include "core/ShownText.h"
-#include "core/WindowLooks.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
@@ -99,7 +100,7 @@ void FormHasilPencarian::setText(const QString& text, bool holdsSecret)
 {
     text_ = text;
     holdsSecret_ = holdsSecret;
-    core::SecretClipboard::guardBox(TextDitemukan_, holdsSecret);
+    core::CopyGuard::guardBox(TextDitemukan_, holdsSecret);
     TextDitemukan_->setPlainText(text);
 }
 

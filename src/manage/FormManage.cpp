@@ -1,20 +1,21 @@
 #include "manage/FormManage.h"
 #include "core/CategoryQuery.h"
 
+#include "common/CopyGuard.h"
+#include "common/Guarded.h"
+#include "common/ModuleProcedures.h"
+#include "common/SessionLock.h"
+#include "common/StaleListBox.h"
+#include "common/WindowLooks.h"
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
-#include "core/ModuleProcedures.h"
 #include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"
-#include "core/SessionLock.h"
-#include "core/StaleListBox.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
-#include "core/WindowLooks.h"
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "manage/ManageGridModel.h"
@@ -158,7 +159,7 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             ui::limitLength(line, std::max(db::kMaxTextLength, int(index.data(Qt::EditRole).toString().size())));
             if (index.data(db::RecordsetModel::SecretRole).toBool())
-                core::SecretClipboard::guardBox(line);
+                core::CopyGuard::guardBox(line);
             // A typed cell holds off a lock until it is written or given up.
             connect(line, &QLineEdit::textEdited, this, [this] { core::SessionLock::holdTypedWork(holder()); });
         }
@@ -279,7 +280,7 @@ void FormManage::build()
     DataGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     model_->followSelection(DataGrid1_->selectionModel());
     // The grid shows the secrets in clear: Ctrl+C on one copies it as a secret.
-    core::SecretClipboard::guardCopies(DataGrid1_);
+    core::CopyGuard::guardCopies(DataGrid1_);
     DataGrid1_->setContextMenuPolicy(Qt::PreventContextMenu);
     DataGrid1_->viewport()->installEventFilter(this);
     right->addWidget(DataGrid1_, 1);

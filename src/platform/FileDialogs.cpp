@@ -1,14 +1,12 @@
 #include "platform/FileDialogs.h"
 
-#include "platform/TestHooks.h"
-
 #include <QFileDialog>
 
 namespace platform {
 namespace {
 FileDialogs::Hooks& hooks()
 {
-    return testHooks().fileDialogs;
+    return FileDialogs::installedHooks();
 }
 } // namespace
 

@@ -44,6 +44,8 @@ public:
         std::function<QString(const OpenRequest&)> open;
     };
     static void setHooks(Hooks hooks);
+    // What setHooks put in place, kept in platform::testHooks(); empty in the program.
+    static Hooks& installedHooks();
 };
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/Launcher.h"
 
-#include "platform/TestHooks.h"
-
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -16,7 +14,7 @@ namespace platform {
 namespace {
 Launcher::Hook& hook()
 {
-    return testHooks().launcher;
+    return Launcher::installedHook();
 }
 
 struct ProgramMapping {

@@ -1,7 +1,5 @@
 #include "platform/MessageBox.h"
 
-#include "platform/TestHooks.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -10,7 +8,7 @@ namespace platform {
 namespace {
 MessageBox::Hook& hook()
 {
-    return testHooks().messageBox;
+    return MessageBox::installedHook();
 }
 
 MessageBox::Answer& lastDefault()

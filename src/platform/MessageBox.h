@@ -35,6 +35,8 @@ public:
 
     using Hook = std::function<Answer(Icon, const QString& title, const QString& text, const QString& details)>;
     static void setHook(Hook hook);
+    // What setHook put in place, kept in platform::testHooks(); empty in the program.
+    static Hook& installedHook();
 
 private:
     static Answer show(QWidget* parent, Icon icon, const QString& title, const QString& text, Answer preferred,

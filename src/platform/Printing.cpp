@@ -1,7 +1,5 @@
 #include "platform/Printing.h"
 
-#include "platform/TestHooks.h"
-
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -10,7 +8,7 @@ namespace platform {
 namespace {
 Printing::Hook& hook()
 {
-    return testHooks().printing;
+    return Printing::installedHook();
 }
 
 bool printOn(QPrinter& printer, const Printing::Job& job)

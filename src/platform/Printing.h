@@ -28,6 +28,8 @@ public:
 
     using Hook = std::function<Answer(const Job&)>;
     static void setHook(Hook hook);
+    // What setHook put in place, kept in platform::testHooks(); empty in the program.
+    static Hook& installedHook();
 };
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/ProcessTerminator.h"
 
 #include "platform/SafeFiles.h"
-#include "platform/TestHooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +19,7 @@ using Entry = ProcessTerminator::Entry;
 
 ProcessTerminator::Hooks& hooks()
 {
-    return testHooks().processes;
+    return ProcessTerminator::installedHooks();
 }
 
 bool faked()

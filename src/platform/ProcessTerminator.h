@@ -49,6 +49,8 @@ public:
         bool withoutPidfd = false;
     };
     static void setHooks(Hooks hooks);
+    // What setHooks put in place, kept in platform::testHooks(); empty in the program.
+    static Hooks& installedHooks();
 };
 
 } // namespace platform

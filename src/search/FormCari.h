@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GridPort.h"
+#include "common/GridRef.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/GridRef.h"
 #include "core/DataCategory.h"
-#include "core/GridPort.h"
 
 #include <QDialog>
 #include <QPointer>

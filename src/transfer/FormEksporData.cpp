@@ -1,11 +1,11 @@
 #include "transfer/FormEksporData.h"
 
+#include "common/Guarded.h"
+#include "common/WindowLooks.h"
 #include "core/Connections.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "core/WindowHooks.h"
-#include "core/WindowLooks.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Captions.h"
+#include "ui/Colours.h"
 #include "ui/ThemedButton.h"
 
 #include <QColor>
@@ -15,14 +16,6 @@ class QTabWidget;
 class QWidget;
 
 namespace ui {
-
-// Colours are kept as the settings store them, &HBBGGRR: blue in the high byte, red low.
-QColor fromBgr(quint32 bgr);
-
-// Black text reads on every scheme colour but the darkest ones ("Hitam"), which take white.
-bool isVeryDarkColour(const QColor& colour);
-QColor readableTextOn(const QColor& back);
-quint32 toBgr(const QColor& colour);
 
 // The nine colour schemes, indexed by the colour setting. The names are the list items.
 struct ColourScheme {

@@ -1,6 +1,6 @@
 #include "ui/ThemedButton.h"
 
-#include "ui/Appearance.h"
+#include "ui/Colours.h"
 
 #include <QStringList>
 #include <QStyleOptionButton>

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -76,6 +77,12 @@ void setTabOrder(const QList<QWidget*>& order)
             QWidget::setTabOrder(previous, next);
         previous = next;
     }
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 } // namespace ui

@@ -17,4 +17,7 @@ void setTabOrder(const QList<QWidget*>& order);
 // Stay-on-top on or off; a shown window is shown again with the new flag.
 void setStaysOnTop(QWidget* window, bool on);
 
+// Places a window in the middle of its screen.
+void centreOnScreen(QWidget* window);
+
 } // namespace ui

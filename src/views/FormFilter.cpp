@@ -1,17 +1,17 @@
 #include "views/FormFilter.h"
 
-#include "core/CategoryColumnList.h"
+#include "common/ColumnListBox.h"
+#include "common/Guarded.h"
+#include "common/WindowLooks.h"
 #include "core/CategoryListing.h"
-#include "core/FormInternalDatabases.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/SharedState.h"
-#include "core/WindowLooks.h"
 #include "db/Schema.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
+#include "ui/WindowRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +100,7 @@ void FormFilter::showOver(core::GridPort& window)
     QPointer<FormFilter>& dialog = core::keptDialog<FormFilter>();
     if (!dialog || dialog->isUnloaded()) {
         dialog = new FormFilter(window);
-        core::centreOnScreen(dialog);
+        ui::centreOnScreen(dialog);
     }
     dialog->exec();
 }

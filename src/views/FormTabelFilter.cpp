@@ -1,16 +1,16 @@
 #include "views/FormTabelFilter.h"
 
+#include "common/Guarded.h"
+#include "common/WindowLooks.h"
 #include "core/CategoryListing.h"
-#include "core/FormInternalDatabases.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "core/SharedState.h"
-#include "core/WindowLooks.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
+#include "ui/WindowRules.h"
 #include "views/ColumnViewRows.h"
 
 #include <QComboBox>
@@ -56,7 +56,7 @@ FormTabelFilter* FormTabelFilter::showOver(core::MainWindowPort& main)
     QPointer<FormTabelFilter>& open = core::keptDialog<FormTabelFilter>();
     if (!open || open->isUnloaded()) {
         open = new FormTabelFilter(main);
-        core::centreOnScreen(open);
+        ui::centreOnScreen(open);
     }
     open->show();
     open->activateWindow();

@@ -1,7 +1,7 @@
 // The column lists of the sort, search and one-column-view dialogs: one item per column of the
 // category's table, in the table's order, so a list position is a column index.
 
-#include "core/CategoryColumnList.h"
+#include "common/ColumnListBox.h"
 #include "db/Schema.h"
 
 #include <QComboBox>

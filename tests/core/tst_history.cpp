@@ -1,9 +1,9 @@
 // The activity history: the rows an append writes, the history window and the dialog that
 // chooses the language rows are written in.
 
+#include "common/FormRiwayatAktivitas.h"
+#include "common/FormSettingRiwayatLebihLanjut.h"
 #include "core/ActivityHistory.h"
-#include "core/FormRiwayatAktivitas.h"
-#include "core/FormSettingRiwayatLebihLanjut.h"
 #include "core/MainSettings.h"
 #include "core/Session.h"
 #include "db/Database.h"

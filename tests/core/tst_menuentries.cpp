@@ -1,5 +1,7 @@
 // The menu entries libraries add to the windows' menus, and what runs as a log-out ends.
 
+#include "common/LogOutRun.h"
+#include "common/MenuEntryItems.h"
 #include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"

@@ -1,7 +1,7 @@
 // The security settings: each stored value checked on load, the dialog the settings window
 // opens for them, its checks and its save, in both languages.
-#include "core/FormKeamanan.h"
-#include "core/FormPengaturan.h"
+#include "common/FormKeamanan.h"
+#include "common/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/SecuritySettings.h"
 #include "platform/SettingsStore.h"

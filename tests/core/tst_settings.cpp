@@ -1,4 +1,4 @@
-#include "core/FormPengaturan.h"
+#include "common/FormPengaturan.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/SettingsTarget.h"

@@ -5,12 +5,12 @@
 //
 // The program listens to the session bus: the test runs on a private one of its own, so the
 // signal it sends never reaches the desktop it runs on (see main() below).
+#include "common/SessionLock.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Query.h"
@@ -124,6 +124,7 @@ class TestLock : public QObject {
         testsupport::installEditorRows();
         manage::installWindowRows();
         guard::installWindowRows();
+        guard::LockWatch::instance().start(); // as the program starts it
         core::windowHooks().loginWindow = [this] { ++loginShown; };
         core::windowHooks().logOutBox = &login::FormLogOut::showBox;
         loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
@@ -396,6 +397,22 @@ private slots:
         watch.expire();
         QCOMPARE(Session::current().isLocked(), locks);
         QCOMPARE(unlockDialog() != nullptr, locks);
+    }
+
+    // Stopped (at the program's end, or by the shared-state reset), the watch no longer sees the
+    // program's input and its timer stands.
+    void aStoppedWatchSeesNothing()
+    {
+        FORM_UTAMA* w = mainWindow(0);
+        QVERIFY(w);
+        guard::LockWatch& watch = guard::LockWatch::instance();
+        const QDateTime started = watch.lastInput();
+        watch.stop();
+        QVERIFY(!watch.isStarted());
+        QVERIFY(!watch.timer().isActive());
+        env->advanceClock(std::chrono::seconds(60));
+        QTest::keyClick(child<QTableView>(w, "LV"), Qt::Key_Down);
+        QCOMPARE(watch.lastInput(), started);
     }
 
     // The desktop locking its screen locks, unless the settings say not to follow it.

@@ -2,10 +2,10 @@
 // categories, the start category, refresh, manage, the new-record items, the column-view and
 // history items, the list's popup and showing or hiding the passwords.
 
+#include "common/FormPengaturan.h"
+#include "common/FormRiwayatAktivitas.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/FormPengaturan.h"
-#include "core/FormRiwayatAktivitas.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/RecordEditors.h"

@@ -2,8 +2,8 @@
 // opens on the user's database, and the check for a second running copy.
 
 #include "backup/WindowRows.h"
+#include "common/FormPengaturan.h"
 #include "core/Connections.h"
-#include "core/FormPengaturan.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MainWindowPort.h"

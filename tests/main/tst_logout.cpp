@@ -1,9 +1,9 @@
 // Log-out from the main window: the question, the wait box and its progress, then the main
 // window gone, the key wiped and the login window shown again.
 
+#include "common/FormRiwayatAktivitas.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/FormRiwayatAktivitas.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/Session.h"

@@ -2,7 +2,8 @@
 // SystemInfo. Where a service has a test hook, the hook's contract is tested here, and the
 // real dialogs and boxes behind it are driven once under the offscreen platform.
 
-#include "core/ModuleProcedures.h"
+#include "common/ModuleProcedures.h"
+#include "core/ActivityHistory.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileHelpers.h"
 #include "platform/Launcher.h"

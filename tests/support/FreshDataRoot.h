@@ -2,6 +2,7 @@
 // A second, empty data root for a test that must see what a new computer sees (a restore of a
 // backup made on the first), and a record in any table in one call. Header-only.
 
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/SharedState.h"
 #include "db/Recordset.h"
@@ -22,6 +23,7 @@ public:
     explicit FreshDataRoot(const QString& folder) : dir_(folder + QStringLiteral("/root-XXXXXX"))
     {
         core::resetSharedState();
+        core::installCategoryTables(); // as the program does at its start
         qputenv("KTN_DATA_ROOT", dir_.path().toUtf8());
         if (!dir_.isValid() || !core::InstallLoginDatabaseIfMissing())
             QTest::qFail("no fresh data root", __FILE__, __LINE__);

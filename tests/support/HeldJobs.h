@@ -2,7 +2,7 @@
 // Holds every job that a window's core::Worker starts until the test lets it go, so a test
 // sees what the window does while a hash runs, without measuring any time.
 
-#include "core/Worker.h"
+#include "common/Worker.h"
 
 #include <QSemaphore>
 #include <atomic>

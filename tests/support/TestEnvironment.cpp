@@ -354,7 +354,9 @@ void TestEnvironment::watchModalWindows()
     // A long gap means the program was busy outside the event loop: only a little of it counts.
     const qint64 gap = std::min<qint64>(now - lastLookMs_, 2 * modalWatch_->interval());
     lastLookMs_ = now;
-    QWidget* modal = QApplication::activeModalWidget();
+    // A test without widgets (QTEST_GUILESS_MAIN) has no modal window to look for.
+    QWidget* modal =
+        qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget() : nullptr;
     if (modal != standing_ || !modal) {
         standing_ = modal;
         standingMs_ = 0;

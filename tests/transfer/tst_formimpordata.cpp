@@ -2,10 +2,10 @@
 // chosen rows and what its closing box tells, and the main window's menu item that opens it.
 
 #include "backup/WindowRows.h"
+#include "common/SessionLock.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
 #include "core/WindowHooks.h"
 #include "db/Error.h"
 #include "db/Recordset.h"

@@ -1,11 +1,12 @@
 #include "editors/base/FormKalender.h"
 
+#include "common/WindowLooks.h"
 #include "core/DataCategory.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
 #include "core/StoredDate.h"
-#include "core/WindowLooks.h"
+#include "common/WindowLooks.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"

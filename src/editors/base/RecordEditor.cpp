@@ -1,20 +1,24 @@
 #include "editors/base/RecordEditor.h"
 #include "core/CategoryQuery.h"
 
+#include "common/CopyGuard.h"
+#include "common/Guarded.h"
+#include "common/ModuleProcedures.h"
+#include "common/PasswordGeneratorButton.h"
+#include "common/SessionLock.h"
+#include "common/StaleListBox.h"
+#include "common/WindowLooks.h"
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
-#include "core/ModuleProcedures.h"
-#include "core/PasswordGeneratorButton.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
-#include "core/SessionLock.h"
-#include "core/StaleListBox.h"
+#include "common/SessionLock.h"
+#include "common/StaleListBox.h"
 #include "core/WindowHooks.h"
-#include "core/WindowLooks.h"
+#include "common/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "db/Schema.h"
@@ -452,7 +456,7 @@ void RecordEditor::buildBox(int i, RowControls& c, int rowHeight)
     // A record secret shows in clear: its copies go through the clipboard guard, and its
     // selection never reaches the primary selection.
     if (c.text && holdsSecret(i))
-        core::SecretClipboard::guardBox(c.text);
+        core::CopyGuard::guardBox(c.text);
 }
 
 void RecordEditor::fillDays(int row)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/WindowLooks.h"
 #include "core/DataCategory.h"
 #include "core/RecordEditors.h"
-#include "core/WindowLooks.h"
 #include "db/Recordset.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"

@@ -1,7 +1,7 @@
 #include "editors/personal/Form_IDENTITAS_PRIBADI.h"
 
+#include "common/Guarded.h"
 #include "core/Connections.h"
-#include "core/Guarded.h"
 #include "db/Schema.h"
 #include "platform/SystemInfo.h"
 #include "ui/TextLimit.h"

@@ -1,7 +1,7 @@
 #include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
 
+#include "common/Guarded.h"
 #include "core/Connections.h"
-#include "core/Guarded.h"
 #include "core/Language.h"
 #include "editors/personal/FormTambahCMBPada_RegistrasiSoftware.h"
 

@@ -1,0 +1,16 @@
+#include "common/ColumnListBox.h"
+
+#include <QComboBox>
+
+namespace core {
+
+void fillColumnList(QComboBox& list, std::optional<DataCategory> category)
+{
+    list.clear();
+    if (!category)
+        return;
+    list.addItems(columnChoiceTexts(*category));
+    list.setCurrentIndex(0);
+}
+
+} // namespace core

@@ -1,0 +1,222 @@
+#include "common/FormKeamanan.h"
+
+#include "common/Guarded.h"
+#include "common/WindowLooks.h"
+#include "core/Language.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "ui/Appearance.h"
+#include "ui/ThemedButton.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace core {
+namespace {
+constexpr quint32 kWindowColour = 0xE0E0E0;
+
+const ui::Caption kGeneratorCaptions[] = {
+    {"LabelPanjangPassword", {"Panjang Password", "Password Length"}},
+    {"cekHurufKecil", {"Huruf kecil (a-z)", "Lower case (a-z)"}},
+    {"cekHurufBesar", {"Huruf besar (A-Z)", "Upper case (A-Z)"}},
+    {"cekAngka", {"Angka (0-9)", "Digits (0-9)"}},
+    {"cekSimbol", {"Simbol (!@#$...)", "Symbols (!@#$...)"}},
+    {"cekTanpaMiripBentuk",
+     {"Tanpa karakter yang mirip bentuknya (0 O 1 l I |)", "Leave out look-alike characters (0 O 1 l I |)"}},
+};
+
+const ui::Caption kCaptions[] = {
+    {"FormKeamanan", {"Keamanan", "Security"}},
+    {"FrameClipboard", {"Clipboard", "Clipboard"}},
+    {"LabelDetikClipboard", {"Hapus password yang disalin setelah (detik)", "Clear a copied password after (seconds)"}},
+    {"FrameKunci", {"Kunci", "Lock"}},
+    {"LabelMenitKunci", {"Kunci bila tidak dipakai selama (menit)", "Lock when not used for (minutes)"}},
+    {"cekKunciSaatLayarTerkunci", {"Kunci saat layar desktop terkunci", "Lock when the desktop locks the screen"}},
+    {"FramePembuatPassword", {"Pembuat Password", "Password Generator"}},
+    {"cmBatal", {"&Batal", "&Cancel"}},
+    {"cmOK", {"&OK", "&OK"}},
+};
+constexpr ui::Phrase kNever{"Tidak pernah", "Never"};
+constexpr ui::Phrase kNoKind{"Pilih paling sedikit satu jenis karakter untuk pembuat password.",
+                             "Choose at least one kind of character for the password generator."};
+
+constexpr Security kSpins[] = {Security::spinDetikClipboard, Security::spinMenitKunci, Security::spinPanjangPassword};
+constexpr Security kChecks[] = {Security::cekKunciSaatLayarTerkunci,
+                                Security::cekHurufKecil,
+                                Security::cekHurufBesar,
+                                Security::cekAngka,
+                                Security::cekSimbol,
+                                Security::cekTanpaMiripBentuk};
+constexpr Security kKinds[] = {Security::cekHurufKecil, Security::cekHurufBesar, Security::cekAngka,
+                               Security::cekSimbol};
+
+constexpr ui::WindowAppearance kLook{
+    .flags = ui::kFixedDialog,
+    .backColour = kWindowColour,
+    .size = {ui::Sizing::AtLeastDesign, 5415, 4560},
+    .kind = ui::WindowKind::SettingsWindow,
+    .colouredKinds = ui::ColourXPFrames | ui::ColourCheckBoxes,
+};
+
+QString keyOf(Security s)
+{
+    return QLatin1String(infoOf(s).key);
+}
+
+QSpinBox* makeSpin(Security s)
+{
+    const SecurityInfo& info = infoOf(s);
+    auto* box = ui::named(new QSpinBox, info.key);
+    box->setRange(info.minimum, info.maximum);
+    return box;
+}
+
+QGroupBox* group(const char* name, QLayout* content)
+{
+    auto* frame = ui::named(new QGroupBox, name);
+    ui::setControlKind(frame, ui::ControlKind::XPFrame); // coloured as the settings window's frames
+    frame->setLayout(content);
+    return frame;
+}
+
+// "label  [spin]" as one row of a group.
+QFormLayout* spinRow(QFormLayout* form, const char* label, QSpinBox* box)
+{
+    auto* caption = ui::named(new QLabel, label);
+    caption->setBuddy(box);
+    form->addRow(caption, box);
+    return form;
+}
+} // namespace
+
+std::span<const ui::Caption> generatorOptionCaptions()
+{
+    return kGeneratorCaptions;
+}
+
+ui::Phrase noGeneratorKindMessage()
+{
+    return kNoKind;
+}
+
+FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormKeamanan"));
+    ui::frameWindow(this, kLook);
+    setModal(true);
+
+    auto* clipboard = new QFormLayout;
+    spinRow(clipboard, "LabelDetikClipboard", makeSpin(Security::spinDetikClipboard));
+    auto* lock = new QFormLayout;
+    spinRow(lock, "LabelMenitKunci", makeSpin(Security::spinMenitKunci));
+    lock->addRow(ui::named(new QCheckBox, "cekKunciSaatLayarTerkunci"));
+    auto* generator = new QFormLayout;
+    spinRow(generator, "LabelPanjangPassword", makeSpin(Security::spinPanjangPassword));
+    for (Security s : kKinds)
+        generator->addRow(ui::named(new QCheckBox, infoOf(s).key));
+    generator->addRow(ui::named(new QCheckBox, "cekTanpaMiripBentuk"));
+
+    auto* cancel = ui::named(new ui::ThemedButton, "cmBatal");
+    auto* ok = ui::named(new ui::ThemedButton, "cmOK");
+    ok->setDefault(true);
+    for (ui::ThemedButton* b : {cancel, ok})
+        b->setMinimumWidth(90);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group("FrameClipboard", clipboard));
+    layout->addWidget(group("FrameKunci", lock));
+    layout->addWidget(group("FramePembuatPassword", generator));
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connectGuarded(ok, this, &FormKeamanan::cmOK_Click);
+    connectGuarded(cancel, this, &FormKeamanan::cmBatal_Click);
+
+    AmbilPengaturan();
+    PENGATURAN_WARNA();
+    PENGATURAN_BAHASA();
+    ui::fixWindowSize(this, kLook);
+}
+
+QSpinBox* FormKeamanan::spin(Security setting) const
+{
+    return findChild<QSpinBox*>(keyOf(setting));
+}
+
+QCheckBox* FormKeamanan::check(Security setting) const
+{
+    return findChild<QCheckBox*>(keyOf(setting));
+}
+
+void FormKeamanan::PENGATURAN_WARNA()
+{
+    Dress(this, kLook);
+}
+
+void FormKeamanan::PENGATURAN_BAHASA()
+{
+    const int language = UiLanguage();
+    ui::applyCaptions(this, kCaptions, language);
+    ui::applyCaptions(this, kGeneratorCaptions, language);
+    // 0 is "never" where the setting allows it.
+    for (Security s : {Security::spinDetikClipboard, Security::spinMenitKunci})
+        spin(s)->setSpecialValueText(kNever.in(language));
+}
+
+void FormKeamanan::AmbilPengaturan()
+{
+    const SecuritySettings& settings = SecuritySettings::instance();
+    for (Security s : kSpins)
+        spin(s)->setValue(settings.value(s));
+    for (Security s : kChecks)
+        check(s)->setChecked(settings.isOn(s));
+}
+
+void FormKeamanan::cmOK_Click()
+{
+    bool anyKind = false;
+    for (Security s : kKinds)
+        anyKind = anyKind || check(s)->isChecked();
+    if (!anyKind) {
+        platform::MessageBox::exclamation(this, windowTitle(), kNoKind.in(UiLanguage()));
+        check(Security::cekHurufKecil)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    SecuritySettings& settings = SecuritySettings::instance();
+    for (Security s : kSpins)
+        settings.setValue(s, spin(s)->value());
+    for (Security s : kChecks)
+        settings.setValue(s, check(s)->isChecked() ? 1 : 0);
+    if (!settings.save()) {
+        // What is stored stays in force; the choices stay in the dialog for another try.
+        SecuritySettings::discard();
+        ShowSettingsNotSavedBox(this);
+        return;
+    }
+    accept();
+}
+
+void FormKeamanan::cmBatal_Click()
+{
+    reject();
+}
+
+void ShowSettingsNotSavedBox(QWidget* parent)
+{
+    platform::MessageBox::critical(parent, QStringLiteral("Error"),
+                                   say({"Maaf, pengaturan tidak dapat disimpan.\nSilahkan periksa folder: ",
+                                        "Sorry, the settings can not be saved.\nPlease check the folder: "}) +
+                                       QFileInfo(platform::SettingsStore::filePath()).absolutePath());
+}
+
+} // namespace core

@@ -1,0 +1,224 @@
+#include "common/SessionLock.h"
+
+#include "common/Guarded.h"
+#include "core/ActivityHistory.h"
+#include "core/Connections.h"
+#include "core/Language.h"
+#include "core/MainWindowHost.h"
+#include "core/MainWindowPort.h"
+#include "core/SecretClipboard.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "core/WindowHooks.h"
+#include "ui/Captions.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+
+namespace core {
+namespace {
+const ui::Phrase kWaitNote = {"Kunci menunggu: simpan atau batalkan data yang sedang Anda ketik.",
+                              "The lock waits: save or cancel what you are typing."};
+const ui::Phrase kLockedEntry = {"Sesi dikunci", "Session locked"};
+const ui::Phrase kUnlockedEntry = {"Sesi dibuka kembali", "Session unlocked"};
+
+MainWindowPort* shownMainWindow()
+{
+    const MainWindowHost* host = windowHooks().mainWindowHost;
+    return host ? host->shownMainWindow() : nullptr;
+}
+
+// The window a holder of typed work belongs to (an editor, or the grid a cell editor is in).
+QWidget* windowOf(QObject* holder)
+{
+    for (QObject* o = holder; o; o = o->parent())
+        if (auto* widget = qobject_cast<QWidget*>(o))
+            return widget->window();
+    return nullptr;
+}
+
+// Every window of the user but `main`: a dialog running its own event loop returns from it once
+// the handler that locked is done.
+void closeWindowsBut(const QWidget* main)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == main || !window->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+    discardKeptDialogs();
+}
+} // namespace
+
+SessionLock::SessionLock()
+{
+    registerSharedState(
+        "SessionLock", [] { return instance().isInUse(); }, &SessionLock::forget);
+}
+
+SessionLock& SessionLock::instance()
+{
+    static SessionLock lock;
+    return lock;
+}
+
+bool SessionLock::canLock()
+{
+    const Session& session = Session::current();
+    return session.isLoggedIn() && !session.isLocked() && shownMainWindow();
+}
+
+QLabel* SessionLock::makeWaitNote(QWidget* window)
+{
+    auto* note = new QLabel(window);
+    note->setObjectName(QStringLiteral("LabelKunciMenunggu"));
+    note->setWordWrap(true);
+    note->setTextFormat(Qt::PlainText);
+    note->setFrameShape(QFrame::StyledPanel);
+    note->setMargin(3);
+    note->hide();
+    SessionLock& self = instance();
+    std::erase_if(self.notes_, [](const QPointer<QLabel>& n) { return n.isNull(); });
+    self.notes_.emplace_back(note);
+    return note;
+}
+
+void SessionLock::showWaitNotes()
+{
+    std::erase_if(notes_, [](const QPointer<QLabel>& n) { return n.isNull(); });
+    std::vector<QWidget*> holding;
+    if (waiting_)
+        for (const QPointer<QObject>& held : typed_)
+            if (QWidget* window = held ? windowOf(held) : nullptr)
+                holding.push_back(window);
+    for (const QPointer<QLabel>& note : notes_) {
+        const bool shown = std::find(holding.begin(), holding.end(), note->window()) != holding.end();
+        if (shown)
+            note->setText(kWaitNote.in(UiLanguage()));
+        note->setVisible(shown);
+    }
+}
+
+void SessionLock::request()
+{
+    SessionLock& self = instance();
+    if (!canLock())
+        return;
+    if (anyTypedWork()) {
+        self.waiting_ = true;
+        shownMainWindow()->showStatusNote(kWaitNote.in(UiLanguage()));
+        self.showWaitNotes();
+        return;
+    }
+    self.lockNow();
+}
+
+void SessionLock::lockNow()
+{
+    waiting_ = false;
+    showWaitNotes();
+    if (!canLock())
+        return;
+    MainWindowPort& main = *shownMainWindow();
+    category_ = main.currentCategory();
+    // Written while the user's data is still open; a history that cannot be written does not
+    // keep the session open.
+    succeeds([] { AppendActivityEntry(kLockedEntry.in(0), kLockedEntry.in(1)); });
+    closeWindowsBut(main.portWindow());
+    main.showLocked();
+    Session::current().lock();
+    // The connections held the key that was just wiped; nothing opens them again until the
+    // unlock (ReopenUserConnection refuses while locked), the history's own handle included.
+    UserConnection().close();
+    DataLoginConnection().close();
+    ActivityHistory::instance().unbind();
+    SecretClipboard::forget();
+    emit locked();
+    if (const auto& show = windowHooks().unlockDialog)
+        show(main);
+}
+
+void SessionLock::unlock(crypto::RecordKey key)
+{
+    SessionLock& self = instance();
+    Session& session = Session::current();
+    if (!session.isLocked())
+        return;
+    session.unlock(std::move(key));
+    emit self.unlocked();
+    MainWindowPort* main = shownMainWindow();
+    if (!main)
+        return;
+    // The window shows its own failure to read the data again.
+    main->showUnlocked(self.category_);
+    if (Session::current().isLoggedIn())
+        guarded(main->portWindow(), [] { AppendActivityEntry(kUnlockedEntry.in(0), kUnlockedEntry.in(1)); });
+}
+
+void SessionLock::logOut()
+{
+    MainWindowPort* main = shownMainWindow();
+    if (!main)
+        return;
+    // The unlock dialog goes first: nothing unlocks a session that is being logged out.
+    closeWindowsBut(main->portWindow());
+    main->logOutNow();
+}
+
+void SessionLock::holdTypedWork(QObject* window)
+{
+    SessionLock& self = instance();
+    if (!window || std::find(self.typed_.begin(), self.typed_.end(), window) != self.typed_.end())
+        return;
+    self.typed_.emplace_back(window);
+    connect(window, &QObject::destroyed, &self, [&self] { self.lockWhenFree(); });
+    self.showWaitNotes();
+}
+
+void SessionLock::releaseTypedWork(QObject* window)
+{
+    SessionLock& self = instance();
+    std::erase_if(self.typed_, [window](const QPointer<QObject>& held) { return held == window; });
+    self.showWaitNotes();
+    self.lockWhenFree();
+}
+
+bool SessionLock::anyTypedWork()
+{
+    SessionLock& self = instance();
+    std::erase_if(self.typed_, [](const QPointer<QObject>& held) { return held.isNull(); });
+    return !self.typed_.empty();
+}
+
+void SessionLock::lockWhenFree()
+{
+    if (!waiting_ || anyTypedWork())
+        return;
+    // After the save or cancel that let the work go has run to its end.
+    QTimer::singleShot(0, this, [this] {
+        if (waiting_ && !anyTypedWork())
+            lockNow();
+    });
+}
+
+bool SessionLock::isInUse() const
+{
+    return waiting_ || std::any_of(typed_.begin(), typed_.end(), [](const auto& held) { return !held.isNull(); });
+}
+
+void SessionLock::forget()
+{
+    SessionLock& self = instance();
+    self.waiting_ = false;
+    self.typed_.clear();
+    self.showWaitNotes();
+    self.category_.reset();
+}
+
+} // namespace core

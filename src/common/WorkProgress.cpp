@@ -1,0 +1,56 @@
+#include "common/WorkProgress.h"
+
+#include <QProgressBar>
+
+namespace core {
+
+namespace {
+// How often the bar follows the job: often enough to move smoothly, seldom enough to cost nothing.
+constexpr int kFollowMs = 100;
+constexpr int kWhole = 1000;
+} // namespace
+
+std::function<bool(qint64 done, qint64 total)> JobProgress::part(int from, int to)
+{
+    return [this, from, to](qint64 done, qint64 total) {
+        return report(total > 0 ? from + int(qint64(to - from) * std::min(done, total) / total) : from);
+    };
+}
+
+WorkProgress::WorkProgress(QWidget* window, const QString& title, const QString& text, const QString& cancelText,
+                           int showAfterMs)
+    : QProgressDialog(text, cancelText, 0, kWhole, window)
+{
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setMinimumDuration(0);
+    setAutoClose(false);
+    setAutoReset(false);
+    // A bar of its own: QProgressDialog::setValue runs the event loop when the dialog is modal,
+    // and a result landing inside it could end the dialog under its own feet.
+    auto* bar = new QProgressBar;
+    bar->setRange(0, kWhole);
+    bar->setValue(0);
+    setBar(bar);
+    connect(this, &QProgressDialog::canceled, this, [job = job_] { job->cancel(); });
+    connect(&follow_, &QTimer::timeout, bar, [bar, job = job_] {
+        const int permille = job->permille();
+        const int maximum = permille == JobProgress::kUnknown ? 0 : kWhole; // 0: a moving bar
+        if (bar->maximum() != maximum)
+            bar->setRange(0, maximum);
+        if (maximum)
+            bar->setValue(permille);
+    });
+    follow_.start(kFollowMs);
+    if (showAfterMs <= 0)
+        show();
+    else
+        QTimer::singleShot(showAfterMs, this, [this] {
+            if (!cancelled())
+                show();
+        });
+}
+
+WorkProgress::~WorkProgress() = default;
+
+} // namespace core

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "common/Guarded.h"
+
+#include <QFuture>
+#include <QString>
+#include <QThreadPool>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace core {
+
+// Runs a window's slow step (an Argon2id hash) on a thread of its own, so that the window's
+// event loop goes on while it runs. The job gets copies of its inputs and touches no widget
+// and no shared connection; its result lands on the window's thread in `landed`, which runs
+// as a guarded handler (an error, the job's own included, shows the error box over the
+// window). One job at a time: a start while a job runs, or before its result has landed,
+// does nothing. The worker's end waits for a running job and drops its result, so a window
+// that closes meanwhile is never called back. A window holds its worker as a member.
+class Worker {
+public:
+    explicit Worker(QWidget* window);
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // True from a start until its result has landed.
+    bool isBusy() const { return busy_; }
+
+    // Runs `job()` on the worker's thread, then `landed(result)` on the window's. False (and
+    // nothing runs) while the worker is busy.
+    template <class Job, class Landed> bool start(Job job, Landed landed);
+
+    // Tests only: runs on the job's thread before each job starts (a test holds a job there
+    // to see the window go on meanwhile).
+    static void setJobHookForTests(std::function<void()> hook);
+    // Tests only: runs on the window's thread after a job is started and before its result is
+    // awaited (a test waits there for the job to end, the quickest a job can be).
+    static void setStartHookForTests(std::function<void(QFuture<void> job)> hook);
+
+private:
+    static std::function<void()> jobHook();
+    static std::function<void(QFuture<void>)> startHook();
+
+    QWidget* window_;
+    // The job's own thread. Waiting for the pool, rather than for the job's future, also waits
+    // for the step after the job that queues its result on the window.
+    QThreadPool pool_;
+    bool busy_ = false;
+    // Set when the worker ends: a result queued before then is dropped, not landed.
+    std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
+};
+
+template <class Job, class Landed> bool Worker::start(Job job, Landed landed)
+{
+    if (busy_)
+        return false;
+    busy_ = true;
+    using Result = std::invoke_result_t<Job&>;
+    struct Outcome {
+        std::optional<Result> result;
+        std::exception_ptr error;
+    };
+    QFuture<Outcome> running = QtConcurrent::run(&pool_, [job = std::move(job), hook = jobHook()]() mutable {
+        if (hook)
+            hook();
+        // Nothing may leave the job by an exception: it is carried over to
+        // the window as it was thrown.
+        Outcome outcome;
+        try {
+            outcome.result.emplace(job());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    if (const auto hook = startHook())
+        hook(QFuture<void>(running));
+    running.then(window_, [this, ended = ended_, landed = std::move(landed)](QFuture<Outcome> done) mutable {
+        // The result lands from the window's event loop, never inside start() itself: a job that
+        // ends before this continuation is attached would otherwise land before start() returns,
+        // ahead of what its caller does right after starting it.
+        auto outcome = std::make_shared<Outcome>(done.takeResult());
+        QMetaObject::invokeMethod(
+            window_,
+            [this, ended, outcome, landed = std::move(landed)]() mutable {
+                if (*ended)
+                    return;
+                busy_ = false;
+                guarded(window_, [&] {
+                    if (outcome->error)
+                        std::rethrow_exception(outcome->error);
+                    landed(std::move(*outcome->result));
+                });
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+// A copy of `text` in a buffer of its own, for a job to take along: wiping it never touches
+// the text a box holds.
+QString privateCopy(const QString& text);
+
+} // namespace core

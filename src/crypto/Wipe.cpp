@@ -1,0 +1,14 @@
+#include "crypto/Wipe.h"
+
+#include <sodium.h>
+
+namespace crypto {
+
+void wipe(QString& text)
+{
+    if (!text.isEmpty())
+        sodium_memzero(text.data(), std::size_t(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+} // namespace crypto

@@ -1,0 +1,88 @@
+// A window's worker: a job's result lands from the window's event loop after start() has
+// returned, however quickly the job ends, so the window can set up its waiting state first.
+// Its progress: the bar follows what the job reports, and a delayed one shows only for a step
+// still running.
+#include "common/WorkProgress.h"
+#include "common/Worker.h"
+
+#include <QProgressBar>
+#include <QTest>
+#include <QWidget>
+
+class TestWorker : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { core::Worker::setStartHookForTests({}); }
+
+    void aJobThatEndsAtOnceStillLandsAfterTheStart()
+    {
+        // The job has ended before its result is awaited: the quickest a job can be.
+        core::Worker::setStartHookForTests([](QFuture<void> job) { job.waitForFinished(); });
+        QWidget window;
+        core::Worker worker(&window);
+        int landed = 0;
+        QVERIFY(worker.start([] { return 7; }, [&landed](int result) { landed = result; }));
+        QCOMPARE(landed, 0);
+        QVERIFY(worker.isBusy());
+        QVERIFY(!worker.start([] { return 8; }, [&landed](int result) { landed = result; }));
+        QTRY_COMPARE(landed, 7);
+        QVERIFY(!worker.isBusy());
+    }
+
+    void aWindowThatGoesMeanwhileIsNotCalledBack()
+    {
+        core::Worker::setStartHookForTests([](QFuture<void> job) { job.waitForFinished(); });
+        bool landed = false;
+        {
+            QWidget window;
+            core::Worker worker(&window);
+            QVERIFY(worker.start([] { return 1; }, [&landed](int) { landed = true; }));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!landed);
+    }
+
+    void theBarFollowsTheJob_data()
+    {
+        QTest::addColumn<QList<int>>("reports");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::newRow("a share") << QList<int>{250} << 1000 << 250;
+        QTest::newRow("cannot say: a moving bar") << QList<int>{core::JobProgress::kUnknown} << 0 << 0;
+        QTest::newRow("a share once it can say") << QList<int>{core::JobProgress::kUnknown, 600} << 1000 << 600;
+    }
+    void theBarFollowsTheJob()
+    {
+        QFETCH(QList<int>, reports);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        QWidget window;
+        core::WorkProgress progress(&window, "t", "x", "c");
+        auto* bar = progress.findChild<QProgressBar*>();
+        QVERIFY(bar);
+        for (int permille : reports) {
+            QVERIFY(progress.job()->report(permille));
+            QTRY_COMPARE(bar->maximum(), permille == core::JobProgress::kUnknown ? 0 : 1000);
+        }
+        QTRY_COMPARE(bar->value(), value);
+        QCOMPARE(bar->maximum(), maximum);
+    }
+
+    void aDelayedProgressShowsOnlyWhileTheStepRuns()
+    {
+        QWidget window;
+        window.show();
+        core::WorkProgress running(&window, "t", "x", "c", 50);
+        QVERIFY(!running.isVisible());
+        QTRY_VERIFY(running.isVisible());
+
+        core::WorkProgress cancelled(&window, "t", "x", "c", 50);
+        emit cancelled.canceled(); // its Cancel button
+        QVERIFY(!cancelled.job()->report(0));
+        QTest::qWait(200);
+        QVERIFY(!cancelled.isVisible());
+    }
+};
+
+QTEST_MAIN(TestWorker)
+#include "tst_worker.moc"
