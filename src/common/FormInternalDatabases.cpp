@@ -93,8 +93,6 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-}
-
 FormInternalDatabases::FormInternalDatabases(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormInternalDatabases"));

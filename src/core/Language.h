@@ -19,12 +19,6 @@ inline QString say(const ui::Phrase& phrase)
     return phrase.in(UiLanguage());
 }
 
-// Being replaced by say(); new code does not call it.
-inline QString byLanguage(const QString& indonesian, const QString& english)
-{
-    return UiLanguage() == 1 ? english : indonesian;
-}
-
 // The locale of an interface language (0 Indonesian, 1 English): the names of months and days
 // as that language writes them.
 inline QLocale localeOf(int language)
