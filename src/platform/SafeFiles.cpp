@@ -1,5 +1,7 @@
 #include "platform/SafeFiles.h"
 
+#include "platform/Phrase.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -155,24 +157,23 @@ namespace {
 
 struct CauseText {
     int errorNumber;
-    const char* indonesian;
-    const char* english;
+    Phrase text;
 };
 
 // The causes a person can act on, in their own words; anything else keeps the system's.
 constexpr CauseText kCauses[] = {
-    {ENOSPC, "disk penuh", "disk full"},
-    {EDQUOT, "kuota disk Anda habis", "your disk quota is used up"},
-    {EFBIG, "file terlalu besar (melebihi batas ukuran file)", "file too large (over the file-size limit)"},
-    {EACCES, "tidak ada izin untuk menulis di sana", "no permission to write there"},
-    {EPERM, "tidak ada izin untuk menulis di sana", "no permission to write there"},
-    {EROFS, "disk hanya dapat dibaca", "the disk is read-only"},
-    {ENOENT, "foldernya tidak ada", "the folder does not exist"},
-    {ENOTDIR, "foldernya tidak ada", "the folder does not exist"},
-    {EISDIR, "sebuah folder memakai nama itu", "a folder has that name"},
-    {ENAMETOOLONG, "nama file terlalu panjang", "the file name is too long"},
-    {EIO, "disk melaporkan kesalahan baca-tulis", "the disk reported an input/output error"},
-    {ELOOP, "namanya menjadi tautan (link) saat ditulis", "its name became a link while it was written"},
+    {ENOSPC, {"disk penuh", "disk full"}},
+    {EDQUOT, {"kuota disk Anda habis", "your disk quota is used up"}},
+    {EFBIG, {"file terlalu besar (melebihi batas ukuran file)", "file too large (over the file-size limit)"}},
+    {EACCES, {"tidak ada izin untuk menulis di sana", "no permission to write there"}},
+    {EPERM, {"tidak ada izin untuk menulis di sana", "no permission to write there"}},
+    {EROFS, {"disk hanya dapat dibaca", "the disk is read-only"}},
+    {ENOENT, {"foldernya tidak ada", "the folder does not exist"}},
+    {ENOTDIR, {"foldernya tidak ada", "the folder does not exist"}},
+    {EISDIR, {"sebuah folder memakai nama itu", "a folder has that name"}},
+    {ENAMETOOLONG, {"nama file terlalu panjang", "the file name is too long"}},
+    {EIO, {"disk melaporkan kesalahan baca-tulis", "the disk reported an input/output error"}},
+    {ELOOP, {"namanya menjadi tautan (link) saat ditulis", "its name became a link while it was written"}},
 };
 
 // errno when it is what Qt's text reports (Qt does not hand the number on), 0 otherwise.
@@ -188,7 +189,7 @@ QString WriteFailure::cause(int language) const
 {
     for (const CauseText& c : kCauses)
         if (c.errorNumber == errorNumber_)
-            return QString::fromUtf8(language == 1 ? c.english : c.indonesian);
+            return c.text.in(language);
     if (!systemText_.isEmpty())
         return systemText_;
     return qt_error_string(errorNumber_);
@@ -196,8 +197,7 @@ QString WriteFailure::cause(int language) const
 
 QString WriteFailure::text(int language) const
 {
-    return (language == 1 ? QStringLiteral("%1 cannot be written: %2.") : QStringLiteral("%1 tidak dapat ditulis: %2."))
-        .arg(path_, cause(language));
+    return Phrase{"%1 tidak dapat ditulis: %2.", "%1 cannot be written: %2."}.in(language).arg(path_, cause(language));
 }
 
 WholeFileWriter::WholeFileWriter(const QString& path) : path_(path) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Phrase.h"
+
 #include <QString>
 #include <span>
 
@@ -7,12 +9,9 @@ class QWidget;
 
 namespace ui {
 
-// A text in the program's two languages (0 Indonesian, 1 English), written as UTF-8.
-struct Phrase {
-    const char* indonesian;
-    const char* english;
-    QString in(int language) const { return QString::fromUtf8(language == 1 ? english : indonesian); }
-};
+// The one form of a two-language text; it lives in platform so that the floors below ui write
+// their texts the same way.
+using platform::Phrase;
 
 // One row of a window's captions table: the control, by its objectName, and its text in both
 // languages. What takes the text depends on the control:
