@@ -127,6 +127,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(sandbox + "/from-environment"));
     }
 
+    // SQLite (with its page cipher) is built into the program with its symbols hidden: the
+    // binary neither exports a sqlite3_ symbol nor asks the system's SQLite for one, so no other
+    // SQLite loaded beside it can stand in for it.
+    void sqliteIsTheProgramsOwn()
+    {
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral(KTN_BINARY)});
+        QVERIFY(nm.waitForFinished(30000));
+        QCOMPARE(nm.exitCode(), 0);
+        const QString symbols = QString::fromLocal8Bit(nm.readAllStandardOutput());
+        QVERIFY(symbols.contains(QLatin1String("sodium_init"))); // the table was read
+        QVERIFY2(!symbols.contains(QLatin1String(" sqlite3_")), qPrintable(symbols));
+    }
+
     // --version says where the help pages and pictures were found, so an installed copy can
     // be checked; a program folder without them is named as missing.
     void version_data()

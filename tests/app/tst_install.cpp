@@ -152,8 +152,10 @@ private slots:
 
         const Run depends = run("dpkg-deb", {"--field", deb, "Depends"});
         QCOMPARE(depends.exitCode, 0);
-        for (const char* library : {"libqt6widgets6", "libsqlite3-0", "libsodium23", "qt6-qpa-plugins"})
+        for (const char* library : {"libqt6widgets6", "libsodium23", "qt6-qpa-plugins"})
             QVERIFY2(depends.output.contains(QLatin1String(library)), qPrintable(depends.output));
+        // SQLite is built in (with its page cipher), never the system's.
+        QVERIFY2(!depends.output.contains(QLatin1String("libsqlite3")), qPrintable(depends.output));
 
         const Run lintian = run("lintian", {"--fail-on", "error", deb}, 300000);
         const QString said = lintian.output + lintian.errors;

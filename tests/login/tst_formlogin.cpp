@@ -598,7 +598,7 @@ private slots:
         QTest::newRow("two tables sharing pages") << "shared pages"
                                                   << "2nd reference to page 4";
         QTest::newRow("a damaged last page") << "last page"
-                                             << "Page 27: btreeInitPage() returns error code 11";
+                                             << "Tree 4 page 27: btreeInitPage() returns error code 11";
     }
     void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
     {
