@@ -103,6 +103,10 @@ public:
     // backup: one transaction, all or nothing; every other connection to the file stays valid
     // and sees the new content at once. Throws an Error (this database then as it was).
     void replaceContentWith(const Database& source);
+    // Copies the database file at `sourcePath` whole into the database file at `copyPath` (which
+    // must exist; neither is followed through a link), reading on a connection of its own, so a
+    // write transaction open on another connection does not stand in its way. Throws an Error.
+    static void copyFile(const QString& sourcePath, const QString& copyPath);
 
     // The key for the record secrets of a user database; none on the login database. It
     // belongs to the connection: copies share it, a reopened handle takes its own.

@@ -109,4 +109,23 @@ void Database::replaceContentWith(const Database& source)
     copyPages(source.handle(), handle(), -1, {}, QStringLiteral("The records cannot be replaced"), path());
 }
 
+void Database::copyFile(const QString& sourcePath, const QString& copyPath)
+{
+    sqlite3* source = nullptr;
+    sqlite3* copy = nullptr;
+    const auto close = qScopeGuard([&source, &copy] {
+        sqlite3_close_v2(copy);
+        sqlite3_close_v2(source);
+    });
+    const QByteArray from = QFile::encodeName(sourcePath);
+    const QByteArray to = QFile::encodeName(copyPath);
+    int rc = sqlite3_open_v2(from.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(source, rc, QStringLiteral("The database cannot be read"), sourcePath);
+    rc = sqlite3_open_v2(to.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(copy, rc, QStringLiteral("The copy cannot be opened"), copyPath);
+    copyPages(source, copy, -1, {}, QStringLiteral("The database cannot be copied"), copyPath);
+}
+
 } // namespace db

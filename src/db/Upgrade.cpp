@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sqlite3.h>
 #include <unistd.h>
 
 namespace db {
@@ -89,30 +88,11 @@ void keepCopy(const QString& path, const QString& copyPath)
         if (!made.isOpen())
             throw cannotKeep(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    sqlite3* source = nullptr;
-    sqlite3* copy = nullptr;
-    const QByteArray sourceName = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(sourceName.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_open_v2(name.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            const int finished = sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? finished : rc;
-        } else {
-            rc = sqlite3_errcode(copy);
-        }
-    }
-    QString why = QString::fromUtf8(sqlite3_errstr(rc));
-    if (copy && sqlite3_errcode(copy) != SQLITE_OK)
-        why = QString::fromUtf8(sqlite3_errmsg(copy));
-    sqlite3_close_v2(copy);
-    sqlite3_close_v2(source);
-    if (rc != SQLITE_OK) {
+    try {
+        Database::copyFile(path, copyPath);
+    } catch (const Error& e) {
         ::unlink(name.constData());
-        throw cannotKeep(why);
+        throw cannotKeep(e.description());
     }
 }
 
