@@ -23,8 +23,8 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
-#include "db/Recordset.h"
 #include "db/RecordWriter.h"
+#include "db/Recordset.h"
 #include "db/RecordsetModel.h"
 
 #include <QByteArray>
@@ -154,9 +154,9 @@ UserData* userData(int rows, std::string& error)
     *data->key = crypto::RecordKey::fromBytes(keyBytes);
     try {
         core::installCategoryTables();
-        db::createUserDatabase(data->dir.path(), QStringLiteral("data.vtd"));
-        data->database.open(data->dir.path() + QStringLiteral("/data.vtd"));
-        data->database.setRecordKey(data->key);
+        db::createUserDatabase(data->dir.path(), QStringLiteral("data.vtd"), data->key);
+        data->database.open(data->dir.path() + QStringLiteral("/data.vtd"), db::Database::OpenMode::ReadWrite,
+                            data->key);
         fill(*data, rows);
     } catch (const db::Error& e) {
         error = e.what();

@@ -35,8 +35,8 @@ void FullLogin(benchmark::State& state)
             return;
         }
         db::Database user;
-        user.setRecordKey(std::make_shared<crypto::RecordKey>(std::move(check.key)));
-        db::openUserDatabase(user, db::userDatabasePath(check.storedName));
+        db::openUserDatabase(user, db::userDatabasePath(check.storedName),
+                             std::make_shared<crypto::RecordKey>(std::move(check.key)));
         benchmark::DoNotOptimize(user.isOpen());
     }
 }

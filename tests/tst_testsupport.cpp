@@ -17,13 +17,14 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
-#include "db/Upgrade.h"
 #include "db/Schema.h"
+#include "db/Upgrade.h"
 #include "guard/LockWatch.h"
 #include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 #include "platform/TestHooks.h"
 #include "support/FuzzRandom.h"
+#include "support/ScratchUserDatabase.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
@@ -88,6 +89,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
     hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
     hooks.unlockDialog = [](core::MainWindowPort&) {};
+    hooks.backupBeforeSealing = [](QWidget*) {};
     core::addMenuEntry({.name = "menuSesuatu", .caption = {"Sesuatu", "Something"}});
     core::addLogOutParticipant("something", [](QWidget*) {});
     static QObject typing;
@@ -555,13 +557,13 @@ private slots:
     {
         const testsupport::Account budi = env->createAccount("budi", "rahasia");
         db::Database before;
-        db::openUserDatabase(before, budi.databasePath);
+        db::openUserDatabase(before, budi.databasePath, testsupport::sealKeyFor(budi.databasePath));
         {
             const testsupport::TemporaryTrigger refuse(
                 "BEFORE INSERT ON tbUlangTahun BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
             refuse.on(before);
             db::Database opened;
-            db::openUserDatabase(opened, budi.databasePath);
+            db::openUserDatabase(opened, budi.databasePath, testsupport::sealKeyFor(budi.databasePath));
             for (db::Database* d : {&before, &opened}) {
                 try {
                     d->exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
@@ -572,7 +574,7 @@ private slots:
             }
         }
         db::Database after;
-        db::openUserDatabase(after, budi.databasePath);
+        db::openUserDatabase(after, budi.databasePath, testsupport::sealKeyFor(budi.databasePath));
         after.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
         QCOMPARE(env->rows(budi.databasePath, "tbUlangTahun").size(), 1);
     }

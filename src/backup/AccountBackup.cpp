@@ -134,7 +134,9 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
     Refusal refusal = readHeader(path, &header);
     if (refusal == Refusal::None) {
         ProgressSink sink(database, progress, qint64(header.payloadSize));
-        refusal = readBackupFile(path, password, &manifest, sink);
+        crypto::RecordKey passwordKey;
+        refusal = readBackupFile(path, password, &manifest, sink, &passwordKey);
+        r->recordKey_ = std::make_shared<const crypto::RecordKey>(std::move(passwordKey));
     }
     if (refusal == Refusal::None && !database.flush())
         refusal = Refusal::Unreadable;
@@ -167,10 +169,15 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
         throw refuse(Refusal::BadContent);
     r->passwordHash_ = r->loginRow_.at(passwordAt);
 
-    // The snapshot: the program's own layout, whole, and the backup's account's own.
+    // The snapshot: the program's own layout, whole, and the backup's account's own. One of a
+    // release before the page cipher is plain: it is sealed here, under the key the backup opened
+    // with, so the records come back sealed whatever the backup's age.
     try {
+        const db::DatabaseOwner owner{r->userName_, r->passwordHash_};
+        if (db::sealUserDatabase(r->folder_->database(), owner, r->recordKey_) == db::SealOutcome::Cancelled)
+            throw refuse(Refusal::BadContent);
         db::Database snapshot;
-        db::openUserDatabase(snapshot, r->folder_->database(), {r->userName_, r->passwordHash_});
+        db::openUserDatabase(snapshot, r->folder_->database(), owner, r->recordKey_);
         db::Statement check = snapshot.prepare(QStringLiteral("PRAGMA quick_check"));
         if (!check.step() || check.text(0) != QLatin1String("ok"))
             throw refuse(Refusal::BadContent);
@@ -331,9 +338,10 @@ QString PreparedRestore::replaceRecords(const Replacement& replacement, const Pr
             return {}; // stopped before anything was written
         const db::DatabaseOwner owner{replacement.userName, replacement.passwordHash};
         db::Database snapshot;
-        db::openUserDatabase(snapshot, folder_->database(), owner);
+        db::openUserDatabase(snapshot, folder_->database(), owner, recordKey_);
         db::Database live;
-        db::openUserDatabase(live, db::userDatabasePath(replacement.userName), owner);
+        // The same account with the same password hash (findTarget saw to it): the same key.
+        db::openUserDatabase(live, db::userDatabasePath(replacement.userName), owner, recordKey_);
         live.replaceContentWith(snapshot);
         return kept;
     } catch (const db::Error& error) {

@@ -92,6 +92,7 @@ private:
     Target target_ = Target::NewAccount;
     QString userName_;
     QString passwordHash_;
+    std::shared_ptr<const crypto::RecordKey> recordKey_; // the key the laid-out database is sealed under
     QStringList loginRow_;
     QList<QPair<QString, QStringList>> pickLists_;
 };

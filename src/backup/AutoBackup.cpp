@@ -47,11 +47,12 @@ QByteArray storedStamp(const QString& userName)
     return QByteArray::fromHex(file.read(256).trimmed());
 }
 
-QByteArray digestOf(const QString& userName, const QString& passwordHash)
+QByteArray digestOf(const QString& userName, const QString& passwordHash,
+                    const std::shared_ptr<const crypto::RecordKey>& key)
 {
     db::Database database;
-    db::openUserDatabase(database, db::userDatabasePath(userName), {userName, passwordHash});
-    return recordsDigest(database);
+    db::openUserDatabaseSealedOrPlain(database, db::userDatabasePath(userName), {userName, passwordHash}, key);
+    return recordsDigest(database, *key);
 }
 
 constexpr ui::Phrase kNobodyLoggedIn{"Tidak ada akun yang sedang login.", "No account is logged in."};
@@ -160,6 +161,7 @@ struct AutomaticBackup::Gathered {
     QString user;
     QString passwordHash;
     BackupKey key;
+    std::shared_ptr<const crypto::RecordKey> recordKey; // empty while locked
     std::optional<PendingBackup> pending;
     std::optional<BackupError> notGathered; // why `pending` is missing, told once a backup is due
 };
@@ -172,8 +174,10 @@ void gather(AutomaticBackup::Gathered& g)
     g.user = session.userName();
     g.passwordHash = session.passwordHash();
     g.locked = session.isLocked();
-    if (!g.locked)
+    if (!g.locked) {
         g.key = BackupKey::fromRecordKey(session.recordKey(), session.passwordHash());
+        g.recordKey = std::make_shared<const crypto::RecordKey>(session.recordKey().copy());
+    }
     try {
         g.pending = PendingBackup::ofSession();
     } catch (const BackupError& error) {
@@ -213,23 +217,24 @@ QString AutomaticBackup::run(const Progress& progress) const
     const Gathered& g = *gathered_;
     if (!g.due || (progress && !progress(0, 1000)))
         return {};
+    // A log-out from the unlock dialog: the key is wiped and nobody has proved to be the user. The
+    // records are sealed under that key, so not even whether they changed can be read now.
+    if (g.locked && g.onlyWhenChanged)
+        throw BackupError(ui::Phrase{
+            "Sesi sedang terkunci, jadi data yang berubah sejak cadangan otomatis terakhir tidak dapat "
+            "dicadangkan tanpa password.",
+            "The session is locked, so the records changed since the last automatic backup cannot be backed up "
+            "without the password."});
+    if (!g.recordKey)
+        throw BackupError(QStringLiteral("The account's key cannot serve for a backup."));
     QByteArray digest;
     try {
-        digest = digestOf(g.user, g.passwordHash);
+        digest = digestOf(g.user, g.passwordHash, g.recordKey);
     } catch (const db::Error& error) {
         throw BackupError(error.description());
     }
-    if (g.onlyWhenChanged) {
-        if (digest == storedStamp(g.user))
-            return {};
-        // A log-out from the unlock dialog: the key is wiped and nobody has proved to be the user.
-        if (g.locked)
-            throw BackupError(ui::Phrase{
-                "Sesi sedang terkunci, jadi data yang berubah sejak cadangan otomatis terakhir tidak dapat "
-                "dicadangkan tanpa password.",
-                "The session is locked, so the records changed since the last automatic backup cannot be backed up "
-                "without the password."});
-    }
+    if (g.onlyWhenChanged && digest == storedStamp(g.user))
+        return {};
     const QString folder = backupFolder(g.settings, g.user);
     const bool folderWasThere = QFileInfo(folder).isDir();
     if (!platform::Paths::makePrivateFolder(folder) || !QFileInfo(folder).isDir())

@@ -404,7 +404,8 @@ Refusal readHeader(const QString& path, Header* header)
     return refusal;
 }
 
-Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database)
+Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database,
+                       crypto::RecordKey* passwordKey)
 {
     if (!crypto::initialise())
         return Refusal::Unreadable;
@@ -459,7 +460,10 @@ Refusal readBackupFile(const QString& path, const QString& password, QByteArray*
     sodium_memzero(&state, sizeof state);
     if (!file.atEnd())
         return Refusal::Altered;
-    return sink.finish();
+    const Refusal finished = sink.finish();
+    if (finished == Refusal::None && passwordKey)
+        *passwordKey = key.passwordKey().copy();
+    return finished;
 }
 
 } // namespace backup

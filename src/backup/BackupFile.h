@@ -56,6 +56,8 @@ public:
 
     bool isValid() const { return key_.isValid(); }
     const unsigned char* data() const { return key_.data(); }
+    // The Argon2id key itself (the record key of the account whose salt the header carries).
+    const crypto::RecordKey& passwordKey() const { return key_; }
     const QByteArray& salt() const { return salt_; }
     crypto::Cost cost() const { return cost_; }
 
@@ -117,7 +119,10 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
 // Reads a backup with the login password it was made with: the manifest into `manifest`, the
 // database bytes written to `database`. Every header field is range-checked before it is used
 // and the whole stream is authenticated; anything else than None means what was written to
-// `database` must be thrown away.
-Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database);
+// `database` must be thrown away. With `passwordKey`, the Argon2id key of the password with the
+// header's salt and cost is handed back there: the account's record key, which seals the database
+// in it.
+Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database,
+                       crypto::RecordKey* passwordKey = nullptr);
 
 } // namespace backup

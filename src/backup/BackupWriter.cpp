@@ -130,6 +130,7 @@ PendingBackup PendingBackup::ofSession()
     PendingBackup pending;
     pending.user_ = session.userName();
     pending.passwordHash_ = session.passwordHash();
+    pending.recordKey_ = std::make_shared<const crypto::RecordKey>(session.recordKey().copy());
     try {
         pending.manifest_ = accountManifest(loginDatabase(), pending.user_, pending.passwordHash_);
     } catch (const db::Error& error) {
@@ -143,7 +144,8 @@ bool PendingBackup::write(const QString& path, const BackupKey& key, const Origi
 {
     try {
         db::Database source;
-        db::openUserDatabase(source, db::userDatabasePath(user_), {user_, passwordHash_});
+        // Plain only before the login's move into sealed pages, whose backup this is.
+        db::openUserDatabaseSealedOrPlain(source, db::userDatabasePath(user_), {user_, passwordHash_}, recordKey_);
         // Owner-only from its first moment, beside the data and removed when done.
         removeLeftovers(db::userFolder(user_), kSnapshotPattern);
         QTemporaryFile snapshot(db::userFolder(user_) + QStringLiteral("/.snapshot-XXXXXX"));
@@ -172,10 +174,14 @@ void backUpAccount(const QString& path, const BackupKey& key, const Origin& orig
     PendingBackup::ofSession().write(path, key, origin);
 }
 
-QByteArray recordsDigest(const db::Database& database)
+QByteArray recordsDigest(const db::Database& database, const crypto::RecordKey& key)
 {
+    const crypto::GuardedBytes stampKey = crypto::subkeyOf(key, crypto::Subkey::ChangeStamp);
+    if (stampKey.isEmpty())
+        throw db::Error(QStringLiteral("The account's key is not at hand."), db::Error::kGenericFailure,
+                        db::Error::Kind::Locked);
     crypto_generichash_state st;
-    crypto_generichash_init(&st, nullptr, 0, 32);
+    crypto_generichash_init(&st, stampKey.data(), stampKey.size(), 32);
     const auto add = [&st](const void* bytes, std::size_t length) {
         crypto_generichash_update(&st, static_cast<const unsigned char*>(bytes), length);
     };

@@ -55,11 +55,14 @@ public:
 
     const QString& userName() const { return user_; }
     const QString& passwordHash() const { return passwordHash_; }
+    // The account's record key, a copy of the session's own (the database is sealed under it).
+    const std::shared_ptr<const crypto::RecordKey>& recordKey() const { return recordKey_; }
 
 private:
     QString user_;
     QString passwordHash_;
     QByteArray manifest_;
+    std::shared_ptr<const crypto::RecordKey> recordKey_;
 };
 
 // Writes a backup of the account the Session holds to `path`: its tbLogin row, the pick-lists and
@@ -71,8 +74,9 @@ private:
 void backUpAccount(const QString& path, const BackupKey& key, const Origin& origin = {});
 
 // A digest of every record of a user database (every table but the history), from the stored
-// bytes: equal digests mean no record was added, changed or deleted in between.
-QByteArray recordsDigest(const db::Database& database);
+// bytes: equal digests mean no record was added, changed or deleted in between. Keyed with the
+// record key's stamp subkey, so the digest kept beside the data cannot confirm a guess at it.
+QByteArray recordsDigest(const db::Database& database, const crypto::RecordKey& key);
 
 // Removes what a backup or restore that never finished (the program ended half-way) left in
 // `folder`: entries named `pattern`, never through a link.

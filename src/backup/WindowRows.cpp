@@ -4,11 +4,12 @@
 #include "backup/FormCadangkanData.h"
 #include "backup/FormPulihkanData.h"
 #include "backup/WindowParts.h"
+#include "common/WorkProgress.h"
+#include "common/Worker.h"
 #include "core/Language.h"
 #include "core/LogOutParticipants.h"
 #include "core/MenuEntries.h"
-#include "common/WorkProgress.h"
-#include "common/Worker.h"
+#include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
 
 #include <QEventLoop>
@@ -16,12 +17,12 @@
 
 namespace backup {
 
-void runAtLogOut(QWidget* owner)
+namespace {
+// Runs `backup` on the worker under a cancellable progress over `owner` and waits for it; a
+// failure is shown over `owner` with `goesOn` (what continues regardless).
+void runAutomatic(QWidget* owner, const AutomaticBackup& backup, const ui::Phrase& goesOn)
 {
     constexpr ui::Phrase title{"Cadangan Otomatis", "Automatic Backup"};
-    // Gathered here; the digest of the records, the snapshot and the file on the worker, under a
-    // cancellable progress (a cancel writes nothing and the log-out goes on). The log-out waits.
-    const AutomaticBackup backup = AutomaticBackup::atLogOut();
     core::WorkProgress progress(owner, core::say(title),
                                 core::say({"Membuat cadangan otomatis...", "Making the automatic backup..."}),
                                 core::say({"&Batal", "&Cancel"}), parts::kShowProgressAfterMs);
@@ -47,11 +48,35 @@ void runAtLogOut(QWidget* owner)
         waiting.exec();
     progress.hide();
     if (failure)
-        platform::MessageBox::exclamation(
-            owner, core::say(title),
-            core::say({"Cadangan otomatis tidak dapat dibuat; Log Out tetap berjalan.\n%1",
-                       "The automatic backup could not be made; the Log Out goes on.\n%1"})
-                .arg(failure->text()));
+        platform::MessageBox::exclamation(owner, core::say(title), core::say(goesOn).arg(failure->text()));
+}
+} // namespace
+
+void runAtLogOut(QWidget* owner)
+{
+    // Gathered here; the digest of the records, the snapshot and the file on the worker, under a
+    // cancellable progress (a cancel writes nothing and the log-out goes on). The log-out waits.
+    runAutomatic(owner, AutomaticBackup::atLogOut(),
+                 {"Cadangan otomatis tidak dapat dibuat; Log Out tetap berjalan.\n%1",
+                  "The automatic backup could not be made; the Log Out goes on.\n%1"});
+}
+
+void runBeforeSealing(QWidget* owner)
+{
+    // The records as they were, whatever changed since the last one, when automatic backups are on.
+    const BackupSettings settings = loadBackupSettings();
+    if (!settings.automatic)
+        return;
+    std::optional<AutomaticBackup> backup;
+    try {
+        backup = AutomaticBackup::now(settings, BackupKind::Automatic);
+    } catch (const BackupError& error) {
+        platform::MessageBox::exclamation(owner, core::say({"Cadangan Otomatis", "Automatic Backup"}), error.text());
+        return;
+    }
+    runAutomatic(owner, *backup,
+                 {"Cadangan otomatis tidak dapat dibuat; enkripsi data tetap berjalan.\n%1",
+                  "The automatic backup could not be made; the encryption of the data goes on.\n%1"});
 }
 
 void installWindowRows()
@@ -82,6 +107,7 @@ void installWindowRows()
                             .needsSession = false,
                             .onOwner = &FormPulihkanData::showAtLogin});
     core::addLogOutParticipant("automaticBackup", &runAtLogOut);
+    core::windowHooks().backupBeforeSealing = &runBeforeSealing;
 }
 
 } // namespace backup

@@ -40,8 +40,8 @@ void ReopenUserConnection(db::Database& connection)
     if (s.isLocked())
         throw db::Error(QStringLiteral("The session is locked."), db::Error::kGenericFailure, db::Error::Kind::Locked);
     // What the login checked, checked again: the file may have been replaced since.
-    db::openUserDatabase(connection, db::userDatabasePath(s.userName()), {s.userName(), s.passwordHash()});
-    connection.setRecordKey(s.sharedRecordKey());
+    db::openUserDatabase(connection, db::userDatabasePath(s.userName()), {s.userName(), s.passwordHash()},
+                         s.sharedRecordKey());
 }
 
 bool InstallLoginDatabaseIfMissing()

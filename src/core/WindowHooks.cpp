@@ -37,6 +37,7 @@ constexpr HookRow kHookRows[] = {
     {"passwordGenerator", &isSet<&WindowHooks::passwordGenerator>},
     {"strengthMeter", &isSet<&WindowHooks::strengthMeter>},
     {"unlockDialog", &isSet<&WindowHooks::unlockDialog>},
+    {"backupBeforeSealing", &isSet<&WindowHooks::backupBeforeSealing>},
 };
 
 // Every hook by its name, and whether it is set.

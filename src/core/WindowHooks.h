@@ -62,6 +62,10 @@ struct WindowHooks {
     // dialog's own event loop runs). The lock itself (core's SessionLock) shows it, whoever
     // asked for the lock.
     std::function<void(MainWindowPort& main)> unlockDialog;
+    // The automatic backup the login writes before it moves an account's plain database (of a
+    // release before the page cipher) into sealed pages; shows its own failure over `owner`, and
+    // the move goes on (it leaves the plain file whole until the sealed one is).
+    std::function<void(QWidget* owner)> backupBeforeSealing;
     // What the login window uses of the main window; the main window's library installs it.
     MainWindowHost* mainWindowHost = nullptr;
 };

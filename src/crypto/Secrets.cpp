@@ -217,6 +217,20 @@ RecordKey RecordKey::fromBytes(const QByteArray& bytes)
     return k;
 }
 
+GuardedBytes subkeyOf(const RecordKey& key, Subkey use)
+{
+    // Eight characters, as crypto_kdf takes them; a new use takes a new number, never a new context.
+    static constexpr char kSubkeyContext[crypto_kdf_CONTEXTBYTES + 1] = "ktnsubky";
+    static_assert(RecordKey::kSize == crypto_kdf_KEYBYTES);
+    if (!key.isValid())
+        return {};
+    GuardedBytes subkey(32);
+    if (subkey.isEmpty() || crypto_kdf_derive_from_key(subkey.data(), subkey.size(), static_cast<uint64_t>(use),
+                                                       kSubkeyContext, key.data()) != 0)
+        return {};
+    return subkey;
+}
+
 RecordKey RecordKey::copy() const
 {
     RecordKey k;
@@ -268,7 +282,7 @@ bool isKeyVerifier(const QString& stored)
     return stored.startsWith(QLatin1Char('$') + QLatin1String(kVerifierTag) + QLatin1Char('$'));
 }
 
-QString makeKeyVerifier(const QString& password)
+QString makeKeyVerifier(const QString& password, RecordKey* keyOut)
 {
     if (!initialise())
         return {};
@@ -277,10 +291,13 @@ QString makeKeyVerifier(const QString& password)
     // The salt and cost are those of the string the key is derived from, so the verifier is made
     // in two steps: its form first (with an empty check), then the check of the key it names.
     const QString form = verifierString(salt, cost(), {});
-    const RecordKey key = RecordKey::derive(password, form);
+    RecordKey key = RecordKey::derive(password, form);
     if (!key.isValid())
         return {};
-    return keyVerifierFor(key, form);
+    QString verifier = keyVerifierFor(key, form);
+    if (keyOut)
+        *keyOut = std::move(key);
+    return verifier;
 }
 
 QString keyVerifierFor(const RecordKey& key, const QString& storedHash)

@@ -104,6 +104,15 @@ private:
     GuardedBytes key_;
 };
 
+// The keys a record key hands out for other uses, each its own one-way function of the record key
+// (libsodium's crypto_kdf under a fixed context), so that none reveals the record key or another.
+enum class Subkey : unsigned long long {
+    Pages = 1,       // the page cipher of the user's database files
+    ChangeStamp = 2, // the automatic backup's "changed since" stamp
+};
+// The 32 bytes of `use` from `key`, in guarded memory; empty when `key` is not valid.
+GuardedBytes subkeyOf(const RecordKey& key, Subkey use);
+
 // Tests only: runs on the deriving thread before every Argon2id derivation of a key, so a test
 // can make one slow (hold it) and see what the window does meanwhile.
 void setDerivationHookForTests(std::function<void()> hook);
@@ -125,8 +134,9 @@ QByteArray recordKeySalt(const QString& storedHash);
 // the key. Its form follows the Argon2 hash strings, so the salt and cost are read the same way:
 //   "$ktn-argon2id-key$v=19$m=<KiB>,t=<passes>,p=1$<salt, base64 unpadded>$<check, base64 unpadded>"
 bool isKeyVerifier(const QString& stored);
-// A new verifier for `password` with a fresh salt at the current cost; empty on failure.
-QString makeKeyVerifier(const QString& password);
+// A new verifier for `password` with a fresh salt at the current cost; empty on failure. With
+// `key`, the record key it was made from is handed back there (invalid on failure).
+QString makeKeyVerifier(const QString& password, RecordKey* key = nullptr);
 // The verifier of `key`, keeping the salt and cost of `storedHash` (an Argon2 hash string or a
 // verifier): what an account's old hash is replaced with, so that the key stays the same.
 QString keyVerifierFor(const RecordKey& key, const QString& storedHash);

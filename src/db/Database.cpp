@@ -1,12 +1,16 @@
 #include "db/Database.h"
 
+#include "db/SealedPages.h"
 #include "db/TextCompare.h"
 
 #include "crypto/Secrets.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -76,6 +80,35 @@ QString tableWithKeysUsedUp(sqlite3* db, sqlite3_stmt* statement)
     }
     sqlite3_finalize(names);
     return found;
+}
+// Whether the file at `path` reads as a database without a key: a plain one.
+bool readsPlain(const QString& path)
+{
+    sqlite3* plain = nullptr;
+    const QByteArray p = QFile::encodeName(path);
+    bool reads =
+        sqlite3_open_v2(p.constData(), &plain, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK &&
+        sqlite3_exec(plain, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(plain);
+    return reads;
+}
+
+// Why a file does not open under a key: it is plain (a release before the page cipher), or
+// nothing tells a wrong key from damage or another account's file, since every page is
+// authenticated and the first one already fails.
+Error notOpenedWithKey(const QString& path)
+{
+    if (readsPlain(path))
+        return Error(QStringLiteral("The user database is not yet encrypted (%1).").arg(path), SQLITE_NOTADB,
+                     Error::Kind::NotSealed);
+    return Error::inBothLanguages(
+        QStringLiteral("File database tidak dapat dibuka dengan kunci akun ini: file itu rusak, milik akun lain, atau "
+                       "bukan database (%1). Tidak ada yang ditulis.")
+            .arg(path),
+        QStringLiteral("The database file does not open with this account's key: it is damaged, belongs to another "
+                       "account, or is not a database (%1). Nothing was written.")
+            .arg(path),
+        SQLITE_NOTADB, Error::Kind::Foreign);
 }
 } // namespace
 
@@ -256,11 +289,46 @@ int Statement::storageClass(int column) const
 
 // ---- Database ----
 
+namespace {
+std::atomic<int>& connectionsOpen()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+} // namespace
+
+namespace testing {
+namespace {
+std::function<void(sqlite3*)>& connectionOpenedHook()
+{
+    static std::function<void(sqlite3*)> hook;
+    return hook;
+}
+} // namespace
+void setConnectionOpenedHook(std::function<void(sqlite3*)> hook)
+{
+    connectionOpenedHook() = std::move(hook);
+}
+} // namespace testing
+
+int openConnectionCount()
+{
+    return connectionsOpen().load();
+}
+
 struct Connection {
     sqlite3* db = nullptr;
     QString path;
     std::shared_ptr<const crypto::RecordKey> key;
-    ~Connection() { sqlite3_close_v2(db); } // statements still alive keep it until they finish
+    bool sealed = false;
+    Connection() { ++connectionsOpen(); }
+    ~Connection()
+    {
+        sqlite3_close_v2(db); // statements still alive keep it until they finish
+        --connectionsOpen();
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 };
 
 void Database::close()
@@ -304,7 +372,57 @@ std::shared_ptr<const crypto::RecordKey> Database::sharedRecordKey() const
     return c_ ? c_->key : nullptr;
 }
 
-void Database::open(const QString& path, OpenMode mode)
+bool Database::isSealed() const
+{
+    return c_ && c_->sealed;
+}
+
+namespace {
+// The library's raw form of a key: "raw:" and the 32 bytes of the page subkey, used as they are
+// (no derivation of its own), in guarded memory that is wiped when it goes; SQLite keeps its own
+// copy for as long as the connection is open.
+crypto::GuardedBytes rawPageKey(const crypto::RecordKey& key, const QString& path)
+{
+    static constexpr char kRaw[] = "raw:";
+    constexpr std::size_t kRawLength = sizeof kRaw - 1;
+    const crypto::GuardedBytes pageKey = crypto::subkeyOf(key, crypto::Subkey::Pages);
+    crypto::GuardedBytes given(kRawLength + (pageKey.isEmpty() ? 0 : pageKey.size()));
+    if (pageKey.isEmpty() || given.isEmpty())
+        throw Error(QStringLiteral("The database cannot be opened: the account's key is not at hand (%1).").arg(path),
+                    Error::kGenericFailure, Error::Kind::Locked);
+    std::memcpy(given.data(), kRaw, kRawLength);
+    std::memcpy(given.data() + kRawLength, pageKey.data(), pageKey.size());
+    return given;
+}
+
+// One cipher, named rather than left to the build's default: ChaCha20 with Poly1305 on every page.
+void chooseCipher(sqlite3* handle, const QString& path)
+{
+    if (sqlite3mc_config(handle, "cipher", CODEC_TYPE_CHACHA20) != CODEC_TYPE_CHACHA20)
+        throw Error(QStringLiteral("The database cannot be opened sealed (%1).").arg(path));
+}
+} // namespace
+
+void applyPageKey(sqlite3* handle, const crypto::RecordKey& key, const QString& path)
+{
+    const crypto::GuardedBytes given = rawPageKey(key, path);
+    chooseCipher(handle, path);
+    if (sqlite3_key_v2(handle, "main", given.data(), int(given.size())) != SQLITE_OK)
+        throw Error(QStringLiteral("The database cannot be opened sealed (%1).").arg(path));
+}
+
+void sealInPlace(sqlite3* handle, const crypto::RecordKey& key, const QString& path)
+{
+    const crypto::GuardedBytes given = rawPageKey(key, path);
+    chooseCipher(handle, path);
+    // No journal: it would hold the clear pages; a copy that fails half-way is thrown away.
+    sqlite3_exec(handle, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+    const int rc = sqlite3_rekey_v2(handle, "main", given.data(), int(given.size()));
+    if (rc != SQLITE_OK)
+        throw sqliteError(handle, rc, QStringLiteral("The database cannot be encrypted"), path);
+}
+
+void Database::open(const QString& path, OpenMode mode, std::shared_ptr<const crypto::RecordKey> key)
 {
     close();
     if (mode == OpenMode::ReadWrite && !QFileInfo(path).isFile())
@@ -330,14 +448,27 @@ void Database::open(const QString& path, OpenMode mode)
         throw Error(QStringLiteral("The database cannot be opened safely (%1).").arg(path));
     sqlite3_busy_timeout(handle, 5000);
     sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, nocase, nullptr);
-    {
-        // Reading the schema is what tells a database from any other file.
+    if (key) {
+        applyPageKey(handle, *key, path);
+        connection->key = key;
+        connection->sealed = true;
+    }
+    try {
+        // Reading the schema is what tells a database from any other file (and, sealed, a file of
+        // this key from any other).
         Statement check(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         check.step();
+    } catch (const Error& error) {
+        if (!key || (error.number() & 0xff) != SQLITE_NOTADB)
+            throw;
+        connection.reset();
+        throw notOpenedWithKey(path);
     }
     // Deleted records are overwritten in the file, whatever the SQLite build's default.
     Statement wipe(handle, QStringLiteral("PRAGMA secure_delete = ON"));
     wipe.step();
+    if (testing::connectionOpenedHook())
+        testing::connectionOpenedHook()(handle);
     c_ = std::move(connection);
 }
 

@@ -71,8 +71,14 @@ public:
     Database() = default;
 
     // Opens a new connection (this handle lets go of its old one first) and checks that the
-    // file is a database.
-    void open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // file is a database. With `key`, the file is sealed: every page is encrypted and
+    // authenticated under the key's page subkey, which the connection is given before it reads
+    // anything (a new file is sealed from its first page), and the connection holds `key` for
+    // the record secrets as setRecordKey does. A file that does not open under the key fails:
+    // with Error::Kind::NotSealed when it is a plain database (of a release before the page
+    // cipher), otherwise with a message that it is damaged or another's.
+    void open(const QString& path, OpenMode mode = OpenMode::ReadWrite,
+              std::shared_ptr<const crypto::RecordKey> key = nullptr);
     // Lets go of the connection; other copies keep it open.
     void close();
     bool isOpen() const { return c_ != nullptr; }
@@ -105,8 +111,20 @@ public:
     void replaceContentWith(const Database& source);
     // Copies the database file at `sourcePath` whole into the database file at `copyPath` (which
     // must exist; neither is followed through a link), reading on a connection of its own, so a
-    // write transaction open on another connection does not stand in its way. Throws an Error.
-    static void copyFile(const QString& sourcePath, const QString& copyPath);
+    // write transaction open on another connection does not stand in its way. With `key`, both
+    // are sealed under it. Throws an Error.
+    static void copyFile(const QString& sourcePath, const QString& copyPath, const crypto::RecordKey* key = nullptr);
+    // Copies the plain database file at `plainPath` into a new file at `sealedPath` sealed under
+    // `key` (owner-only, created here, never through a link, synced to the disk before this
+    // returns), in steps `progress` is told of and can stop (the result is then false and the
+    // new file removed). The plain file is only read. Throws an Error (the new file removed).
+    // Tests only (db::testing::unseal): the sealed file at `path` made plain in place.
+    static void unsealFile(const QString& path, const crypto::RecordKey& key);
+    static bool sealCopy(const QString& plainPath, const QString& sealedPath, const crypto::RecordKey& key,
+                         const std::function<bool(qint64 done, qint64 total)>& progress = {});
+
+    // True when the connection was opened sealed (with a key).
+    bool isSealed() const;
 
     // The key for the record secrets of a user database; none on the login database. It
     // belongs to the connection: copies share it, a reopened handle takes its own.
@@ -136,6 +154,16 @@ public:
 private:
     std::shared_ptr<Connection> c_;
 };
+
+namespace testing {
+// Tests only: runs on every connection once it is open (keyed, checked) and before open()
+// returns; an empty function removes it.
+void setConnectionOpenedHook(std::function<void(sqlite3*)> hook);
+} // namespace testing
+
+// How many connections are open in this process, every handle's copies counted once: what a lock
+// and a log-out must bring to none of a user's (tests).
+int openConnectionCount();
 
 // A name as SQL text (a table's or a column's), in double quotes.
 QString quoteIdentifier(const QString& name);

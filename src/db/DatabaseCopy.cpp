@@ -2,6 +2,9 @@
 // file's content put into a live database.
 #include "db/Database.h"
 
+#include "db/SealedPages.h"
+
+#include "crypto/Secrets.h"
 #include "platform/SafeFiles.h"
 
 #include <QFile>
@@ -95,6 +98,9 @@ bool Database::snapshotTo(const QString& path, const std::function<bool(qint64 d
     const auto closeTarget = qScopeGuard([target] { sqlite3_close_v2(target); });
     if (rc != SQLITE_OK)
         throw sqliteError(target, rc, QStringLiteral("The snapshot file cannot be made"), path);
+    // A snapshot of a sealed database is sealed under the same key from its first page.
+    if (isSealed())
+        applyPageKey(target, *recordKey(), path);
     for (const char* pragma : {"PRAGMA journal_mode = OFF", "PRAGMA synchronous = OFF"})
         sqlite3_exec(target, pragma, nullptr, nullptr, nullptr);
     return copyPages(handle(), target, kPagesPerStep, progress,
@@ -109,7 +115,7 @@ void Database::replaceContentWith(const Database& source)
     copyPages(source.handle(), handle(), -1, {}, QStringLiteral("The records cannot be replaced"), path());
 }
 
-void Database::copyFile(const QString& sourcePath, const QString& copyPath)
+void Database::copyFile(const QString& sourcePath, const QString& copyPath, const crypto::RecordKey* key)
 {
     sqlite3* source = nullptr;
     sqlite3* copy = nullptr;
@@ -125,7 +131,65 @@ void Database::copyFile(const QString& sourcePath, const QString& copyPath)
     rc = sqlite3_open_v2(to.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK)
         throw sqliteError(copy, rc, QStringLiteral("The copy cannot be opened"), copyPath);
+    if (key) {
+        applyPageKey(source, *key, sourcePath);
+        applyPageKey(copy, *key, copyPath);
+    }
     copyPages(source, copy, -1, {}, QStringLiteral("The database cannot be copied"), copyPath);
+}
+
+void Database::unsealFile(const QString& path, const crypto::RecordKey& key)
+{
+    sqlite3* handle = nullptr;
+    const auto close = qScopeGuard([&handle] { sqlite3_close_v2(handle); });
+    const QByteArray p = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(p.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(handle, rc, QStringLiteral("The database cannot be opened"), path);
+    applyPageKey(handle, key, path);
+    rc = sqlite3_rekey_v2(handle, "main", nullptr, 0);
+    if (rc != SQLITE_OK)
+        throw sqliteError(handle, rc, QStringLiteral("The database cannot be made plain"), path);
+}
+
+bool Database::sealCopy(const QString& plainPath, const QString& sealedPath, const crypto::RecordKey& key,
+                        const std::function<bool(qint64 done, qint64 total)>& progress)
+{
+    using namespace platform::safefiles;
+    {
+        Fd made = createOwnerOnly(sealedPath);
+        if (!made.isOpen())
+            throw Error(QStringLiteral("The encrypted copy cannot be made (%1): %2")
+                            .arg(sealedPath, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    sqlite3* source = nullptr;
+    sqlite3* sealed = nullptr;
+    bool keep = false;
+    const auto close = qScopeGuard([&] {
+        sqlite3_close_v2(sealed);
+        sqlite3_close_v2(source);
+        if (!keep)
+            QFile::remove(sealedPath);
+    });
+    const QByteArray from = QFile::encodeName(plainPath);
+    const QByteArray to = QFile::encodeName(sealedPath);
+    int rc = sqlite3_open_v2(from.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(source, rc, QStringLiteral("The database cannot be read"), plainPath);
+    rc = sqlite3_open_v2(to.constData(), &sealed, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(sealed, rc, QStringLiteral("The encrypted copy cannot be opened"), sealedPath);
+    // Synced as every database write is, so that what is renamed into place later is on the disk.
+    sqlite3_exec(sealed, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // SQLite's backup copies only between databases of one page layout, and a sealed page keeps
+    // room for its nonce and tag: the copy is made plain, beside the plain file in the owner's
+    // folder, and sealed in place before anything else sees it.
+    if (!copyPages(source, sealed, kPagesPerStep, progress, QStringLiteral("The database cannot be encrypted"),
+                   sealedPath))
+        return false;
+    sealInPlace(sealed, key, sealedPath);
+    keep = true;
+    return true;
 }
 
 } // namespace db

@@ -21,6 +21,7 @@ public:
         Foreign,    // the user database is not the logged-in account's own (a link, another's file)
         File,       // a file outside the databases was not written; its description says why
         Locked,     // the session is locked: the user's data stays closed until the unlock
+        NotSealed,  // a user database of a release before the page cipher: clear pages, to be moved in
     };
 
     explicit Error(const QString& description, long number = kGenericFailure, Kind kind = Kind::Other)

@@ -4,6 +4,8 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
+
+#include "crypto/Secrets.h"
 #include "platform/Paths.h"
 #include "platform/SafeFiles.h"
 
@@ -82,7 +84,8 @@ namespace {
 // Builds a database at `path` + ".part" with `build`, then moves it to `path` without ever
 // replacing a file there (link() refuses an existing name), so a reader sees either no file
 // or a whole one. A leftover part of an earlier crash is ours and goes first.
-void buildInPlace(const QString& path, const std::function<void(Database&)>& build)
+void buildInPlace(const QString& path, const std::function<void(Database&)>& build,
+                  const std::shared_ptr<const crypto::RecordKey>& key = nullptr)
 {
     const QString part = path + ".part";
     QFile::remove(part);
@@ -94,7 +97,7 @@ void buildInPlace(const QString& path, const std::function<void(Database&)>& bui
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw Error(QStringLiteral("The database %1 cannot be created: %2").arg(path, file.errorString()));
         }
-        database.open(part, Database::OpenMode::ReadWrite);
+        database.open(part, Database::OpenMode::ReadWrite, key);
         build(database);
         database.close();
     } catch (...) {
@@ -144,21 +147,28 @@ bool installLoginDatabase(const QString& path)
     return true;
 }
 
-void createUserDatabase(const QString& folder, const QString& fileName, const QStringList& loginRecord)
+void createUserDatabase(const QString& folder, const QString& fileName,
+                        const std::shared_ptr<const crypto::RecordKey>& key, const QStringList& loginRecord)
 {
+    if (!key || !key->isValid())
+        throw Error(
+            QStringLiteral("The database %1/%2 cannot be created without the account's key.").arg(folder, fileName));
     const QString path = folder + "/" + fileName;
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("The database %1 already exists.").arg(path));
-    buildInPlace(path, [&loginRecord](Database& database) {
-        Database::Transaction transaction(database);
-        createAtCurrentVersion(database, DatabaseKind::User);
-        transaction.commit();
-        if (loginRecord.isEmpty())
-            return;
-        Recordset dataLogin(database);
-        dataLogin.open(Query::all(QStringLiteral("tbDataLogin")));
-        dataLogin.addNew(loginRecord);
-    });
+    buildInPlace(
+        path,
+        [&loginRecord](Database& database) {
+            Database::Transaction transaction(database);
+            createAtCurrentVersion(database, DatabaseKind::User);
+            transaction.commit();
+            if (loginRecord.isEmpty())
+                return;
+            Recordset dataLogin(database);
+            dataLogin.open(Query::all(QStringLiteral("tbDataLogin")));
+            dataLogin.addNew(loginRecord);
+        },
+        key);
 }
 
 namespace {
@@ -172,10 +182,11 @@ void keepFolderAndFileToOwner(const QString& path)
 
 // Opens the file and checks its layout; `vouch`, when given, runs once the layout is known and
 // before anything is written (an upgrade or the stamp), and throws to refuse the file.
-void openLaidOut(Database& database, const QString& path, DatabaseKind kind, const std::function<void()>& vouch = {})
+void openLaidOut(Database& database, const QString& path, DatabaseKind kind, const std::function<void()>& vouch = {},
+                 std::shared_ptr<const crypto::RecordKey> key = nullptr)
 {
     keepFolderAndFileToOwner(path);
-    database.open(path, Database::OpenMode::ReadWrite);
+    database.open(path, Database::OpenMode::ReadWrite, std::move(key));
     try {
         bringToCurrentVersion(database, kind, vouch);
     } catch (...) {
@@ -184,7 +195,8 @@ void openLaidOut(Database& database, const QString& path, DatabaseKind kind, con
     }
 }
 
-void openUserFile(Database& database, const QString& path, const std::function<void()>& vouch)
+void openUserFile(Database& database, const QString& path, const std::function<void()>& vouch,
+                  std::shared_ptr<const crypto::RecordKey> key)
 {
     // A link in place of the user's folder or file could lead to another account's data, or
     // out of the data root: only the folder and file themselves are used.
@@ -197,28 +209,116 @@ void openUserFile(Database& database, const QString& path, const std::function<v
                     Error::Kind::Foreign);
     if (QFileInfo(folder).path() == usersFolder())
         keepUsersFolderToOwner();
-    openLaidOut(database, path, DatabaseKind::User, vouch);
+    openLaidOut(database, path, DatabaseKind::User, vouch, std::move(key));
 }
 } // namespace
 
-void openUserDatabase(Database& database, const QString& path)
+void openUserDatabase(Database& database, const QString& path, std::shared_ptr<const crypto::RecordKey> key)
 {
-    openUserFile(database, path, {});
+    openUserFile(database, path, {}, std::move(key));
 }
 
-void openUserDatabase(Database& database, const QString& path, const DatabaseOwner& owner)
+void openUserDatabase(Database& database, const QString& path, const DatabaseOwner& owner,
+                      std::shared_ptr<const crypto::RecordKey> key)
 {
     // Another account's file is refused before anything is written into it.
-    openUserFile(database, path, [&database, &owner] {
-        Statement record =
-            database.prepare(QStringLiteral("SELECT Nama_Pengguna, Password FROM tbDataLogin ORDER BY rowid LIMIT 1"));
-        if (!record.step())
-            throw Error(QStringLiteral("The user database holds no login record."), Error::kGenericFailure,
-                        Error::Kind::Foreign);
-        if (record.text(0) != owner.userName || record.text(1) != owner.passwordHash)
-            throw Error(QStringLiteral("The user database belongs to another account."), Error::kGenericFailure,
-                        Error::Kind::Foreign);
-    });
+    openUserFile(
+        database, path,
+        [&database, &owner] {
+            Statement record = database.prepare(
+                QStringLiteral("SELECT Nama_Pengguna, Password FROM tbDataLogin ORDER BY rowid LIMIT 1"));
+            if (!record.step())
+                throw Error(QStringLiteral("The user database holds no login record."), Error::kGenericFailure,
+                            Error::Kind::Foreign);
+            if (record.text(0) != owner.userName || record.text(1) != owner.passwordHash)
+                throw Error(QStringLiteral("The user database belongs to another account."), Error::kGenericFailure,
+                            Error::Kind::Foreign);
+        },
+        std::move(key));
+}
+
+bool openUserDatabaseSealedOrPlain(Database& database, const QString& path, const DatabaseOwner& owner,
+                                   const std::shared_ptr<const crypto::RecordKey>& key)
+{
+    try {
+        openUserDatabase(database, path, owner, key);
+        return false;
+    } catch (const Error& error) {
+        if (error.kind() != Error::Kind::NotSealed)
+            throw;
+    }
+    openUserDatabase(database, path, owner, nullptr);
+    return true;
+}
+
+namespace testing {
+namespace {
+std::function<void(int)>& sealingStepHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+} // namespace
+void setSealingStepHook(std::function<void(int step)> hook)
+{
+    sealingStepHook() = std::move(hook);
+}
+
+void unseal(const QString& path, const crypto::RecordKey& key)
+{
+    Database::unsealFile(path, key);
+}
+} // namespace testing
+
+SealOutcome sealUserDatabase(const QString& path, const DatabaseOwner& owner,
+                             const std::shared_ptr<const crypto::RecordKey>& key,
+                             const std::function<bool(qint64 done, qint64 total)>& progress)
+{
+    const auto step = [](int n) {
+        if (testing::sealingStepHook())
+            testing::sealingStepHook()(n);
+    };
+    const QString sealing = path + QStringLiteral(".sealing");
+    try {
+        Database sealed;
+        openUserDatabase(sealed, path, owner, key);
+        // Sealed already; a copy a crash left after the rename is gone with nothing to lose.
+        QFile::remove(sealing);
+        return SealOutcome::AlreadySealed;
+    } catch (const Error& error) {
+        if (error.kind() != Error::Kind::NotSealed)
+            throw;
+    }
+    // A copy left by a move a crash cut short is ours: the plain file is still the whole one.
+    if (::unlink(QFile::encodeName(sealing).constData()) != 0 && errno != ENOENT)
+        throw Error(QStringLiteral("The unfinished encrypted copy %1 cannot be removed: %2")
+                        .arg(sealing, QString::fromLocal8Bit(std::strerror(errno))));
+    {
+        Database plain;
+        openUserDatabase(plain, path, owner, nullptr);
+        plain.requireIntact();
+    }
+    if (!Database::sealCopy(path, sealing, *key, progress))
+        return SealOutcome::Cancelled;
+    step(1);
+    try {
+        Database check;
+        openUserDatabase(check, sealing, owner, key);
+        check.requireIntact();
+    } catch (...) {
+        QFile::remove(sealing);
+        throw;
+    }
+    step(2);
+    if (::rename(QFile::encodeName(sealing).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(sealing);
+        throw Error(QStringLiteral("The encrypted database cannot take the place of %1: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    platform::safefiles::syncFolder(QFileInfo(path).path());
+    step(3);
+    return SealOutcome::Sealed;
 }
 
 void openLoginDatabase(Database& database, const QString& path)

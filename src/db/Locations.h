@@ -2,6 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace crypto {
+class RecordKey;
+}
 
 namespace db {
 
@@ -28,18 +34,21 @@ bool isValidUserName(const QString& userName);
 bool installLoginDatabase(const QString& path);
 
 // Creates a user database with its twelve tables, empty but for `loginRecord` (the values of
-// its DataLoginRecord, when given). It is built beside its final name and moved into place
-// whole, so a crash half-way never leaves a file without its login record that blocks the
-// account. Fails with db::Error, leaving any existing file untouched, when the file already
-// exists.
-void createUserDatabase(const QString& folder, const QString& fileName, const QStringList& loginRecord = {});
+// its DataLoginRecord, when given), sealed under `key` from its first page. It is built beside
+// its final name and moved into place whole, so a crash half-way never leaves a file without its
+// login record that blocks the account. Fails with db::Error, leaving any existing file
+// untouched, when the file already exists.
+void createUserDatabase(const QString& folder, const QString& fileName,
+                        const std::shared_ptr<const crypto::RecordKey>& key, const QStringList& loginRecord = {});
 
 class Database;
-// Open without create and check the layout (requireSchema) before anything is read. The
-// folder and the file are first made the user's alone (group and others lose their access), and
-// so is DataRoot/pggn when the user database lies in it.
-// A user database whose file or folder is a link is refused (Error::Kind::Foreign).
-void openUserDatabase(Database& database, const QString& path);
+// Open without create, sealed under `key` (see Database::open), and check the layout
+// (requireSchema) before anything is read. The folder and the file are first made the user's
+// alone (group and others lose their access), and so is DataRoot/pggn when the user database
+// lies in it. A user database whose file or folder is a link is refused (Error::Kind::Foreign);
+// one of a release before the page cipher fails with Error::Kind::NotSealed (sealUserDatabase
+// moves it in). Only that move opens a user database without a key (null).
+void openUserDatabase(Database& database, const QString& path, std::shared_ptr<const crypto::RecordKey> key);
 void openLoginDatabase(Database& database, const QString& path);
 
 // The account a user database must belong to: its stored user name and the password hash
@@ -52,6 +61,35 @@ struct DatabaseOwner {
 // copied or linked in from another account would otherwise take the user's new records and
 // hand over its own. A login record that is missing or another's fails with
 // Error::Kind::Foreign, and the connection is closed.
-void openUserDatabase(Database& database, const QString& path, const DatabaseOwner& owner);
+void openUserDatabase(Database& database, const QString& path, const DatabaseOwner& owner,
+                      std::shared_ptr<const crypto::RecordKey> key);
+
+// openUserDatabase under `key`, or, when the file is plain (Error::Kind::NotSealed), as it is:
+// for what reads an account before its move into sealed pages (the login's checks, the automatic
+// backup the move writes first). True when it opened plain.
+bool openUserDatabaseSealedOrPlain(Database& database, const QString& path, const DatabaseOwner& owner,
+                                   const std::shared_ptr<const crypto::RecordKey>& key);
+
+// The move of a user database of a release before the page cipher into sealed pages. A file
+// that opens under `key` is left as it is (AlreadySealed). A plain one is opened as it is (which
+// rolls back a journal a crash left), held to every check of openUserDatabase with `owner` and to
+// SQLite's quick_check, copied sealed under `key` into "<file>.sealing" beside it, the copy opened
+// under the key and checked the same way, and renamed over the plain file: at every moment the
+// name holds one of the two whole, so a crash at any step leaves a file the next login opens or
+// moves again. `progress` (pages copied of the whole) may stop the copy before the rename
+// (Cancelled; the plain file as it was). Throws db::Error, the file then as it was.
+enum class SealOutcome { AlreadySealed, Sealed, Cancelled };
+SealOutcome sealUserDatabase(const QString& path, const DatabaseOwner& owner,
+                             const std::shared_ptr<const crypto::RecordKey>& key,
+                             const std::function<bool(qint64 done, qint64 total)>& progress = {});
+
+namespace testing {
+// Tests only: runs at each step of sealUserDatabase that writes or renames (1: the copy made,
+// 2: the copy checked, 3: renamed into place), so a test can end the process there.
+void setSealingStepHook(std::function<void(int step)> hook);
+// Tests only: turns the sealed user database at `path` back into a plain one, as a release
+// before the page cipher kept it (the file a test of the move starts from).
+void unseal(const QString& path, const crypto::RecordKey& key);
+} // namespace testing
 
 } // namespace db

@@ -74,7 +74,7 @@ int versionOf(const Database& database, const Stamp& found, int current)
 // whole and unchanged (SQLite's backup refuses a source in a write transaction). A file or link
 // already at `copyPath` is a copy left by an upgrade that did not finish: it goes, and a link is
 // removed, never followed.
-void keepCopy(const QString& path, const QString& copyPath)
+void keepCopy(const QString& path, const QString& copyPath, const crypto::RecordKey* key)
 {
     const QByteArray name = QFile::encodeName(copyPath);
     const auto cannotKeep = [&path, &copyPath](const QString& why) {
@@ -89,7 +89,7 @@ void keepCopy(const QString& path, const QString& copyPath)
             throw cannotKeep(QString::fromLocal8Bit(std::strerror(errno)));
     }
     try {
-        Database::copyFile(path, copyPath);
+        Database::copyFile(path, copyPath, key); // a sealed file's copy is sealed too
     } catch (const Error& e) {
         ::unlink(name.constData());
         throw cannotKeep(e.description());
@@ -119,7 +119,8 @@ void upgradeToCurrent(Database& database, DatabaseKind kind, int current)
     requireSchema(database, schemaOf(kind, version));
     if (version < current) {
         reach(testing::UpgradeMoment::BeforeCopy);
-        keepCopy(database.path(), keptCopyPath(database.path(), version));
+        keepCopy(database.path(), keptCopyPath(database.path(), version),
+                 database.isSealed() ? database.recordKey() : nullptr);
         reach(testing::UpgradeMoment::Copied);
         runSteps(database, kind, version, current);
         requireSchema(database, schemaOf(kind, current));

@@ -7,6 +7,7 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "platform/Paths.h"
+#include "platform/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,21 +196,26 @@ public:
     {
         if (kept_)
             return;
-        if (!file_.isEmpty())
-            QFile::remove(file_);
+        for (const QString& file : std::as_const(files_))
+            QFile::remove(file);
         for (const QString& level : std::as_const(folders_))
             QDir().rmdir(level);
     }
     MadeOnDisk(const MadeOnDisk&) = delete;
     MadeOnDisk& operator=(const MadeOnDisk&) = delete;
-    void madeFile(const QString& path) { file_ = path; }
+    void madeFile(const QString& path) { files_ << path; }
     void keep() { kept_ = true; }
 
 private:
     QStringList folders_;
-    QString file_;
+    QStringList files_;
     bool kept_ = false;
 };
+
+QString unfinishedCreationMarker(const QString& userFolder)
+{
+    return userFolder + QStringLiteral("/.creation-unfinished");
+}
 
 // A user database that an account creation placed and then never committed its account row
 // for (the program ended in between): the file itself in the user's own folder, of the
@@ -218,9 +224,13 @@ private:
 // name, makes it a database that someone may need.
 bool isUnfinishedCreation(const QString& userName)
 {
+    // A creation of this release marks its folder until its row commits.
+    if (existsOrLink(unfinishedCreationMarker(db::userFolder(userName))))
+        return true;
+    // One of a release before the page cipher left a plain file, read for what it holds.
     try {
         db::Database leftover;
-        db::openUserDatabase(leftover, db::userDatabasePath(userName));
+        db::openUserDatabase(leftover, db::userDatabasePath(userName), nullptr);
         for (const QString& table : leftover.tableNames()) {
             if (table.compare(QLatin1String("tbDataLogin"), Qt::CaseInsensitive) == 0) {
                 db::Statement names = leftover.prepare(QStringLiteral("SELECT Nama_Pengguna FROM tbDataLogin"));
@@ -391,7 +401,10 @@ QString refusalText(NameRefusal refusal, int language)
 
 AccountHashes hashAccountSecrets(const QString& password, const QString& answer)
 {
-    return {crypto::makeKeyVerifier(password), crypto::hashPassword(answer)};
+    crypto::RecordKey key;
+    QString verifier = crypto::makeKeyVerifier(password, &key);
+    return {std::move(verifier), crypto::hashPassword(answer),
+            std::make_shared<const crypto::RecordKey>(std::move(key))};
 }
 
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry)
@@ -410,7 +423,7 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
     // One hash serves tbLogin and tbDataLogin: the record key is derived from the latter's salt.
     const QString& passwordHash = hashes.password;
     const QString& answerHash = hashes.answer;
-    if (passwordHash.isEmpty() || answerHash.isEmpty())
+    if (passwordHash.isEmpty() || answerHash.isEmpty() || !hashes.key || !hashes.key->isValid())
         throw db::Error(QStringLiteral("The password cannot be hashed; nothing was saved."));
 
     const QString folder = db::userFolder(entry.userName);
@@ -428,8 +441,15 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
         throw db::Error(QStringLiteral("The database %1 left by an unfinished account creation cannot be replaced; "
                                        "nothing was saved.")
                             .arg(databasePath));
+    // Until the account row commits, a mark says the database is this creation's own: sealed, it
+    // cannot be read by anyone who does not know the password, so nothing else could tell a
+    // later creation that the file holds nothing but its login record.
+    const QString marker = unfinishedCreationMarker(folder);
+    if (!platform::safefiles::createOwnerOnly(marker).isOpen() && !existsOrLink(marker))
+        throw db::Error(QStringLiteral("The folder %1 cannot be written; nothing was saved.").arg(folder));
+    made.madeFile(marker);
     // The user database comes into place with its DataLoginRecord in it.
-    db::createUserDatabase(folder, kDatabaseFile, {entry.userName, passwordHash, entry.realName});
+    db::createUserDatabase(folder, kDatabaseFile, hashes.key, {entry.userName, passwordHash, entry.realName});
     made.madeFile(databasePath);
 
     // By position, as tbLogin lays its columns out.
@@ -441,6 +461,8 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
                      entry.secretQuestion, answerHash});
     transaction.commit();
     made.keep();
+    // A mark that outlives a crash here is harmless: the committed row decides first.
+    QFile::remove(marker);
 }
 
 QString accountEntryLayout(const AccountEntry& e, const EntryCaptions& c)

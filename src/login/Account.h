@@ -3,7 +3,12 @@
 #include "core/AccountEntry.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+namespace crypto {
+class RecordKey;
+}
 
 namespace db {
 class Database;
@@ -64,10 +69,12 @@ QString unfinishedRestoreMarker(const QString& userFolder);
 void settleUnfinishedRestores(const db::Database& loginDatabase);
 
 // What an account stores of its secrets: the key verifier of its login password, and the
-// Argon2id hash of its secret answer.
+// Argon2id hash of its secret answer; and the record key the verifier was made from, which seals
+// the new user database (never stored).
 struct AccountHashes {
     QString password;
     QString answer;
+    std::shared_ptr<const crypto::RecordKey> key;
 };
 // The slow part of storing an account, safe to run off the window's thread.
 AccountHashes hashAccountSecrets(const QString& password, const QString& answer);

@@ -17,6 +17,7 @@
 #include "login/Account.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/RememberedLogin.h"
+#include "login/SealingMove.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessTerminator.h"
 #include "ui/Appearance.h"
@@ -405,6 +406,11 @@ void FormLogin::handOver(LoginCheck& check)
         core::DataLoginConnection().close();
         session.logOut();
     };
+    // An account of a release before the page cipher is moved in first, before anything uses it.
+    if (check.needsSealing && !moveIntoSealedPages(this)) {
+        forget();
+        return;
+    }
     core::MainWindowHost::Outcome outcome;
     try {
         core::MainWindowHost* host = core::windowHooks().mainWindowHost;

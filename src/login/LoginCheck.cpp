@@ -30,9 +30,14 @@ QString convertToVerifier(const AccountCandidate& account, const crypto::RecordK
     if (verifier.isEmpty())
         throw db::Error(QStringLiteral("The login record of the user database holds no usable password hash."));
     const QString path = db::userDatabasePath(account.storedName);
+    // An account of a release before the verifier may also be one before the page cipher: its
+    // file is plain until the move that follows the login.
+    const auto openUser = [&key, &path](db::Database& user, const db::DatabaseOwner& owner) {
+        db::openUserDatabaseSealedOrPlain(user, path, owner, std::make_shared<const crypto::RecordKey>(key.copy()));
+    };
     db::Database user;
     try {
-        db::openUserDatabase(user, path, {account.storedName, account.passwordHash});
+        openUser(user, {account.storedName, account.passwordHash});
         db::Database::Transaction transaction(user);
         db::Statement update = user.prepare(QStringLiteral(
             "UPDATE tbDataLogin SET Password = ?1 WHERE rowid = (SELECT rowid FROM tbDataLogin ORDER BY rowid LIMIT 1) "
@@ -45,7 +50,7 @@ QString convertToVerifier(const AccountCandidate& account, const crypto::RecordK
         if (error.kind() != db::Error::Kind::Foreign)
             throw;
         // Done before a crash, or another account's file: only the first passes this check.
-        db::openUserDatabase(user, path, {account.storedName, verifier});
+        openUser(user, {account.storedName, verifier});
     }
     db::Database logins;
     db::openLoginDatabase(logins, db::loginDatabasePath());
@@ -119,7 +124,11 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         // row (the same name and the same hash): a database copied or linked in from another
         // account would otherwise take the user's new records and hand over its own.
         db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(check.storedName), {check.storedName, hash});
+        const QString path = db::userDatabasePath(check.storedName);
+        // A file of a release before the page cipher is checked as it is here, and moved in once
+        // the login has been handed over (after the automatic backup).
+        check.needsSealing = db::openUserDatabaseSealedOrPlain(user, path, {check.storedName, hash},
+                                                               std::make_shared<const crypto::RecordKey>(key.copy()));
         // Beneath the schema: two tables made to share pages, a damaged page. Here, on the
         // login's worker, it costs nothing a person waits for.
         user.requireIntact();

@@ -33,6 +33,9 @@ struct LoginCheck {
     QString storedName;
     QString passwordHash; // Verified: the hash of the account's rows, which the key is derived from
     crypto::RecordKey key;
+    // Verified: the user database is plain, of a release before the page cipher, and the login
+    // must move it in (sealUserDatabase) before anything else uses it.
+    bool needsSealing = false;
     QString failure;           // DatabaseFailed: why, as the data layer reported it
     QString failureIndonesian; // the same in Indonesian, when the data layer words it in both
     QString failureIn(int language) const

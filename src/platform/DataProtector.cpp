@@ -81,9 +81,7 @@ QByteArray createKey(const QString& path)
         written = fd.isOpen() && safefiles::writeAll(fd.get(), key) && ::fsync(fd.get()) == 0;
     }
     if (written && moveIntoPlace(temporaryName, QFile::encodeName(path))) {
-        const safefiles::Fd folder = safefiles::openNoFollow(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY);
-        if (folder.isOpen())
-            ::fsync(folder.get());
+        safefiles::syncFolder(QFileInfo(path).path());
         return key;
     }
     const bool someoneWasFaster = written && errno == EEXIST;

@@ -134,6 +134,12 @@ bool clearStaleLock(const QString& path)
     return ::unlink(name.constData()) == 0 || errno == ENOENT;
 }
 
+bool syncFolder(const QString& folder)
+{
+    const Fd fd = openNoFollow(folder, O_RDONLY | O_DIRECTORY);
+    return fd.isOpen() && ::fsync(fd.get()) == 0;
+}
+
 QString privateFolderProblem(const QString& folder, bool tighten)
 {
     const Fd fd = openNoFollow(folder, O_RDONLY | O_DIRECTORY);

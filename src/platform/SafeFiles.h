@@ -39,6 +39,9 @@ Fd createOwnerOnly(const QString& path);
 
 // Sets the user's own regular file to exactly 0600. False when it is not such a file.
 bool makeOwnerOnly(int fd);
+// Syncs a folder's entries to the disk (after a rename into it, so the new name survives a crash);
+// false when the folder cannot be opened or synced. Never through a link.
+bool syncFolder(const QString& folder);
 
 // Writes all of `bytes` to `fd`, going on after interruptions. False when a write fails; errno
 // tells why.

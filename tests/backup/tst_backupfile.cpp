@@ -827,7 +827,8 @@ void TestBackupFile::theSnapshotIsTheOwnersAlone()
     if (!taken)
         return;
     db::Database snapshot;
-    db::openUserDatabase(snapshot, path, {kUser, core::Session::current().passwordHash()});
+    db::openUserDatabase(snapshot, path, {kUser, core::Session::current().passwordHash()},
+                         core::Session::current().sharedRecordKey());
     QCOMPARE(env_->rows(snapshot, "tbFTP").size(), 1);
 }
 

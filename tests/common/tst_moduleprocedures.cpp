@@ -34,9 +34,12 @@ void setLanguage(int language)
 QString makeUser(const QString& name, const QString& password)
 {
     core::CreateFolderPath(db::userFolder(name));
-    db::createUserDatabase(db::userFolder(name), "data.vtd");
+    // Sealed under the key the test logs in with: 32 times the name's first letter.
+    const auto key =
+        std::make_shared<const crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, name[0].toLatin1())));
+    db::createUserDatabase(db::userFolder(name), "data.vtd", key);
     db::Database d;
-    d.open(db::userDatabasePath(name));
+    d.open(db::userDatabasePath(name), db::Database::OpenMode::ReadWrite, key);
     db::Recordset rs(d);
     rs.open(db::Query::all("tbDataLogin"));
     const QString hash = crypto::hashPassword(password);

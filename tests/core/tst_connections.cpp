@@ -17,11 +17,18 @@ class TestConnections : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
 
+    // The key a user's database is sealed under and the test logs in with: 32 times the name's
+    // first letter.
+    static std::shared_ptr<const crypto::RecordKey> keyOf(const QString& name)
+    {
+        return std::make_shared<const crypto::RecordKey>(
+            crypto::RecordKey::fromBytes(QByteArray(32, name[0].toLatin1())));
+    }
     // A user database whose login record holds the hash "hash-<name>".
     static void makeUser(const QString& name)
     {
         QDir().mkpath(db::userFolder(name));
-        db::createUserDatabase(db::userFolder(name), "data.vtd", {name, "hash-" + name, name});
+        db::createUserDatabase(db::userFolder(name), "data.vtd", keyOf(name), {name, "hash-" + name, name});
     }
     static void logIn(const QString& name, char keyFill)
     {
@@ -31,7 +38,7 @@ class TestConnections : public QObject {
     static QList<QStringList> rowsOf(const QString& user, const QString& table)
     {
         db::Database d;
-        db::openUserDatabase(d, db::userDatabasePath(user));
+        db::openUserDatabase(d, db::userDatabasePath(user), keyOf(user));
         db::Recordset rs(d);
         rs.setDecryptSecrets(false);
         rs.open(db::Query::all(table));
@@ -98,7 +105,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection());
         {
             db::Database d;
-            d.open(db::userDatabasePath("budi"));
+            d.open(db::userDatabasePath("budi"), db::Database::OpenMode::ReadWrite, keyOf("budi"));
             d.exec("DROP TABLE tbFTP");
         }
         core::Session::current().logIn("budi", "hash-budi", crypto::RecordKey::fromBytes(QByteArray(32, 'b')));

@@ -5,6 +5,7 @@
 #include "db/Schema.h"
 #include "db/TextCompare.h"
 #include "support/ReadOnlyDatabase.h"
+#include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ class TestDatabase : public QObject {
     {
         const QString folder = db::userFolder(user);
         QDir().mkpath(folder);
-        db::createUserDatabase(folder, "data.vtd");
+        db::createUserDatabase(folder, "data.vtd", testsupport::scratchKey());
         return folder + "/data.vtd";
     }
 
@@ -61,7 +62,7 @@ private slots:
     void userDatabaseHasTheTwelveTablesInOrder()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         const QStringList expectedTables = {
             "tbDataLogin",          "tbIdentitasPribadi", "tbBukuAlamat",     "tbUlangTahun",    "tbAgenda",
             "tbRegistrasiSoftware", "tbJejaringSosial",   "tbElectronicMail", "tbForumInternet", "tbFTP",
@@ -125,7 +126,7 @@ private slots:
         const QString path = freshUserDatabase();
         {
             Database d;
-            d.open(path);
+            testsupport::openSealed(d, path);
             Recordset rs(d);
             rs.open(db::Query::all("tbDataLogin"));
             rs.addNew({"budi", "hash", "Budi Santoso"});
@@ -135,7 +136,8 @@ private slots:
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        QVERIFY_THROWS_EXCEPTION(db::Error, db::createUserDatabase(db::userFolder("budi"), "data.vtd"));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 db::createUserDatabase(db::userFolder("budi"), "data.vtd", testsupport::scratchKey()));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
@@ -143,14 +145,15 @@ private slots:
 
     void buildInMissingFolderFailsWithoutLeftovers()
     {
-        QVERIFY_THROWS_EXCEPTION(db::Error, db::createUserDatabase(env->dataRoot() + "/nope/deeper", "data.vtd"));
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, db::createUserDatabase(env->dataRoot() + "/nope/deeper", "data.vtd", testsupport::scratchKey()));
         QVERIFY(!QFile::exists(env->dataRoot() + "/nope/deeper/data.vtd"));
     }
 
     void equalRowsMayStandSideBySideAndAreDeletedOneAtATime()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1 Mei", "-"});
@@ -177,7 +180,7 @@ private slots:
             const rlimit limit{1, 1};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             try {
-                db::createUserDatabase(folder, "data.vtd");
+                db::createUserDatabase(folder, "data.vtd", testsupport::scratchKey());
             } catch (...) {
             }
             ::_exit(0);
@@ -186,9 +189,9 @@ private slots:
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the builder was not killed half-way");
         QVERIFY(!QFile::exists(folder + "/data.vtd"));
-        db::createUserDatabase(folder, "data.vtd");
+        db::createUserDatabase(folder, "data.vtd", testsupport::scratchKey());
         Database d;
-        db::openUserDatabase(d, folder + "/data.vtd");
+        db::openUserDatabase(d, folder + "/data.vtd", testsupport::sealKeyFor(folder + "/data.vtd"));
         QCOMPARE(d.tableNames().size(), 12);
         QVERIFY(!QFile::exists(folder + "/data.vtd.part"));
         struct stat st {};
@@ -208,7 +211,7 @@ private slots:
             ::setrlimit(RLIMIT_FSIZE, &limit);
             try {
                 Database d;
-                d.open(path);
+                testsupport::openSealed(d, path);
                 Recordset rs(d);
                 rs.open(db::Query::all("tbUlangTahun"));
                 for (int i = 0; i < 1000; ++i)
@@ -230,7 +233,7 @@ private slots:
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 1, "every write went through");
         QCOMPARE(WEXITSTATUS(status), 0);
         Database d;
-        db::openUserDatabase(d, path);
+        db::openUserDatabase(d, path, testsupport::sealKeyFor(path));
         db::Statement check = d.prepare("PRAGMA integrity_check");
         QVERIFY(check.step());
         QCOMPARE(check.text(0), QString("ok"));
@@ -264,7 +267,7 @@ private slots:
             QVERIFY(QFile::link(target, journal));
         try {
             Database d;
-            db::openUserDatabase(d, path);
+            db::openUserDatabase(d, path, testsupport::sealKeyFor(path));
             Recordset rs(d);
             rs.open(db::Query::all("tbUlangTahun"));
             rs.addNew({"Ani", "-", "-"});
@@ -299,12 +302,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         } else {
             Database d;
-            d.open(path);
+            testsupport::openSealed(d, path);
             d.exec(damage);
         }
         Database d;
         try {
-            db::openUserDatabase(d, path);
+            db::openUserDatabase(d, path, testsupport::sealKeyFor(path));
             QFAIL("a misshapen database was opened");
         } catch (const db::Error& e) {
             QVERIFY2(e.description().contains("layout"), qPrintable(e.description()));
@@ -377,7 +380,7 @@ private slots:
         }
         {
             Database d;
-            d.open(path);
+            testsupport::openSealed(d, path);
             d.exec(damage);
         }
         QFile file(path);
@@ -390,7 +393,7 @@ private slots:
             if (login)
                 db::openLoginDatabase(d, path);
             else
-                db::openUserDatabase(d, path);
+                db::openUserDatabase(d, path, testsupport::sealKeyFor(path));
             QFAIL("a hostile database was opened");
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), "The database file does not have the layout this program keeps its data in (" +
@@ -409,7 +412,8 @@ private slots:
         Database d;
         db::openLoginDatabase(d, login);
         QVERIFY(d.isOpen());
-        db::openUserDatabase(d, freshUserDatabase());
+        const QString user = freshUserDatabase();
+        db::openUserDatabase(d, user, testsupport::sealKeyFor(user));
         QVERIFY(d.isOpen());
     }
 
@@ -418,7 +422,7 @@ private slots:
     void everyConnectionIsDefensive()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         int defensive = -1;
         int trusted = -1;
         QCOMPARE(sqlite3_db_config(d.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive), SQLITE_OK);
@@ -441,10 +445,12 @@ private slots:
     }
 
     // Deleted records are wiped from the file, not only unlinked from its pages, whatever the
-    // SQLite build's default: here every connection starts with secure_delete off.
+    // SQLite build's default: here every connection starts with secure_delete off. Seen in a plain
+    // file, whose bytes show what a page keeps (a sealed one shows nothing either way).
     void deletedRecordsLeaveNoTraceInTheFile()
     {
         const QString path = freshUserDatabase();
+        db::testing::unseal(path, *testsupport::sealKeyFor(path));
         QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&startWithoutSecureDelete)), SQLITE_OK);
         const auto cancel =
             qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&startWithoutSecureDelete)); });
@@ -474,11 +480,11 @@ private slots:
         const QString first = freshUserDatabase("ani");
         const QString second = freshUserDatabase("budi");
         Database shared;
-        shared.open(first);
+        testsupport::openSealed(shared, first);
         Recordset bound(shared);
         bound.open(db::Query::all("tbUlangTahun"));
         shared.close();
-        shared.open(second);
+        testsupport::openSealed(shared, second);
         bound.addNew({"Ani", "-", "-"});
         bound.refresh();
         QCOMPARE(bound.recordCount(), 1);
@@ -498,7 +504,7 @@ private slots:
         QVERIFY(QFile::exists(path));
         QVERIFY(!QFile::exists(path + ".part"));
         Database d;
-        d.open(path);
+        testsupport::openSealed(d, path);
         QCOMPARE(d.columnNames("tbLogin").size(), 19);
         QCOMPARE(d.columnNames("tbLogin").at(15), QString("Nama_Pengguna"));
         QCOMPARE(d.columnNames("tbLogin").at(16), QString("Password"));
@@ -531,7 +537,7 @@ private slots:
         rs.addNew({"A+"});
         d.close();
         QVERIFY(!db::installLoginDatabase(path));
-        d.open(path);
+        testsupport::openSealed(d, path);
         Recordset again(d);
         again.open(db::Query::all("tbGolonganDarah"));
         QCOMPARE(again.recordCount(), 6);
@@ -561,7 +567,7 @@ private slots:
     void listingOrderIgnoresCaseAndKeepsTies()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
         for (const QStringList& row : QList<QStringList>{{"bima", "1", "-"},
@@ -639,7 +645,7 @@ private slots:
     void nullFieldsReadAsEmptyText()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         d.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
@@ -650,7 +656,7 @@ private slots:
     void tooLongTextIsRefusedAndNothingIsWritten()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         d.setRecordKey(key);
         Recordset rs(d);
         rs.open(db::Query::all("tbJejaringSosial"));
@@ -672,7 +678,7 @@ private slots:
     void replaceFailingInsideTheDatabaseKeepsTheOldRow()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1 Mei", "-"});
@@ -702,7 +708,7 @@ private slots:
         const QString path = freshUserDatabase();
         if (failure == "refused") {
             Database setup;
-            setup.open(path);
+            testsupport::openSealed(setup, path);
             setup.exec("CREATE TRIGGER no_insert BEFORE INSERT ON tbUlangTahun BEGIN SELECT RAISE(ABORT, 'no'); END");
         }
         std::optional<testsupport::ReadOnlyDatabase> readOnly;
@@ -710,7 +716,7 @@ private slots:
             readOnly.emplace(path);
         try {
             Database d;
-            d.open(failure == "missing" ? path + ".gone" : path);
+            testsupport::openSealed(d, failure == "missing" ? path + ".gone" : path);
             d.exec("INSERT INTO tbUlangTahun (Nama) VALUES ('Ani')");
             QFAIL("the insert went through");
         } catch (const db::Error& e) {
@@ -721,7 +727,7 @@ private slots:
     void editsNestInsideACallersTransaction()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Ani", "1", "-"});
@@ -752,7 +758,7 @@ private slots:
     void replaceThroughAPartialQueryKeepsTheOtherColumns()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         d.setRecordKey(key);
         Recordset all(d);
         all.open(db::Query::all("tbJejaringSosial"));
@@ -771,7 +777,7 @@ private slots:
     void staleListNeverTouchesAnotherRecord()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset writer(d);
         writer.open(db::Query::all("tbUlangTahun"));
         writer.addNew({"Ani", "1", "-"});
@@ -816,7 +822,7 @@ private slots:
     void queriesOfOtherShapes()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
         rs.addNew({"Cici", "c", "3"});
@@ -849,7 +855,7 @@ private slots:
     void sortKeepsTheCurrentRecordAndRefreshStandsOnTheFirst()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
         for (const char* name : {"Cici", "Ani", "Budi"})
@@ -873,7 +879,7 @@ private slots:
     void operationsWithoutACurrentRowFail()
     {
         Database d;
-        d.open(freshUserDatabase());
+        testsupport::openSealed(d, freshUserDatabase());
         Recordset rs(d);
         rs.open(db::Query::all("tbUlangTahun"));
         QVERIFY(rs.eof());
@@ -892,7 +898,7 @@ private slots:
                                      "PwFtp-7785",    "PwBlog-7786", "SERIAL-7787-XYZ"};
         {
             Database d;
-            d.open(path);
+            testsupport::openSealed(d, path);
             d.setRecordKey(key);
             auto add = [&](const QString& table, const QStringList& row) {
                 Recordset rs(d);
@@ -927,8 +933,9 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QVERIFY(bytes.contains("SQLite format 3"));
-        QVERIFY(bytes.contains("srv")); // plain columns are plain
+        // Sealed: not even the file's kind nor the columns that are not secrets show.
+        QVERIFY(!bytes.contains("SQLite format 3"));
+        QVERIFY(!bytes.contains("srv"));
         for (const QString& s : secrets)
             QVERIFY2(!bytes.contains(s.toUtf8()), qPrintable(s));
     }
@@ -953,7 +960,7 @@ private slots:
         f.close();
         Database d;
         try {
-            d.open(path);
+            testsupport::openSealed(d, path);
             QFAIL("opened a file that is not a database");
         } catch (const db::Error& e) {
             QVERIFY2(e.description().contains("not a database") || e.description().contains("damaged"),
@@ -969,7 +976,7 @@ private slots:
         const QString path = freshUserDatabase();
         {
             Database d;
-            d.open(path);
+            testsupport::openSealed(d, path);
             Recordset rs(d);
             rs.open(db::Query::all("tbUlangTahun"));
             Database::Transaction tx(d);
@@ -985,7 +992,7 @@ private slots:
         bool failed = false;
         try {
             Database d;
-            d.open(path);
+            testsupport::openSealed(d, path);
             Recordset rs(d);
             rs.open(db::Query::all("tbUlangTahun"));
         } catch (const db::Error& e) {

@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
 #include "support/ModelRows.h"
+#include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
@@ -35,8 +36,8 @@ private slots:
     {
         env = std::make_unique<testsupport::TestEnvironment>();
         QDir().mkpath(db::userFolder("budi"));
-        db::createUserDatabase(db::userFolder("budi"), "data.vtd");
-        db::openUserDatabase(d, db::userDatabasePath("budi"));
+        db::createUserDatabase(db::userFolder("budi"), "data.vtd", testsupport::scratchKey());
+        db::openUserDatabase(d, db::userDatabasePath("budi"), testsupport::sealKeyFor(db::userDatabasePath("budi")));
         d.setRecordKey(std::make_shared<crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, 'k'))));
         rs = std::make_unique<db::Recordset>(d);
         rs->open(db::Query::all("tbJejaringSosial"));

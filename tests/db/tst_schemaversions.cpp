@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 #include "support/ReadOnlyDatabase.h"
+#include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ QByteArray contents(const QString& path)
 QString stampOf(const QString& path)
 {
     Database raw;
-    raw.open(path);
+    testsupport::openSealed(raw, path);
     db::Statement read = raw.prepare(QStringLiteral("SELECT (SELECT application_id FROM pragma_application_id), "
                                                     "(SELECT user_version FROM pragma_user_version)"));
     read.step();
@@ -47,7 +48,7 @@ QString stampOf(const QString& path)
 void execRaw(const QString& path, const QString& sql)
 {
     Database raw;
-    raw.open(path);
+    testsupport::openSealed(raw, path);
     raw.exec(sql);
 }
 
@@ -69,7 +70,8 @@ class TestSchemaVersions : public QObject {
     {
         const QString folder = db::userFolder(kUser);
         QDir().mkpath(folder);
-        db::createUserDatabase(folder, QStringLiteral("data.vtd"), {kUser, kHash, QStringLiteral("Budi")});
+        db::createUserDatabase(folder, QStringLiteral("data.vtd"), testsupport::scratchKey(),
+                               {kUser, kHash, QStringLiteral("Budi")});
         const QString path = folder + "/data.vtd";
         execRaw(path, QStringLiteral("INSERT INTO tbUlangTahun VALUES ('Ani', '1 Mei', '-')"));
         return path;
@@ -121,7 +123,7 @@ private slots:
             if (login)
                 db::openLoginDatabase(opened, path);
             else
-                db::openUserDatabase(opened, path, {kUser, kHash});
+                db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
             QVERIFY(opened.isOpen());
         }
         QCOMPARE(stampOf(path), stamp);
@@ -162,7 +164,7 @@ private slots:
         db::testing::addUpgradeStep(kVersion2);
 
         Database opened;
-        db::openUserDatabase(opened, path, {kUser, kHash});
+        db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
         QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
         db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
@@ -176,12 +178,12 @@ private slots:
         QCOMPARE(st.st_mode & 0777, 0600u);
         QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
         Database kept;
-        kept.open(copy);
+        testsupport::openSealed(kept, copy);
         QCOMPARE(kept.tableNames().size(), 12);
         QCOMPARE(birthdays(kept), QString("Ani"));
         // A second open finds nothing left to do.
         const QByteArray upgraded = contents(path);
-        db::openUserDatabase(opened, path, {kUser, kHash});
+        db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         QCOMPARE(contents(path), upgraded);
     }
 
@@ -233,7 +235,8 @@ private slots:
 
         Database opened;
         try {
-            db::openUserDatabase(opened, path, {kUser, another ? QStringLiteral("another hash") : kHash});
+            db::openUserDatabase(opened, path, {kUser, another ? QStringLiteral("another hash") : kHash},
+                                 testsupport::sealKeyFor(path));
             QFAIL("the file was opened");
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), english.arg(path));
@@ -269,14 +272,14 @@ private slots:
 
         Database opened;
         try {
-            db::openUserDatabase(opened, path, {kUser, kHash});
+            db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
             QFAIL("the upgrade went through");
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), why.arg(path));
         }
         QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=1"));
         Database raw;
-        raw.open(path);
+        testsupport::openSealed(raw, path);
         QCOMPARE(raw.tableNames().size(), 12);
     }
 
@@ -309,7 +312,7 @@ private slots:
             });
             try {
                 Database opened;
-                db::openUserDatabase(opened, path, {kUser, kHash});
+                db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
             } catch (...) {
             }
             ::_exit(0);
@@ -321,13 +324,13 @@ private slots:
         QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=%1").arg(left));
         {
             Database raw;
-            raw.open(path);
+            testsupport::openSealed(raw, path);
             raw.requireIntact();
             QCOMPARE(raw.tableNames().size(), 11 + left);
         }
         QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
         Database opened;
-        db::openUserDatabase(opened, path, {kUser, kHash});
+        db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         opened.requireIntact();
         QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
         QCOMPARE(birthdays(opened), QString("Ani"));

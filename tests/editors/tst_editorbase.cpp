@@ -438,7 +438,9 @@ private slots:
                 editor->reject();
             }
         });
-        env->expectBox(Icon::Critical, "Error");
+        // Sealed, a file that does not open under the account's key is not the account's file any
+        // more, whatever else it is: the session ends with the user database's box.
+        env->expectBox(Icon::Critical, "Database Pengguna");
         if (edit)
             manage.cmEdit_Click();
         else

@@ -189,7 +189,7 @@ class TestIdentityEditor : public QObject {
     void storeRecords(const QList<QStringList>& records)
     {
         db::Database user;
-        user.open(loggedIn->account().databasePath);
+        testsupport::openSealed(user, loggedIn->account().databasePath);
         db::Recordset rows(user);
         rows.open(db::Query::all("tbIdentitasPribadi"));
         for (const QStringList& record : records)

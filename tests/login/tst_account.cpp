@@ -8,6 +8,7 @@
 #include "db/Schema.h"
 #include "login/Account.h"
 #include "platform/Paths.h"
+#include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDirIterator>
@@ -156,6 +157,30 @@ class TestAccount : public QObject {
     db::Database loginDb;
 
     QList<QStringList> loginRows() { return env->rows(db::loginDatabasePath(), QStringLiteral("tbLogin")); }
+
+    // The next creation of `name` over what an unfinished one left: it makes way (`replaced`),
+    // or the name is refused and the file kept byte for byte.
+    void nextCreationOver(const QString& name, bool replaced)
+    {
+        const QString path = db::userDatabasePath(name);
+        const QByteArray leftBytes = bytesOf(path);
+        AccountEntry again = validEntry(name);
+        again.realName = QStringLiteral("Siti Kembali");
+        if (!replaced) {
+            QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::FolderHoldsData);
+            QVERIFY_THROWS_EXCEPTION(db::Error, login::storeAccount(loginDb, again));
+            QVERIFY(loginRows().isEmpty());
+            QCOMPARE(bytesOf(path), leftBytes);
+            return;
+        }
+        QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::None);
+        login::storeAccount(loginDb, again);
+        const QList<QStringList> rows = loginRows();
+        QCOMPARE(rows.size(), 1);
+        env->learnKey(name, kPassword);
+        QCOMPARE(env->rows(path, "tbDataLogin"), (QList<QStringList>{{name, rows.first().at(16), "Siti Kembali"}}));
+        QVERIFY(env->logIn(name, kPassword));
+    }
 
 private slots:
     void init()
@@ -436,7 +461,7 @@ private slots:
         env->createAccount("budi", "rahasia1");
         env->createAccount(QString::fromUtf8("Ñandú"), "rahasia2");
         QVERIFY(platform::Paths::makePrivateFolder(db::userFolder("yatim")));
-        db::createUserDatabase(db::userFolder("yatim"), "data.vtd");
+        db::createUserDatabase(db::userFolder("yatim"), "data.vtd", testsupport::scratchKey());
         QVERIFY(platform::Paths::makePrivateFolder(db::userFolder("tautan")));
         QVERIFY(QFile::link(env->dataRoot() + "/elsewhere.vtd", db::userDatabasePath("tautan")));
 
@@ -522,8 +547,9 @@ private slots:
         QVERIFY(r.at(16) != r.at(18));
 
         const QString path = db::userDatabasePath(e.userName);
+        env->learnKey(e.userName, kPassword);
         db::Database user;
-        db::openUserDatabase(user, path); // the twelve tables, as laid out
+        db::openUserDatabase(user, path, testsupport::sealKeyFor(path)); // the twelve tables, as laid out
         QCOMPARE(int(user.tableNames().size()), int(db::userTables().size()));
         QCOMPARE(env->rows(user, "tbDataLogin"), (QList<QStringList>{{e.userName, r.at(16), e.realName}}));
         for (const db::TableSchema& t : db::userTables())
@@ -536,7 +562,8 @@ private slots:
         QCOMPARE(modeOf(path), 0600u);
         for (const QString& file : {db::loginDatabasePath(), path}) {
             const QByteArray bytes = bytesOf(file);
-            QVERIFY(bytes.contains(e.userName.toUtf8()));
+            // The user name is clear in the login database alone: the user database is sealed.
+            QCOMPARE(bytes.contains(e.userName.toUtf8()), file == db::loginDatabasePath());
             for (const QString& secret : {kPassword, kAnswer}) {
                 QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(file));
                 QVERIFY2(!bytes.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)),
@@ -623,22 +650,18 @@ private slots:
     // A creation that dies after its user database is in place and before the account row is
     // committed leaves a database that holds only its own login record: the name stays free,
     // and the next creation replaces that file. Anything else in it keeps it, untouched.
+    // A creation killed before its commit leaves a sealed database that nobody can read, marked as
+    // the creation's own: the mark makes way for the next creation; without it the file is kept.
     void aCreationKilledBeforeItsCommit_data()
     {
-        QTest::addColumn<QString>("since"); // what happened to the left database since
+        QTest::addColumn<bool>("markGone");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("nothing") << "" << true;
-        QTest::newRow("a record added") << "INSERT INTO tbUlangTahun VALUES ('Ani', '-', '-')" << false;
-        QTest::newRow("a history entry added")
-            << "INSERT INTO tbRiwayat VALUES ('1', '1', '2024', '1', '1', '1', 'x', 'PC')" << false;
-        QTest::newRow("a second login record") << "INSERT INTO tbDataLogin SELECT * FROM tbDataLogin" << false;
-        QTest::newRow("its login record renamed") << "UPDATE tbDataLogin SET Nama_Pengguna = 'lain'" << false;
-        QTest::newRow("a table of its own")
-            << "CREATE TABLE catatan (isi TEXT); INSERT INTO catatan VALUES ('x')" << false;
+        QTest::newRow("marked") << false << true;
+        QTest::newRow("its mark gone") << true << false;
     }
     void aCreationKilledBeforeItsCommit()
     {
-        QFETCH(QString, since);
+        QFETCH(bool, markGone);
         QFETCH(bool, replaced);
         const QString name = QStringLiteral("terputus");
         const QString path = db::userDatabasePath(name);
@@ -663,28 +686,48 @@ private slots:
         loginDb.open(db::loginDatabasePath());
         QVERIFY(loginRows().isEmpty());
         QVERIFY(QFileInfo(path).isFile());
+        const QString mark = db::userFolder(name) + "/.creation-unfinished";
+        QVERIFY(QFileInfo::exists(mark));
+        if (markGone)
+            QVERIFY(QFile::remove(mark));
+        nextCreationOver(name, replaced);
+        QVERIFY(!QFileInfo::exists(mark));
+    }
+
+    // What a creation of a release before the page cipher left (a plain database, no mark) is read
+    // for what it holds: only a file with nothing but its own login record makes way.
+    void anOlderReleasesUnfinishedCreation_data()
+    {
+        QTest::addColumn<QString>("since"); // what happened to the left database since
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("a record added") << "INSERT INTO tbUlangTahun VALUES ('Ani', '-', '-')" << false;
+        QTest::newRow("a history entry added")
+            << "INSERT INTO tbRiwayat VALUES ('1', '1', '2024', '1', '1', '1', 'x', 'PC')" << false;
+        QTest::newRow("a second login record") << "INSERT INTO tbDataLogin SELECT * FROM tbDataLogin" << false;
+        QTest::newRow("its login record renamed") << "UPDATE tbDataLogin SET Nama_Pengguna = 'lain'" << false;
+        QTest::newRow("a table of its own")
+            << "CREATE TABLE catatan (isi TEXT); INSERT INTO catatan VALUES ('x')" << false;
+    }
+    void anOlderReleasesUnfinishedCreation()
+    {
+        QFETCH(QString, since);
+        QFETCH(bool, replaced);
+        const QString name = QStringLiteral("terputus");
+        const QString path = db::userDatabasePath(name);
+
+        // Made whole, then taken back to what an older release's crash left: a plain file, no row.
+        login::storeAccount(loginDb, validEntry(name));
+        env->learnKey(name, kPassword);
+        db::testing::unseal(path, *testsupport::sealKeyFor(path));
+        loginDb.exec(QStringLiteral("DELETE FROM tbLogin"));
+        QVERIFY(loginRows().isEmpty());
         if (!since.isEmpty()) {
             db::Database left;
             left.open(path);
             left.exec(since);
         }
-        const QByteArray leftBytes = bytesOf(path);
-
-        AccountEntry again = validEntry(name);
-        again.realName = QStringLiteral("Siti Kembali");
-        if (!replaced) {
-            QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::FolderHoldsData);
-            QVERIFY_THROWS_EXCEPTION(db::Error, login::storeAccount(loginDb, again));
-            QVERIFY(loginRows().isEmpty());
-            QCOMPARE(bytesOf(path), leftBytes);
-            return;
-        }
-        QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::None);
-        login::storeAccount(loginDb, again);
-        const QList<QStringList> rows = loginRows();
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(env->rows(path, "tbDataLogin"), (QList<QStringList>{{name, rows.first().at(16), "Siti Kembali"}}));
-        QVERIFY(env->logIn(name, kPassword));
+        nextCreationOver(name, replaced);
     }
 
     void entryLayout_data()

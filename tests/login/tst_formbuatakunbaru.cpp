@@ -195,7 +195,8 @@ private slots:
         QCOMPARE(row.at(17), login::FormBuatAkunBaru::builtInQuestions(language).first());
 
         db::Database user;
-        user.open(db::userDatabasePath("budiman"));
+        env->learnKey("budiman", "rahasia1");
+        testsupport::openSealed(user, db::userDatabasePath("budiman"));
         QCOMPARE(user.tableNames().size(), 12);
         const QList<QStringList> dataLogin = env->rows(db::userDatabasePath("budiman"), "tbDataLogin");
         QCOMPARE(dataLogin.size(), 1);

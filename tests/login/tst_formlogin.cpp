@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Locations.h"
+#include "db/SealedPages.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/FormLogin.h"
 #include "login/RememberedLogin.h"
@@ -459,7 +460,7 @@ private slots:
             QVERIFY(QFile::remove(databasePath));
         } else if (damage == "empty") {
             db::Database user;
-            user.open(databasePath);
+            testsupport::openSealed(user, databasePath);
             user.exec("DELETE FROM tbDataLogin");
         } else {
             QFile file(databasePath);
@@ -492,8 +493,11 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
         const QString budi = QStringLiteral("/data/pggn/budi");
-        QTest::newRow("a copy of another account's") << "copy"
-                                                     << "The user database belongs to another account.";
+        QTest::newRow("a copy of another account's")
+            << "copy"
+            << "File database tidak dapat dibuka dengan kunci akun ini: file itu rusak, milik akun lain, atau bukan "
+               "database (<root>" +
+                   budi + "/data.vtd). Tidak ada yang ditulis.";
         QTest::newRow("a link to another account's")
             << "link"
             << "The user database <root>" + budi + "/data.vtd is a link; it is not used.";
@@ -565,7 +569,7 @@ private slots:
         const QString path = db::userDatabasePath("budi");
         {
             db::Database user;
-            user.open(path);
+            testsupport::openSealed(user, path);
             user.exec("INSERT INTO tbBukuAlamat (Nama_Kontak) VALUES ('Ani')");
             user.exec(damage);
         }
@@ -581,7 +585,7 @@ private slots:
         const QString path = db::userDatabasePath("budi");
         {
             db::Database user;
-            user.open(path);
+            testsupport::openSealed(user, path);
             user.exec("PRAGMA user_version = 2");
         }
         refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 2); ktn ini mengenal versi sampai 1 "
@@ -598,7 +602,7 @@ private slots:
         QTest::newRow("two tables sharing pages") << "shared pages"
                                                   << "2nd reference to page 4";
         QTest::newRow("a damaged last page") << "last page"
-                                             << "Tree 4 page 27: btreeInitPage() returns error code 11";
+                                             << "Tree 4 page 27: unable to get the page. error code=11";
     }
     void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
     {
@@ -607,7 +611,7 @@ private slots:
         const QString path = db::userDatabasePath("budi");
         {
             db::Database user;
-            user.open(path);
+            testsupport::openSealed(user, path);
             db::Database::Transaction transaction(user);
             db::Statement add = user.prepare("INSERT INTO tbBukuAlamat (Nama_Kontak, Keterangan) VALUES (?1, ?2)");
             for (int i = 0; i < 200; ++i) {
@@ -623,6 +627,7 @@ private slots:
             QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
                      SQLITE_OK);
             const auto closeRaw = qScopeGuard([raw] { sqlite3_close(raw); });
+            db::applyPageKey(raw, *testsupport::sealKeyFor(path), path);
             QCOMPARE(sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 0, static_cast<int*>(nullptr)), SQLITE_OK);
             QCOMPARE(sqlite3_exec(raw,
                                   "PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = (SELECT rootpage "

@@ -43,6 +43,15 @@ login::AccountEntry oldEntry()
     return e;
 }
 
+// The account's record key, which the verifier keeps: its database is sealed under it. Derived
+// once, at the test cost (a test that raises the program's cost later still reads the file).
+std::shared_ptr<const crypto::RecordKey> oldKey()
+{
+    static const std::shared_ptr<const crypto::RecordKey> key =
+        std::make_shared<const crypto::RecordKey>(crypto::RecordKey::derive(kPassword, kOldHash));
+    return key;
+}
+
 QString loginRowHash()
 {
     db::Database login;
@@ -55,7 +64,7 @@ QString loginRowHash()
 QString userRecordHash()
 {
     db::Database user;
-    user.open(db::userDatabasePath(kUser));
+    user.open(db::userDatabasePath(kUser), db::Database::OpenMode::ReadWrite, oldKey());
     db::Statement s = user.prepare(QStringLiteral("SELECT Password FROM tbDataLogin ORDER BY rowid LIMIT 1"));
     return s.step() ? s.text(0) : QString();
 }
@@ -63,7 +72,7 @@ QString userRecordHash()
 void setUserRecordHash(const QString& hash)
 {
     db::Database user;
-    user.open(db::userDatabasePath(kUser));
+    user.open(db::userDatabasePath(kUser), db::Database::OpenMode::ReadWrite, oldKey());
     db::Statement s = user.prepare(QStringLiteral("UPDATE tbDataLogin SET Password = ?1"));
     s.bind(1, hash);
     s.step();
@@ -88,9 +97,9 @@ class TestKeyVerifier : public QObject {
         db::installLoginDatabase(db::loginDatabasePath());
         db::Database login;
         login.open(db::loginDatabasePath());
-        login::storeAccount(login, oldEntry(), {kOldHash, crypto::hashPassword(QStringLiteral("Biru"))});
+        login::storeAccount(login, oldEntry(), {kOldHash, crypto::hashPassword(QStringLiteral("Biru")), oldKey()});
         db::Database user;
-        user.open(db::userDatabasePath(kUser));
+        user.open(db::userDatabasePath(kUser), db::Database::OpenMode::ReadWrite, oldKey());
         db::Statement insert = user.prepare(
             QStringLiteral("INSERT INTO tbJejaringSosial (Nama_Jejaring, Password) VALUES ('Contoh', ?1)"));
         insert.bind(1, kStoredSecret);

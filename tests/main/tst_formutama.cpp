@@ -513,7 +513,7 @@ private slots:
             QVERIFY(QFile::remove(loggedIn_->account().databasePath));
         } else {
             db::Database file;
-            file.open(loggedIn_->account().databasePath);
+            testsupport::openSealed(file, loggedIn_->account().databasePath);
             file.exec(damage == QLatin1String("drop") ? QStringLiteral("DROP TABLE tbFTP")
                                                       : QStringLiteral("DELETE FROM tbDataLogin"));
         }

@@ -148,10 +148,11 @@ private slots:
     {
         QTest::addColumn<QString>("swap");
         QTest::addColumn<QString>("why"); // <db> the user's database
-        QTest::newRow("a copy") << "copy"
-                                << "The user database belongs to another account.";
-        QTest::newRow("a hard link") << "hard link"
-                                     << "The user database belongs to another account.";
+        // Sealed under another account's key, the file does not open at all.
+        const QString sealedOther = "The database file does not open with this account's key: it is damaged, belongs "
+                                    "to another account, or is not a database (<db>). Nothing was written.";
+        QTest::newRow("a copy") << "copy" << sealedOther;
+        QTest::newRow("a hard link") << "hard link" << sealedOther;
         QTest::newRow("a link") << "link"
                                 << "The user database <db> is a link; it is not used.";
     }
@@ -165,7 +166,7 @@ private slots:
         const QString other = env->createAccount("ani", "anipunya1").databasePath;
         {
             db::Database ani;
-            ani.open(other);
+            testsupport::openSealed(ani, other);
             ani.exec("INSERT INTO tbUlangTahun VALUES ('Teman Ani', '1 - 1 - 2000', '-')");
         }
         QVERIFY(QFile::remove(own));

@@ -253,9 +253,10 @@ private slots:
             QVERIFY(QFile::copy(other, own));
             otherBefore = bytesOf(other);
             env->expectBox(Icon::Critical, "Database Pengguna", platform::MessageBox::Ok,
-                           "Maaf, database pengguna 'budiman' tidak dapat dibuka atau tidak lengkap!\nThe user "
-                           "database belongs to another account.\nSilahkan coba lagi atau hubungi administrator "
-                           "Anda.");
+                           "Maaf, database pengguna 'budiman' tidak dapat dibuka atau tidak lengkap!\nThe database "
+                           "file does not open with this account's key: it is damaged, belongs to another account, "
+                           "or is not a database (" +
+                               own + "). Nothing was written.\nSilahkan coba lagi atau hubungi administrator Anda.");
             static_cast<FormManage*>(modal)->menuRefresh_Click();
             stillShown = modal->isVisible();
         });
@@ -431,7 +432,7 @@ private slots:
         w.gridModel()->setCurrentRow(1); // Budi, in the order of names
 
         db::Database second; // another program's connection
-        second.open(loggedIn->account().databasePath);
+        testsupport::openSealed(second, loggedIn->account().databasePath);
         const auto change = [&](const QString& meanwhile) {
             const QString what = meanwhile.section(' ', 0, 0);
             if (what == "moved")

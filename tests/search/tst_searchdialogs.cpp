@@ -420,7 +420,7 @@ private slots:
         sortWith(w, [&](FormSorot& d) {
             choose(d, 1, 0);
             db::Database other;
-            other.open(core::UserConnection().path());
+            testsupport::openSealed(other, core::UserConnection().path());
             other.exec("DROP TABLE tbFTP");
             env->expectBox(Icon::Critical, "Error");
             button(&d, "cmOK")->click();
@@ -660,7 +660,7 @@ private slots:
         searchWith(w, [&](FormCari& d) {
             d.TextKriteria()->setText("beta");
             db::Database other;
-            other.open(core::UserConnection().path());
+            testsupport::openSealed(other, core::UserConnection().path());
             other.exec("DROP TABLE tbFTP");
             env->expectBox(Icon::Critical, "Error");
             button(&d, "cmCari")->click();

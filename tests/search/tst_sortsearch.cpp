@@ -248,7 +248,7 @@ private slots:
         QFETCH(bool, sorting);
         grid->setCurrentRow(2);
         db::Database other;
-        other.open(recordset->connection().path());
+        testsupport::openSealed(other, recordset->connection().path());
         other.exec("DROP TABLE tbRegistrasiSoftware");
         QVERIFY_THROWS_EXCEPTION(
             db::Error, sorting ? void(sortGrid(*grid, core::UserConnection(), DataCategory::RegistrasiSoftware, 1, 0))

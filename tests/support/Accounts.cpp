@@ -11,6 +11,7 @@
 #include "db/Schema.h"
 #include "login/Account.h"
 #include "login/LoginCheck.h"
+#include "support/ScratchUserDatabase.h"
 
 #include <QDir>
 
@@ -62,6 +63,8 @@ Account TestEnvironment::createAccount(const QString& userName, const QString& p
         stored.bind(1, userName);
         if (stored.step())
             a.passwordHash = stored.text(0);
+        a.key = std::make_shared<const crypto::RecordKey>(crypto::keyFromVerifier(a.passwordHash, password));
+        keys_.insert(a.databasePath, a.key);
     } catch (const std::exception& e) {
         reportFailure(QStringLiteral("createAccount(\"%1\"): %2").arg(userName, QString::fromUtf8(e.what())));
         return {};
@@ -72,7 +75,7 @@ Account TestEnvironment::createAccount(const QString& userName, const QString& p
 void TestEnvironment::createOlderAccount(const QString& userName, const QString& password)
 {
     const QString plain = QStringLiteral("lama-sementara");
-    createAccount(plain, password);
+    const Account made = createAccount(plain, password);
     try {
         db::Database login;
         login.open(db::loginDatabasePath());
@@ -86,7 +89,8 @@ void TestEnvironment::createOlderAccount(const QString& userName, const QString&
             return;
         }
         db::Database user;
-        db::openUserDatabase(user, db::userDatabasePath(userName));
+        keys_.insert(db::userDatabasePath(userName), made.key);
+        db::openUserDatabase(user, db::userDatabasePath(userName), made.key);
         db::Statement own = user.prepare(QStringLiteral("UPDATE tbDataLogin SET Nama_Pengguna = ?1"));
         own.bind(1, userName);
         own.step();
@@ -109,6 +113,12 @@ bool TestEnvironment::logIn(const QString& userName, const QString& password)
             reportFailure(QStringLiteral("logIn(\"%1\"): %2").arg(userName, check.failure));
             return false;
         }
+        // A plain database of a release before the page cipher is moved in as the login window does.
+        if (check.needsSealing &&
+            db::sealUserDatabase(db::userDatabasePath(check.storedName), {check.storedName, check.passwordHash},
+                                 std::make_shared<const crypto::RecordKey>(check.key.copy())) ==
+                db::SealOutcome::Cancelled)
+            throw db::Error(QStringLiteral("the move into sealed pages stopped"));
         core::Session::current().logIn(check.storedName, check.passwordHash, std::move(check.key));
         core::ReopenUserConnection();
     } catch (const std::exception& e) {
@@ -153,12 +163,50 @@ QList<QStringList> TestEnvironment::rows(const QString& databasePath, const QStr
 {
     db::Database database;
     try {
-        database.open(databasePath);
+        openSealed(database, databasePath);
     } catch (const std::exception& e) {
         reportFailure(QStringLiteral("rows(%1): %2").arg(table, QString::fromUtf8(e.what())));
         return {};
     }
     return rows(database, table, secrets);
+}
+
+std::shared_ptr<const crypto::RecordKey> TestEnvironment::keyFor(const QString& databasePath) const
+{
+    const core::Session& session = core::Session::current();
+    if (databasePath == db::loginDatabasePath())
+        return nullptr; // the login database is never sealed
+    if (session.isLoggedIn() && db::userDatabasePath(session.userName()) == databasePath &&
+        session.recordKey().isValid())
+        return session.sharedRecordKey();
+    return keys_.value(databasePath, scratchKey());
+}
+
+void TestEnvironment::learnKey(const QString& userName, const QString& password)
+{
+    try {
+        db::Database login;
+        login.open(db::loginDatabasePath());
+        db::Statement stored = login.prepare(QStringLiteral("SELECT Password FROM tbLogin WHERE Nama_Pengguna = ?1"));
+        stored.bind(1, userName);
+        if (!stored.step())
+            throw db::Error(QStringLiteral("no such account"));
+        keys_.insert(db::userDatabasePath(userName),
+                     std::make_shared<const crypto::RecordKey>(crypto::keyFromVerifier(stored.text(0), password)));
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("learnKey(\"%1\"): %2").arg(userName, QString::fromUtf8(e.what())));
+    }
+}
+
+std::shared_ptr<const crypto::RecordKey> sealKeyFor(const QString& path)
+{
+    TestEnvironment* env = TestEnvironment::current();
+    return env ? env->keyFor(path) : scratchKey();
+}
+
+void openSealed(db::Database& database, const QString& path)
+{
+    database.open(path, db::Database::OpenMode::ReadWrite, sealKeyFor(path));
 }
 
 } // namespace testsupport

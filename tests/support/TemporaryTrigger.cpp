@@ -16,17 +16,12 @@ QList<QByteArray>& living()
     return statements;
 }
 
-int addTriggers(sqlite3* db, const char**, const sqlite3_api_routines*)
+// Runs on every connection the program opens, once it reads (a sealed one has its key by then).
+void addTriggers(sqlite3* db)
 {
     // A database without the trigger's table (another database, a file being made) goes without.
     for (const QByteArray& sql : std::as_const(living()))
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    return SQLITE_OK;
-}
-
-void (*entryPoint())()
-{
-    return reinterpret_cast<void (*)()>(&addTriggers);
 }
 
 } // namespace
@@ -36,14 +31,14 @@ TemporaryTrigger::TemporaryTrigger(const QString& definition)
     static int made = 0;
     sql_ = QStringLiteral("CREATE TEMP TRIGGER ktn_test_trigger_%1 %2").arg(++made).arg(definition).toUtf8();
     living().append(sql_);
-    sqlite3_auto_extension(entryPoint());
+    db::testing::setConnectionOpenedHook(&addTriggers);
 }
 
 TemporaryTrigger::~TemporaryTrigger()
 {
     living().removeOne(sql_);
     if (living().isEmpty())
-        sqlite3_cancel_auto_extension(entryPoint());
+        db::testing::setConnectionOpenedHook({});
 }
 
 void TemporaryTrigger::on(const db::Database& database) const

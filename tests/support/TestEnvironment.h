@@ -69,6 +69,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QQueue>
@@ -78,7 +79,15 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace crypto {
+class RecordKey;
+}
+namespace db {
+class Database;
+}
 
 class QTimer;
 
@@ -112,6 +121,7 @@ struct Account {
     QString passwordHash; // as stored in tbLogin and tbDataLogin
     QString userFolder;
     QString databasePath;
+    std::shared_ptr<const crypto::RecordKey> key; // the record key its database is sealed under
 };
 
 // How rows() gives the secret columns of a user database.
@@ -188,6 +198,12 @@ public:
     // give no rows.
     QList<QStringList> rows(db::Database& database, const QString& table, Secrets secrets = Secrets::Stored);
     QList<QStringList> rows(const QString& databasePath, const QString& table, Secrets secrets = Secrets::Stored);
+    // The key a user database at `databasePath` is sealed under, as far as the test knows it: the
+    // logged-in account's, one createAccount made, else the scratch databases' (scratchKey()).
+    std::shared_ptr<const crypto::RecordKey> keyFor(const QString& databasePath) const;
+    // Learns the key of an account the test made through a window: derived from `password` and
+    // the account's stored verifier, as the login does.
+    void learnKey(const QString& userName, const QString& password);
 
     // Modal windows.
     void runOnNextModal(std::function<void(QWidget*)> step, int timeoutMs = 5000);
@@ -201,6 +217,7 @@ public:
     static const QStringList& reportedFailures();
 
 private:
+    QHash<QString, std::shared_ptr<const crypto::RecordKey>> keys_; // by database path
     struct ExpectedBox {
         std::optional<Icon> icon; // none: any box
         QString title;
@@ -264,5 +281,12 @@ template <class T = QWidget> T* topLevel(const QString& name = {})
     }
     return found.value(0);
 }
+
+// Opens the user database at `path` on `database`, sealed under the key the environment alive
+// now knows for it (TestEnvironment::keyFor), without the program's checks: what a test reads or
+// changes behind the program's back.
+void openSealed(db::Database& database, const QString& path);
+// The key the environment alive now knows for the user database at `path` (scratchKey() without one).
+std::shared_ptr<const crypto::RecordKey> sealKeyFor(const QString& path);
 
 } // namespace testsupport

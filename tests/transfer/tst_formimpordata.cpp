@@ -595,9 +595,12 @@ private slots:
         QVERIFY(QFile::copy(other, account.databasePath));
         const QByteArray otherBefore = bytesOf(other);
         env->expectBox(Icon::Critical, "Database Pengguna", MessageBox::Ok,
-                       "Maaf, database pengguna 'budiman' tidak dapat dibuka atau tidak lengkap!\nThe user database "
-                       "belongs to another account.\nTidak ada data yang disimpan.\nSilahkan coba lagi atau hubungi "
-                       "administrator Anda.");
+                       "Maaf, database pengguna 'budiman' tidak dapat dibuka atau tidak lengkap!\nThe database file "
+                       "does not open with this account's key: it is damaged, belongs to another account, or is not a "
+                       "database (" +
+                           account.databasePath +
+                           "). Nothing was written.\nTidak ada data yang disimpan.\nSilahkan "
+                           "coba lagi atau hubungi administrator Anda.");
         clickImport();
         QCOMPARE(env->pendingAnswers(), 0);
         QVERIFY(!core::Session::current().isLoggedIn());
