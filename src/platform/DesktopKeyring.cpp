@@ -21,17 +21,16 @@ namespace {
 // service that never answers costs the login window only a moment.
 constexpr int kAnswerTimeoutMs = 1500;
 
-const SecretSchema kSchema = {"id.kestrana.ktn.RememberedLogin",
-                              SECRET_SCHEMA_NONE,
-                              {{"user", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                              0,
-                              nullptr,
-                              nullptr,
-                              nullptr,
-                              nullptr,
-                              nullptr,
-                              nullptr,
-                              nullptr};
+// The program's own schema: the user name is the one attribute, the rest of the table is empty.
+SecretSchema makeSchema()
+{
+    SecretSchema schema{};
+    schema.name = "id.kestrana.ktn.RememberedLogin";
+    schema.flags = SECRET_SCHEMA_NONE;
+    schema.attributes[0] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return schema;
+}
+const SecretSchema kSchema = makeSchema();
 
 // Whether the service answers a ping on the session bus; may take as long as the bus makes it.
 bool pingService()
