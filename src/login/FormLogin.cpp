@@ -18,6 +18,7 @@
 #include "login/FormBuatAkunBaru.h"
 #include "login/RememberedLogin.h"
 #include "login/SealingMove.h"
+#include "platform/DesktopKeyring.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessTerminator.h"
 #include "ui/Appearance.h"
@@ -71,6 +72,13 @@ const ui::Caption kCaptions[] = {
 
 // The four remember items, exclusive by use.
 const char* const kRememberItems[] = {"menuIHNP", "menuIHP", "menuIK", "menuJIA"};
+// The two that remember the password, which only the desktop's keyring can keep.
+const char* const kPasswordItems[] = {"menuIHP", "menuIK"};
+constexpr ui::Phrase kNoKeyring{
+    "Keyring desktop (Secret Service) tidak menjawab, jadi password tidak dapat diingat; hanya Nama "
+    "Pengguna yang diingat.",
+    "The desktop's keyring (Secret Service) does not answer, so the password cannot be remembered; only the "
+    "User Name is remembered."};
 
 constexpr ui::WindowAppearance kLook{
     .flags = Qt::Window | ui::kFixedFrame,
@@ -108,6 +116,7 @@ void FormLogin::build()
     QAction* newAccount = item(menuMenu_, "menuBuatAkunBaru");
     menuMenu_->addSeparator();
     QMenu* remember = named(menuMenu_->addMenu(QString()), "menuIngatSaya");
+    remember->setToolTipsVisible(true); // why an item is greyed
     auto* rememberGroup = new QActionGroup(this);
     rememberGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const char* name : kRememberItems) {
@@ -243,6 +252,10 @@ void FormLogin::AturKontrol()
     for (const char* name : kRememberItems)
         findChild<QAction*>(QLatin1String(name))->setChecked(false);
     menuKB_->setChecked(true);
+    // Without a keyring the password items stay as stored, greyed: the name alone is remembered.
+    keyringAnswers_ = platform::DesktopKeyring::answers();
+    for (const char* name : kPasswordItems)
+        findChild<QAction*>(QLatin1String(name))->setEnabled(keyringAnswers_);
     AmbilPengaturanDariREGISTRY();
     textPassword_->setEchoMode(menuKB_->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
     // The Close rule, always-on-top and the fonts come with the window's dressing.
@@ -257,6 +270,8 @@ void FormLogin::PENGATURAN_BAHASA()
 {
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
     entryItems_.caption(core::UiLanguage());
+    for (const char* name : kPasswordItems)
+        findChild<QAction*>(QLatin1String(name))->setToolTip(keyringAnswers_ ? QString() : core::say(kNoKeyring));
 }
 
 void FormLogin::AmbilPengaturanDariREGISTRY()
@@ -278,8 +293,9 @@ void FormLogin::SimpanPengaturanKeREGISTRY()
 {
     auto checked = [this](const char* name) { return findChild<QAction*>(QLatin1String(name))->isChecked(); };
     const bool nothing = checked("menuJIA");
-    const bool name = !nothing && (checked("menuIHNP") || checked("menuIK"));
-    const bool password = !nothing && (checked("menuIHP") || checked("menuIK"));
+    const bool asksPassword = !nothing && (checked("menuIHP") || checked("menuIK"));
+    const bool password = asksPassword && keyringAnswers_;
+    const bool name = !nothing && (checked("menuIHNP") || checked("menuIK") || (asksPassword && !password));
 
     QHash<QString, QString> values;
     for (const RememberedValue& v : rememberedValues())
@@ -289,7 +305,7 @@ void FormLogin::SimpanPengaturanKeREGISTRY()
     values.insert(QStringLiteral("textPassword"), password ? textPassword_->text() : QString());
     // A settings file that cannot be written costs only the remembered values: the user is
     // logged in already.
-    writeRemembered(values);
+    writeRemembered(values, textPengguna_->text());
 }
 
 void FormLogin::cmLogin_Click()

@@ -95,6 +95,7 @@ private:
     core::MenuEntryItems entryItems_;
     QTimer* timerProgress_ = nullptr;
 
+    bool keyringAnswers_ = false; // as the last load found the desktop's keyring
     bool inProgress_ = false;
     bool progressDone_ = false; // the 100th step has run
     bool boxesChangedMeanwhile_ = false;

@@ -8,13 +8,14 @@
 
 namespace login {
 
-// The settings section "login": what the login window remembers between logins. Each key is
-// the objectName of the control whose state it holds.
+// What the login window remembers between logins: the settings section "login", whose keys
+// are the objectNames of the controls whose state they hold, and the password, which lives in
+// the desktop's keyring (platform::DesktopKeyring) and never in the settings file.
 struct RememberedValue {
     enum Kind {
-        Check,     // a menu item's check: "True" / "False"
-        Text,      // a box's text as typed
-        Protected, // a box's text, stored only in protected form
+        Check,    // a menu item's check: "True" / "False"
+        Text,     // a box's text as typed
+        Password, // the password box's text, kept in the desktop's keyring
     };
     const char* key;
     Kind kind;
@@ -26,15 +27,20 @@ QString rememberedSection();
 
 // Reads the section. The result holds, by key, the value as the control takes it: "True" or
 // "False" for a check, the clear text for a box. A key that holds nothing usable (missing, a
-// check that is neither "True" nor "False") is absent, so its control keeps the state it has;
-// a protected value that does not open (tampered, another user's key) reads as "".
+// check that is neither "True" nor "False") is absent, so its control keeps the state it has.
+// The password is the keyring's, looked up when the stored checks remember it (under the
+// remembered user name, or whatever one when the name is not remembered); a protected value an
+// earlier release left in the section comes first, and reads as "" when it does not open
+// (tampered, another user's key).
 QHash<QString, QString> readRemembered();
 
 // Writes every key of the section in one write; `values` gives, by key, "True"/"False" for a
-// check and the clear text for a box. Protected values are stored protected; when protection
-// is not possible the empty text is stored, so nothing is ever written in clear. False when the
-// settings file cannot be written.
-bool writeRemembered(const QHash<QString, QString>& values);
+// check and the clear text for a box. A password is kept in the keyring as `userName`'s, in
+// place of any kept before; an empty one clears the keyring of the program's password. A
+// protected value an earlier release left in the section is removed with the same write, and
+// its key file after it. False when the settings file cannot be written or a password could
+// not be kept.
+bool writeRemembered(const QHash<QString, QString>& values, const QString& userName);
 
 // The text stored for a check.
 inline QString checkText(bool checked)

@@ -118,6 +118,16 @@ QString DataProtector::keyFilePath()
     return Paths::configFolder() + "/protect.key";
 }
 
+void DataProtector::removeKey()
+{
+    for (const QString& path : {keyFilePath(), keyFilePath() + ".broken"}) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
+            ::unlink(name.constData());
+    }
+}
+
 QString DataProtector::protect(const QString& text)
 {
     QByteArray key = loadKey(true);

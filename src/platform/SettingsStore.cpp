@@ -36,7 +36,7 @@ std::unique_ptr<QSettings> openSettings()
     QFile::rename(path, aside);
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
-// The settings hold the remembered password's protected form: the file is the user's alone.
+// The settings say whose account this computer logs into: the file is the user's alone.
 // QSettings writes with the umask's mode but keeps the mode of a file that is there, so the
 // file is made 0600 before the first write, and set back to 0600 after every write.
 void makeFileOwnerOnly(const QString& path, int flags)
@@ -97,7 +97,8 @@ bool SettingsStore::write(const QString& section, const QString& key, const QStr
     return write(section, {{key, value}});
 }
 
-bool SettingsStore::write(const QString& section, const QList<QPair<QString, QString>>& values)
+bool SettingsStore::write(const QString& section, const QList<QPair<QString, QString>>& values,
+                          const QStringList& removed)
 {
     // QSettings writes through a link to the file it points to, which keeps its own mode and
     // may lie anywhere: the settings go into a file of their own in the settings folder instead.
@@ -108,6 +109,8 @@ bool SettingsStore::write(const QString& section, const QList<QPair<QString, QSt
     s->beginGroup(section);
     for (const auto& [key, value] : values)
         s->setValue(key, value);
+    for (const QString& key : removed)
+        s->remove(key);
     s->endGroup();
     s->sync();
     makeFileOwnerOnly(s->fileName(), O_RDONLY | O_NONBLOCK);

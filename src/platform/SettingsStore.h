@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -31,8 +32,9 @@ public:
     static bool contains(const QString& section, const QString& key);
     // False when the file could not be written.
     static bool write(const QString& section, const QString& key, const QString& value);
-    // Several keys of one section in one write.
-    static bool write(const QString& section, const QList<QPair<QString, QString>>& values);
+    // Several keys of one section in one write, and the keys in `removed` taken out of it.
+    static bool write(const QString& section, const QList<QPair<QString, QString>>& values,
+                      const QStringList& removed = {});
     static QString filePath();
     // How many times the file has been parsed since the program started: what a batch of
     // reads saves is counted, not timed.

@@ -10,6 +10,11 @@ TestHooks& testHooks()
 
 // The stand-ins read their hooks through these, so that their own files need not include this
 // one, which names them all.
+DesktopKeyring::Hooks& DesktopKeyring::installedHooks()
+{
+    return testHooks().keyring;
+}
+
 FileDialogs::Hooks& FileDialogs::installedHooks()
 {
     return testHooks().fileDialogs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopKeyring.h"
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
@@ -13,12 +14,13 @@
 namespace platform {
 
 // Every stand-in a test puts in place of the machine, in one object: the message boxes, the
-// shell, the process list, the file and printer dialogs, the clock, the computer's name, the
+// desktop's keyring, the shell, the process list, the file and printer dialogs, the clock, the computer's name, the
 // settings folder. All empty in the program (the real machine); the
 // test environment sets what it scripts and empties all of it at its end. The classes' own
 // setters (MessageBox::setHook...) write here.
 struct TestHooks {
     MessageBox::Hook messageBox;
+    DesktopKeyring::Hooks keyring;
     Launcher::Hook launcher;
     ProcessTerminator::Hooks processes;
     FileDialogs::Hooks fileDialogs;

@@ -735,12 +735,17 @@ private slots:
         QTest::addColumn<bool>("star");
         QTest::addColumn<bool>("keepsName");
         QTest::addColumn<bool>("keepsPassword");
-        QTest::newRow("none") << "" << true << false << false;
-        QTest::newRow("just the name") << "menuIHNP" << true << true << false;
-        QTest::newRow("just the password") << "menuIHP" << true << false << true;
-        QTest::newRow("both") << "menuIK" << true << true << true;
-        QTest::newRow("nothing") << "menuJIA" << true << false << false;
-        QTest::newRow("both, shown in clear") << "menuIK" << false << true << true;
+        QTest::addColumn<bool>("keyring"); // whether the desktop's keyring answers
+        QTest::newRow("none") << "" << true << false << false << true;
+        QTest::newRow("just the name") << "menuIHNP" << true << true << false << true;
+        QTest::newRow("just the password") << "menuIHP" << true << false << true << true;
+        QTest::newRow("both") << "menuIK" << true << true << true << true;
+        QTest::newRow("nothing") << "menuJIA" << true << false << false << true;
+        QTest::newRow("both, shown in clear") << "menuIK" << false << true << true << true;
+        // Without a keyring the password is not remembered, the name is.
+        QTest::newRow("both, no keyring") << "menuIK" << true << true << false << false;
+        QTest::newRow("just the password, no keyring") << "menuIHP" << true << true << false << false;
+        QTest::newRow("nothing, no keyring") << "menuJIA" << true << false << false << false;
     }
     void eachRememberOptionIsSavedAsSpecified()
     {
@@ -748,10 +753,16 @@ private slots:
         QFETCH(bool, star);
         QFETCH(bool, keepsName);
         QFETCH(bool, keepsPassword);
+        QFETCH(bool, keyring);
+        env->keyring().answers = keyring;
+        if (!keyring && !option.isEmpty()) // chosen at an earlier start, when a keyring answered
+            QVERIFY(platform::SettingsStore::write("login", {{option, "True"}}));
         {
             login::FormLogin w;
             w.show();
-            if (!option.isEmpty()) {
+            for (const char* name : {"menuIHP", "menuIK"})
+                QCOMPARE(item(w, name)->isEnabled(), keyring);
+            if (keyring && !option.isEmpty()) {
                 item(w, "menuJIA")->trigger(); // clicked first, then replaced by the option
                 item(w, option)->trigger();
             }
@@ -771,16 +782,14 @@ private slots:
         }
 
         const QMap<QString, QString> keys = loginSectionText();
-        QCOMPARE(keys.keys(),
-                 QStringList({"menuIHNP", "menuIHP", "menuIK", "menuJIA", "menuKB", "textPassword", "textPengguna"}));
+        QCOMPARE(keys.keys(), QStringList({"menuIHNP", "menuIHP", "menuIK", "menuJIA", "menuKB", "textPengguna"}));
         for (const char* name : {"menuIHNP", "menuIHP", "menuIK", "menuJIA"})
             QCOMPARE(keys.value(name), option == QLatin1String(name) ? "True" : "False");
         QCOMPARE(keys.value("menuKB"), star ? "True" : "False");
         QCOMPARE(keys.value("textPengguna"), keepsName ? "Budi" : "");
-        if (keepsPassword)
-            QCOMPARE(platform::DataProtector::unprotect(keys.value("textPassword")), kPassword);
-        else
-            QCOMPARE(keys.value("textPassword"), QString());
+        const QHash<QString, QString> kept =
+            keepsPassword ? QHash<QString, QString>{{"Budi", kPassword}} : QHash<QString, QString>();
+        QCOMPARE(env->keyring().passwords, kept);
         QFile file(platform::SettingsStore::filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains(kPassword.toUtf8()));

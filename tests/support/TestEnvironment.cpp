@@ -3,6 +3,7 @@
 #include "core/CategoryDescriptor.h"
 #include "core/SharedState.h"
 #include "crypto/Secrets.h"
+#include "platform/DesktopKeyring.h"
 #include "platform/Paths.h"
 #include "platform/Printing.h"
 #include "platform/SafeFiles.h"
@@ -155,6 +156,24 @@ TestEnvironment::TestEnvironment()
         launches_.append(call);
         return !launchesFail_;
     });
+    platform::DesktopKeyring::setHooks({[this] { return keyring_.answers; },
+                                        [this](const QString& user, const QString& password) {
+                                            keyring_.passwords = {{user, password}}; // one at a time
+                                            return true;
+                                        },
+                                        [this](const QString& user) -> std::optional<QString> {
+                                            if (keyring_.passwords.isEmpty())
+                                                return std::nullopt;
+                                            if (user.isEmpty())
+                                                return *keyring_.passwords.cbegin();
+                                            const auto found = keyring_.passwords.constFind(user);
+                                            return found == keyring_.passwords.cend() ? std::nullopt
+                                                                                      : std::optional(*found);
+                                        },
+                                        [this] {
+                                            keyring_.passwords.clear();
+                                            return true;
+                                        }});
     platform::ProcessTerminator::setHooks({[this] { return processes_; },
                                            [this](qint64 pid) {
                                                terminated_.append(pid);

@@ -29,6 +29,9 @@
 //     (queueSave()/queueFolder()/queueOpen(); an empty queue answers "cancelled") and the printer dialog
 //     (queuePrint(); printed() records every document; an accepted one is printed into a PDF
 //     in the sandbox; an empty queue answers "cancelled"; an answer never used fails);
+//   - a keyring of its own in place of the desktop's (keyring(): answering and empty at the
+//     start; set `answers` false for a desktop without one, read `passwords` for what is kept;
+//     a test of the real one empties the hooks with platform::DesktopKeyring::setHooks({}));
 //   - account fixtures: createAccount() and logIn() as the program makes and checks accounts,
 //     and rows() of any table;
 //   - windows: topLevel<T>(name) finds a top-level window; a top-level window that the test
@@ -96,6 +99,12 @@ class Database;
 }
 
 namespace testsupport {
+
+// The desktop's keyring as a test sees it: the passwords kept, by user name.
+struct FakeKeyring {
+    bool answers = true;
+    QHash<QString, QString> passwords;
+};
 
 struct RecordedBox {
     platform::MessageBox::Icon icon;
@@ -166,6 +175,9 @@ public:
     // could not open it (no program for it).
     const QList<platform::Launcher::Call>& launches() const { return launches_; }
     void setLaunchesFail(bool fail) { launchesFail_ = fail; }
+
+    // The desktop's keyring.
+    FakeKeyring& keyring() { return keyring_; }
 
     // Processes.
     void setProcesses(const QList<platform::ProcessTerminator::Entry>& entries) { processes_ = entries; }
@@ -246,6 +258,7 @@ private:
     std::function<void()> boxAction_;
     QList<platform::Launcher::Call> launches_;
     bool launchesFail_ = false;
+    FakeKeyring keyring_;
     QList<platform::ProcessTerminator::Entry> processes_;
     QList<qint64> terminated_;
     QQueue<platform::FileDialogs::SaveAnswer> saves_;
