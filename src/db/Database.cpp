@@ -311,7 +311,7 @@ void setConnectionOpenedHook(std::function<void(sqlite3*)> hook)
 }
 } // namespace testing
 
-int openConnectionCount()
+int sealedConnectionCount()
 {
     return connectionsOpen().load();
 }
@@ -321,11 +321,17 @@ struct Connection {
     QString path;
     std::shared_ptr<const crypto::RecordKey> key;
     bool sealed = false;
-    Connection() { ++connectionsOpen(); }
+    Connection() = default;
     ~Connection()
     {
         sqlite3_close_v2(db); // statements still alive keep it until they finish
-        --connectionsOpen();
+        if (sealed)
+            --connectionsOpen();
+    }
+    void seal()
+    {
+        sealed = true;
+        ++connectionsOpen();
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -451,7 +457,7 @@ void Database::open(const QString& path, OpenMode mode, std::shared_ptr<const cr
     if (key) {
         applyPageKey(handle, *key, path);
         connection->key = key;
-        connection->sealed = true;
+        connection->seal();
     }
     try {
         // Reading the schema is what tells a database from any other file (and, sealed, a file of

@@ -161,9 +161,9 @@ namespace testing {
 void setConnectionOpenedHook(std::function<void(sqlite3*)> hook);
 } // namespace testing
 
-// How many connections are open in this process, every handle's copies counted once: what a lock
-// and a log-out must bring to none of a user's (tests).
-int openConnectionCount();
+// How many sealed connections (each holding a page key in SQLite's memory) are open in this
+// process, every handle's copies counted once: what a lock and a log-out bring to none.
+int sealedConnectionCount();
 
 // A name as SQL text (a table's or a column's), in double quotes.
 QString quoteIdentifier(const QString& name);

@@ -168,6 +168,11 @@ void Recordset::openRows(const Query& query)
     move(0);
 }
 
+void Recordset::letGo()
+{
+    setConnection(Database());
+}
+
 void Recordset::close()
 {
     releaseRows();

@@ -57,6 +57,9 @@ public:
     // The query's parameters are bound to its ?1, ?2, ... in order; typed text never becomes SQL.
     void open(const Query& query);
     void close();
+    // Closes and lets go of the connection too: it closes once no other copy holds it, and with
+    // it SQLite's copy of the page key (what a lock and a log-out need). Bind again before use.
+    void letGo();
     bool isOpen() const { return open_; }
     void refresh();
     const Query& query() const { return query_; }

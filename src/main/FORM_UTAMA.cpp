@@ -962,8 +962,9 @@ void FORM_UTAMA::leave()
     core::Session::current().logOut();
     core::UserConnection().close();
     core::DataLoginConnection().close();
-    ADODC_UTAMA_.close();
-    AdodcDataLogin_.close();
+    core::ActivityHistory::instance().unbind();
+    ADODC_UTAMA_.letGo();
+    AdodcDataLogin_.letGo();
     close();
 }
 
@@ -981,8 +982,9 @@ void FORM_UTAMA::closeEvent(QCloseEvent* event)
 
 void FORM_UTAMA::showLocked()
 {
-    ADODC_UTAMA_.close();
-    AdodcDataLogin_.close();
+    // Let go of, not only closed: the connections go, and SQLite's copy of the page key with them.
+    ADODC_UTAMA_.letGo();
+    AdodcDataLogin_.letGo();
     model_->showNothing();
     passwordsShown_ = false;
     for (const int p : {1, 3, 4})

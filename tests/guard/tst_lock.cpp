@@ -13,6 +13,7 @@
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
+#include "db/Database.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "editors/base/RecordEditor.h"
@@ -238,6 +239,8 @@ private slots:
         checkLocked(w, lockedNote);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
         QVERIFY(!core::UserConnection().isOpen());
+        // No connection keeps the page key in SQLite's memory, whoever held one.
+        QCOMPARE(db::sealedConnectionCount(), 0);
         // A second request changes nothing: one dialog.
         core::SessionLock::request();
         QVERIFY(unlockDialog()); // one, or the support has failed the test

@@ -107,6 +107,7 @@ private slots:
         QVERIFY(!core::Session::current().isLoggedIn());
         QVERIFY(!core::Session::current().recordKey().isValid());
         QVERIFY(!core::UserConnection().isOpen());
+        QCOMPARE(db::sealedConnectionCount(), 0); // no page key left in SQLite's memory
     }
 
     void answeringNoChangesNothing()
