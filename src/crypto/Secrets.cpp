@@ -268,8 +268,10 @@ bool isKeyVerifier(const QString& stored)
     return stored.startsWith(QLatin1Char('$') + QLatin1String(kVerifierTag) + QLatin1Char('$'));
 }
 
-QString makeKeyVerifier(const QString& password)
+QString makeKeyVerifier(const QString& password, RecordKey* key)
 {
+    if (key)
+        key->clear();
     if (!initialise())
         return {};
     QByteArray salt(kNewSaltBytes, Qt::Uninitialized);
@@ -277,10 +279,13 @@ QString makeKeyVerifier(const QString& password)
     // The salt and cost are those of the string the key is derived from, so the verifier is made
     // in two steps: its form first (with an empty check), then the check of the key it names.
     const QString form = verifierString(salt, cost(), {});
-    const RecordKey key = RecordKey::derive(password, form);
-    if (!key.isValid())
+    RecordKey made = RecordKey::derive(password, form);
+    if (!made.isValid())
         return {};
-    return keyVerifierFor(key, form);
+    QString verifier = keyVerifierFor(made, form);
+    if (key && !verifier.isEmpty())
+        *key = std::move(made);
+    return verifier;
 }
 
 QString keyVerifierFor(const RecordKey& key, const QString& storedHash)

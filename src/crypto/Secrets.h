@@ -125,8 +125,9 @@ QByteArray recordKeySalt(const QString& storedHash);
 // the key. Its form follows the Argon2 hash strings, so the salt and cost are read the same way:
 //   "$ktn-argon2id-key$v=19$m=<KiB>,t=<passes>,p=1$<salt, base64 unpadded>$<check, base64 unpadded>"
 bool isKeyVerifier(const QString& stored);
-// A new verifier for `password` with a fresh salt at the current cost; empty on failure.
-QString makeKeyVerifier(const QString& password);
+// A new verifier for `password` with a fresh salt at the current cost; empty on failure. With
+// `key`, the record key it was made from is handed back there (invalid on failure).
+QString makeKeyVerifier(const QString& password, RecordKey* key = nullptr);
 // The verifier of `key`, keeping the salt and cost of `storedHash` (an Argon2 hash string or a
 // verifier): what an account's old hash is replaced with, so that the key stays the same.
 QString keyVerifierFor(const RecordKey& key, const QString& storedHash);

@@ -88,7 +88,9 @@ class TestKeyVerifier : public QObject {
         db::installLoginDatabase(db::loginDatabasePath());
         db::Database login;
         login.open(db::loginDatabasePath());
-        login::storeAccount(login, oldEntry(), {kOldHash, crypto::hashPassword(QStringLiteral("Biru"))});
+        login::storeAccount(login, oldEntry(),
+                            {kOldHash, crypto::hashPassword(QStringLiteral("Biru")),
+                             std::make_shared<crypto::RecordKey>(crypto::RecordKey::derive(kPassword, kOldHash))});
         db::Database user;
         user.open(db::userDatabasePath(kUser));
         db::Statement insert = user.prepare(

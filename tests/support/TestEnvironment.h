@@ -114,10 +114,11 @@ struct Account {
     QString databasePath;
 };
 
-// How rows() gives the secret columns of a user database.
+// How rows() gives the secret columns of a user database, and the sealed biography of the login
+// database's account rows.
 enum class Secrets {
     Stored, // as the file holds them ("enc1:...")
-    Clear,  // decrypted with the record key of the session
+    Clear,  // decrypted with the record key of the session ("" in another account's row)
 };
 
 class TestEnvironment {
