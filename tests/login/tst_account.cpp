@@ -9,6 +9,7 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/Recordset.h"
 #include "db/Schema.h"
 #include "login/Account.h"
 #include "platform/Paths.h"
@@ -640,6 +641,11 @@ private slots:
         }
         QVERIFY2(stored.startsWith("enc1:"), qPrintable(stored));
         QCOMPARE(opened(keyOf(loginDb, "rara.wulan"), column, stored), clear);
+        // The login connection holds no key: a recordset over the table shows no sealed form.
+        db::Recordset rows(loginDb);
+        rows.open(db::Query::all("tbLogin"));
+        QCOMPARE(rows.field(column), QString());
+        QVERIFY(rows.isUnreadable(0, rows.fieldIndex(column)));
     }
 
     // The key that seals the biography is the one the stored verifier stands for: any other would
