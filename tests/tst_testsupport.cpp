@@ -437,7 +437,8 @@ private slots:
         QCOMPARE(budi.databasePath, db::userDatabasePath("Budi"));
         QVERIFY(QFileInfo(budi.databasePath).isFile());
 
-        const Rows login = env->rows(db::loginDatabasePath(), "tbLogin");
+        QVERIFY(env->logIn("Budi", kPassword)); // its biography opens with its key
+        const Rows login = env->rows(db::loginDatabasePath(), "tbLogin", testsupport::Secrets::Clear);
         QCOMPARE(login.size(), 1);
         QCOMPARE(login[0].size(), 19);
         QCOMPARE(login[0][0], budi.realName);

@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
 #include "login/Account.h"
@@ -150,8 +151,12 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
     r->userName_ = textOf(m.value(QStringLiteral("user")), &ok);
     const QJsonArray login = m.value(QStringLiteral("login")).toArray();
     ok = ok && login.size() == loginTable().columns.size();
-    for (const QJsonValue& v : login)
-        r->loginRow_ << textOf(v, &ok);
+    for (const QJsonValue& v : login) {
+        // The row travels as stored: a sealed biography value is longer than its clear text.
+        const QString column = loginTable().columns.value(r->loginRow_.size());
+        ok = ok && v.isString() && db::fitsStoredColumn(loginTable().name, column, v.toString());
+        r->loginRow_ << v.toString();
+    }
     const QJsonObject lists = m.value(QStringLiteral("lists")).toObject();
     for (auto it = lists.begin(); it != lists.end(); ++it) {
         const auto known = std::find_if(db::loginTables().begin() + 1, db::loginTables().end(),

@@ -217,20 +217,6 @@ RecordKey RecordKey::fromBytes(const QByteArray& bytes)
     return k;
 }
 
-GuardedBytes subkeyOf(const RecordKey& key, Subkey use)
-{
-    // Eight characters, as crypto_kdf takes them; a new use takes a new number, never a new context.
-    static constexpr char kSubkeyContext[crypto_kdf_CONTEXTBYTES + 1] = "ktnsubky";
-    static_assert(RecordKey::kSize == crypto_kdf_KEYBYTES);
-    if (!key.isValid())
-        return {};
-    GuardedBytes subkey(32);
-    if (subkey.isEmpty() || crypto_kdf_derive_from_key(subkey.data(), subkey.size(), static_cast<uint64_t>(use),
-                                                       kSubkeyContext, key.data()) != 0)
-        return {};
-    return subkey;
-}
-
 RecordKey RecordKey::copy() const
 {
     RecordKey k;
@@ -282,8 +268,10 @@ bool isKeyVerifier(const QString& stored)
     return stored.startsWith(QLatin1Char('$') + QLatin1String(kVerifierTag) + QLatin1Char('$'));
 }
 
-QString makeKeyVerifier(const QString& password, RecordKey* keyOut)
+QString makeKeyVerifier(const QString& password, RecordKey* key)
 {
+    if (key)
+        key->clear();
     if (!initialise())
         return {};
     QByteArray salt(kNewSaltBytes, Qt::Uninitialized);
@@ -291,12 +279,12 @@ QString makeKeyVerifier(const QString& password, RecordKey* keyOut)
     // The salt and cost are those of the string the key is derived from, so the verifier is made
     // in two steps: its form first (with an empty check), then the check of the key it names.
     const QString form = verifierString(salt, cost(), {});
-    RecordKey key = RecordKey::derive(password, form);
-    if (!key.isValid())
+    RecordKey made = RecordKey::derive(password, form);
+    if (!made.isValid())
         return {};
-    QString verifier = keyVerifierFor(key, form);
-    if (keyOut)
-        *keyOut = std::move(key);
+    QString verifier = keyVerifierFor(made, form);
+    if (key && !verifier.isEmpty())
+        *key = std::move(made);
     return verifier;
 }
 

@@ -14,12 +14,12 @@ void requireTextLengths(const QStringList& values)
             throw Error(QStringLiteral("A value is longer than %1 characters; nothing was saved.").arg(kMaxTextLength));
 }
 
-QString storedSecret(const Database& connection, const QString& table, const QString& column, const QString& clear)
+namespace {
+QString sealedWith(const crypto::RecordKey* key, const QString& table, const QString& column, const QString& clear)
 {
     if (clear.isEmpty())
         return clear;
     const QString noKey = QStringLiteral("The key for the secret fields is not available; please log in again.");
-    const crypto::RecordKey* key = connection.recordKey();
     if (!key || !key->isValid())
         throw Error(noKey);
     QString stored = crypto::encryptField(*key, table, column, clear);
@@ -27,6 +27,60 @@ QString storedSecret(const Database& connection, const QString& table, const QSt
     if (stored.isEmpty())
         throw Error(noKey);
     return stored;
+}
+} // namespace
+
+QString storedSecret(const Database& connection, const QString& table, const QString& column, const QString& clear)
+{
+    return sealedWith(connection.recordKey(), table, column, clear);
+}
+
+bool fitsStoredColumn(const QString& table, const QString& column, const QString& stored)
+{
+    if (stored.size() <= kMaxTextLength)
+        return true;
+    return isAccountSecretColumn(table, column) && crypto::looksEncrypted(stored) && stored.size() <= kMaxSealedLength;
+}
+
+void sealAccountSecrets(const Database& connection, const QString& table, qint64 rowid, const crypto::RecordKey& key)
+{
+    const TableSchema* schema = findTable(table);
+    if (!schema)
+        throw Error(QStringLiteral("There is no table %1 to write to.").arg(table));
+    const QStringList& columns = schema->accountSecrets;
+    if (columns.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << quoteIdentifier(column);
+    Database::Transaction transaction(connection);
+    Statement read = connection.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(quoted.join(u','), quoteIdentifier(schema->name)));
+    read.bindInt(1, rowid);
+    if (!read.step())
+        return;
+    QStringList values;
+    for (int c = 0; c < columns.size(); ++c)
+        values << (read.isNull(c) ? QString() : read.text(c));
+    QStringList assignments;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        QString& value = values[c];
+        if (value.isEmpty() || crypto::looksEncrypted(value))
+            continue;
+        requireTextLengths({value});
+        value = sealedWith(&key, schema->name, columns[c], value);
+        assignments << QStringLiteral("%1 = ?%2").arg(quoted[c]).arg(c + 1);
+    }
+    if (assignments.isEmpty())
+        return;
+    Statement update = connection.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                              .arg(quoteIdentifier(schema->name), assignments.join(u','))
+                                              .arg(columns.size() + 1));
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        update.bind(int(c) + 1, values[c]);
+    update.bindInt(int(columns.size()) + 1, rowid);
+    update.step();
+    transaction.commit();
 }
 
 RecordWriter::RecordWriter(const Database& connection) : db_(connection) {}
@@ -37,7 +91,7 @@ int RecordWriter::addTable(const QString& table, const QStringList& columns)
     if (!schema)
         throw Error(QStringLiteral("There is no table %1 to write to.").arg(table));
     QStringList names, quoted, places;
-    std::vector<bool> secret;
+    std::vector<Sealing> sealing;
     for (const QString& column : columns) {
         const auto at = std::find_if(schema->columns.cbegin(), schema->columns.cend(), [&column](const QString& c) {
             return c.compare(column, Qt::CaseInsensitive) == 0;
@@ -45,11 +99,13 @@ int RecordWriter::addTable(const QString& table, const QStringList& columns)
         if (at == schema->columns.cend())
             throw Error(QStringLiteral("The table %1 has no column %2.").arg(schema->name, column));
         names << *at;
-        secret.push_back(schema->secrets.contains(*at, Qt::CaseInsensitive));
+        sealing.push_back(schema->secrets.contains(*at, Qt::CaseInsensitive)          ? Sealing::Connection
+                          : schema->accountSecrets.contains(*at, Qt::CaseInsensitive) ? Sealing::Account
+                                                                                      : Sealing::None);
         quoted << quoteIdentifier(*at);
         places << QStringLiteral("?%1").arg(places.size() + 1);
     }
-    targets_.push_back({schema->name, names, std::move(secret),
+    targets_.push_back({schema->name, names, std::move(sealing),
                         db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(quoteIdentifier(schema->name), quoted.join(u','), places.join(u',')))});
     return int(targets_.size()) - 1;
@@ -62,9 +118,14 @@ void RecordWriter::writeRow(Target& target, const QStringList& values)
     requireTextLengths(values);
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QString& value = values[i];
-        target.insert.bind(int(i) + 1, target.secret[std::size_t(i)]
-                                           ? storedSecret(db_, target.table, target.columns[i], value)
-                                           : value);
+        const QString& column = target.columns[i];
+        switch (target.sealing[std::size_t(i)]) {
+        case Sealing::None: target.insert.bind(int(i) + 1, value); break;
+        case Sealing::Connection: target.insert.bind(int(i) + 1, storedSecret(db_, target.table, column, value)); break;
+        case Sealing::Account:
+            target.insert.bind(int(i) + 1, sealedWith(accountKey_.get(), target.table, column, value));
+            break;
+        }
     }
     target.insert.step();
     target.insert.reset();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -17,6 +18,18 @@ void requireTextLengths(const QStringList& values);
 // all the same, and stored empty it is never taken for one that does not open). Fails with an
 // Error when the connection holds no usable key.
 QString storedSecret(const Database& connection, const QString& table, const QString& column, const QString& clear);
+
+// Whether `stored` may stand in the column as a file or a backup brings it: a clear text within
+// kMaxTextLength, or, in a column sealed with its account's key, a sealed form within
+// kMaxSealedLength (an account's row travels as it is stored).
+bool fitsStoredColumn(const QString& table, const QString& column, const QString& stored);
+
+// Seals the clear values of the account-secret columns (TableSchema::accountSecrets) of the row
+// `rowid` of `table` with `key`, the record key of the account the row belongs to, in one
+// transaction. A value that is empty, or already sealed, stays as it is, so running it again
+// changes nothing, and a value sealed under another key is never overwritten. Throws an Error
+// (nothing written) for a clear value longer than kMaxTextLength or a key that is not usable.
+void sealAccountSecrets(const Database& connection, const QString& table, qint64 rowid, const crypto::RecordKey& key);
 
 // Many new records at once, into one or more tables, all or nothing: one transaction, committed
 // only once every row is in. The statements are built here, from the tables this layer knows
@@ -34,6 +47,10 @@ public:
     // table's other columns stay NULL, or take what the database fills. Gives the number rows
     // name it by. Fails with an Error for a table or a column this layer does not know.
     int addTable(const QString& table, const QStringList& columns);
+    // The key the account-secret columns (TableSchema::accountSecrets) of the rows are sealed
+    // with: the record key of the account the rows belong to. Without one, a row that gives such
+    // a column a value is refused with an Error.
+    void sealAccountSecretsWith(std::shared_ptr<const crypto::RecordKey> key) { accountKey_ = std::move(key); }
 
     // One row: its table's number from addTable and its clear values, in the order of the
     // columns named there (fewer values leave the last columns NULL).
@@ -54,15 +71,17 @@ public:
     bool write(qint64 total, const Rows& next, const Progress& progress = {});
 
 private:
+    enum class Sealing { None, Connection, Account };
     struct Target {
         QString table;
-        QStringList columns;      // as the table spells them
-        std::vector<bool> secret; // column by column
+        QStringList columns;          // as the table spells them
+        std::vector<Sealing> sealing; // column by column
         Statement insert;
     };
     void writeRow(Target& target, const QStringList& values);
 
     Database db_;
+    std::shared_ptr<const crypto::RecordKey> accountKey_;
     std::vector<Target> targets_;
 };
 

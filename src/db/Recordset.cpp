@@ -153,7 +153,9 @@ void Recordset::openRows(const Query& query)
     for (int i = 0; i < query.parameters.size(); ++i)
         st->bind(i + 1, query.parameters[i]);
     for (const QString& column : std::as_const(columns_)) {
-        secret_.push_back(isSecretColumn(table_, column));
+        // An account's own sealed column too: its connection holds no key for it, so it reads as a
+        // secret that does not open and is never written in clear.
+        secret_.push_back(isSecretColumn(table_, column) || isAccountSecretColumn(table_, column));
         place_.push_back(secret_.back() ? crypto::fieldPlace(table_, column) : QByteArray());
     }
     QList<int> sourceColumns;

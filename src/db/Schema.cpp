@@ -55,7 +55,15 @@ const QList<TableSchema>& loginTables()
         {"tbLogin",
          {"Real_Name", "Birth_Place", "Birth_Day", "Birth_Month", "Birth_Year", "Gender", "Religion", "Hobby",
           "Address", "Phone_Number", "Email_Address", "Web_Scheme", "Web_Address", "Activity_Status",
-          "Relationship_Status", "Nama_Pengguna", "Password", "Secret_Question", "Secret_Answer"}},
+          "Relationship_Status", "Nama_Pengguna", "Password", "Secret_Question", "Secret_Answer"},
+         false,
+         {},
+         // All but the user name (it names the folder), the key verifier (the login reads it) and the
+         // secret answer (an Argon2id hash already). The secret question is read by nothing before a
+         // login, so it is sealed with the biography.
+         {"Real_Name", "Birth_Place", "Birth_Day", "Birth_Month", "Birth_Year", "Gender", "Religion", "Hobby",
+          "Address", "Phone_Number", "Email_Address", "Web_Scheme", "Web_Address", "Activity_Status",
+          "Relationship_Status", "Secret_Question"}},
         {"tbAgama", {"Entry_Key", "Entry_Text"}, true},
         {"tbGolonganDarah", {"Entry_Text"}},
         {"tbJenisLisensi", {"Entry_Text"}},
@@ -113,6 +121,12 @@ bool isSecretColumn(const QString& table, const QString& column)
 {
     const TableSchema* t = findTable(table);
     return t && t->secrets.contains(column, Qt::CaseInsensitive);
+}
+
+bool isAccountSecretColumn(const QString& table, const QString& column)
+{
+    const TableSchema* t = findTable(table);
+    return t && t->accountSecrets.contains(column, Qt::CaseInsensitive);
 }
 
 namespace {

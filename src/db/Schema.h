@@ -17,6 +17,12 @@ struct TableSchema {
     QStringList columns;
     bool autoKeyFirst = false; // the first column is a key the database fills (tbAgama.Entry_Key)
     QStringList secrets = {};  // the columns that hold record secrets, stored encrypted
+    // Columns sealed with the record key of the account the row belongs to, not the connection's:
+    // tbLogin's biography, in the login database, which every account of the computer shares and
+    // which is read before anybody logs in. Only a write given that account's key stores them
+    // (RecordWriter::sealAccountSecretsWith, sealAccountSecrets); a recordset reads them as it
+    // reads a secret its connection holds no key for.
+    QStringList accountSecrets = {};
 
     friend bool operator==(const TableSchema&, const TableSchema&) = default;
 };
@@ -43,9 +49,14 @@ const TableSchema* findTable(const QString& name);
 
 // True for a column that holds record secrets (one of its table's `secrets`), stored encrypted.
 bool isSecretColumn(const QString& table, const QString& column);
+// True for a column sealed with its row's account's key (one of its table's `accountSecrets`).
+bool isAccountSecretColumn(const QString& table, const QString& column);
 
 // Every clear text value fits in 254 characters.
 constexpr int kMaxTextLength = 254;
+// The longest stored form a sealed value of such a text takes: "enc1:" and the base64 of the
+// 24-byte nonce, at most three UTF-8 bytes a character and the 16-byte tag.
+constexpr int kMaxSealedLength = 5 + 4 * ((24 + 3 * kMaxTextLength + 16 + 2) / 3);
 
 // Fails with an Error, before anything is read, when the open database's schema is not the
 // one this program makes: one of the tables is missing, a table's columns differ from the

@@ -4,7 +4,7 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
-#include "db/Recordset.h"
+#include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "platform/Paths.h"
 #include "platform/SafeFiles.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 namespace login {
 namespace {
@@ -120,6 +121,36 @@ const std::array<Required, 5> kVerifyRequired = {{
 }};
 
 const QString kDatabaseFile = QStringLiteral("data.vtd");
+
+// The account's row in the login database, column by column: the biography and the secret
+// question are sealed with the account's record key as they are written (the table's shape says
+// which), the user name and the two hashes are not.
+struct LoginColumn {
+    const char* column;
+    QString AccountEntry::*field; // null for the two hashes
+};
+const LoginColumn kLoginColumns[] = {
+    {"Real_Name", &AccountEntry::realName},
+    {"Birth_Place", &AccountEntry::birthPlace},
+    {"Birth_Day", &AccountEntry::birthDay},
+    {"Birth_Month", &AccountEntry::birthMonth},
+    {"Birth_Year", &AccountEntry::birthYear},
+    {"Gender", &AccountEntry::gender},
+    {"Religion", &AccountEntry::religion},
+    {"Hobby", &AccountEntry::hobby},
+    {"Address", &AccountEntry::address},
+    {"Phone_Number", &AccountEntry::phone},
+    {"Email_Address", &AccountEntry::email},
+    {"Web_Scheme", &AccountEntry::webScheme},
+    {"Web_Address", &AccountEntry::webAddress},
+    {"Activity_Status", &AccountEntry::activityStatus},
+    {"Relationship_Status", &AccountEntry::relationshipStatus},
+    {"Nama_Pengguna", &AccountEntry::userName},
+    {"Password", nullptr},
+    {"Secret_Question", &AccountEntry::secretQuestion},
+    {"Secret_Answer", nullptr},
+};
+const QString kLoginTable = QStringLiteral("tbLogin");
 
 // A name of dots alone ("...") names no folder of its own on every system the data may travel to.
 bool onlyDots(const QString& name)
@@ -401,10 +432,9 @@ QString refusalText(NameRefusal refusal, int language)
 
 AccountHashes hashAccountSecrets(const QString& password, const QString& answer)
 {
-    crypto::RecordKey key;
-    QString verifier = crypto::makeKeyVerifier(password, &key);
-    return {std::move(verifier), crypto::hashPassword(answer),
-            std::make_shared<const crypto::RecordKey>(std::move(key))};
+    auto key = std::make_shared<crypto::RecordKey>();
+    QString verifier = crypto::makeKeyVerifier(password, key.get());
+    return {std::move(verifier), crypto::hashPassword(answer), std::move(key)};
 }
 
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry)
@@ -423,7 +453,10 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
     // One hash serves tbLogin and tbDataLogin: the record key is derived from the latter's salt.
     const QString& passwordHash = hashes.password;
     const QString& answerHash = hashes.answer;
-    if (passwordHash.isEmpty() || answerHash.isEmpty() || !hashes.key || !hashes.key->isValid())
+    // The key seals the biography: it must be the one the verifier stands for (an earlier release's
+    // hash, which only a test still stores, has none to hold it to).
+    if (passwordHash.isEmpty() || answerHash.isEmpty() || !hashes.key || !hashes.key->isValid() ||
+        (crypto::isKeyVerifier(passwordHash) && !crypto::verifierTakes(passwordHash, *hashes.key)))
         throw db::Error(QStringLiteral("The password cannot be hashed; nothing was saved."));
 
     const QString folder = db::userFolder(entry.userName);
@@ -452,17 +485,42 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
     db::createUserDatabase(folder, kDatabaseFile, hashes.key, {entry.userName, passwordHash, entry.realName});
     made.madeFile(databasePath);
 
-    // By position, as tbLogin lays its columns out.
-    db::Recordset accounts(loginDatabase);
-    accounts.open(db::Query::all(QStringLiteral("tbLogin")));
-    accounts.addNew({entry.realName, entry.birthPlace, entry.birthDay, entry.birthMonth, entry.birthYear, entry.gender,
-                     entry.religion, entry.hobby, entry.address, entry.phone, entry.email, entry.webScheme,
-                     entry.webAddress, entry.activityStatus, entry.relationshipStatus, entry.userName, passwordHash,
-                     entry.secretQuestion, answerHash});
+    QStringList columns, values;
+    for (const LoginColumn& c : kLoginColumns) {
+        columns << QLatin1String(c.column);
+        values << (c.field ? entry.*c.field : c.column == QLatin1String("Password") ? passwordHash : answerHash);
+    }
+    db::RecordWriter writer(loginDatabase);
+    writer.sealAccountSecretsWith(hashes.key);
+    const int table = writer.addTable(kLoginTable, columns);
+    bool written = false;
+    writer.write(1, [&](db::RecordWriter::Row& row) {
+        if (std::exchange(written, true))
+            return false;
+        row = {table, values};
+        return true;
+    });
     transaction.commit();
     made.keep();
     // A mark that outlives a crash here is harmless: the committed row decides first.
     QFile::remove(marker);
+}
+
+void sealBiography(const db::Database& loginDatabase, const QString& storedName, const crypto::RecordKey& key)
+{
+    db::Database::Transaction transaction(loginDatabase);
+    // The column compares without regard to case: the name exactly as stored, and the row whose
+    // verifier this key stands for, so no other account's row is ever sealed with it.
+    db::Statement rows = loginDatabase.prepare(
+        QStringLiteral("SELECT rowid, Nama_Pengguna, Password FROM tbLogin WHERE Nama_Pengguna = ?1"));
+    rows.bind(1, storedName);
+    QList<qint64> own;
+    while (rows.step())
+        if (rows.text(1) == storedName && crypto::verifierTakes(rows.text(2), key))
+            own << rows.int64(0);
+    for (const qint64 rowid : std::as_const(own))
+        db::sealAccountSecrets(loginDatabase, kLoginTable, rowid, key);
+    transaction.commit();
 }
 
 QString accountEntryLayout(const AccountEntry& e, const EntryCaptions& c)

@@ -69,8 +69,8 @@ QString unfinishedRestoreMarker(const QString& userFolder);
 void settleUnfinishedRestores(const db::Database& loginDatabase);
 
 // What an account stores of its secrets: the key verifier of its login password, and the
-// Argon2id hash of its secret answer; and the record key the verifier was made from, which seals
-// the new user database (never stored).
+// Argon2id hash of its secret answer; with the record key the verifier was made from, which seals
+// the new user database and the account's biography (never stored).
 struct AccountHashes {
     QString password;
     QString answer;
@@ -79,13 +79,21 @@ struct AccountHashes {
 // The slow part of storing an account, safe to run off the window's thread.
 AccountHashes hashAccountSecrets(const QString& password, const QString& answer);
 
-// Stores the account as one unit: the tbLogin row (password and answer as Argon2id hashes),
-// the user folder (owner-only), the user database with its DataLoginRecord. Throws db::Error
+// Stores the account as one unit: the tbLogin row (password and answer as Argon2id hashes, the
+// biography and the secret question sealed with the account's record key), the user folder
+// (owner-only), the user database with its DataLoginRecord. Throws db::Error
 // when the name is refused or any step fails; nothing of the attempt then remains (the row is
 // rolled back, only a file or folder this attempt created is removed).
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry);
 // The same with the hashes of the entry's password and answer made beforehand.
 void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const AccountHashes& hashes);
+
+// Seals the biography of the account `storedName` (the name exactly as stored) in its tbLogin row
+// with its record key, in one transaction: what an account made before the biography was sealed
+// still holds in clear. Only the row whose key verifier takes `key` is touched; a value that is
+// empty or already sealed stays as it is, so a second run changes nothing. Throws db::Error
+// (nothing written) when the row cannot be changed.
+void sealBiography(const db::Database& loginDatabase, const QString& storedName, const crypto::RecordKey& key);
 
 using EntryCaptions = core::EntryCaptions;
 // The 21-line plain-text form of the account being created, every line ended by CR LF.

@@ -1,19 +1,26 @@
 // The account entry: its chain of checks, Verify's required boxes, the name refusals, storing an
 // account as one unit, and the entry's plain-text form.
 
+#include "backup/AccountBackup.h"
+#include "backup/BackupFile.h"
+#include "backup/BackupWriter.h"
 #include "core/Language.h"
+#include "core/Session.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/Recordset.h"
 #include "db/Schema.h"
 #include "login/Account.h"
 #include "platform/Paths.h"
 #include "support/ScratchUserDatabase.h"
+#include "support/FreshDataRoot.h"
 #include "support/TestEnvironment.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTest>
 #include <csignal>
 #include <functional>
@@ -60,6 +67,51 @@ AccountEntry validEntry(const QString& userName = QStringLiteral("penggunabaru")
     e.secretQuestion = QStringLiteral("Apa nama hewan peliharaan pertama Anda?");
     e.secretAnswer = kAnswer;
     return e;
+}
+
+// An entry whose biography boxes each hold a text of their own.
+AccountEntry markedEntry(const QString& userName)
+{
+    AccountEntry e = validEntry(userName);
+    e.realName = QStringLiteral("Rara Wulandari ü");
+    e.birthPlace = QStringLiteral("Singaraja");
+    e.birthDay = QStringLiteral("29");
+    e.birthMonth = QStringLiteral("2");
+    e.birthYear = QStringLiteral("1996");
+    e.gender = QStringLiteral("Perempuan");
+    e.religion = QStringLiteral("Kaharingan");
+    e.hobby = QStringLiteral("Panjat tebing");
+    e.address = QStringLiteral("Jl. Kenanga 7\nRT 03 / RW 01");
+    e.phone = QStringLiteral("0361223344");
+    e.email = QStringLiteral("rara@contoh.id");
+    e.webScheme = QStringLiteral("ftp://");
+    e.webAddress = QStringLiteral("rara.contoh.id");
+    e.activityStatus = QStringLiteral("Mahasiswa");
+    e.relationshipStatus = QStringLiteral("Lajang");
+    e.secretQuestion = QStringLiteral("Siapa nama guru SD Anda?");
+    return e;
+}
+
+// The account's tbLogin row as the file holds it, by column.
+QMap<QString, QString> storedLoginRow(const db::Database& login, const QString& userName)
+{
+    QMap<QString, QString> row;
+    db::Statement st = login.prepare(QStringLiteral("SELECT * FROM tbLogin WHERE Nama_Pengguna = ?1"));
+    st.bind(1, userName);
+    if (st.step())
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.insert(st.columnName(c), st.text(c));
+    return row;
+}
+
+crypto::RecordKey keyOf(const db::Database& login, const QString& userName)
+{
+    return crypto::keyFromVerifier(storedLoginRow(login, userName).value(QStringLiteral("Password")), kPassword);
+}
+
+QString opened(const crypto::RecordKey& key, const QString& column, const QString& stored)
+{
+    return crypto::decryptField(key, QStringLiteral("tbLogin"), column, stored);
 }
 
 AccountEntry with(AccountEntry e, const std::function<void(AccountEntry&)>& change)
@@ -532,7 +584,8 @@ private slots:
         const AccountEntry e = validEntry("siti.rahayu");
         login::storeAccount(loginDb, e);
 
-        const QList<QStringList> rows = loginRows();
+        QVERIFY(env->logIn(e.userName, kPassword)); // its biography opens with its key
+        const QList<QStringList> rows = env->rows(db::loginDatabasePath(), "tbLogin", testsupport::Secrets::Clear);
         QCOMPARE(rows.size(), 1);
         const QStringList& r = rows.first();
         const QStringList expected = {e.realName, e.birthPlace, e.birthDay,   e.birthMonth,     e.birthYear,
@@ -571,6 +624,159 @@ private slots:
             }
         }
         QVERIFY(env->logIn(e.userName, kPassword));
+    }
+
+    // Every biography box and the secret question are stored sealed with the account's own
+    // record key; the user name stays clear, as the folder it names.
+    void biographyIsStoredSealed_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<bool>("sealed");
+        const auto row = [](const char* column, const QString& clear, bool sealed = true) {
+            QTest::newRow(column) << QString(column) << clear << sealed;
+        };
+        row("Real_Name", "Rara Wulandari ü");
+        row("Birth_Place", "Singaraja");
+        row("Birth_Day", "29");
+        row("Birth_Month", "2");
+        row("Birth_Year", "1996");
+        row("Gender", "Perempuan");
+        row("Religion", "Kaharingan");
+        row("Hobby", "Panjat tebing");
+        row("Address", "Jl. Kenanga 7\nRT 03 / RW 01");
+        row("Phone_Number", "0361223344");
+        row("Email_Address", "rara@contoh.id");
+        row("Web_Scheme", "ftp://");
+        row("Web_Address", "rara.contoh.id");
+        row("Activity_Status", "Mahasiswa");
+        row("Relationship_Status", "Lajang");
+        row("Secret_Question", "Siapa nama guru SD Anda?");
+        row("Nama_Pengguna", "rara.wulan", false);
+    }
+    void biographyIsStoredSealed()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, clear);
+        QFETCH(bool, sealed);
+        login::storeAccount(loginDb, markedEntry("rara.wulan"));
+
+        const QString stored = storedLoginRow(loginDb, "rara.wulan").value(column);
+        if (!sealed) {
+            QCOMPARE(stored, clear);
+            return;
+        }
+        QVERIFY2(stored.startsWith("enc1:"), qPrintable(stored));
+        QCOMPARE(opened(keyOf(loginDb, "rara.wulan"), column, stored), clear);
+        // The login connection holds no key: a recordset over the table shows no sealed form.
+        db::Recordset rows(loginDb);
+        rows.open(db::Query::all("tbLogin"));
+        QCOMPARE(rows.field(column), QString());
+        QVERIFY(rows.isUnreadable(0, rows.fieldIndex(column)));
+    }
+
+    // The key that seals the biography is the one the stored verifier stands for: any other would
+    // leave a biography that the account's password never opens.
+    void aCreationWhoseKeyIsNotItsPasswordsIsRefused_data()
+    {
+        QTest::addColumn<bool>("noKey");
+        QTest::newRow("another password's key") << false;
+        QTest::newRow("no key") << true;
+    }
+    void aCreationWhoseKeyIsNotItsPasswordsIsRefused()
+    {
+        QFETCH(bool, noKey);
+        login::AccountHashes hashes = login::hashAccountSecrets(kPassword, kAnswer);
+        hashes.key = noKey ? nullptr : login::hashAccountSecrets(QStringLiteral("Sandi-Lain-8R"), kAnswer).key;
+        QVERIFY_THROWS_EXCEPTION(db::Error, login::storeAccount(loginDb, validEntry(), hashes));
+        QVERIFY(loginRows().isEmpty());
+        QVERIFY(!QFileInfo::exists(db::userFolder("penggunabaru")));
+    }
+
+    // An account made before the biography was sealed holds it in clear: sealBiography seals each
+    // clear value with the account's key, once. What is empty or already sealed stays as stored,
+    // a value sealed under another key included, and another account's row is never touched.
+    void sealBiographySealsAClearRowOnce()
+    {
+        const QString name = QStringLiteral("rara.wulan");
+        login::storeAccount(loginDb, markedEntry(name));
+        login::storeAccount(loginDb, validEntry("budi.santoso"));
+        const crypto::RecordKey key = keyOf(loginDb, name);
+        const QMap<QString, QString> budi = storedLoginRow(loginDb, "budi.santoso");
+        const QMap<QString, QString> made = storedLoginRow(loginDb, name);
+
+        // Every sealed value back in clear, but the address (sealed already), the hobby (empty) and
+        // the phone (budi's, sealed under budi's key).
+        QMap<QString, QString> clear;
+        for (auto it = made.cbegin(); it != made.cend(); ++it)
+            if (it.value().startsWith("enc1:") && it.key() != "Address")
+                clear.insert(it.key(), opened(key, it.key(), it.value()));
+        clear["Hobby"] = QString();
+        clear["Phone_Number"] = budi.value("Phone_Number");
+        for (auto it = clear.cbegin(); it != clear.cend(); ++it) {
+            db::Statement put = loginDb.prepare(QStringLiteral("UPDATE tbLogin SET %1 = ?1 WHERE Nama_Pengguna = ?2")
+                                                    .arg(db::quoteIdentifier(it.key())));
+            put.bind(1, it.value());
+            put.bind(2, name);
+            put.step();
+        }
+        QCOMPARE(clear.size(), 15);
+        const QMap<QString, QString> before = storedLoginRow(loginDb, name);
+
+        // Another account's key, or the name in other letter case, seal nothing.
+        login::sealBiography(loginDb, name, keyOf(loginDb, "budi.santoso"));
+        login::sealBiography(loginDb, name.toUpper(), key);
+        QCOMPARE(storedLoginRow(loginDb, name), before);
+
+        login::sealBiography(loginDb, name, key);
+        const QMap<QString, QString> sealed = storedLoginRow(loginDb, name);
+        for (auto it = clear.cbegin(); it != clear.cend(); ++it) {
+            if (it.key() == "Hobby" || it.key() == "Phone_Number")
+                continue;
+            QVERIFY2(sealed.value(it.key()).startsWith("enc1:"), qPrintable(it.key()));
+            QCOMPARE(opened(key, it.key(), sealed.value(it.key())), it.value());
+        }
+        QCOMPARE(opened(key, "Real_Name", sealed.value("Real_Name")), QString("Rara Wulandari ü"));
+        QCOMPARE(sealed.value("Hobby"), QString());
+        QCOMPARE(sealed.value("Phone_Number"), budi.value("Phone_Number"));
+        QCOMPARE(opened(key, "Phone_Number", sealed.value("Phone_Number")), QString());
+        for (const char* kept : {"Address", "Nama_Pengguna", "Password", "Secret_Answer"})
+            QCOMPARE(sealed.value(kept), made.value(kept));
+        QCOMPARE(storedLoginRow(loginDb, "budi.santoso"), budi);
+
+        login::sealBiography(loginDb, name, key);
+        QCOMPARE(storedLoginRow(loginDb, name), sealed);
+    }
+
+    // A backup carries the row as it is stored, sealed, and a restore on another computer opens
+    // it with the same password: the longest value a box takes, in characters of three UTF-8
+    // bytes, included.
+    void aBackupCarriesTheBiographySealed()
+    {
+        const QString name = QStringLiteral("rara.wulan");
+        AccountEntry e = markedEntry(name);
+        e.address = QString(db::kMaxTextLength, QChar(0x20AC));
+        login::storeAccount(loginDb, e);
+        const QMap<QString, QString> stored = storedLoginRow(loginDb, name);
+        QCOMPARE(stored.value("Address").size(), db::kMaxSealedLength);
+        QVERIFY(env->logIn(name, kPassword));
+        const QString path = env->configFolder() + QStringLiteral("/rara.ktnbackup");
+        const core::Session& session = core::Session::current();
+        backup::backUpAccount(path, backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
+        loginDb.close();
+
+        testsupport::FreshDataRoot otherComputer(env->configFolder());
+        try {
+            QCOMPARE(backup::PreparedRestore::prepare(path, kPassword)->createAccount(), QStringList());
+        } catch (const backup::BackupError& error) {
+            QFAIL(qPrintable(error.text()));
+        }
+        loginDb.open(db::loginDatabasePath());
+        QCOMPARE(storedLoginRow(loginDb, name), stored);
+        QVERIFY(env->logIn(name, kPassword));
+        const QList<QStringList> rows = env->rows(db::loginDatabasePath(), "tbLogin", testsupport::Secrets::Clear);
+        QCOMPARE(rows.value(0).value(0), QString("Rara Wulandari ü"));
+        QCOMPARE(rows.value(0).value(8), e.address);
     }
 
     void aNewAccountLeavesTheFolderOfAllUsersToTheUserAlone_data()

@@ -182,7 +182,8 @@ private slots:
         click(w, "cmSimpan");
         QTRY_VERIFY(!w.isSaving());
 
-        const QList<QStringList> rows = logins();
+        QVERIFY(env->logIn("budiman", "rahasia1")); // its biography opens with its key
+        const QList<QStringList> rows = env->rows(db::loginDatabasePath(), "tbLogin", testsupport::Secrets::Clear);
         QCOMPARE(rows.size(), 1);
         const QStringList& row = rows.first();
         QCOMPARE(row.at(0), "Budi Santoso");

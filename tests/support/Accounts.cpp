@@ -144,7 +144,8 @@ QList<QStringList> TestEnvironment::rows(db::Database& database, const QString& 
             database.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteIdentifier(name)));
         QList<bool> secret;
         for (int c = 0; c < st.columnCount(); ++c)
-            secret << (secrets == Secrets::Clear && db::isSecretColumn(name, st.columnName(c)));
+            secret << (secrets == Secrets::Clear && (db::isSecretColumn(name, st.columnName(c)) ||
+                                                     db::isAccountSecretColumn(name, st.columnName(c))));
         while (st.step()) {
             QStringList row;
             for (int c = 0; c < st.columnCount(); ++c)

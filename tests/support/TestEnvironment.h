@@ -133,10 +133,11 @@ struct Account {
     std::shared_ptr<const crypto::RecordKey> key; // the record key its database is sealed under
 };
 
-// How rows() gives the secret columns of a user database.
+// How rows() gives the secret columns of a user database, and the sealed biography of the login
+// database's account rows.
 enum class Secrets {
     Stored, // as the file holds them ("enc1:...")
-    Clear,  // decrypted with the record key of the session
+    Clear,  // decrypted with the record key of the session ("" in another account's row)
 };
 
 class TestEnvironment {
