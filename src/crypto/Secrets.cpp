@@ -217,6 +217,20 @@ RecordKey RecordKey::fromBytes(const QByteArray& bytes)
     return k;
 }
 
+GuardedBytes subkeyOf(const RecordKey& key, Subkey use)
+{
+    // Eight characters, as crypto_kdf takes them; a new use takes a new number, never a new context.
+    static constexpr char kSubkeyContext[crypto_kdf_CONTEXTBYTES + 1] = "ktnsubky";
+    static_assert(RecordKey::kSize == crypto_kdf_KEYBYTES);
+    if (!key.isValid())
+        return {};
+    GuardedBytes subkey(32);
+    if (subkey.isEmpty() || crypto_kdf_derive_from_key(subkey.data(), subkey.size(), static_cast<uint64_t>(use),
+                                                       kSubkeyContext, key.data()) != 0)
+        return {};
+    return subkey;
+}
+
 RecordKey RecordKey::copy() const
 {
     RecordKey k;
