@@ -1,0 +1,494 @@
+// What a person's data leaves on the disk: a marker of its own in every column of every table of
+// both databases, written by the program's own roads, then the program's whole life around them
+// (log in remembering the password, create, edit, delete, a write killed half-way, a backup, a
+// backup killed half-way, a restore, a lock, a log-out, the remembered login), and every file the
+// program could have written (the data root, the settings folder, the runtime folder and the
+// temporary folder) read byte by byte, in UTF-8 and UTF-16LE, for a marker.
+#include "backup/AccountBackup.h"
+#include "backup/AutoBackup.h"
+#include "backup/BackupWriter.h"
+#include "common/SessionLock.h"
+#include "core/ActivityHistory.h"
+#include "core/Connections.h"
+#include "core/LookupTable.h"
+#include "core/MainSettings.h"
+#include "core/Session.h"
+#include "core/WindowHooks.h"
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/RecordWriter.h"
+#include "db/Recordset.h"
+#include "db/Schema.h"
+#include "guard/FormBukaKunci.h"
+#include "login/Account.h"
+#include "login/FormLogOut.h"
+#include "login/FormLogin.h"
+#include "main/FORM_UTAMA.h"
+#include "main/ProgramHost.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemInfo.h"
+#include "support/TestEnvironment.h"
+#include "windows/InstallWindows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <csignal>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::TestEnvironment;
+
+namespace {
+
+// Every marker starts with it, so one search per file finds them all.
+const QByteArray kPrefix = QByteArrayLiteral("PENANDA-");
+
+QString marker(const QString& table, const QString& column, const QString& mark)
+{
+    return QStringLiteral("PENANDA-%1-%2-%3").arg(table, column, mark);
+}
+
+// The account's name names its folder and is read before anybody logs in; the login password and
+// the secret answer are markers too, and must show nowhere.
+const QString kUser = QStringLiteral("PENANDA-pengguna");
+const QString kPassword = marker("tbLogin", "Password", "1");
+
+// What stays clear by design: the user name, and the pick-lists every account of the computer
+// shares.
+QStringList allowedToShow()
+{
+    QStringList allowed{kUser};
+    for (const core::LookupTable& list : core::LookupTable::all())
+        allowed << marker(list.name(), "Entry_Text", "1");
+    return allowed;
+}
+
+// The biography columns of the login database, sealed with the account's key.
+const QStringList kBiography = {
+    "Real_Name",      "Birth_Place", "Birth_Day",   "Birth_Month",     "Birth_Year",
+    "Gender",         "Religion",    "Hobby",       "Address",         "Phone_Number",
+    "Email_Address",  "Web_Scheme",  "Web_Address", "Activity_Status", "Relationship_Status",
+    "Secret_Question"};
+
+bool isBiography(const QString& found)
+{
+    for (const QString& column : kBiography)
+        if (found == marker("tbLogin", column, "1"))
+            return true;
+    return false;
+}
+
+// One marker found in a file.
+struct Finding {
+    QString file;
+    QString marker;
+    const char* encoding;
+};
+
+// Every marker the test writes, and the names it is allowed to leave: the user's.
+QStringList knownMarkers()
+{
+    QStringList known{kUser};
+    for (const auto* tables : {&db::userTables(), &db::loginTables()})
+        for (const db::TableSchema& table : *tables)
+            for (const QString& column : table.columns)
+                for (const char* mark : {"1", "2", "ubah", "baru", "banyak", "terputus", "id", "en"})
+                    known << marker(table.name, column, QLatin1String(mark));
+    return known;
+}
+
+// The marker that starts at `at` in `bytes`, one byte per character in UTF-8, two in UTF-16LE:
+// the longest known one (a record's values follow each other with nothing between), else the
+// letters, digits, '_' and '-' that follow.
+QString markerAt(const QByteArray& bytes, qsizetype at, int width, const QStringList& known)
+{
+    QString text;
+    for (qsizetype i = at; i + width - 1 < bytes.size() && text.size() < 120; i += width) {
+        const uchar c = uchar(bytes.at(i));
+        if ((width == 2 && bytes.at(i + 1) != 0) || c >= 0x80 || !(QChar::isLetterOrNumber(c) || c == '_' || c == '-'))
+            break;
+        text += QLatin1Char(char(c));
+    }
+    QString found;
+    for (const QString& m : known)
+        if (text.startsWith(m) && m.size() > found.size())
+            found = m;
+    return found.isEmpty() ? text : found;
+}
+
+QList<Finding> findingsIn(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{path, QStringLiteral("(unreadable: %1)").arg(file.errorString()), ""}};
+    const QByteArray bytes = file.readAll();
+    QByteArray wide;
+    for (char c : kPrefix)
+        wide += QByteArray(1, c) + QByteArray(1, '\0');
+    static const QStringList known = knownMarkers();
+    QList<Finding> found;
+    for (const auto& [needle, width, encoding] : {std::tuple{kPrefix, 1, "UTF-8"}, std::tuple{wide, 2, "UTF-16LE"}}) {
+        for (qsizetype at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + 1))
+            found.append({path, markerAt(bytes, at, width, known), encoding});
+    }
+    return found;
+}
+
+// Every regular file below the folders, each once, links not followed.
+QStringList filesBelow(const QStringList& folders)
+{
+    QSet<QString> seen;
+    QStringList files;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = QFileInfo(it.next()).canonicalFilePath();
+            if (!seen.contains(path)) {
+                seen.insert(path);
+                files << path;
+            }
+        }
+    }
+    files.sort();
+    return files;
+}
+
+QString describe(const QList<Finding>& findings)
+{
+    QStringList lines;
+    for (const Finding& f : findings)
+        lines << QStringLiteral("%1: %2 (%3)").arg(f.file, f.marker, QLatin1String(f.encoding));
+    lines.removeDuplicates();
+    return lines.join(QLatin1Char('\n'));
+}
+
+template <class T> T* child(QWidget* w, const char* name)
+{
+    T* found = w ? w->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!found)
+        testsupport::reportFailure(QStringLiteral("no %1 in the window").arg(QLatin1String(name)));
+    return found;
+}
+
+// A child process that runs `work` and is killed by it (kill -9 of itself) where it says; true
+// when it died so.
+template <class Work> bool killedHalfWay(Work work)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        try {
+            work();
+        } catch (...) {
+        }
+        ::_exit(0); // never killed: the work ended before its place
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A value that fills its column to the length the program allows, the marker first.
+QString padded(const QString& mark)
+{
+    return (mark + QLatin1Char(' ')).leftJustified(db::kMaxTextLength, QLatin1Char('x'));
+}
+
+// The columns of a table by name, and a row with `mark` in each.
+QStringList markedRow(const db::TableSchema& table, const QString& mark, bool fill = false)
+{
+    QStringList values;
+    for (const QString& column : table.columns)
+        values << (fill ? padded(marker(table.name, column, mark)) : marker(table.name, column, mark));
+    return values;
+}
+
+} // namespace
+
+class TestSealedAtRest : public QObject {
+    Q_OBJECT
+    QTemporaryDir runtime_;
+    QTemporaryDir temporary_;
+    QByteArray oldRuntime_, oldTemporary_;
+    std::unique_ptr<TestEnvironment> env;
+
+    QString describeBoxes() const
+    {
+        QStringList texts;
+        for (const testsupport::RecordedBox& box : env->boxes())
+            texts << box.title + QStringLiteral(": ") + box.text;
+        return texts.join(QLatin1Char('\n'));
+    }
+
+    // Every file the program could have written.
+    QStringList scannedFiles() const
+    {
+        return filesBelow({env->dataRoot(), env->configFolder(), runtime_.path(), temporary_.path()});
+    }
+
+    // No marker shows in any file, except those allowed to; the biography's own markers are told
+    // apart, their sealing is awaited.
+    void expectNoMarkers(const char* when)
+    {
+        const QStringList allowed = allowedToShow();
+        QList<Finding> shown, biography;
+        for (const QString& file : scannedFiles())
+            for (const Finding& f : findingsIn(file)) {
+                if (allowed.contains(f.marker))
+                    continue;
+                (isBiography(f.marker) ? biography : shown) << f;
+            }
+        QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(when), describe(shown))));
+        QEXPECT_FAIL("", "the biography columns are sealed by a change still to come", Continue);
+        QVERIFY2(biography.isEmpty(),
+                 qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(when), describe(biography))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(runtime_.isValid());
+        QVERIFY(temporary_.isValid());
+        oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        oldTemporary_ = qgetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+        qputenv("TMPDIR", temporary_.path().toUtf8());
+    }
+    void cleanupTestCase()
+    {
+        qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+        qputenv("TMPDIR", oldTemporary_);
+    }
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        QVERIFY(QDir::tempPath().startsWith(temporary_.path()));
+    }
+    void cleanup() { env.reset(); }
+
+    // The markers are found where they stand in clear, in either encoding, and a file that shows
+    // one is named with it.
+    void theScanFindsMarkersInClear()
+    {
+        const QString clear = env->dataRoot() + QStringLiteral("/catatan.txt");
+        QFile file(clear);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString ftp = marker("tbFTP", "Nama_Host", "1");
+        file.write("awal " + ftp.toUtf8() + "\n");
+        const QString contact = marker("tbBukuAlamat", "Fax", "2");
+        file.write(reinterpret_cast<const char*>(contact.utf16()), contact.size() * 2);
+        file.close();
+        const QList<Finding> found = findingsIn(clear);
+        QCOMPARE(describe(found),
+                 clear + ": PENANDA-tbFTP-Nama_Host-1 (UTF-8)\n" + clear + ": PENANDA-tbBukuAlamat-Fax-2 (UTF-16LE)");
+        QVERIFY(scannedFiles().contains(QFileInfo(clear).canonicalFilePath()));
+    }
+
+    void noMarkerReachesTheDisk()
+    {
+        platform::SystemInfo::setComputerNameForTest(marker("tbRiwayat", "Nama_Komputer", "1"));
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 0);
+        QVERIFY(core::InstallLoginDatabaseIfMissing());
+        core::OpenLoginDatabase();
+
+        // The account, made as its window makes it, a marker in every field it keeps.
+        login::AccountEntry entry;
+        entry.userName = kUser;
+        entry.password = entry.confirmation = kPassword;
+        for (const auto& [field, column] :
+             std::initializer_list<std::pair<QString*, const char*>>{{&entry.realName, "Real_Name"},
+                                                                     {&entry.birthPlace, "Birth_Place"},
+                                                                     {&entry.birthDay, "Birth_Day"},
+                                                                     {&entry.birthMonth, "Birth_Month"},
+                                                                     {&entry.birthYear, "Birth_Year"},
+                                                                     {&entry.gender, "Gender"},
+                                                                     {&entry.religion, "Religion"},
+                                                                     {&entry.hobby, "Hobby"},
+                                                                     {&entry.address, "Address"},
+                                                                     {&entry.phone, "Phone_Number"},
+                                                                     {&entry.email, "Email_Address"},
+                                                                     {&entry.webScheme, "Web_Scheme"},
+                                                                     {&entry.webAddress, "Web_Address"},
+                                                                     {&entry.activityStatus, "Activity_Status"},
+                                                                     {&entry.relationshipStatus, "Relationship_Status"},
+                                                                     {&entry.secretQuestion, "Secret_Question"},
+                                                                     {&entry.secretAnswer, "Secret_Answer"}})
+            *field = marker("tbLogin", QLatin1String(column), "1");
+        login::storeAccount(core::LoginConnection(), entry);
+        env->learnKey(kUser, kPassword);
+        const QString database = db::userDatabasePath(kUser);
+
+        // The program as main() starts it; the login window remembers the name and the password.
+        platform::SingleInstance instance(QUuid::createUuid().toString(QUuid::Id128));
+        main_window::ProgramHost& host = main_window::install(instance);
+        login::FormLogin loginWindow(nullptr, login::FormLogin::Load::Later);
+        windows::installWindows(loginWindow);
+        const auto unhook = qScopeGuard([] { core::windowHooks() = {}; });
+        loginWindow.load();
+        loginWindow.show();
+        const auto logIn = [&loginWindow] {
+            QTest::mouseClick(child<QPushButton>(&loginWindow, "cmLogin"), Qt::LeftButton);
+            for (int i = 0; i < 100; ++i)
+                loginWindow.tick();
+            return QTest::qWaitFor([&loginWindow] { return !loginWindow.loginInProgress(); }, 10000);
+        };
+        child<QAction>(&loginWindow, "menuIK")->trigger();
+        child<QLineEdit>(&loginWindow, "textPengguna")->setText(kUser);
+        child<QLineEdit>(&loginWindow, "textPassword")->setText(kPassword);
+        QVERIFY(logIn());
+        QPointer<main_window::FORM_UTAMA> mainWindow = host.window();
+        QVERIFY(mainWindow);
+        mainWindow->timerDefaultTampilkanData_Timer();
+        QCOMPARE(env->keyring().passwords, (QHash<QString, QString>{{kUser, kPassword}}));
+
+        // Every other table, through the data layer's records (tbDataLogin the account made), two
+        // rows each; the history through the program's history too; the shared pick-lists.
+        for (const db::TableSchema& table : db::userTables()) {
+            if (table.name == QLatin1String("tbDataLogin"))
+                continue;
+            db::Recordset records(core::UserConnection());
+            records.open(db::Query::all(table.name));
+            for (const char* mark : {"1", "2"})
+                records.addNew(markedRow(table, QLatin1String(mark)));
+        }
+        QVERIFY(
+            !core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "id"), marker("tbRiwayat", "Aktivitas", "en"))
+                 .isEmpty());
+        for (const core::LookupTable& list : core::LookupTable::all())
+            list.append(core::LoginConnection(), marker(list.name(), "Entry_Text", "1"));
+
+        // Create, edit, delete.
+        for (const db::TableSchema& table : db::userTables()) {
+            if (table.name == QLatin1String("tbDataLogin") || table.name == QLatin1String("tbRiwayat"))
+                continue;
+            db::Recordset records(core::UserConnection());
+            records.open(db::Query::all(table.name));
+            QCOMPARE(records.recordCount(), 2);
+            records.moveFirst();
+            records.replaceCurrent(markedRow(table, "ubah"));
+            records.moveLast();
+            records.deleteCurrent();
+            records.addNew(markedRow(table, "baru"));
+        }
+
+        // Many rows, enough for a snapshot of several steps; then a writer killed half-way through
+        // as many more, which leaves its journal behind.
+        const db::TableSchema& contacts = *db::findTable("tbBukuAlamat");
+        const auto writeMany = [&contacts](const db::Database& connection, const QString& mark, qint64 count,
+                                           const db::RecordWriter::Progress& progress) {
+            db::RecordWriter writer(connection);
+            const int into = writer.addTable(contacts.name, contacts.columns);
+            const QStringList values = markedRow(contacts, mark, true);
+            qint64 written = 0;
+            return writer.write(
+                count,
+                [&](db::RecordWriter::Row& row) {
+                    if (written++ == count)
+                        return false;
+                    row = {into, values};
+                    return true;
+                },
+                progress);
+        };
+        QVERIFY(writeMany(core::UserConnection(), "banyak", 2048, {}));
+        expectNoMarkers("after the records were written");
+
+        const std::shared_ptr<const crypto::RecordKey> key = core::Session::current().sharedRecordKey();
+        QVERIFY(killedHalfWay([&] {
+            db::Database own;
+            db::openUserDatabase(own, database, key);
+            writeMany(own, "terputus", 8192, [](qint64 done, qint64) {
+                if (done >= 4096)
+                    ::raise(SIGKILL);
+                return true;
+            });
+        }));
+        QVERIFY(QFileInfo(database + "-journal").size() > 0);
+        expectNoMarkers("after a write was killed");
+        core::ReopenUserConnection();
+        QCOMPARE(env->rows(core::UserConnection(), contacts.name).size(), 2 + 2048);
+
+        // A backup; one killed while its snapshot is half-written; a restore of the first.
+        backup::BackupSettings settings = backup::loadBackupSettings();
+        const QString backupPath = backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic);
+        QVERIFY(QFileInfo(backupPath).isFile());
+        const backup::PendingBackup pending = backup::PendingBackup::ofSession();
+        const core::Session& session = core::Session::current();
+        const backup::BackupKey backupKey =
+            backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash());
+        QVERIFY(killedHalfWay([&] {
+            pending.write(env->configFolder() + "/tangan.ktnbackup", backupKey, {}, [](qint64 done, qint64) {
+                if (done > 0)
+                    ::raise(SIGKILL);
+                return true;
+            });
+        }));
+        QVERIFY(!QDir(db::userFolder(kUser)).entryList({".snapshot-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        expectNoMarkers("after a backup was killed");
+        const auto restore = backup::PreparedRestore::prepare(backupPath, kPassword);
+        QCOMPARE(restore->target(), backup::PreparedRestore::Target::CurrentAccount);
+        QString kept;
+        QCOMPARE(restore->replaceCurrentAccount(settings, &kept), QStringList());
+        QVERIFY(QFileInfo(kept).isFile());
+
+        // A lock and its unlock, then the log-out, which writes an automatic backup of what changed.
+        const auto finishLogOut = [&mainWindow] {
+            for (int step = 2; step <= 100 && mainWindow; ++step)
+                mainWindow->TimerProgress_Timer();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !mainWindow && !core::Session::current().isLoggedIn();
+        };
+        core::SessionLock::request();
+        QPointer<guard::FormBukaKunci> unlock = testsupport::topLevel<guard::FormBukaKunci>();
+        QVERIFY(unlock);
+        child<QLineEdit>(unlock, "textPassword")->setText(kPassword);
+        child<QPushButton>(unlock, "cmBuka")->click();
+        QTRY_VERIFY2(!unlock, qPrintable(describeBoxes()));
+        QVERIFY(!session.isLocked());
+        {
+            db::Recordset records(core::UserConnection());
+            records.open(db::Query::all(QStringLiteral("tbFTP")));
+            records.addNew(markedRow(*db::findTable("tbFTP"), "2"));
+        }
+        const int backupsBefore = QDir(backup::backupFolder(settings, kUser)).entryList(QDir::Files).size();
+        mainWindow->logOutNow();
+        QVERIFY(finishLogOut());
+        QCOMPARE(QDir(backup::backupFolder(settings, kUser)).entryList(QDir::Files).size(), backupsBefore + 1);
+
+        // The login window again, the password remembered from the keyring: it logs in; a lock,
+        // and the log-out from it (no backup without the key).
+        QVERIFY(loginWindow.isVisible());
+        QCOMPARE(child<QLineEdit>(&loginWindow, "textPassword")->text(), kPassword);
+        QVERIFY(logIn());
+        mainWindow = host.window();
+        QVERIFY(mainWindow);
+        QVERIFY(!core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "baru"),
+                                           marker("tbRiwayat", "Aktivitas", "baru"))
+                     .isEmpty());
+        core::SessionLock::request();
+        unlock = testsupport::topLevel<guard::FormBukaKunci>();
+        QVERIFY(unlock);
+        env->expectBox(TestEnvironment::Icon::Exclamation, QStringLiteral("Cadangan Otomatis"));
+        QTest::mouseClick(child<QPushButton>(unlock, "cmLogOut"), Qt::LeftButton);
+        QTRY_VERIFY(!unlock);
+        QVERIFY(finishLogOut());
+        QVERIFY(loginWindow.isVisible());
+        loginWindow.close();
+
+        expectNoMarkers("at the end");
+    }
+};
+
+QTEST_MAIN(TestSealedAtRest)
+#include "tst_sealedatrest.moc"
