@@ -422,10 +422,18 @@ void FormLogin::handOver(LoginCheck& check)
         core::DataLoginConnection().close();
         session.logOut();
     };
-    // An account of a release before the page cipher is moved in first, before anything uses it.
+    // An account of a release before the page cipher is moved in first, before anything uses it:
+    // its user database, then its biography in the login database (clear values only, so once
+    // done it writes nothing; a move a crash cut short is finished here).
     if (check.needsSealing && !moveIntoSealedPages(this)) {
         forget();
         return;
+    }
+    try {
+        sealBiography(core::LoginConnection(), session.userName(), session.recordKey());
+    } catch (const db::Error& error) {
+        // What stays clear is as it was; the login goes on.
+        core::ShowErrorBox(error);
     }
     core::MainWindowHost::Outcome outcome;
     try {

@@ -250,7 +250,6 @@ class TestSealedAtRest : public QObject {
                 (isBiography(f.marker) ? biography : shown) << f;
             }
         QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(when), describe(shown))));
-        QEXPECT_FAIL("", "the biography columns are sealed by a change still to come", Continue);
         QVERIFY2(biography.isEmpty(),
                  qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(when), describe(biography))));
     }

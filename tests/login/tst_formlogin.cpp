@@ -95,6 +95,12 @@ QString focusName(QWidget& w)
     return w.focusWidget() ? w.focusWidget()->objectName() : QString();
 }
 
+QByteArray bytesOfFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Types the two boxes and clicks "&Login".
 void type(login::FormLogin& w, const QString& name, const QString& password)
 {
@@ -342,6 +348,48 @@ private slots:
         w.tick();
         QCOMPARE(host.typedNames, QStringList{"budi"});
         QVERIFY(!w.loginInProgress());
+    }
+
+    // An account of a release before the page cipher: its first login writes the automatic backup,
+    // moves the user database into sealed pages and seals the biography, says so once, and hands
+    // over; the next login finds nothing to move and says nothing.
+    void anEarlierReleasesAccountIsSealedAtItsFirstLogin()
+    {
+        const QString path = db::userDatabasePath("budi");
+        env->learnKey("budi", kPassword);
+        const auto key = testsupport::sealKeyFor(path);
+        {
+            db::Database user;
+            testsupport::openSealed(user, path);
+            user.exec("INSERT INTO tbFTP (Nama_Host) VALUES ('ftp.lama.id')");
+        }
+        db::testing::unseal(path, *key);
+        {
+            db::Database login;
+            login.open(db::loginDatabasePath());
+            login.exec("UPDATE tbLogin SET Real_Name = 'Budi Lama', Address = 'Jl. Lama 1'");
+        }
+        int backups = 0;
+        core::windowHooks().backupBeforeSealing = [&backups](QWidget*) { ++backups; };
+        for (const int time : {1, 2}) {
+            login::FormLogin w;
+            w.show();
+            if (time == 1)
+                env->expectBox(Icon::Information, "Data Terenkripsi");
+            type(w, "budi", kPassword);
+            QVERIFY(runProgress(w));
+            QCOMPARE(host.typedNames.size(), time);
+            QCOMPARE(env->pendingAnswers(), 0);
+            QCOMPARE(backups, 1);
+            QVERIFY(bytesOfFile(path).size() > 0);
+            QVERIFY(!bytesOfFile(path).startsWith("SQLite format 3"));
+            QVERIFY(!bytesOfFile(db::loginDatabasePath()).contains("Budi Lama"));
+            QVERIFY(!bytesOfFile(db::loginDatabasePath()).contains("Jl. Lama 1"));
+            QCOMPARE(env->rows(path, "tbFTP").value(0).value(0), QString("ftp.lama.id"));
+            core::UserConnection().close();
+            core::DataLoginConnection().close();
+            core::Session::current().logOut();
+        }
     }
 
     void aRightLoginHandsOverToTheMainWindow_data()
