@@ -160,7 +160,7 @@ QString run(const QString& folder, int rows)
     const long long parseMs = msSince(start);
 
     start = Clock::now();
-    transfer::ImportPlan plan(std::move(source), {.webTarget = kTarget, .birthdays = true, .notes = true});
+    transfer::ImportPlan plan(std::move(source), {.webTarget = kTarget, .birthdays = true});
     plan.markStored(core::UserConnection());
     const long long previewMs = msSince(start);
     if (plan.includedCount() != rows)

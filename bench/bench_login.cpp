@@ -6,6 +6,7 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/PlainPages.h"
 #include "db/Recordset.h"
 #include "login/Account.h"
 #include "login/LoginCheck.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -89,14 +91,16 @@ bool createAccountIfMissing(const QString& userName, const QString& password)
     return true;
 }
 
-std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more)
+std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more, bool takesPlain)
 {
     // Every program that takes these arguments reads or writes a category's table.
     core::installCategoryTables();
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool plain = takesPlain && args.removeAll(QStringLiteral("--plain")) > 0;
     if (args.size() != 5 + more) {
-        fail(program, QStringLiteral("usage: %1 DATA_ROOT USER PASSWORD CATEGORY%2\nCATEGORY is one of %3")
-                          .arg(QLatin1String(program), moreUsage, categoryNames()));
+        fail(program, QStringLiteral("usage: %1 DATA_ROOT USER PASSWORD CATEGORY%2%3\nCATEGORY is one of %4")
+                          .arg(QLatin1String(program), moreUsage, takesPlain ? QStringLiteral(" [--plain]") : QString(),
+                               categoryNames()));
         return std::nullopt;
     }
     const auto category = categoryNamed(args[4]);
@@ -105,7 +109,7 @@ std::optional<Arguments> readArguments(const char* program, const QString& moreU
         return std::nullopt;
     }
     qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(args[1]).absolutePath()));
-    return Arguments{args[2], args[3], *category, args.mid(5)};
+    return Arguments{args[2], args[3], *category, args.mid(5), plain};
 }
 
 int fail(const char* program, const QString& message)
@@ -159,6 +163,91 @@ qint64 rawScan(DataCategory category)
             characters += length;
         }
     return characters;
+}
+
+PlainTwin::PlainTwin()
+    : sealedRoot_(qEnvironmentVariable("KTN_DATA_ROOT")), folder_(sealedRoot_ + QStringLiteral("-plain-XXXXXX"))
+{
+    if (!folder_.isValid())
+        throw db::Error(QStringLiteral("The folder of the plain copy cannot be made: %1").arg(folder_.errorString()));
+    const core::Session& session = core::Session::current();
+    const QString sealedLogin = db::loginDatabasePath();
+    use(true);
+    const QString login = db::loginDatabasePath();
+    const QString user = db::userDatabasePath(session.userName());
+    use(false);
+    for (const QString& file : {login, user})
+        if (!QDir().mkpath(QFileInfo(file).path()))
+            throw db::Error(QStringLiteral("The folder of %1 cannot be made.").arg(file));
+    if (!QFile::copy(sealedLogin, login))
+        throw db::Error(QStringLiteral("The login database cannot be copied to %1.").arg(login));
+    core::UserConnection().snapshotTo(user);
+    db::testing::unseal(user, session.recordKey());
+}
+
+void PlainTwin::use(bool plain) const
+{
+    qputenv("KTN_DATA_ROOT", QFile::encodeName(plain ? folder_.path() : sealedRoot_));
+    db::testing::setPagesLeftPlain(plain);
+}
+
+namespace {
+std::vector<qint64> medians(std::vector<std::vector<qint64>> runs)
+{
+    std::vector<qint64> result;
+    for (std::size_t figure = 0; !runs.empty() && figure < runs.front().size(); ++figure) {
+        std::vector<qint64> values;
+        for (const std::vector<qint64>& run : runs)
+            values.push_back(run.at(figure));
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        result.push_back(values[values.size() / 2]);
+    }
+    return result;
+}
+} // namespace
+
+Medians timeBothWays(const PlainTwin* twin, int rounds, const std::function<std::vector<qint64>()>& work)
+{
+    core::Session& session = core::Session::current();
+    const QString userName = session.userName();
+    const QString passwordHash = session.passwordHash();
+    const crypto::RecordKey key = session.recordKey().copy();
+    std::vector<std::vector<qint64>> sealed;
+    std::vector<std::vector<qint64>> plain;
+    const auto run = [&](bool onPlain) {
+        if (twin)
+            twin->use(onPlain);
+        session.logIn(userName, passwordHash, key.copy());
+        std::vector<qint64> figures = work();
+        core::UserConnection().close();
+        (onPlain ? plain : sealed).push_back(std::move(figures));
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const bool plainFirst = twin && round % 2 == 1;
+        run(plainFirst);
+        if (twin)
+            run(!plainFirst);
+    }
+    if (twin)
+        twin->use(false);
+    session.logIn(userName, passwordHash, key.copy());
+    Medians result{medians(sealed), std::nullopt};
+    if (twin)
+        result.plain = medians(plain);
+    return result;
+}
+
+QByteArray figureText(const std::optional<qint64>& figure)
+{
+    return figure ? QByteArray::number(*figure) : QByteArray("-");
+}
+
+void printBothWays(const BothWays& f)
+{
+    std::printf("sealed: open_ms=%s plain_open_ms=%s manage_ms=%s plain_manage_ms=%s sort_ms=%s plain_sort_ms=%s\n",
+                figureText(f.open).constData(), figureText(f.plainOpen).constData(), figureText(f.manage).constData(),
+                figureText(f.plainManage).constData(), figureText(f.sort).constData(),
+                figureText(f.plainSort).constData());
 }
 
 } // namespace bench

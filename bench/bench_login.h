@@ -7,22 +7,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace bench {
 
 // The arguments every such program starts with: DATA_ROOT USER PASSWORD CATEGORY, then
-// `more` of its own.
+// `more` of its own, and, where the program takes it, the switch --plain anywhere among them.
 struct Arguments {
     QString userName;
     QString password;
     core::DataCategory category;
     QStringList more;
+    bool plain = false; // --plain: the same work timed on a plain copy of the data as well
 };
 // Reads them from the command line and points the program's data root at DATA_ROOT (made
 // absolute) before any path is built from it. On a wrong count or an unknown category, tells
 // the user how to call `program` and gives nothing.
-std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more);
+std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more,
+                                       bool takesPlain = false);
 
 // Prints "program: message" on the error output; the exit code of a failed run.
 int fail(const char* program, const QString& message);
@@ -45,5 +50,40 @@ QString loginFailure(LoginResult result, const QString& userName);
 // Every column of every row of the category's table read as SQLite gives it through the user
 // connection, nothing kept: what the table costs, for scale. The characters read.
 qint64 rawScan(core::DataCategory category);
+
+// The logged-in account's data once more with its database plain: a copy of the login database
+// and of the user's database, made plain under the session's key, in a folder of its own beside
+// DATA_ROOT (on the same disk), removed with this. Made while logged in; throws db::Error.
+class PlainTwin {
+public:
+    PlainTwin();
+    // From now on the program works on the sealed data (false) or on this plain copy (true): the
+    // data root points there, and every connection opened with a key leaves the pages plain.
+    void use(bool plain) const;
+
+private:
+    QString sealedRoot_;
+    QTemporaryDir folder_;
+};
+
+// The same work timed on the sealed data and, with a twin, on its plain copy, `rounds` times each,
+// the two taking turns (which goes first alternates), so neither is always the one that finds the
+// caches warm. `work` gives its figures of one run; the result holds each figure's median, sealed
+// then plain (none without a twin). The session is logged in as now before each run, without
+// a second key derivation, and the user connection closed after it.
+struct Medians {
+    std::vector<qint64> sealed;
+    std::optional<std::vector<qint64>> plain;
+};
+Medians timeBothWays(const PlainTwin* twin, int rounds, const std::function<std::vector<qint64>()>& work);
+
+// The line that sets the sealed figures beside the plain ones; a figure the program does not
+// measure is "-".
+struct BothWays {
+    std::optional<qint64> open, plainOpen, manage, plainManage, sort, plainSort;
+};
+void printBothWays(const BothWays& figures);
+// A figure as those lines print it: the number, or "-" when there is none.
+QByteArray figureText(const std::optional<qint64>& figure);
 
 } // namespace bench

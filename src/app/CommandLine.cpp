@@ -44,7 +44,9 @@ std::optional<int> readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Kestrana keeps web accounts and personal data, encrypted, on this computer."));
+        QStringLiteral("Kestrana keeps web accounts and personal data on this computer, each account's\n"
+                       "records, history, biography and backups encrypted on disk. Not encrypted: user\n"
+                       "names, folder names, the shared pick-lists, file sizes and times, and exports."));
     // Our own help and version options: Qt's would add --help-all, listing Qt's options too.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print these options and exit."));

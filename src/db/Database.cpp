@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/PlainPages.h"
 
 #include "db/SealedPages.h"
 #include "db/TextCompare.h"
@@ -304,10 +305,19 @@ std::function<void(sqlite3*)>& connectionOpenedHook()
     static std::function<void(sqlite3*)> hook;
     return hook;
 }
+bool& pagesLeftPlain()
+{
+    static bool plain = false;
+    return plain;
+}
 } // namespace
 void setConnectionOpenedHook(std::function<void(sqlite3*)> hook)
 {
     connectionOpenedHook() = std::move(hook);
+}
+void setPagesLeftPlain(bool plain)
+{
+    pagesLeftPlain() = plain;
 }
 } // namespace testing
 
@@ -455,9 +465,11 @@ void Database::open(const QString& path, OpenMode mode, std::shared_ptr<const cr
     sqlite3_busy_timeout(handle, 5000);
     sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, nocase, nullptr);
     if (key) {
-        applyPageKey(handle, *key, path);
+        if (!testing::pagesLeftPlain()) {
+            applyPageKey(handle, *key, path);
+            connection->seal();
+        }
         connection->key = key;
-        connection->seal();
     }
     try {
         // Reading the schema is what tells a database from any other file (and, sealed, a file of
@@ -465,7 +477,7 @@ void Database::open(const QString& path, OpenMode mode, std::shared_ptr<const cr
         Statement check(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         check.step();
     } catch (const Error& error) {
-        if (!key || (error.number() & 0xff) != SQLITE_NOTADB)
+        if (!connection->sealed || (error.number() & 0xff) != SQLITE_NOTADB)
             throw;
         connection.reset();
         throw notOpenedWithKey(path);

@@ -51,7 +51,6 @@ const ui::Caption kCaptions[] = {
     {"LabelKategori", {"Akun web ke", "Web accounts to"}},
     {"cmJelajahi", {"Jelajahi...", "Browse..."}},
     {"cekUlangTahun", {"Ulang tahun dari kontak juga ke Ulang Tahun", "Birthdays of contacts also to Birthdays"}},
-    {"cekCatatan", {"Impor catatan (tidak dienkripsi)", "Import notes (not encrypted)"}},
     {"cmImpor", {"&Impor", "&Import"}},
     {"cmTutup", {"&Tutup", "&Close"}},
 };
@@ -186,7 +185,6 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     for (QComboBox* list : {cmbFormat_, cmbKategori_})
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cekUlangTahun_ = named(new QCheckBox, "cekUlangTahun");
-    cekCatatan_ = named(new QCheckBox, "cekCatatan");
 
     model_ = new ui::RowListModel(this);
     grid_ = named(new QTableView, "gridPratinjau");
@@ -228,7 +226,6 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     form->addWidget(cmbKategori_, 2, 1, Qt::AlignLeft);
     auto* options = new QVBoxLayout;
     options->addWidget(cekUlangTahun_);
-    options->addWidget(cekCatatan_);
     form->addLayout(options, 1, 2, 2, 2);
     form->setColumnStretch(2, 1);
 
@@ -250,8 +247,6 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
             [this](int index) { core::guarded(this, [this, index] { formatChosen(index); }); });
     connect(cmbKategori_, &QComboBox::activated, this,
             [this](int index) { core::guarded(this, [this, index] { targetChosen(index); }); });
-    connect(cekCatatan_, &QCheckBox::toggled, this,
-            [this](bool on) { core::guarded(this, [this, on] { notesToggled(on); }); });
     connect(cekUlangTahun_, &QCheckBox::toggled, this,
             [this](bool on) { core::guarded(this, [this, on] { birthdaysToggled(on); }); });
     // An include box or a row's category changed in the grid.
@@ -279,7 +274,6 @@ void FormImporData::showFor(core::MainWindowPort& main)
 void FormImporData::AturKontrol()
 {
     cekUlangTahun_->setChecked(true);
-    cekCatatan_->setChecked(true);
     // Web accounts go where the main window stands, when it stands on a web category.
     const auto current = main_.currentCategory();
     const core::DataCategory start = current && webIndex(*current) >= 0 ? *current : core::DataCategory::JejaringSosial;
@@ -361,7 +355,7 @@ void FormImporData::load(const QString& path, ImportFormat format)
     reading_ = std::make_unique<core::WorkProgress>(this, kTitle.in(language), kReadingText.in(language),
                                                     kProgressCancel.in(language));
     reading_->setObjectName(QStringLiteral("progressBaca"));
-    const ImportOptions options{target(), cekUlangTahun_->isChecked(), cekCatatan_->isChecked()};
+    const ImportOptions options{target(), cekUlangTahun_->isChecked()};
     // The file is read and its rows mapped on the worker; the stored records are then read here
     // (the user's connection stays on this thread) and the rows checked against them there.
     worker_.start(
@@ -460,14 +454,6 @@ void FormImporData::setRowCategory(int row, core::DataCategory category)
     model_->allChanged();
 }
 
-void FormImporData::notesToggled(bool on)
-{
-    if (!plan_)
-        return;
-    plan_->setNotes(on);
-    model_->allChanged();
-}
-
 void FormImporData::birthdaysToggled(bool on)
 {
     if (!plan_)
@@ -558,9 +544,8 @@ void FormImporData::showPlan()
         grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + twipsToPixels(90));
     cmbFormat_->setEnabled(bool(plan_));
     // Before a file is read every choice is open; after, only those its format follows.
-    const FormatChoices choices = format_ ? choicesOf(*format_) : FormatChoices{true, true, true};
+    const FormatChoices choices = format_ ? choicesOf(*format_) : FormatChoices{true, true};
     cmbKategori_->setEnabled(choices.webTarget);
-    cekCatatan_->setEnabled(choices.notes);
     cekUlangTahun_->setEnabled(choices.birthdays);
     updateSummary();
 }

@@ -81,7 +81,6 @@ private:
     void formatChosen(int index);
     void targetChosen(int index);
     void setRowCategory(int row, core::DataCategory category);
-    void notesToggled(bool on);
     void birthdaysToggled(bool on);
     struct WriteOutcome;
     void importWritten(WriteOutcome outcome);
@@ -108,7 +107,6 @@ private:
     QComboBox* cmbFormat_ = nullptr;
     QComboBox* cmbKategori_ = nullptr;
     QCheckBox* cekUlangTahun_ = nullptr;
-    QCheckBox* cekCatatan_ = nullptr;
     QTableView* grid_ = nullptr;
     ui::RowListModel* model_ = nullptr;
     QLabel* labelRingkasan_ = nullptr;

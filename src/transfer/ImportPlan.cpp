@@ -223,7 +223,7 @@ FormatChoices choicesOf(ImportFormat format)
 {
     switch (format) {
     case ImportFormat::KtnCsv: return {};
-    case ImportFormat::VCard: return {.notes = true, .birthdays = true};
+    case ImportFormat::VCard: return {.birthdays = true};
     case ImportFormat::FirefoxCsv: return {.webTarget = true};
     case ImportFormat::BrowserCsv:
     case ImportFormat::SafariCsv:
@@ -231,7 +231,7 @@ FormatChoices choicesOf(ImportFormat format)
     case ImportFormat::BitwardenCsv:
     case ImportFormat::BitwardenJson: break;
     }
-    return {.webTarget = true, .notes = true};
+    return {.webTarget = true};
 }
 
 ImportFormat detectImportFormat(const QString& path)
@@ -382,8 +382,8 @@ const std::vector<WebColumn>& webColumnsOf(DataCategory category)
 // parsed only when a column needs it; values are appended to a buffer the caller keeps.
 class ImportPlan::LoginMapping {
 public:
-    LoginMapping(const ReadRows& logins, bool notes) : logins_(logins), notes_(notes) {}
-    LoginMapping(const ReadRows& logins, int item, bool notes) : LoginMapping(logins, notes) { load(item); }
+    explicit LoginMapping(const ReadRows& logins) : logins_(logins) {}
+    LoginMapping(const ReadRows& logins, int item) : LoginMapping(logins) { load(item); }
 
     // The login `item` in place of the one before: its texts go into the same buffers.
     void load(int item)
@@ -447,7 +447,7 @@ public:
                 description += group;
                 description += QLatin1Char(']');
             }
-            if (notes_ && !text(LoginNotes).trimmed().isEmpty()) {
+            if (!text(LoginNotes).trimmed().isEmpty()) {
                 if (!description.isEmpty())
                     description += QLatin1Char(' ');
                 description += text(LoginNotes);
@@ -462,7 +462,6 @@ public:
 private:
     const ReadRows& logins_;
     std::array<QString, kLoginFields> texts_;
-    bool notes_;
     std::optional<QUrl> link_;
 };
 
@@ -812,7 +811,7 @@ void ImportPlan::build(const GoOn& goOn)
         // A category chosen for a row before a rebuild stays: the rows are the logins, in order.
         const bool again = previous.size() == std::size_t(logins.size());
         rows_.reserve(std::size_t(logins.size()));
-        LoginMapping login(logins, options_.notes);
+        LoginMapping login(logins);
         for (int i = 0; i < logins.size(); ++i) {
             login.load(i);
             PlannedRow row;
@@ -837,7 +836,7 @@ QStringList ImportPlan::values(const PlannedRow& row) const
         // A login the file itself marks as no good maps onto nothing.
         if (row.refusal == Refusal::FileProblem)
             return {};
-        LoginMapping login(source_.logins, row.item, options_.notes);
+        LoginMapping login(source_.logins, row.item);
         for (WebColumn column : webColumnsOf(row.category)) {
             QString value;
             login.append(column, value);
@@ -849,12 +848,8 @@ QStringList ImportPlan::values(const PlannedRow& row) const
         values.resize(source_.rows.fieldCount());
         source_.rows.texts(row.item, values);
         return values;
-    case RowOrigin::Contact: return addressBookRow(source_.cards.cards[std::size_t(row.item)], options_.notes);
-    case RowOrigin::Birthday:
-        values = birthdayRow(source_.cards.cards[std::size_t(row.item)]).value_or(QStringList());
-        if (!options_.notes && !values.isEmpty())
-            values[core::columnIndex(DataCategory::UlangTahun, "Keterangan")] = QStringLiteral("-");
-        return values;
+    case RowOrigin::Contact: return addressBookRow(source_.cards.cards[std::size_t(row.item)]);
+    case RowOrigin::Birthday: return birthdayRow(source_.cards.cards[std::size_t(row.item)]).value_or(QStringList());
     case RowOrigin::CardProblem: break;
     }
     return {};
@@ -913,7 +908,7 @@ void ImportPlan::keyText(const PlannedRow& row, QString& key) const
     key.resize(0);
     switch (row.origin) {
     case RowOrigin::Login: {
-        LoginMapping login(source_.logins, row.item, options_.notes);
+        LoginMapping login(source_.logins, row.item);
         const std::vector<WebColumn>& columns = webColumnsOf(row.category);
         QString value;
         for (int column : keyColumnsOf(row.category)) {
@@ -1028,7 +1023,7 @@ void ImportPlan::setCategory(int index, DataCategory category)
     if (!row.isLogin() || !isWebCategory(category) || row.category == category)
         return;
     row.category = category;
-    LoginMapping login(source_.logins, row.item, options_.notes);
+    LoginMapping login(source_.logins, row.item);
     mapLogin(row, login);
     check();
 }
@@ -1039,7 +1034,7 @@ void ImportPlan::setWebTarget(DataCategory target)
     if (!isWebCategory(target) || target == old)
         return;
     options_.webTarget = target;
-    LoginMapping login(source_.logins, options_.notes);
+    LoginMapping login(source_.logins);
     for (PlannedRow& row : rows_) {
         if (!row.isLogin())
             continue;
@@ -1060,15 +1055,6 @@ void ImportPlan::setIncluded(int index, bool included)
         return;
     row.included = included;
     choices_.insert(placeOf(row), included);
-}
-
-void ImportPlan::setNotes(bool notes)
-{
-    if (options_.notes == notes)
-        return;
-    options_.notes = notes;
-    build();
-    check();
 }
 
 void ImportPlan::setBirthdays(bool birthdays)

@@ -73,11 +73,10 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn
 
 // True when a source of this format holds passwords in clear (every one but vCard).
 bool holdsClearSecrets(ImportFormat format);
-// Which of the import's choices a format's rows follow: the web category its logins go to, the
-// notes (a ktn row keeps its own columns; a Firefox file has no notes) and the cards' birthdays.
+// Which of the import's choices a format's rows follow: the web category its logins go to and
+// the cards' birthdays.
 struct FormatChoices {
     bool webTarget = false;
-    bool notes = false;
     bool birthdays = false;
 };
 FormatChoices choicesOf(ImportFormat format);
@@ -122,7 +121,6 @@ struct ImportOptions {
     // Where web accounts go; an address beginning "ftp://" or "sftp://" goes to FTP instead.
     core::DataCategory webTarget = core::DataCategory::JejaringSosial;
     bool birthdays = true; // a contact with a birthday also makes a birthday record
-    bool notes = true;     // notes go into the description (which is not encrypted)
 };
 
 // The keys of the records stored in the categories a plan writes to, read from the user's
@@ -195,9 +193,7 @@ public:
     // still to FTP), checked again against the records read by the last markStored.
     void setWebTarget(core::DataCategory target);
     void setIncluded(int index, bool included); // a refused row stays left out
-    // Notes in or out for every web and contact row (mapped anew; statuses checked again).
-    void setNotes(bool notes);
-    void setBirthdays(bool birthdays); // rebuilds the rows; choices made per row are kept
+    void setBirthdays(bool birthdays);          // rebuilds the rows; choices made per row are kept
 
     // Counts for the closing box.
     int includedCount() const;

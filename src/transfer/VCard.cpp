@@ -789,13 +789,9 @@ VCardFile readVCards(QStringView text)
     return file;
 }
 
-QStringList addressBookRow(const VCardContact& card, bool notes)
+QStringList addressBookRow(const VCardContact& card)
 {
-    if (notes || card.note.isEmpty())
-        return rowOf(core::DataCategory::BukuAlamat, kAddressBookFields, card);
-    VCardContact withoutNote = card;
-    withoutNote.note.clear();
-    return rowOf(core::DataCategory::BukuAlamat, kAddressBookFields, withoutNote);
+    return rowOf(core::DataCategory::BukuAlamat, kAddressBookFields, card);
 }
 
 std::optional<QStringList> birthdayRow(const VCardContact& card)

@@ -92,9 +92,8 @@ VCardFile readVCards(QStringView text);
 
 // The card as a row of the address book's table, in the table's column order; what the card
 // does not have is "-" and line breaks become spaces, as the single-line editor boxes hold them.
-// The description holds the organisation in brackets, then the note (without `notes`, only the
-// organisation).
-QStringList addressBookRow(const VCardContact& card, bool notes = true);
+// The description holds the organisation in brackets, then the note.
+QStringList addressBookRow(const VCardContact& card);
 
 // The card's birthday as a row of the birthday table (name, date as the date picker writes it,
 // description), or none when the card has no birthday or one without a year: the birthday editor

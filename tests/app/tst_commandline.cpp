@@ -75,7 +75,9 @@ private slots:
         QTest::addColumn<QString>("err");
         QTest::addColumn<bool>("display");
         const QString help = "Usage: ktn [options]\n"
-                             "Kestrana keeps web accounts and personal data, encrypted, on this computer.\n"
+                             "Kestrana keeps web accounts and personal data on this computer, each account's\n"
+                             "records, history, biography and backups encrypted on disk. Not encrypted: user\n"
+                             "names, folder names, the shared pick-lists, file sizes and times, and exports.\n"
                              "\n"
                              "Options:\n"
                              "  -h, --help         Print these options and exit.\n"

@@ -210,9 +210,6 @@ private slots:
         QTest::newRow("birthdays") << "cekUlangTahun"
                                    << "Ulang tahun dari kontak juga ke Ulang Tahun"
                                    << "Birthdays of contacts also to Birthdays";
-        QTest::newRow("notes") << "cekCatatan"
-                               << "Impor catatan (tidak dienkripsi)"
-                               << "Import notes (not encrypted)";
         QTest::newRow("import") << "cmImpor"
                                 << "&Impor"
                                 << "&Import";
@@ -329,9 +326,9 @@ private slots:
         QCOMPARE(marks(), allChosen);
     }
 
-    // The two options take effect in the rows shown at once: notes left out leave the
-    // description empty, birthdays left out take the birthday rows away (and with them the
-    // cells' column names: the address book's rows alone share their headings).
+    // The option takes effect in the rows shown at once: birthdays left out take the birthday
+    // rows away (and with them the cells' column names: the address book's rows alone share their
+    // headings).
     void theOptionsChangeTheRows_data()
     {
         QTest::addColumn<QString>("name");
@@ -339,8 +336,6 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("shownThen");
-        QTest::newRow("notes") << "passwords.csv" << kBrowserCsv << "cekCatatan" << 11
-                               << QStringList{"Keterangan: -", "Keterangan: -", "Keterangan: -", "Keterangan: -"};
         QTest::newRow("birthdays") << "contacts.vcf" << kContacts << "cekUlangTahun" << 1
                                    << QStringList{"Buku Alamat", "Buku Alamat", "Buku Alamat"};
     }
@@ -490,14 +485,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("open"); // target, notes, birthdays: x open, - off
-        QTest::newRow("nothing read") << QString() << QByteArray() << "xxx";
-        QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv << "xx-";
+        QTest::addColumn<QString>("open"); // target, birthdays: x open, - off
+        QTest::newRow("nothing read") << QString() << QByteArray() << "xx";
+        QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv << "x-";
         QTest::newRow("Firefox CSV") << "firefox.csv"
                                      << QByteArray("\"url\",\"username\",\"password\"\r\n"
                                                    "\"https://a.example/\",\"budi\",\"pw\"\r\n")
-                                     << "x--";
-        QTest::newRow("vCard") << "contacts.vcf" << kContacts << "-xx";
+                                     << "x-";
+        QTest::newRow("vCard") << "contacts.vcf" << kContacts << "-x";
     }
     void onlyTheChoicesAFormatFollowsAreOpen()
     {
@@ -510,7 +505,7 @@ private slots:
             QCOMPARE(env->openRequests().constLast().directory, QDir::homePath());
         }
         QString shown;
-        for (const char* control : {"cmbKategori", "cekCatatan", "cekUlangTahun"})
+        for (const char* control : {"cmbKategori", "cekUlangTahun"})
             shown += window->findChild<QWidget*>(control)->isEnabled() ? u'x' : u'-';
         QCOMPARE(shown, open);
     }

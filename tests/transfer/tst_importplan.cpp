@@ -282,7 +282,6 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("target");
-        QTest::addColumn<bool>("notes");
         QTest::addColumn<bool>("birthdays");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("secrets"); // never on disk in clear
@@ -292,25 +291,14 @@ private slots:
 
         const int social = int(DataCategory::JejaringSosial);
         QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv << int(ImportFormat::BrowserCsv) << social
-                                     << true << true << kBrowserRows << kBrowserSecrets << 0 << 0
+                                     << true << kBrowserRows << kBrowserSecrets << 0 << 0
                                      << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
         QTest::newRow("browser CSV in UTF-16")
-            << "passwords-utf16.csv" << utf16LE(kBrowserCsv) << int(ImportFormat::BrowserCsv) << social << true << true
+            << "passwords-utf16.csv" << utf16LE(kBrowserCsv) << int(ImportFormat::BrowserCsv) << social << true
             << kBrowserRows << kBrowserSecrets << 0 << 0
             << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
-        QTest::newRow("browser CSV, notes left out")
-            << "passwords.csv" << kBrowserCsv << int(ImportFormat::BrowserCsv) << social << false << true
-            << QStringList{"tbJejaringSosial: Akun Sosial | budi | - | Sosial-Rahasia-1 | "
-                           "https://social.example.com/login | - | - | -",
-                           kBrowserRows[1],
-                           "tbJejaringSosial: Formula | =cmd|' /C calc'!A0 | - | =HYPERLINK(\"x\") | "
-                           "https://sheet.example.com/ | - | - | -",
-                           kBrowserRows[3],
-                           "tbFTP: Tanpa Port | 21 | plain.example.com | - | - | Port-Bawaan-44 | - | -"}
-            << kBrowserSecrets << 0 << 0 << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
         QTest::newRow("Firefox CSV into the forums")
             << "logins.csv" << kFirefoxCsv << int(ImportFormat::FirefoxCsv) << int(DataCategory::ForumInternet) << true
-            << true
             << QStringList{"tbForumInternet: forum.example.com | ani | - | Forum-Kunci-55 | - | - | "
                            "https://forum.example.com | - | -",
                            "tbFTP: backup.example.com | 2222 | backup.example.com | eko@example.com | eko@example.com "
@@ -319,7 +307,6 @@ private slots:
             << QStringList{"Impor 1 data ke Forum Internet", "Impor 1 data ke FTP"};
         QTest::newRow("Safari CSV into the blogs")
             << "Passwords.csv" << kSafariCsv << int(ImportFormat::SafariCsv) << int(DataCategory::Blogging) << true
-            << true
             << QStringList{"tbBlogging: Blog (example.com) | citra | - | Blog-Kunci-77 | https://blog.example.com/ | - "
                            "| blog saya",
                            "tbBlogging: Bank | citra@example.com | citra@example.com | Bank-Kunci-88 | "
@@ -328,51 +315,47 @@ private slots:
             << QStringList{"Impor 2 data ke Blogging/Site"};
         QTest::newRow("KeePassXC CSV into the mail accounts")
             << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << int(DataCategory::ElectronicMail)
-            << true << true
+            << true
             << QStringList{"tbElectronicMail: Teman | dewi | - | Teman-Kunci-99 | - | - | https://friends.example.com "
                            "| - | - | [Root/Sosial]",
                            "tbElectronicMail: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | - | - | "
                            "https://mail.example.com | - | - | [Root] kotak masuk"}
             << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
             << QStringList{"Impor 2 data ke E-Mail"};
-        QTest::newRow("KeePassXC CSV, notes left out, the group kept")
-            << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << social << false << true
+        QTest::newRow("KeePassXC CSV into the social networks")
+            << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << social << true
             << QStringList{"tbJejaringSosial: Teman | dewi | - | Teman-Kunci-99 | https://friends.example.com | - | - "
                            "| [Root/Sosial]",
                            "tbJejaringSosial: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | "
-                           "https://mail.example.com | - | - | [Root]"}
+                           "https://mail.example.com | - | - | [Root] kotak masuk"}
             << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden CSV")
-            << "bitwarden_export.csv" << kBitwardenCsv << int(ImportFormat::BitwardenCsv) << social << true << true
+            << "bitwarden_export.csv" << kBitwardenCsv << int(ImportFormat::BitwardenCsv) << social << true
             << QStringList{kWikiRow, "tbJejaringSosial: Toko | eko@example.com | eko@example.com | Toko-Kunci-12 | "
                                      "https://shop.example.com | - | - | langganan"}
             << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 3
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden JSON")
-            << "bitwarden_export.json" << kBitwardenJson << int(ImportFormat::BitwardenJson) << social << true << true
+            << "bitwarden_export.json" << kBitwardenJson << int(ImportFormat::BitwardenJson) << social << true
             << QStringList{kWikiRow,
                            "tbJejaringSosial: Mail | eko@example.com | eko@example.com | Surat-Kunci-21 | - | - | - | "
                            "=cmd|' /C calc'!A0"}
             << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 3
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("ktn CSV of the mail accounts")
-            << "E-Mail.csv" << kKtnCsv << int(ImportFormat::KtnCsv) << social << true << true
+            << "E-Mail.csv" << kKtnCsv << int(ImportFormat::KtnCsv) << social << true
             << QStringList{"tbElectronicMail: Surat Kantor | budi | budi@example.com | Surat-Kantor-12 | Nama hewan? | "
                            "Kucing-Oren-13 | https://mail.example.com | Budi | 17 - 8 - 2024 | akun kantor",
                            "tbElectronicMail: Surat Rumah | ani | ani@example.com | Surat-Rumah-14 |  |  | "
                            "https://home.example.com | Ani | 1 - 1 - 2025 | "}
             << QStringList{"Surat-Kantor-12", "Kucing-Oren-13", "Surat-Rumah-14"} << 0 << 0
             << QStringList{"Impor 2 data ke E-Mail"};
-        QTest::newRow("vCard") << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << true << true
+        QTest::newRow("vCard") << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << true
                                << QStringList{kAyuRow, kEkoRow, kAyuBirthday} << QStringList() << 0 << 0
                                << QStringList{"Impor 2 data ke Buku Alamat", "Impor 1 data ke Ulang Tahun"};
-        QTest::newRow("vCard, neither notes nor birthdays")
-            << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << false << false
-            << QStringList{"tbBukuAlamat: Ayu Lestari | Ayu | +62 812-3456-7890 | +62 21 555 0101 | +62 21 555 0202 | "
-                           "+62 21 555 0303 | ayu@example.com | https://ayu.example.com | 40111 | Jl. Merdeka No. 5, "
-                           "Bandung, Jawa Barat, Indonesia | -",
-                           kEkoRow}
+        QTest::newRow("vCard without birthdays")
+            << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << false << QStringList{kAyuRow, kEkoRow}
             << QStringList() << 0 << 0 << QStringList{"Impor 2 data ke Buku Alamat"};
     }
     void importsEachFormat()
@@ -381,7 +364,6 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, format);
         QFETCH(int, target);
-        QFETCH(bool, notes);
         QFETCH(bool, birthdays);
         QFETCH(QStringList, rows);
         QFETCH(QStringList, secrets);
@@ -391,8 +373,8 @@ private slots:
 
         const QString path = write(name, bytes);
         QCOMPARE(int(transfer::detectImportFormat(path)), format);
-        const auto result = import(path, ImportFormat(format),
-                                   {.webTarget = DataCategory(target), .birthdays = birthdays, .notes = notes});
+        const auto result =
+            import(path, ImportFormat(format), {.webTarget = DataCategory(target), .birthdays = birthdays});
         QVERIFY(result);
         QCOMPARE(stored(), rows);
         QCOMPARE(result->total(), rows.size());
