@@ -411,10 +411,15 @@ crypto::GuardedBytes rawPageKey(const crypto::RecordKey& key, const QString& pat
     return given;
 }
 
-// One cipher, named rather than left to the build's default: ChaCha20 with Poly1305 on every page.
+// One cipher, named rather than left to the build's default: AEGIS-256, an authenticated cipher
+// with a 256-bit key and a tag on every page. It runs on the processor's AES instructions: a full
+// read of a sealed file costs about a tenth more than of a plain one, where the library's
+// ChaCha20-Poly1305 (portable code) cost two and a half times as much here.
+constexpr int kAegis256 = 4; // the library's number for its "aegis-256" algorithm
 void chooseCipher(sqlite3* handle, const QString& path)
 {
-    if (sqlite3mc_config(handle, "cipher", CODEC_TYPE_CHACHA20) != CODEC_TYPE_CHACHA20)
+    if (sqlite3mc_config(handle, "cipher", CODEC_TYPE_AEGIS) != CODEC_TYPE_AEGIS ||
+        sqlite3mc_config_cipher(handle, "aegis", "algorithm", kAegis256) != kAegis256)
         throw Error(QStringLiteral("The database cannot be opened sealed (%1).").arg(path));
 }
 } // namespace
