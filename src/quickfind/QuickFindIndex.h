@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/CategoryDescriptor.h"
+#include "db/Database.h"
+
+#include <QString>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace quickfind {
+
+// A text as the search compares it: letter case and accents ignored ("José" reads "jose"),
+// compatibility forms taken apart ("ﬁ" reads "fi").
+QString foldText(const QString& text);
+
+// One record a query found: where it is, and what a result line shows of it.
+struct Hit {
+    core::DataCategory category = core::DataCategory::IdentitasPribadi;
+    qint64 rowid = 0;
+    QString name;   // the category's sort key
+    QString detail; // the most telling second column (the user name of a web account)
+};
+
+struct Results {
+    std::vector<Hit> hits; // grouped by category in the main window's order, best first in each
+    qsizetype more = 0;    // the records that matched beyond those in `hits`
+};
+
+// Every text column a person sees of every category, never a secret, folded once and kept in
+// memory, so a query of a few words is answered without reading the database. It reads on a
+// connection of its own, so it may be built and asked on a worker's thread (one at a time);
+// before each query it asks SQLite whether anything wrote to the file since it read it, and
+// reads it again if so: a save, a delete or an import anywhere shows at the next query.
+class QuickFindIndex {
+public:
+    static constexpr int kShown = 200;
+
+    // `connection` is the logged-in user's database, opened for the index alone.
+    explicit QuickFindIndex(db::Database connection);
+    ~QuickFindIndex();
+    QuickFindIndex(const QuickFindIndex&) = delete;
+    QuickFindIndex& operator=(const QuickFindIndex&) = delete;
+
+    // Reads every category again. Throws a db::Error.
+    void build();
+    // The records holding every word of `query` (split at blanks, any order, each anywhere in
+    // the record's texts); none for a query without words. Throws a db::Error.
+    Results find(const QString& query);
+    // Wipes and drops the texts it holds and lets go of its connection; find() then fails.
+    void clear();
+
+    qsizetype recordCount() const;
+    // The bytes its texts and tables take.
+    std::size_t heldBytes() const;
+
+    // The columns a category is searched by, its name first, then its detail, then the rest.
+    static QStringList searchedColumns(const core::CategoryDescriptor& category);
+
+private:
+    // One category, compactly: the folded texts of each record one after another, each column
+    // ended by a line break, and where each record begins.
+    struct Texts {
+        std::string text;
+        std::vector<quint32> starts; // one per record and one past the last
+        std::vector<qint64> rowids;
+        void wipe();
+    };
+    void buildIfStale();
+
+    db::Database connection_;
+    std::array<Texts, core::kCategoryCount> categories_;
+    qint64 version_ = -1;
+};
+
+} // namespace quickfind

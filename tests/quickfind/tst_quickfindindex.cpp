@@ -1,0 +1,228 @@
+// The search over every category: what a query finds and in which order, that no secret is ever
+// searched, and that what was written since the last query shows at the next one.
+
+#include "quickfind/QuickFindIndex.h"
+
+#include "core/Connections.h"
+#include "db/Query.h"
+#include "db/RecordWriter.h"
+#include "db/Recordset.h"
+#include "db/RowScan.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+#include <memory>
+
+using quickfind::QuickFindIndex;
+
+namespace {
+
+struct FixtureRecord {
+    const char* table;
+    QStringList columns;
+    QStringList values;
+};
+
+// A few records in every category. The secrets hold "zebra", which no other text does.
+const QList<FixtureRecord>& fixture()
+{
+    static const QList<FixtureRecord> records{
+        {"tbIdentitasPribadi",
+         {"Nama_Lengkap", "Nama_Panggilan", "Keterangan"},
+         {"Budi Santoso", "Budi", "tetangga Siti"}},
+        {"tbIdentitasPribadi",
+         {"Nama_Lengkap", "Nama_Panggilan", "Alamat_Rumah"},
+         {"Andi Siti", "Andi", "Jl. Mawar 1, Jakarta"}},
+        {"tbIdentitasPribadi",
+         {"Nama_Lengkap", "Nama_Panggilan", "Alamat_Rumah"},
+         {"Siti Rahayu", "Siti", "Jl. Melati 5, Bandung"}},
+        {"tbBukuAlamat",
+         {"Nama_Kontak", "Nomor_Telepon_Pribadi", "Alamat_Rumah"},
+         {"Siti Rahayu", "0812345", "Jl. Melati 5, Bandung"}},
+        {"tbUlangTahun", {"Nama", "TTL"}, {"Siti Rahayu", "Bandung, 12-03-1990"}},
+        {"tbAgenda", {"Nama_Agenda", "Tanggal", "Tempat"}, {"Rapat dengan Siti", "01-02-2026", "Kantor"}},
+        {"tbRegistrasiSoftware",
+         {"Nama_Software", "Username", "Serial_Key"},
+         {"Photoshop", QString::fromUtf8("José Ramírez"), "ZEBRA-KEY-123"}},
+        {"tbJejaringSosial",
+         {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},
+         {"Facebook", "jose.r", "zebra-pass", "https://facebook.com"}},
+        {"tbElectronicMail",
+         {"Nama_Server", "Nama_Pengguna", "Password", "Pertanyaan_Rahasia", "Jawaban_Pertanyaan"},
+         {"Gmail", "siti.rahayu", "zebra", "Nama hewan?", "zebra answer"}},
+        {"tbForumInternet", {"Nama_Forum", "Nama_Pengguna", "Password"}, {"Forum Linux", "penguin", "zebra"}},
+        {"tbFTP", {"Nama_Host", "Nama_Pengguna", "Password"}, {"ftp.kantor.co.id", "admin", "zebra"}},
+        {"tbBlogging",
+         {"Nama_Penyedia_Blog", "Nama_Pengguna", "Password", "Keterangan"},
+         {"Wordpress", "siti", "zebra", "blog masak"}},
+    };
+    return records;
+}
+
+// Writes rows into one table as an import does: many at once, one transaction.
+void writeRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows)
+{
+    db::RecordWriter writer(core::UserConnection());
+    const int target = writer.addTable(table, columns);
+    qsizetype next = 0;
+    writer.write(rows.size(), [&](db::RecordWriter::Row& row) {
+        if (next == rows.size())
+            return false;
+        row = {target, rows[next++]};
+        return true;
+    });
+}
+
+// A result line as a person reads it: category, name and detail.
+QStringList linesOf(const quickfind::Results& results)
+{
+    QStringList lines;
+    for (const quickfind::Hit& hit : results.hits)
+        lines << QStringLiteral("%1: %2 / %3")
+                     .arg(QString::fromLatin1(core::descriptor(hit.category).table), hit.name, hit.detail);
+    return lines;
+}
+
+} // namespace
+
+class TestQuickFindIndex : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<QuickFindIndex> index;
+
+    void makeIndex()
+    {
+        db::Database own;
+        core::ReopenUserConnection(own);
+        index = std::make_unique<QuickFindIndex>(own);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        env->createAccount("budi", "rahasia");
+        QVERIFY(env->logIn("budi", "rahasia"));
+        for (const FixtureRecord& record : fixture())
+            writeRows(QString::fromLatin1(record.table), record.columns, {record.values});
+        makeIndex();
+    }
+    void cleanup()
+    {
+        index.reset();
+        env.reset();
+    }
+
+    void findsEveryWordAnywhere_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList siti{
+            // The name begins with the word, a word of the name does, then the word only in a note.
+            "tbIdentitasPribadi: Siti Rahayu / Siti",          "tbIdentitasPribadi: Andi Siti / Andi",
+            "tbIdentitasPribadi: Budi Santoso / Budi",         "tbBukuAlamat: Siti Rahayu / 0812345",
+            "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990", "tbAgenda: Rapat dengan Siti / 01-02-2026",
+            "tbElectronicMail: Gmail / siti.rahayu",           "tbBlogging: Wordpress / siti",
+        };
+        QTest::newRow("one word, every category in order") << "siti" << siti;
+        QTest::newRow("letter case") << "SiTi" << siti;
+        const QStringList sitiInBandung{
+            "tbIdentitasPribadi: Siti Rahayu / Siti",
+            "tbBukuAlamat: Siti Rahayu / 0812345",
+            "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990",
+        };
+        QTest::newRow("two words in two columns") << "siti bandung" << sitiInBandung;
+        QTest::newRow("two words, other order, extra blanks") << "  BANDUNG\tsiti " << sitiInBandung;
+        QTest::newRow("a word inside a word") << "ahay"
+                                              << QStringList{
+                                                     "tbIdentitasPribadi: Siti Rahayu / Siti",
+                                                     "tbBukuAlamat: Siti Rahayu / 0812345",
+                                                     "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990",
+                                                     "tbElectronicMail: Gmail / siti.rahayu",
+                                                 };
+        const QStringList jose{
+            QString::fromUtf8("tbRegistrasiSoftware: Photoshop / José Ramírez"),
+            "tbJejaringSosial: Facebook / jose.r",
+        };
+        QTest::newRow("no accent typed finds an accented text") << "jose" << jose;
+        QTest::newRow("an accent typed finds the plain text") << QString::fromUtf8("JOSÉ") << jose;
+        QTest::newRow("plain letters around an accented one")
+            << "ramirez" << QStringList{QString::fromUtf8("tbRegistrasiSoftware: Photoshop / José Ramírez")};
+        QTest::newRow("accent taken apart")
+            << QString::fromUtf8("rami\u0301rez")
+            << QStringList{QString::fromUtf8("tbRegistrasiSoftware: Photoshop / José Ramírez")};
+        QTest::newRow("columns the list does not show") << "kantor"
+                                                        << QStringList{
+                                                               "tbAgenda: Rapat dengan Siti / 01-02-2026",
+                                                               "tbFTP: ftp.kantor.co.id / admin",
+                                                           };
+        QTest::newRow("a password, an answer or a serial key never") << "zebra" << QStringList{};
+        QTest::newRow("a secret's word with a shown one") << "gmail answer" << QStringList{};
+        QTest::newRow("one word matches, the other nowhere") << "siti zzz" << QStringList{};
+        QTest::newRow("no word") << " \t " << QStringList{};
+    }
+    void findsEveryWordAnywhere()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        const quickfind::Results results = index->find(query);
+        QCOMPARE(linesOf(results), expected);
+        QCOMPARE(results.more, 0);
+    }
+
+    // Beyond the lines shown, the rest are only counted.
+    void showsTheFirstAndCountsTheRest()
+    {
+        QList<QStringList> guests;
+        for (int i = 0; i < 250; ++i)
+            guests << QStringList{QStringLiteral("Tamu %1").arg(i, 3, 10, QLatin1Char('0')), "Bogor"};
+        writeRows("tbUlangTahun", {"Nama", "TTL"}, guests);
+        const quickfind::Results results = index->find("tamu");
+        QCOMPARE(qsizetype(results.hits.size()), 200);
+        QCOMPARE(results.more, 50);
+        QCOMPARE(results.hits.front().name, "Tamu 000");
+        QCOMPARE(results.hits.back().name, "Tamu 199");
+    }
+
+    // A write on another connection, whatever road it takes, shows at the next query.
+    void followsEveryWrite()
+    {
+        QCOMPARE(linesOf(index->find("kiki")), QStringList{});
+
+        db::Recordset birthdays(core::UserConnection());
+        birthdays.open(db::Query::all("tbUlangTahun"));
+        birthdays.addNew({"Kiki Amelia", "Depok, 01-01-2000", ""});
+        QCOMPARE(linesOf(index->find("kiki")), QStringList{"tbUlangTahun: Kiki Amelia / Depok, 01-01-2000"});
+
+        birthdays.moveFirst();
+        QVERIFY(birthdays.find(0, "Kiki Amelia"));
+        birthdays.deleteCurrent();
+        QCOMPARE(linesOf(index->find("kiki")), QStringList{});
+
+        writeRows("tbJejaringSosial", {"Nama_Jejaring", "Nama_Pengguna", "Password"},
+                  {{"Twitter", "kiki99", "rahasia"}, {"Kaskus", "kiki_a", "rahasia"}});
+        QCOMPARE(linesOf(index->find("kiki")),
+                 (QStringList{"tbJejaringSosial: Twitter / kiki99", "tbJejaringSosial: Kaskus / kiki_a"}));
+    }
+
+    // The index keeps none of a secret column, and its database reader refuses to read one.
+    void readsNoSecret()
+    {
+        QVERIFY(!QuickFindIndex::searchedColumns(core::descriptor(core::DataCategory::ElectronicMail))
+                     .contains("Password"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::scanRows(core::UserConnection(), "tbFTP", {"Nama_Host", "Password"},
+                                                         [](qint64, std::span<const QByteArrayView>) {}));
+    }
+
+    void clearDropsEverything()
+    {
+        index->find("siti");
+        QVERIFY(index->recordCount() > 0);
+        index->clear();
+        QCOMPARE(index->recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(db::Error, index->find("siti"));
+    }
+};
+
+QTEST_MAIN(TestQuickFindIndex)
+#include "tst_quickfindindex.moc"
