@@ -18,6 +18,7 @@
 // After the runs a summary gives Recordset/RawScan per row count: the price of the snapshot,
 // and the sort on top of what SQLite itself costs.
 
+#include "bench_login.h"
 #include "core/CategoryListing.h"
 #include "core/CategoryQuery.h"
 #include "crypto/Secrets.h"
@@ -459,18 +460,6 @@ std::string millis(double seconds, int decimals = 1)
     return text;
 }
 
-// Resident memory of this process in KiB: now and at its peak since the last reset.
-long statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // The peak resident memory of opening the largest list with its passwords into the model.
 void printPeakMemory()
 {
@@ -479,15 +468,13 @@ void printPeakMemory()
     UserData* data = userData(rows, error);
     if (!data)
         return;
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-    reset.close();
-    const long before = statusKiB("VmRSS:");
+    const bool peakReset = bench::resetPeakMemory();
+    const long before = bench::statusKiB("VmRSS:");
     {
         db::Recordset list(data->database);
         db::RecordsetModel model(list);
         openScreen(list, model, true);
-        const long peak = statusKiB("VmHWM:");
+        const long peak = bench::statusKiB("VmHWM:");
         std::printf("\nPeak resident memory, %d rows with passwords into the model: %.1f MiB (%.1f MiB above the "
                     "%.1f MiB resident before the open)%s\n",
                     rows, peak / 1024.0, (peak - before) / 1024.0, before / 1024.0,

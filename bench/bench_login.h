@@ -32,6 +32,13 @@ std::optional<Arguments> readArguments(const char* program, const QString& moreU
 // Prints "program: message" on the error output; the exit code of a failed run.
 int fail(const char* program, const QString& message);
 
+// A figure of this process's /proc/self/status in KiB ("VmRSS:" resident now, "VmHWM:" its peak
+// since the last resetPeakMemory); -1 when it cannot be read.
+long statusKiB(const char* field);
+// Resets the kernel's peak of this process's resident memory to what it holds now; false when
+// the kernel does not allow it (the peak may then be older).
+bool resetPeakMemory();
+
 // Makes the account as account creation makes it (a plausible person's entries), installing the
 // login database when it is missing. True when a new account was made; false when the name
 // already has one. Throws db::Error when a file cannot be written.
