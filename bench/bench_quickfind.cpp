@@ -18,6 +18,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -89,7 +90,8 @@ int main(int argc, char** argv)
 
         std::vector<double> keys;
         qsizetype found = 0;
-        for (const QString& text : typedSequence()) {
+        const std::vector<QString> typed = typedSequence();
+        for (const QString& text : typed) {
             clock.restart();
             const quickfind::Results results = index.find(text);
             keys.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -100,6 +102,13 @@ int main(int argc, char** argv)
                     static_cast<long long>(index.recordCount()), buildMs, percentile(keys, 0.5), percentile(keys, 0.99),
                     double(peak - before) / 1024.0,
                     peakReset ? "" : " (the peak could not be reset, so it may be older)");
+        // The slowest keystrokes, to tell what costs most.
+        std::vector<std::size_t> slowest(keys.size());
+        std::iota(slowest.begin(), slowest.end(), std::size_t(0));
+        std::sort(slowest.begin(), slowest.end(), [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+        for (std::size_t i = 0; i < 5; ++i)
+            std::fprintf(stderr, "%s: \"%s\" took %.2f ms\n", kProgram, qPrintable(typed[slowest[i]]),
+                         keys[slowest[i]]);
         std::fprintf(stderr, "%s: %lld matches over %d keystrokes; the index holds %.0f MB\n", kProgram,
                      static_cast<long long>(found), kKeystrokes, double(index.heldBytes()) / 1048576.0);
     } catch (const std::exception& e) {

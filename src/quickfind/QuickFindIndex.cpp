@@ -6,6 +6,9 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <numeric>
+#include <optional>
 #include <string_view>
 
 namespace quickfind {
@@ -70,16 +73,30 @@ int rankOf(std::string_view record, const std::vector<std::string>& words)
 
 constexpr int kRanks = 4;
 constexpr quint32 kChunk = 16384;
+constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
-// One piece of a category scanned on its own thread: the first matches of each rank, in stored
-// order, and how many there were.
+// One piece of a category scanned on its own thread: the records it looks at (a range, or the
+// matches of the query before), every match in stored order, the first of each rank and how
+// many there were of each.
 struct Chunk {
     std::size_t category = 0;
-    quint32 begin = 0;
+    quint32 begin = 0; // a block's number, or where in `candidates` the piece begins
     quint32 end = 0;
+    const std::vector<quint32>* candidates = nullptr; // [begin, end) indexes this, when set
+    std::vector<quint32> matches;
     std::array<std::vector<quint32>, kRanks> first;
     std::array<qsizetype, kRanks> counts{};
 };
+
+// True when every record that holds all of `now` also holds all of `before`: each earlier word
+// lies inside one of the words typed now (a word grown, or a word added).
+bool narrows(const std::vector<std::string>& before, const std::vector<std::string>& now)
+{
+    return !before.empty() && std::all_of(before.begin(), before.end(), [&](const std::string& old) {
+        return std::any_of(now.begin(), now.end(),
+                           [&](const std::string& word) { return word.find(old) != std::string::npos; });
+    });
+}
 
 } // namespace
 
@@ -114,11 +131,20 @@ QuickFindIndex::~QuickFindIndex()
     clear();
 }
 
+std::string_view QuickFindIndex::Texts::record(quint32 r) const
+{
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), r,
+                                        [](quint32 record, const Block& b) { return record < b.firstRecord; });
+    const Block& block = *(after - 1);
+    const quint32 local = r - block.firstRecord;
+    return std::string_view(block.text.data() + block.starts[local], block.starts[local + 1] - block.starts[local]);
+}
+
 void QuickFindIndex::Texts::wipe()
 {
-    std::fill(text.begin(), text.end(), '\0');
-    text = std::string();
-    starts = {};
+    for (Block& block : blocks)
+        std::fill(block.text.begin(), block.text.end(), '\0');
+    blocks = {};
     rowids = {};
 }
 
@@ -126,6 +152,7 @@ void QuickFindIndex::clear()
 {
     for (Texts& texts : categories_)
         texts.wipe();
+    last_ = {};
     connection_.close();
     version_ = -1;
 }
@@ -135,25 +162,56 @@ void QuickFindIndex::build()
     // The version is read first: a write that lands during the reading changes it again, and the
     // next query reads once more.
     const qint64 version = db::dataVersion(connection_);
-    for (const core::CategoryDescriptor& category : core::kCategories) {
-        Texts& texts = categories_[std::size_t(category.category)];
-        texts.wipe();
-        const QString table = QString::fromLatin1(category.table);
-        db::scanRows(connection_, table, searchedColumns(category),
-                     [&](qint64 rowid, std::span<const QByteArrayView> values) {
-                         texts.starts.push_back(quint32(texts.text.size()));
-                         texts.rowids.push_back(rowid);
-                         for (const QByteArrayView value : values) {
-                             appendFolded(texts.text, value);
-                             texts.text.push_back('\n');
-                         }
-                     });
-        texts.starts.push_back(quint32(texts.text.size()));
-        texts.text.shrink_to_fit();
-        texts.starts.shrink_to_fit();
-        texts.rowids.shrink_to_fit();
-    }
+    last_ = {};
+    // Each category on a thread and a connection of its own.
+    std::vector<std::size_t> order(categories_.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::vector<std::optional<db::Error>> errors(categories_.size());
+    QtConcurrent::blockingMap(order, [&](std::size_t c) {
+        try {
+            db::Database reader;
+            reader.open(connection_.path(), db::Database::OpenMode::ReadWrite, connection_.sharedRecordKey());
+            readCategory(reader, c);
+        } catch (const db::Error& e) {
+            errors[c] = e;
+        }
+    });
+    for (const std::optional<db::Error>& error : errors)
+        if (error)
+            throw *error;
     version_ = version;
+}
+
+void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
+{
+    const core::CategoryDescriptor& category = core::kCategories[c];
+    Texts& texts = categories_[c];
+    texts.wipe();
+    std::string folded;
+    db::scanRows(reader, QString::fromLatin1(category.table), searchedColumns(category),
+                 [&](qint64 rowid, std::span<const QByteArrayView> values) {
+                     folded.clear();
+                     for (const QByteArrayView value : values) {
+                         appendFolded(folded, value);
+                         folded.push_back('\n');
+                     }
+                     if (texts.blocks.empty() ||
+                         texts.blocks.back().text.size() + folded.size() > texts.blocks.back().text.capacity()) {
+                         Block& block = texts.blocks.emplace_back();
+                         block.text.reserve(std::max(kBlockBytes, folded.size()));
+                         block.starts.push_back(0);
+                         block.firstRecord = quint32(texts.rowids.size());
+                     }
+                     Block& block = texts.blocks.back();
+                     block.text.append(folded);
+                     block.starts.push_back(quint32(block.text.size()));
+                     texts.rowids.push_back(rowid);
+                 });
+    for (Block& block : texts.blocks)
+        block.starts.shrink_to_fit();
+    if (!texts.blocks.empty())
+        texts.blocks.back().text.shrink_to_fit();
+    texts.rowids.shrink_to_fit();
 }
 
 void QuickFindIndex::buildIfStale()
@@ -178,43 +236,78 @@ Results QuickFindIndex::find(const QString& query)
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     buildIfStale();
 
+    // A query that only narrows the one before looks at that one's matches alone.
+    const bool narrowing = narrows(last_.words, words);
     std::vector<Chunk> chunks;
     for (std::size_t c = 0; c < categories_.size(); ++c) {
-        const quint32 records = quint32(categories_[c].rowids.size());
-        for (quint32 begin = 0; begin < records; begin += kChunk)
-            chunks.push_back(Chunk{c, begin, std::min(records, begin + kChunk), {}, {}});
+        if (narrowing) {
+            const std::vector<quint32>& candidates = last_.matches[c];
+            for (quint32 begin = 0; begin < candidates.size(); begin += kChunk)
+                chunks.push_back(
+                    Chunk{c, begin, std::min(quint32(candidates.size()), begin + kChunk), &candidates, {}, {}, {}});
+        } else {
+            for (quint32 b = 0; b < categories_[c].blocks.size(); ++b)
+                chunks.push_back(Chunk{c, b, b + 1, nullptr, {}, {}, {}});
+        }
     }
     QtConcurrent::blockingMap(chunks, [&](Chunk& chunk) {
         const Texts& texts = categories_[chunk.category];
-        for (quint32 r = chunk.begin; r < chunk.end; ++r) {
-            const std::string_view record(texts.text.data() + texts.starts[r], texts.starts[r + 1] - texts.starts[r]);
-            const bool all = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-                return record.find(w) != std::string_view::npos;
-            });
-            if (!all)
-                continue;
+        const auto take = [&](quint32 r, std::string_view record, std::size_t fromWord) {
+            for (std::size_t w = fromWord; w < words.size(); ++w)
+                if (record.find(words[w]) == std::string_view::npos)
+                    return;
             const int rank = rankOf(record, words);
             if (chunk.first[rank].size() < std::size_t(kShown))
                 chunk.first[rank].push_back(r);
             ++chunk.counts[rank];
+            chunk.matches.push_back(r);
+        };
+        if (chunk.candidates) {
+            for (quint32 i = chunk.begin; i < chunk.end; ++i)
+                take((*chunk.candidates)[i], texts.record((*chunk.candidates)[i]), 0);
+            return;
+        }
+        // The longest word sought through the whole block at once; each record it lands in is
+        // checked for the others.
+        const Block& block = texts.blocks[chunk.begin];
+        const std::string& first = words.front();
+        const char* base = block.text.data();
+        std::size_t at = 0;
+        const std::size_t stop = block.text.size();
+        while (at < stop) {
+            const void* found = memmem(base + at, stop - at, first.data(), first.size());
+            if (!found)
+                break;
+            const auto offset = quint32(static_cast<const char*>(found) - base);
+            const auto local =
+                quint32(std::upper_bound(block.starts.begin(), block.starts.end(), offset) - block.starts.begin() - 1);
+            take(block.firstRecord + local,
+                 std::string_view(base + block.starts[local], block.starts[local + 1] - block.starts[local]), 1);
+            at = block.starts[local + 1];
         }
     });
 
     // Category by category, best rank first, stored order within a rank.
+    last_.words = words;
+    for (std::vector<quint32>& matches : last_.matches)
+        matches.clear();
     qsizetype total = 0;
     std::size_t next = 0;
     for (std::size_t c = 0; c < categories_.size(); ++c) {
         std::vector<qint64> rowids;
+        const std::size_t firstChunk = next;
+        while (next < chunks.size() && chunks[next].category == c)
+            ++next;
+        for (std::size_t k = firstChunk; k < next; ++k)
+            last_.matches[c].insert(last_.matches[c].end(), chunks[k].matches.begin(), chunks[k].matches.end());
         for (int rank = 0; rank < kRanks; ++rank) {
-            for (std::size_t k = next; k < chunks.size() && chunks[k].category == c; ++k) {
+            for (std::size_t k = firstChunk; k < next; ++k) {
                 total += chunks[k].counts[rank];
                 for (const quint32 r : chunks[k].first[rank])
                     if (results.hits.size() + rowids.size() < std::size_t(kShown))
                         rowids.push_back(categories_[c].rowids[r]);
             }
         }
-        while (next < chunks.size() && chunks[next].category == c)
-            ++next;
         if (rowids.empty())
             continue;
         const core::CategoryDescriptor& category = core::kCategories[c];
@@ -239,9 +332,11 @@ qsizetype QuickFindIndex::recordCount() const
 std::size_t QuickFindIndex::heldBytes() const
 {
     std::size_t bytes = 0;
-    for (const Texts& texts : categories_)
-        bytes += texts.text.capacity() + texts.starts.capacity() * sizeof(quint32) +
-                 texts.rowids.capacity() * sizeof(qint64);
+    for (const Texts& texts : categories_) {
+        bytes += texts.rowids.capacity() * sizeof(qint64);
+        for (const Block& block : texts.blocks)
+            bytes += block.text.capacity() + block.starts.capacity() * sizeof(quint32);
+    }
     return bytes;
 }
 

@@ -59,18 +59,34 @@ public:
 
 private:
     // One category, compactly: the folded texts of each record one after another, each column
-    // ended by a line break, and where each record begins.
-    struct Texts {
+    // ended by a line break, in blocks of about a megabyte that each hold whole records (so the
+    // texts grow without ever being copied, and a block is a piece of work for a thread).
+    struct Block {
         std::string text;
-        std::vector<quint32> starts; // one per record and one past the last
-        std::vector<qint64> rowids;
+        std::vector<quint32> starts; // where each record begins in `text`, and its end
+        quint32 firstRecord = 0;
+        quint32 records() const { return quint32(starts.size() - 1); }
+    };
+    struct Texts {
+        std::vector<Block> blocks;
+        std::vector<qint64> rowids; // by record
+        std::string_view record(quint32 r) const;
         void wipe();
     };
     void buildIfStale();
+    void readCategory(const db::Database& reader, std::size_t category);
+
+    // The last query's words and every record it matched, by category: a query that narrows it
+    // (a letter typed at the end of a word) looks at those alone.
+    struct LastQuery {
+        std::vector<std::string> words;
+        std::array<std::vector<quint32>, core::kCategoryCount> matches;
+    };
 
     db::Database connection_;
     std::array<Texts, core::kCategoryCount> categories_;
     qint64 version_ = -1;
+    LastQuery last_;
 };
 
 } // namespace quickfind

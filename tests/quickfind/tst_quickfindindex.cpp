@@ -165,7 +165,10 @@ private slots:
     {
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
-        const quickfind::Results results = index->find(query);
+        // Typed key by key, as the box asks: each query narrows the one before.
+        quickfind::Results results;
+        for (qsizetype typed = 1; typed <= query.size(); ++typed)
+            results = index->find(query.left(typed));
         QCOMPARE(linesOf(results), expected);
         QCOMPARE(results.more, 0);
     }
@@ -182,6 +185,19 @@ private slots:
         QCOMPARE(results.more, 50);
         QCOMPARE(results.hits.front().name, "Tamu 000");
         QCOMPARE(results.hits.back().name, "Tamu 199");
+    }
+
+    // A query that does not narrow the one before (a letter taken back, a word changed) looks at
+    // every record again.
+    void aWiderQueryLooksAgain()
+    {
+        QCOMPARE(linesOf(index->find("sitix")), QStringList{});
+        QCOMPARE(index->find("siti").hits.size(), std::size_t(8));
+        QCOMPARE(linesOf(index->find("siti bandung")).size(), 3);
+        QCOMPARE(linesOf(index->find("bandung")),
+                 (QStringList{"tbIdentitasPribadi: Siti Rahayu / Siti", "tbBukuAlamat: Siti Rahayu / 0812345",
+                              "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990"}));
+        QCOMPARE(linesOf(index->find("jose")).size(), 2);
     }
 
     // A write on another connection, whatever road it takes, shows at the next query.
