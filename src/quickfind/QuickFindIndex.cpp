@@ -72,7 +72,6 @@ int rankOf(std::string_view record, const std::vector<std::string>& words)
 }
 
 constexpr int kRanks = 4;
-constexpr quint32 kChunk = 16384;
 constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
 // One piece of a category scanned on its own thread: the records it looks at (a range, or the
@@ -241,10 +240,9 @@ Results QuickFindIndex::find(const QString& query)
     std::vector<Chunk> chunks;
     for (std::size_t c = 0; c < categories_.size(); ++c) {
         if (narrowing) {
-            const std::vector<quint32>& candidates = last_.matches[c];
-            for (quint32 begin = 0; begin < candidates.size(); begin += kChunk)
-                chunks.push_back(
-                    Chunk{c, begin, std::min(quint32(candidates.size()), begin + kChunk), &candidates, {}, {}, {}});
+            for (const std::vector<quint32>& candidates : last_.matches[c])
+                if (!candidates.empty())
+                    chunks.push_back(Chunk{c, 0, quint32(candidates.size()), &candidates, {}, {}, {}});
         } else {
             for (quint32 b = 0; b < categories_[c].blocks.size(); ++b)
                 chunks.push_back(Chunk{c, b, b + 1, nullptr, {}, {}, {}});
@@ -289,8 +287,7 @@ Results QuickFindIndex::find(const QString& query)
 
     // Category by category, best rank first, stored order within a rank.
     last_.words = words;
-    for (std::vector<quint32>& matches : last_.matches)
-        matches.clear();
+    decltype(last_.matches) matches;
     qsizetype total = 0;
     std::size_t next = 0;
     for (std::size_t c = 0; c < categories_.size(); ++c) {
@@ -299,7 +296,7 @@ Results QuickFindIndex::find(const QString& query)
         while (next < chunks.size() && chunks[next].category == c)
             ++next;
         for (std::size_t k = firstChunk; k < next; ++k)
-            last_.matches[c].insert(last_.matches[c].end(), chunks[k].matches.begin(), chunks[k].matches.end());
+            matches[c].push_back(std::move(chunks[k].matches));
         for (int rank = 0; rank < kRanks; ++rank) {
             for (std::size_t k = firstChunk; k < next; ++k) {
                 total += chunks[k].counts[rank];
@@ -317,6 +314,7 @@ Results QuickFindIndex::find(const QString& query)
         for (std::size_t i = 0; i < rowids.size(); ++i)
             results.hits.push_back(Hit{category.category, rowids[i], shown[i].value(0), shown[i].value(1)});
     }
+    last_.matches = std::move(matches);
     results.more = total - qsizetype(results.hits.size());
     return results;
 }

@@ -80,7 +80,7 @@ private:
     // (a letter typed at the end of a word) looks at those alone.
     struct LastQuery {
         std::vector<std::string> words;
-        std::array<std::vector<quint32>, core::kCategoryCount> matches;
+        std::array<std::vector<std::vector<quint32>>, core::kCategoryCount> matches; // a list a block
     };
 
     db::Database connection_;
