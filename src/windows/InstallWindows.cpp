@@ -8,6 +8,7 @@
 #include "login/FormLogin.h"
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
+#include "quickfind/WindowRows.h"
 #include "search/WindowRows.h"
 #include "transfer/WindowRows.h"
 #include "views/WindowRows.h"
@@ -26,6 +27,7 @@ void installWindows(login::FormLogin& loginWindow)
     transfer::installWindowRows();
     backup::installWindowRows();
     guard::installWindowRows();
+    quickfind::installWindowRows();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()

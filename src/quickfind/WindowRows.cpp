@@ -1,0 +1,23 @@
+#include "quickfind/WindowRows.h"
+
+#include "common/Guarded.h"
+#include "core/MainWindowPort.h"
+#include "core/MenuEntries.h"
+#include "quickfind/FormCariCepat.h"
+
+#include <QKeySequence>
+
+namespace quickfind {
+
+void installWindowRows()
+{
+    core::addMenuEntry({.name = "menuCariCepat",
+                        .caption = {"Cari Cepat...", "Quick Find..."},
+                        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),
+                        .onMain = [](core::MainWindowPort& main) {
+                            auto* window = new FormCariCepat(main.portWindow());
+                            window->show();
+                        }});
+}
+
+} // namespace quickfind
