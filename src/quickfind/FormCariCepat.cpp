@@ -69,6 +69,9 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
+    // One line a result, each column as wide as its texts, the category last in what is left.
+    list_->setWordWrap(false);
+    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setFocusPolicy(Qt::NoFocus); // the box keeps the keys; the arrows move the selection
     status_ = ui::named(new QLabel, "LabelStatus");
