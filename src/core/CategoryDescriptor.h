@@ -90,6 +90,9 @@ struct CategoryDescriptor {
     // format's file of this name.
     OpenExport openExport = OpenExport::None;
     const char* exportFile = nullptr;
+    // The web address a record keeps (the column the editor's "Go >" opens in the browser), or
+    // null where it keeps none.
+    const char* webAddress = nullptr;
 };
 
 // True when the category's editor has a date row, which the date picker fills.
@@ -345,7 +348,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newMenuCaption = {"Identitas Pribadi", "Personal Identity"},
      .newTitle = {"Identitas Pribadi - Data Baru", "New Data - Personal Biodata"},
      .banner = {"image/BannerIdenditasPribadi_ID.bmp", "image/BannerIdenditasPribadi_EN.bmp"},
-     .newHistory = {"Jendela input Identitas Pribadi ditampilkan", "The input form of Personal Biodata is viewed"}},
+     .newHistory = {"Jendela input Identitas Pribadi ditampilkan", "The input form of Personal Biodata is viewed"},
+     .webAddress = "Website"},
     {.category = DataCategory::BukuAlamat,
      .group = CategoryGroup::AkunDesktop,
      .button = "cmBukuAlamat",
@@ -365,7 +369,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newHistory = {"Jendela input Buku Alamat ditampilkan", "The input form of Address Book is viewed"},
      .sameRecord = category_tables::kBukuAlamatSame,
      .openExport = OpenExport::ContactCards,
-     .exportFile = "ktn-buku-alamat.vcf"},
+     .exportFile = "ktn-buku-alamat.vcf",
+     .webAddress = "Website"},
     {.category = DataCategory::UlangTahun,
      .group = CategoryGroup::AkunDesktop,
      .button = "cmUlangTahun",
@@ -440,7 +445,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newTitle = {"Jejaring Sosial - Data Baru", "New Data - Social Network"},
      .banner = {"image/BannerJejaringSosialID.bmp", "image/BannerJejaringSosialEN.bmp"},
      .newHistory = {"Jendela input Jejaring Sosial ditampilkan", "The input form of Social Network is viewed"},
-     .sameRecord = category_tables::kJejaringSame},
+     .sameRecord = category_tables::kJejaringSame,
+     .webAddress = "URL"},
     {.category = DataCategory::ElectronicMail,
      .group = CategoryGroup::AkunWeb,
      .button = "cmElectronicMail",
@@ -458,7 +464,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newTitle = {"Electronic Mail - Data Baru", "New Data - Electronic Mail"},
      .banner = {nullptr, nullptr},
      .newHistory = {"Jendela input Electronic Mail ditampilkan", "The input form of Electronic Mail is viewed"},
-     .sameRecord = category_tables::kEmailSame},
+     .sameRecord = category_tables::kEmailSame,
+     .webAddress = "URL"},
     {.category = DataCategory::ForumInternet,
      .group = CategoryGroup::AkunWeb,
      .button = "cmForumInternet",
@@ -476,7 +483,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newTitle = {"Forum Internet - Data Baru", "New Data - Internet Forum"},
      .banner = {"image/BannerForumInternet_ID.bmp", "image/BannerForumInternet_EN.bmp"},
      .newHistory = {"Jendela input Forum Internet ditampilkan", "The input form of Internet Forum is viewed"},
-     .sameRecord = category_tables::kForumSame},
+     .sameRecord = category_tables::kForumSame,
+     .webAddress = "URL"},
     {.category = DataCategory::FTP,
      .group = CategoryGroup::AkunWeb,
      .button = "cmFTP",
@@ -512,7 +520,8 @@ inline constexpr CategoryDescriptor kCategories[] = {
      .newTitle = {"Blogging/Website - Data Baru", "New Data - Blogging/Website"},
      .banner = {nullptr, nullptr},
      .newHistory = {"Jendela input Blogging/Website ditampilkan", "The input form of Blogging/Website is viewed"},
-     .sameRecord = category_tables::kBloggingSame},
+     .sameRecord = category_tables::kBloggingSame,
+     .webAddress = "URL"},
 };
 
 inline constexpr std::size_t kCategoryCount = std::size(kCategories);

@@ -35,6 +35,14 @@ std::vector<MenuEntry> menuEntries(MenuWindow window)
     return found;
 }
 
+std::function<void(MainWindowPort& main)> everyWindowAction(const QKeySequence& key)
+{
+    for (const MenuEntry& e : entries())
+        if (e.window == MenuWindow::Main && !e.everyWindowKey.isEmpty() && e.everyWindowKey == key)
+            return e.onMain;
+    return {};
+}
+
 bool anyMenuEntry()
 {
     return !entries().empty();

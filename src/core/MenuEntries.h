@@ -35,6 +35,12 @@ struct MenuEntry {
     const char* after = nullptr;
     const char* before = nullptr;
     QKeySequence shortcut{};
+    // The shortcut works in the manage window too (modal over the main window), running onMain.
+    bool alsoInManage = false;
+    // A key that runs onMain from every window of the program while a session can be locked
+    // (logged in, not locked, the main window shown): the lock's watch takes it there before any
+    // window's own, as it takes the lock's key.
+    QKeySequence everyWindowKey{};
     // Its command needs a logged-in, unlocked session: the main window's lock turns it off, and
     // the login and account windows, which have none, never show it.
     bool needsSession = true;
@@ -50,6 +56,8 @@ struct MenuEntry {
 void addMenuEntry(MenuEntry entry);
 // The entries for `window`, in the list's order.
 std::vector<MenuEntry> menuEntries(MenuWindow window);
+// The main window's action of the entry whose every-window key is `key`; empty when none is.
+std::function<void(MainWindowPort& main)> everyWindowAction(const QKeySequence& key);
 // The shared-state list's piece: whether any entry is there, and the reset.
 bool anyMenuEntry();
 void forgetMenuEntries();

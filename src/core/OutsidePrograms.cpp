@@ -8,6 +8,7 @@
 #include "ui/Captions.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <array>
 
 namespace core {
@@ -98,6 +99,24 @@ bool StartOutsideProgram(OutsideProgram program, QWidget* parent)
             say({"Silahkan hubungi administrator Anda untuk menyelesaikan masalah ini!",
                  "Please contact your administrator to resolve this problem!"}));
     return false;
+}
+
+QUrl WebAddressOf(const QString& typed)
+{
+    // The launcher opens only http, https and ftp, so a text naming another scheme (a file, a
+    // script) is refused there rather than turned into a host name.
+    static const QRegularExpression ownScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
+    const QString trimmed = typed.trimmed();
+    return QUrl(ownScheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+}
+
+bool OpenWebAddress(const QString& typed)
+{
+    const QUrl address = WebAddressOf(typed);
+    if (!platform::Launcher::isWebAddress(address))
+        return false;
+    platform::Launcher::openUrl(address);
+    return true;
 }
 
 } // namespace core

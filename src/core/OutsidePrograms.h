@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
@@ -34,5 +35,15 @@ QStringList CompanionImageNames();
 // nothing starts. LaunchPath holds the path (or the Windows file name when no stand-in is
 // found). True when the program was handed to the system to start.
 bool StartOutsideProgram(OutsideProgram program, QWidget* parent);
+
+// A web address as a person keeps it: without a scheme it is an http address ("http://" is
+// added); a text that names its own scheme keeps it, with or without "//" ("mailto:a@b.c" does
+// not become "http://mailto:a@b.c"); "host:8080" is a host and its port, not a scheme.
+QUrl WebAddressOf(const QString& typed);
+// Hands `typed` as WebAddressOf reads it to the browser when the launcher's rules take it
+// (http, https or ftp, with a host). False, with nothing launched, for anything else (an empty
+// text, a file, a script, another scheme). An address the desktop has no program for still
+// counts as handed: the launcher's refusal is the only one told.
+bool OpenWebAddress(const QString& typed);
 
 } // namespace core

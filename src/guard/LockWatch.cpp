@@ -1,8 +1,13 @@
 #include "guard/LockWatch.h"
 
+#include "common/Guarded.h"
 #include "common/SessionLock.h"
+#include "core/MainWindowHost.h"
+#include "core/MainWindowPort.h"
+#include "core/MenuEntries.h"
 #include "core/SecuritySettings.h"
 #include "core/SharedState.h"
+#include "core/WindowHooks.h"
 #include "platform/SystemInfo.h"
 
 #include <QCoreApplication>
@@ -37,11 +42,10 @@ bool isInput(QEvent::Type type)
     }
 }
 
-bool isLockKey(QEvent* event)
+QKeySequence keyOf(QEvent* event)
 {
     const auto* key = static_cast<QKeyEvent*>(event);
-    return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()))) ==
-           core::SessionLock::lockKey();
+    return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
 }
 
 bool followsScreenLock()
@@ -159,16 +163,24 @@ bool LockWatch::eventFilter(QObject* watched, QEvent* event)
         lastInput_ = platform::Clock::now();
     // The lock's key works in every window of the program (an editor, the manage window, any
     // dialog) while a session can be locked: its shortcut is claimed here, before any window's
-    // own, and the key locks (or, with typed work held, waits).
+    // own, and the key locks (or, with typed work held, waits). The menu entries' every-window
+    // keys (Quick Find's) are taken the same way and run their entry over the main window shown.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && isLockKey(event) &&
-        core::SessionLock::canLock()) {
-        event->accept();
-        if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const QKeySequence key = keyOf(event);
+    const bool lockKey = key == core::SessionLock::lockKey();
+    std::function<void(core::MainWindowPort&)> action = lockKey ? nullptr : core::everyWindowAction(key);
+    if ((!lockKey && !action) || !core::SessionLock::canLock())
+        return QObject::eventFilter(watched, event);
+    event->accept();
+    if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        if (lockKey)
             core::SessionLock::request();
-        return true;
+        else if (core::MainWindowPort* main = core::windowHooks().mainWindowHost->shownMainWindow())
+            core::guarded(main->portWindow(), [&] { action(*main); });
     }
-    return QObject::eventFilter(watched, event);
+    return true;
 }
 
 } // namespace guard

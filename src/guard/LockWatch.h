@@ -8,7 +8,7 @@
 namespace guard {
 
 // What asks for the lock besides the main window's menu: the lock's key (Ctrl+L) in any window
-// of the program, no key or mouse input to any window
+// of the program (and, the same way, the menu entries' every-window keys), no key or mouse input to any window
 // of the program for the security settings' minutes, and the desktop locking its screen (the
 // session bus's org.freedesktop.ScreenSaver ActiveChanged(true), and the Lock signal of this
 // login1 session on the system bus) while the settings say to follow it. Without a bus only

@@ -2,6 +2,7 @@
 #include "core/CategoryQuery.h"
 
 #include "common/CopyGuard.h"
+#include "common/EditRecord.h"
 #include "common/Guarded.h"
 #include "common/ModuleProcedures.h"
 #include "common/SessionLock.h"
@@ -12,6 +13,7 @@
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
+#include "core/MenuEntries.h"
 #include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"
 #include "core/TimeText.h"
@@ -354,6 +356,20 @@ void FormManage::build()
     connect(button("cmCari"), &QPushButton::clicked, this, &FormManage::cmCari_Click);
     connect(button("cmBantuan"), &QPushButton::clicked, this, &FormManage::cmBantuan_Click);
     connect(button("cmTutup"), &QPushButton::clicked, this, &FormManage::cmTutup_Click);
+
+    // The main window's entries whose key works here too (Quick Find's Ctrl+F), run over the
+    // main window that owns this one.
+    for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Main))
+        if (entry.alsoInManage && !entry.shortcut.isEmpty() && entry.onMain) {
+            auto* key = new QAction(this);
+            key->setObjectName(QLatin1String(entry.name));
+            key->setShortcut(entry.shortcut);
+            addAction(key);
+            connect(key, &QAction::triggered, this, [this, run = entry.onMain] {
+                if (owner_)
+                    core::guarded(this, [&] { run(*owner_); });
+            });
+        }
 }
 
 ui::ThemedButton* FormManage::button(const char* name) const
@@ -483,20 +499,12 @@ void FormManage::cmEdit_Click()
     if (!category)
         return;
     core::guarded(this, [&] {
-        const std::unique_ptr<QDialog> editor(core::makeRecordEditor(*category, this));
-        core::RecordEditorUpdate* update = editor ? core::RecordEditorUpdate::of(editor.get()) : nullptr;
-        if (!update)
-            return; // the category has no editor yet
-        const QString caption = categoryCaption(*category);
-        editor->setWindowTitle(QStringLiteral("Edit Data - ") + caption + QStringLiteral(" [@") + userName() +
-                               QStringLiteral("(#") + caption + QStringLiteral(")]"));
         try {
-            update->editRecord(AdodcMain_, [this] { AturDatabase(); });
+            core::EditRecord(*category, AdodcMain_, this, owner_, [this] { AturDatabase(); });
         } catch (...) {
             refreshAfterFailure();
             throw;
         }
-        editor->exec();
     });
 }
 

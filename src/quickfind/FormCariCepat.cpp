@@ -1,21 +1,33 @@
 #include "quickfind/FormCariCepat.h"
 
+#include "common/EditRecord.h"
 #include "common/Guarded.h"
+#include "common/SessionLock.h"
 #include "common/WindowLooks.h"
 #include "core/CategoryDescriptor.h"
+#include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/Language.h"
+#include "core/LogOutParticipants.h"
+#include "core/MainWindowPort.h"
+#include "core/OutsidePrograms.h"
 #include "core/SecretClipboard.h"
+#include "core/SharedState.h"
+#include "crypto/Wipe.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/RowListModel.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,9 +44,50 @@ constexpr ui::Phrase kCopied{"%1 disalin; dihapus dari clipboard setelah waktu y
                              "%1 copied; cleared from the clipboard after the set time."};
 constexpr ui::Phrase kNoSecret{"Catatan ini tidak menyimpan password.", "This record keeps no password."};
 constexpr ui::Phrase kDetailCopied{"%1 disalin.", "%1 copied."};
+constexpr ui::Phrase kClearsIn{"Clipboard dikosongkan dalam %1 detik", "Clipboard cleared in %1 s"};
+constexpr ui::Phrase kNoLongerHeld{"Password tidak lagi ada di clipboard.",
+                                   "The password is no longer on the clipboard."};
+constexpr ui::Phrase kNoAddress{"Catatan ini tidak menyimpan alamat web.", "This record keeps no web address."};
+constexpr ui::Phrase kAddressRefused{"Alamat ini tidak dibuka: hanya http, https dan ftp.",
+                                     "This address is not opened: only http, https and ftp."};
+constexpr ui::Phrase kAddressOpened{"%1 dibuka di browser.", "%1 opened in the browser."};
+constexpr ui::Phrase kRecordGone{"Catatan ini sudah tidak ada.", "This record is no longer there."};
+constexpr ui::Phrase kShown{"%1: %2", "%1: %2"};
 constexpr ui::Phrase kNameColumn{"Nama", "Name"};
 constexpr ui::Phrase kDetailColumn{"Keterangan", "Detail"};
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
+
+// What a screen reader says of each part of the window.
+constexpr ui::Phrase kBoxName{"Cari", "Search"};
+constexpr ui::Phrase kBoxDescription{
+    "Ketik kata yang dicari di semua kategori. Enter atau Ctrl+C menyalin password, Ctrl+B nama pengguna, "
+    "Ctrl+U membuka alamat web, Ctrl+E membuka editor, Ctrl+H menampilkan password, Escape menutup.",
+    "Type words to find in every category. Enter or Ctrl+C copies the password, Ctrl+B the user name, "
+    "Ctrl+U opens the web address, Ctrl+E opens the editor, Ctrl+H shows the password, Escape closes."};
+constexpr ui::Phrase kListName{"Hasil", "Results"};
+constexpr ui::Phrase kListDescription{"Catatan yang cocok, dikelompokkan per kategori; panah atas dan bawah memilih.",
+                                      "The matching records, grouped by category; the up and down arrows select."};
+constexpr ui::Phrase kStatusName{"Status", "Status"};
+constexpr ui::Phrase kStatusDescription{"Jumlah hasil dan apa yang terjadi pada hasil yang dipilih.",
+                                        "The number of results and what happened to the selected one."};
+constexpr ui::Phrase kClipboardName{"Clipboard", "Clipboard"};
+constexpr ui::Phrase kClipboardDescription{"Detik sampai password yang disalin dihapus dari clipboard.",
+                                           "The seconds until the copied password is cleared from the clipboard."};
+
+// The last text typed, for the next opening: kept while logged in, wiped at a lock and a
+// log-out (a search may name what the person keeps).
+QString& lastText()
+{
+    static QString text;
+    [[maybe_unused]] static const bool hooked = [] {
+        core::registerSharedState(
+            "QuickFindLastText", [] { return !lastText().isEmpty(); }, &FormCariCepat::forget);
+        QObject::connect(&core::SessionLock::instance(), &core::SessionLock::locked, &core::SessionLock::instance(),
+                         &FormCariCepat::forget);
+        return true;
+    }();
+    return text;
+}
 
 constexpr ui::WindowAppearance kLook{
     .flags = ui::kFixedDialog,
@@ -61,7 +114,6 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     ui::frameWindow(this, kLook);
 
     box_ = ui::named(new QLineEdit, "textCari");
-    box_->setAccessibleName(QStringLiteral("textCari"));
     list_ = ui::named(new QTableView, "listHasil");
     model_ = new ui::RowListModel(list_);
     list_->setModel(model_);
@@ -75,14 +127,33 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setFocusPolicy(Qt::NoFocus); // the box keeps the keys; the arrows move the selection
     status_ = ui::named(new QLabel, "LabelStatus");
+    status_->setTextFormat(Qt::PlainText); // a shown password is text, whatever it holds
+    clipboardNote_ = ui::named(new QLabel, "LabelHitungMundur");
+    clipboardNote_->setTextFormat(Qt::PlainText);
+    clipboardNote_->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box_);
     layout->addWidget(list_, 1);
-    layout->addWidget(status_);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(status_, 1);
+    statusLine->addWidget(clipboardNote_);
+    layout->addLayout(statusLine);
 
     box_->installEventFilter(this);
     connect(box_, &QLineEdit::textChanged, this, [this] { core::guarded(this, [this] { textCari_Change(); }); });
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!shownSecret_.isEmpty()) {
+            hideSecret();
+            say(resultLine());
+        }
+    });
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        list_->selectRow(index.row());
+        editLater();
+    });
+    countdown_.setInterval(1000);
+    connect(&countdown_, &QTimer::timeout, this, &FormCariCepat::tick);
 
     // What the search needs, read once on a connection of its own and dropped with the window.
     db::Database connection;
@@ -90,6 +161,11 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     index_ = std::make_unique<QuickFindIndex>(connection);
     index_->build();
 
+    {
+        const QSignalBlocker quiet(box_); // answered once, by the captions below
+        box_->setText(lastText());
+    }
+    box_->selectAll();
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
     ui::fixWindowSize(this, kLook);
@@ -110,7 +186,19 @@ void FormCariCepat::PENGATURAN_WARNA()
 void FormCariCepat::PENGATURAN_BAHASA()
 {
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
+    const std::pair<QWidget*, std::pair<ui::Phrase, ui::Phrase>> spoken[] = {
+        {box_, {kBoxName, kBoxDescription}},
+        {list_, {kListName, kListDescription}},
+        {status_, {kStatusName, kStatusDescription}},
+        {clipboardNote_, {kClipboardName, kClipboardDescription}},
+    };
+    for (const auto& [widget, texts] : spoken) {
+        widget->setAccessibleName(core::say(texts.first));
+        widget->setAccessibleDescription(core::say(texts.second));
+    }
     textCari_Change();
+    if (countdown_.isActive())
+        clipboardNote_->setText(core::say(kClearsIn).arg(std::max(secondsLeft_, 1)));
 }
 
 void FormCariCepat::say(const QString& text)
@@ -118,8 +206,21 @@ void FormCariCepat::say(const QString& text)
     status_->setText(text);
 }
 
+QString FormCariCepat::resultLine() const
+{
+    const Results& r = results_;
+    if (box_->text().trimmed().isEmpty())
+        return {};
+    if (r.hits.empty())
+        return core::say(kNothing);
+    return core::say(kFound).arg(r.hits.size()) +
+           (r.more > 0 ? QStringLiteral(", ") + core::say(kMore).arg(r.more) : QString());
+}
+
 void FormCariCepat::textCari_Change()
 {
+    hideSecret();
+    lastText() = box_->text();
     results_ = index_ ? index_->find(box_->text()) : Results{};
     const Results& r = results_;
     model_->setColumns(
@@ -130,13 +231,7 @@ void FormCariCepat::textCari_Change()
         int(r.hits.size()));
     if (!r.hits.empty())
         list_->selectRow(0);
-    if (box_->text().trimmed().isEmpty())
-        say({});
-    else if (r.hits.empty())
-        say(core::say(kNothing));
-    else
-        say(core::say(kFound).arg(r.hits.size()) +
-            (r.more > 0 ? QStringLiteral(", ") + core::say(kMore).arg(r.more) : QString()));
+    say(resultLine());
 }
 
 const Hit* FormCariCepat::selected() const
@@ -147,33 +242,176 @@ const Hit* FormCariCepat::selected() const
     return &results_.hits[std::size_t(rows.first().row())];
 }
 
-void FormCariCepat::copySecret()
+bool FormCariCepat::readSecret(QString& secret)
 {
     const Hit* hit = selected();
     if (!hit)
-        return;
-    const core::CategoryDescriptor& category = core::descriptor(hit->category);
-    const char* column = secretColumnOf(category);
+        return false;
+    const char* column = secretColumnOf(core::descriptor(hit->category));
     if (!column) {
         say(core::say(kNoSecret));
+        return false;
+    }
+    // The one secret, decrypted only now.
+    db::Recordset record(core::UserConnection());
+    if (!readAgain(*hit, record))
+        return false;
+    secret = record.field(QLatin1String(column));
+    return true;
+}
+
+bool FormCariCepat::readAgain(const Hit& hit, db::Recordset& record)
+{
+    record.open(core::recordQuery(hit.category, hit.rowid));
+    if (record.hasCurrent())
+        return true;
+    say(core::say(kRecordGone));
+    return false;
+}
+
+void FormCariCepat::copySecret()
+{
+    QString secret;
+    if (!readSecret(secret))
+        return;
+    hideSecret();
+    core::SecretClipboard::copySecret(secret);
+    crypto::wipe(secret);
+    const QString name = selected()->name;
+    // The guard's own delay: the countdown ends when it clears the secret (0: it never does).
+    const QTimer& guard = core::SecretClipboard::instance().timer();
+    countdown_.stop();
+    if (!guard.isActive()) {
+        clipboardNote_->hide();
+        say(core::say(kDetailCopied).arg(name));
         return;
     }
-    // Read by its rowid on the session's connection: the one secret, decrypted only now.
-    db::Recordset record(core::UserConnection());
-    record.open(db::Query::all(QLatin1String(category.table))
-                    .where(QStringLiteral("rowid = ?1"), {QString::number(hit->rowid)}));
-    if (record.recordCount() == 0)
+    say(core::say(kCopied).arg(name));
+    secondsLeft_ = guard.interval() / 1000;
+    clipboardNote_->setText(core::say(kClearsIn).arg(secondsLeft_));
+    clipboardNote_->show();
+    countdown_.start();
+}
+
+void FormCariCepat::tick()
+{
+    const core::SecretClipboard& guard = core::SecretClipboard::instance();
+    if (!guard.isPending() || !guard.timer().isActive()) {
+        countdown_.stop();
+        clipboardNote_->setText(core::say(kNoLongerHeld));
         return;
-    core::SecretClipboard::copySecret(record.field(QLatin1String(column)));
-    say(core::say(kCopied).arg(hit->name));
+    }
+    secondsLeft_ = std::max(secondsLeft_ - 1, 1);
+    clipboardNote_->setText(core::say(kClearsIn).arg(secondsLeft_));
 }
 
 void FormCariCepat::copyDetail()
 {
     if (const Hit* hit = selected()) {
+        // Another copy: the secret copied before is no longer there to count down.
+        countdown_.stop();
+        clipboardNote_->hide();
         core::SecretClipboard::copyPlain(hit->detail);
         say(core::say(kDetailCopied).arg(hit->detail));
     }
+}
+
+void FormCariCepat::openAddress()
+{
+    const Hit* hit = selected();
+    if (!hit)
+        return;
+    const core::CategoryDescriptor& category = core::descriptor(hit->category);
+    QString address;
+    if (category.webAddress) {
+        db::Recordset record(core::UserConnection());
+        if (!readAgain(*hit, record))
+            return;
+        address = record.field(QLatin1String(category.webAddress)).trimmed();
+    }
+    hideSecret();
+    if (address.isEmpty())
+        say(core::say(kNoAddress));
+    else if (!core::OpenWebAddress(address))
+        say(core::say(kAddressRefused));
+    else
+        say(core::say(kAddressOpened).arg(address));
+}
+
+void FormCariCepat::editSelected()
+{
+    const Hit* hit = selected();
+    if (!hit)
+        return;
+    const core::DataCategory category = hit->category;
+    db::Recordset record(core::UserConnection());
+    if (!readAgain(*hit, record))
+        return;
+    hideSecret();
+    // A lock while the editor stands closes this window too: nothing here is touched after it.
+    const QPointer<FormCariCepat> self(this);
+    core::EditRecord(category, record, this, core::mainWindowOf(this), [self] {
+        if (self)
+            self->textCari_Change();
+    });
+}
+
+void FormCariCepat::editLater()
+{
+    // The editor runs its own event loop: not inside the delivery of the key or click that asked
+    // for it, whose widget a lock meanwhile could take away with the window.
+    QTimer::singleShot(0, this, [this] { core::guarded(this, [this] { editSelected(); }); });
+}
+
+void FormCariCepat::showSecret()
+{
+    QString secret;
+    if (!readSecret(secret))
+        return;
+    hideSecret();
+    shownSecret_ = core::say(kShown).arg(selected()->name, secret);
+    crypto::wipe(secret);
+    say(shownSecret_);
+}
+
+void FormCariCepat::hideSecret()
+{
+    if (shownSecret_.isEmpty())
+        return;
+    // The label lets go of its copy first, so the one left is wiped in place.
+    status_->clear();
+    crypto::wipe(shownSecret_);
+}
+
+void FormCariCepat::forget()
+{
+    crypto::wipe(lastText());
+}
+
+void FormCariCepat::openOver(QWidget* mainWindow)
+{
+    // A modal window in front (an editor, the manage window) lets no other window take input.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = mainWindow;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* open = qobject_cast<FormCariCepat*>(window);
+        if (!open || !open->isVisible())
+            continue;
+        if (open->parentWidget() == owner) {
+            open->raise();
+            open->activateWindow();
+            open->box_->setFocus(Qt::OtherFocusReason);
+            open->box_->selectAll();
+            return;
+        }
+        for (QWidget* w = owner; w; w = w->parentWidget())
+            if (w == open)
+                return; // the window in front stands over this one: it comes back when that closes
+        open->close();
+    }
+    auto* window = new FormCariCepat(owner);
+    window->show();
 }
 
 bool FormCariCepat::eventFilter(QObject* watched, QEvent* event)
@@ -190,6 +428,14 @@ bool FormCariCepat::eventFilter(QObject* watched, QEvent* event)
         return act(&FormCariCepat::copySecret);
     if (control && key->key() == Qt::Key_B)
         return act(&FormCariCepat::copyDetail);
+    if (control && key->key() == Qt::Key_U)
+        return act(&FormCariCepat::openAddress);
+    if (control && key->key() == Qt::Key_H)
+        return act(&FormCariCepat::showSecret);
+    if (control && key->key() == Qt::Key_E) {
+        editLater();
+        return true;
+    }
     if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
         const int rows = int(results_.hits.size());
         const QModelIndexList current = list_->selectionModel()->selectedRows();

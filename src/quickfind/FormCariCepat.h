@@ -3,21 +3,31 @@
 #include "quickfind/QuickFindIndex.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 
 class QLabel;
 class QLineEdit;
 class QTableView;
 
+namespace db {
+class Recordset;
+}
 namespace ui {
 class RowListModel;
 }
 
 namespace quickfind {
 
-// Quick Find: one box over every category, answered as the person types; a result's secret is
-// copied with Enter or Ctrl+C (through the clipboard guard), its user name with Ctrl+B. It holds
-// the search index while it is open and wipes it when it goes (a lock and a log-out close it).
+// Quick Find: one box over every category, answered as the person types, and every command on
+// the selected result by key from the box: Enter or Ctrl+C copies its secret (through the
+// clipboard guard, with a countdown until the guard clears it), Ctrl+B its user name, Ctrl+U
+// opens its web address as the editor's "Go >" does, Ctrl+E (or a double-click) opens it in its
+// editor as the manage window's Edit does, Ctrl+H shows its one secret in the status line until
+// the selection moves or the text changes. Escape closes; the window opens again with the last
+// text typed, selected (kept for the logged-in session only: a lock and a log-out forget it).
+// It holds the search index while it is open and wipes it when it goes (a lock and a log-out
+// close it).
 class FormCariCepat : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +43,22 @@ public:
     void copySecret();
     // The selected result's user name (or its second column), copied plain.
     void copyDetail();
+    // The selected result's web address, handed to the browser by the launcher's rules.
+    void openAddress();
+    // The selected result in its category's editor, modal; a save answers the text anew.
+    void editSelected();
+    // The selected result's secret in the status line, until the selection moves or the text
+    // changes.
+    void showSecret();
+    // The countdown's second: the seconds until the clipboard guard clears the copied secret.
+    void tick();
+    const QTimer& countdown() const { return countdown_; }
+
+    // Opens the window over the window in front (a modal editor or the manage window takes no
+    // other window's input), or brings forward the one already open there.
+    static void openOver(QWidget* mainWindow);
+    // The last text typed, kept while logged in; forget() wipes it (a lock, a log-out).
+    static void forget();
 
     const Results& results() const { return results_; }
 
@@ -42,6 +68,18 @@ protected:
 private:
     const Hit* selected() const;
     void say(const QString& text);
+    // The status line's text without a secret in it: the count of results, or nothing.
+    QString resultLine() const;
+    // editSelected once control is back in the event loop.
+    void editLater();
+    // The shown secret leaves the status line and is wiped.
+    void hideSecret();
+    // The selected result's first secret column read by its rowid, decrypted; false when the
+    // category keeps none (said in the status line) or the record is gone.
+    bool readSecret(QString& secret);
+    // The result's record read again by its rowid on the session's connection, into `record`;
+    // false (said in the status line) when it is gone.
+    bool readAgain(const Hit& hit, db::Recordset& record);
 
     std::unique_ptr<QuickFindIndex> index_;
     Results results_;
@@ -49,6 +87,10 @@ private:
     QTableView* list_ = nullptr;
     ui::RowListModel* model_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* clipboardNote_ = nullptr;
+    QTimer countdown_;
+    int secondsLeft_ = 0;
+    QString shownSecret_; // what the status line shows while Ctrl+H holds; wiped when it goes
 };
 
 } // namespace quickfind

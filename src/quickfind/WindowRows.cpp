@@ -1,6 +1,7 @@
 #include "quickfind/WindowRows.h"
 
 #include "common/Guarded.h"
+#include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
 #include "quickfind/FormCariCepat.h"
@@ -14,10 +15,11 @@ void installWindowRows()
     core::addMenuEntry({.name = "menuCariCepat",
                         .caption = {"Cari Cepat...", "Quick Find..."},
                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),
-                        .onMain = [](core::MainWindowPort& main) {
-                            auto* window = new FormCariCepat(main.portWindow());
-                            window->show();
-                        }});
+                        .alsoInManage = true,
+                        .everyWindowKey = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                        .onMain = [](core::MainWindowPort& main) { FormCariCepat::openOver(main.portWindow()); }});
+    // The last text typed goes with the session.
+    core::addLogOutParticipant("quickfind", [](QWidget*) { FormCariCepat::forget(); });
 }
 
 } // namespace quickfind

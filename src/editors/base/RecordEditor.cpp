@@ -13,12 +13,10 @@
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
+#include "core/OutsidePrograms.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
-#include "common/SessionLock.h"
-#include "common/StaleListBox.h"
 #include "core/WindowHooks.h"
-#include "common/WindowLooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "db/Schema.h"
@@ -95,17 +93,6 @@ const ui::Phrase kUnreadable{"<tidak dapat dibaca>", "<cannot be read>"};
 bool isMarker(const QString& text, const ui::Phrase& phrase)
 {
     return text == phrase.in(0) || text == phrase.in(1);
-}
-
-// A typed address without a scheme is a web address; the launcher opens only http, https and
-// ftp, so anything else (a file, a script, another scheme) is refused there. A text that names
-// its own scheme keeps it, with or without "//" ("mailto:a@b.c" must not become the web address
-// "http://mailto:a@b.c"); "host:8080" is a host and its port, not a scheme.
-QUrl webAddress(const QString& text)
-{
-    static const QRegularExpression ownScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
-    const QString trimmed = text.trimmed();
-    return QUrl(ownScheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("http://") + trimmed, QUrl::StrictMode);
 }
 
 // A button of the design's size that grows to its caption where the program font is wider than
@@ -1017,10 +1004,8 @@ void RecordEditor::cmPergi_Click(int index)
             platform::Launcher::openMail(text);
             return;
         }
-        if (!mail && platform::Launcher::isWebAddress(webAddress(text))) {
-            platform::Launcher::openUrl(webAddress(text));
+        if (!mail && core::OpenWebAddress(text))
             return;
-        }
     }
     platform::MessageBox::exclamation(this, QString(), (mail ? kMailMissing : kUrlMissing).in(core::UiLanguage()));
     box(row)->setFocus(Qt::OtherFocusReason);
