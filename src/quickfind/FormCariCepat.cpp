@@ -21,7 +21,6 @@
 #include "ui/RowListModel.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,10 +66,10 @@ constexpr ui::Phrase kBoxDescription{
 constexpr ui::Phrase kListName{"Hasil", "Results"};
 constexpr ui::Phrase kListDescription{"Catatan yang cocok, dikelompokkan per kategori; panah atas dan bawah memilih.",
                                       "The matching records, grouped by category; the up and down arrows select."};
-constexpr ui::Phrase kStatusName{"Status", "Status"};
+constexpr ui::Phrase kStatusName{"Baris status", "Status line"};
 constexpr ui::Phrase kStatusDescription{"Jumlah hasil dan apa yang terjadi pada hasil yang dipilih.",
                                         "The number of results and what happened to the selected one."};
-constexpr ui::Phrase kClipboardName{"Clipboard", "Clipboard"};
+constexpr ui::Phrase kClipboardName{"Hitung mundur clipboard", "Clipboard countdown"};
 constexpr ui::Phrase kClipboardDescription{"Detik sampai password yang disalin dihapus dari clipboard.",
                                            "The seconds until the copied password is cleared from the clipboard."};
 
@@ -128,6 +127,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     list_->setFocusPolicy(Qt::NoFocus); // the box keeps the keys; the arrows move the selection
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText); // a shown password is text, whatever it holds
+    status_->setWordWrap(true);            // a record's name may be long
     clipboardNote_ = ui::named(new QLabel, "LabelHitungMundur");
     clipboardNote_->setTextFormat(Qt::PlainText);
     clipboardNote_->hide();
@@ -135,10 +135,8 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box_);
     layout->addWidget(list_, 1);
-    auto* statusLine = new QHBoxLayout;
-    statusLine->addWidget(status_, 1);
-    statusLine->addWidget(clipboardNote_);
-    layout->addLayout(statusLine);
+    layout->addWidget(status_);
+    layout->addWidget(clipboardNote_);
 
     box_->installEventFilter(this);
     connect(box_, &QLineEdit::textChanged, this, [this] { core::guarded(this, [this] { textCari_Change(); }); });
@@ -432,6 +430,10 @@ bool FormCariCepat::eventFilter(QObject* watched, QEvent* event)
         return act(&FormCariCepat::openAddress);
     if (control && key->key() == Qt::Key_H)
         return act(&FormCariCepat::showSecret);
+    if (key->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     if (control && key->key() == Qt::Key_E) {
         editLater();
         return true;

@@ -1,19 +1,41 @@
-// The Quick Find window: typed words answered at once, a result's secret and user name copied by
-// key, and the search's connection let go when the window goes.
+// The Quick Find window: typed words answered at once, every command on a result by key (the
+// copies, the address, the editor, the shown secret), the countdown to the clipboard's clearing,
+// the last text on reopening, the keys that open it, its captions in both languages, and the
+// search's connection let go when the window goes.
+#include "support/LoggedInMainWindow.h"
+#include "support/Looks.h"
 #include "support/TestEnvironment.h"
 
+#include "common/SessionLock.h"
+#include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"
+#include "core/SecuritySettings.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "core/WindowHooks.h"
 #include "db/Database.h"
 #include "db/RecordWriter.h"
+#include "db/Recordset.h"
+#include "guard/LockWatch.h"
+#include "guard/WindowRows.h"
+#include "main/FORM_UTAMA.h"
+#include "manage/ManageWindow.h"
 #include "quickfind/FormCariCepat.h"
+#include "quickfind/WindowRows.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -31,6 +53,43 @@ void writeRow(const QString& table, const QStringList& columns, const QStringLis
     });
 }
 
+// An editor that takes the record it is given, as the manage window's Edit gives it.
+class FakeEditor : public QDialog, public core::RecordEditorUpdate {
+public:
+    using QDialog::QDialog;
+    void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) override
+    {
+        values = source.values();
+        rowid = source.rowidAt(source.position());
+        update = std::move(afterUpdate);
+    }
+    QStringList values;
+    qint64 rowid = 0;
+    std::function<void()> update;
+};
+
+QLabel* label(QWidget* w, const char* name)
+{
+    return w->findChild<QLabel*>(name);
+}
+
+quickfind::FormCariCepat* openWindow()
+{
+    auto* w = new quickfind::FormCariCepat(nullptr);
+    w->show();
+    return w;
+}
+
+// Every visible Quick Find window.
+QList<quickfind::FormCariCepat*> openWindows()
+{
+    QList<quickfind::FormCariCepat*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<quickfind::FormCariCepat*>(w); found && found->isVisible())
+            open << found;
+    return open;
+}
+
 } // namespace
 
 class TestFormCariCepat : public QObject {
@@ -43,11 +102,16 @@ private slots:
         env = std::make_unique<testsupport::TestEnvironment>();
         env->createAccount("budi", "rahasia-budi");
         QVERIFY(env->logIn("budi", "rahasia-budi"));
-        writeRow("tbJejaringSosial", {"Nama_Jejaring", "Nama_Pengguna", "Password"},
-                 {"Facebook", "siti.rahayu", "sandi-facebook"});
+        writeRow("tbJejaringSosial", {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},
+                 {"Facebook", "siti.rahayu", "sandi-facebook", "facebook.com/siti"});
         writeRow("tbRegistrasiSoftware", {"Nama_Software", "Username", "Serial_Key"},
                  {"Kalkulator Siti", "siti", "SERIAL-123"});
         writeRow("tbUlangTahun", {"Nama", "TTL"}, {"Siti Rahayu", "Bandung, 12-03-1990"});
+        writeRow("tbBlogging", {"Nama_Penyedia_Blog", "Nama_Pengguna", "Password", "URL"},
+                 {"Wordpress", "budi", "sandi-blog", "javascript:alert(1)"});
+        writeRow("tbForumInternet", {"Nama_Forum", "Nama_Pengguna", "Password", "URL"},
+                 {"Kaskus", "budi", "sandi-forum", "https://kaskus.co.id/masuk"});
+        writeRow("tbBukuAlamat", {"Nama_Kontak", "Website"}, {"Joko Santoso", ""});
     }
     void cleanup() { env.reset(); }
 
@@ -123,6 +187,313 @@ private slots:
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(db::sealedConnectionCount(), sealedBefore);
+    }
+
+    // Ctrl+U hands the record's web address to the launcher by the editors' "Go >" rules; Ctrl+H
+    // shows the one secret in the status line. Neither touches the clipboard.
+    void addressAndShownSecret_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("launched"); // empty: nothing launched
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Ctrl+U: without a scheme, an http address")
+            << "facebook" << int(Qt::Key_U) << "http://facebook.com/siti"
+            << "facebook.com/siti dibuka di browser.";
+        QTest::newRow("Ctrl+U: https kept") << "kaskus" << int(Qt::Key_U) << "https://kaskus.co.id/masuk"
+                                            << "https://kaskus.co.id/masuk dibuka di browser.";
+        QTest::newRow("Ctrl+U: a script refused") << "wordpress" << int(Qt::Key_U) << ""
+                                                  << "Alamat ini tidak dibuka: hanya http, https dan ftp.";
+        QTest::newRow("Ctrl+U: an empty address") << "joko" << int(Qt::Key_U) << ""
+                                                  << "Catatan ini tidak menyimpan alamat web.";
+        QTest::newRow("Ctrl+U: a birthday keeps none") << "rahayu bandung" << int(Qt::Key_U) << ""
+                                                       << "Catatan ini tidak menyimpan alamat web.";
+        QTest::newRow("Ctrl+H: the password") << "facebook" << int(Qt::Key_H) << ""
+                                              << "Facebook: sandi-facebook";
+        QTest::newRow("Ctrl+H: the serial key") << "kalku" << int(Qt::Key_H) << ""
+                                                << "Kalkulator Siti: SERIAL-123";
+        QTest::newRow("Ctrl+H: a birthday keeps none") << "rahayu bandung" << int(Qt::Key_H) << ""
+                                                       << "Catatan ini tidak menyimpan password.";
+    }
+    void addressAndShownSecret()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, launched);
+        QFETCH(QString, status);
+        QGuiApplication::clipboard()->clear();
+        auto* w = openWindow();
+        auto* box = w->findChild<QLineEdit*>("textCari");
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(label(w, "LabelStatus")->text(), status);
+        QCOMPARE(box->text(), typed); // the box's own Ctrl+U and Ctrl+H (delete) do not run
+        QCOMPARE(env->launches().size(), launched.isEmpty() ? 0 : 1);
+        if (!launched.isEmpty()) {
+            QCOMPARE(env->launches().at(0).kind, platform::Launcher::Call::Url);
+            QCOMPARE(env->launches().at(0).target, launched);
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        w->close();
+    }
+
+    // The shown secret stays only while its result is selected and the text is as it was: then
+    // the status line shows the results again, and nothing of the secret is left in it.
+    void theShownSecretGoes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("the selection moves down") << int(Qt::Key_Down) << "3 ditemukan";
+        QTest::newRow("the selection moves up") << int(Qt::Key_Up) << "3 ditemukan";
+        QTest::newRow("the text changes") << int(Qt::Key_Backspace) << "3 ditemukan";
+    }
+    void theShownSecretGoes()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, status);
+        auto* w = openWindow();
+        auto* box = w->findChild<QLineEdit*>("textCari");
+        QTest::keyClicks(box, "siti");
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(label(w, "LabelStatus")->text(), QString("Kalkulator Siti: SERIAL-123"));
+        QTest::keyClick(box, Qt::Key(key));
+        QCOMPARE(label(w, "LabelStatus")->text(), status);
+        w->close();
+    }
+
+    // Ctrl+E and a double-click open the selected record in its category's editor by its rowid,
+    // as the manage window's Edit does; after the editor saves, the results answer anew.
+    void theEditorOpensOnTheResult_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("Ctrl+E") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void theEditorOpensOnTheResult()
+    {
+        QFETCH(bool, doubleClick);
+        FakeEditor* made = nullptr;
+        QList<core::DataCategory> asked;
+        for (const core::CategoryDescriptor& c : core::categoryTable())
+            core::windowHooks().editors[std::size_t(c.category)] = [&, category = c.category](QWidget* owner) {
+                asked << category;
+                made = new FakeEditor(owner);
+                return static_cast<QDialog*>(made);
+            };
+        auto* w = openWindow();
+        auto* box = w->findChild<QLineEdit*>("textCari");
+        QTest::keyClicks(box, "siti");
+        const qint64 rowid = w->results().hits[2].rowid; // Facebook, the third
+        QString title;
+        bool edited = false;
+        env->runOnNextModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            QCOMPARE(made->rowid, rowid);
+            QCOMPARE(made->values.mid(0, 2), (QStringList{"Facebook", "siti.rahayu"}));
+            // The editor's save: the record renamed, then its word to the window.
+            db::Recordset record(core::UserConnection());
+            record.open(core::recordQuery(core::DataCategory::JejaringSosial, rowid));
+            QStringList values = record.values();
+            values[0] = "Instagram";
+            record.replaceCurrent(values);
+            made->update();
+            edited = true;
+            static_cast<QDialog*>(modal)->reject();
+        });
+        if (doubleClick) {
+            auto* list = w->findChild<QTableView*>("listHasil");
+            const QRect cell = list->visualRect(list->model()->index(2, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(edited);
+        QCOMPARE(asked, (QList<core::DataCategory>{core::DataCategory::JejaringSosial}));
+        QCOMPARE(title, QString("Edit Data - Jejaring Sosial [@(#Jejaring Sosial)]"));
+        QStringList names;
+        for (const quickfind::Hit& hit : w->results().hits)
+            names << hit.name;
+        QCOMPARE(names, (QStringList{"Siti Rahayu", "Kalkulator Siti", "Instagram"}));
+        w->close();
+    }
+
+    // After a copied secret the line under the status counts the seconds the clipboard guard
+    // was set to, down each second, until the guard clears it; another copy ends the count.
+    void theCopyCountsDown()
+    {
+        auto* w = openWindow();
+        auto* box = w->findChild<QLineEdit*>("textCari");
+        QLabel* count = label(w, "LabelHitungMundur");
+        QTest::keyClicks(box, "facebook");
+        QVERIFY(!count->isVisible());
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(count->isVisible());
+        QVERIFY(w->countdown().isActive());
+        QCOMPARE(count->text(), QString("Clipboard dikosongkan dalam 10 detik"));
+        w->tick();
+        w->tick();
+        QCOMPARE(count->text(), QString("Clipboard dikosongkan dalam 8 detik"));
+        // Another copy, the user name: nothing of the secret is left to count.
+        QTest::keyClick(box, Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!w->countdown().isActive());
+        QVERIFY(!count->isVisible());
+        // Copied again, the count starts over; the guard clears it, and the count says so.
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(count->text(), QString("Clipboard dikosongkan dalam 10 detik"));
+        core::SecretClipboard::instance().expire();
+        w->tick();
+        QVERIFY(!w->countdown().isActive());
+        QCOMPARE(count->text(), QString("Password tidak lagi ada di clipboard."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        // A guard set never to clear: no count, and no word of a clearing.
+        QVERIFY(core::SecuritySettings::instance().setValue(core::Security::spinDetikClipboard, 0));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!w->countdown().isActive());
+        QVERIFY(!count->isVisible());
+        QCOMPARE(label(w, "LabelStatus")->text(), QString("Facebook disalin."));
+        w->close();
+    }
+
+    // Escape closes; the window opens again with the last text typed, selected, answered.
+    void reopensWithTheLastTextSelected()
+    {
+        auto* w = openWindow();
+        QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "kalku");
+        QTest::keyClick(w->findChild<QLineEdit*>("textCari"), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        auto* again = openWindow();
+        auto* box = again->findChild<QLineEdit*>("textCari");
+        QCOMPARE(box->text(), QString("kalku"));
+        QCOMPARE(box->selectedText(), QString("kalku"));
+        QCOMPARE(again->focusWidget(), box);
+        QCOMPARE(int(again->results().hits.size()), 1);
+        // Typing replaces it whole.
+        QTest::keyClicks(box, "face");
+        QCOMPARE(box->text(), QString("face"));
+        again->close();
+    }
+
+    // Ctrl+F in the main window and the manage window, Ctrl+Shift+F in every window of the
+    // program while logged in, open the window over the window in front (a modal window lets no
+    // other take input); never while locked. The lock forgets the last text.
+    void theKeysOpenIt()
+    {
+        env.reset();
+        env = std::make_unique<testsupport::TestEnvironment>();
+        manage::installWindowRows();
+        guard::installWindowRows();
+        quickfind::installWindowRows();
+        guard::LockWatch::instance().start(); // as the program starts it
+        testsupport::LoggedInMainWindow loggedIn(*env);
+        main_window::FORM_UTAMA* main = loggedIn.open(0);
+        QVERIFY(main);
+        writeRow("tbUlangTahun", {"Nama", "TTL"}, {"Siti Rahayu", "Bandung, 12-03-1990"});
+        main->loadCategory(core::DataCategory::UlangTahun);
+
+        // The main window: Ctrl+F, its menu's key, and Ctrl+Shift+F.
+        for (const QKeySequence& key : {QKeySequence("Ctrl+F"), QKeySequence("Ctrl+Shift+F")}) {
+            QApplication::setActiveWindow(main);
+            QTest::keySequence(main, key);
+            QCOMPARE(openWindows().size(), 1);
+            QCOMPARE(openWindows().at(0)->parentWidget(), main);
+            openWindows().at(0)->close();
+        }
+        // Modal windows in front: the manage window (Ctrl+F and Ctrl+Shift+F), the settings.
+        const auto openInside = [&](const QKeySequence& key, const std::function<void()>& show) {
+            QWidget* over = nullptr;
+            QWidget* parent = nullptr;
+            env->runOnNextModal([&](QWidget* modal) {
+                over = modal;
+                QTest::keySequence(modal->focusWidget() ? modal->focusWidget() : modal, key);
+                if (!openWindows().isEmpty())
+                    parent = openWindows().at(0)->parentWidget();
+                for (auto* open : openWindows())
+                    open->close();
+                static_cast<QDialog*>(modal)->reject();
+            });
+            show();
+            QVERIFY(over);
+            QCOMPARE(parent, over);
+        };
+        openInside(QKeySequence("Ctrl+F"), [&] { main->cmManage_Click(); });
+        openInside(QKeySequence("Ctrl+Shift+F"), [&] { main->cmManage_Click(); });
+        openInside(QKeySequence("Ctrl+Shift+F"), [&] { main->menuaPengaturan_Click(); });
+
+        // Locked: the key opens nothing, and the last text is gone with the lock.
+        auto* w = new quickfind::FormCariCepat(main);
+        w->show();
+        QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "face");
+        QVERIFY(core::sharedStateInUse().contains("QuickFindLastText"));
+        core::SessionLock::request();
+        QVERIFY(core::Session::current().isLocked());
+        QTRY_VERIFY(openWindows().isEmpty());
+        QVERIFY(!core::sharedStateInUse().contains("QuickFindLastText"));
+        QTest::keySequence(main, QKeySequence("Ctrl+Shift+F"));
+        QVERIFY(openWindows().isEmpty());
+    }
+
+    // Every caption and phrase of the window follows the language switch, the accessibility
+    // names and descriptions too, and none is cut off in either language.
+    void captionsInBothLanguages()
+    {
+        const auto texts = [](quickfind::FormCariCepat* w) {
+            auto* list = w->findChild<QTableView*>("listHasil");
+            QStringList all{w->windowTitle(), label(w, "LabelStatus")->text(), label(w, "LabelHitungMundur")->text()};
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                all << list->model()->headerData(c, Qt::Horizontal).toString();
+            all << list->model()->index(0, 2).data().toString();
+            for (QWidget* part :
+                 {static_cast<QWidget*>(w->findChild<QLineEdit*>("textCari")), static_cast<QWidget*>(list),
+                  static_cast<QWidget*>(label(w, "LabelStatus")), static_cast<QWidget*>(label(w, "LabelHitungMundur"))})
+                all << part->accessibleName() << part->accessibleDescription();
+            return all;
+        };
+        // The texts shown whole: each label's lines within its height, each header within its
+        // section.
+        const auto clipped = [](quickfind::FormCariCepat* w) {
+            QStringList cut;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() &&
+                    (l->wordWrap() ? l->heightForWidth(l->contentsRect().width()) > l->contentsRect().height()
+                                   : l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width()))
+                    cut << l->text();
+            auto* list = w->findChild<QTableView*>("listHasil");
+            for (int c = 0; c < list->model()->columnCount(); ++c) {
+                const QString header = list->model()->headerData(c, Qt::Horizontal).toString();
+                if (list->horizontalHeader()->fontMetrics().horizontalAdvance(header) >
+                    list->horizontalHeader()->sectionSize(c))
+                    cut << header;
+            }
+            return cut;
+        };
+        QStringList before;
+        for (int language : {0, 1}) {
+            core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+            auto* w = openWindow();
+            auto* box = w->findChild<QLineEdit*>("textCari");
+            QTest::keyClicks(box, "kalkulator");
+            QTest::keyClick(box, Qt::Key_Return); // the longest status and the countdown
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QCOMPARE(clipped(w), QStringList());
+            const QStringList shown = texts(w);
+            if (language == 0) {
+                before = shown;
+                // The switch: the open window takes the other language.
+                core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1);
+                w->PENGATURAN_BAHASA();
+                const QStringList after = texts(w);
+                for (qsizetype i = 0; i < before.size(); ++i)
+                    if (i != 1) // the status line answers the text anew in the new language
+                        QVERIFY2(after[i] != before[i], qPrintable(before[i]));
+                QCOMPARE(after[1], QString("1 found"));
+                QCOMPARE(after.first(), QString("Quick Find"));
+            }
+            w->close();
+        }
     }
 };
 
