@@ -408,6 +408,7 @@ private slots:
             QWidget* parent = nullptr;
             env->runOnNextModal([&](QWidget* modal) {
                 over = modal;
+                QApplication::setActiveWindow(modal); // a window's shortcut works in the active one
                 QTest::keySequence(modal->focusWidget() ? modal->focusWidget() : modal, key);
                 if (!openWindows().isEmpty())
                     parent = openWindows().at(0)->parentWidget();
