@@ -950,6 +950,27 @@ private slots:
         QVERIFY(button("cmBantuan")->hasFocus());
     }
 
+    // The web address a category keeps, which the search window opens, is the column its
+    // editor's "Go >" opens: every category has one or neither.
+    void theWebAddressIsTheGoRowsColumn_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        for (const core::CategoryDescriptor& c : core::categoryTable())
+            QTest::addRow("%s", c.table) << c.category;
+    }
+    void theWebAddressIsTheGoRowsColumn()
+    {
+        QFETCH(DataCategory, category);
+        RecordEditor* made = open(category, 0);
+        QVERIFY(made);
+        const core::CategoryDescriptor& d = core::descriptor(category);
+        QString goColumn;
+        for (const editors::FieldRow& row : made->definition().rows)
+            if (row.tool == editors::RowTool::GoUrl)
+                goColumn = QLatin1String(d.columns[std::size_t(row.column)].column);
+        QCOMPARE(goColumn, QLatin1String(d.webAddress ? d.webAddress : ""));
+    }
+
     // ---- the past-values lists ----
 
     // Two saved records: each list offers its column in the order of the first column (the
