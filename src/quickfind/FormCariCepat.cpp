@@ -8,6 +8,7 @@
 #include "core/SecretClipboard.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
+#include "quickfind/SessionIndex.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/RowListModel.h"
@@ -28,6 +29,7 @@ const ui::Caption kCaptions[] = {
 constexpr ui::Phrase kMore{"dan %1 lagi", "and %1 more"};
 constexpr ui::Phrase kFound{"%1 ditemukan", "%1 found"};
 constexpr ui::Phrase kNothing{"Tidak ada yang cocok", "Nothing matches"};
+constexpr ui::Phrase kPreparing{"Menyiapkan pencarian...", "Preparing the search..."};
 constexpr ui::Phrase kCopied{"%1 disalin; dihapus dari clipboard setelah waktu yang diatur.",
                              "%1 copied; cleared from the clipboard after the set time."};
 constexpr ui::Phrase kNoSecret{"Catatan ini tidak menyimpan password.", "This record keeps no password."};
@@ -84,11 +86,10 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     box_->installEventFilter(this);
     connect(box_, &QLineEdit::textChanged, this, [this] { core::guarded(this, [this] { textCari_Change(); }); });
 
-    // What the search needs, read once on a connection of its own and dropped with the window.
-    db::Database connection;
-    core::ReopenUserConnection(connection);
-    index_ = std::make_unique<QuickFindIndex>(connection);
-    index_->build();
+    // The session's index, read on a thread of its own: the typed text is answered once it is.
+    connect(&SessionIndex::instance(), &SessionIndex::ready, this,
+            [this] { core::guarded(this, [this] { textCari_Change(); }); });
+    SessionIndex::instance().start();
 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
@@ -96,11 +97,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     box_->setFocus(Qt::OtherFocusReason);
 }
 
-FormCariCepat::~FormCariCepat()
-{
-    if (index_)
-        index_->clear();
-}
+FormCariCepat::~FormCariCepat() = default;
 
 void FormCariCepat::PENGATURAN_WARNA()
 {
@@ -120,7 +117,8 @@ void FormCariCepat::say(const QString& text)
 
 void FormCariCepat::textCari_Change()
 {
-    results_ = index_ ? index_->find(box_->text()) : Results{};
+    const std::optional<Results> found = SessionIndex::instance().find(box_->text());
+    results_ = found.value_or(Results{});
     const Results& r = results_;
     model_->setColumns(
         {{core::say(kNameColumn), [&r](int row) { return r.hits[std::size_t(row)].name; }},
@@ -130,7 +128,9 @@ void FormCariCepat::textCari_Change()
         int(r.hits.size()));
     if (!r.hits.empty())
         list_->selectRow(0);
-    if (box_->text().trimmed().isEmpty())
+    if (!found)
+        say(core::say(kPreparing));
+    else if (box_->text().trimmed().isEmpty())
         say({});
     else if (r.hits.empty())
         say(core::say(kNothing));

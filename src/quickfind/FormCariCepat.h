@@ -16,8 +16,8 @@ class RowListModel;
 namespace quickfind {
 
 // Quick Find: one box over every category, answered as the person types; a result's secret is
-// copied with Enter or Ctrl+C (through the clipboard guard), its user name with Ctrl+B. It holds
-// the search index while it is open and wipes it when it goes (a lock and a log-out close it).
+// copied with Enter or Ctrl+C (through the clipboard guard), its user name with Ctrl+B. It asks
+// the session's index (SessionIndex) and says so while that is still being read.
 class FormCariCepat : public QDialog {
     Q_OBJECT
 public:
@@ -43,7 +43,6 @@ private:
     const Hit* selected() const;
     void say(const QString& text);
 
-    std::unique_ptr<QuickFindIndex> index_;
     Results results_;
     QLineEdit* box_ = nullptr;
     QTableView* list_ = nullptr;

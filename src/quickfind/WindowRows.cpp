@@ -4,6 +4,7 @@
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
 #include "quickfind/FormCariCepat.h"
+#include "quickfind/SessionIndex.h"
 
 #include <QKeySequence>
 
@@ -11,6 +12,7 @@ namespace quickfind {
 
 void installWindowRows()
 {
+    SessionIndex::install();
     core::addMenuEntry({.name = "menuCariCepat",
                         .caption = {"Cari Cepat...", "Quick Find..."},
                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),

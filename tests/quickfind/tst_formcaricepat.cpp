@@ -1,6 +1,7 @@
 // The Quick Find window: typed words answered at once, a result's secret and user name copied by
-// key, and the search's connection let go when the window goes.
+// key, and the window holding no connection of its own (the session's index has one).
 #include "support/TestEnvironment.h"
+#include "support/WrittenRows.h"
 
 #include "core/Connections.h"
 #include "core/Language.h"
@@ -9,6 +10,7 @@
 #include "db/Database.h"
 #include "db/RecordWriter.h"
 #include "quickfind/FormCariCepat.h"
+#include "quickfind/SessionIndex.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,15 +22,7 @@ namespace {
 
 void writeRow(const QString& table, const QStringList& columns, const QStringList& values)
 {
-    db::RecordWriter writer(core::UserConnection());
-    const int target = writer.addTable(table, columns);
-    bool written = false;
-    writer.write(1, [&](db::RecordWriter::Row& row) {
-        if (std::exchange(written, true))
-            return false;
-        row = {target, values};
-        return true;
-    });
+    testsupport::writeRows(core::UserConnection(), table, columns, {values});
 }
 
 } // namespace
@@ -48,6 +42,8 @@ private slots:
         writeRow("tbRegistrasiSoftware", {"Nama_Software", "Username", "Serial_Key"},
                  {"Kalkulator Siti", "siti", "SERIAL-123"});
         writeRow("tbUlangTahun", {"Nama", "TTL"}, {"Siti Rahayu", "Bandung, 12-03-1990"});
+        quickfind::SessionIndex::instance().start();
+        QTRY_VERIFY(quickfind::SessionIndex::instance().isReady());
     }
     void cleanup() { env.reset(); }
 
@@ -101,13 +97,14 @@ private slots:
     }
 
     // Typed words are answered at once, in the main window's order of categories; a record saved
-    // while the window is open shows at the next keystroke; closing lets go of its connection.
+    // while the window is open shows at the next keystroke; the window holds no connection of its
+    // own (the session's index does).
     void answersAsThePersonTypes()
     {
         const int sealedBefore = db::sealedConnectionCount();
         auto* w = new quickfind::FormCariCepat(nullptr);
         w->show();
-        QCOMPARE(db::sealedConnectionCount(), sealedBefore + 1);
+        QCOMPARE(db::sealedConnectionCount(), sealedBefore);
         auto* box = w->findChild<QLineEdit*>("textCari");
         QTest::keyClicks(box, "siti");
         QStringList names;
