@@ -132,10 +132,9 @@ private slots:
             QStringList values;
             for (int i = 0; i < record.fieldCount(); ++i)
                 values << record.field(i);
-            values[0] = "Instagram";
+            values[record.fieldIndex("Nama_Pengguna")] = "budi";
             record.replaceCurrent(values);
-        }) << QStringList{"Siti Rahayu", "Instagram"}
-                                         << true;
+        }) << QStringList{"Siti Rahayu"} << true;
         QTest::newRow("a record deleted") << std::function<void()>([] {
             db::Recordset record = firstRecordOf("tbUlangTahun");
             record.deleteCurrent();
