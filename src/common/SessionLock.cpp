@@ -132,6 +132,7 @@ void SessionLock::lockNow()
     succeeds([] { AppendActivityEntry(kLockedEntry.in(0), kLockedEntry.in(1)); });
     closeWindowsBut(main.portWindow());
     main.showLocked();
+    emit aboutToLock();
     Session::current().lock();
     // The connections held the key that was just wiped; nothing opens them again until the
     // unlock (ReopenUserConnection refuses while locked), the history's own handle included.

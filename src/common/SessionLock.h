@@ -68,6 +68,8 @@ public:
     static void forget();
 
 signals:
+    // The key is about to be wiped: what reads with it on a thread of its own ends first.
+    void aboutToLock();
     void locked();
     void unlocked();
 

@@ -8,47 +8,68 @@
 namespace core {
 namespace {
 
-struct Participant {
+template <class Run> struct Participant {
     const char* name;
-    LogOutParticipant run;
+    Run run;
 };
 
-std::vector<Participant>& participants()
+template <class Run> std::vector<Participant<Run>>& participants()
 {
-    static std::vector<Participant> list;
+    static std::vector<Participant<Run>> list;
     return list;
 }
 
-} // namespace
-
-void addLogOutParticipant(const char* name, LogOutParticipant run)
+template <class Run> void add(const char* name, Run run)
 {
-    std::vector<Participant>& list = participants();
-    const auto same =
-        std::find_if(list.begin(), list.end(), [name](const Participant& p) { return std::strcmp(p.name, name) == 0; });
+    std::vector<Participant<Run>>& list = participants<Run>();
+    const auto same = std::find_if(list.begin(), list.end(),
+                                   [name](const Participant<Run>& p) { return std::strcmp(p.name, name) == 0; });
     if (same != list.end())
         same->run = std::move(run);
     else
         list.push_back({name, std::move(run)});
 }
 
+// A copy: a participant may reach the list while it runs.
+template <class Run> std::vector<Run> runs()
+{
+    std::vector<Run> copy;
+    for (const Participant<Run>& p : participants<Run>())
+        copy.push_back(p.run);
+    return copy;
+}
+
+} // namespace
+
+void addLogOutParticipant(const char* name, LogOutParticipant run)
+{
+    add(name, std::move(run));
+}
+
 std::vector<LogOutParticipant> logOutParticipants()
 {
-    // A copy: a participant may reach the list while it runs.
-    std::vector<LogOutParticipant> runs;
-    for (const Participant& p : participants())
-        runs.push_back(p.run);
-    return runs;
+    return runs<LogOutParticipant>();
+}
+
+void addSessionStartParticipant(const char* name, SessionStartParticipant run)
+{
+    add(name, std::move(run));
+}
+
+std::vector<SessionStartParticipant> sessionStartParticipants()
+{
+    return runs<SessionStartParticipant>();
 }
 
 bool anyLogOutParticipant()
 {
-    return !participants().empty();
+    return !participants<LogOutParticipant>().empty() || !participants<SessionStartParticipant>().empty();
 }
 
 void forgetLogOutParticipants()
 {
-    participants().clear();
+    participants<LogOutParticipant>().clear();
+    participants<SessionStartParticipant>().clear();
 }
 
 } // namespace core

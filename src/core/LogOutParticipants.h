@@ -17,7 +17,17 @@ using LogOutParticipant = std::function<void(QWidget* owner)>;
 void addLogOutParticipant(const char* name, LogOutParticipant run);
 // The participants, in the list's order (common/LogOutRun runs them, each guarded).
 std::vector<LogOutParticipant> logOutParticipants();
-// The shared-state list's piece: whether any participant is there, and the reset.
+
+// What a library starts for a session once the main window has listed the first category after
+// the login (or found none to list), so that it never delays what the person sees first (the
+// search's index, read on a thread of its own). Added and replaced by name as above; the main
+// window runs each guarded.
+using SessionStartParticipant = std::function<void()>;
+void addSessionStartParticipant(const char* name, SessionStartParticipant run);
+std::vector<SessionStartParticipant> sessionStartParticipants();
+
+// The shared-state list's piece: whether any participant of either list is there, and the reset
+// of both.
 bool anyLogOutParticipant();
 void forgetLogOutParticipants();
 

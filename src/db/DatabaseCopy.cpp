@@ -3,6 +3,7 @@
 #include "db/Database.h"
 
 #include "db/SealedPages.h"
+#include "db/WrittenTables.h"
 
 #include "crypto/Secrets.h"
 #include "platform/SafeFiles.h"
@@ -112,6 +113,7 @@ void Database::replaceContentWith(const Database& source)
     if (!isOpen() || !source.isOpen())
         throw Error(QStringLiteral("The database is not open."));
     // One step: the whole copy is one write transaction of this database.
+    const WriteNotice notice({kWholeDatabase});
     copyPages(source.handle(), handle(), -1, {}, QStringLiteral("The records cannot be replaced"), path());
 }
 

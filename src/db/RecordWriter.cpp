@@ -2,7 +2,9 @@
 
 #include "crypto/Secrets.h"
 #include "db/Schema.h"
+#include "db/WrittenTables.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace db {
@@ -108,6 +110,8 @@ int RecordWriter::addTable(const QString& table, const QStringList& columns)
     targets_.push_back({schema->name, names, std::move(sealing),
                         db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(quoteIdentifier(schema->name), quoted.join(u','), places.join(u',')))});
+    if (notice_)
+        notice_->add(schema->name);
     return int(targets_.size()) - 1;
 }
 
@@ -133,6 +137,12 @@ void RecordWriter::writeRow(Target& target, const QStringList& values)
 
 bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progress)
 {
+    QStringList tables;
+    for (const Target& target : targets_)
+        tables << target.table;
+    WriteNotice notice(tables);
+    notice_ = &notice;
+    const auto over = qScopeGuard([this] { notice_ = nullptr; });
     Database::Transaction transaction(db_);
     Row row;
     qint64 done = 0;

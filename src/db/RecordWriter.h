@@ -10,6 +10,8 @@
 
 namespace db {
 
+class WriteNotice;
+
 // What every record written follows, whoever writes it (a recordset, the writer below): a clear
 // text longer than kMaxTextLength is refused with this Error before anything is written...
 void requireTextLengths(const QStringList& values);
@@ -82,6 +84,7 @@ private:
 
     Database db_;
     std::shared_ptr<const crypto::RecordKey> accountKey_;
+    WriteNotice* notice_ = nullptr; // while write() runs: a table added then is announced too
     std::vector<Target> targets_;
 };
 

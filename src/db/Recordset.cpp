@@ -4,6 +4,7 @@
 #include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
+#include "db/WrittenTables.h"
 #include "platform/LargeBlocks.h"
 
 #include <QHash>
@@ -626,6 +627,7 @@ Recordset::Row Recordset::insertStored(const QStringList& values, int firstField
     for (int i = 0; i < values.size(); ++i)
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
     // The row is read back before the commit: once the row is stored, nothing is left to fail.
+    const WriteNotice notice({table_});
     Database::Transaction tx(db_);
     insert.step();
     Row row = fetchRow(db_.lastInsertRowid());
@@ -654,6 +656,7 @@ void Recordset::deleteStoredCurrent()
     requireCurrent();
     requireTable();
     const qint64 rowid = rows_[std::size_t(pos_)].rowid;
+    const WriteNotice notice({table_});
     Database::Transaction tx(db_);
     {
         Statement stored = readStoredRow(rowid);
@@ -683,6 +686,7 @@ void Recordset::replaceCurrent(const QStringList& values)
     requireTextLengths(editedValues);
     const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
 
+    const WriteNotice notice({table_});
     Database::Transaction tx(db_);
     // The whole stored row, value by value: what the caller leaves alone is written back
     // exactly as it was stored.

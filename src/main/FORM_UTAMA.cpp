@@ -714,6 +714,9 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
     timerDefaultTampilkanData_->stop();
     if (const auto start = core::categoryAt(core::settingValue(core::Setting::CmbDefaultTampilkanData)))
         core::guarded(this, [this, start] { loadCategory(*start); });
+    // What the session starts besides comes only now, behind the first list.
+    for (const core::SessionStartParticipant& run : core::sessionStartParticipants())
+        core::guarded(this, run);
 }
 
 void FORM_UTAMA::loadCategory(core::DataCategory category)

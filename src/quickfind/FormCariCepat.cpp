@@ -16,6 +16,7 @@
 #include "crypto/Wipe.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
+#include "quickfind/SessionIndex.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/RowListModel.h"
@@ -39,6 +40,7 @@ const ui::Caption kCaptions[] = {
 constexpr ui::Phrase kMore{"dan %1 lagi", "and %1 more"};
 constexpr ui::Phrase kFound{"%1 ditemukan", "%1 found"};
 constexpr ui::Phrase kNothing{"Tidak ada yang cocok", "Nothing matches"};
+constexpr ui::Phrase kPreparing{"Menyiapkan pencarian...", "Preparing the search..."};
 constexpr ui::Phrase kCopied{"%1 disalin; dihapus dari clipboard setelah waktu yang diatur.",
                              "%1 copied; cleared from the clipboard after the set time."};
 constexpr ui::Phrase kNoSecret{"Catatan ini tidak menyimpan password.", "This record keeps no password."};
@@ -153,11 +155,10 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     countdown_.setInterval(1000);
     connect(&countdown_, &QTimer::timeout, this, &FormCariCepat::tick);
 
-    // What the search needs, read once on a connection of its own and dropped with the window.
-    db::Database connection;
-    core::ReopenUserConnection(connection);
-    index_ = std::make_unique<QuickFindIndex>(connection);
-    index_->build();
+    // The session's index, read on a thread of its own: the typed text is answered once it is.
+    connect(&SessionIndex::instance(), &SessionIndex::ready, this,
+            [this] { core::guarded(this, [this] { textCari_Change(); }); });
+    SessionIndex::instance().start();
 
     {
         const QSignalBlocker quiet(box_); // answered once, by the captions below
@@ -170,11 +171,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     box_->setFocus(Qt::OtherFocusReason);
 }
 
-FormCariCepat::~FormCariCepat()
-{
-    if (index_)
-        index_->clear();
-}
+FormCariCepat::~FormCariCepat() = default;
 
 void FormCariCepat::PENGATURAN_WARNA()
 {
@@ -219,7 +216,8 @@ void FormCariCepat::textCari_Change()
 {
     hideSecret();
     lastText() = box_->text();
-    results_ = index_ ? index_->find(box_->text()) : Results{};
+    const std::optional<Results> found = SessionIndex::instance().find(box_->text());
+    results_ = found.value_or(Results{});
     const Results& r = results_;
     model_->setColumns(
         {{core::say(kNameColumn), [&r](int row) { return r.hits[std::size_t(row)].name; }},
@@ -229,7 +227,7 @@ void FormCariCepat::textCari_Change()
         int(r.hits.size()));
     if (!r.hits.empty())
         list_->selectRow(0);
-    say(resultLine());
+    say(found ? resultLine() : core::say(kPreparing));
 }
 
 const Hit* FormCariCepat::selected() const

@@ -26,8 +26,7 @@ namespace quickfind {
 // editor as the manage window's Edit does, Ctrl+H shows its one secret in the status line until
 // the selection moves or the text changes. Escape closes; the window opens again with the last
 // text typed, selected (kept for the logged-in session only: a lock and a log-out forget it).
-// It holds the search index while it is open and wipes it when it goes (a lock and a log-out
-// close it).
+// It asks the session's index (SessionIndex) and says so while that is still being read.
 class FormCariCepat : public QDialog {
     Q_OBJECT
 public:
@@ -81,7 +80,6 @@ private:
     // false (said in the status line) when it is gone.
     bool readAgain(const Hit& hit, db::Recordset& record);
 
-    std::unique_ptr<QuickFindIndex> index_;
     Results results_;
     QLineEdit* box_ = nullptr;
     QTableView* list_ = nullptr;

@@ -181,6 +181,20 @@ void QuickFindIndex::build()
     version_ = version;
 }
 
+void QuickFindIndex::readAgain(std::span<const core::DataCategory> categories)
+{
+    if (version_ < 0) {
+        build();
+        return;
+    }
+    const qint64 version = db::dataVersion(connection_);
+    version_ = -1; // a failure half-way leaves the whole to be read at the next query
+    last_ = {};
+    for (const core::DataCategory category : categories)
+        readCategory(connection_, std::size_t(category));
+    version_ = version;
+}
+
 void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
 {
     const core::CategoryDescriptor& category = core::kCategories[c];

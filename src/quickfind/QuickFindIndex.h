@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
     // Reads every category again. Throws a db::Error.
     void build();
+    // Reads only these categories again (a write that said where it went changed them), or
+    // every one when nothing has been read yet. Throws a db::Error.
+    void readAgain(std::span<const core::DataCategory> categories);
     // The records holding every word of `query` (split at blanks, any order, each anywhere in
     // the record's texts); none for a query without words. Throws a db::Error.
     Results find(const QString& query);

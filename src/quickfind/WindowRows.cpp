@@ -5,6 +5,7 @@
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
 #include "quickfind/FormCariCepat.h"
+#include "quickfind/SessionIndex.h"
 
 #include <QKeySequence>
 
@@ -12,6 +13,7 @@ namespace quickfind {
 
 void installWindowRows()
 {
+    SessionIndex::install();
     core::addMenuEntry({.name = "menuCariCepat",
                         .caption = {"Cari Cepat...", "Quick Find..."},
                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),
@@ -19,7 +21,7 @@ void installWindowRows()
                         .everyWindowKey = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
                         .onMain = [](core::MainWindowPort& main) { FormCariCepat::openOver(main.portWindow()); }});
     // The last text typed goes with the session.
-    core::addLogOutParticipant("quickfind", [](QWidget*) { FormCariCepat::forget(); });
+    core::addLogOutParticipant("quickfindLastText", [](QWidget*) { FormCariCepat::forget(); });
 }
 
 } // namespace quickfind

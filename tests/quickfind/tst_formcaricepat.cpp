@@ -5,6 +5,7 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
+#include "support/WrittenRows.h"
 
 #include "common/SessionLock.h"
 #include "core/CategoryQuery.h"
@@ -25,6 +26,7 @@
 #include "main/FORM_UTAMA.h"
 #include "manage/ManageWindow.h"
 #include "quickfind/FormCariCepat.h"
+#include "quickfind/SessionIndex.h"
 #include "quickfind/WindowRows.h"
 
 #include <QAccessible>
@@ -42,15 +44,7 @@ namespace {
 
 void writeRow(const QString& table, const QStringList& columns, const QStringList& values)
 {
-    db::RecordWriter writer(core::UserConnection());
-    const int target = writer.addTable(table, columns);
-    bool written = false;
-    writer.write(1, [&](db::RecordWriter::Row& row) {
-        if (std::exchange(written, true))
-            return false;
-        row = {target, values};
-        return true;
-    });
+    testsupport::writeRows(core::UserConnection(), table, columns, {values});
 }
 
 // An editor that takes the record it is given, as the manage window's Edit gives it.
@@ -112,6 +106,8 @@ private slots:
         writeRow("tbForumInternet", {"Nama_Forum", "Nama_Pengguna", "Password", "URL"},
                  {"Kaskus", "budi", "sandi-forum", "https://kaskus.co.id/masuk"});
         writeRow("tbBukuAlamat", {"Nama_Kontak", "Website"}, {"Joko Santoso", ""});
+        quickfind::SessionIndex::instance().start();
+        QTRY_VERIFY(quickfind::SessionIndex::instance().isReady());
     }
     void cleanup() { env.reset(); }
 
@@ -165,13 +161,14 @@ private slots:
     }
 
     // Typed words are answered at once, in the main window's order of categories; a record saved
-    // while the window is open shows at the next keystroke; closing lets go of its connection.
+    // while the window is open shows at the next keystroke; the window holds no connection of its
+    // own (the session's index does).
     void answersAsThePersonTypes()
     {
         const int sealedBefore = db::sealedConnectionCount();
         auto* w = new quickfind::FormCariCepat(nullptr);
         w->show();
-        QCOMPARE(db::sealedConnectionCount(), sealedBefore + 1);
+        QCOMPARE(db::sealedConnectionCount(), sealedBefore);
         auto* box = w->findChild<QLineEdit*>("textCari");
         QTest::keyClicks(box, "siti");
         QStringList names;

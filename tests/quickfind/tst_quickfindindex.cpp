@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "db/RowScan.h"
 #include "support/TestEnvironment.h"
+#include "support/WrittenRows.h"
 
 #include <QTest>
 #include <memory>
@@ -62,15 +63,7 @@ const QList<FixtureRecord>& fixture()
 // Writes rows into one table as an import does: many at once, one transaction.
 void writeRows(const QString& table, const QStringList& columns, const QList<QStringList>& rows)
 {
-    db::RecordWriter writer(core::UserConnection());
-    const int target = writer.addTable(table, columns);
-    qsizetype next = 0;
-    writer.write(rows.size(), [&](db::RecordWriter::Row& row) {
-        if (next == rows.size())
-            return false;
-        row = {target, rows[next++]};
-        return true;
-    });
+    testsupport::writeRows(core::UserConnection(), table, columns, rows);
 }
 
 // A result line as a person reads it: category, name and detail.

@@ -1,0 +1,54 @@
+#include "db/WrittenTables.h"
+
+#include <QMutex>
+
+namespace db {
+namespace {
+
+struct Counts {
+    QMutex mutex;
+    WrittenTables tables;
+};
+
+Counts& counts()
+{
+    static Counts shared;
+    return shared;
+}
+
+void count(const QStringList& tables, quint64 TableWrites::*which)
+{
+    Counts& c = counts();
+    const QMutexLocker lock(&c.mutex);
+    for (const QString& table : tables)
+        ++(c.tables[table].*which);
+}
+
+} // namespace
+
+WrittenTables writtenTables()
+{
+    Counts& c = counts();
+    const QMutexLocker lock(&c.mutex);
+    return c.tables;
+}
+
+WriteNotice::WriteNotice(QStringList tables) : tables_(std::move(tables))
+{
+    for (QString& table : tables_)
+        table = table.toLower();
+    count(tables_, &TableWrites::begun);
+}
+
+void WriteNotice::add(const QString& table)
+{
+    tables_ << table.toLower();
+    count({tables_.last()}, &TableWrites::begun);
+}
+
+WriteNotice::~WriteNotice()
+{
+    count(tables_, &TableWrites::over);
+}
+
+} // namespace db
