@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <bit>
 #include <cctype>
-#include <cstring>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -74,17 +74,52 @@ int rankOf(std::string_view record, const std::vector<std::string>& words)
 constexpr int kRanks = 4;
 constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
-// One piece of a category scanned on its own thread: the records it looks at (a range, or the
-// matches of the query before), every match in stored order, the first of each rank and how
-// many there were of each.
+// The bit a byte of folded text sets in a record's letter set: each letter and digit one of its
+// own, every other byte one of the rest, shared. A record lacking a bit of a word cannot hold
+// the word; a word of one letter or digit is held exactly when its bit is set.
+constexpr std::array<quint64, 256> kLetterBits = [] {
+    std::array<quint64, 256> bits{};
+    for (int b = 0; b < 256; ++b) {
+        const int bit = b >= 'a' && b <= 'z' ? b - 'a' : b >= '0' && b <= '9' ? 26 + (b - '0') : 36 + b % 28;
+        bits[std::size_t(b)] = quint64(1) << bit;
+    }
+    bits['\n'] = 0;
+    return bits;
+}();
+
+quint64 lettersOf(std::string_view text)
+{
+    quint64 letters = 0;
+    for (const char c : text)
+        letters |= kLetterBits[uchar(c)];
+    return letters;
+}
+
+bool isAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+using Bits = std::vector<quint64>;
+
+// Calls `f` with each set bit of `bits`, lowest first, until it returns false.
+template <typename F> void forEachBit(const Bits& bits, F&& f)
+{
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (quint64 word = bits[w]; word != 0; word &= word - 1)
+            if (!f(quint32(w * 64 + std::size_t(std::countr_zero(word)))))
+                return;
+}
+
+// One block of a category looked at on its own thread: the records it looks at (all, or the
+// matches of the query before), the records that match, and, when ranked, the first of each rank.
 struct Chunk {
     std::size_t category = 0;
-    quint32 begin = 0; // a block's number, or where in `candidates` the piece begins
-    quint32 end = 0;
-    const std::vector<quint32>* candidates = nullptr; // [begin, end) indexes this, when set
-    std::vector<quint32> matches;
-    std::array<std::vector<quint32>, kRanks> first;
-    std::array<qsizetype, kRanks> counts{};
+    quint32 block = 0;
+    const Bits* candidates = nullptr; // every record of the block when null
+    Bits matches;
+    qsizetype count = 0;
+    std::array<std::vector<quint32>, kRanks> first; // block-local
 };
 
 // True when every record that holds all of `now` also holds all of `before`: each earlier word
@@ -130,15 +165,6 @@ QuickFindIndex::~QuickFindIndex()
     clear();
 }
 
-std::string_view QuickFindIndex::Texts::record(quint32 r) const
-{
-    const auto after = std::upper_bound(blocks.begin(), blocks.end(), r,
-                                        [](quint32 record, const Block& b) { return record < b.firstRecord; });
-    const Block& block = *(after - 1);
-    const quint32 local = r - block.firstRecord;
-    return std::string_view(block.text.data() + block.starts[local], block.starts[local + 1] - block.starts[local]);
-}
-
 void QuickFindIndex::Texts::wipe()
 {
     for (Block& block : blocks)
@@ -151,7 +177,7 @@ void QuickFindIndex::clear()
 {
     for (Texts& texts : categories_)
         texts.wipe();
-    last_ = {};
+    recent_ = {};
     connection_.close();
     version_ = -1;
 }
@@ -161,7 +187,7 @@ void QuickFindIndex::build()
     // The version is read first: a write that lands during the reading changes it again, and the
     // next query reads once more.
     const qint64 version = db::dataVersion(connection_);
-    last_ = {};
+    recent_ = {};
     // Each category on a thread and a connection of its own.
     std::vector<std::size_t> order(categories_.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
@@ -204,10 +230,13 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
                      Block& block = texts.blocks.back();
                      block.text.append(folded);
                      block.starts.push_back(quint32(block.text.size()));
+                     block.letters.push_back(lettersOf(folded));
                      texts.rowids.push_back(rowid);
                  });
-    for (Block& block : texts.blocks)
+    for (Block& block : texts.blocks) {
         block.starts.shrink_to_fit();
+        block.letters.shrink_to_fit();
+    }
     if (!texts.blocks.empty())
         texts.blocks.back().text.shrink_to_fit();
     texts.rowids.shrink_to_fit();
@@ -231,82 +260,90 @@ Results QuickFindIndex::find(const QString& query)
     if (words.empty())
         return results;
     // The longest word first: it rules out the most records soonest.
-    std::sort(words.begin(), words.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
     buildIfStale();
-
-    // A query that only narrows the one before looks at that one's matches alone.
-    const bool narrowing = narrows(last_.words, words);
-    std::vector<Chunk> chunks;
-    for (std::size_t c = 0; c < categories_.size(); ++c) {
-        if (narrowing) {
-            for (const std::vector<quint32>& candidates : last_.matches[c])
-                if (!candidates.empty())
-                    chunks.push_back(Chunk{c, 0, quint32(candidates.size()), &candidates, {}, {}, {}});
-        } else {
-            for (quint32 b = 0; b < categories_[c].blocks.size(); ++b)
-                chunks.push_back(Chunk{c, b, b + 1, nullptr, {}, {}, {}});
-        }
+    if (const auto same =
+            std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return r.words == words; });
+        same != recent_.end()) {
+        std::rotate(recent_.begin(), same, same + 1);
+        return recent_.front().results;
     }
+
+    // A record lacking a letter of the words is passed over unread; when every word is a single
+    // letter or digit, the letters alone decide.
+    quint64 needed = 0;
+    bool lettersDecide = true;
+    for (const std::string& word : words) {
+        needed |= lettersOf(word);
+        lettersDecide = lettersDecide && word.size() == 1 && isAlnum(word.front());
+    }
+
+    // A query that only narrows a recent one looks at that one's matches alone (the fewest).
+    const Recent* narrowed = nullptr;
+    for (const Recent& r : recent_)
+        if (narrows(r.words, words) && (!narrowed || r.total < narrowed->total))
+            narrowed = &r;
+    std::vector<Chunk> chunks;
+    for (std::size_t c = 0; c < categories_.size(); ++c)
+        for (quint32 b = 0; b < categories_[c].blocks.size(); ++b)
+            chunks.push_back(Chunk{c, b, narrowed ? &narrowed->matches[c][b] : nullptr, {}, 0, {}});
     QtConcurrent::blockingMap(chunks, [&](Chunk& chunk) {
-        const Texts& texts = categories_[chunk.category];
-        const auto take = [&](quint32 r, std::string_view record, std::size_t fromWord) {
-            for (std::size_t w = fromWord; w < words.size(); ++w)
-                if (record.find(words[w]) == std::string_view::npos)
-                    return;
-            const int rank = rankOf(record, words);
-            if (chunk.first[rank].size() < std::size_t(kShown))
-                chunk.first[rank].push_back(r);
-            ++chunk.counts[rank];
-            chunk.matches.push_back(r);
+        const Block& block = categories_[chunk.category].blocks[chunk.block];
+        chunk.matches.assign((block.records() + 63) / 64, 0);
+        const auto take = [&](quint32 r) {
+            if ((block.letters[r] & needed) != needed)
+                return true;
+            if (!lettersDecide) {
+                const std::string_view record = block.record(r);
+                for (const std::string& word : words)
+                    if (record.find(word) == std::string_view::npos)
+                        return true;
+            }
+            chunk.matches[r / 64] |= quint64(1) << (r % 64);
+            ++chunk.count;
+            return true;
         };
-        if (chunk.candidates) {
-            for (quint32 i = chunk.begin; i < chunk.end; ++i)
-                take((*chunk.candidates)[i], texts.record((*chunk.candidates)[i]), 0);
-            return;
-        }
-        // The longest word sought through the whole block at once; each record it lands in is
-        // checked for the others.
-        const Block& block = texts.blocks[chunk.begin];
-        const std::string& first = words.front();
-        const char* base = block.text.data();
-        std::size_t at = 0;
-        const std::size_t stop = block.text.size();
-        while (at < stop) {
-            const void* found = memmem(base + at, stop - at, first.data(), first.size());
-            if (!found)
-                break;
-            const auto offset = quint32(static_cast<const char*>(found) - base);
-            const auto local =
-                quint32(std::upper_bound(block.starts.begin(), block.starts.end(), offset) - block.starts.begin() - 1);
-            take(block.firstRecord + local,
-                 std::string_view(base + block.starts[local], block.starts[local + 1] - block.starts[local]), 1);
-            at = block.starts[local + 1];
-        }
+        if (chunk.candidates)
+            forEachBit(*chunk.candidates, take);
+        else
+            for (quint32 r = 0; r < block.records(); ++r)
+                take(r);
     });
 
-    // Category by category, best rank first, stored order within a rank.
-    last_.words = words;
-    decltype(last_.matches) matches;
+    // Category by category, best rank first, stored order within a rank, until enough are shown;
+    // beyond that the matches are only counted.
     qsizetype total = 0;
+    for (const Chunk& chunk : chunks)
+        total += chunk.count;
     std::size_t next = 0;
-    for (std::size_t c = 0; c < categories_.size(); ++c) {
-        std::vector<qint64> rowids;
+    for (std::size_t c = 0; c < categories_.size() && results.hits.size() < std::size_t(kShown); ++c) {
         const std::size_t firstChunk = next;
         while (next < chunks.size() && chunks[next].category == c)
             ++next;
+        const std::size_t wanted = std::size_t(kShown) - results.hits.size();
+        std::vector<Chunk*> ranked;
         for (std::size_t k = firstChunk; k < next; ++k)
-            matches[c].push_back(std::move(chunks[k].matches));
-        for (int rank = 0; rank < kRanks; ++rank) {
-            for (std::size_t k = firstChunk; k < next; ++k) {
-                total += chunks[k].counts[rank];
-                for (const quint32 r : chunks[k].first[rank])
-                    if (results.hits.size() + rowids.size() < std::size_t(kShown))
-                        rowids.push_back(categories_[c].rowids[r]);
-            }
-        }
-        if (rowids.empty())
+            if (chunks[k].count > 0)
+                ranked.push_back(&chunks[k]);
+        if (ranked.empty())
             continue;
+        QtConcurrent::blockingMap(ranked, [&](Chunk* chunk) {
+            const Block& block = categories_[c].blocks[chunk->block];
+            forEachBit(chunk->matches, [&](quint32 r) {
+                const int rank = rankOf(block.record(r), words);
+                if (chunk->first[rank].size() < wanted)
+                    chunk->first[rank].push_back(r);
+                return chunk->first[0].size() < wanted;
+            });
+        });
+        std::vector<qint64> rowids;
+        for (int rank = 0; rank < kRanks; ++rank)
+            for (const Chunk* chunk : ranked)
+                for (const quint32 r : chunk->first[rank])
+                    if (rowids.size() < wanted)
+                        rowids.push_back(categories_[c].rowids[categories_[c].blocks[chunk->block].firstRecord + r]);
         const core::CategoryDescriptor& category = core::kCategories[c];
         const QStringList columns = searchedColumns(category).mid(0, 2);
         const std::vector<QStringList> shown =
@@ -314,8 +351,15 @@ Results QuickFindIndex::find(const QString& query)
         for (std::size_t i = 0; i < rowids.size(); ++i)
             results.hits.push_back(Hit{category.category, rowids[i], shown[i].value(0), shown[i].value(1)});
     }
-    last_.matches = std::move(matches);
+
     results.more = total - qsizetype(results.hits.size());
+    Recent now{words, {}, total, results};
+    for (Chunk& chunk : chunks)
+        now.matches[chunk.category].push_back(std::move(chunk.matches));
+    constexpr std::size_t kRecent = 8;
+    if (recent_.size() == kRecent)
+        recent_.pop_back();
+    recent_.insert(recent_.begin(), std::move(now));
     return results;
 }
 
@@ -333,7 +377,8 @@ std::size_t QuickFindIndex::heldBytes() const
     for (const Texts& texts : categories_) {
         bytes += texts.rowids.capacity() * sizeof(qint64);
         for (const Block& block : texts.blocks)
-            bytes += block.text.capacity() + block.starts.capacity() * sizeof(quint32);
+            bytes += block.text.capacity() + block.starts.capacity() * sizeof(quint32) +
+                     block.letters.capacity() * sizeof(quint64);
     }
     return bytes;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quickfind {
@@ -63,30 +64,38 @@ private:
     // texts grow without ever being copied, and a block is a piece of work for a thread).
     struct Block {
         std::string text;
-        std::vector<quint32> starts; // where each record begins in `text`, and its end
+        std::vector<quint32> starts;  // where each record begins in `text`, and its end
+        std::vector<quint64> letters; // by record: which letters and digits (and, shared, other bytes) it holds
         quint32 firstRecord = 0;
         quint32 records() const { return quint32(starts.size() - 1); }
+        std::string_view record(quint32 local) const
+        {
+            return std::string_view(text.data() + starts[local], starts[local + 1] - starts[local]);
+        }
     };
     struct Texts {
         std::vector<Block> blocks;
         std::vector<qint64> rowids; // by record
-        std::string_view record(quint32 r) const;
         void wipe();
     };
     void buildIfStale();
     void readCategory(const db::Database& reader, std::size_t category);
 
-    // The last query's words and every record it matched, by category: a query that narrows it
-    // (a letter typed at the end of a word) looks at those alone.
-    struct LastQuery {
+    // A recent query: its words, every record it matched by category, and what it answered. The
+    // same words asked again (a letter taken back) are answered from it; a query that narrows it
+    // (a letter typed at the end of a word) looks at its matches alone.
+    struct Recent {
         std::vector<std::string> words;
-        std::array<std::vector<std::vector<quint32>>, core::kCategoryCount> matches; // a list a block
+        // A bit a record, a set a block.
+        std::array<std::vector<std::vector<quint64>>, core::kCategoryCount> matches;
+        qsizetype total = 0;
+        Results results;
     };
 
     db::Database connection_;
     std::array<Texts, core::kCategoryCount> categories_;
     qint64 version_ = -1;
-    LastQuery last_;
+    std::vector<Recent> recent_; // the latest first
 };
 
 } // namespace quickfind
