@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quickfind {
 
@@ -93,6 +98,34 @@ quint64 lettersOf(std::string_view text)
     for (const char c : text)
         letters |= kLetterBits[uchar(c)];
     return letters;
+}
+
+// Where `word` (not empty) first occurs in the `size` bytes at `text`, or null. Sixteen places
+// are tried at once for the word's first and last byte; only where both fit is the rest compared.
+const char* findIn(const char* text, std::size_t size, std::string_view word)
+{
+    const std::size_t length = word.size();
+    if (length == 1)
+        return static_cast<const char*>(std::memchr(text, word.front(), size));
+    if (length > size)
+        return nullptr;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(word.front());
+    const __m128i last = _mm_set1_epi8(word.back());
+    for (; i + length - 1 + 16 <= size; i += 16) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + length - 1));
+        auto places =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+        for (; places != 0; places &= places - 1) {
+            const char* at = text + i + std::size_t(std::countr_zero(places));
+            if (std::equal(word.begin() + 1, word.end() - 1, at + 1))
+                return at;
+        }
+    }
+#endif
+    return static_cast<const char*>(memmem(text + i, size - i, word.data(), length));
 }
 
 bool isAlnum(char c)
@@ -271,20 +304,26 @@ Results QuickFindIndex::find(const QString& query)
         return recent_.front().results;
     }
 
-    // A record lacking a letter of the words is passed over unread; when every word is a single
-    // letter or digit, the letters alone decide.
-    quint64 needed = 0;
-    bool lettersDecide = true;
-    for (const std::string& word : words) {
-        needed |= lettersOf(word);
-        lettersDecide = lettersDecide && word.size() == 1 && isAlnum(word.front());
-    }
-
-    // A query that only narrows a recent one looks at that one's matches alone (the fewest).
+    // A query that only narrows a recent one looks at that one's matches alone (the fewest), for
+    // the words that one did not have.
     const Recent* narrowed = nullptr;
     for (const Recent& r : recent_)
         if (narrows(r.words, words) && (!narrowed || r.total < narrowed->total))
             narrowed = &r;
+    std::vector<std::string_view> sought;
+    for (const std::string& word : words)
+        if (!narrowed || std::find(narrowed->words.begin(), narrowed->words.end(), word) == narrowed->words.end())
+            sought.push_back(word);
+
+    // A record lacking a letter of the words is passed over unread; when every word is a single
+    // letter or digit, the letters alone decide.
+    quint64 needed = 0;
+    bool lettersDecide = true;
+    for (const std::string_view word : sought) {
+        needed |= lettersOf(word);
+        lettersDecide = lettersDecide && word.size() == 1 && isAlnum(word.front());
+    }
+
     std::vector<Chunk> chunks;
     for (std::size_t c = 0; c < categories_.size(); ++c)
         for (quint32 b = 0; b < categories_[c].blocks.size(); ++b)
@@ -292,24 +331,45 @@ Results QuickFindIndex::find(const QString& query)
     QtConcurrent::blockingMap(chunks, [&](Chunk& chunk) {
         const Block& block = categories_[chunk.category].blocks[chunk.block];
         chunk.matches.assign((block.records() + 63) / 64, 0);
-        const auto take = [&](quint32 r) {
+        // `fromWord`: the sought words before it are known to be in the record.
+        const auto take = [&](quint32 r, std::size_t fromWord) {
             if ((block.letters[r] & needed) != needed)
                 return true;
             if (!lettersDecide) {
                 const std::string_view record = block.record(r);
-                for (const std::string& word : words)
-                    if (record.find(word) == std::string_view::npos)
+                for (std::size_t w = fromWord; w < sought.size(); ++w)
+                    if (!findIn(record.data(), record.size(), sought[w]))
                         return true;
             }
             chunk.matches[r / 64] |= quint64(1) << (r % 64);
             ++chunk.count;
             return true;
         };
-        if (chunk.candidates)
-            forEachBit(*chunk.candidates, take);
-        else
-            for (quint32 r = 0; r < block.records(); ++r)
-                take(r);
+        if (chunk.candidates) {
+            forEachBit(*chunk.candidates, [&](quint32 r) { return take(r, 0); });
+            return;
+        }
+        const quint32 records = block.records();
+        quint32 passing = 0;
+        if (!lettersDecide)
+            for (quint32 r = 0; r < records; ++r)
+                passing += (block.letters[r] & needed) == needed;
+        if (lettersDecide || passing < records / 8) {
+            for (quint32 r = 0; r < records; ++r)
+                take(r, 0);
+            return;
+        }
+        // Most records hold the letters: the longest word sought through the whole block at
+        // once, and each record it lands in checked for the others.
+        const char* const text = block.text.data();
+        const char* const end = text + block.text.size();
+        auto from = block.starts.begin();
+        for (const char* at = text; const char* found = findIn(at, std::size_t(end - at), sought.front());) {
+            from = std::upper_bound(from, block.starts.end(), quint32(found - text)) - 1;
+            const auto r = quint32(from - block.starts.begin());
+            take(r, 1);
+            at = text + block.starts[r + 1];
+        }
     });
 
     // Category by category, best rank first, stored order within a rank, until enough are shown;
