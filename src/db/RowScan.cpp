@@ -29,6 +29,12 @@ qint64 dataVersion(const Database& connection)
     return st.step() ? st.int64(0) : 0;
 }
 
+void keepFewPages(const Database& connection)
+{
+    Statement st = connection.prepare(QStringLiteral("PRAGMA cache_size = 16"));
+    st.step();
+}
+
 void scanRows(const Database& connection, const QString& table, const QStringList& columns, const RowVisitor& row)
 {
     Statement st = connection.prepare(

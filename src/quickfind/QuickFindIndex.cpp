@@ -203,7 +203,6 @@ void QuickFindIndex::Texts::wipe()
     for (Block& block : blocks)
         std::fill(block.text.begin(), block.text.end(), '\0');
     blocks = {};
-    rowids = {};
 }
 
 void QuickFindIndex::clear()
@@ -229,6 +228,7 @@ void QuickFindIndex::build()
         try {
             db::Database reader;
             reader.open(connection_.path(), db::Database::OpenMode::ReadWrite, connection_.sharedRecordKey());
+            db::keepFewPages(reader);
             readCategory(reader, c);
         } catch (const db::Error& e) {
             errors[c] = e;
@@ -246,6 +246,19 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
     Texts& texts = categories_[c];
     texts.wipe();
     std::string folded;
+    // A block's tables are made as long as they need be once it is full, and the next block's
+    // made ready for as many records.
+    const auto finish = [](Block& block) {
+        block.firstRowid = block.rowids.front();
+        bool runOn = true;
+        for (std::size_t i = 1; i < block.rowids.size() && runOn; ++i)
+            runOn = block.rowids[i] == block.firstRowid + qint64(i);
+        if (runOn)
+            block.rowids = {};
+        block.rowids.shrink_to_fit();
+        block.starts.shrink_to_fit();
+        block.letters.shrink_to_fit();
+    };
     db::scanRows(reader, QString::fromLatin1(category.table), searchedColumns(category),
                  [&](qint64 rowid, std::span<const QByteArrayView> values) {
                      folded.clear();
@@ -255,24 +268,28 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
                      }
                      if (texts.blocks.empty() ||
                          texts.blocks.back().text.size() + folded.size() > texts.blocks.back().text.capacity()) {
+                         std::size_t expected = 0;
+                         if (!texts.blocks.empty()) {
+                             expected = texts.blocks.back().records() * 9 / 8;
+                             finish(texts.blocks.back());
+                         }
                          Block& block = texts.blocks.emplace_back();
                          block.text.reserve(std::max(kBlockBytes, folded.size()));
+                         block.starts.reserve(expected + 1);
+                         block.letters.reserve(expected);
+                         block.rowids.reserve(expected);
                          block.starts.push_back(0);
-                         block.firstRecord = quint32(texts.rowids.size());
                      }
                      Block& block = texts.blocks.back();
                      block.text.append(folded);
                      block.starts.push_back(quint32(block.text.size()));
                      block.letters.push_back(lettersOf(folded));
-                     texts.rowids.push_back(rowid);
+                     block.rowids.push_back(rowid);
                  });
-    for (Block& block : texts.blocks) {
-        block.starts.shrink_to_fit();
-        block.letters.shrink_to_fit();
-    }
-    if (!texts.blocks.empty())
+    if (!texts.blocks.empty()) {
+        finish(texts.blocks.back());
         texts.blocks.back().text.shrink_to_fit();
-    texts.rowids.shrink_to_fit();
+    }
 }
 
 void QuickFindIndex::buildIfStale()
@@ -403,7 +420,7 @@ Results QuickFindIndex::find(const QString& query)
             for (const Chunk* chunk : ranked)
                 for (const quint32 r : chunk->first[rank])
                     if (rowids.size() < wanted)
-                        rowids.push_back(categories_[c].rowids[categories_[c].blocks[chunk->block].firstRecord + r]);
+                        rowids.push_back(categories_[c].blocks[chunk->block].rowid(r));
         const core::CategoryDescriptor& category = core::kCategories[c];
         const QStringList columns = searchedColumns(category).mid(0, 2);
         const std::vector<QStringList> shown =
@@ -427,7 +444,8 @@ qsizetype QuickFindIndex::recordCount() const
 {
     qsizetype count = 0;
     for (const Texts& texts : categories_)
-        count += qsizetype(texts.rowids.size());
+        for (const Block& block : texts.blocks)
+            count += block.records();
     return count;
 }
 
@@ -435,10 +453,9 @@ std::size_t QuickFindIndex::heldBytes() const
 {
     std::size_t bytes = 0;
     for (const Texts& texts : categories_) {
-        bytes += texts.rowids.capacity() * sizeof(qint64);
         for (const Block& block : texts.blocks)
             bytes += block.text.capacity() + block.starts.capacity() * sizeof(quint32) +
-                     block.letters.capacity() * sizeof(quint64);
+                     block.letters.capacity() * sizeof(quint64) + block.rowids.capacity() * sizeof(qint64);
     }
     return bytes;
 }

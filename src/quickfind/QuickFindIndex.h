@@ -66,8 +66,10 @@ private:
         std::string text;
         std::vector<quint32> starts;  // where each record begins in `text`, and its end
         std::vector<quint64> letters; // by record: which letters and digits (and, shared, other bytes) it holds
-        quint32 firstRecord = 0;
+        std::vector<qint64> rowids;   // by record; none when they run on one by one from `firstRowid`
+        qint64 firstRowid = 0;
         quint32 records() const { return quint32(starts.size() - 1); }
+        qint64 rowid(quint32 local) const { return rowids.empty() ? firstRowid + local : rowids[local]; }
         std::string_view record(quint32 local) const
         {
             return std::string_view(text.data() + starts[local], starts[local + 1] - starts[local]);
@@ -75,7 +77,6 @@ private:
     };
     struct Texts {
         std::vector<Block> blocks;
-        std::vector<qint64> rowids; // by record
         void wipe();
     };
     void buildIfStale();
