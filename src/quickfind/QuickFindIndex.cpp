@@ -362,18 +362,27 @@ Results QuickFindIndex::find(const QString& query)
             ++chunk.count;
             return true;
         };
-        if (chunk.candidates) {
-            forEachBit(*chunk.candidates, [&](quint32 r) { return take(r, 0); });
-            return;
-        }
+        // A few candidates are looked at one by one; many, as every record is.
         const quint32 records = block.records();
+        const Bits* const candidates = chunk.candidates;
+        if (candidates) {
+            quint32 count = 0;
+            for (const quint64 word : *candidates)
+                count += quint32(std::popcount(word));
+            if (count < records / 8) {
+                forEachBit(*candidates, [&](quint32 r) { return take(r, 0); });
+                return;
+            }
+        }
+        const auto candidate = [&](quint32 r) { return !candidates || ((*candidates)[r / 64] >> (r % 64)) & 1; };
         quint32 passing = 0;
         if (!lettersDecide)
             for (quint32 r = 0; r < records; ++r)
-                passing += (block.letters[r] & needed) == needed;
+                passing += (block.letters[r] & needed) == needed && candidate(r);
         if (lettersDecide || passing < records / 8) {
             for (quint32 r = 0; r < records; ++r)
-                take(r, 0);
+                if (candidate(r))
+                    take(r, 0);
             return;
         }
         // Most records hold the letters: the longest word sought through the whole block at
@@ -384,7 +393,8 @@ Results QuickFindIndex::find(const QString& query)
         for (const char* at = text; const char* found = findIn(at, std::size_t(end - at), sought.front());) {
             from = std::upper_bound(from, block.starts.end(), quint32(found - text)) - 1;
             const auto r = quint32(from - block.starts.begin());
-            take(r, 1);
+            if (candidate(r))
+                take(r, 1);
             at = text + block.starts[r + 1];
         }
     });
