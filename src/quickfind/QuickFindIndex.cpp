@@ -46,51 +46,47 @@ bool isCombiningMark(QChar c)
     return kind == QChar::Mark_NonSpacing || kind == QChar::Mark_SpacingCombining || kind == QChar::Mark_Enclosing;
 }
 
+bool isAscii(QByteArrayView utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+constexpr char lowered(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 // Appends the folded form of one stored text; most texts are plain ASCII, folded here directly.
 void appendFolded(std::string& out, QByteArrayView utf8)
 {
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii) {
+    if (isAscii(utf8)) {
         for (const char c : utf8)
-            out.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+            out.push_back(lowered(c));
         return;
     }
     const QByteArray folded = foldText(QString::fromUtf8(utf8)).toUtf8();
     out.append(folded.constData(), std::size_t(folded.size()));
 }
 
-// How well a record matches, the lower the better: a word that begins the name, one that begins
-// a word of the name, one inside the name, and one only elsewhere.
-int rankOf(std::string_view record, const std::vector<std::string>& words)
-{
-    const std::string_view name = record.substr(0, record.find('\n'));
-    int best = 3;
-    for (const std::string& word : words) {
-        for (std::size_t at = name.find(word); at != std::string_view::npos; at = name.find(word, at + 1)) {
-            if (at == 0)
-                return 0;
-            const uchar before = uchar(name[at - 1]);
-            best = std::min(best, before < 0x80 && !std::isalnum(before) ? 1 : 2);
-        }
-    }
-    return best;
-}
-
 constexpr int kRanks = 4;
 constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
-// The bit a byte of folded text sets in a record's letter set: each letter and digit one of its
-// own, every other byte one of the rest, shared. A record lacking a bit of a word cannot hold
-// the word; a word of one letter or digit is held exactly when its bit is set.
+// The bit a byte of a record's text sets in its letter set: each letter (of either case) and
+// digit one of its own, every other byte one of the rest, shared. A record lacking a bit of a
+// word cannot hold the word; a word of one letter or digit is held exactly when its bit is set.
 constexpr std::array<quint64, 256> kLetterBits = [] {
     std::array<quint64, 256> bits{};
     for (int b = 0; b < 256; ++b) {
-        const int bit = b >= 'a' && b <= 'z' ? b - 'a' : b >= '0' && b <= '9' ? 26 + (b - '0') : 36 + b % 28;
+        const int l = lowered(char(b));
+        const int bit = l >= 'a' && l <= 'z' ? l - 'a' : l >= '0' && l <= '9' ? 26 + (l - '0') : 36 + b % 27;
         bits[std::size_t(b)] = quint64(1) << bit;
     }
     bits['\n'] = 0;
     return bits;
 }();
+// Set in a record's letter set when its name or detail is not kept as typed (not plain ASCII, or
+// a line break in it): a result line reads those two from the database.
+constexpr quint64 kShownElsewhere = quint64(1) << 63;
 
 quint64 lettersOf(std::string_view text)
 {
@@ -100,32 +96,65 @@ quint64 lettersOf(std::string_view text)
     return letters;
 }
 
-// Where `word` (not empty) first occurs in the `size` bytes at `text`, or null. Sixteen places
-// are tried at once for the word's first and last byte; only where both fit is the rest compared.
+// Where `word` (folded, not empty) first occurs in the `size` bytes at `text`, or null, a capital
+// ASCII letter of the text read as its small one (a record's name and detail are kept as typed).
+// Sixteen places are tried at once for the word's first and last byte; only where both fit is
+// the rest compared.
 const char* findIn(const char* text, std::size_t size, std::string_view word)
 {
     const std::size_t length = word.size();
-    if (length == 1)
-        return static_cast<const char*>(std::memchr(text, word.front(), size));
     if (length > size)
         return nullptr;
+    const auto fits = [&](const char* at) {
+        for (std::size_t k = 0; k < length; ++k)
+            if (lowered(at[k]) != word[k])
+                return false;
+        return true;
+    };
     std::size_t i = 0;
 #if defined(__SSE2__)
+    // A letter compared with its small bit (0x20) set on both sides: it then fits either case.
+    const auto letterBit = [](char c) { return char(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+    const __m128i firstCase = _mm_set1_epi8(letterBit(word.front()));
+    const __m128i lastCase = _mm_set1_epi8(letterBit(word.back()));
     const __m128i first = _mm_set1_epi8(word.front());
     const __m128i last = _mm_set1_epi8(word.back());
     for (; i + length - 1 + 16 <= size; i += 16) {
-        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + length - 1));
+        const __m128i heads = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), firstCase);
+        const __m128i tails =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + length - 1)), lastCase);
         auto places =
             unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
         for (; places != 0; places &= places - 1) {
             const char* at = text + i + std::size_t(std::countr_zero(places));
-            if (std::equal(word.begin() + 1, word.end() - 1, at + 1))
+            if (fits(at))
                 return at;
         }
     }
 #endif
-    return static_cast<const char*>(memmem(text + i, size - i, word.data(), length));
+    for (; i + length <= size; ++i)
+        if (fits(text + i))
+            return text + i;
+    return nullptr;
+}
+
+// How well a record matches, the lower the better: a word that begins the name, one that begins
+// a word of the name, one inside the name, and one only elsewhere.
+int rankOf(std::string_view record, const std::vector<std::string>& words)
+{
+    const std::string_view name = record.substr(0, record.find('\n'));
+    int best = 3;
+    for (const std::string& word : words) {
+        const char* const end = name.data() + name.size();
+        for (const char* at = findIn(name.data(), name.size(), word); at;
+             at = findIn(at + 1, std::size_t(end - at - 1), word)) {
+            if (at == name.data())
+                return 0;
+            const auto before = uchar(at[-1]);
+            best = std::min(best, before < 0x80 && !std::isalnum(before) ? 1 : 2);
+        }
+    }
+    return best;
 }
 
 bool isAlnum(char c)
@@ -245,7 +274,9 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
     const core::CategoryDescriptor& category = core::kCategories[c];
     Texts& texts = categories_[c];
     texts.wipe();
-    std::string folded;
+    // The record's texts: its name and detail as typed when they are plain ASCII (a result line
+    // shows them from here), folded when not, the other columns folded.
+    std::string kept;
     // A block's tables are made as long as they need be once it is full, and the next block's
     // made ready for as many records.
     const auto finish = [](Block& block) {
@@ -261,29 +292,35 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
     };
     db::scanRows(reader, QString::fromLatin1(category.table), searchedColumns(category),
                  [&](qint64 rowid, std::span<const QByteArrayView> values) {
-                     folded.clear();
-                     for (const QByteArrayView value : values) {
-                         appendFolded(folded, value);
-                         folded.push_back('\n');
+                     kept.clear();
+                     quint64 shownElsewhere = 0;
+                     for (std::size_t v = 0; v < values.size(); ++v) {
+                         if (v < 2 && isAscii(values[v]) && !values[v].contains('\n'))
+                             kept.append(values[v].data(), std::size_t(values[v].size()));
+                         else {
+                             appendFolded(kept, values[v]);
+                             shownElsewhere |= v < 2 ? kShownElsewhere : 0;
+                         }
+                         kept.push_back('\n');
                      }
                      if (texts.blocks.empty() ||
-                         texts.blocks.back().text.size() + folded.size() > texts.blocks.back().text.capacity()) {
+                         texts.blocks.back().text.size() + kept.size() > texts.blocks.back().text.capacity()) {
                          std::size_t expected = 0;
                          if (!texts.blocks.empty()) {
                              expected = texts.blocks.back().records() * 9 / 8;
                              finish(texts.blocks.back());
                          }
                          Block& block = texts.blocks.emplace_back();
-                         block.text.reserve(std::max(kBlockBytes, folded.size()));
+                         block.text.reserve(std::max(kBlockBytes, kept.size()));
                          block.starts.reserve(expected + 1);
                          block.letters.reserve(expected);
                          block.rowids.reserve(expected);
                          block.starts.push_back(0);
                      }
                      Block& block = texts.blocks.back();
-                     block.text.append(folded);
+                     block.text.append(kept);
                      block.starts.push_back(quint32(block.text.size()));
-                     block.letters.push_back(lettersOf(folded));
+                     block.letters.push_back(lettersOf(kept) | shownElsewhere);
                      block.rowids.push_back(rowid);
                  });
     if (!texts.blocks.empty()) {
@@ -425,18 +462,36 @@ Results QuickFindIndex::find(const QString& query)
                 return chunk->first[0].size() < wanted;
             });
         });
-        std::vector<qint64> rowids;
+        const core::CategoryDescriptor& category = core::kCategories[c];
+        const std::size_t firstHit = results.hits.size();
+        std::vector<std::size_t> readHits; // the hits whose name and detail the database gives
+        std::vector<qint64> readRowids;
         for (int rank = 0; rank < kRanks; ++rank)
             for (const Chunk* chunk : ranked)
-                for (const quint32 r : chunk->first[rank])
-                    if (rowids.size() < wanted)
-                        rowids.push_back(categories_[c].blocks[chunk->block].rowid(r));
-        const core::CategoryDescriptor& category = core::kCategories[c];
-        const QStringList columns = searchedColumns(category).mid(0, 2);
-        const std::vector<QStringList> shown =
-            db::rowsById(connection_, QString::fromLatin1(category.table), columns, rowids);
-        for (std::size_t i = 0; i < rowids.size(); ++i)
-            results.hits.push_back(Hit{category.category, rowids[i], shown[i].value(0), shown[i].value(1)});
+                for (const quint32 r : chunk->first[rank]) {
+                    if (results.hits.size() - firstHit == wanted)
+                        break;
+                    const Block& block = categories_[c].blocks[chunk->block];
+                    Hit& hit = results.hits.emplace_back(Hit{category.category, block.rowid(r), {}, {}});
+                    if (block.letters[r] & kShownElsewhere) {
+                        readHits.push_back(results.hits.size() - 1);
+                        readRowids.push_back(hit.rowid);
+                        continue;
+                    }
+                    const std::string_view record = block.record(r);
+                    const std::size_t nameEnd = record.find('\n');
+                    const std::size_t detailEnd = record.find('\n', nameEnd + 1);
+                    hit.name = QString::fromLatin1(record.substr(0, nameEnd));
+                    hit.detail = QString::fromLatin1(record.substr(nameEnd + 1, detailEnd - nameEnd - 1));
+                }
+        if (readRowids.empty())
+            continue;
+        const std::vector<QStringList> shown = db::rowsById(connection_, QString::fromLatin1(category.table),
+                                                            searchedColumns(category).mid(0, 2), readRowids);
+        for (std::size_t i = 0; i < readHits.size(); ++i) {
+            results.hits[readHits[i]].name = shown[i].value(0);
+            results.hits[readHits[i]].detail = shown[i].value(1);
+        }
     }
 
     results.more = total - qsizetype(results.hits.size());

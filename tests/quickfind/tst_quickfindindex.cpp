@@ -40,6 +40,7 @@ const QList<FixtureRecord>& fixture()
          {"Nama_Kontak", "Nomor_Telepon_Pribadi", "Alamat_Rumah"},
          {"Siti Rahayu", "0812345", "Jl. Melati 5, Bandung"}},
         {"tbUlangTahun", {"Nama", "TTL"}, {"Siti Rahayu", "Bandung, 12-03-1990"}},
+        {"tbUlangTahun", {"Nama", "TTL"}, {"Tono\nWibowo", "Solo, 02-02-2002"}},
         {"tbAgenda", {"Nama_Agenda", "Tanggal", "Tempat"}, {"Rapat dengan Siti", "01-02-2026", "Kantor"}},
         {"tbRegistrasiSoftware",
          {"Nama_Software", "Username", "Serial_Key"},
@@ -160,6 +161,8 @@ private slots:
             << "z" << QStringList{QString::fromUtf8("tbRegistrasiSoftware: Photoshop / José Ramírez")};
         QTest::newRow("one digit") << "9" << QStringList{"tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990"};
         QTest::newRow("a word across two columns") << "santosobudi" << QStringList{};
+        QTest::newRow("a line break in a name")
+            << "wibowo" << QStringList{"tbUlangTahun: Tono\nWibowo / Solo, 02-02-2002"};
         QTest::newRow("a password, an answer or a serial key never") << "zebra" << QStringList{};
         QTest::newRow("a secret's word with a shown one") << "gmail answer" << QStringList{};
         QTest::newRow("one word matches, the other nowhere") << "siti zzz" << QStringList{};
