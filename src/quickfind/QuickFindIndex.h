@@ -59,9 +59,10 @@ public:
     static QStringList searchedColumns(const core::CategoryDescriptor& category);
 
 private:
-    // One category, compactly: the folded texts of each record one after another, each column
-    // ended by a line break, in blocks of about a megabyte that each hold whole records (so the
-    // texts grow without ever being copied, and a block is a piece of work for a thread).
+    // One category, compactly: the texts of each record one after another (folded, but its name
+    // and detail as typed when they are plain ASCII, so a result line needs no row read), each
+    // column ended by a line break, in blocks of about a megabyte that each hold whole records
+    // (so the texts grow without ever being copied, and a block is a piece of work for a thread).
     struct Block {
         std::string text;
         std::vector<quint32> starts;  // where each record begins in `text`, and its end
@@ -84,7 +85,8 @@ private:
 
     // A recent query: its words, every record it matched by category, and what it answered. The
     // same words asked again (a letter taken back) are answered from it; a query that narrows it
-    // (a letter typed at the end of a word) looks at its matches alone.
+    // (a letter typed at the end of a word) looks at its matches alone. They hold block numbers
+    // and answers: whatever reads a category again drops them all.
     struct Recent {
         std::vector<std::string> words;
         // A bit a record, a set a block.
