@@ -426,13 +426,14 @@ Results QuickFindIndex::find(const QString& query)
         // once, and each record it lands in checked for the others.
         const char* const text = block.text.data();
         const char* const end = text + block.text.size();
-        auto from = block.starts.begin();
+        // The record a find lands in is the one it looked from, or one soon after.
+        quint32 r = 0;
         for (const char* at = text; const char* found = findIn(at, std::size_t(end - at), sought.front());) {
-            from = std::upper_bound(from, block.starts.end(), quint32(found - text)) - 1;
-            const auto r = quint32(from - block.starts.begin());
+            while (block.starts[r + 1] <= quint32(found - text))
+                ++r;
             if (candidate(r))
                 take(r, 1);
-            at = text + block.starts[r + 1];
+            at = text + block.starts[++r];
         }
     });
 
