@@ -15,6 +15,10 @@ namespace db {
 // reader that keeps what it read can tell at once whether it is still current. Throws an Error.
 qint64 dataVersion(const Database& connection);
 
+// Keeps the connection's page cache to a few pages: a connection that only scans reads each page
+// once, and a cache would only hold memory. Throws an Error.
+void keepFewPages(const Database& connection);
+
 // Reads every row of `table` in stored order and hands `row` its rowid and the UTF-8 bytes of
 // `columns` (NULL reads empty), valid only during the call. A secret column is refused with an
 // Error before anything is read: what reads rows this way keeps their clear text. Throws an Error.

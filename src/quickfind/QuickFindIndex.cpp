@@ -5,11 +5,16 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <numeric>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quickfind {
 
@@ -41,17 +46,96 @@ bool isCombiningMark(QChar c)
     return kind == QChar::Mark_NonSpacing || kind == QChar::Mark_SpacingCombining || kind == QChar::Mark_Enclosing;
 }
 
+bool isAscii(QByteArrayView utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+constexpr char lowered(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 // Appends the folded form of one stored text; most texts are plain ASCII, folded here directly.
 void appendFolded(std::string& out, QByteArrayView utf8)
 {
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii) {
+    if (isAscii(utf8)) {
         for (const char c : utf8)
-            out.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+            out.push_back(lowered(c));
         return;
     }
     const QByteArray folded = foldText(QString::fromUtf8(utf8)).toUtf8();
     out.append(folded.constData(), std::size_t(folded.size()));
+}
+
+constexpr int kRanks = 4;
+constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+
+// The bit a byte of a record's text sets in its letter set: each letter (of either case) and
+// digit one of its own, every other byte one of the rest, shared. A record lacking a bit of a
+// word cannot hold the word; a word of one letter or digit is held exactly when its bit is set.
+constexpr std::array<quint64, 256> kLetterBits = [] {
+    std::array<quint64, 256> bits{};
+    for (int b = 0; b < 256; ++b) {
+        const int l = lowered(char(b));
+        const int bit = l >= 'a' && l <= 'z' ? l - 'a' : l >= '0' && l <= '9' ? 26 + (l - '0') : 36 + b % 27;
+        bits[std::size_t(b)] = quint64(1) << bit;
+    }
+    bits['\n'] = 0;
+    return bits;
+}();
+// Set in a record's letter set when its name or detail is not kept as typed (not plain ASCII, or
+// a line break in it): a result line reads those two from the database.
+constexpr quint64 kShownElsewhere = quint64(1) << 63;
+
+quint64 lettersOf(std::string_view text)
+{
+    quint64 letters = 0;
+    for (const char c : text)
+        letters |= kLetterBits[uchar(c)];
+    return letters;
+}
+
+// Where `word` (folded, not empty) first occurs in the `size` bytes at `text`, or null, a capital
+// ASCII letter of the text read as its small one (a record's name and detail are kept as typed).
+// Sixteen places are tried at once for the word's first and last byte; only where both fit is
+// the rest compared.
+const char* findIn(const char* text, std::size_t size, std::string_view word)
+{
+    const std::size_t length = word.size();
+    if (length > size)
+        return nullptr;
+    const auto fits = [&](const char* at) {
+        for (std::size_t k = 0; k < length; ++k)
+            if (lowered(at[k]) != word[k])
+                return false;
+        return true;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // A letter compared with its small bit (0x20) set on both sides: it then fits either case.
+    const auto letterBit = [](char c) { return char(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+    const __m128i firstCase = _mm_set1_epi8(letterBit(word.front()));
+    const __m128i lastCase = _mm_set1_epi8(letterBit(word.back()));
+    const __m128i first = _mm_set1_epi8(word.front());
+    const __m128i last = _mm_set1_epi8(word.back());
+    for (; i + length - 1 + 16 <= size; i += 16) {
+        const __m128i heads = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), firstCase);
+        const __m128i tails =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + length - 1)), lastCase);
+        auto places =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+        for (; places != 0; places &= places - 1) {
+            const char* at = text + i + std::size_t(std::countr_zero(places));
+            if (fits(at))
+                return at;
+        }
+    }
+#endif
+    for (; i + length <= size; ++i)
+        if (fits(text + i))
+            return text + i;
+    return nullptr;
 }
 
 // How well a record matches, the lower the better: a word that begins the name, one that begins
@@ -61,30 +145,43 @@ int rankOf(std::string_view record, const std::vector<std::string>& words)
     const std::string_view name = record.substr(0, record.find('\n'));
     int best = 3;
     for (const std::string& word : words) {
-        for (std::size_t at = name.find(word); at != std::string_view::npos; at = name.find(word, at + 1)) {
-            if (at == 0)
+        const char* const end = name.data() + name.size();
+        for (const char* at = findIn(name.data(), name.size(), word); at;
+             at = findIn(at + 1, std::size_t(end - at - 1), word)) {
+            if (at == name.data())
                 return 0;
-            const uchar before = uchar(name[at - 1]);
+            const auto before = uchar(at[-1]);
             best = std::min(best, before < 0x80 && !std::isalnum(before) ? 1 : 2);
         }
     }
     return best;
 }
 
-constexpr int kRanks = 4;
-constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+bool isAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
-// One piece of a category scanned on its own thread: the records it looks at (a range, or the
-// matches of the query before), every match in stored order, the first of each rank and how
-// many there were of each.
+using Bits = std::vector<quint64>;
+
+// Calls `f` with each set bit of `bits`, lowest first, until it returns false.
+template <typename F> void forEachBit(const Bits& bits, F&& f)
+{
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (quint64 word = bits[w]; word != 0; word &= word - 1)
+            if (!f(quint32(w * 64 + std::size_t(std::countr_zero(word)))))
+                return;
+}
+
+// One block of a category looked at on its own thread: the records it looks at (all, or the
+// matches of the query before), the records that match, and, when ranked, the first of each rank.
 struct Chunk {
     std::size_t category = 0;
-    quint32 begin = 0; // a block's number, or where in `candidates` the piece begins
-    quint32 end = 0;
-    const std::vector<quint32>* candidates = nullptr; // [begin, end) indexes this, when set
-    std::vector<quint32> matches;
-    std::array<std::vector<quint32>, kRanks> first;
-    std::array<qsizetype, kRanks> counts{};
+    quint32 block = 0;
+    const Bits* candidates = nullptr; // every record of the block when null
+    Bits matches;
+    qsizetype count = 0;
+    std::array<std::vector<quint32>, kRanks> first; // block-local
 };
 
 // True when every record that holds all of `now` also holds all of `before`: each earlier word
@@ -130,28 +227,18 @@ QuickFindIndex::~QuickFindIndex()
     clear();
 }
 
-std::string_view QuickFindIndex::Texts::record(quint32 r) const
-{
-    const auto after = std::upper_bound(blocks.begin(), blocks.end(), r,
-                                        [](quint32 record, const Block& b) { return record < b.firstRecord; });
-    const Block& block = *(after - 1);
-    const quint32 local = r - block.firstRecord;
-    return std::string_view(block.text.data() + block.starts[local], block.starts[local + 1] - block.starts[local]);
-}
-
 void QuickFindIndex::Texts::wipe()
 {
     for (Block& block : blocks)
         std::fill(block.text.begin(), block.text.end(), '\0');
     blocks = {};
-    rowids = {};
 }
 
 void QuickFindIndex::clear()
 {
     for (Texts& texts : categories_)
         texts.wipe();
-    last_ = {};
+    recent_ = {};
     connection_.close();
     version_ = -1;
 }
@@ -161,7 +248,7 @@ void QuickFindIndex::build()
     // The version is read first: a write that lands during the reading changes it again, and the
     // next query reads once more.
     const qint64 version = db::dataVersion(connection_);
-    last_ = {};
+    recent_ = {};
     // Each category on a thread and a connection of its own.
     std::vector<std::size_t> order(categories_.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
@@ -170,6 +257,7 @@ void QuickFindIndex::build()
         try {
             db::Database reader;
             reader.open(connection_.path(), db::Database::OpenMode::ReadWrite, connection_.sharedRecordKey());
+            db::keepFewPages(reader);
             readCategory(reader, c);
         } catch (const db::Error& e) {
             errors[c] = e;
@@ -200,31 +288,59 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
     const core::CategoryDescriptor& category = core::kCategories[c];
     Texts& texts = categories_[c];
     texts.wipe();
-    std::string folded;
+    // The record's texts: its name and detail as typed when they are plain ASCII (a result line
+    // shows them from here), folded when not, the other columns folded.
+    std::string kept;
+    // A block's tables are made as long as they need be once it is full, and the next block's
+    // made ready for as many records.
+    const auto finish = [](Block& block) {
+        block.firstRowid = block.rowids.front();
+        bool runOn = true;
+        for (std::size_t i = 1; i < block.rowids.size() && runOn; ++i)
+            runOn = block.rowids[i] == block.firstRowid + qint64(i);
+        if (runOn)
+            block.rowids = {};
+        block.rowids.shrink_to_fit();
+        block.starts.shrink_to_fit();
+        block.letters.shrink_to_fit();
+    };
     db::scanRows(reader, QString::fromLatin1(category.table), searchedColumns(category),
                  [&](qint64 rowid, std::span<const QByteArrayView> values) {
-                     folded.clear();
-                     for (const QByteArrayView value : values) {
-                         appendFolded(folded, value);
-                         folded.push_back('\n');
+                     kept.clear();
+                     quint64 shownElsewhere = 0;
+                     for (std::size_t v = 0; v < values.size(); ++v) {
+                         if (v < 2 && isAscii(values[v]) && !values[v].contains('\n'))
+                             kept.append(values[v].data(), std::size_t(values[v].size()));
+                         else {
+                             appendFolded(kept, values[v]);
+                             shownElsewhere |= v < 2 ? kShownElsewhere : 0;
+                         }
+                         kept.push_back('\n');
                      }
                      if (texts.blocks.empty() ||
-                         texts.blocks.back().text.size() + folded.size() > texts.blocks.back().text.capacity()) {
+                         texts.blocks.back().text.size() + kept.size() > texts.blocks.back().text.capacity()) {
+                         std::size_t expected = 0;
+                         if (!texts.blocks.empty()) {
+                             expected = texts.blocks.back().records() * 9 / 8;
+                             finish(texts.blocks.back());
+                         }
                          Block& block = texts.blocks.emplace_back();
-                         block.text.reserve(std::max(kBlockBytes, folded.size()));
+                         block.text.reserve(std::max(kBlockBytes, kept.size()));
+                         block.starts.reserve(expected + 1);
+                         block.letters.reserve(expected);
+                         block.rowids.reserve(expected);
                          block.starts.push_back(0);
-                         block.firstRecord = quint32(texts.rowids.size());
                      }
                      Block& block = texts.blocks.back();
-                     block.text.append(folded);
+                     block.text.append(kept);
                      block.starts.push_back(quint32(block.text.size()));
-                     texts.rowids.push_back(rowid);
+                     block.letters.push_back(lettersOf(kept) | shownElsewhere);
+                     block.rowids.push_back(rowid);
                  });
-    for (Block& block : texts.blocks)
-        block.starts.shrink_to_fit();
-    if (!texts.blocks.empty())
+    if (!texts.blocks.empty()) {
+        finish(texts.blocks.back());
         texts.blocks.back().text.shrink_to_fit();
-    texts.rowids.shrink_to_fit();
+    }
 }
 
 void QuickFindIndex::buildIfStale()
@@ -245,91 +361,162 @@ Results QuickFindIndex::find(const QString& query)
     if (words.empty())
         return results;
     // The longest word first: it rules out the most records soonest.
-    std::sort(words.begin(), words.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
     buildIfStale();
-
-    // A query that only narrows the one before looks at that one's matches alone.
-    const bool narrowing = narrows(last_.words, words);
-    std::vector<Chunk> chunks;
-    for (std::size_t c = 0; c < categories_.size(); ++c) {
-        if (narrowing) {
-            for (const std::vector<quint32>& candidates : last_.matches[c])
-                if (!candidates.empty())
-                    chunks.push_back(Chunk{c, 0, quint32(candidates.size()), &candidates, {}, {}, {}});
-        } else {
-            for (quint32 b = 0; b < categories_[c].blocks.size(); ++b)
-                chunks.push_back(Chunk{c, b, b + 1, nullptr, {}, {}, {}});
-        }
+    if (const auto same =
+            std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return r.words == words; });
+        same != recent_.end()) {
+        std::rotate(recent_.begin(), same, same + 1);
+        return recent_.front().results;
     }
+
+    // A query that only narrows a recent one looks at that one's matches alone (the fewest), for
+    // the words that one did not have.
+    const Recent* narrowed = nullptr;
+    for (const Recent& r : recent_)
+        if (narrows(r.words, words) && (!narrowed || r.total < narrowed->total))
+            narrowed = &r;
+    std::vector<std::string_view> sought;
+    for (const std::string& word : words)
+        if (!narrowed || std::find(narrowed->words.begin(), narrowed->words.end(), word) == narrowed->words.end())
+            sought.push_back(word);
+
+    // A record lacking a letter of the words is passed over unread; when every word is a single
+    // letter or digit, the letters alone decide.
+    quint64 needed = 0;
+    bool lettersDecide = true;
+    for (const std::string_view word : sought) {
+        needed |= lettersOf(word);
+        lettersDecide = lettersDecide && word.size() == 1 && isAlnum(word.front());
+    }
+
+    std::vector<Chunk> chunks;
+    for (std::size_t c = 0; c < categories_.size(); ++c)
+        for (quint32 b = 0; b < categories_[c].blocks.size(); ++b)
+            chunks.push_back(Chunk{c, b, narrowed ? &narrowed->matches[c][b] : nullptr, {}, 0, {}});
     QtConcurrent::blockingMap(chunks, [&](Chunk& chunk) {
-        const Texts& texts = categories_[chunk.category];
-        const auto take = [&](quint32 r, std::string_view record, std::size_t fromWord) {
-            for (std::size_t w = fromWord; w < words.size(); ++w)
-                if (record.find(words[w]) == std::string_view::npos)
-                    return;
-            const int rank = rankOf(record, words);
-            if (chunk.first[rank].size() < std::size_t(kShown))
-                chunk.first[rank].push_back(r);
-            ++chunk.counts[rank];
-            chunk.matches.push_back(r);
+        const Block& block = categories_[chunk.category].blocks[chunk.block];
+        chunk.matches.assign((block.records() + 63) / 64, 0);
+        // `fromWord`: the sought words before it are known to be in the record.
+        const auto take = [&](quint32 r, std::size_t fromWord) {
+            if ((block.letters[r] & needed) != needed)
+                return true;
+            if (!lettersDecide) {
+                const std::string_view record = block.record(r);
+                for (std::size_t w = fromWord; w < sought.size(); ++w)
+                    if (!findIn(record.data(), record.size(), sought[w]))
+                        return true;
+            }
+            chunk.matches[r / 64] |= quint64(1) << (r % 64);
+            ++chunk.count;
+            return true;
         };
-        if (chunk.candidates) {
-            for (quint32 i = chunk.begin; i < chunk.end; ++i)
-                take((*chunk.candidates)[i], texts.record((*chunk.candidates)[i]), 0);
+        // A few candidates are looked at one by one; many, as every record is.
+        const quint32 records = block.records();
+        const Bits* const candidates = chunk.candidates;
+        if (candidates) {
+            quint32 count = 0;
+            for (const quint64 word : *candidates)
+                count += quint32(std::popcount(word));
+            if (count < records / 8) {
+                forEachBit(*candidates, [&](quint32 r) { return take(r, 0); });
+                return;
+            }
+        }
+        const auto candidate = [&](quint32 r) { return !candidates || ((*candidates)[r / 64] >> (r % 64)) & 1; };
+        quint32 passing = 0;
+        if (!lettersDecide)
+            for (quint32 r = 0; r < records; ++r)
+                passing += (block.letters[r] & needed) == needed && candidate(r);
+        if (lettersDecide || passing < records / 8) {
+            for (quint32 r = 0; r < records; ++r)
+                if (candidate(r))
+                    take(r, 0);
             return;
         }
-        // The longest word sought through the whole block at once; each record it lands in is
-        // checked for the others.
-        const Block& block = texts.blocks[chunk.begin];
-        const std::string& first = words.front();
-        const char* base = block.text.data();
-        std::size_t at = 0;
-        const std::size_t stop = block.text.size();
-        while (at < stop) {
-            const void* found = memmem(base + at, stop - at, first.data(), first.size());
-            if (!found)
-                break;
-            const auto offset = quint32(static_cast<const char*>(found) - base);
-            const auto local =
-                quint32(std::upper_bound(block.starts.begin(), block.starts.end(), offset) - block.starts.begin() - 1);
-            take(block.firstRecord + local,
-                 std::string_view(base + block.starts[local], block.starts[local + 1] - block.starts[local]), 1);
-            at = block.starts[local + 1];
+        // Most records hold the letters: the longest word sought through the whole block at
+        // once, and each record it lands in checked for the others.
+        const char* const text = block.text.data();
+        const char* const end = text + block.text.size();
+        // The record a find lands in is the one it looked from, or one soon after.
+        quint32 r = 0;
+        for (const char* at = text; const char* found = findIn(at, std::size_t(end - at), sought.front());) {
+            while (block.starts[r + 1] <= quint32(found - text))
+                ++r;
+            if (candidate(r))
+                take(r, 1);
+            at = text + block.starts[++r];
         }
     });
 
-    // Category by category, best rank first, stored order within a rank.
-    last_.words = words;
-    decltype(last_.matches) matches;
+    // Category by category, best rank first, stored order within a rank, until enough are shown;
+    // beyond that the matches are only counted.
     qsizetype total = 0;
+    for (const Chunk& chunk : chunks)
+        total += chunk.count;
     std::size_t next = 0;
-    for (std::size_t c = 0; c < categories_.size(); ++c) {
-        std::vector<qint64> rowids;
+    for (std::size_t c = 0; c < categories_.size() && results.hits.size() < std::size_t(kShown); ++c) {
         const std::size_t firstChunk = next;
         while (next < chunks.size() && chunks[next].category == c)
             ++next;
+        const std::size_t wanted = std::size_t(kShown) - results.hits.size();
+        std::vector<Chunk*> ranked;
         for (std::size_t k = firstChunk; k < next; ++k)
-            matches[c].push_back(std::move(chunks[k].matches));
-        for (int rank = 0; rank < kRanks; ++rank) {
-            for (std::size_t k = firstChunk; k < next; ++k) {
-                total += chunks[k].counts[rank];
-                for (const quint32 r : chunks[k].first[rank])
-                    if (results.hits.size() + rowids.size() < std::size_t(kShown))
-                        rowids.push_back(categories_[c].rowids[r]);
-            }
-        }
-        if (rowids.empty())
+            if (chunks[k].count > 0)
+                ranked.push_back(&chunks[k]);
+        if (ranked.empty())
             continue;
+        QtConcurrent::blockingMap(ranked, [&](Chunk* chunk) {
+            const Block& block = categories_[c].blocks[chunk->block];
+            forEachBit(chunk->matches, [&](quint32 r) {
+                const int rank = rankOf(block.record(r), words);
+                if (chunk->first[rank].size() < wanted)
+                    chunk->first[rank].push_back(r);
+                return chunk->first[0].size() < wanted;
+            });
+        });
         const core::CategoryDescriptor& category = core::kCategories[c];
-        const QStringList columns = searchedColumns(category).mid(0, 2);
-        const std::vector<QStringList> shown =
-            db::rowsById(connection_, QString::fromLatin1(category.table), columns, rowids);
-        for (std::size_t i = 0; i < rowids.size(); ++i)
-            results.hits.push_back(Hit{category.category, rowids[i], shown[i].value(0), shown[i].value(1)});
+        const std::size_t firstHit = results.hits.size();
+        std::vector<std::size_t> readHits; // the hits whose name and detail the database gives
+        std::vector<qint64> readRowids;
+        for (int rank = 0; rank < kRanks; ++rank)
+            for (const Chunk* chunk : ranked)
+                for (const quint32 r : chunk->first[rank]) {
+                    if (results.hits.size() - firstHit == wanted)
+                        break;
+                    const Block& block = categories_[c].blocks[chunk->block];
+                    Hit& hit = results.hits.emplace_back(Hit{category.category, block.rowid(r), {}, {}});
+                    if (block.letters[r] & kShownElsewhere) {
+                        readHits.push_back(results.hits.size() - 1);
+                        readRowids.push_back(hit.rowid);
+                        continue;
+                    }
+                    const std::string_view record = block.record(r);
+                    const std::size_t nameEnd = record.find('\n');
+                    const std::size_t detailEnd = record.find('\n', nameEnd + 1);
+                    hit.name = QString::fromLatin1(record.substr(0, nameEnd));
+                    hit.detail = QString::fromLatin1(record.substr(nameEnd + 1, detailEnd - nameEnd - 1));
+                }
+        if (readRowids.empty())
+            continue;
+        const std::vector<QStringList> shown = db::rowsById(connection_, QString::fromLatin1(category.table),
+                                                            searchedColumns(category).mid(0, 2), readRowids);
+        for (std::size_t i = 0; i < readHits.size(); ++i) {
+            results.hits[readHits[i]].name = shown[i].value(0);
+            results.hits[readHits[i]].detail = shown[i].value(1);
+        }
     }
-    last_.matches = std::move(matches);
+
     results.more = total - qsizetype(results.hits.size());
+    Recent now{words, {}, total, results};
+    for (Chunk& chunk : chunks)
+        now.matches[chunk.category].push_back(std::move(chunk.matches));
+    constexpr std::size_t kRecent = 8;
+    if (recent_.size() == kRecent)
+        recent_.pop_back();
+    recent_.insert(recent_.begin(), std::move(now));
     return results;
 }
 
@@ -337,7 +524,8 @@ qsizetype QuickFindIndex::recordCount() const
 {
     qsizetype count = 0;
     for (const Texts& texts : categories_)
-        count += qsizetype(texts.rowids.size());
+        for (const Block& block : texts.blocks)
+            count += block.records();
     return count;
 }
 
@@ -345,9 +533,9 @@ std::size_t QuickFindIndex::heldBytes() const
 {
     std::size_t bytes = 0;
     for (const Texts& texts : categories_) {
-        bytes += texts.rowids.capacity() * sizeof(qint64);
         for (const Block& block : texts.blocks)
-            bytes += block.text.capacity() + block.starts.capacity() * sizeof(quint32);
+            bytes += block.text.capacity() + block.starts.capacity() * sizeof(quint32) +
+                     block.letters.capacity() * sizeof(quint64) + block.rowids.capacity() * sizeof(qint64);
     }
     return bytes;
 }

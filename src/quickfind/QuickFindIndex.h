@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quickfind {
@@ -62,35 +63,46 @@ public:
     static QStringList searchedColumns(const core::CategoryDescriptor& category);
 
 private:
-    // One category, compactly: the folded texts of each record one after another, each column
-    // ended by a line break, in blocks of about a megabyte that each hold whole records (so the
-    // texts grow without ever being copied, and a block is a piece of work for a thread).
+    // One category, compactly: the texts of each record one after another (folded, but its name
+    // and detail as typed when they are plain ASCII, so a result line needs no row read), each
+    // column ended by a line break, in blocks of about a megabyte that each hold whole records
+    // (so the texts grow without ever being copied, and a block is a piece of work for a thread).
     struct Block {
         std::string text;
-        std::vector<quint32> starts; // where each record begins in `text`, and its end
-        quint32 firstRecord = 0;
+        std::vector<quint32> starts;  // where each record begins in `text`, and its end
+        std::vector<quint64> letters; // by record: which letters and digits (and, shared, other bytes) it holds
+        std::vector<qint64> rowids;   // by record; none when they run on one by one from `firstRowid`
+        qint64 firstRowid = 0;
         quint32 records() const { return quint32(starts.size() - 1); }
+        qint64 rowid(quint32 local) const { return rowids.empty() ? firstRowid + local : rowids[local]; }
+        std::string_view record(quint32 local) const
+        {
+            return std::string_view(text.data() + starts[local], starts[local + 1] - starts[local]);
+        }
     };
     struct Texts {
         std::vector<Block> blocks;
-        std::vector<qint64> rowids; // by record
-        std::string_view record(quint32 r) const;
         void wipe();
     };
     void buildIfStale();
     void readCategory(const db::Database& reader, std::size_t category);
 
-    // The last query's words and every record it matched, by category: a query that narrows it
-    // (a letter typed at the end of a word) looks at those alone.
-    struct LastQuery {
+    // A recent query: its words, every record it matched by category, and what it answered. The
+    // same words asked again (a letter taken back) are answered from it; a query that narrows it
+    // (a letter typed at the end of a word) looks at its matches alone. They hold block numbers
+    // and answers: whatever reads a category again drops them all.
+    struct Recent {
         std::vector<std::string> words;
-        std::array<std::vector<std::vector<quint32>>, core::kCategoryCount> matches; // a list a block
+        // A bit a record, a set a block.
+        std::array<std::vector<std::vector<quint64>>, core::kCategoryCount> matches;
+        qsizetype total = 0;
+        Results results;
     };
 
     db::Database connection_;
     std::array<Texts, core::kCategoryCount> categories_;
     qint64 version_ = -1;
-    LastQuery last_;
+    std::vector<Recent> recent_; // the latest first
 };
 
 } // namespace quickfind

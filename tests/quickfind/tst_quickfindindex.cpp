@@ -41,6 +41,7 @@ const QList<FixtureRecord>& fixture()
          {"Nama_Kontak", "Nomor_Telepon_Pribadi", "Alamat_Rumah"},
          {"Siti Rahayu", "0812345", "Jl. Melati 5, Bandung"}},
         {"tbUlangTahun", {"Nama", "TTL"}, {"Siti Rahayu", "Bandung, 12-03-1990"}},
+        {"tbUlangTahun", {"Nama", "TTL"}, {"Tono\nWibowo", "Solo, 02-02-2002"}},
         {"tbAgenda", {"Nama_Agenda", "Tanggal", "Tempat"}, {"Rapat dengan Siti", "01-02-2026", "Kantor"}},
         {"tbRegistrasiSoftware",
          {"Nama_Software", "Username", "Serial_Key"},
@@ -149,6 +150,12 @@ private slots:
                                                                "tbAgenda: Rapat dengan Siti / 01-02-2026",
                                                                "tbFTP: ftp.kantor.co.id / admin",
                                                            };
+        QTest::newRow("one letter, held by a shown column only")
+            << "z" << QStringList{QString::fromUtf8("tbRegistrasiSoftware: Photoshop / José Ramírez")};
+        QTest::newRow("one digit") << "9" << QStringList{"tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990"};
+        QTest::newRow("a word across two columns") << "santosobudi" << QStringList{};
+        QTest::newRow("a line break in a name")
+            << "wibowo" << QStringList{"tbUlangTahun: Tono\nWibowo / Solo, 02-02-2002"};
         QTest::newRow("a password, an answer or a serial key never") << "zebra" << QStringList{};
         QTest::newRow("a secret's word with a shown one") << "gmail answer" << QStringList{};
         QTest::newRow("one word matches, the other nowhere") << "siti zzz" << QStringList{};
@@ -191,6 +198,40 @@ private slots:
                  (QStringList{"tbIdentitasPribadi: Siti Rahayu / Siti", "tbBukuAlamat: Siti Rahayu / 0812345",
                               "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990"}));
         QCOMPARE(linesOf(index->find("jose")).size(), 2);
+    }
+
+    // Words asked again, and words that narrow an earlier query rather than the last one, find
+    // what a first asking finds.
+    void recentQueriesAnswerAsBefore()
+    {
+        const QStringList siti = linesOf(index->find("siti"));
+        QCOMPARE(siti.size(), 8);
+        const QStringList bandung{"tbIdentitasPribadi: Siti Rahayu / Siti", "tbBukuAlamat: Siti Rahayu / 0812345",
+                                  "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990"};
+        QCOMPARE(linesOf(index->find("bandung")), bandung);
+        QCOMPARE(linesOf(index->find("jose")).size(), 2);
+        QCOMPARE(linesOf(index->find("siti")), siti);
+        QCOMPARE(linesOf(index->find("rahayu bandung")),
+                 (QStringList{"tbIdentitasPribadi: Siti Rahayu / Siti", "tbBukuAlamat: Siti Rahayu / 0812345",
+                              "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990"}));
+        QCOMPARE(linesOf(index->find("siti melati")),
+                 (QStringList{"tbIdentitasPribadi: Siti Rahayu / Siti", "tbBukuAlamat: Siti Rahayu / 0812345"}));
+        QCOMPARE(linesOf(index->find("bandung")), bandung);
+    }
+
+    // Records after a deleted one keep their own rowids, and show their own texts.
+    void aDeletedRecordLeavesTheOthersTheirs()
+    {
+        db::Recordset people(core::UserConnection());
+        people.open(db::Query::all("tbIdentitasPribadi"));
+        QVERIFY(people.find(0, "Andi Siti"));
+        people.deleteCurrent();
+        const quickfind::Results results = index->find("rahayu");
+        QCOMPARE(
+            linesOf(results),
+            (QStringList{"tbIdentitasPribadi: Siti Rahayu / Siti", "tbBukuAlamat: Siti Rahayu / 0812345",
+                         "tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990", "tbElectronicMail: Gmail / siti.rahayu"}));
+        QCOMPARE(results.hits.front().rowid, 3);
     }
 
     // A write on another connection, whatever road it takes, shows at the next query.
