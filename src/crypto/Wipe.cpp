@@ -11,4 +11,10 @@ void wipe(QString& text)
     text.clear();
 }
 
+void wipeBytes(void* data, std::size_t size)
+{
+    if (size > 0)
+        sodium_memzero(data, size);
+}
+
 } // namespace crypto

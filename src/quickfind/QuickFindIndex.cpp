@@ -1,5 +1,6 @@
 #include "quickfind/QuickFindIndex.h"
 
+#include "crypto/Wipe.h"
 #include "db/RowScan.h"
 
 #include <QRegularExpression>
@@ -230,7 +231,7 @@ QuickFindIndex::~QuickFindIndex()
 void QuickFindIndex::Texts::wipe()
 {
     for (Block& block : blocks)
-        std::fill(block.text.begin(), block.text.end(), '\0');
+        crypto::wipeBytes(block.text.data(), block.text.size());
     blocks = {};
 }
 
@@ -277,7 +278,7 @@ void QuickFindIndex::readAgain(std::span<const core::DataCategory> categories)
     }
     const qint64 version = db::dataVersion(connection_);
     version_ = -1; // a failure half-way leaves the whole to be read at the next query
-    last_ = {};
+    recent_ = {};
     for (const core::DataCategory category : categories)
         readCategory(connection_, std::size_t(category));
     version_ = version;
