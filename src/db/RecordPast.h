@@ -1,0 +1,93 @@
+#pragma once
+
+#include "db/Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class Database;
+
+// What a user database keeps beside the records of its categories, in tables of its own that the
+// upgrade to version 2 adds (the categories' tables keep their shape):
+// - tbFaktaData: one row a record: its category's table, its rowid, a random 128-bit id (a UUID
+//   in text), and when it was created and last changed (UTC, milliseconds). Every write of
+//   records keeps it in the same transaction; a record's id outlives its rowid (a delete, a
+//   restore from the bin).
+// - tbRiwayatSandi: a secret's earlier values (a password, an answer, a serial key), stored
+//   encrypted as the secret is, with the time each was replaced, by record id: a save that changes
+//   a secret keeps the old value, the newest secretHistoryDepth() per record.
+// - tbTempatSampah: the deleted records: id, table, the name a list shows, the row's values as
+//   stored (its secrets still encrypted), created and deleted times. A delete moves a record
+//   there in the transaction that removes it from its category.
+
+// The times are platform::Clock::now() (tests fix it), read once a write, in UTC milliseconds
+// since 1970.
+struct RecordFacts {
+    QString id;
+    qint64 createdMs = 0;
+    qint64 changedMs = 0;
+};
+
+// The facts of a category's record by its rowid; none for a row no write of the program made
+// (a file written by something else) until its next change.
+std::optional<RecordFacts> recordFacts(const Database& database, const QString& table, qint64 rowid);
+// The facts of many records of one table at once (one statement), in the order of `rowids`.
+std::vector<std::optional<RecordFacts>> recordFacts(const Database& database, const QString& table,
+                                                    const std::vector<qint64>& rowids);
+
+// ---- a secret's past ----
+
+// How many earlier values of each secret are kept (0 to 100, 10 by default). The settings set
+// it when they are read or changed; trimSecretHistory applies a smaller number to what is kept.
+void setSecretHistoryDepth(int depth);
+int secretHistoryDepth();
+
+// One earlier value of a record's secret, without the value itself.
+struct PastSecret {
+    qint64 entry = 0; // the history row's rowid
+    QString column;   // the secret's column in the category's table
+    qint64 replacedMs = 0;
+};
+// The earlier values of a record's secrets, newest first.
+std::vector<PastSecret> pastSecrets(const Database& database, const QString& recordId);
+// One earlier value, decrypted with the connection's record key (read only when asked for:
+// Copy, Show one, Use again). Throws an Error when it is gone or cannot be decrypted.
+QString pastSecretValue(const Database& database, qint64 entry);
+// Keeps the newest `depth` of each record's earlier values and removes the rest (0: all), in one
+// transaction.
+void trimSecretHistory(Database& database, int depth);
+
+// ---- the bin ----
+
+struct BinEntry {
+    qint64 entry = 0; // the bin row's rowid
+    QString id;       // the record's id, kept when it comes back
+    QString table;    // its category's table
+    QString name;     // its name as the category's list shows it
+    qint64 deletedMs = 0;
+};
+// Every record in the bin, newest deletion first.
+std::vector<BinEntry> binEntries(const Database& database);
+
+enum class BinRestore {
+    Restored,  // back in its category with its id, gone from the bin
+    NameTaken, // `nameTaken` said so: nothing written, the record stays in the bin
+    Gone,      // no such entry (restored or deleted meanwhile)
+};
+// Puts a record back into its category, its stored values (secrets still encrypted) in a new row,
+// its id and created time kept, in one transaction. `nameTaken` is asked first with the record's
+// values in the table's column order, decrypted: whether the category already holds a record of
+// that name, as the editor's check would say.
+BinRestore restoreFromBin(Database& database, qint64 entry,
+                          const std::function<bool(const QString& table, const QStringList& values)>& nameTaken);
+// Removes a record from the bin for good.
+void deleteFromBin(Database& database, qint64 entry);
+// Removes every record deleted before `deletedBeforeMs`; returns how many went.
+int purgeBin(Database& database, qint64 deletedBeforeMs);
+
+} // namespace db
