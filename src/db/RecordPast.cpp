@@ -447,6 +447,7 @@ QString pastSecretValue(const Database& database, qint64 entry)
 
 void trimSecretHistory(Database& database, int keep)
 {
+    const WriteNotice notice({kPastSecrets});
     Database::Transaction transaction(database);
     Statement trim = database.prepare(
         QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Entri IN (SELECT Entri FROM (SELECT Entri, row_number() OVER "
@@ -513,7 +514,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
             return BinRestore::NameTaken;
     }
     const qint64 now = past::nowMs();
-    const WriteNotice notice({table.name});
+    const WriteNotice notice({table.name, kBin});
     Database::Transaction transaction(database);
     record = readBinRecord(database, entry); // as it is now, under the write lock
     if (!record)
@@ -544,6 +545,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
 
 void deleteFromBin(Database& database, qint64 entry)
 {
+    const WriteNotice notice({kBin, kPastSecrets});
     Database::Transaction transaction(database);
     Statement read = database.prepare(QStringLiteral("SELECT Id FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
@@ -557,6 +559,7 @@ void deleteFromBin(Database& database, qint64 entry)
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
+    const WriteNotice notice({kBin, kPastSecrets});
     Database::Transaction transaction(database);
     std::vector<std::pair<qint64, QString>> old;
     {
