@@ -277,6 +277,23 @@ void NewFacts::add(const QString& table, qint64 rowid, qint64 now)
     insert_.reset();
 }
 
+void NewFacts::addInOrder(const QString& table, const std::vector<qint64>& rowids, qint64 now)
+{
+    std::vector<QString> ids;
+    ids.reserve(rowids.size());
+    for (std::size_t i = 0; i < rowids.size(); ++i)
+        ids.push_back(newRecordId());
+    std::sort(ids.begin(), ids.end());
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
+        insert_.bind(1, table);
+        insert_.bindInt(2, rowids[i]);
+        insert_.bind(3, ids[i]);
+        insert_.bindInt(4, now);
+        insert_.step();
+        insert_.reset();
+    }
+}
+
 QString changed(const Database& database, const QString& table, qint64 rowid, qint64 now)
 {
     Statement update = database.prepare(

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 
 #include <QList>
+#include <vector>
 
 #include <QString>
 
@@ -34,6 +35,9 @@ class NewFacts {
 public:
     explicit NewFacts(const Database& database);
     void add(const QString& table, qint64 rowid, qint64 now);
+    // Many records of one table, `rowids` climbing: their random ids are handed out in sorted
+    // order, so the facts' two keys both grow as they go in.
+    void addInOrder(const QString& table, const std::vector<qint64>& rowids, qint64 now);
 
 private:
     Statement insert_;

@@ -7,7 +7,6 @@
 
 #include <QScopeGuard>
 #include <algorithm>
-#include <optional>
 
 namespace db {
 
@@ -146,9 +145,8 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
     notice_ = &notice;
     const auto over = qScopeGuard([this] { notice_ = nullptr; });
     Database::Transaction transaction(db_);
-    // Every new record of a category gets its id and times, read once for the whole write.
-    std::optional<past::NewFacts> facts;
-    const qint64 now = past::nowMs();
+    // Every new record of a category gets its id and times once its rows are in (see below).
+    std::vector<std::pair<int, qint64>> written; // the target and the rowid of each such record
     Row row;
     qint64 done = 0;
     while (next(row)) {
@@ -156,19 +154,36 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
             throw Error(QStringLiteral("A row names no table to write to."));
         Target& target = targets_[std::size_t(row.table)];
         writeRow(target, row.values);
-        if (target.keepsFacts) {
-            if (!facts)
-                facts.emplace(db_);
-            facts->add(target.table, db_.lastInsertRowid(), now);
-        }
+        if (target.keepsFacts)
+            written.emplace_back(row.table, db_.lastInsertRowid());
         ++done;
         if (progress && done % kProgressStep == 0 && !progress(done, total))
             return false; // rolled back as the transaction goes
     }
+    writeFacts(written);
     if (progress && !progress(done, total))
         return false;
     transaction.commit();
     return true;
+}
+
+void RecordWriter::writeFacts(const std::vector<std::pair<int, qint64>>& written)
+{
+    if (written.empty())
+        return;
+    // A table's new records in the order they were written (their rowids climbing), given
+    // random ids in the same order: both keys of the facts then grow as the rows go in, where
+    // ids in no order would land all over their index and cost twice the write.
+    past::NewFacts facts(db_);
+    const qint64 now = past::nowMs();
+    for (std::size_t t = 0; t < targets_.size(); ++t) {
+        std::vector<qint64> rowids;
+        for (const auto& [target, rowid] : written)
+            if (target == int(t))
+                rowids.push_back(rowid);
+        if (!rowids.empty())
+            facts.addInOrder(targets_[t].table, rowids, now);
+    }
 }
 
 } // namespace db

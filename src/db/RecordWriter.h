@@ -82,6 +82,7 @@ private:
         Statement insert;
     };
     void writeRow(Target& target, const QStringList& values);
+    void writeFacts(const std::vector<std::pair<int, qint64>>& written);
 
     Database db_;
     std::shared_ptr<const crypto::RecordKey> accountKey_;
