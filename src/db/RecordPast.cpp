@@ -149,6 +149,50 @@ void bindBlob(const Database& database, Statement& st, int index, const QByteArr
         database.fail(rc, QStringLiteral("Cannot bind a value"));
 }
 
+// A record's id is stored as its 16 bytes, told as UUID text.
+QString idText(QByteArrayView bytes)
+{
+    if (bytes.size() != 16)
+        return QString();
+    char hex[33];
+    sodium_bin2hex(hex, sizeof hex, reinterpret_cast<const unsigned char*>(bytes.data()), 16);
+    const QString h = QString::fromLatin1(hex, 32);
+    return h.mid(0, 8) + u'-' + h.mid(8, 4) + u'-' + h.mid(12, 4) + u'-' + h.mid(16, 4) + u'-' + h.mid(20);
+}
+
+QByteArray idBytes(const QString& id)
+{
+    const QByteArray hex = id.toLatin1().replace('-', QByteArray());
+    QByteArray bytes(16, '\0');
+    std::size_t length = 0;
+    if (hex.size() != 32 ||
+        sodium_hex2bin(reinterpret_cast<unsigned char*>(bytes.data()), 16, hex.constData(), 32, nullptr, &length,
+                       nullptr) != 0 ||
+        length != 16)
+        return QByteArray(); // no record's
+    return bytes;
+}
+
+QByteArray newIdBytes()
+{
+    QByteArray bytes(16, '\0');
+    randombytes_buf(bytes.data(), 16);
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4: random
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80); // the variant of RFC 4122
+    return bytes;
+}
+
+QString idAt(const Statement& st, int column)
+{
+    const void* bytes = sqlite3_column_blob(st.handle(), column);
+    return idText(QByteArrayView(static_cast<const char*>(bytes), sqlite3_column_bytes(st.handle(), column)));
+}
+
+void bindId(const Database& database, Statement& st, int index, const QString& id)
+{
+    bindBlob(database, st, index, idBytes(id));
+}
+
 // A field as a person reads it: a secret decrypted with the connection's key ("" when it does not
 // open), anything else as text.
 QString clearText(const Database& database, const TableSchema& table, int column, const StoredField& f)
@@ -183,7 +227,7 @@ void capHistory(const Database& database, const QString& id)
     Statement cap = database.prepare(
         QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND Entri NOT IN "
                        "(SELECT Entri FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Entri DESC LIMIT ?2)"));
-    cap.bind(1, id);
+    bindId(database, cap, 1, id);
     cap.bindInt(2, secretHistoryDepth());
     cap.step();
 }
@@ -194,7 +238,7 @@ void removeBinEntry(const Database& database, qint64 entry, const QString& id)
 {
     Statement history = database.prepare(QStringLiteral(
         "DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND NOT EXISTS (SELECT 1 FROM tbFaktaData WHERE Id = ?1)"));
-    history.bind(1, id);
+    bindId(database, history, 1, id);
     history.step();
     Statement remove = database.prepare(QStringLiteral("DELETE FROM tbTempatSampah WHERE Entri = ?1"));
     remove.bindInt(1, entry);
@@ -203,7 +247,7 @@ void removeBinEntry(const Database& database, qint64 entry, const QString& id)
 
 RecordFacts factsFrom(const Statement& st, int first)
 {
-    return {st.text(first), st.int64(first + 1), st.int64(first + 2)};
+    return {idAt(st, first), st.int64(first + 1), st.int64(first + 2)};
 }
 } // namespace
 
@@ -214,17 +258,17 @@ namespace past {
 QList<TableSchema> tables()
 {
     TableSchema facts{kFacts, {"Tabel", "Baris", "Id", "Dibuat", "Diubah"}};
-    facts.types = {"TEXT NOT NULL", "INTEGER NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL", "INTEGER NOT NULL"};
+    facts.types = {"TEXT NOT NULL", "INTEGER NOT NULL", "BLOB NOT NULL", "INTEGER NOT NULL", "INTEGER NOT NULL"};
     facts.primaryKey = {"Tabel", "Baris"};
     facts.unique = {{"Id"}};
     facts.withoutRowid = true;
 
     TableSchema history{kPastSecrets, {"Entri", "Id", "Tabel", "Kolom", "Nilai", "Diganti"}, true};
-    history.types = {"", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL"};
+    history.types = {"", "BLOB NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL"};
     history.unique = {{"Id", "Entri"}};
 
     TableSchema bin{kBin, {"Entri", "Id", "Tabel", "Nama", "Isi", "Dibuat", "Dihapus"}, true};
-    bin.types = {"", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT", "BLOB NOT NULL", "INTEGER NOT NULL", "INTEGER NOT NULL"};
+    bin.types = {"", "BLOB NOT NULL", "TEXT NOT NULL", "TEXT", "BLOB NOT NULL", "INTEGER NOT NULL", "INTEGER NOT NULL"};
     return {facts, history, bin};
 }
 
@@ -232,22 +276,18 @@ void giveIdsToRecords(Database& database, const UpgradeContext& context)
 {
     NewFacts facts(database);
     for (const TableSchema& table : installedCategoryTables()) {
-        Statement rows = database.prepare(QStringLiteral("SELECT rowid FROM %1").arg(quoteIdentifier(table.name)));
+        std::vector<qint64> rowids;
+        Statement rows =
+            database.prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoteIdentifier(table.name)));
         while (rows.step())
-            facts.add(table.name, rows.int64(0), context.fileModifiedMs);
+            rowids.push_back(rows.int64(0));
+        facts.addInOrder(table.name, rowids, context.fileModifiedMs);
     }
 }
 
 QString newRecordId()
 {
-    unsigned char bytes[16];
-    randombytes_buf(bytes, sizeof bytes);
-    bytes[6] = (unsigned char)((bytes[6] & 0x0f) | 0x40); // version 4: random
-    bytes[8] = (unsigned char)((bytes[8] & 0x3f) | 0x80); // the variant of RFC 4122
-    char hex[33];
-    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-    const QString h = QString::fromLatin1(hex, 32);
-    return h.mid(0, 8) + u'-' + h.mid(8, 4) + u'-' + h.mid(12, 4) + u'-' + h.mid(16, 4) + u'-' + h.mid(20);
+    return idText(newIdBytes());
 }
 
 qint64 nowMs()
@@ -261,7 +301,8 @@ bool keepsFacts(const QString& table)
 }
 
 NewFacts::NewFacts(const Database& database)
-    : insert_(database.prepare(QStringLiteral(
+    : db_(database),
+      insert_(database.prepare(QStringLiteral(
           // A facts row left by a write outside the program's roads (its record deleted) goes.
           "INSERT OR REPLACE INTO tbFaktaData (Tabel, Baris, Id, Dibuat, Diubah) VALUES (?1, ?2, ?3, ?4, ?4)")))
 {
@@ -271,7 +312,7 @@ void NewFacts::add(const QString& table, qint64 rowid, qint64 now)
 {
     insert_.bind(1, table);
     insert_.bindInt(2, rowid);
-    insert_.bind(3, newRecordId());
+    bindBlob(db_, insert_, 3, newIdBytes());
     insert_.bindInt(4, now);
     insert_.step();
     insert_.reset();
@@ -279,15 +320,15 @@ void NewFacts::add(const QString& table, qint64 rowid, qint64 now)
 
 void NewFacts::addInOrder(const QString& table, const std::vector<qint64>& rowids, qint64 now)
 {
-    std::vector<QString> ids;
+    std::vector<QByteArray> ids; // sorted as the index sorts them: byte for byte
     ids.reserve(rowids.size());
     for (std::size_t i = 0; i < rowids.size(); ++i)
-        ids.push_back(newRecordId());
+        ids.push_back(newIdBytes());
     std::sort(ids.begin(), ids.end());
     for (std::size_t i = 0; i < rowids.size(); ++i) {
         insert_.bind(1, table);
         insert_.bindInt(2, rowids[i]);
-        insert_.bind(3, ids[i]);
+        bindBlob(db_, insert_, 3, ids[i]);
         insert_.bindInt(4, now);
         insert_.step();
         insert_.reset();
@@ -302,7 +343,7 @@ QString changed(const Database& database, const QString& table, qint64 rowid, qi
     update.bindInt(2, rowid);
     update.bindInt(3, now);
     if (update.step()) {
-        const QString id = update.text(0);
+        const QString id = idAt(update, 0);
         while (update.step()) {
         }
         return id;
@@ -313,7 +354,7 @@ QString changed(const Database& database, const QString& table, qint64 rowid, qi
     read.bind(1, table);
     read.bindInt(2, rowid);
     read.step();
-    return read.text(0);
+    return idAt(read, 0);
 }
 
 void keepPastSecret(const Database& database, const QString& id, const QString& table, const QString& column,
@@ -324,7 +365,7 @@ void keepPastSecret(const Database& database, const QString& id, const QString& 
     if (secretHistoryDepth() > 0) {
         Statement keep = database.prepare(QStringLiteral(
             "INSERT INTO tbRiwayatSandi (Id, Tabel, Kolom, Nilai, Diganti) VALUES (?1, ?2, ?3, ?4, ?5)"));
-        keep.bind(1, id);
+        bindId(database, keep, 1, id);
         keep.bind(2, table);
         keep.bind(3, column);
         keep.bind(4, stored);
@@ -352,14 +393,14 @@ void moveToBin(const Database& database, const QString& table, qint64 rowid, qin
     if (!row.step())
         return;
     const bool hasFacts = !row.isNull(0);
-    const QString id = hasFacts ? row.text(0) : newRecordId();
+    const QString id = hasFacts ? idAt(row, 0) : newRecordId();
     const qint64 created = hasFacts ? row.int64(1) : now;
     const QString name = nameAt >= 0 ? row.text(2 + nameAt) : QString();
     const QByteArray packed = packRow(row.handle(), 2, int(schema->columns.size()));
 
     Statement bin = database.prepare(QStringLiteral(
         "INSERT INTO tbTempatSampah (Id, Tabel, Nama, Isi, Dibuat, Dihapus) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    bin.bind(1, id);
+    bindId(database, bin, 1, id);
     bin.bind(2, schema->name);
     bin.bind(3, name);
     bindBlob(database, bin, 4, packed);
@@ -437,7 +478,7 @@ std::vector<PastSecret> pastSecrets(const Database& database, const QString& rec
     std::vector<PastSecret> out;
     Statement read = database.prepare(
         QStringLiteral("SELECT Entri, Kolom, Diganti FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Entri DESC"));
-    read.bind(1, recordId);
+    bindId(database, read, 1, recordId);
     while (read.step())
         out.push_back({read.int64(0), read.text(1), read.int64(2)});
     return out;
@@ -482,7 +523,7 @@ std::vector<BinEntry> binEntries(const Database& database)
     Statement read = database.prepare(
         QStringLiteral("SELECT Entri, Id, Tabel, Nama, Dihapus FROM tbTempatSampah ORDER BY Dihapus DESC, Entri DESC"));
     while (read.step())
-        out.push_back({read.int64(0), read.text(1), read.text(2), read.text(3), read.int64(4)});
+        out.push_back({read.int64(0), idAt(read, 1), read.text(2), read.text(3), read.int64(4)});
     return out;
 }
 
@@ -502,7 +543,7 @@ std::optional<BinRecord> readBinRecord(const Database& database, qint64 entry)
     if (!read.step())
         return std::nullopt;
     BinRecord record;
-    record.id = read.text(0);
+    record.id = idAt(read, 0);
     record.table = categoryTable(read.text(1));
     if (!record.table)
         throw Error(QStringLiteral("The deleted record belongs to no category (%1).").arg(read.text(1)));
@@ -549,7 +590,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
         "INSERT OR REPLACE INTO tbFaktaData (Tabel, Baris, Id, Dibuat, Diubah) VALUES (?1, ?2, ?3, ?4, ?5)"));
     facts.bind(1, table.name);
     facts.bindInt(2, database.lastInsertRowid());
-    facts.bind(3, record->id);
+    bindId(database, facts, 3, record->id);
     facts.bindInt(4, record->created);
     facts.bindInt(5, now);
     facts.step();
@@ -568,7 +609,7 @@ void deleteFromBin(Database& database, qint64 entry)
     read.bindInt(1, entry);
     if (!read.step())
         return;
-    const QString id = read.text(0);
+    const QString id = idAt(read, 0);
     read.reset();
     removeBinEntry(database, entry, id);
     transaction.commit();
@@ -583,7 +624,7 @@ int purgeBin(Database& database, qint64 deletedBeforeMs)
         Statement read = database.prepare(QStringLiteral("SELECT Entri, Id FROM tbTempatSampah WHERE Dihapus < ?1"));
         read.bindInt(1, deletedBeforeMs);
         while (read.step())
-            old.emplace_back(read.int64(0), read.text(1));
+            old.emplace_back(read.int64(0), idAt(read, 1));
     }
     for (const auto& [entry, id] : old)
         removeBinEntry(database, entry, id);

@@ -40,6 +40,7 @@ public:
     void addInOrder(const QString& table, const std::vector<qint64>& rowids, qint64 now);
 
 private:
+    Database db_;
     Statement insert_;
 };
 
