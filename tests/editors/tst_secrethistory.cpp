@@ -144,15 +144,18 @@ class TestSecretHistory : public QObject {
         env->advanceClock(24h + 3h);
         return changeSecret(kSocial, rowid, "sekarang");
     }
-    std::unique_ptr<FormRiwayatPassword> dialogOn(qint64 rowid, std::function<void(const QString&)> useAgain = {})
+    // The dialog on the social record's password, by the record's id or its rowid now.
+    std::unique_ptr<FormRiwayatPassword> dialogOn(const QString& id)
     {
-        const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", rowid);
-        if (!facts)
-            return nullptr;
-        auto dialog = std::make_unique<FormRiwayatPassword>(core::UserConnection(), facts->id, "Password", "Password",
-                                                            std::move(useAgain), nullptr);
+        auto dialog =
+            std::make_unique<FormRiwayatPassword>(core::UserConnection(), id, "Password", "Password", nullptr, nullptr);
         dialog->show();
         return dialog;
+    }
+    std::unique_ptr<FormRiwayatPassword> dialogOn(qint64 rowid)
+    {
+        const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", rowid);
+        return facts ? dialogOn(facts->id) : nullptr;
     }
 
 private slots:
@@ -261,11 +264,10 @@ private slots:
         QCOMPARE(editor->textBox(kSocial.row)->text(), QString("pertama"));
         QCOMPARE(storedSecret(kSocial, rowid), QString("sekarang")); // nothing written yet
 
-        editor->cmSimpan_Click();
         const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", rowid);
         QVERIFY(facts);
-        const auto dialog = dialogOn(rowid);
-        QVERIFY(dialog);
+        editor->cmSimpan_Click();
+        const auto dialog = dialogOn(facts->id);
         QCOMPARE(shownRows(*dialog).size(), 3);
         button(*dialog, "cmTampilkan")->click();
         QCOMPARE(shownRows(*dialog).at(0).section(" | ", 1), QString("sekarang"));
