@@ -3,6 +3,7 @@
 #include "common/Guarded.h"
 #include "common/WindowLooks.h"
 #include "core/Language.h"
+#include "core/RecordPastSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
@@ -39,6 +40,10 @@ const ui::Caption kCaptions[] = {
     {"LabelMenitKunci", {"Kunci bila tidak dipakai selama (menit)", "Lock when not used for (minutes)"}},
     {"cekKunciSaatLayarTerkunci", {"Kunci saat layar desktop terkunci", "Lock when the desktop locks the screen"}},
     {"FramePembuatPassword", {"Pembuat Password", "Password Generator"}},
+    {"FrameRiwayatPassword", {"Riwayat Password", "Password History"}},
+    {"LabelJumlahRiwayatSandi", {"Nilai lama yang disimpan per password", "Old values kept per password"}},
+    {"LabelCatatanRiwayat",
+     {"0: tidak menyimpan, dan menghapus yang sudah tersimpan.", "0: keeps none, and removes what was kept."}},
     {"cmBatal", {"&Batal", "&Cancel"}},
     {"cmOK", {"&OK", "&OK"}},
 };
@@ -121,6 +126,11 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     for (Security s : kKinds)
         generator->addRow(ui::named(new QCheckBox, infoOf(s).key));
     generator->addRow(ui::named(new QCheckBox, "cekTanpaMiripBentuk"));
+    auto* history = new QFormLayout;
+    auto* depth = ui::named(new QSpinBox, "spinJumlahRiwayatSandi");
+    depth->setRange(0, RecordPastSettings::kMaxHistoryDepth);
+    spinRow(history, "LabelJumlahRiwayatSandi", depth);
+    history->addRow(ui::named(new QLabel, "LabelCatatanRiwayat"));
 
     auto* cancel = ui::named(new ui::ThemedButton, "cmBatal");
     auto* ok = ui::named(new ui::ThemedButton, "cmOK");
@@ -136,6 +146,7 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     layout->addWidget(group("FrameClipboard", clipboard));
     layout->addWidget(group("FrameKunci", lock));
     layout->addWidget(group("FramePembuatPassword", generator));
+    layout->addWidget(group("FrameRiwayatPassword", history));
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -180,6 +191,7 @@ void FormKeamanan::AmbilPengaturan()
         spin(s)->setValue(settings.value(s));
     for (Security s : kChecks)
         check(s)->setChecked(settings.isOn(s));
+    findChild<QSpinBox*>(QStringLiteral("spinJumlahRiwayatSandi"))->setValue(loadRecordPastSettings().historyDepth);
 }
 
 void FormKeamanan::cmOK_Click()
@@ -200,6 +212,20 @@ void FormKeamanan::cmOK_Click()
     if (!settings.save()) {
         // What is stored stays in force; the choices stay in the dialog for another try.
         SecuritySettings::discard();
+        ShowSettingsNotSavedBox(this);
+        return;
+    }
+    // How many earlier values of a secret are kept, written when changed; a smaller number
+    // removes the rest now. A removal that fails comes after the setting was written: it is
+    // told, and the dialog closes as saved.
+    RecordPastSettings past = loadRecordPastSettings();
+    const int depth = findChild<QSpinBox*>(QStringLiteral("spinJumlahRiwayatSandi"))->value();
+    bool written = true;
+    if (depth != past.historyDepth) {
+        past.historyDepth = depth;
+        guarded(this, [&] { written = saveRecordPastSettings(past); });
+    }
+    if (!written) {
         ShowSettingsNotSavedBox(this);
         return;
     }

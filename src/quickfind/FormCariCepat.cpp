@@ -13,9 +13,12 @@
 #include "core/OutsidePrograms.h"
 #include "core/SecretClipboard.h"
 #include "core/SharedState.h"
+#include "core/TimeText.h"
 #include "crypto/Wipe.h"
 #include "db/Query.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "platform/SystemInfo.h"
 #include "quickfind/SessionIndex.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
@@ -30,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <map>
 
 namespace quickfind {
 namespace {
@@ -57,6 +61,7 @@ constexpr ui::Phrase kShown{"%1: %2", "%1: %2"};
 constexpr ui::Phrase kNameColumn{"Nama", "Name"};
 constexpr ui::Phrase kDetailColumn{"Keterangan", "Detail"};
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
+constexpr ui::Phrase kChangedColumn{"Diubah", "Changed"};
 
 // What a screen reader says of each part of the window.
 constexpr ui::Phrase kBoxName{"Cari", "Search"};
@@ -218,16 +223,44 @@ void FormCariCepat::textCari_Change()
     lastText() = box_->text();
     const std::optional<Results> found = SessionIndex::instance().find(box_->text());
     results_ = found.value_or(Results{});
+    readChangeTimes();
     const Results& r = results_;
     model_->setColumns(
         {{core::say(kNameColumn), [&r](int row) { return r.hits[std::size_t(row)].name; }},
          {core::say(kDetailColumn), [&r](int row) { return r.hits[std::size_t(row)].detail; }},
          {core::say(kCategoryColumn),
-          [&r](int row) { return core::say(core::descriptor(r.hits[std::size_t(row)].category).caption); }}},
+          [&r](int row) { return core::say(core::descriptor(r.hits[std::size_t(row)].category).caption); }},
+         {core::say(kChangedColumn),
+          [this](int row) {
+              const std::optional<qint64>& changed = changedMs_[std::size_t(row)];
+              return changed ? core::timeAgoText(*changed, foundMs_, core::UiLanguage()) : QString();
+          }}},
         int(r.hits.size()));
     if (!r.hits.empty())
         list_->selectRow(0);
     say(found ? resultLine() : core::say(kPreparing));
+}
+
+void FormCariCepat::readChangeTimes()
+{
+    changedMs_.assign(results_.hits.size(), std::nullopt);
+    foundMs_ = platform::Clock::now().toMSecsSinceEpoch();
+    std::map<core::DataCategory, std::vector<std::size_t>> byCategory;
+    for (std::size_t i = 0; i < results_.hits.size(); ++i)
+        byCategory[results_.hits[i].category].push_back(i);
+    // Told beside the results, never in their way: a time that cannot be read is left out.
+    core::succeeds([&] {
+        for (const auto& [category, shown] : byCategory) {
+            std::vector<qint64> rowids;
+            for (std::size_t i : shown)
+                rowids.push_back(results_.hits[i].rowid);
+            const auto facts =
+                db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(category).table), rowids);
+            for (std::size_t k = 0; k < shown.size() && k < facts.size(); ++k)
+                if (facts[k])
+                    changedMs_[shown[k]] = facts[k]->changedMs;
+        }
+    });
 }
 
 const Hit* FormCariCepat::selected() const

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -69,6 +71,8 @@ private:
     void say(const QString& text);
     // The status line's text without a secret in it: the count of results, or nothing.
     QString resultLine() const;
+    // When each result shown last changed, read for those alone (not kept by the index).
+    void readChangeTimes();
     // editSelected once control is back in the event loop.
     void editLater();
     // The shown secret leaves the status line and is wiped.
@@ -81,6 +85,10 @@ private:
     bool readAgain(const Hit& hit, db::Recordset& record);
 
     Results results_;
+    // Beside each result: when its record last changed (none: not known), and the moment the
+    // results were found, which "3 days ago" counts from.
+    std::vector<std::optional<qint64>> changedMs_;
+    qint64 foundMs_ = 0;
     QLineEdit* box_ = nullptr;
     QTableView* list_ = nullptr;
     ui::RowListModel* model_ = nullptr;

@@ -2,8 +2,12 @@
 // opens for them, its checks and its save, in both languages.
 #include "common/FormKeamanan.h"
 #include "common/FormPengaturan.h"
+#include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/SecuritySettings.h"
+#include "db/Query.h"
+#include "db/RecordPast.h"
+#include "db/Recordset.h"
 #include "platform/SettingsStore.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
@@ -197,6 +201,44 @@ private slots:
         QCOMPARE(SecuritySettings::instance().value(Security::spinDetikClipboard), 10);
     }
 
+    // The number of earlier values kept of each secret: shown, written when changed, and a
+    // smaller one removes what is kept beyond it at once (0: everything).
+    void theHistoryDepthIsKeptAndApplied()
+    {
+        env->createAccount("budiman", "rahasia-1");
+        QVERIFY(env->logIn("budiman", "rahasia-1"));
+        db::Recordset rs(core::UserConnection());
+        rs.open(db::Query::all("tbJejaringSosial"));
+        rs.addNew({"Facebook", "budi", "", "sandi-1", "", "", "", ""});
+        for (const char* next : {"sandi-2", "sandi-3", "sandi-4"}) {
+            QStringList values = rs.values();
+            values[3] = next;
+            rs.replaceCurrent(values);
+        }
+        const QString id = db::recordFacts(core::UserConnection(), "tbJejaringSosial", rs.rowidAt(rs.position()))->id;
+        QCOMPARE(db::pastSecrets(core::UserConnection(), id).size(), std::size_t(3));
+
+        const auto keptAfterOk = [&](int depth) {
+            FormKeamanan form;
+            child<QSpinBox>(form, "spinJumlahRiwayatSandi")->setValue(depth);
+            child<QAbstractButton>(form, "cmOK")->click();
+            return form.result() == QDialog::Accepted ? int(db::pastSecrets(core::UserConnection(), id).size()) : -1;
+        };
+        {
+            FormKeamanan form;
+            QCOMPARE(child<QSpinBox>(form, "spinJumlahRiwayatSandi")->value(), 10);
+            QCOMPARE(child<QSpinBox>(form, "spinJumlahRiwayatSandi")->maximum(), 100);
+            QCOMPARE(child<QSpinBox>(form, "spinJumlahRiwayatSandi")->minimum(), 0);
+        }
+        QCOMPARE(keptAfterOk(2), 2);
+        QSettings stored(platform::SettingsStore::filePath(), QSettings::IniFormat);
+        QCOMPARE(stored.value("RiwayatData/JumlahRiwayatSandi").toString(), QString("2"));
+        QCOMPARE(keptAfterOk(5), 2); // a larger number removes nothing
+        QCOMPARE(keptAfterOk(0), 0);
+        FormKeamanan form;
+        QCOMPARE(child<QSpinBox>(form, "spinJumlahRiwayatSandi")->value(), 0);
+    }
+
     void theSettingsWindowOpensIt()
     {
         core::FormPengaturan settings;
@@ -232,6 +274,10 @@ private slots:
             {"cekTanpaMiripBentuk", "Tanpa karakter yang mirip bentuknya (0 O 1 l I |)",
              "Leave out look-alike characters (0 O 1 l I |)"},
             {"spinMenitKunci", "Tidak pernah", "Never"},
+            {"FrameRiwayatPassword", "Riwayat Password", "Password History"},
+            {"LabelJumlahRiwayatSandi", "Nilai lama yang disimpan per password", "Old values kept per password"},
+            {"LabelCatatanRiwayat", "0: tidak menyimpan, dan menghapus yang sudah tersimpan.",
+             "0: keeps none, and removes what was kept."},
             {"cmBatal", "&Batal", "&Cancel"},
             {"cmOK", "&OK", "&OK"},
             {"cmKeamanan", "Keamanan...", "Security..."}, // on the settings window

@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <chrono>
 
 namespace {
 
@@ -315,6 +316,29 @@ private slots:
         for (const quickfind::Hit& hit : w->results().hits)
             names << hit.name;
         QCOMPARE(names, (QStringList{"Siti Rahayu", "Kalkulator Siti", "Instagram"}));
+        w->close();
+    }
+
+    // Each result line says when its record last changed, counted from now in the interface
+    // language; a record changed since says so at the next answer.
+    void eachResultSaysWhenItChanged_data() { testsupport::addLanguageRows(); }
+    void eachResultSaysWhenItChanged()
+    {
+        QFETCH(int, language);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        env->advanceClock(std::chrono::hours(3 * 24 + 5));
+        writeRow("tbForumInternet", {"Nama_Forum", "Nama_Pengguna", "Password"}, {"Kaskus Lama", "siti", "x"});
+        env->advanceClock(std::chrono::minutes(20));
+        auto* w = openWindow();
+        QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "kaskus");
+        auto* list = w->findChild<QTableView*>("listHasil");
+        QStringList lines;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            lines << list->model()->index(r, 0).data().toString() + ": " + list->model()->index(r, 3).data().toString();
+        QCOMPARE(lines, language == 0 ? QStringList({"Kaskus: 3 hari lalu", "Kaskus Lama: 20 menit lalu"})
+                                      : QStringList({"Kaskus: 3 days ago", "Kaskus Lama: 20 minutes ago"}));
+        QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(),
+                 language == 0 ? QString("Diubah") : QString("Changed"));
         w->close();
     }
 

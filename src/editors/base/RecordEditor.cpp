@@ -16,11 +16,13 @@
 #include "core/OutsidePrograms.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
+#include "core/TimeText.h"
 #include "core/WindowHooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "db/Schema.h"
 #include "editors/base/FormKalender.h"
+#include "editors/base/FormRiwayatPassword.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -70,6 +72,8 @@ const ui::Phrase kInsertCaption{"&Simpan", "&Save"};
 const ui::Phrase kUpdateCaption{"&Perbarui", "&Update"};
 const ui::Phrase kCloseCaption{"&Tutup", "&Close"};
 const ui::Phrase kCancelCaption{"&Batal", "&Cancel"};
+const ui::Phrase kHistoryCaption{"Riwayat...", "History..."};
+const ui::Phrase kTimes{"dibuat %1, diubah %2", "created %1, changed %2"};
 
 // The save and cancel buttons' captions follow the editor's state (updateCaptions()).
 const ui::Caption kCaptions[] = {
@@ -283,6 +287,12 @@ void RecordEditor::build()
             c.clear->setEnabled(row.buttonsEnabled);
             connect(c.clear, &QPushButton::clicked, this, [this, i] { cmHapus_Click(i); });
         }
+        if (c.copy && holdsSecret(i)) {
+            c.history = rowButton(nullptr, kRowButtonTwips);
+            c.history->setObjectName(QStringLiteral("cmRiwayat(%1)").arg(i));
+            c.history->setEnabled(false); // until a saved record with a past is edited
+            connect(c.history, &QPushButton::clicked, this, [this, i] { cmRiwayat_Click(i); });
+        }
         if (row.tool != RowTool::None) {
             const bool go = row.tool == RowTool::GoMail || row.tool == RowTool::GoUrl;
             c.tool = rowButton(row.toolName, kToolButtonTwips,
@@ -338,10 +348,13 @@ void RecordEditor::build()
         } else if (!c.tool || toolForButtons || toolBesideBox) {
             grid->addItem(new QSpacerItem(twipsToPixels(kToolButtonTwips), rowHeight), i, 5);
         }
+        if (c.history)
+            grid->addWidget(c.history, i, 6);
         if (toolBesideBox)
             tabOrder << c.box << c.tool << c.copy << c.clear;
         else
             tabOrder << c.box << c.copy << c.clear << c.tool;
+        tabOrder << c.history;
     }
     auto* frameMargin = new QHBoxLayout;
     frameMargin->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
@@ -362,6 +375,14 @@ void RecordEditor::build()
     tabOrder << save << reset << verify << help << cancel;
     ui::setTabOrder(tabOrder);
     outer->addLayout(commands);
+    times_ = new QLabel(this);
+    times_->setObjectName(QStringLiteral("LabelWaktuData"));
+    times_->setTextFormat(Qt::PlainText);
+    times_->hide(); // a new record has no times yet
+    auto* timesRow = new QHBoxLayout;
+    timesRow->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
+    timesRow->addWidget(times_);
+    outer->addLayout(timesRow);
     // A lock asked for while this editor holds typed work says so here, under the commands
     // that end the wait.
     auto* note = new QHBoxLayout;
@@ -507,6 +528,11 @@ QAbstractButton* RecordEditor::clearButton(int row) const
 QAbstractButton* RecordEditor::toolButton(int row) const
 {
     return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].tool : nullptr;
+}
+
+QAbstractButton* RecordEditor::historyButton(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].history : nullptr;
 }
 
 bool RecordEditor::showsHintColour(int row) const
@@ -697,7 +723,12 @@ void RecordEditor::updateCaptions()
             c.tool->setText(row.toolCaption.in(language));
         if (c.generator)
             core::captionPasswordGeneratorButton(c.generator, language);
+        if (c.history) {
+            c.history->setText(kHistoryCaption.in(language));
+            c.history->setAccessibleName(kHistoryCaption.in(language) + QLatin1Char(' ') + c.label->text());
+        }
     }
+    times_->setText(factsText(language));
 }
 
 void RecordEditor::PENGATURAN_WARNA()
@@ -1207,6 +1238,7 @@ void RecordEditor::afterSave()
     const bool closing = settings.isOn(core::Setting::CekTutupForm);
     if (!closing) {
         stored_ = true;
+        readFacts(); // the record's new change time, and the value this save replaced
         updateCaptions();
         // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
         if (!core::succeeds([this] { IsiCMBDataLalu(); }))
@@ -1243,8 +1275,60 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
         }
     toControls(values);
     mode_ = Mode::Update;
+    readFacts();
     updateCaptions();
     afterUpdate_ = std::move(afterUpdate);
+}
+
+void RecordEditor::readFacts()
+{
+    facts_.reset();
+    QStringList withPast;
+    // The times and the past are told beside the record: a failure to read them leaves them
+    // unsaid (and History off) and the editor as it is.
+    if (isUpdateMode() && target_.hasCurrent())
+        core::succeeds([&] {
+            facts_ = db::recordFacts(target_.connection(), QLatin1String(core::descriptor(def_.category).table),
+                                     target_.rowidAt(target_.position()));
+            if (facts_)
+                withPast = FormRiwayatPassword::columnsWithPast(target_.connection(), facts_->id);
+        });
+    for (int i = 0; i < rowCount(); ++i)
+        if (ui::ThemedButton* history = rows_[std::size_t(i)].history)
+            history->setEnabled(withPast.contains(columnOf(i)));
+    times_->setVisible(facts_.has_value());
+}
+
+QString RecordEditor::columnOf(int row) const
+{
+    return QLatin1String(core::descriptor(def_.category).columns[std::size_t(rowDefinition(row).column)].column);
+}
+
+QString RecordEditor::factsText(int language) const
+{
+    return facts_ ? kTimes.in(language).arg(core::localTimeText(facts_->createdMs, language),
+                                            core::localTimeText(facts_->changedMs, language))
+                  : QString();
+}
+
+void RecordEditor::cmRiwayat_Click(int row)
+{
+    if (!facts_)
+        return;
+    core::guarded(this, [&] {
+        FormRiwayatPassword dialog(
+            target_.connection(), facts_->id, columnOf(row), rowDefinition(row).caption.in(core::UiLanguage()),
+            [this, row](const QString& value) {
+                // Put in the box as if typed: the person saves it, and the save keeps the value
+                // it replaces.
+                textBox(row)->setText(value);
+                setColour(row, InputColour);
+                textBox(row)->setFocus(Qt::OtherFocusReason);
+                core::SessionLock::holdTypedWork(this);
+            },
+            this);
+        dialog.exec();
+    });
 }
 
 RecordEditor* RecordEditor::openEditorOf(core::DataCategory category)

@@ -3,6 +3,7 @@
 #include "common/WindowLooks.h"
 #include "core/DataCategory.h"
 #include "core/RecordEditors.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
@@ -196,6 +197,9 @@ public:
     QAbstractButton* copyButton(int row) const;
     QAbstractButton* clearButton(int row) const;
     QAbstractButton* toolButton(int row) const;
+    // "History..." beside a secret's copy button: its earlier values, enabled while a saved
+    // record with such a value is edited. Null for a row without a secret.
+    QAbstractButton* historyButton(int row) const;
     // Whether the row writes a record secret (its copy is cleared from the clipboard after a
     // while), and whether that secret is the account's password (the generator stands beside it).
     bool holdsSecret(int row) const;
@@ -239,6 +243,7 @@ public:
     void cmVerifikasi_Click();
     void cmBantuan_Click();
     void cmBatal_Click();
+    void cmRiwayat_Click(int row);
 
     // What the date picker writes: the date text into a text date row, black, with the focus;
     // a place-and-date row selects the year, the month and the day and focuses its place box.
@@ -310,6 +315,7 @@ private:
         ui::ThemedButton* clear = nullptr;
         ui::ThemedButton* tool = nullptr;
         ui::ThemedButton* generator = nullptr; // the password generator, on a password row
+        ui::ThemedButton* history = nullptr;   // the secret's earlier values
     };
     void build();
     void buildBox(int i, RowControls& c, int rowHeight);
@@ -331,6 +337,12 @@ private:
     // Says what the steps after a stored write left undone, if anything.
     void tellWhatWasLeftUndone();
     QStringList recordToWrite() const;
+    // Update mode: the edited record's id and times read again (after the load and a save), and
+    // what they enable and say.
+    void readFacts();
+    // The name of the table column a row writes.
+    QString columnOf(int row) const;
+    QString factsText(int language) const;
 
     const EditorDefinition& def_;
     Mode mode_ = Mode::Insert;
@@ -338,6 +350,7 @@ private:
     bool stored_ = false;
     std::vector<RowControls> rows_;
     QGroupBox* frame2_ = nullptr;
+    QLabel* times_ = nullptr; // when the edited record was created and changed
     QPushButton* banner_ = nullptr;
     // The editor's data control, which the insert writes through, and the snapshot the
     // past-values lists show with their model: a write that fails leaves the lists as they are.
@@ -351,6 +364,8 @@ private:
     std::function<void()> afterUpdate_;
     // Update mode: the columns whose stored secret did not open; they show kUnreadable.
     std::vector<bool> unreadable_;
+    // Update mode: the record's id and times, when it has them.
+    std::optional<db::RecordFacts> facts_;
     // The row whose box lost the focus to a message box or a dropped list, until it is back.
     int awayRow_ = -1;
     bool closing_ = false;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "db/RecordPast.h"
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QTableView;
+
+namespace ui {
+class RowListModel;
+}
+
+namespace editors {
+
+// The earlier values of one secret of a saved record (a password, an answer, a serial key),
+// newest first, each masked with the date it was replaced. A value is read from the database only
+// when asked for and wiped once used: Copy puts it on the clipboard through the guard, Show shows
+// that one value in its row until the selection moves, Use again hands it to the editor's box
+// and closes (the person then saves as usual).
+class FormRiwayatPassword : public QDialog {
+    Q_OBJECT
+public:
+    // The earlier values of `column` of the record `recordId`, read on `database`; `secretCaption`
+    // names the secret in the title. Throws db::Error when they cannot be read.
+    FormRiwayatPassword(const db::Database& database, const QString& recordId, const QString& column,
+                        const QString& secretCaption, std::function<void(const QString&)> useAgain, QWidget* owner);
+    ~FormRiwayatPassword() override;
+
+    // The columns of which the record keeps an earlier value. Throws db::Error when they cannot
+    // be read.
+    static QStringList columnsWithPast(const db::Database& database, const QString& recordId);
+
+    void PENGATURAN_WARNA();
+    void PENGATURAN_BAHASA();
+
+    void cmSalin_Click();
+    void cmTampilkan_Click();
+    void cmPakaiLagi_Click();
+    void cmTutup_Click();
+
+    void done(int result) override;
+
+private:
+    int selectedRow() const;
+    // The selected value, decrypted now; the caller wipes it.
+    QString readSelected() const;
+    void hideShown();
+    void updateButtons();
+
+    const db::Database& database_;
+    std::vector<db::PastSecret> past_;
+    QString secretCaption_;
+    std::function<void(const QString&)> useAgain_;
+    QTableView* list_ = nullptr;
+    ui::RowListModel* model_ = nullptr;
+    QLabel* status_ = nullptr;
+    int shownRow_ = -1;
+    QString shown_; // the one value shown, wiped when it goes
+};
+
+} // namespace editors
