@@ -1,5 +1,7 @@
 #include "core/TimeText.h"
 
+#include "core/Language.h"
+
 #include <utility>
 
 namespace core {
@@ -50,6 +52,12 @@ QString withoutTimeZone(const QString& format)
 QString timeOfDayText(const QTime& time, const QLocale& locale)
 {
     return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+QString dateText(const QDate& date, int language)
+{
+    const QString month = localeOf(language).standaloneMonthName(date.month(), QLocale::LongFormat);
+    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(month).arg(date.year());
 }
 
 } // namespace core
