@@ -38,6 +38,9 @@ const ui::Caption kCaptions[] = {
     {"FrameKunci", {"Kunci", "Lock"}},
     {"LabelMenitKunci", {"Kunci bila tidak dipakai selama (menit)", "Lock when not used for (minutes)"}},
     {"cekKunciSaatLayarTerkunci", {"Kunci saat layar desktop terkunci", "Lock when the desktop locks the screen"}},
+    {"FrameTempatSampah", {"Data Terhapus", "Deleted Records"}},
+    {"LabelHariTempatSampah",
+     {"Buang permanen saat Log Out setelah (hari)", "Remove for good at Log Out after (days)"}},
     {"FramePembuatPassword", {"Pembuat Password", "Password Generator"}},
     {"cmBatal", {"&Batal", "&Cancel"}},
     {"cmOK", {"&OK", "&OK"}},
@@ -46,7 +49,8 @@ constexpr ui::Phrase kNever{"Tidak pernah", "Never"};
 constexpr ui::Phrase kNoKind{"Pilih paling sedikit satu jenis karakter untuk pembuat password.",
                              "Choose at least one kind of character for the password generator."};
 
-constexpr Security kSpins[] = {Security::spinDetikClipboard, Security::spinMenitKunci, Security::spinPanjangPassword};
+constexpr Security kSpins[] = {Security::spinDetikClipboard, Security::spinMenitKunci, Security::spinPanjangPassword,
+                               Security::spinHariTempatSampah};
 constexpr Security kChecks[] = {Security::cekKunciSaatLayarTerkunci,
                                 Security::cekHurufKecil,
                                 Security::cekHurufBesar,
@@ -121,6 +125,8 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     for (Security s : kKinds)
         generator->addRow(ui::named(new QCheckBox, infoOf(s).key));
     generator->addRow(ui::named(new QCheckBox, "cekTanpaMiripBentuk"));
+    auto* bin = new QFormLayout;
+    spinRow(bin, "LabelHariTempatSampah", makeSpin(Security::spinHariTempatSampah));
 
     auto* cancel = ui::named(new ui::ThemedButton, "cmBatal");
     auto* ok = ui::named(new ui::ThemedButton, "cmOK");
@@ -136,6 +142,7 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     layout->addWidget(group("FrameClipboard", clipboard));
     layout->addWidget(group("FrameKunci", lock));
     layout->addWidget(group("FramePembuatPassword", generator));
+    layout->addWidget(group("FrameTempatSampah", bin));
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -169,7 +176,7 @@ void FormKeamanan::PENGATURAN_BAHASA()
     ui::applyCaptions(this, kCaptions, language);
     ui::applyCaptions(this, kGeneratorCaptions, language);
     // 0 is "never" where the setting allows it.
-    for (Security s : {Security::spinDetikClipboard, Security::spinMenitKunci})
+    for (Security s : {Security::spinDetikClipboard, Security::spinMenitKunci, Security::spinHariTempatSampah})
         spin(s)->setSpecialValueText(kNever.in(language));
 }
 
