@@ -16,6 +16,7 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
@@ -72,6 +73,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     if (withSettings) {
         core::MainSettings::instance();
         core::SecuritySettings::instance();
+        db::setSecretHistoryDepth(3);
         core::SecretClipboard::copySecret("rahasia");
     }
     // Every window hook, so that a reset which missed one leaves the hooks in use.

@@ -19,6 +19,7 @@ QList<db::TableSchema> categoryTables()
     QList<db::TableSchema> tables;
     for (const CategoryDescriptor& d : kCategories) {
         db::TableSchema table{QString::fromLatin1(d.table), {}};
+        table.nameColumn = QString::fromLatin1(d.sortKey);
         for (const TableColumn& c : d.columns) {
             table.columns << QString::fromLatin1(c.column);
             if (c.kind == ColumnKind::Secret)

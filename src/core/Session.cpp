@@ -1,5 +1,6 @@
 #include "core/Session.h"
 
+#include "core/RecordPastSettings.h"
 #include "core/SecretClipboard.h"
 
 namespace core {
@@ -18,6 +19,7 @@ void Session::logIn(const QString& userName, const QString& passwordHash, crypto
     key_ = std::make_shared<crypto::RecordKey>(std::move(key));
     category_.reset();
     locked_ = false;
+    applySecretHistoryDepth(); // as the settings say for this session's saves
 }
 
 void Session::lock()

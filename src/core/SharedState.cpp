@@ -7,12 +7,14 @@
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"
 #include "core/QtTexts.h"
+#include "core/RecordPastSettings.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
-#include "db/Upgrade.h"
+#include "db/RecordPast.h"
 #include "db/Schema.h"
+#include "db/Upgrade.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -70,6 +72,8 @@ const Piece pieces[] = {
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},
+    {"secretHistoryDepth", [] { return db::secretHistoryDepth() != RecordPastSettings::kDefaultHistoryDepth; },
+     [] { db::setSecretHistoryDepth(RecordPastSettings::kDefaultHistoryDepth); }},
     {"testSchemaVersions", &db::testing::hasTestVersions, &db::testing::forgetTestVersions},
 };
 

@@ -1,11 +1,13 @@
 #include "db/RecordWriter.h"
 
 #include "crypto/Secrets.h"
+#include "db/RecordPastWrites.h"
 #include "db/Schema.h"
 #include "db/WrittenTables.h"
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
 
 namespace db {
 
@@ -107,7 +109,7 @@ int RecordWriter::addTable(const QString& table, const QStringList& columns)
         quoted << quoteIdentifier(*at);
         places << QStringLiteral("?%1").arg(places.size() + 1);
     }
-    targets_.push_back({schema->name, names, std::move(sealing),
+    targets_.push_back({schema->name, names, std::move(sealing), past::keepsFacts(schema->name),
                         db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(quoteIdentifier(schema->name), quoted.join(u','), places.join(u',')))});
     if (notice_)
@@ -144,12 +146,21 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
     notice_ = &notice;
     const auto over = qScopeGuard([this] { notice_ = nullptr; });
     Database::Transaction transaction(db_);
+    // Every new record of a category gets its id and times, read once for the whole write.
+    std::optional<past::NewFacts> facts;
+    const qint64 now = past::nowMs();
     Row row;
     qint64 done = 0;
     while (next(row)) {
         if (row.table < 0 || row.table >= int(targets_.size()))
             throw Error(QStringLiteral("A row names no table to write to."));
-        writeRow(targets_[std::size_t(row.table)], row.values);
+        Target& target = targets_[std::size_t(row.table)];
+        writeRow(target, row.values);
+        if (target.keepsFacts) {
+            if (!facts)
+                facts.emplace(db_);
+            facts->add(target.table, db_.lastInsertRowid(), now);
+        }
         ++done;
         if (progress && done % kProgressStep == 0 && !progress(done, total))
             return false; // rolled back as the transaction goes

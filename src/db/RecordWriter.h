@@ -78,6 +78,7 @@ private:
         QString table;
         QStringList columns;          // as the table spells them
         std::vector<Sealing> sealing; // column by column
+        bool keepsFacts;              // a category's table: each new record gets an id and times
         Statement insert;
     };
     void writeRow(Target& target, const QStringList& values);

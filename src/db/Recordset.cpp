@@ -1,6 +1,7 @@
 #include "db/Recordset.h"
 
 #include "crypto/Secrets.h"
+#include "db/RecordPastWrites.h"
 #include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
@@ -628,9 +629,13 @@ Recordset::Row Recordset::insertStored(const QStringList& values, int firstField
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
     // The row is read back before the commit: once the row is stored, nothing is left to fail.
     const WriteNotice notice({table_});
+    const TableSchema* category = categoryTable(table_);
     Database::Transaction tx(db_);
     insert.step();
-    Row row = fetchRow(db_.lastInsertRowid());
+    const qint64 rowid = db_.lastInsertRowid();
+    if (category)
+        past::NewFacts(db_).add(category->name, rowid, past::nowMs());
+    Row row = fetchRow(rowid);
     tx.commit();
     return row;
 }
@@ -662,6 +667,8 @@ void Recordset::deleteStoredCurrent()
         Statement stored = readStoredRow(rowid);
         requireUnchanged(stored, stored.step());
     }
+    // The record goes into the bin with its facts, in the transaction that removes it.
+    past::moveToBin(db_, table_, rowid, past::nowMs());
     Statement del = db_.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
     del.bindInt(1, rowid);
     del.step();
@@ -737,8 +744,24 @@ void Recordset::replaceCurrent(const QStringList& values)
         }
     }
     insert.step();
+    const qint64 newRowid = db_.lastInsertRowid(); // before the past's own rows are written
+    if (const TableSchema* category = categoryTable(table_)) {
+        // The record keeps its id; each secret whose clear value changed keeps its old stored
+        // (encrypted) value in its past.
+        const qint64 now = past::nowMs();
+        const QString id = past::changed(db_, category->name, oldRowid, now);
+        for (int c = 0; c < names.size(); ++c) {
+            sqlite3_value* old = stored[std::size_t(c)].get();
+            if (changed[std::size_t(c)] && category->secrets.contains(names[c], Qt::CaseInsensitive) &&
+                sqlite3_value_type(old) != SQLITE_NULL)
+                past::keepPastSecret(
+                    db_, id, category->name, names[c],
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(old)), sqlite3_value_bytes(old)),
+                    now);
+        }
+    }
     // Read back before the commit: once the row is stored, nothing is left to fail.
-    const Row written = fetchRow(db_.lastInsertRowid());
+    const Row written = fetchRow(newRowid);
     tx.commit();
     rows_[std::size_t(pos_)] = written;
     forgetClearColumn();

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
+#include "db/RecordPastWrites.h"
 
 #include <algorithm>
 
@@ -33,6 +34,15 @@ QList<TableSchema> installedCategoryTables()
     const QList<TableSchema>& all = installedUserTables();
     // Between tbDataLogin and tbRiwayat.
     return all.isEmpty() ? QList<TableSchema>() : all.mid(1, all.size() - 2);
+}
+
+const TableSchema* categoryTable(const QString& name)
+{
+    const QList<TableSchema>& all = installedUserTables();
+    for (qsizetype i = 1; i + 1 < all.size(); ++i) // between tbDataLogin and tbRiwayat
+        if (all[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return &all[i];
+    return nullptr;
 }
 
 void forgetCategoryTables()
@@ -75,12 +85,16 @@ const QList<TableSchema>& loginTables()
 }
 
 namespace {
-// The upgrade road, in order: every step the program has made, then a test's throwaway ones.
-// Every database is at version 1 so far, so the program's own part is empty; a step goes at its
-// end, e.g. {DatabaseKind::User, 1, 2, {{"tbCatatan", {"Judul", "Isi"}}}}.
+// The upgrade road, in order: every step the program has made, then a test's throwaway ones. A
+// step goes at the end of the program's, e.g. {DatabaseKind::User, 2, 3, {{"tbCatatan", {"Judul",
+// "Isi"}}}}.
 QList<UpgradeStep>& road()
 {
-    static QList<UpgradeStep> steps = {};
+    static QList<UpgradeStep> steps = {
+        // Each record's id and times, a secret's earlier values and the bin, in tables of their
+        // own; the records there are given ids and the file's time.
+        {DatabaseKind::User, 1, 2, past::tables(), {}, past::giveIdsToRecords},
+    };
     return steps;
 }
 // How many of the road's steps are the program's own.
@@ -196,6 +210,13 @@ void requireSchema(const Database& database, const QList<TableSchema>& tables)
         if (!entry || entry->table != entry->name || entry->sql != createTableSql(t))
             throw misshapen(QStringLiteral("the table %1 is not made as this program makes it.").arg(t.name));
     }
+    // The indexes SQLite makes itself for the keys a table's statement declares, and no other.
+    const auto keyIndexOf = [&tables](const SchemaEntry& e) {
+        return e.type == QLatin1String("index") && e.sql.isNull() &&
+               std::any_of(tables.begin(), tables.end(), [&e](const TableSchema& t) {
+                   return e.table == t.name && keyIndexNames(t).contains(e.name);
+               });
+    };
     // Nothing else: a trigger, view or index runs or takes part in the program's own reads and
     // writes (a trigger on one table may empty another on every edit).
     const bool keyFilled =
@@ -207,21 +228,54 @@ void requireSchema(const Database& database, const QList<TableSchema>& tables)
         const bool sequence = keyFilled && e.type == QLatin1String("table") &&
                               e.name == QLatin1String("sqlite_sequence") && e.table == e.name &&
                               e.sql == sequenceTableSql();
-        if (!ours && !sequence)
+        if (!ours && !sequence && !keyIndexOf(e))
             throw misshapen(QStringLiteral("the %1 %2 is not part of it.").arg(e.type, e.name));
     }
 }
+
+namespace {
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << quoteIdentifier(name);
+    return quoted.join(", ");
+}
+} // namespace
 
 QString createTableSql(const TableSchema& table)
 {
     QStringList cols;
     for (int i = 0; i < table.columns.size(); ++i) {
+        const QString type = table.types.value(i);
         if (i == 0 && table.autoKeyFirst)
             cols << quoteIdentifier(table.columns[i]) + " INTEGER PRIMARY KEY AUTOINCREMENT";
         else
-            cols << quoteIdentifier(table.columns[i]) + " TEXT COLLATE NOCASE";
+            cols << quoteIdentifier(table.columns[i]) + " " +
+                        (type.isEmpty() ? QStringLiteral("TEXT COLLATE NOCASE") : type);
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table.name), cols.join(", "));
+    if (!table.primaryKey.isEmpty())
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(quotedList(table.primaryKey));
+    for (const QStringList& unique : table.unique)
+        cols << QStringLiteral("UNIQUE (%1)").arg(quotedList(unique));
+    return QStringLiteral("CREATE TABLE %1 (%2)%3")
+        .arg(quoteIdentifier(table.name), cols.join(", "),
+             table.withoutRowid ? QStringLiteral(" WITHOUT ROWID") : QString());
+}
+
+QStringList keyIndexNames(const TableSchema& table)
+{
+    // SQLite numbers the key constraints in the order the statement declares them; a table
+    // without rowids is itself the index of its primary key.
+    QStringList names;
+    int number = 0;
+    if (!table.primaryKey.isEmpty() && !table.withoutRowid)
+        names << QStringLiteral("sqlite_autoindex_%1_%2").arg(table.name).arg(++number);
+    else if (!table.primaryKey.isEmpty())
+        ++number;
+    for (qsizetype i = 0; i < table.unique.size(); ++i)
+        names << QStringLiteral("sqlite_autoindex_%1_%2").arg(table.name).arg(++number);
+    return names;
 }
 
 const QList<UpgradeStep>& upgradeSteps()

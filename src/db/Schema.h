@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 
@@ -23,6 +24,17 @@ struct TableSchema {
     // (RecordWriter::sealAccountSecretsWith, sealAccountSecrets); a recordset reads them as it
     // reads a secret its connection holds no key for.
     QStringList accountSecrets = {};
+    // The column a list names a record of a category table by (its sort key): what the bin shows.
+    QString nameColumn = {};
+    // The tables the program keeps beside the records (those an upgrade step adds) declare more
+    // than text: each column's type by position (none or empty: TEXT COLLATE NOCASE), a primary
+    // key and unique constraints over named columns, and whether the rows need no rowid. SQLite
+    // makes the constraints' indexes itself (sqlite_autoindex_...), so a lookup by them does not
+    // scan and the file holds no index of its own.
+    QStringList types = {};
+    QStringList primaryKey = {};
+    QList<QStringList> unique = {};
+    bool withoutRowid = false;
 
     friend bool operator==(const TableSchema&, const TableSchema&) = default;
 };
@@ -34,6 +46,9 @@ struct TableSchema {
 void installCategoryTables(const QList<TableSchema>& tables);
 // The category tables installed now; empty before the first install.
 QList<TableSchema> installedCategoryTables();
+// The installed category table of that name (case ignored), or null: the tables whose records
+// keep facts, an earlier value of a secret and a place in the bin. Never fails.
+const TableSchema* categoryTable(const QString& name);
 // Forgets the installed tables, as before the first install (the program's shared-state reset).
 void forgetCategoryTables();
 
@@ -69,6 +84,8 @@ constexpr int kMaxSealedLength = 5 + 4 * ((24 + 3 * kMaxTextLength + 16 + 2) / 3
 void requireSchema(const Database& database, const QList<TableSchema>& tables);
 
 QString createTableSql(const TableSchema& table);
+// The indexes SQLite makes for the keys createTableSql(table) declares, by the names it gives them.
+QStringList keyIndexNames(const TableSchema& table);
 
 // The Error of a file that is not laid out as the program keeps its data: `why` says what differs.
 Error misshapen(const QString& path, const QString& why);
@@ -78,16 +95,23 @@ Error misshapen(const QString& path, const QString& why);
 // The two kinds of database the program makes: the login database and a user database.
 enum class DatabaseKind { Login, User };
 
+// What an upgrade step may need to know of the file it lifts, read before anything is written.
+struct UpgradeContext {
+    qint64 fileModifiedMs = 0; // the file's modification time (UTC, milliseconds since 1970)
+};
+
 // One step of the upgrade road of a kind of database: it lifts a file of version `from` to `to`
 // (the next version) by making `addedTables` in this order, then running `statements` (moving
-// data into them). A version's schema is version 1's with every added table of the steps up to
-// it, so the strict check knows each version exactly.
+// data into them), then `run` for what a statement cannot do, all inside the upgrade's one
+// transaction. A version's schema is version 1's with every added table of the steps up to it,
+// so the strict check knows each version exactly.
 struct UpgradeStep {
     DatabaseKind kind;
     int from;
     int to;
     QList<TableSchema> addedTables;
     QStringList statements = {};
+    std::function<void(Database& database, const UpgradeContext& context)> run = {};
 };
 
 // The whole road, in order, of both kinds.

@@ -4,6 +4,7 @@
 #include "platform/SafeFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -96,7 +97,7 @@ void keepCopy(const QString& path, const QString& copyPath, const crypto::Record
     }
 }
 
-void runSteps(Database& database, DatabaseKind kind, int from, int to)
+void runSteps(Database& database, DatabaseKind kind, int from, int to, const UpgradeContext& context)
 {
     for (const UpgradeStep& step : upgradeSteps()) {
         if (step.kind != kind || step.from < from || step.to > to)
@@ -105,6 +106,8 @@ void runSteps(Database& database, DatabaseKind kind, int from, int to)
             database.exec(createTableSql(table));
         for (const QString& statement : step.statements)
             database.exec(statement);
+        if (step.run)
+            step.run(database, context);
     }
 }
 
@@ -113,6 +116,8 @@ void runSteps(Database& database, DatabaseKind kind, int from, int to)
 // meanwhile), and the copy is the file as it was.
 void upgradeToCurrent(Database& database, DatabaseKind kind, int current)
 {
+    // The file's time before this connection writes anything into it.
+    const UpgradeContext context{QFileInfo(database.path()).lastModified().toMSecsSinceEpoch()};
     Database::Transaction transaction(database);
     const Stamp found = readStamp(database);
     const int version = versionOf(database, found, current);
@@ -122,7 +127,7 @@ void upgradeToCurrent(Database& database, DatabaseKind kind, int current)
         keepCopy(database.path(), keptCopyPath(database.path(), version),
                  database.isSealed() ? database.recordKey() : nullptr);
         reach(testing::UpgradeMoment::Copied);
-        runSteps(database, kind, version, current);
+        runSteps(database, kind, version, current, context);
         requireSchema(database, schemaOf(kind, current));
     }
     if (version < current || found.isBlank())

@@ -331,6 +331,12 @@ void TestBackupFile::restoresFilesEarlierReleasesWrote()
     QCOMPARE(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP"), Secrets::Clear),
              QList<QStringList>({{"Nama_Host satu", "Port satu", "Nama_Server satu", "Nama_Pengguna satu",
                                   "Alamat_Email satu", "Password satu", "Tanggal satu", "Keterangan satu"}}));
+    // Laid out as its release kept it, the record comes back with an id of its own.
+    db::Database user;
+    testsupport::openSealed(user, db::userDatabasePath(kUser));
+    db::Statement facts = user.prepare(QStringLiteral("SELECT count(*) FROM tbFaktaData WHERE Tabel = 'tbFTP'"));
+    QVERIFY(facts.step());
+    QCOMPARE(facts.int64(0), 1);
 }
 
 void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()

@@ -1,6 +1,7 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
@@ -66,7 +67,7 @@ private slots:
         const QStringList expectedTables = {
             "tbDataLogin",          "tbIdentitasPribadi", "tbBukuAlamat",     "tbUlangTahun",    "tbAgenda",
             "tbRegistrasiSoftware", "tbJejaringSosial",   "tbElectronicMail", "tbForumInternet", "tbFTP",
-            "tbBlogging",           "tbRiwayat"};
+            "tbBlogging",           "tbRiwayat",          "tbFaktaData",      "tbRiwayatSandi",  "tbTempatSampah"};
         QCOMPARE(d.tableNames(), expectedTables);
         int columns = 0;
         for (const db::TableSchema& t : db::userTables()) {
@@ -192,7 +193,7 @@ private slots:
         db::createUserDatabase(folder, "data.vtd", testsupport::scratchKey());
         Database d;
         db::openUserDatabase(d, folder + "/data.vtd", testsupport::sealKeyFor(folder + "/data.vtd"));
-        QCOMPARE(d.tableNames().size(), 12);
+        QCOMPARE(d.tableNames().size(), 15);
         QVERIFY(!QFile::exists(folder + "/data.vtd.part"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(folder + "/data.vtd").constData(), &st), 0);
@@ -353,8 +354,11 @@ private slots:
         QTest::newRow("statistics") << false << "ANALYZE"
                                     << "the table sqlite_stat1 is not part of it.";
         QTest::newRow("a sequence the program never makes here")
-            << false << "CREATE TABLE urut (k INTEGER PRIMARY KEY AUTOINCREMENT); DROP TABLE urut"
+            << false
+            << "DROP TABLE tbFaktaData; DROP TABLE tbRiwayatSandi; DROP TABLE tbTempatSampah; PRAGMA user_version = 1"
             << "the table sqlite_sequence is not part of it.";
+        QTest::newRow("an index on a table with keys") << false << "CREATE INDEX urut ON tbFaktaData (Diubah)"
+                                                       << "the index urut is not part of it.";
         QTest::newRow("login: a trigger")
             << true << "CREATE TRIGGER lupa AFTER INSERT ON tbLogin BEGIN DELETE FROM tbAgama; END"
             << "the trigger lupa is not part of it.";
@@ -461,7 +465,8 @@ private slots:
             rs.open(db::Query::all("tbUlangTahun"));
             rs.addNew({"Kept-Record", "-", "-"});
             rs.addNew({"Forgotten-Record-4711", "-", "-"});
-            rs.deleteCurrent();
+            rs.deleteCurrent(); // into the bin, then out of it for good
+            db::deleteFromBin(d, db::binEntries(d).at(0).entry);
             db::Statement pragma = d.prepare("PRAGMA secure_delete");
             QVERIFY(pragma.step());
             QCOMPARE(pragma.int64(0), 1);

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RecordPast.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 #include "support/ReadOnlyDatabase.h"
@@ -24,9 +25,9 @@ namespace {
 const QString kUser = QStringLiteral("budi");
 const QString kHash = QStringLiteral("hash");
 
-// A throwaway version 2 of the user database: one table more, with a row the step puts in it.
-const db::UpgradeStep kVersion2{
-    db::DatabaseKind::User, 1, 2, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('dua')"}};
+// A throwaway version 3 of the user database: one table more, with a row the step puts in it.
+const db::UpgradeStep kVersion3{
+    db::DatabaseKind::User, 2, 3, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('tiga')"}};
 
 QByteArray contents(const QString& path)
 {
@@ -65,14 +66,18 @@ class TestSchemaVersions : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
 
-    // A user database of today's version with one record in it.
-    QString userDatabase()
+    // A user database of today's version (or laid out as version 1) with one record in it.
+    QString userDatabase(bool version1 = false)
     {
         const QString folder = db::userFolder(kUser);
         QDir().mkpath(folder);
-        db::createUserDatabase(folder, QStringLiteral("data.vtd"), testsupport::scratchKey(),
-                               {kUser, kHash, QStringLiteral("Budi")});
         const QString path = folder + "/data.vtd";
+        if (version1)
+            testsupport::makeVersion1UserDatabase(path, testsupport::scratchKey(),
+                                                  {kUser, kHash, QStringLiteral("Budi")});
+        else
+            db::createUserDatabase(folder, QStringLiteral("data.vtd"), testsupport::scratchKey(),
+                                   {kUser, kHash, QStringLiteral("Budi")});
         execRaw(path, QStringLiteral("INSERT INTO tbUlangTahun VALUES ('Ani', '1 Mei', '-')"));
         return path;
     }
@@ -89,21 +94,24 @@ private slots:
     void cleanup() { env.reset(); }
 
     // Every file made by the releases before the stamp carries neither number: it is version 1,
-    // stamped when a connection can write and read as it is when none can.
+    // stamped (a user database upgraded) when a connection can write and read as it is when none
+    // can.
     void eachDatabaseSaysItsVersion_data()
     {
         QTest::addColumn<bool>("login");
         QTest::addColumn<bool>("made");     // else an earlier release's file, without the stamp
         QTest::addColumn<bool>("readOnly"); // the connection cannot write
         QTest::addColumn<QString>("stamp");
+        QTest::addColumn<bool>("opens"); // else refused: an older user database must be upgraded
         const QString one = QStringLiteral("application_id=1802792548 user_version=1");
+        const QString two = QStringLiteral("application_id=1802792548 user_version=2");
         const QString none = QStringLiteral("application_id=0 user_version=0");
-        QTest::newRow("a new login database") << true << true << false << one;
-        QTest::newRow("a new user database") << false << true << false << one;
-        QTest::newRow("an earlier login database") << true << false << false << one;
-        QTest::newRow("an earlier user database") << false << false << false << one;
-        QTest::newRow("an earlier login database, read only") << true << false << true << none;
-        QTest::newRow("an earlier user database, read only") << false << false << true << none;
+        QTest::newRow("a new login database") << true << true << false << one << true;
+        QTest::newRow("a new user database") << false << true << false << two << true;
+        QTest::newRow("an earlier login database") << true << false << false << one << true;
+        QTest::newRow("an earlier user database") << false << false << false << two << true;
+        QTest::newRow("an earlier login database, read only") << true << false << true << none << true;
+        QTest::newRow("an earlier user database, read only") << false << false << true << none << false;
     }
     void eachDatabaseSaysItsVersion()
     {
@@ -111,7 +119,8 @@ private slots:
         QFETCH(bool, made);
         QFETCH(bool, readOnly);
         QFETCH(QString, stamp);
-        const QString path = login ? loginDatabase() : userDatabase();
+        QFETCH(bool, opens);
+        const QString path = login ? loginDatabase() : userDatabase(!made);
         if (!made)
             execRaw(path, QStringLiteral("PRAGMA application_id = 0; PRAGMA user_version = 0"));
         const QByteArray before = contents(path);
@@ -120,11 +129,14 @@ private slots:
             if (readOnly)
                 noWrites = std::make_unique<testsupport::ReadOnlyDatabase>(path);
             Database opened;
-            if (login)
-                db::openLoginDatabase(opened, path);
-            else
-                db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-            QVERIFY(opened.isOpen());
+            try {
+                if (login)
+                    db::openLoginDatabase(opened, path);
+                else
+                    db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
+            } catch (const db::Error&) {
+            }
+            QCOMPARE(opened.isOpen(), opens);
         }
         QCOMPARE(stampOf(path), stamp);
         if (readOnly)
@@ -137,16 +149,19 @@ private slots:
     void anOlderFileOpensUpgraded_data()
     {
         QTest::addColumn<QString>("before");
-        QTest::newRow("version 1") << "";
-        QTest::newRow("an earlier release's file") << "PRAGMA application_id = 0; PRAGMA user_version = 0";
-        QTest::newRow("a link where the copy goes") << "link";
-        QTest::newRow("a copy left by an earlier try") << "copy";
+        QTest::addColumn<int>("from");
+        QTest::newRow("version 2") << "" << 2;
+        QTest::newRow("version 1") << "" << 1;
+        QTest::newRow("an earlier release's file") << "PRAGMA application_id = 0; PRAGMA user_version = 0" << 1;
+        QTest::newRow("a link where the copy goes") << "link" << 2;
+        QTest::newRow("a copy left by an earlier try") << "copy" << 2;
     }
     void anOlderFileOpensUpgraded()
     {
         QFETCH(QString, before);
-        const QString path = userDatabase();
-        const QString copy = path + ".v1";
+        QFETCH(int, from);
+        const QString path = userDatabase(from == 1);
+        const QString copy = path + QStringLiteral(".v%1").arg(from);
         const QString elsewhere = env->dataRoot() + "/elsewhere";
         if (before == "link") {
             QFile target(elsewhere);
@@ -161,15 +176,15 @@ private slots:
         } else if (!before.isEmpty()) {
             execRaw(path, before);
         }
-        db::testing::addUpgradeStep(kVersion2);
+        db::testing::addUpgradeStep(kVersion3);
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
         QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
         db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
         QVERIFY(added.step());
-        QCOMPARE(added.text(0), QString("dua"));
+        QCOMPARE(added.text(0), QString("tiga"));
         QCOMPARE(birthdays(opened), QString("Ani"));
 
         QVERIFY(!QFileInfo(copy).isSymLink());
@@ -179,7 +194,7 @@ private slots:
         QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
         Database kept;
         testsupport::openSealed(kept, copy);
-        QCOMPARE(kept.tableNames().size(), 12);
+        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : 15);
         QCOMPARE(birthdays(kept), QString("Ani"));
         // A second open finds nothing left to do.
         const QByteArray upgraded = contents(path);
@@ -198,10 +213,10 @@ private slots:
         QTest::addColumn<QString>("indonesian"); // empty: the English text in both
         const QString layout = "The database file does not have the layout this program keeps its data in (%1): ";
         QTest::newRow("a newer version")
-            << "PRAGMA user_version = 3" << false << false
-            << "The database file was made by a newer ktn (version 3); this ktn knows versions up to 2 and changes "
+            << "PRAGMA user_version = 4" << false << false
+            << "The database file was made by a newer ktn (version 4); this ktn knows versions up to 3 and changes "
                "nothing in it (%1)."
-            << "File database ini dibuat oleh ktn yang lebih baru (versi 3); ktn ini mengenal versi sampai 2 saja dan "
+            << "File database ini dibuat oleh ktn yang lebih baru (versi 4); ktn ini mengenal versi sampai 3 saja dan "
                "tidak mengubah apa pun di dalamnya (%1).";
         QTest::newRow("another program's number")
             << "PRAGMA application_id = 1234" << false << false << layout + "it is marked as another program's file."
@@ -211,7 +226,7 @@ private slots:
             << "";
         QTest::newRow("an older file that cannot be written")
             << "" << true << false
-            << "The database file is of an older version (1) and cannot be upgraded: it cannot be written (%1)."
+            << "The database file is of an older version (2) and cannot be upgraded: it cannot be written (%1)."
             << "";
         QTest::newRow("an older file of another account")
             << "" << false << true << "The user database belongs to another account."
@@ -227,7 +242,7 @@ private slots:
         const QString path = userDatabase();
         if (!stamp.isEmpty())
             execRaw(path, stamp);
-        db::testing::addUpgradeStep(kVersion2);
+        db::testing::addUpgradeStep(kVersion3);
         const QByteArray before = contents(path);
         std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
         if (readOnly)
@@ -245,7 +260,7 @@ private slots:
         }
         QVERIFY(!opened.isOpen());
         QCOMPARE(contents(path), before);
-        QVERIFY(!QFileInfo::exists(path + ".v1"));
+        QVERIFY(!QFileInfo::exists(path + ".v2"));
     }
 
     // An upgrade is one transaction: a step that fails, or one that leaves a schema other than
@@ -266,7 +281,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, why);
         const QString path = userDatabase();
-        db::UpgradeStep failing = kVersion2;
+        db::UpgradeStep failing = kVersion3;
         failing.statements = {statement};
         db::testing::addUpgradeStep(failing);
 
@@ -277,10 +292,10 @@ private slots:
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), why.arg(path));
         }
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=1"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
         Database raw;
         testsupport::openSealed(raw, path);
-        QCOMPARE(raw.tableNames().size(), 12);
+        QCOMPARE(raw.tableNames().size(), 15);
     }
 
     // A process killed at any moment of an upgrade leaves a file that is whole at the old or the
@@ -300,8 +315,7 @@ private slots:
         QFETCH(int, moment);
         QFETCH(int, left);
         QFETCH(bool, copied);
-        const QString path = userDatabase();
-        db::testing::addUpgradeStep(kVersion2);
+        const QString path = userDatabase(true); // the program's own step, from version 1 to 2
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -326,7 +340,7 @@ private slots:
             Database raw;
             testsupport::openSealed(raw, path);
             raw.requireIntact();
-            QCOMPARE(raw.tableNames().size(), 11 + left);
+            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 15);
         }
         QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
         Database opened;
@@ -334,6 +348,11 @@ private slots:
         opened.requireIntact();
         QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
         QCOMPARE(birthdays(opened), QString("Ani"));
+        // The record has its id once, whichever open gave it.
+        db::Statement facts = opened.prepare(QStringLiteral("SELECT count(*) FROM tbFaktaData"));
+        QVERIFY(facts.step());
+        QCOMPARE(facts.int64(0), 1);
+        QVERIFY(db::recordFacts(opened, QStringLiteral("tbUlangTahun"), 1).has_value());
     }
 };
 

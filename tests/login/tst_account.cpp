@@ -13,8 +13,8 @@
 #include "db/Schema.h"
 #include "login/Account.h"
 #include "platform/Paths.h"
-#include "support/ScratchUserDatabase.h"
 #include "support/FreshDataRoot.h"
+#include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDirIterator>
@@ -602,8 +602,8 @@ private slots:
         const QString path = db::userDatabasePath(e.userName);
         env->learnKey(e.userName, kPassword);
         db::Database user;
-        db::openUserDatabase(user, path, testsupport::sealKeyFor(path)); // the twelve tables, as laid out
-        QCOMPARE(int(user.tableNames().size()), int(db::userTables().size()));
+        db::openUserDatabase(user, path, testsupport::sealKeyFor(path)); // the fifteen tables, as laid out
+        QCOMPARE(int(user.tableNames().size()), 15); // the records' twelve and the three of their past
         QCOMPARE(env->rows(user, "tbDataLogin"), (QList<QStringList>{{e.userName, r.at(16), e.realName}}));
         for (const db::TableSchema& t : db::userTables())
             if (t.name != "tbDataLogin")

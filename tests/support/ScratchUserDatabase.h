@@ -5,8 +5,11 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/Schema.h"
+#include "db/Upgrade.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 namespace testsupport {
@@ -26,6 +29,25 @@ inline void openScratchUserDatabase(db::Database& database, const QString& user 
     QDir().mkpath(folder);
     db::createUserDatabase(folder, QStringLiteral("data.vtd"), scratchKey());
     db::openUserDatabase(database, folder + QStringLiteral("/data.vtd"), scratchKey());
+}
+
+// A user database laid out as version 1, before the tables of the records' past, sealed under
+// `key` and stamped, holding its login record: an older file to upgrade.
+inline void makeVersion1UserDatabase(const QString& path, const std::shared_ptr<const crypto::RecordKey>& key,
+                                     const QStringList& loginRecord)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    db::Database d;
+    d.open(path, db::Database::OpenMode::Create, key);
+    db::Database::Transaction transaction(d);
+    for (const db::TableSchema& table : db::schemaOf(db::DatabaseKind::User, 1))
+        d.exec(db::createTableSql(table));
+    d.exec(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = 1").arg(db::kApplicationId));
+    db::Statement login = d.prepare(QStringLiteral("INSERT INTO tbDataLogin VALUES (?1, ?2, ?3)"));
+    for (int i = 0; i < 3; ++i)
+        login.bind(i + 1, loginRecord.value(i));
+    login.step();
+    transaction.commit();
 }
 
 } // namespace testsupport

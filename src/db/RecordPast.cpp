@@ -1,0 +1,577 @@
+#include "db/RecordPast.h"
+
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/RecordPastWrites.h"
+#include "db/Schema.h"
+#include "db/WrittenTables.h"
+#include "platform/SystemInfo.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <sodium.h>
+#include <sqlite3.h>
+#include <unordered_map>
+
+namespace db {
+
+namespace {
+const QString kFacts = QStringLiteral("tbFaktaData");
+const QString kPastSecrets = QStringLiteral("tbRiwayatSandi");
+const QString kBin = QStringLiteral("tbTempatSampah");
+
+constexpr int kDefaultDepth = 10;
+constexpr int kMaxDepth = 100;
+
+std::atomic<int>& depth()
+{
+    static std::atomic<int> value{kDefaultDepth};
+    return value;
+}
+
+// ---- a row's stored values in one blob ----
+// Each value in the table's column order: its storage class (one byte), then an INTEGER's or a
+// FLOAT's eight bytes (little-endian), or a TEXT's or a BLOB's length (four bytes, little-endian)
+// and its bytes as stored; a NULL has nothing more. A secret stays in its stored (encrypted) form,
+// and text that is not valid UTF-8 comes back byte for byte.
+constexpr char kRowFormat = 1;
+
+struct StoredField {
+    int type = SQLITE_NULL;
+    QByteArray bytes; // TEXT and BLOB
+    qint64 integer = 0;
+    double real = 0;
+};
+
+QByteArray packRow(sqlite3_stmt* st, int firstColumn, int count)
+{
+    QByteArray out(1, kRowFormat);
+    for (int c = firstColumn; c < firstColumn + count; ++c) {
+        const int type = sqlite3_column_type(st, c);
+        out.append(char(type));
+        char eight[8];
+        switch (type) {
+        case SQLITE_INTEGER:
+            qToLittleEndian<qint64>(sqlite3_column_int64(st, c), eight);
+            out.append(eight, 8);
+            break;
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_column_double(st, c);
+            quint64 bits = 0;
+            std::memcpy(&bits, &real, 8);
+            qToLittleEndian<quint64>(bits, eight);
+            out.append(eight, 8);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* bytes = sqlite3_column_blob(st, c); // the bytes as stored, not converted
+            const int length = sqlite3_column_bytes(st, c);
+            char four[4];
+            qToLittleEndian<quint32>(quint32(length), four);
+            out.append(four, 4);
+            out.append(static_cast<const char*>(bytes), length);
+            break;
+        }
+        default: break;
+        }
+    }
+    return out;
+}
+
+Error damagedEntry()
+{
+    return Error(QStringLiteral("The deleted record cannot be read back: its stored values are damaged."));
+}
+
+std::vector<StoredField> unpackRow(QByteArrayView packed)
+{
+    if (packed.isEmpty() || packed[0] != kRowFormat)
+        throw damagedEntry();
+    std::vector<StoredField> fields;
+    qsizetype at = 1;
+    const auto take = [&packed, &at](qsizetype n) {
+        if (n < 0 || packed.size() - at < n)
+            throw damagedEntry();
+        const char* from = packed.data() + at;
+        at += n;
+        return from;
+    };
+    while (at < packed.size()) {
+        StoredField f;
+        f.type = (unsigned char)(*take(1));
+        switch (f.type) {
+        case SQLITE_INTEGER: f.integer = qFromLittleEndian<qint64>(take(8)); break;
+        case SQLITE_FLOAT: {
+            const quint64 bits = qFromLittleEndian<quint64>(take(8));
+            std::memcpy(&f.real, &bits, 8);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const qsizetype length = qFromLittleEndian<quint32>(take(4));
+            f.bytes = QByteArray(take(length), length);
+            break;
+        }
+        case SQLITE_NULL: break;
+        default: throw damagedEntry();
+        }
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+void bindField(const Database& database, Statement& st, int index, const StoredField& f)
+{
+    int rc = SQLITE_OK;
+    switch (f.type) {
+    case SQLITE_INTEGER: rc = sqlite3_bind_int64(st.handle(), index, f.integer); break;
+    case SQLITE_FLOAT: rc = sqlite3_bind_double(st.handle(), index, f.real); break;
+    case SQLITE_TEXT:
+        rc = sqlite3_bind_text(st.handle(), index, f.bytes.constData(), int(f.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        rc = sqlite3_bind_blob(st.handle(), index, f.bytes.constData(), int(f.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default: rc = sqlite3_bind_null(st.handle(), index); break;
+    }
+    if (rc != SQLITE_OK)
+        database.fail(rc, QStringLiteral("Cannot bind a value"));
+}
+
+void bindBlob(const Database& database, Statement& st, int index, const QByteArray& bytes)
+{
+    const int rc = sqlite3_bind_blob(st.handle(), index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        database.fail(rc, QStringLiteral("Cannot bind a value"));
+}
+
+// A field as a person reads it: a secret decrypted with the connection's key ("" when it does not
+// open), anything else as text.
+QString clearText(const Database& database, const TableSchema& table, int column, const StoredField& f)
+{
+    switch (f.type) {
+    case SQLITE_INTEGER: return QString::number(f.integer);
+    case SQLITE_FLOAT: return QString::number(f.real);
+    case SQLITE_NULL: return QString("");
+    default: break;
+    }
+    if (f.bytes.isEmpty())
+        return QString("");
+    if (!table.secrets.contains(table.columns[column], Qt::CaseInsensitive))
+        return QString::fromUtf8(f.bytes);
+    const crypto::RecordKey* key = database.recordKey();
+    if (!key || !key->isValid())
+        return QString("");
+    return crypto::decryptField(*key, crypto::fieldPlace(table.name, table.columns[column]), f.bytes.constData(),
+                                f.bytes.size());
+}
+
+QString columnList(const QStringList& columns)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << quoteIdentifier(c);
+    return quoted.join(u',');
+}
+
+void capHistory(const Database& database, const QString& id)
+{
+    Statement cap = database.prepare(
+        QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND Entri NOT IN "
+                       "(SELECT Entri FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Entri DESC LIMIT ?2)"));
+    cap.bind(1, id);
+    cap.bindInt(2, secretHistoryDepth());
+    cap.step();
+}
+
+// Removes a bin entry and the earlier secrets of its record (unless the record is back in a
+// category, which cannot be, but a file written elsewhere may say so).
+void removeBinEntry(const Database& database, qint64 entry, const QString& id)
+{
+    Statement history = database.prepare(QStringLiteral(
+        "DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND NOT EXISTS (SELECT 1 FROM tbFaktaData WHERE Id = ?1)"));
+    history.bind(1, id);
+    history.step();
+    Statement remove = database.prepare(QStringLiteral("DELETE FROM tbTempatSampah WHERE Entri = ?1"));
+    remove.bindInt(1, entry);
+    remove.step();
+}
+
+RecordFacts factsFrom(const Statement& st, int first)
+{
+    return {st.text(first), st.int64(first + 1), st.int64(first + 2)};
+}
+} // namespace
+
+// ---- the data layer's writes ----
+
+namespace past {
+
+QList<TableSchema> tables()
+{
+    TableSchema facts{kFacts, {"Tabel", "Baris", "Id", "Dibuat", "Diubah"}};
+    facts.types = {"TEXT NOT NULL", "INTEGER NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL", "INTEGER NOT NULL"};
+    facts.primaryKey = {"Tabel", "Baris"};
+    facts.unique = {{"Id"}};
+    facts.withoutRowid = true;
+
+    TableSchema history{kPastSecrets, {"Entri", "Id", "Tabel", "Kolom", "Nilai", "Diganti"}, true};
+    history.types = {"", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL"};
+    history.unique = {{"Id", "Entri"}};
+
+    TableSchema bin{kBin, {"Entri", "Id", "Tabel", "Nama", "Isi", "Dibuat", "Dihapus"}, true};
+    bin.types = {"", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT", "BLOB NOT NULL", "INTEGER NOT NULL", "INTEGER NOT NULL"};
+    return {facts, history, bin};
+}
+
+void giveIdsToRecords(Database& database, const UpgradeContext& context)
+{
+    NewFacts facts(database);
+    for (const TableSchema& table : installedCategoryTables()) {
+        Statement rows = database.prepare(QStringLiteral("SELECT rowid FROM %1").arg(quoteIdentifier(table.name)));
+        while (rows.step())
+            facts.add(table.name, rows.int64(0), context.fileModifiedMs);
+    }
+}
+
+QString newRecordId()
+{
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    bytes[6] = (unsigned char)((bytes[6] & 0x0f) | 0x40); // version 4: random
+    bytes[8] = (unsigned char)((bytes[8] & 0x3f) | 0x80); // the variant of RFC 4122
+    char hex[33];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    const QString h = QString::fromLatin1(hex, 32);
+    return h.mid(0, 8) + u'-' + h.mid(8, 4) + u'-' + h.mid(12, 4) + u'-' + h.mid(16, 4) + u'-' + h.mid(20);
+}
+
+qint64 nowMs()
+{
+    return platform::Clock::now().toMSecsSinceEpoch();
+}
+
+bool keepsFacts(const QString& table)
+{
+    return categoryTable(table) != nullptr;
+}
+
+NewFacts::NewFacts(const Database& database)
+    : insert_(database.prepare(QStringLiteral(
+          // A facts row left by a write outside the program's roads (its record deleted) goes.
+          "INSERT OR REPLACE INTO tbFaktaData (Tabel, Baris, Id, Dibuat, Diubah) VALUES (?1, ?2, ?3, ?4, ?4)")))
+{
+}
+
+void NewFacts::add(const QString& table, qint64 rowid, qint64 now)
+{
+    insert_.bind(1, table);
+    insert_.bindInt(2, rowid);
+    insert_.bind(3, newRecordId());
+    insert_.bindInt(4, now);
+    insert_.step();
+    insert_.reset();
+}
+
+QString changed(const Database& database, const QString& table, qint64 rowid, qint64 now)
+{
+    Statement update = database.prepare(
+        QStringLiteral("UPDATE tbFaktaData SET Diubah = ?3 WHERE Tabel = ?1 AND Baris = ?2 RETURNING Id"));
+    update.bind(1, table);
+    update.bindInt(2, rowid);
+    update.bindInt(3, now);
+    if (update.step()) {
+        const QString id = update.text(0);
+        while (update.step()) {
+        }
+        return id;
+    }
+    NewFacts facts(database);
+    facts.add(table, rowid, now);
+    Statement read = database.prepare(QStringLiteral("SELECT Id FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
+    read.bind(1, table);
+    read.bindInt(2, rowid);
+    read.step();
+    return read.text(0);
+}
+
+void keepPastSecret(const Database& database, const QString& id, const QString& table, const QString& column,
+                    const QString& stored, qint64 now)
+{
+    if (stored.isEmpty())
+        return;
+    if (secretHistoryDepth() > 0) {
+        Statement keep = database.prepare(QStringLiteral(
+            "INSERT INTO tbRiwayatSandi (Id, Tabel, Kolom, Nilai, Diganti) VALUES (?1, ?2, ?3, ?4, ?5)"));
+        keep.bind(1, id);
+        keep.bind(2, table);
+        keep.bind(3, column);
+        keep.bind(4, stored);
+        keep.bindInt(5, now);
+        keep.step();
+    }
+    capHistory(database, id);
+}
+
+void moveToBin(const Database& database, const QString& table, qint64 rowid, qint64 now)
+{
+    const TableSchema* schema = categoryTable(table);
+    if (!schema)
+        return;
+    const int nameAt = int(schema->columns.indexOf(schema->nameColumn));
+    QStringList columns;
+    for (const QString& c : schema->columns)
+        columns << QStringLiteral("t.") + quoteIdentifier(c);
+    Statement row = database.prepare(
+        QStringLiteral("SELECT f.Id, f.Dibuat, %1 FROM %2 AS t LEFT JOIN tbFaktaData AS f ON f.Tabel = ?1 AND "
+                       "f.Baris = t.rowid WHERE t.rowid = ?2")
+            .arg(columns.join(u','), quoteIdentifier(schema->name)));
+    row.bind(1, schema->name);
+    row.bindInt(2, rowid);
+    if (!row.step())
+        return;
+    const bool hasFacts = !row.isNull(0);
+    const QString id = hasFacts ? row.text(0) : newRecordId();
+    const qint64 created = hasFacts ? row.int64(1) : now;
+    const QString name = nameAt >= 0 ? row.text(2 + nameAt) : QString();
+    const QByteArray packed = packRow(row.handle(), 2, int(schema->columns.size()));
+
+    Statement bin = database.prepare(QStringLiteral(
+        "INSERT INTO tbTempatSampah (Id, Tabel, Nama, Isi, Dibuat, Dihapus) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+    bin.bind(1, id);
+    bin.bind(2, schema->name);
+    bin.bind(3, name);
+    bindBlob(database, bin, 4, packed);
+    bin.bindInt(5, created);
+    bin.bindInt(6, now);
+    bin.step();
+    Statement forget = database.prepare(QStringLiteral("DELETE FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
+    forget.bind(1, schema->name);
+    forget.bindInt(2, rowid);
+    forget.step();
+}
+
+} // namespace past
+
+// ---- facts ----
+
+std::optional<RecordFacts> recordFacts(const Database& database, const QString& table, qint64 rowid)
+{
+    const TableSchema* schema = categoryTable(table);
+    if (!schema)
+        return std::nullopt;
+    Statement read =
+        database.prepare(QStringLiteral("SELECT Id, Dibuat, Diubah FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
+    read.bind(1, schema->name);
+    read.bindInt(2, rowid);
+    if (!read.step())
+        return std::nullopt;
+    return factsFrom(read, 0);
+}
+
+std::vector<std::optional<RecordFacts>> recordFacts(const Database& database, const QString& table,
+                                                    const std::vector<qint64>& rowids)
+{
+    std::vector<std::optional<RecordFacts>> out(rowids.size());
+    const TableSchema* schema = categoryTable(table);
+    if (!schema || rowids.empty())
+        return out;
+    // SQLite takes at most 32766 parameters a statement; a longer list takes a few.
+    constexpr std::size_t kPerStatement = 500;
+    std::unordered_map<qint64, RecordFacts> found;
+    for (std::size_t from = 0; from < rowids.size(); from += kPerStatement) {
+        const std::size_t n = std::min(kPerStatement, rowids.size() - from);
+        QStringList places;
+        for (std::size_t i = 0; i < n; ++i)
+            places << QStringLiteral("?%1").arg(i + 2);
+        Statement read = database.prepare(
+            QStringLiteral("SELECT Baris, Id, Dibuat, Diubah FROM tbFaktaData WHERE Tabel = ?1 AND Baris IN (%1)")
+                .arg(places.join(u',')));
+        read.bind(1, schema->name);
+        for (std::size_t i = 0; i < n; ++i)
+            read.bindInt(int(i + 2), rowids[from + i]);
+        while (read.step())
+            found.insert_or_assign(read.int64(0), factsFrom(read, 1));
+    }
+    for (std::size_t i = 0; i < rowids.size(); ++i)
+        if (const auto f = found.find(rowids[i]); f != found.end())
+            out[i] = f->second;
+    return out;
+}
+
+// ---- a secret's past ----
+
+void setSecretHistoryDepth(int value)
+{
+    depth() = std::clamp(value, 0, kMaxDepth);
+}
+
+int secretHistoryDepth()
+{
+    return depth();
+}
+
+std::vector<PastSecret> pastSecrets(const Database& database, const QString& recordId)
+{
+    std::vector<PastSecret> out;
+    Statement read = database.prepare(
+        QStringLiteral("SELECT Entri, Kolom, Diganti FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Entri DESC"));
+    read.bind(1, recordId);
+    while (read.step())
+        out.push_back({read.int64(0), read.text(1), read.int64(2)});
+    return out;
+}
+
+QString pastSecretValue(const Database& database, qint64 entry)
+{
+    Statement read =
+        database.prepare(QStringLiteral("SELECT Tabel, Kolom, Nilai FROM tbRiwayatSandi WHERE Entri = ?1"));
+    read.bindInt(1, entry);
+    if (!read.step())
+        throw Error(QStringLiteral("The earlier value is no longer kept."));
+    const crypto::RecordKey* key = database.recordKey();
+    qsizetype length = 0;
+    const char* stored = read.rawText(2, &length);
+    const QString clear =
+        key && key->isValid() && stored
+            ? crypto::decryptField(*key, crypto::fieldPlace(read.text(0), read.text(1)), stored, length)
+            : QString();
+    if (clear.isEmpty())
+        throw Error(QStringLiteral("The earlier value cannot be decrypted with this account's key."));
+    return clear;
+}
+
+void trimSecretHistory(Database& database, int keep)
+{
+    const WriteNotice notice({kPastSecrets});
+    Database::Transaction transaction(database);
+    Statement trim = database.prepare(
+        QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Entri IN (SELECT Entri FROM (SELECT Entri, row_number() OVER "
+                       "(PARTITION BY Id ORDER BY Entri DESC) AS n FROM tbRiwayatSandi) WHERE n > ?1)"));
+    trim.bindInt(1, std::max(keep, 0));
+    trim.step();
+    transaction.commit();
+}
+
+// ---- the bin ----
+
+std::vector<BinEntry> binEntries(const Database& database)
+{
+    std::vector<BinEntry> out;
+    Statement read = database.prepare(
+        QStringLiteral("SELECT Entri, Id, Tabel, Nama, Dihapus FROM tbTempatSampah ORDER BY Dihapus DESC, Entri DESC"));
+    while (read.step())
+        out.push_back({read.int64(0), read.text(1), read.text(2), read.text(3), read.int64(4)});
+    return out;
+}
+
+namespace {
+struct BinRecord {
+    QString id;
+    const TableSchema* table = nullptr;
+    std::vector<StoredField> fields;
+    qint64 created = 0;
+};
+
+std::optional<BinRecord> readBinRecord(const Database& database, qint64 entry)
+{
+    Statement read =
+        database.prepare(QStringLiteral("SELECT Id, Tabel, Isi, Dibuat FROM tbTempatSampah WHERE Entri = ?1"));
+    read.bindInt(1, entry);
+    if (!read.step())
+        return std::nullopt;
+    BinRecord record;
+    record.id = read.text(0);
+    record.table = categoryTable(read.text(1));
+    if (!record.table)
+        throw Error(QStringLiteral("The deleted record belongs to no category (%1).").arg(read.text(1)));
+    const void* packed = sqlite3_column_blob(read.handle(), 2);
+    record.fields = unpackRow(QByteArrayView(static_cast<const char*>(packed), sqlite3_column_bytes(read.handle(), 2)));
+    if (record.fields.size() != std::size_t(record.table->columns.size()))
+        throw damagedEntry();
+    record.created = read.int64(3);
+    return record;
+}
+} // namespace
+
+BinRestore restoreFromBin(Database& database, qint64 entry,
+                          const std::function<bool(const QString& table, const QStringList& values)>& nameTaken)
+{
+    // The question comes before the write: whoever answers it may read the database.
+    std::optional<BinRecord> record = readBinRecord(database, entry);
+    if (!record)
+        return BinRestore::Gone;
+    const TableSchema& table = *record->table;
+    if (nameTaken) {
+        QStringList values;
+        for (int c = 0; c < table.columns.size(); ++c)
+            values << clearText(database, table, c, record->fields[std::size_t(c)]);
+        if (nameTaken(table.name, values))
+            return BinRestore::NameTaken;
+    }
+    const qint64 now = past::nowMs();
+    const WriteNotice notice({table.name, kBin});
+    Database::Transaction transaction(database);
+    record = readBinRecord(database, entry); // as it is now, under the write lock
+    if (!record)
+        return BinRestore::Gone;
+    QStringList places;
+    for (int c = 0; c < table.columns.size(); ++c)
+        places << QStringLiteral("?%1").arg(c + 1);
+    Statement insert =
+        database.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quoteIdentifier(table.name), columnList(table.columns), places.join(u',')));
+    for (int c = 0; c < table.columns.size(); ++c)
+        bindField(database, insert, c + 1, record->fields[std::size_t(c)]);
+    insert.step();
+    Statement facts = database.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO tbFaktaData (Tabel, Baris, Id, Dibuat, Diubah) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    facts.bind(1, table.name);
+    facts.bindInt(2, database.lastInsertRowid());
+    facts.bind(3, record->id);
+    facts.bindInt(4, record->created);
+    facts.bindInt(5, now);
+    facts.step();
+    Statement remove = database.prepare(QStringLiteral("DELETE FROM tbTempatSampah WHERE Entri = ?1"));
+    remove.bindInt(1, entry);
+    remove.step();
+    transaction.commit();
+    return BinRestore::Restored;
+}
+
+void deleteFromBin(Database& database, qint64 entry)
+{
+    const WriteNotice notice({kBin, kPastSecrets});
+    Database::Transaction transaction(database);
+    Statement read = database.prepare(QStringLiteral("SELECT Id FROM tbTempatSampah WHERE Entri = ?1"));
+    read.bindInt(1, entry);
+    if (!read.step())
+        return;
+    const QString id = read.text(0);
+    read.reset();
+    removeBinEntry(database, entry, id);
+    transaction.commit();
+}
+
+int purgeBin(Database& database, qint64 deletedBeforeMs)
+{
+    const WriteNotice notice({kBin, kPastSecrets});
+    Database::Transaction transaction(database);
+    std::vector<std::pair<qint64, QString>> old;
+    {
+        Statement read = database.prepare(QStringLiteral("SELECT Entri, Id FROM tbTempatSampah WHERE Dihapus < ?1"));
+        read.bindInt(1, deletedBeforeMs);
+        while (read.step())
+            old.emplace_back(read.int64(0), read.text(1));
+    }
+    for (const auto& [entry, id] : old)
+        removeBinEntry(database, entry, id);
+    transaction.commit();
+    return int(old.size());
+}
+
+} // namespace db
