@@ -136,7 +136,11 @@ FormDataTerhapus::FormDataTerhapus(QWidget* owner) : QDialog(owner)
     ui::fixWindowSize(this, kLook);
 }
 
-FormDataTerhapus::~FormDataTerhapus() = default;
+FormDataTerhapus::~FormDataTerhapus()
+{
+    // The list's cells read entries_, which goes before the widgets: the list and its model go first.
+    delete list_;
+}
 
 void FormDataTerhapus::showWindow(QWidget* owner)
 {

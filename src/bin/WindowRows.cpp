@@ -6,7 +6,7 @@
 #include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
-#include "core/SecuritySettings.h"
+#include "core/RecordPastSettings.h"
 #include "core/Session.h"
 #include "db/RecordPast.h"
 #include "platform/MessageBox.h"
@@ -22,8 +22,8 @@ constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
 // How many days a deleted record stays in the bin; none: until it is deleted by hand.
 std::optional<int> daysKept()
 {
-    const int days = core::securityValue(core::Security::spinHariTempatSampah);
-    return days == 0 ? std::nullopt : std::optional<int>(days);
+    const int days = core::binDays();
+    return days == core::RecordPastSettings::kBinKeptForever ? std::nullopt : std::optional<int>(days);
 }
 
 } // namespace

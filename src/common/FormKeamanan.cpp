@@ -3,6 +3,7 @@
 #include "common/Guarded.h"
 #include "common/WindowLooks.h"
 #include "core/Language.h"
+#include "core/RecordPastSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
@@ -49,8 +50,7 @@ constexpr ui::Phrase kNever{"Tidak pernah", "Never"};
 constexpr ui::Phrase kNoKind{"Pilih paling sedikit satu jenis karakter untuk pembuat password.",
                              "Choose at least one kind of character for the password generator."};
 
-constexpr Security kSpins[] = {Security::spinDetikClipboard, Security::spinMenitKunci, Security::spinPanjangPassword,
-                               Security::spinHariTempatSampah};
+constexpr Security kSpins[] = {Security::spinDetikClipboard, Security::spinMenitKunci, Security::spinPanjangPassword};
 constexpr Security kChecks[] = {Security::cekKunciSaatLayarTerkunci,
                                 Security::cekHurufKecil,
                                 Security::cekHurufBesar,
@@ -120,13 +120,15 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     auto* lock = new QFormLayout;
     spinRow(lock, "LabelMenitKunci", makeSpin(Security::spinMenitKunci));
     lock->addRow(ui::named(new QCheckBox, "cekKunciSaatLayarTerkunci"));
+    auto* bin = new QFormLayout; // how long a deleted record stays in the bin: 0 is never purged
+    auto* binDays = ui::named(new QSpinBox, "spinHariTempatSampah");
+    binDays->setRange(RecordPastSettings::kBinKeptForever, RecordPastSettings::kMaxBinDays);
+    spinRow(bin, "LabelHariTempatSampah", binDays);
     auto* generator = new QFormLayout;
     spinRow(generator, "LabelPanjangPassword", makeSpin(Security::spinPanjangPassword));
     for (Security s : kKinds)
         generator->addRow(ui::named(new QCheckBox, infoOf(s).key));
     generator->addRow(ui::named(new QCheckBox, "cekTanpaMiripBentuk"));
-    auto* bin = new QFormLayout;
-    spinRow(bin, "LabelHariTempatSampah", makeSpin(Security::spinHariTempatSampah));
 
     auto* cancel = ui::named(new ui::ThemedButton, "cmBatal");
     auto* ok = ui::named(new ui::ThemedButton, "cmOK");
@@ -141,8 +143,8 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group("FrameClipboard", clipboard));
     layout->addWidget(group("FrameKunci", lock));
-    layout->addWidget(group("FramePembuatPassword", generator));
     layout->addWidget(group("FrameTempatSampah", bin));
+    layout->addWidget(group("FramePembuatPassword", generator));
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -176,12 +178,14 @@ void FormKeamanan::PENGATURAN_BAHASA()
     ui::applyCaptions(this, kCaptions, language);
     ui::applyCaptions(this, kGeneratorCaptions, language);
     // 0 is "never" where the setting allows it.
-    for (Security s : {Security::spinDetikClipboard, Security::spinMenitKunci, Security::spinHariTempatSampah})
+    for (Security s : {Security::spinDetikClipboard, Security::spinMenitKunci})
         spin(s)->setSpecialValueText(kNever.in(language));
+    findChild<QSpinBox*>(QStringLiteral("spinHariTempatSampah"))->setSpecialValueText(kNever.in(language));
 }
 
 void FormKeamanan::AmbilPengaturan()
 {
+    findChild<QSpinBox*>(QStringLiteral("spinHariTempatSampah"))->setValue(binDays());
     const SecuritySettings& settings = SecuritySettings::instance();
     for (Security s : kSpins)
         spin(s)->setValue(settings.value(s));
@@ -209,6 +213,16 @@ void FormKeamanan::cmOK_Click()
         SecuritySettings::discard();
         ShowSettingsNotSavedBox(this);
         return;
+    }
+    // The bin's days live in the record-past section, written when changed.
+    RecordPastSettings past = loadRecordPastSettings();
+    const int days = findChild<QSpinBox*>(QStringLiteral("spinHariTempatSampah"))->value();
+    if (days != past.binDays) {
+        past.binDays = days;
+        if (!saveRecordPastSettings(past)) {
+            ShowSettingsNotSavedBox(this);
+            return;
+        }
     }
     accept();
 }

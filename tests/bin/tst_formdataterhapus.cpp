@@ -11,7 +11,7 @@
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
-#include "core/SecuritySettings.h"
+#include "core/RecordPastSettings.h"
 #include "db/Query.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <chrono>
@@ -94,7 +95,9 @@ QStringList binNames()
 // The days the settings keep a deleted record (0: never).
 void setBinDays(int days)
 {
-    QVERIFY(core::SecuritySettings::instance().setValue(core::Security::spinHariTempatSampah, days));
+    core::RecordPastSettings settings = core::loadRecordPastSettings();
+    settings.binDays = days;
+    QVERIFY(core::saveRecordPastSettings(settings));
 }
 
 QString lastActivity(testsupport::TestEnvironment& env)
@@ -212,7 +215,7 @@ private slots:
         QVERIFY(facts);
         QCOMPARE(facts->id, id);
         QCOMPARE(env->rows(core::UserConnection(), "tbJejaringSosial", testsupport::Secrets::Clear).last(),
-                 (QStringList{"Facebook", "siti", "sandi-1", "facebook.com"}));
+                 (QStringList{"Facebook", "siti", "", "sandi-1", "facebook.com", "", "", ""}));
         // The window, the main window and the history say so.
         QCOMPARE(shownRows(w).size(), 2);
         QCOMPARE(labelText(w, "LabelStatus"), QString("\"Facebook\" dipulihkan ke Jejaring Sosial."));
@@ -297,15 +300,16 @@ private slots:
         QWidget* shown = control == w.objectName() ? &w : w.findChild<QWidget*>(control);
         QVERIFY(shown);
         QCOMPARE(testsupport::shownCaption(shown), caption);
-        QCOMPARE(testsupport::clippedTexts(&w), QStringList());
+        QTRY_COMPARE(testsupport::clippedTexts(&w), QStringList()); // once the layout has taken the new texts
+        // Every column as wide as its header and its cells, and all of them inside the list.
         auto* list = w.findChild<QTableView*>("listDataTerhapus");
+        const QAbstractItemView* view = list;
         for (int c = 0; c < list->model()->columnCount(); ++c) {
-            QVERIFY2(list->columnWidth(c) >= list->horizontalHeader()->sectionSizeFromContents(c).width(),
-                     qPrintable(list->model()->headerData(c, Qt::Horizontal).toString()));
-            for (int r = 0; r < list->model()->rowCount(); ++r)
-                QVERIFY2(list->columnWidth(c) >= list->sizeHintForColumn(c),
-                         qPrintable(list->model()->index(r, c).data().toString()));
+            const QString header = list->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(list->columnWidth(c) >= list->horizontalHeader()->sectionSizeHint(c), qPrintable(header));
+            QVERIFY2(list->columnWidth(c) >= view->sizeHintForColumn(c), qPrintable(header));
         }
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 };
 
