@@ -8,10 +8,13 @@
 
 #include "bin/FormDataTerhapus.h"
 #include "bin/WindowRows.h"
+#include "common/SessionLock.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/RecordPastSettings.h"
+#include "core/Session.h"
+#include "core/WindowHooks.h"
 #include "db/Query.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
@@ -275,6 +278,21 @@ private slots:
         platform::Clock::setFixed(testsupport::TestEnvironment::fixedNow().addDays(30).addSecs(3600));
         bin::purgeAtLogOut(main.get());
         QCOMPARE(binNames(), left);
+    }
+
+    // A log-out from the locked state leaves the bin alone: nothing of it can be read then, and
+    // the log-out says nothing about it.
+    void noPurgeWhileLocked()
+    {
+        setBinDays(1);
+        platform::Clock::setFixed(testsupport::TestEnvironment::fixedNow().addDays(30));
+        testsupport::FakeMainWindowHost host; // the lock stands on a shown main window
+        core::windowHooks().mainWindowHost = &host;
+        core::SessionLock::request();
+        QVERIFY(core::Session::current().isLocked());
+        bin::purgeAtLogOut(&host.main); // a box would fail the test
+        QCOMPARE(env->boxes().size(), 0);
+        core::windowHooks().mainWindowHost = nullptr;
     }
 
     // The window's captions in both languages, whole, and a switch while it is open.
