@@ -39,6 +39,9 @@ const ui::Caption kCaptions[] = {
     {"FrameKunci", {"Kunci", "Lock"}},
     {"LabelMenitKunci", {"Kunci bila tidak dipakai selama (menit)", "Lock when not used for (minutes)"}},
     {"cekKunciSaatLayarTerkunci", {"Kunci saat layar desktop terkunci", "Lock when the desktop locks the screen"}},
+    {"FrameTempatSampah", {"Data Terhapus", "Deleted Records"}},
+    {"LabelHariTempatSampah",
+     {"Buang permanen saat Log Out setelah (hari)", "Remove for good at Log Out after (days)"}},
     {"FramePembuatPassword", {"Pembuat Password", "Password Generator"}},
     {"FrameRiwayatPassword", {"Riwayat Password", "Password History"}},
     {"LabelJumlahRiwayatSandi", {"Nilai lama yang disimpan per password", "Old values kept per password"}},
@@ -121,6 +124,10 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     auto* lock = new QFormLayout;
     spinRow(lock, "LabelMenitKunci", makeSpin(Security::spinMenitKunci));
     lock->addRow(ui::named(new QCheckBox, "cekKunciSaatLayarTerkunci"));
+    auto* bin = new QFormLayout; // how long a deleted record stays in the bin: 0 is never purged
+    auto* binDays = ui::named(new QSpinBox, "spinHariTempatSampah");
+    binDays->setRange(RecordPastSettings::kBinKeptForever, RecordPastSettings::kMaxBinDays);
+    spinRow(bin, "LabelHariTempatSampah", binDays);
     auto* generator = new QFormLayout;
     spinRow(generator, "LabelPanjangPassword", makeSpin(Security::spinPanjangPassword));
     for (Security s : kKinds)
@@ -145,6 +152,7 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group("FrameClipboard", clipboard));
     layout->addWidget(group("FrameKunci", lock));
+    layout->addWidget(group("FrameTempatSampah", bin));
     layout->addWidget(group("FramePembuatPassword", generator));
     layout->addWidget(group("FrameRiwayatPassword", history));
     layout->addStretch();
@@ -182,10 +190,12 @@ void FormKeamanan::PENGATURAN_BAHASA()
     // 0 is "never" where the setting allows it.
     for (Security s : {Security::spinDetikClipboard, Security::spinMenitKunci})
         spin(s)->setSpecialValueText(kNever.in(language));
+    findChild<QSpinBox*>(QStringLiteral("spinHariTempatSampah"))->setSpecialValueText(kNever.in(language));
 }
 
 void FormKeamanan::AmbilPengaturan()
 {
+    findChild<QSpinBox*>(QStringLiteral("spinHariTempatSampah"))->setValue(binDays());
     const SecuritySettings& settings = SecuritySettings::instance();
     for (Security s : kSpins)
         spin(s)->setValue(settings.value(s));
@@ -215,14 +225,16 @@ void FormKeamanan::cmOK_Click()
         ShowSettingsNotSavedBox(this);
         return;
     }
-    // How many earlier values of a secret are kept, written when changed; a smaller number
-    // removes the rest now. A removal that fails comes after the setting was written: it is
-    // told, and the dialog closes as saved.
+    // How many earlier values of a secret are kept and the bin's days, in the record-past
+    // section, written when changed; a smaller depth removes the rest now. A removal that fails
+    // comes after the setting was written: it is told, and the dialog closes as saved.
     RecordPastSettings past = loadRecordPastSettings();
     const int depth = findChild<QSpinBox*>(QStringLiteral("spinJumlahRiwayatSandi"))->value();
+    const int days = findChild<QSpinBox*>(QStringLiteral("spinHariTempatSampah"))->value();
     bool written = true;
-    if (depth != past.historyDepth) {
+    if (depth != past.historyDepth || days != past.binDays) {
         past.historyDepth = depth;
+        past.binDays = days;
         guarded(this, [&] { written = saveRecordPastSettings(past); });
     }
     if (!written) {

@@ -22,9 +22,9 @@ std::span<const ui::Caption> generatorOptionCaptions();
 ui::Phrase noGeneratorKindMessage();
 
 // The security settings, opened from the settings window: how long a copied secret stays on
-// the clipboard, when the program locks, and the generator's defaults. OK checks and saves the
-// section whole; a choice that cannot be taken or stored is told and the dialog stays open with
-// it. Cancel changes nothing.
+// the clipboard, when the program locks, how long a deleted record stays in the bin, and the
+// generator's defaults. OK checks and saves the section whole; a choice that cannot be taken or
+// stored is told and the dialog stays open with it. Cancel changes nothing.
 class FormKeamanan : public QDialog {
     Q_OBJECT
 public:

@@ -92,4 +92,10 @@ QString timeOfDayText(const QTime& time, const QLocale& locale)
     return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
+QString dateText(const QDate& date, int language)
+{
+    const QString month = localeOf(language).standaloneMonthName(date.month(), QLocale::LongFormat);
+    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(month).arg(date.year());
+}
+
 } // namespace core

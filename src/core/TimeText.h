@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QTime>
@@ -10,6 +11,9 @@ namespace core {
 // locale's long time format, seconds and all, without its time-zone name. The default locale is
 // the system's (the program never sets another).
 QString timeOfDayText(const QTime& time, const QLocale& locale = QLocale());
+// A date as the main window's status bar shows it: "17 - Agustus - 1945", the month named in
+// `language` (0 Indonesian, 1 English).
+QString dateText(const QDate& date, int language);
 
 // A record's stored time (UTC milliseconds since 1970) as the person's own clock reads it, in the
 // interface language given (0 Indonesian, 1 English): "12 Mar 2024 14:05".

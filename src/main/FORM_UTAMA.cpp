@@ -698,8 +698,7 @@ const ui::WindowAppearance& FORM_UTAMA::targetLook() const
 
 QString FORM_UTAMA::dateText(const QDate& date, int language)
 {
-    const QString month = core::localeOf(language).standaloneMonthName(date.month(), QLocale::LongFormat);
-    return QStringLiteral("%1 - %2 - %3").arg(date.day()).arg(month).arg(date.year());
+    return core::dateText(date, language);
 }
 
 void FORM_UTAMA::tick()

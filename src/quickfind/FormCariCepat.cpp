@@ -25,7 +25,6 @@
 #include "ui/RowListModel.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,16 +120,8 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
 
     box_ = ui::named(new QLineEdit, "textCari");
     list_ = ui::named(new QTableView, "listHasil");
-    model_ = new ui::RowListModel(list_);
-    list_->setModel(model_);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->verticalHeader()->hide();
     // One line a result, each column as wide as its texts, the category last in what is left.
-    list_->setWordWrap(false);
-    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->horizontalHeader()->setStretchLastSection(true);
+    model_ = ui::showRows(list_);
     list_->setFocusPolicy(Qt::NoFocus); // the box keeps the keys; the arrows move the selection
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText); // a shown password is text, whatever it holds

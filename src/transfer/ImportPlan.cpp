@@ -1,6 +1,7 @@
 #include "transfer/ImportPlan.h"
 
 #include "core/ActivityHistory.h"
+#include "core/SameRecord.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
 #include "db/RecordWriter.h"
@@ -113,47 +114,6 @@ bool isFtpAddress(QStringView address)
 bool isWebCategory(DataCategory category)
 {
     return core::descriptor(category).group == core::CategoryGroup::AkunWeb;
-}
-
-// The columns that tell whether two records of a category are the same one.
-QList<int> keyColumns(DataCategory category)
-{
-    QList<int> columns;
-    for (const char* name : core::descriptor(category).sameRecord)
-        columns << core::columnIndex(category, name);
-    if (columns.isEmpty())
-        for (int i = 0; i < int(core::descriptor(category).columns.size()); ++i)
-            columns << i;
-    return columns;
-}
-
-const QList<int>& keyColumnsOf(DataCategory category)
-{
-    static const std::array<QList<int>, core::kCategoryCount> columns = [] {
-        std::array<QList<int>, core::kCategoryCount> all;
-        for (std::size_t i = 0; i < core::kCategoryCount; ++i)
-            all[i] = keyColumns(DataCategory(i));
-        return all;
-    }();
-    return columns[std::size_t(category)];
-}
-
-// Two records are the same when their key columns are equal without regard to case or to
-// blanks at either end: the key is each column's value so folded, each ended by U+001F.
-void appendKeyPart(QString& key, QStringView value)
-{
-    const QStringView trimmed = value.trimmed();
-    const bool ascii = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        key += trimmed.toString().toCaseFolded();
-    } else {
-        const qsizetype from = key.size();
-        key += trimmed;
-        for (QChar* c = key.data() + from; c != key.data() + key.size(); ++c)
-            if (c->unicode() >= 'A' && c->unicode() <= 'Z')
-                *c = QChar(c->unicode() + ('a' - 'A'));
-    }
-    key += QChar(0x1f);
 }
 
 // A key's hash, keyed afresh in each run of the program so that no file can be made to collide.
@@ -626,21 +586,11 @@ quint64 StoredRecords::hash(DataCategory category, int index) const
 StoredRecords readStoredRecords(const db::Database& connection, const ImportPlan& plan)
 {
     StoredRecords stored;
-    QString key;
-    for (DataCategory category : plan.categoriesToCheck()) {
-        const core::CategoryDescriptor& d = core::descriptor(category);
-        QStringList names;
-        for (int column : keyColumnsOf(category))
-            names << QString::fromLatin1(d.columns[std::size_t(column)].column);
-        db::Recordset records(connection);
-        records.open(db::Query::all(QString::fromLatin1(d.table)).selecting(names));
-        for (int r = 0; r < records.recordCount(); ++r) {
-            key.resize(0);
-            for (int place = 0; place < names.size(); ++place)
-                appendKeyPart(key, records.valueAt(r, place));
+    for (DataCategory category : plan.categoriesToCheck())
+        core::visitSameRecordKeys(connection, category, [&](const QString& key) {
             stored.add(category, key);
-        }
-    }
+            return true;
+        });
     return stored;
 }
 
@@ -660,8 +610,8 @@ namespace {
 // The key of a row whose values are a list (a card's, a birthday's).
 void appendListKey(QString& key, DataCategory category, const QStringList& values)
 {
-    for (int column : keyColumnsOf(category))
-        appendKeyPart(key, values.value(column));
+    for (int column : core::sameRecordColumns(category))
+        core::appendSameRecordKey(key, values.value(column));
 }
 
 } // namespace
@@ -697,10 +647,10 @@ void ImportPlan::mapLogin(PlannedRow& row, LoginMapping& login) const
         }
     }
     scratch.key.resize(0);
-    for (int column : keyColumnsOf(row.category)) {
+    for (int column : core::sameRecordColumns(row.category)) {
         scratch.value.resize(0);
         login.append(columns[std::size_t(column)], scratch.value);
-        appendKeyPart(scratch.key, scratch.value);
+        core::appendSameRecordKey(scratch.key, scratch.value);
     }
     row.key = hashKey(scratch.key);
 }
@@ -797,8 +747,8 @@ void ImportPlan::build(const GoOn& goOn)
                 refuse(row, Refusal::TooLong, tooLong);
             else {
                 key.resize(0);
-                for (int column : keyColumnsOf(row.category))
-                    appendKeyPart(key, texts[std::size_t(column)]);
+                for (int column : core::sameRecordColumns(row.category))
+                    core::appendSameRecordKey(key, texts[std::size_t(column)]);
                 row.key = hashKey(key);
             }
             rows_.push_back(row);
@@ -911,16 +861,16 @@ void ImportPlan::keyText(const PlannedRow& row, QString& key) const
         LoginMapping login(source_.logins, row.item);
         const std::vector<WebColumn>& columns = webColumnsOf(row.category);
         QString value;
-        for (int column : keyColumnsOf(row.category)) {
+        for (int column : core::sameRecordColumns(row.category)) {
             value.resize(0);
             login.append(columns[std::size_t(column)], value);
-            appendKeyPart(key, value);
+            core::appendSameRecordKey(key, value);
         }
         return;
     }
     case RowOrigin::KtnRow:
-        for (int column : keyColumnsOf(row.category))
-            appendKeyPart(key, source_.rows.text(row.item, column));
+        for (int column : core::sameRecordColumns(row.category))
+            core::appendSameRecordKey(key, source_.rows.text(row.item, column));
         return;
     default: appendListKey(key, row.category, values(row)); return;
     }

@@ -1,10 +1,26 @@
 #include "ui/RowListModel.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace ui {
 
 RowListModel::RowListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+RowListModel* showRows(QTableView* view)
+{
+    auto* model = new RowListModel(view);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->setWordWrap(false);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setStretchLastSection(true);
+    return model;
+}
 
 void RowListModel::setColumns(QList<Column> columns, int rowCount)
 {

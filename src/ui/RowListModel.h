@@ -7,6 +7,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QTableView;
+
 namespace ui {
 
 // The list model for rows a window keeps itself (not a recordset's): a display function per
@@ -60,6 +62,11 @@ private:
     QList<Column> columns_;
     int rows_ = 0;
 };
+
+// Makes `view` a list of whole rows over a new RowListModel, which it returns (the view owns it):
+// one row chosen at a time, nothing edited in place, one line a row, each column as wide as its
+// texts and the last one taking what is left.
+RowListModel* showRows(QTableView* view);
 
 // Edits a cell of RowListModel's choices with a drop-down list of them.
 class ChoiceDelegate : public QStyledItemDelegate {

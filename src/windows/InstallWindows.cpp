@@ -1,6 +1,7 @@
 #include "windows/InstallWindows.h"
 
 #include "backup/WindowRows.h"
+#include "bin/WindowRows.h"
 #include "editors/accounts/AccountEditors.h"
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
@@ -28,6 +29,7 @@ void installWindows(login::FormLogin& loginWindow)
     backup::installWindowRows();
     guard::installWindowRows();
     quickfind::installWindowRows();
+    bin::installWindowRows();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()

@@ -4,6 +4,7 @@
 #include "common/FormPengaturan.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
+#include "core/RecordPastSettings.h"
 #include "core/SecuritySettings.h"
 #include "db/Query.h"
 #include "db/RecordPast.h"
@@ -162,6 +163,35 @@ private slots:
         QCOMPARE(child<QSpinBox>(form, "spinPanjangPassword")->maximum(), 128);
     }
 
+    // The days a deleted record stays in the bin: shown from its own section, 0 said as never,
+    // and what OK keeps is what the bin's purge reads.
+    void theBinDaysAreShownAndKept_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a year") << 365 << "365";
+        QTest::newRow("the most") << 3650 << "3650";
+        QTest::newRow("never") << 0 << "Tidak pernah";
+    }
+    void theBinDaysAreShownAndKept()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, shown);
+        {
+            FormKeamanan form;
+            QCOMPARE(child<QSpinBox>(form, "spinHariTempatSampah")->value(), 30);
+            child<QSpinBox>(form, "spinHariTempatSampah")->setValue(days);
+            child<QAbstractButton>(form, "cmOK")->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QSettings stored(platform::SettingsStore::filePath(), QSettings::IniFormat);
+        QCOMPARE(stored.value("RiwayatData/HariTempatSampah").toString(), QString::number(days));
+        QCOMPARE(core::binDays(), days);
+        FormKeamanan form;
+        QCOMPARE(child<QSpinBox>(form, "spinHariTempatSampah")->text(), shown);
+        QCOMPARE(child<QSpinBox>(form, "spinHariTempatSampah")->maximum(), 3650);
+    }
+
     // A generator with no kind is refused with a message; the dialog stays and nothing is stored.
     void noKindIsRefused()
     {
@@ -265,6 +295,10 @@ private slots:
             {"LabelMenitKunci", "Kunci bila tidak dipakai selama (menit)", "Lock when not used for (minutes)"},
             {"cekKunciSaatLayarTerkunci", "Kunci saat layar desktop terkunci",
              "Lock when the desktop locks the screen"},
+            {"FrameTempatSampah", "Data Terhapus", "Deleted Records"},
+            {"LabelHariTempatSampah", "Buang permanen saat Log Out setelah (hari)",
+             "Remove for good at Log Out after (days)"},
+            {"spinHariTempatSampah", "Tidak pernah", "Never"},
             {"FramePembuatPassword", "Pembuat Password", "Password Generator"},
             {"LabelPanjangPassword", "Panjang Password", "Password Length"},
             {"cekHurufKecil", "Huruf kecil (a-z)", "Lower case (a-z)"},
