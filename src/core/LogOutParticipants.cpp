@@ -61,15 +61,27 @@ std::vector<SessionStartParticipant> sessionStartParticipants()
     return runs<SessionStartParticipant>();
 }
 
+void addSessionEndParticipant(const char* name, std::function<void()> run)
+{
+    add(name, SessionEndParticipant{std::move(run)});
+}
+
+std::vector<SessionEndParticipant> sessionEndParticipants()
+{
+    return runs<SessionEndParticipant>();
+}
+
 bool anyLogOutParticipant()
 {
-    return !participants<LogOutParticipant>().empty() || !participants<SessionStartParticipant>().empty();
+    return !participants<LogOutParticipant>().empty() || !participants<SessionStartParticipant>().empty() ||
+           !participants<SessionEndParticipant>().empty();
 }
 
 void forgetLogOutParticipants()
 {
     participants<LogOutParticipant>().clear();
     participants<SessionStartParticipant>().clear();
+    participants<SessionEndParticipant>().clear();
 }
 
 } // namespace core

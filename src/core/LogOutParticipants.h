@@ -26,8 +26,17 @@ using SessionStartParticipant = std::function<void()>;
 void addSessionStartParticipant(const char* name, SessionStartParticipant run);
 std::vector<SessionStartParticipant> sessionStartParticipants();
 
-// The shared-state list's piece: whether any participant of either list is there, and the reset
-// of both.
+// What a library lets go of when a session ends without the log-out (the database was replaced
+// under it, see common's LogOutAtOnce): nothing is read or written any more, so only what it holds
+// in memory goes (the search's index and its connection). Added and replaced by name as above.
+struct SessionEndParticipant {
+    std::function<void()> run;
+};
+void addSessionEndParticipant(const char* name, std::function<void()> run);
+std::vector<SessionEndParticipant> sessionEndParticipants();
+
+// The shared-state list's piece: whether any participant of the three lists is there, and the
+// reset of all three.
 bool anyLogOutParticipant();
 void forgetLogOutParticipants();
 

@@ -61,6 +61,7 @@ void SessionIndex::install()
     instance();
     core::addSessionStartParticipant("quickfind", &startSoon);
     core::addLogOutParticipant("quickfindIndex", [](QWidget*) { instance().drop(); });
+    core::addSessionEndParticipant("quickfindIndex", [] { instance().drop(); });
 }
 
 void SessionIndex::start()

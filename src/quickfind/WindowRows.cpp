@@ -22,6 +22,7 @@ void installWindowRows()
                         .onMain = [](core::MainWindowPort& main) { FormCariCepat::openOver(main.portWindow()); }});
     // The last text typed goes with the session.
     core::addLogOutParticipant("quickfindLastText", [](QWidget*) { FormCariCepat::forget(); });
+    core::addSessionEndParticipant("quickfindLastText", [] { FormCariCepat::forget(); });
 }
 
 } // namespace quickfind

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WrittenRows.h"
 
+#include "common/ModuleProcedures.h"
 #include "common/SessionLock.h"
 #include "core/Connections.h"
 #include "core/Session.h"
@@ -259,13 +260,15 @@ private slots:
     // key stays in SQLite's memory; the unlock and the next login read it again.
     void lockAndLogOutDropTheIndex_data()
     {
-        QTest::addColumn<bool>("lock"); // else the log-out
-        QTest::newRow("lock") << true;
-        QTest::newRow("log-out") << false;
+        QTest::addColumn<int>("end"); // 0: a lock, 1: the log-out, 2: the session ended at once
+        QTest::newRow("lock") << 0;
+        QTest::newRow("log-out") << 1;
+        QTest::newRow("the session ended at once (its database replaced)") << 2;
     }
     void lockAndLogOutDropTheIndex()
     {
-        QFETCH(bool, lock);
+        QFETCH(int, end);
+        const bool lock = end == 0;
         main_window::FORM_UTAMA* main = mainWindowWithTheIndex();
         QVERIFY(main);
         QPointer<quickfind::FormCariCepat> w = openWindow(main, "siti");
@@ -273,10 +276,13 @@ private slots:
         if (lock) {
             core::SessionLock::request();
             QVERIFY(core::Session::current().isLocked());
-        } else {
+        } else if (end == 1) {
             main->logOutNow();
             for (int step = 1; step < 100; ++step)
                 main->TimerProgress_Timer();
+            QVERIFY(!core::Session::current().isLoggedIn());
+        } else {
+            core::LogOutAtOnce();
             QVERIFY(!core::Session::current().isLoggedIn());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
