@@ -184,6 +184,29 @@ BackupKey BackupKey::fromRecordKey(const crypto::RecordKey& key, const QString& 
     return k;
 }
 
+BackupKey BackupKey::forSync(const crypto::RecordKey& key, const QString& storedPasswordHash)
+{
+    BackupKey k = fromRecordKey(key, storedPasswordHash);
+    if (k.key_.isValid()) {
+        k.stream_ = crypto::subkeyOf(k.key_, crypto::Subkey::SyncFile);
+        k.syncStream_ = true;
+    }
+    return k;
+}
+
+BackupKey BackupKey::forSync(const crypto::RecordKey& key, const QByteArray& salt, crypto::Cost cost)
+{
+    BackupKey k;
+    if (!key.isValid() || salt.size() != kSaltBytes || cost.opslimit > kMaxOpsLimit || cost.memlimit > kMaxMemLimit)
+        return k;
+    k.key_ = key.copy();
+    k.stream_ = crypto::subkeyOf(k.key_, crypto::Subkey::SyncFile);
+    k.syncStream_ = true;
+    k.salt_ = salt;
+    k.cost_ = cost;
+    return k;
+}
+
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
                      QIODevice& database, QString* error, const Origin& origin, const Progress& progress)
 {
@@ -320,6 +343,7 @@ Refusal parseHeader(QFile& file, ReadHeader* out)
         return bytes;
     };
     out->salt = field(kSaltBytes);
+    h.salt = out->salt;
     out->fileSalt = field(kFileSaltBytes);
     out->check = field(kCheckBytes);
     out->streamHeader = field(kStreamHeaderBytes);
@@ -407,6 +431,17 @@ Refusal readHeader(const QString& path, Header* header)
 Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database,
                        crypto::RecordKey* passwordKey)
 {
+    return readBackupFile(
+        path,
+        [&password](const Header& header) {
+            return BackupKey::derive(password, header.salt, {header.opslimit, header.memlimit});
+        },
+        manifest, database, passwordKey);
+}
+
+Refusal readBackupFile(const QString& path, const KeyFor& keyFor, QByteArray* manifest, QIODevice& database,
+                       crypto::RecordKey* passwordKey)
+{
     if (!crypto::initialise())
         return Refusal::Unreadable;
     QFile file(path);
@@ -416,9 +451,9 @@ Refusal readBackupFile(const QString& path, const QString& password, QByteArray*
     if (const Refusal refusal = parseHeader(file, &h); refusal != Refusal::None)
         return refusal;
 
-    const BackupKey key = BackupKey::derive(password, h.salt, {h.fields.opslimit, h.fields.memlimit});
+    const BackupKey key = keyFor(h.fields);
     if (!key.isValid())
-        return Refusal::Unreadable; // out of memory: the limits were checked above
+        return Refusal::WrongPassword;
     if (sodium_memcmp(checkValue(h.fileSalt, key.data()).constData(), h.check.constData(), kCheckBytes) != 0)
         return Refusal::WrongPassword;
     crypto::GuardedBytes fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);

@@ -53,9 +53,17 @@ public:
     // record-key salt at the cost of its stored hash, so it serves without asking for the password
     // again: the header then carries that salt and cost. Invalid when the key is.
     static BackupKey fromRecordKey(const crypto::RecordKey& key, const QString& storedPasswordHash);
+    // A device's file in a synced folder: the same header (the account's salt and cost), but the
+    // stream is keyed with the record key's own subkey for it, so a sync file and a backup never
+    // open with each other's key. Invalid when the key is.
+    static BackupKey forSync(const crypto::RecordKey& key, const QString& storedPasswordHash);
+    // The same for a record key derived with a header's own salt and cost (another device's file
+    // written under another password).
+    static BackupKey forSync(const crypto::RecordKey& key, const QByteArray& salt, crypto::Cost cost);
 
-    bool isValid() const { return key_.isValid(); }
-    const unsigned char* data() const { return key_.data(); }
+    bool isValid() const { return key_.isValid() && (!syncStream_ || stream_.size() == kSize); }
+    // The key the file's check and stream come from.
+    const unsigned char* data() const { return syncStream_ ? stream_.data() : key_.data(); }
     // The Argon2id key itself (the record key of the account whose salt the header carries).
     const crypto::RecordKey& passwordKey() const { return key_; }
     const QByteArray& salt() const { return salt_; }
@@ -63,6 +71,8 @@ public:
 
 private:
     crypto::RecordKey key_;
+    crypto::GuardedBytes stream_; // a sync file's subkey
+    bool syncStream_ = false;
     QByteArray salt_;
     crypto::Cost cost_{};
 };
@@ -91,6 +101,7 @@ struct Header {
     quint64 payloadSize = 0;      // clear bytes in the encrypted stream
     std::optional<Origin> origin; // none in a file of version 1, which did not record it
     QString userName;
+    QByteArray salt; // the Argon2id salt of the key (the account's record-key salt)
     qint64 size = 0; // the header's own length in bytes
 };
 
@@ -123,6 +134,12 @@ bool writeBackupFile(const QString& path, const BackupKey& key, const QString& u
 // header's salt and cost is handed back there: the account's record key, which seals the database
 // in it.
 Refusal readBackupFile(const QString& path, const QString& password, QByteArray* manifest, QIODevice& database,
+                       crypto::RecordKey* passwordKey = nullptr);
+// The same with the key `keyFor` gives for the checked header (a sync file: BackupKey::forSync of
+// the session's key, or of a key derived with the header's salt and cost); an invalid key reads
+// as WrongPassword. With `passwordKey`, the key's record key is handed back there.
+using KeyFor = std::function<BackupKey(const Header& header)>;
+Refusal readBackupFile(const QString& path, const KeyFor& keyFor, QByteArray* manifest, QIODevice& database,
                        crypto::RecordKey* passwordKey = nullptr);
 
 } // namespace backup

@@ -109,6 +109,7 @@ private:
 enum class Subkey : unsigned long long {
     Pages = 1,       // the page cipher of the user's database files
     ChangeStamp = 2, // the automatic backup's "changed since" stamp
+    SyncFile = 3,    // the stream of a device's file in a synced folder
 };
 // The 32 bytes of `use` from `key`, in guarded memory; empty when `key` is not valid.
 GuardedBytes subkeyOf(const RecordKey& key, Subkey use);
