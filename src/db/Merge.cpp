@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -70,17 +71,19 @@ struct RecordId {
     }
 };
 
-// A record in its category: its facts and its values as stored (in its copy's rows).
+// A record in its category: its facts and a keyed hash of its values as stored, which tells two
+// copies' values alike without holding them (the key is the merge's own, so no file can be made
+// to match another).
 struct Version {
     RecordId id;
     const TableSchema* table = nullptr;
     qint64 rowid = 0;
     qint64 created = 0;
     qint64 changed = 0;
-    qsizetype at = 0;
-    qsizetype size = 0;
-    QByteArrayView packed;
+    std::array<unsigned char, crypto_shorthash_siphashx24_BYTES> stored{};
 };
+
+using HashKey = std::array<unsigned char, crypto_shorthash_siphashx24_KEYBYTES>;
 
 struct Binned {
     RecordId id;
@@ -111,11 +114,53 @@ struct PastValue {
 // taken from the other copy nor changed in this one.
 struct Copy {
     Database db;
-    QByteArray rows; // every live record's stored values, one after the other
     std::vector<Version> live;
     std::vector<Binned> bin;
     std::vector<Mark> marks;
     std::vector<PastValue> past;
+    // The stored values of the records read in full, by table and rowid.
+    mutable std::map<std::pair<const TableSchema*, qint64>, QByteArray> values;
+
+    // Reads the values of these records in a few statements (by rowid, many at once).
+    void fetch(const std::vector<const Version*>& versions) const
+    {
+        std::map<const TableSchema*, std::vector<qint64>> rowids;
+        for (const Version* v : versions)
+            if (!values.contains({v->table, v->rowid}))
+                rowids[v->table].push_back(v->rowid);
+        constexpr std::size_t kPerStatement = 500; // well below SQLite's limit of parameters
+        for (const auto& [table, all] : rowids) {
+            QStringList columns;
+            for (const QString& c : table->columns)
+                columns << quoteIdentifier(c);
+            for (std::size_t from = 0; from < all.size(); from += kPerStatement) {
+                const std::size_t n = std::min(kPerStatement, all.size() - from);
+                QStringList places;
+                for (std::size_t i = 0; i < n; ++i)
+                    places << QStringLiteral("?%1").arg(i + 1);
+                Statement read =
+                    db.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                   .arg(columns.join(u','), quoteIdentifier(table->name), places.join(u',')));
+                for (std::size_t i = 0; i < n; ++i)
+                    read.bindInt(int(i + 1), all[from + i]);
+                while (read.step())
+                    values[{table, read.int64(0)}] = past::packRow(read.handle(), 1, int(table->columns.size()));
+            }
+        }
+    }
+
+    // A record's stored values, read now unless fetched before.
+    QByteArrayView packedOf(const Version& v) const
+    {
+        auto found = values.find({v.table, v.rowid});
+        if (found == values.end()) {
+            fetch({&v});
+            found = values.find({v.table, v.rowid});
+            if (found == values.end())
+                throw Error::rowDeleted();
+        }
+        return found->second;
+    }
 };
 
 // Reads as of one moment; inside a caller's transaction, as of that one's.
@@ -147,8 +192,9 @@ const TableSchema* categoryNamed(const QString& name)
     return table && table->name == name ? table : nullptr;
 }
 
-void readLive(Copy& copy)
+void readLive(Copy& copy, const HashKey& key)
 {
+    QByteArray row; // one row's values packed, again and again
     for (const TableSchema& t : installedCategoryTables()) {
         const TableSchema* table = categoryTable(t.name);
         QStringList columns;
@@ -168,22 +214,23 @@ void readLive(Copy& copy)
             if (!fact || facts.int64(0) != rowid)
                 continue;
             if (const std::optional<RecordId> id = RecordId::at(facts, 1)) {
-                const qsizetype at = copy.rows.size();
-                past::appendRow(copy.rows, rows.handle(), 1, int(table->columns.size()));
-                copy.live.push_back({*id, table, rowid, facts.int64(2), facts.int64(3), at, copy.rows.size() - at, {}});
+                Version v{*id, table, rowid, facts.int64(2), facts.int64(3), {}};
+                row.resize(0);
+                past::appendRow(row, rows.handle(), 1, int(table->columns.size()));
+                crypto_shorthash_siphashx24(v.stored.data(), reinterpret_cast<const unsigned char*>(row.constData()),
+                                            quint64(row.size()), key.data());
+                copy.live.push_back(v);
             }
         }
     }
-    for (Version& v : copy.live)
-        v.packed = QByteArrayView(copy.rows.constData() + v.at, v.size);
     std::sort(copy.live.begin(), copy.live.end(), [](const Version& a, const Version& b) { return a.id < b.id; });
 }
 
-Copy readCopy(const Database& database, bool withPast)
+Copy readCopy(const Database& database, bool withPast, const HashKey& key)
 {
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
     Copy copy{database, {}, {}, {}, {}, {}};
-    readLive(copy);
+    readLive(copy, key);
     {
         Statement read = database.prepare(QStringLiteral(
             "SELECT Entri, Id, Tabel, Nama, Isi, Dibuat, Dihapus FROM tbTempatSampah ORDER BY Id, Entri"));
@@ -261,8 +308,9 @@ int orderOfVersions(const Copy& ca, const Version& a, const Copy& cb, const Vers
         return o;
     if (const int o = order(a.table->name, b.table->name))
         return o;
-    if (const int o = orderOfValues(ca.db, a.packed, cb.db, b.packed, *a.table))
-        return o;
+    if (a.stored != b.stored)
+        if (const int o = orderOfValues(ca.db, ca.packedOf(a), cb.db, cb.packedOf(b), *a.table))
+            return o;
     return order(a.created, b.created);
 }
 
@@ -315,9 +363,10 @@ public:
 
     MergeCounts run()
     {
+        fetchWhatDiffers();
         Walk walk;
         while (const std::optional<RecordId> id = walk.next(mine_, theirs_))
-            settle(*id, walk);
+            settle(*id, held(*id, walk));
         unitePast();
         return counts_;
     }
@@ -333,20 +382,22 @@ private:
     // merge's time.
     static std::pair<Copy, Copy> readBoth(const Database& into, const Database& other)
     {
+        HashKey key;
+        crypto_shorthash_keygen(key.data());
         if (into.handle() == other.handle())
-            return {readCopy(into, true), readCopy(other, true)};
+            return {readCopy(into, true, key), readCopy(other, true, key)};
         std::optional<Copy> theirs;
         std::exception_ptr failure;
-        QFuture<void> reading = QtConcurrent::run([&other, &theirs, &failure] {
+        QFuture<void> reading = QtConcurrent::run([&other, &theirs, &failure, &key] {
             try {
-                theirs = readCopy(other, true);
+                theirs = readCopy(other, true, key);
             } catch (...) {
                 failure = std::current_exception();
             }
         });
         // The other copy is read until it is done, whatever happens here.
         const auto done = qScopeGuard([&reading] { reading.waitForFinished(); });
-        Copy mine = readCopy(into, true);
+        Copy mine = readCopy(into, true, key);
         reading.waitForFinished();
         if (failure)
             std::rethrow_exception(failure);
@@ -383,7 +434,15 @@ private:
         return {list.data() + from, list.data() + at};
     }
 
-    void settle(const RecordId& id, Walk& walk)
+    // What each copy holds of one record: its version in a category (one at most, the facts'
+    // ids being unique), its bin entries and its mark.
+    struct Held {
+        const Version* mine;
+        const Version* theirs;
+        const Binned *mineB, *mineBEnd, *theirsB, *theirsBEnd;
+        const Mark *mineM, *mineMEnd, *theirsM, *theirsMEnd;
+    };
+    Held held(const RecordId& id, Walk& walk) const
     {
         const auto [mineV, mineVEnd] = take(mine_.live, walk.mineLive, id);
         const auto [theirsV, theirsVEnd] = take(theirs_.live, walk.theirsLive, id);
@@ -391,8 +450,41 @@ private:
         const auto [theirsB, theirsBEnd] = take(theirs_.bin, walk.theirsBin, id);
         const auto [mineM, mineMEnd] = take(mine_.marks, walk.mineMarks, id);
         const auto [theirsM, theirsMEnd] = take(theirs_.marks, walk.theirsMarks, id);
-        const Version* mine = mineV != mineVEnd ? mineV : nullptr;
-        const Version* theirs = theirsV != theirsVEnd ? theirsV : nullptr;
+        return {mineV != mineVEnd ? mineV : nullptr,
+                theirsV != theirsVEnd ? theirsV : nullptr,
+                mineB,
+                mineBEnd,
+                theirsB,
+                theirsBEnd,
+                mineM,
+                mineMEnd,
+                theirsM,
+                theirsMEnd};
+    }
+
+    // The values of every record the two copies hold otherwise, read in bulk before the walk
+    // that compares, copies and keeps them: a record both hold alike is never read in full.
+    void fetchWhatDiffers()
+    {
+        std::vector<const Version*> mine, theirs;
+        Walk walk;
+        while (const std::optional<RecordId> id = walk.next(mine_, theirs_)) {
+            const Held h = held(*id, walk);
+            if (h.mine && h.theirs && h.mine->stored == h.theirs->stored && h.mine->changed == h.theirs->changed &&
+                h.mine->created == h.theirs->created && h.mine->table == h.theirs->table)
+                continue;
+            if (h.theirs)
+                theirs.push_back(h.theirs);
+            if (h.mine && (h.theirs || h.theirsB != h.theirsBEnd || h.theirsM != h.theirsMEnd))
+                mine.push_back(h.mine);
+        }
+        mine_.fetch(mine);
+        theirs_.fetch(theirs);
+    }
+
+    void settle(const RecordId& id, const Held& h)
+    {
+        const auto& [mine, theirs, mineB, mineBEnd, theirsB, theirsBEnd, mineM, mineMEnd, theirsM, theirsMEnd] = h;
         const Mark* mineMark = mineM != mineMEnd ? mineM : nullptr;
 
         // The latest deletion either copy knows of, by its marks and its bin.
@@ -464,7 +556,7 @@ private:
         if (kept)
             for (auto [copy, version] : {std::pair{&mine_, mine}, std::pair{&theirs_, theirs}})
                 if (version && version->table == kept->table)
-                    keepLosingSecrets(*copy, version->id, *version->table, version->packed,
+                    keepLosingSecrets(*copy, version->id, *version->table, copy->packedOf(*version),
                                       keptIsMine ? mine_ : theirs_, kept->packed, deletion->deleted);
         if (!mineMark || mineMark->deleted != deletion->deleted || mineMark->table != deletion->table)
             putMark(*deletion);
@@ -588,14 +680,14 @@ private:
 
     void addRecord(const Version& theirs)
     {
-        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs.packed);
+        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs_.packedOf(theirs));
         insertRow(*theirs.table, fields, theirs.id, theirs.created, theirs.changed);
         stepped();
     }
 
     void changeRecord(const Version& mine, const Version& theirs)
     {
-        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs.packed);
+        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs_.packedOf(theirs));
         if (mine.table != theirs.table) { // a file written elsewhere: the id moved to another category
             removeRow(mine);
             insertRow(*theirs.table, fields, theirs.id, theirs.created, theirs.changed);
@@ -739,8 +831,8 @@ private:
     void keepLosingSecrets(const Version& loser, const Version& standing)
     {
         if (loser.table == standing.table)
-            keepLosingSecrets(copyOf(loser), loser.id, *loser.table, loser.packed, copyOf(standing), standing.packed,
-                              standing.changed);
+            keepLosingSecrets(copyOf(loser), loser.id, *loser.table, copyOf(loser).packedOf(loser), copyOf(standing),
+                              copyOf(standing).packedOf(standing), standing.changed);
     }
 
     const Copy& copyOf(const Version& version) const
@@ -853,7 +945,11 @@ MergeCounts merge(Database& into, const Database& other)
 QByteArray mergeDigest(const Database& database)
 {
     const ReadSnapshot snapshot(database);
-    const Copy copy = readCopy(database, false);
+    const Copy copy = readCopy(database, false, HashKey{});
+    std::vector<const Version*> all;
+    for (const Version& v : copy.live)
+        all.push_back(&v);
+    copy.fetch(all);
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
     const auto feed = [&state](QByteArrayView bytes) {
@@ -874,7 +970,7 @@ QByteArray mergeDigest(const Database& database)
         feed(v.id.bytes());
         number(v.created);
         number(v.changed);
-        values(*v.table, v.packed);
+        values(*v.table, copy.packedOf(v));
     }
     std::vector<const Binned*> bin;
     for (const Binned& b : copy.bin)
