@@ -7,11 +7,15 @@
 #include "db/Schema.h"
 #include "db/WrittenTables.h"
 
+#include <QScopeGuard>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -44,18 +48,45 @@ int order(const QString& a, const QString& b)
 
 // ---- what one copy holds ----
 
-// A record in its category: its facts and its values as stored.
+// A record's id as two numbers, which order as its 16 bytes do: cheap to compare and sort.
+struct RecordId {
+    quint64 high = 0;
+    quint64 low = 0;
+    friend auto operator<=>(const RecordId&, const RecordId&) = default;
+
+    // The id in a statement's column; none for what is not 16 bytes.
+    static std::optional<RecordId> at(const Statement& st, int column)
+    {
+        const auto* bytes = static_cast<const uchar*>(sqlite3_column_blob(st.handle(), column));
+        if (sqlite3_column_bytes(st.handle(), column) != 16)
+            return std::nullopt;
+        return RecordId{qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out(16, Qt::Uninitialized);
+        qToBigEndian(high, out.data());
+        qToBigEndian(low, out.data() + 8);
+        return out;
+    }
+};
+
+// A record in its category: its facts and a keyed hash of its values as stored, which tells two
+// copies' values alike without holding them (the key is the merge's own, so no file can be made
+// to match another).
 struct Version {
-    QByteArray id; // 16 bytes
+    RecordId id;
     const TableSchema* table = nullptr;
     qint64 rowid = 0;
     qint64 created = 0;
     qint64 changed = 0;
-    QByteArray packed;
+    std::array<unsigned char, crypto_shorthash_siphashx24_BYTES> stored{};
 };
 
+using HashKey = std::array<unsigned char, crypto_shorthash_siphashx24_KEYBYTES>;
+
 struct Binned {
-    QByteArray id;
+    RecordId id;
     qint64 entry = 0;
     const TableSchema* table = nullptr;
     QString name;
@@ -65,13 +96,13 @@ struct Binned {
 };
 
 struct Mark {
-    QByteArray id;
+    RecordId id;
     const TableSchema* table = nullptr;
     qint64 deleted = 0;
 };
 
 struct PastValue {
-    QByteArray id;
+    RecordId id;
     const TableSchema* table = nullptr;
     QString column;
     QByteArray stored;
@@ -87,6 +118,49 @@ struct Copy {
     std::vector<Binned> bin;
     std::vector<Mark> marks;
     std::vector<PastValue> past;
+    // The stored values of the records read in full, by table and rowid.
+    mutable std::map<std::pair<const TableSchema*, qint64>, QByteArray> values;
+
+    // Reads the values of these records in a few statements (by rowid, many at once).
+    void fetch(const std::vector<const Version*>& versions) const
+    {
+        std::map<const TableSchema*, std::vector<qint64>> rowids;
+        for (const Version* v : versions)
+            if (!values.contains({v->table, v->rowid}))
+                rowids[v->table].push_back(v->rowid);
+        constexpr std::size_t kPerStatement = 500; // well below SQLite's limit of parameters
+        for (const auto& [table, all] : rowids) {
+            QStringList columns;
+            for (const QString& c : table->columns)
+                columns << quoteIdentifier(c);
+            for (std::size_t from = 0; from < all.size(); from += kPerStatement) {
+                const std::size_t n = std::min(kPerStatement, all.size() - from);
+                QStringList places;
+                for (std::size_t i = 0; i < n; ++i)
+                    places << QStringLiteral("?%1").arg(i + 1);
+                Statement read =
+                    db.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                   .arg(columns.join(u','), quoteIdentifier(table->name), places.join(u',')));
+                for (std::size_t i = 0; i < n; ++i)
+                    read.bindInt(int(i + 1), all[from + i]);
+                while (read.step())
+                    values[{table, read.int64(0)}] = past::packRow(read.handle(), 1, int(table->columns.size()));
+            }
+        }
+    }
+
+    // A record's stored values, read now unless fetched before.
+    QByteArrayView packedOf(const Version& v) const
+    {
+        auto found = values.find({v.table, v.rowid});
+        if (found == values.end()) {
+            fetch({&v});
+            found = values.find({v.table, v.rowid});
+            if (found == values.end())
+                throw Error::rowDeleted();
+        }
+        return found->second;
+    }
 };
 
 // Reads as of one moment; inside a caller's transaction, as of that one's.
@@ -118,8 +192,9 @@ const TableSchema* categoryNamed(const QString& name)
     return table && table->name == name ? table : nullptr;
 }
 
-void readLive(Copy& copy)
+void readLive(Copy& copy, const HashKey& key)
 {
+    QByteArray row; // one row's values packed, again and again
     for (const TableSchema& t : installedCategoryTables()) {
         const TableSchema* table = categoryTable(t.name);
         QStringList columns;
@@ -138,57 +213,61 @@ void readLive(Copy& copy)
                 fact = facts.step();
             if (!fact || facts.int64(0) != rowid)
                 continue;
-            QByteArray id = blobAt(facts, 1);
-            if (id.size() == 16)
-                copy.live.push_back({std::move(id), table, rowid, facts.int64(2), facts.int64(3),
-                                     past::packRow(rows.handle(), 1, int(table->columns.size()))});
+            if (const std::optional<RecordId> id = RecordId::at(facts, 1)) {
+                Version v{*id, table, rowid, facts.int64(2), facts.int64(3), {}};
+                row.resize(0);
+                past::appendRow(row, rows.handle(), 1, int(table->columns.size()));
+                crypto_shorthash_siphashx24(v.stored.data(), reinterpret_cast<const unsigned char*>(row.constData()),
+                                            quint64(row.size()), key.data());
+                copy.live.push_back(v);
+            }
         }
     }
     std::sort(copy.live.begin(), copy.live.end(), [](const Version& a, const Version& b) { return a.id < b.id; });
 }
 
-Copy readCopy(const Database& database, bool withPast)
+Copy readCopy(const Database& database, bool withPast, const HashKey& key)
 {
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
-    Copy copy{database, {}, {}, {}, {}};
-    readLive(copy);
+    Copy copy{database, {}, {}, {}, {}, {}};
+    readLive(copy, key);
     {
         Statement read = database.prepare(QStringLiteral(
             "SELECT Entri, Id, Tabel, Nama, Isi, Dibuat, Dihapus FROM tbTempatSampah ORDER BY Id, Entri"));
         while (read.step()) {
-            QByteArray id = blobAt(read, 1);
-            if (const TableSchema* table = categoryNamed(read.text(2)); table && id.size() == 16)
+            const std::optional<RecordId> id = RecordId::at(read, 1);
+            if (const TableSchema* table = categoryNamed(read.text(2)); table && id)
                 copy.bin.push_back(
-                    {std::move(id), read.int64(0), table, read.text(3), blobAt(read, 4), read.int64(5), read.int64(6)});
+                    {*id, read.int64(0), table, read.text(3), blobAt(read, 4), read.int64(5), read.int64(6)});
         }
     }
     {
         Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTandaHapus ORDER BY Id"));
         while (read.step()) {
-            QByteArray id = blobAt(read, 0);
-            if (const TableSchema* table = categoryNamed(read.text(1)); table && id.size() == 16)
-                copy.marks.push_back({std::move(id), table, read.int64(2)});
+            const std::optional<RecordId> id = RecordId::at(read, 0);
+            if (const TableSchema* table = categoryNamed(read.text(1)); table && id)
+                copy.marks.push_back({*id, table, read.int64(2)});
         }
     }
     if (withPast) {
         Statement read = database.prepare(
             QStringLiteral("SELECT Id, Tabel, Kolom, Nilai, Diganti FROM tbRiwayatSandi ORDER BY Id, Entri"));
         while (read.step()) {
-            QByteArray id = blobAt(read, 0);
+            const std::optional<RecordId> id = RecordId::at(read, 0);
             const TableSchema* table = categoryNamed(read.text(1));
             const qsizetype column = table ? table->secrets.indexOf(read.text(2)) : -1;
-            if (column >= 0 && id.size() == 16)
-                copy.past.push_back({std::move(id), table, table->secrets[column], blobAt(read, 3), read.int64(4)});
+            if (column >= 0 && id)
+                copy.past.push_back({*id, table, table->secrets[column], blobAt(read, 3), read.int64(4)});
         }
     }
     return copy;
 }
 
 // The entries of `list` (in id order) for `id`.
-template <class T> std::pair<const T*, const T*> entriesOf(const std::vector<T>& list, const QByteArray& id)
+template <class T> std::pair<const T*, const T*> entriesOf(const std::vector<T>& list, const RecordId& id)
 {
     const auto range = std::equal_range(list.begin(), list.end(), id, [](const auto& a, const auto& b) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, QByteArray>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, RecordId>)
             return a < b.id;
         else
             return a.id < b;
@@ -229,8 +308,9 @@ int orderOfVersions(const Copy& ca, const Version& a, const Copy& cb, const Vers
         return o;
     if (const int o = order(a.table->name, b.table->name))
         return o;
-    if (const int o = orderOfValues(ca.db, a.packed, cb.db, b.packed, *a.table))
-        return o;
+    if (a.stored != b.stored)
+        if (const int o = orderOfValues(ca.db, ca.packedOf(a), cb.db, cb.packedOf(b), *a.table))
+            return o;
     return order(a.created, b.created);
 }
 
@@ -279,42 +359,74 @@ struct KeptValue {
 // the plan, only counts it).
 class Merger {
 public:
-    Merger(const Database& into, const Database& other, WriteNotice* notice)
-        : mine_(readCopy(into, true)), theirs_(readCopy(other, true)), notice_(notice), mineKey_(requireKey(into)),
-          theirsKey_(requireKey(other)), sameKey_(sameKey(mineKey_, theirsKey_))
-    {
-    }
+    Merger(const Database& into, const Database& other, WriteNotice* notice) : Merger(readBoth(into, other), notice) {}
 
     MergeCounts run()
     {
-        std::vector<QByteArray> ids;
-        ids.reserve(mine_.live.size() + theirs_.live.size());
-        const auto collect = [&ids](const auto& list) {
-            for (const auto& entry : list)
-                ids.push_back(entry.id);
-        };
-        collect(mine_.live);
-        collect(mine_.bin);
-        collect(mine_.marks);
-        collect(theirs_.live);
-        collect(theirs_.bin);
-        collect(theirs_.marks);
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        fetchWhatDiffers();
         Walk walk;
-        for (const QByteArray& id : ids)
-            settle(id, walk);
+        while (const std::optional<RecordId> id = walk.next(mine_, theirs_))
+            settle(*id, held(*id, walk));
         unitePast();
         return counts_;
     }
 
 private:
+    Merger(std::pair<Copy, Copy> copies, WriteNotice* notice)
+        : mine_(std::move(copies.first)), theirs_(std::move(copies.second)), notice_(notice),
+          mineKey_(requireKey(mine_.db)), theirsKey_(requireKey(theirs_.db)), sameKey_(sameKey(mineKey_, theirsKey_))
+    {
+    }
+
+    // The two copies read side by side, each on its own connection: the reading is most of a
+    // merge's time.
+    static std::pair<Copy, Copy> readBoth(const Database& into, const Database& other)
+    {
+        HashKey key;
+        crypto_shorthash_keygen(key.data());
+        if (into.handle() == other.handle())
+            return {readCopy(into, true, key), readCopy(other, true, key)};
+        std::optional<Copy> theirs;
+        std::exception_ptr failure;
+        QFuture<void> reading = QtConcurrent::run([&other, &theirs, &failure, &key] {
+            try {
+                theirs = readCopy(other, true, key);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        // The other copy is read until it is done, whatever happens here.
+        const auto done = qScopeGuard([&reading] { reading.waitForFinished(); });
+        Copy mine = readCopy(into, true, key);
+        reading.waitForFinished();
+        if (failure)
+            std::rethrow_exception(failure);
+        return {std::move(mine), std::move(*theirs)};
+    }
+
     // Where the walk through the six lists in id order stands.
     struct Walk {
         std::size_t mineLive = 0, mineBin = 0, mineMarks = 0, theirsLive = 0, theirsBin = 0, theirsMarks = 0;
+
+        // The least id any list holds from where it stands; none at the end of them all.
+        std::optional<RecordId> next(const Copy& mine, const Copy& theirs) const
+        {
+            std::optional<RecordId> least;
+            const auto head = [&least](const auto& list, std::size_t at) {
+                if (at < list.size() && (!least || list[at].id < *least))
+                    least = list[at].id;
+            };
+            head(mine.live, mineLive);
+            head(mine.bin, mineBin);
+            head(mine.marks, mineMarks);
+            head(theirs.live, theirsLive);
+            head(theirs.bin, theirsBin);
+            head(theirs.marks, theirsMarks);
+            return least;
+        }
     };
     template <class T>
-    static std::pair<const T*, const T*> take(const std::vector<T>& list, std::size_t& at, const QByteArray& id)
+    static std::pair<const T*, const T*> take(const std::vector<T>& list, std::size_t& at, const RecordId& id)
     {
         const std::size_t from = at;
         while (at < list.size() && list[at].id == id)
@@ -322,7 +434,15 @@ private:
         return {list.data() + from, list.data() + at};
     }
 
-    void settle(const QByteArray& id, Walk& walk)
+    // What each copy holds of one record: its version in a category (one at most, the facts'
+    // ids being unique), its bin entries and its mark.
+    struct Held {
+        const Version* mine;
+        const Version* theirs;
+        const Binned *mineB, *mineBEnd, *theirsB, *theirsBEnd;
+        const Mark *mineM, *mineMEnd, *theirsM, *theirsMEnd;
+    };
+    Held held(const RecordId& id, Walk& walk) const
     {
         const auto [mineV, mineVEnd] = take(mine_.live, walk.mineLive, id);
         const auto [theirsV, theirsVEnd] = take(theirs_.live, walk.theirsLive, id);
@@ -330,8 +450,41 @@ private:
         const auto [theirsB, theirsBEnd] = take(theirs_.bin, walk.theirsBin, id);
         const auto [mineM, mineMEnd] = take(mine_.marks, walk.mineMarks, id);
         const auto [theirsM, theirsMEnd] = take(theirs_.marks, walk.theirsMarks, id);
-        const Version* mine = mineV != mineVEnd ? mineV : nullptr;
-        const Version* theirs = theirsV != theirsVEnd ? theirsV : nullptr;
+        return {mineV != mineVEnd ? mineV : nullptr,
+                theirsV != theirsVEnd ? theirsV : nullptr,
+                mineB,
+                mineBEnd,
+                theirsB,
+                theirsBEnd,
+                mineM,
+                mineMEnd,
+                theirsM,
+                theirsMEnd};
+    }
+
+    // The values of every record the two copies hold otherwise, read in bulk before the walk
+    // that compares, copies and keeps them: a record both hold alike is never read in full.
+    void fetchWhatDiffers()
+    {
+        std::vector<const Version*> mine, theirs;
+        Walk walk;
+        while (const std::optional<RecordId> id = walk.next(mine_, theirs_)) {
+            const Held h = held(*id, walk);
+            if (h.mine && h.theirs && h.mine->stored == h.theirs->stored && h.mine->changed == h.theirs->changed &&
+                h.mine->created == h.theirs->created && h.mine->table == h.theirs->table)
+                continue;
+            if (h.theirs)
+                theirs.push_back(h.theirs);
+            if (h.mine && (h.theirs || h.theirsB != h.theirsBEnd || h.theirsM != h.theirsMEnd))
+                mine.push_back(h.mine);
+        }
+        mine_.fetch(mine);
+        theirs_.fetch(theirs);
+    }
+
+    void settle(const RecordId& id, const Held& h)
+    {
+        const auto& [mine, theirs, mineB, mineBEnd, theirsB, theirsBEnd, mineM, mineMEnd, theirsM, theirsMEnd] = h;
         const Mark* mineMark = mineM != mineMEnd ? mineM : nullptr;
 
         // The latest deletion either copy knows of, by its marks and its bin.
@@ -371,7 +524,7 @@ private:
                 removeBinned(*b);
             if (mineMark)
                 removeMark(id);
-            keepsPast_.insert(id);
+            keepsPast_.push_back(id);
             return;
         }
 
@@ -403,12 +556,12 @@ private:
         if (kept)
             for (auto [copy, version] : {std::pair{&mine_, mine}, std::pair{&theirs_, theirs}})
                 if (version && version->table == kept->table)
-                    keepLosingSecrets(*copy, version->id, *version->table, version->packed,
+                    keepLosingSecrets(*copy, version->id, *version->table, copy->packedOf(*version),
                                       keptIsMine ? mine_ : theirs_, kept->packed, deletion->deleted);
         if (!mineMark || mineMark->deleted != deletion->deleted || mineMark->table != deletion->table)
             putMark(*deletion);
         if (kept)
-            keepsPast_.insert(id);
+            keepsPast_.push_back(id);
         else
             forgetPast(id);
     }
@@ -485,7 +638,7 @@ private:
         return crypto::encryptField(mineKey_, table.name, column, clear).toUtf8();
     }
 
-    void insertRow(const TableSchema& table, const std::vector<past::StoredField>& fields, const QByteArray& id,
+    void insertRow(const TableSchema& table, const std::vector<past::StoredField>& fields, const RecordId& id,
                    qint64 created, qint64 changed)
     {
         if (!writing(2, {table.name, past::kFacts}))
@@ -505,7 +658,7 @@ private:
             "INSERT OR REPLACE INTO tbFaktaData (Tabel, Baris, Id, Dibuat, Diubah) VALUES (?1, ?2, ?3, ?4, ?5)"));
         facts.bind(1, table.name);
         facts.bindInt(2, mine_.db.lastInsertRowid());
-        past::bindBlob(mine_.db, facts, 3, id);
+        past::bindBlob(mine_.db, facts, 3, id.bytes());
         facts.bindInt(4, created);
         facts.bindInt(5, changed);
         facts.step();
@@ -527,14 +680,14 @@ private:
 
     void addRecord(const Version& theirs)
     {
-        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs.packed);
+        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs_.packedOf(theirs));
         insertRow(*theirs.table, fields, theirs.id, theirs.created, theirs.changed);
         stepped();
     }
 
     void changeRecord(const Version& mine, const Version& theirs)
     {
-        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs.packed);
+        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs_.packedOf(theirs));
         if (mine.table != theirs.table) { // a file written elsewhere: the id moved to another category
             removeRow(mine);
             insertRow(*theirs.table, fields, theirs.id, theirs.created, theirs.changed);
@@ -577,7 +730,7 @@ private:
             return;
         Statement& insert = statement(QStringLiteral(
             "INSERT INTO tbTempatSampah (Id, Tabel, Nama, Isi, Dibuat, Dihapus) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-        past::bindBlob(mine_.db, insert, 1, theirs.id);
+        past::bindBlob(mine_.db, insert, 1, theirs.id.bytes());
         insert.bind(2, theirs.table->name);
         insert.bind(3, theirs.name);
         past::bindBlob(mine_.db, insert, 4, packed);
@@ -601,25 +754,25 @@ private:
             return;
         Statement& put =
             statement(QStringLiteral("INSERT OR REPLACE INTO tbTandaHapus (Id, Tabel, Dihapus) VALUES (?1, ?2, ?3)"));
-        past::bindBlob(mine_.db, put, 1, mark.id);
+        past::bindBlob(mine_.db, put, 1, mark.id.bytes());
         put.bind(2, mark.table->name);
         put.bindInt(3, mark.deleted);
         put.step();
     }
 
-    void removeMark(const QByteArray& id)
+    void removeMark(const RecordId& id)
     {
         if (!writing(1, {past::kMarks}))
             return;
         Statement& remove = statement(QStringLiteral("DELETE FROM tbTandaHapus WHERE Id = ?1"));
-        past::bindBlob(mine_.db, remove, 1, id);
+        past::bindBlob(mine_.db, remove, 1, id.bytes());
         remove.step();
     }
 
     // ---- the earlier secrets ----
 
     // What this copy keeps of the record's earlier values, with what the merge added.
-    std::vector<KeptValue>& keptValues(const QByteArray& id)
+    std::vector<KeptValue>& keptValues(const RecordId& id)
     {
         auto found = kept_.find(id);
         if (found != kept_.end())
@@ -643,7 +796,7 @@ private:
     // values: not when it is kept already, nor when the depth's number of values replaced as
     // late or later are kept, since the cap would take it away again at once and every merge
     // would write it anew.
-    void keepPast(const QByteArray& id, const TableSchema& table, const QString& column, const QString& clear,
+    void keepPast(const RecordId& id, const TableSchema& table, const QString& column, const QString& clear,
                   const std::function<QByteArray()>& stored, qint64 replaced)
     {
         if (clear.isEmpty())
@@ -664,7 +817,7 @@ private:
             return;
         Statement& insert = statement(QStringLiteral(
             "INSERT INTO tbRiwayatSandi (Id, Tabel, Kolom, Nilai, Diganti) VALUES (?1, ?2, ?3, ?4, ?5)"));
-        past::bindBlob(mine_.db, insert, 1, id);
+        past::bindBlob(mine_.db, insert, 1, id.bytes());
         insert.bind(2, table.name);
         insert.bind(3, column);
         insert.bind(4, QString::fromUtf8(bytes));
@@ -678,8 +831,8 @@ private:
     void keepLosingSecrets(const Version& loser, const Version& standing)
     {
         if (loser.table == standing.table)
-            keepLosingSecrets(copyOf(loser), loser.id, *loser.table, loser.packed, copyOf(standing), standing.packed,
-                              standing.changed);
+            keepLosingSecrets(copyOf(loser), loser.id, *loser.table, copyOf(loser).packedOf(loser), copyOf(standing),
+                              copyOf(standing).packedOf(standing), standing.changed);
     }
 
     const Copy& copyOf(const Version& version) const
@@ -688,7 +841,7 @@ private:
         return &version >= first && &version < first + mine_.live.size() ? mine_ : theirs_;
     }
 
-    void keepLosingSecrets(const Copy& loserCopy, const QByteArray& id, const TableSchema& table, QByteArrayView loser,
+    void keepLosingSecrets(const Copy& loserCopy, const RecordId& id, const TableSchema& table, QByteArrayView loser,
                            const Copy& standingCopy, QByteArrayView standing, qint64 replaced)
     {
         if (table.secrets.isEmpty())
@@ -722,7 +875,7 @@ private:
     {
         if (secretHistoryDepth() > 0)
             for (const PastValue& theirs : theirs_.past) {
-                if (!keepsPast_.contains(theirs.id))
+                if (!std::binary_search(keepsPast_.begin(), keepsPast_.end(), theirs.id))
                     continue;
                 std::vector<KeptValue>& values = keptValues(theirs.id);
                 const bool here = sameKey_ && std::any_of(values.begin(), values.end(), [&theirs](const KeptValue& v) {
@@ -738,12 +891,13 @@ private:
                     [&] { return sealedHere(*theirs.table, theirs.column, theirs.stored); }, theirs.replaced);
             }
         if (notice_)
-            for (const QByteArray& id : std::as_const(capped_))
-                past::capPastSecrets(mine_.db, past::idText(id));
+            for (const RecordId& id : capped_)
+                if (kept_[id].size() > std::size_t(secretHistoryDepth()))
+                    past::capPastSecrets(mine_.db, past::idText(id.bytes()));
     }
 
     // A record gone from this copy without a bin entry takes its earlier values with it.
-    void forgetPast(const QByteArray& id)
+    void forgetPast(const RecordId& id)
     {
         const auto [from, to] = entriesOf(mine_.past, id);
         if (from == to)
@@ -751,7 +905,7 @@ private:
         if (!writing(int(to - from), {past::kPastSecrets}))
             return;
         Statement& remove = statement(QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1"));
-        past::bindBlob(mine_.db, remove, 1, id);
+        past::bindBlob(mine_.db, remove, 1, id.bytes());
         remove.step();
     }
 
@@ -762,9 +916,9 @@ private:
     const crypto::RecordKey& theirsKey_;
     const bool sameKey_;
     MergeCounts counts_;
-    QSet<QByteArray> keepsPast_;
-    std::map<QByteArray, std::vector<KeptValue>> kept_;
-    QSet<QByteArray> capped_;
+    std::vector<RecordId> keepsPast_; // in id order, as the walk goes
+    std::map<RecordId, std::vector<KeptValue>> kept_;
+    std::set<RecordId> capped_;
     QSet<QString> announced_;
     std::map<QString, Statement> statements_;
 };
@@ -791,7 +945,11 @@ MergeCounts merge(Database& into, const Database& other)
 QByteArray mergeDigest(const Database& database)
 {
     const ReadSnapshot snapshot(database);
-    const Copy copy = readCopy(database, false);
+    const Copy copy = readCopy(database, false, HashKey{});
+    std::vector<const Version*> all;
+    for (const Version& v : copy.live)
+        all.push_back(&v);
+    copy.fetch(all);
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
     const auto feed = [&state](QByteArrayView bytes) {
@@ -809,10 +967,10 @@ QByteArray mergeDigest(const Database& database)
     for (const Version& v : copy.live) {
         feed("record");
         feed(v.table->name.toUtf8());
-        feed(v.id);
+        feed(v.id.bytes());
         number(v.created);
         number(v.changed);
-        values(*v.table, v.packed);
+        values(*v.table, copy.packedOf(v));
     }
     std::vector<const Binned*> bin;
     for (const Binned& b : copy.bin)
@@ -825,7 +983,7 @@ QByteArray mergeDigest(const Database& database)
     });
     for (const Binned* b : bin) {
         feed("bin");
-        feed(b->id);
+        feed(b->id.bytes());
         feed(b->table->name.toUtf8());
         feed(b->name.toUtf8());
         number(b->created);
@@ -834,7 +992,7 @@ QByteArray mergeDigest(const Database& database)
     }
     for (const Mark& m : copy.marks) {
         feed("mark");
-        feed(m.id);
+        feed(m.id.bytes());
         feed(m.table->name.toUtf8());
         number(m.deleted);
     }

@@ -8,6 +8,7 @@
 #include "platform/SystemInfo.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
@@ -80,18 +81,67 @@ Error damagedEntry()
     return Error(QStringLiteral("The deleted record cannot be read back: its stored values are damaged."));
 }
 
+void appendRow(QByteArray& out, sqlite3_stmt* st, int firstColumn, int count)
+{
+    // Each value asked for once, measured, then written in place: a scan packs many rows into
+    // one array, and growing it value by value costs more than reading the row.
+    struct Value {
+        int type;
+        const void* bytes;
+        int length;
+    };
+    QVarLengthArray<Value, 32> values;
+    const qsizetype start = out.size();
+    qsizetype size = start + 1;
+    for (int c = firstColumn; c < firstColumn + count; ++c) {
+        Value v{sqlite3_column_type(st, c), nullptr, 0};
+        if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) {
+            v.bytes = sqlite3_column_blob(st, c); // the bytes as stored, not converted
+            v.length = sqlite3_column_bytes(st, c);
+            size += 5 + v.length;
+        } else {
+            size += v.type == SQLITE_NULL ? 1 : 9;
+        }
+        values.append(v);
+    }
+    if (out.capacity() < size)
+        out.reserve(std::max(size, 2 * out.capacity()));
+    out.resize(size);
+    char* at = out.data() + start;
+    *at++ = kRowFormat;
+    for (int i = 0; i < count; ++i) {
+        const Value& v = values[i];
+        *at++ = char(v.type);
+        switch (v.type) {
+        case SQLITE_INTEGER:
+            qToLittleEndian<qint64>(sqlite3_column_int64(st, firstColumn + i), at);
+            at += 8;
+            break;
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_column_double(st, firstColumn + i);
+            quint64 bits = 0;
+            std::memcpy(&bits, &real, 8);
+            qToLittleEndian<quint64>(bits, at);
+            at += 8;
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            qToLittleEndian<quint32>(quint32(v.length), at);
+            at += 4;
+            if (v.length > 0)
+                std::memcpy(at, v.bytes, std::size_t(v.length));
+            at += v.length;
+            break;
+        default: break;
+        }
+    }
+}
+
 QByteArray packRow(sqlite3_stmt* st, int firstColumn, int count)
 {
-    QByteArray out(1, kRowFormat);
-    for (int c = firstColumn; c < firstColumn + count; ++c) {
-        const int type = sqlite3_column_type(st, c);
-        const bool bytes = type == SQLITE_TEXT || type == SQLITE_BLOB;
-        // The bytes as stored, not converted.
-        appendField(out, type, type == SQLITE_INTEGER ? sqlite3_column_int64(st, c) : 0,
-                    type == SQLITE_FLOAT ? sqlite3_column_double(st, c) : 0,
-                    bytes ? static_cast<const char*>(sqlite3_column_blob(st, c)) : nullptr,
-                    bytes ? sqlite3_column_bytes(st, c) : 0);
-    }
+    QByteArray out;
+    appendRow(out, st, firstColumn, count);
     return out;
 }
 

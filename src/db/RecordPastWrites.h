@@ -75,6 +75,8 @@ struct StoredField {
 };
 // The `count` columns of the statement's row from `firstColumn` on, as stored.
 QByteArray packRow(sqlite3_stmt* st, int firstColumn, int count);
+// The same packed row appended to `out`.
+void appendRow(QByteArray& out, sqlite3_stmt* st, int firstColumn, int count);
 QByteArray packFields(const std::vector<StoredField>& fields);
 // Throws damagedEntry() for bytes that are not a packed row.
 std::vector<StoredField> unpackRow(QByteArrayView packed);

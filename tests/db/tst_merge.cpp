@@ -303,6 +303,32 @@ private slots:
         QCOMPARE(stateOf(a), state);
     }
 
+    // A secret of the other copy that does not open under its key stops the merge before this
+    // copy changes: it is damaged or not the account's, and sealing it again would lose it.
+    void aSecretThatDoesNotOpenStopsTheMerge()
+    {
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        create(b, "b", otherKey());
+        db::merge(b, a);
+        env->advanceClock(1s);
+        apply(b, "edit ftp.satu.id satu-2");
+        apply(b, "add ftp.dua.id dua-1");
+        b.exec(QStringLiteral("UPDATE tbFTP SET Password = 'enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' "
+                              "WHERE Nama_Host = 'ftp.dua.id'"));
+        const QByteArray before = db::mergeDigest(a);
+        try {
+            db::merge(a, b);
+            QFAIL("the merge went through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(),
+                     QString("A secret of the copy being merged does not open under its key; nothing was merged."));
+        }
+        QCOMPARE(db::mergeDigest(a), before);
+        QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1"}));
+    }
+
     // A merge announces the tables it writes, and one that writes nothing announces none.
     void aMergeAnnouncesWhatItWrites()
     {
