@@ -111,23 +111,24 @@ void FormGabungkanCadangan::build()
 
     rows_ = std::make_unique<parts::BackupFileRows>(this);
 
+    // The counts below the file's rows, their labels in the same column, each number right-aligned
+    // in a narrow cell of its own.
+    QGridLayout* grid = rows_->grid();
     auto* preview = new QLabel(this);
     preview->setObjectName(QStringLiteral("LabelPratinjau"));
-    auto* countGrid = new QGridLayout;
+    preview->setContentsMargins(0, ui::twipsToPixels(120), 0, 0);
+    grid->addWidget(preview, 2, 0, 1, 4);
     for (int row = 0; row < 4; ++row) {
         counts_[row] = new QLabel(this);
         counts_[row]->setObjectName(QLatin1String(kCountBoxes[row]));
         counts_[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        counts_[row]->setMinimumWidth(ui::twipsToPixels(900));
-        parts::addRow(this, countGrid, row, kCountLabels[row], counts_[row]);
+        counts_[row]->setFixedWidth(ui::twipsToPixels(900));
+        parts::addRow(this, grid, 3 + row, kCountLabels[row], counts_[row]);
+        grid->setAlignment(counts_[row], Qt::AlignLeft | Qt::AlignVCenter);
     }
-    countGrid->setColumnStretch(3, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(rows_->grid());
-    layout->addSpacing(ui::twipsToPixels(120));
-    layout->addWidget(preview);
-    layout->addLayout(countGrid);
+    layout->addLayout(grid);
     parts::addFoot<FormGabungkanCadangan>(this, layout, {"cmPratinjau", &FormGabungkanCadangan::cmPratinjau_Click},
                                           {"cmGabungkan", &FormGabungkanCadangan::cmGabungkan_Click});
     previewButton_ = findChild<ui::ThemedButton*>(QStringLiteral("cmPratinjau"));
