@@ -10,13 +10,11 @@
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
 #include "crypto/Wipe.h"
-#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -8,15 +8,12 @@
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "crypto/Wipe.h"
-#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
-#include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 
 #include <QDir>
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
