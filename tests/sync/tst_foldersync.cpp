@@ -203,7 +203,7 @@ private slots:
     void twoComputersEndAlike()
     {
         makeTwoDevices();
-        QCOMPARE(records(), QStringList({"Nama_FTP r1", "Nama_FTP r2"}));
+        QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2"}));
 
         enter(a);
         env->advanceClock(std::chrono::seconds(1));
@@ -218,7 +218,7 @@ private slots:
         env->advanceClock(std::chrono::seconds(1));
         session([&] {
             QCOMPARE(FolderSync::instance().lastNote(), "Sinkronisasi: 1 berkas digabung");
-            QCOMPARE(records(), QStringList({"Nama_FTP r1 A", "Nama_FTP r3"}));
+            QCOMPARE(records(), QStringList({"Nama_Host r1 A", "Nama_Host r3"}));
             change("r1 A", "r1 B");
             testsupport::storeRecord(kTable, "r4");
         });
@@ -226,7 +226,7 @@ private slots:
 
         enter(a);
         QCOMPARE(readFolder(), "Sinkronisasi: 1 berkas digabung");
-        QCOMPARE(records(), QStringList({"Nama_FTP r1 B", "Nama_FTP r3", "Nama_FTP r4"}));
+        QCOMPARE(records(), QStringList({"Nama_Host r1 B", "Nama_Host r3", "Nama_Host r4"}));
         QCOMPARE(digest(), onB);
         QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync", "budi." + kIdB + ".ktnsync"}));
         // Read once and unchanged since, a file is not read again in the session.
@@ -296,10 +296,10 @@ private slots:
 
         QCOMPARE(readFolder(), note);
         if (shape == Shape::ConflictedCopy) {
-            QCOMPARE(records(), QStringList({"Nama_FTP r1", "Nama_FTP r2", "Nama_FTP r9"}));
+            QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2", "Nama_Host r9"}));
         } else {
             QCOMPARE(digest(), before);
-            QCOMPARE(records(), QStringList({"Nama_FTP r1", "Nama_FTP r2"}));
+            QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2"}));
         }
         // Nothing in the folder is touched.
         QCOMPARE(folderEntries(folder), QStringList({name}));
@@ -338,8 +338,8 @@ private slots:
         QTest::addColumn<QString>("laterNote");
         const QString file = "budi." + kIdB + ".ktnsync";
         QTest::newRow("the new password")
-            << "baru-2" << QStringList({"Nama_FTP r5"}) << "Sinkronisasi: 1 berkas digabung"
-            << QStringList({"Nama_FTP r5", "Nama_FTP r6"}) << "Sinkronisasi: 1 berkas digabung";
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 berkas digabung"
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 berkas digabung";
         QTest::newRow("declined") << QString() << QStringList()
                                   << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)"
                                   << QStringList()
