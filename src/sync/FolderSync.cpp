@@ -118,7 +118,11 @@ void FolderSync::start(QWidget* window)
     settings_ = loadSyncSettings();
     if (!settings_.enabled)
         return;
-    if (settings_.folder.isEmpty() || !QFileInfo(settings_.folder).isDir()) {
+    if (settings_.folder.isEmpty()) {
+        note(core::say({"Sinkronisasi: belum ada folder yang dipilih", "Sync: no folder is chosen"}));
+        return;
+    }
+    if (!QFileInfo(settings_.folder).isDir()) {
         note(core::say({"Sinkronisasi: folder %1 tidak ada", "Sync: the folder %1 is not there"})
                  .arg(QDir::toNativeSeparators(settings_.folder)));
         return;

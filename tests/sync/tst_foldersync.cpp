@@ -1,5 +1,6 @@
 #include "backup/AccountBackup.h"
 #include "backup/BackupWriter.h"
+#include "common/SessionLock.h"
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
@@ -9,13 +10,18 @@
 #include "db/Schema.h"
 #include "platform/Paths.h"
 #include "support/FreshDataRoot.h"
+#include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 #include "sync/FolderSync.h"
+#include "sync/FormPasswordBaru.h"
 #include "sync/SyncFile.h"
 #include "sync/SyncSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -65,6 +71,7 @@ class TestFolderSync : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<QTemporaryDir> scratch;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
     Device a, b;
     QString folder;
 
@@ -196,6 +203,7 @@ private slots:
     void cleanup()
     {
         FolderSync::instance().stop();
+        loggedIn.reset();
         env.reset();
         scratch.reset();
     }
@@ -390,6 +398,121 @@ private slots:
         QCOMPARE(FolderSync::instance().lastNote(), laterNote);
         QCOMPARE(asked, 1);
         QCOMPARE(records(), laterRecords);
+    }
+
+    void theSessionReadsAtItsStartAndWritesAtItsEnd_data()
+    {
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("the lock") << true;
+        QTest::newRow("the log-out") << false;
+    }
+    void theSessionReadsAtItsStartAndWritesAtItsEnd()
+    {
+        QFETCH(bool, lock);
+        FolderSync::install();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        QVERIFY(loggedIn->logIn(0, kUser, kPassword));
+        turnSyncOn(kIdA);
+        writeOwnFile(kIdB, folder); // as another device of the account would
+        main_window::FORM_UTAMA* main = loggedIn->show(kUser);
+        QVERIFY(main);
+        QTRY_COMPARE(main->panelText(1), "Sinkronisasi: 1 berkas digabung");
+
+        const QString own = folder + "/budi." + kIdA + ".ktnsync";
+        QVERIFY(!QFileInfo::exists(own));
+        testsupport::storeRecord(kTable, "r1");
+        if (lock) {
+            core::SessionLock::request();
+            QVERIFY(core::Session::current().isLocked());
+        } else {
+            main->logOutNow();
+            for (int step = 1; step < 100 && core::Session::current().isLoggedIn(); ++step)
+                main->TimerProgress_Timer();
+            QVERIFY(!core::Session::current().isLoggedIn());
+        }
+        QTRY_VERIFY(QFileInfo(own).isFile());
+        QTRY_VERIFY(!FolderSync::instance().isBusy());
+        backup::Header header;
+        QCOMPARE(backup::readHeader(own, &header), backup::Refusal::None);
+        QCOMPARE(header.userName, kUser);
+    }
+
+    void writesOnlyWhileChangesWait()
+    {
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        turnSyncOn(kIdA);
+        const QString own = folder + "/budi." + kIdA + ".ktnsync";
+        QWidget window;
+        readFolder(window);
+        FolderSync& sync = FolderSync::instance();
+        QSignalSpy settled(&sync, &FolderSync::settled);
+
+        sync.writeIfChanged(); // none there yet
+        QTRY_COMPARE(settled.size(), 1);
+        const QByteArray first = readAll(own);
+        QVERIFY(!first.isEmpty());
+        sync.writeIfChanged(); // nothing changed since
+        QVERIFY(!sync.isBusy());
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(readAll(own), first);
+        testsupport::storeRecord(kTable, "r1");
+        sync.writeIfChanged();
+        QTRY_COMPARE(settled.size(), 2);
+        QVERIFY(readAll(own) != first);
+    }
+
+    void saysWhenItCannotStart_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("off") << false << "/nowhere/Sync"
+                             << "";
+        QTest::newRow("the folder is gone") << true << "/nowhere/Sync"
+                                            << "Sinkronisasi: folder /nowhere/Sync tidak ada";
+        QTest::newRow("no folder chosen") << true << ""
+                                          << "Sinkronisasi: belum ada folder yang dipilih";
+    }
+    void saysWhenItCannotStart()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, chosen);
+        QFETCH(QString, note);
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        QVERIFY(folder_sync::saveSyncSettings({enabled, chosen, kIdA, {}}));
+        QCOMPARE(readFolder(), note);
+        QVERIFY(!FolderSync::instance().isActive());
+    }
+
+    void thePasswordDialogHandsBackWhatWasTyped_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Indonesian, OK") << 0 << true
+                                        << "Password akun diubah di perangkat lain: masukkan password baru";
+        QTest::newRow("English, Cancel") << 1 << false
+                                         << "The account's password was changed on another device: enter the new "
+                                            "password";
+    }
+    void thePasswordDialogHandsBackWhatWasTyped()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        QString shown;
+        env->runOnNextModal([&](QWidget* w) {
+            shown = w->findChild<QLabel*>("LabelPesan")->text();
+            QTest::keyClicks(w->findChild<QLineEdit*>("textPassword"), "baru-2");
+            w->findChild<QPushButton*>(ok ? "cmOK" : "cmBatal")->click();
+        });
+        QWidget owner;
+        const std::optional<QString> typed = folder_sync::FormPasswordBaru::ask(&owner);
+        QCOMPARE(shown, message);
+        QCOMPARE(typed, ok ? std::optional<QString>("baru-2") : std::nullopt);
     }
 };
 
