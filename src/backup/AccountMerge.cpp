@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -41,15 +42,18 @@ BackupError afterMerge(const BackupError& what)
 PreparedMerge::~PreparedMerge() = default;
 
 std::unique_ptr<PreparedMerge> PreparedMerge::read(const QString& path, const KeyFor& keyFor, const QString& userName,
-                                                   const Progress& progress)
+                                                   const ui::Phrase& otherAccount, const Progress& progress)
 {
+    // Another account's file is told from its header, before the slow key derivation; the
+    // manifest and the snapshot's login record, checked by the read, name the same account.
+    Header header;
+    if (const Refusal refusal = readHeader(path, &header); refusal != Refusal::None)
+        throw BackupError(refusalPhrase(refusal));
+    if (header.userName != userName)
+        throw BackupError(otherAccount, {header.userName});
     removeEarlierCopies();
     std::unique_ptr<PreparedMerge> r(new PreparedMerge);
     r->copy_ = BackupCopy::read(path, keyFor, kMergePrefix, progress);
-    // The header named the account before the key was derived; the manifest and the snapshot's
-    // login record, checked by the read, name the same.
-    if (r->copy_->userName() != userName)
-        throw BackupError(kOtherAccountFile, {r->copy_->userName()});
     return r;
 }
 
@@ -57,18 +61,12 @@ std::unique_ptr<PreparedMerge> PreparedMerge::readBackup(const QString& path, co
                                                          const QString& userName, const QString& passwordHash,
                                                          const Progress& progress)
 {
-    // Another account's backup is told from its header, before the slow key derivation.
-    Header header;
-    if (const Refusal refusal = readHeader(path, &header); refusal != Refusal::None)
-        throw BackupError(refusalPhrase(refusal));
-    if (header.userName != userName)
-        throw BackupError(kOtherAccountBackup, {header.userName});
     std::unique_ptr<PreparedMerge> r = read(
         path,
         [&password](const Header& h) {
             return BackupKey::derive(password, h.salt, {h.opslimit, h.memlimit});
         },
-        userName, progress);
+        userName, kOtherAccountBackup, progress);
     // Another password's records are sealed under another key: a backup brings them back only
     // whole (a restore), never into this account's records.
     if (r->copy_->passwordHash() != passwordHash)
@@ -80,8 +78,14 @@ std::unique_ptr<PreparedMerge> PreparedMerge::readBackup(const QString& path, co
 std::unique_ptr<PreparedMerge> PreparedMerge::readSyncFile(const QString& path, const KeyFor& keyFor,
                                                            const QString& userName, const Progress& progress)
 {
-    std::unique_ptr<PreparedMerge> r = read(path, keyFor, userName, progress);
-    r->sourceName_ = r->copy_->deviceName().trimmed().isEmpty() ? QFileInfo(path).fileName() : r->copy_->deviceName();
+    std::unique_ptr<PreparedMerge> r = read(path, keyFor, userName, kOtherAccountFile, progress);
+    // The name goes into the history and the status line as the other device wrote it: one that
+    // is blank or carries a control or text-direction character gives way to the file's name.
+    const QString& device = r->copy_->deviceName();
+    const bool shown = !device.trimmed().isEmpty() && std::none_of(device.begin(), device.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    r->sourceName_ = shown ? device : QFileInfo(path).fileName();
     return r;
 }
 
