@@ -105,7 +105,7 @@ void FolderSync::setPasswordAsker(PasswordAsker asker)
 
 bool FolderSync::isBusy() const
 {
-    return worker_ && worker_->isBusy();
+    return worker_ && (worker_->isBusy() || asking_);
 }
 
 void FolderSync::start(QWidget* window)
@@ -154,6 +154,7 @@ void FolderSync::stop()
     otherKeys_.clear();
     seen_.clear();
     askedPassword_ = false;
+    asking_ = false;
     readWaiting_ = false;
     writeWaiting_.reset();
 }
@@ -162,7 +163,7 @@ void FolderSync::readNow()
 {
     if (!worker_ || !sessionOpen())
         return;
-    if (worker_->isBusy()) {
+    if (isBusy()) {
         readWaiting_ = true;
         return;
     }
@@ -219,27 +220,55 @@ void FolderSync::landedRead(ReadOutcome outcome)
         if (core::MainWindowPort* main = core::mainWindowOf(window_))
             main->refreshList();
 
+    QList<NamedFile> otherPassword;
+    for (const FoundFile& file : outcome.otherPassword)
+        otherPassword.append(
+            {QFileInfo(file.path).fileName(), [](int language) { return kOtherPassword.in(language); }});
     if (!outcome.otherPassword.isEmpty() && !askedPassword_ && passwordAsker()) {
         askedPassword_ = true;
-        if (std::optional<QString> password = passwordAsker()(window_)) {
-            if (merged > 0)
-                note(core::say({"Sinkronisasi: %1 berkas digabung", "Sync: %1 files merged"}).arg(merged));
-            deriveAndRead(*password, outcome.otherPassword.constFirst().header);
-            crypto::wipe(*password);
-            return;
-        }
+        asking_ = true;
+        report(merged, refused);
+        // Asked once the result has landed, so the worker is free; nothing else starts meanwhile.
+        QTimer::singleShot(0, this, [this, header = outcome.otherPassword.constFirst().header, otherPassword] {
+            askPassword(header, otherPassword);
+        });
+        return;
     }
-    for (const FoundFile& file : outcome.otherPassword)
-        refused.append({QFileInfo(file.path).fileName(), [](int language) { return kOtherPassword.in(language); }});
+    report(merged, refused + otherPassword);
+    runWaiting();
+}
 
+void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile>& files)
+{
+    std::optional<QString> password = passwordAsker()(window_);
+    asking_ = false;
+    if (!worker_ || !sessionOpen()) {
+        // Locked or ended while the question stood: the key it would open with is gone.
+        if (password)
+            crypto::wipe(*password);
+        runWaiting();
+        return;
+    }
+    if (!password) {
+        report(0, files);
+        runWaiting();
+        return;
+    }
+    deriveAndRead(*password, header);
+    crypto::wipe(*password);
+}
+
+void FolderSync::report(int merged, const QList<NamedFile>& refused)
+{
     QStringList parts;
-    if (merged > 0)
+    if (merged == 1)
+        parts << core::say({"1 berkas digabung", "1 file merged"});
+    else if (merged > 1)
         parts << core::say({"%1 berkas digabung", "%1 files merged"}).arg(merged);
     if (!refused.isEmpty())
         parts << core::say({"tidak dapat dibaca: %1", "could not be read: %1"}).arg(named(refused));
     if (!parts.isEmpty())
         note(core::say(kTitle) + QStringLiteral(": ") + parts.join(QStringLiteral("; ")));
-    runWaiting();
 }
 
 void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
@@ -274,7 +303,7 @@ void FolderSync::writeIfChanged()
     const db::WrittenTables seen = db::writtenTables();
     try {
         PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
-        if (worker_->isBusy())
+        if (isBusy())
             writeWaiting_.emplace(std::move(pending), seen);
         else
             startWrite(std::move(pending), seen);
@@ -323,7 +352,7 @@ void FolderSync::startWrite(PendingSyncFile pending, db::WrittenTables seenAtGat
 
 void FolderSync::runWaiting()
 {
-    if (!worker_ || worker_->isBusy())
+    if (!worker_ || isBusy())
         return;
     if (writeWaiting_) {
         auto [pending, seen] = std::move(*writeWaiting_);
@@ -342,7 +371,7 @@ void FolderSync::writeAtLogOut(QWidget* owner)
 {
     if (!worker_)
         return;
-    if (worker_->isBusy()) {
+    if (isBusy()) {
         QEventLoop waiting;
         connect(this, &FolderSync::settled, &waiting, &QEventLoop::quit);
         readWaiting_ = false;

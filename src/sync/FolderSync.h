@@ -77,7 +77,10 @@ private:
     bool writeDue() const;
     void startWrite(PendingSyncFile pending, db::WrittenTables seenAtGathering);
     void startRead();
+    void askPassword(const backup::Header& header, const QList<NamedFile>& files);
     void deriveAndRead(const QString& password, const backup::Header& header);
+    // Tells the status line how many files were merged and names those that were not.
+    void report(int merged, const QList<NamedFile>& refused);
     void landedRead(ReadOutcome outcome);
     void runWaiting();
     void note(const QString& text);
@@ -93,6 +96,7 @@ private:
     SeenFiles seen_;
     OtherKeys otherKeys_;
     bool askedPassword_ = false;
+    bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;
     std::optional<std::pair<PendingSyncFile, db::WrittenTables>> writeWaiting_;
     QString lastNote_;
