@@ -233,7 +233,10 @@ private slots:
         QCOMPARE(again->finish(second), QStringList());
         QCOMPARE(records(), QStringList({"dua=dua-baru", "empat=empat", "satu=satu-baru"}));
         QCOMPARE(mergeEntries(), QStringList({"Digabung dari akhir.ktnbackup"}));
-        QCOMPARE(mergeFolders(), QStringList({}));
+        // What was read goes with the merge.
+        merge.reset();
+        again.reset();
+        QCOMPARE(mergeFolders(), QStringList());
     }
 
     // A pick-list entry this computer lost is brought back by a merge that writes no record, and
