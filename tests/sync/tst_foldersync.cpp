@@ -383,6 +383,8 @@ private slots:
         int asked = 0;
         FolderSync::setPasswordAsker([&](QWidget*) -> std::optional<QString> {
             ++asked;
+            // The folder changes while the question stands: that reading waits for the answer.
+            FolderSync::instance().readNow();
             return typed.isNull() ? std::nullopt : std::optional(typed);
         });
         QVERIFY(QFile::copy(first + name, folder + name));
