@@ -34,12 +34,13 @@ const ui::Caption kCaptions[] = {
     {"cmBatal", {"Batal", "Cancel"}},
 };
 constexpr ui::Phrase kTitle{"Sinkronisasi", "Sync"};
+// The file's name on a line of its own: a wrap would break it at a dot.
 constexpr ui::Phrase kNote{
-    "Perangkat ini menulis data akun ke folder itu sebagai satu file, %1, terenkripsi dengan kunci akun, "
+    "Perangkat ini menulis data akun ke folder itu sebagai satu file, terenkripsi dengan kunci akun:\n%1\n"
     "lalu membaca dan menggabungkan file perangkat lain dari akun yang sama. Folder itu dibawa ke komputer "
     "lain oleh program sinkronisasi Anda.",
-    "This device writes the account's data into that folder as one file, %1, encrypted with the account's "
-    "key, then reads and merges the other devices' files of the same account. Your sync program carries the "
+    "This device writes the account's data into that folder as one file, encrypted with the account's key:\n"
+    "%1\nthen reads and merges the other devices' files of the same account. Your sync program carries the "
     "folder to your other computers."};
 constexpr ui::Phrase kIdLater{"dibuat saat sinkronisasi dinyalakan", "made when sync is turned on"};
 

@@ -232,11 +232,11 @@ private slots:
             {"cmOK", "&OK", "&OK"},
             {"cmBatal", "Batal", "Cancel"},
             {"LabelCatatan",
-             "Perangkat ini menulis data akun ke folder itu sebagai satu file, budiman.<id>.ktnsync, terenkripsi "
-             "dengan kunci akun, lalu membaca dan menggabungkan file perangkat lain dari akun yang sama. Folder itu "
-             "dibawa ke komputer lain oleh program sinkronisasi Anda.",
-             "This device writes the account's data into that folder as one file, budiman.<id>.ktnsync, encrypted "
-             "with the account's key, then reads and merges the other devices' files of the same account. Your "
+             "Perangkat ini menulis data akun ke folder itu sebagai satu file, terenkripsi dengan kunci akun:\n"
+             "budiman.<id>.ktnsync\nlalu membaca dan menggabungkan file perangkat lain dari akun yang sama. Folder "
+             "itu dibawa ke komputer lain oleh program sinkronisasi Anda.",
+             "This device writes the account's data into that folder as one file, encrypted with the account's "
+             "key:\nbudiman.<id>.ktnsync\nthen reads and merges the other devices' files of the same account. Your "
              "sync program carries the folder to your other computers."},
         });
     }
