@@ -18,10 +18,12 @@
 
 namespace db {
 
+using past::kBin;
+using past::kFacts;
+using past::kMarks;
+using past::kPastSecrets;
+
 namespace {
-const QString kFacts = QStringLiteral("tbFaktaData");
-const QString kPastSecrets = QStringLiteral("tbRiwayatSandi");
-const QString kBin = QStringLiteral("tbTempatSampah");
 
 constexpr int kDefaultDepth = 10;
 constexpr int kMaxDepth = 100;
@@ -32,59 +34,73 @@ std::atomic<int>& depth()
     return value;
 }
 
+} // namespace
+
+namespace past {
+
 // ---- a row's stored values in one blob ----
 // Each value in the table's column order: its storage class (one byte), then an INTEGER's or a
 // FLOAT's eight bytes (little-endian), or a TEXT's or a BLOB's length (four bytes, little-endian)
 // and its bytes as stored; a NULL has nothing more. A secret stays in its stored (encrypted) form,
 // and text that is not valid UTF-8 comes back byte for byte.
+namespace {
 constexpr char kRowFormat = 1;
 
-struct StoredField {
-    int type = SQLITE_NULL;
-    QByteArray bytes; // TEXT and BLOB
-    qint64 integer = 0;
-    double real = 0;
-};
+void appendField(QByteArray& out, int type, qint64 integer, double real, const char* bytes, qsizetype length)
+{
+    out.append(char(type));
+    char eight[8];
+    switch (type) {
+    case SQLITE_INTEGER:
+        qToLittleEndian<qint64>(integer, eight);
+        out.append(eight, 8);
+        break;
+    case SQLITE_FLOAT: {
+        quint64 bits = 0;
+        std::memcpy(&bits, &real, 8);
+        qToLittleEndian<quint64>(bits, eight);
+        out.append(eight, 8);
+        break;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        char four[4];
+        qToLittleEndian<quint32>(quint32(length), four);
+        out.append(four, 4);
+        out.append(bytes, length);
+        break;
+    }
+    default: break;
+    }
+}
+} // namespace
+
+Error damagedEntry()
+{
+    return Error(QStringLiteral("The deleted record cannot be read back: its stored values are damaged."));
+}
 
 QByteArray packRow(sqlite3_stmt* st, int firstColumn, int count)
 {
     QByteArray out(1, kRowFormat);
     for (int c = firstColumn; c < firstColumn + count; ++c) {
         const int type = sqlite3_column_type(st, c);
-        out.append(char(type));
-        char eight[8];
-        switch (type) {
-        case SQLITE_INTEGER:
-            qToLittleEndian<qint64>(sqlite3_column_int64(st, c), eight);
-            out.append(eight, 8);
-            break;
-        case SQLITE_FLOAT: {
-            const double real = sqlite3_column_double(st, c);
-            quint64 bits = 0;
-            std::memcpy(&bits, &real, 8);
-            qToLittleEndian<quint64>(bits, eight);
-            out.append(eight, 8);
-            break;
-        }
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const void* bytes = sqlite3_column_blob(st, c); // the bytes as stored, not converted
-            const int length = sqlite3_column_bytes(st, c);
-            char four[4];
-            qToLittleEndian<quint32>(quint32(length), four);
-            out.append(four, 4);
-            out.append(static_cast<const char*>(bytes), length);
-            break;
-        }
-        default: break;
-        }
+        const bool bytes = type == SQLITE_TEXT || type == SQLITE_BLOB;
+        // The bytes as stored, not converted.
+        appendField(out, type, type == SQLITE_INTEGER ? sqlite3_column_int64(st, c) : 0,
+                    type == SQLITE_FLOAT ? sqlite3_column_double(st, c) : 0,
+                    bytes ? static_cast<const char*>(sqlite3_column_blob(st, c)) : nullptr,
+                    bytes ? sqlite3_column_bytes(st, c) : 0);
     }
     return out;
 }
 
-Error damagedEntry()
+QByteArray packFields(const std::vector<StoredField>& fields)
 {
-    return Error(QStringLiteral("The deleted record cannot be read back: its stored values are damaged."));
+    QByteArray out(1, kRowFormat);
+    for (const StoredField& f : fields)
+        appendField(out, f.type, f.integer, f.real, f.bytes.constData(), f.bytes.size());
+    return out;
 }
 
 std::vector<StoredField> unpackRow(QByteArrayView packed)
@@ -142,9 +158,9 @@ void bindField(const Database& database, Statement& st, int index, const StoredF
         database.fail(rc, QStringLiteral("Cannot bind a value"));
 }
 
-void bindBlob(const Database& database, Statement& st, int index, const QByteArray& bytes)
+void bindBlob(const Database& database, Statement& st, int index, QByteArrayView bytes)
 {
-    const int rc = sqlite3_bind_blob(st.handle(), index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_bind_blob(st.handle(), index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         database.fail(rc, QStringLiteral("Cannot bind a value"));
 }
@@ -173,6 +189,39 @@ QByteArray idBytes(const QString& id)
     return bytes;
 }
 
+QString clearText(const Database& database, const TableSchema& table, int column, const StoredField& f)
+{
+    switch (f.type) {
+    case SQLITE_INTEGER: return QString::number(f.integer);
+    case SQLITE_FLOAT: return QString::number(f.real);
+    case SQLITE_NULL: return QString("");
+    default: break;
+    }
+    if (f.bytes.isEmpty())
+        return QString("");
+    if (!table.secrets.contains(table.columns[column], Qt::CaseInsensitive))
+        return QString::fromUtf8(f.bytes);
+    const crypto::RecordKey* key = database.recordKey();
+    if (!key || !key->isValid())
+        return QString("");
+    return crypto::decryptField(*key, crypto::fieldPlace(table.name, table.columns[column]), f.bytes.constData(),
+                                f.bytes.size());
+}
+
+} // namespace past
+
+using past::bindBlob;
+using past::bindField;
+using past::clearText;
+using past::damagedEntry;
+using past::idBytes;
+using past::idText;
+using past::packRow;
+using past::StoredField;
+using past::unpackRow;
+
+namespace {
+
 QByteArray newIdBytes()
 {
     QByteArray bytes(16, '\0');
@@ -193,43 +242,12 @@ void bindId(const Database& database, Statement& st, int index, const QString& i
     bindBlob(database, st, index, idBytes(id));
 }
 
-// A field as a person reads it: a secret decrypted with the connection's key ("" when it does not
-// open), anything else as text.
-QString clearText(const Database& database, const TableSchema& table, int column, const StoredField& f)
-{
-    switch (f.type) {
-    case SQLITE_INTEGER: return QString::number(f.integer);
-    case SQLITE_FLOAT: return QString::number(f.real);
-    case SQLITE_NULL: return QString("");
-    default: break;
-    }
-    if (f.bytes.isEmpty())
-        return QString("");
-    if (!table.secrets.contains(table.columns[column], Qt::CaseInsensitive))
-        return QString::fromUtf8(f.bytes);
-    const crypto::RecordKey* key = database.recordKey();
-    if (!key || !key->isValid())
-        return QString("");
-    return crypto::decryptField(*key, crypto::fieldPlace(table.name, table.columns[column]), f.bytes.constData(),
-                                f.bytes.size());
-}
-
 QString columnList(const QStringList& columns)
 {
     QStringList quoted;
     for (const QString& c : columns)
         quoted << quoteIdentifier(c);
     return quoted.join(u',');
-}
-
-void capHistory(const Database& database, const QString& id)
-{
-    Statement cap = database.prepare(
-        QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND Entri NOT IN "
-                       "(SELECT Entri FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Entri DESC LIMIT ?2)"));
-    bindId(database, cap, 1, id);
-    cap.bindInt(2, secretHistoryDepth());
-    cap.step();
 }
 
 // Removes a bin entry and the earlier secrets of its record (unless the record is back in a
@@ -270,6 +288,22 @@ QList<TableSchema> tables()
     TableSchema bin{kBin, {"Entri", "Id", "Tabel", "Nama", "Isi", "Dibuat", "Dihapus"}, true};
     bin.types = {"", "BLOB NOT NULL", "TEXT NOT NULL", "TEXT", "BLOB NOT NULL", "INTEGER NOT NULL", "INTEGER NOT NULL"};
     return {facts, history, bin};
+}
+
+QList<TableSchema> markTables()
+{
+    TableSchema marks{kMarks, {"Id", "Tabel", "Dihapus"}};
+    marks.types = {"BLOB NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL"};
+    marks.primaryKey = {"Id"};
+    marks.withoutRowid = true;
+    return {marks};
+}
+
+QString marksOfTheBin()
+{
+    // A record deleted more than once is marked by its latest deletion.
+    return QStringLiteral("INSERT INTO tbTandaHapus (Id, Tabel, Dihapus) SELECT Id, Tabel, max(Dihapus) FROM "
+                          "tbTempatSampah GROUP BY Id");
 }
 
 void giveIdsToRecords(Database& database, const UpgradeContext& context)
@@ -357,6 +391,16 @@ QString changed(const Database& database, const QString& table, qint64 rowid, qi
     return idAt(read, 0);
 }
 
+void capPastSecrets(const Database& database, const QString& id)
+{
+    Statement cap = database.prepare(
+        QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND Entri NOT IN "
+                       "(SELECT Entri FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Diganti DESC, Entri DESC LIMIT ?2)"));
+    bindId(database, cap, 1, id);
+    cap.bindInt(2, secretHistoryDepth());
+    cap.step();
+}
+
 void keepPastSecret(const Database& database, const QString& id, const QString& table, const QString& column,
                     const QString& stored, qint64 now)
 {
@@ -372,7 +416,7 @@ void keepPastSecret(const Database& database, const QString& id, const QString& 
         keep.bindInt(5, now);
         keep.step();
     }
-    capHistory(database, id);
+    capPastSecrets(database, id);
 }
 
 void moveToBin(const Database& database, const QString& table, qint64 rowid, qint64 now)
@@ -407,6 +451,12 @@ void moveToBin(const Database& database, const QString& table, qint64 rowid, qin
     bin.bindInt(5, created);
     bin.bindInt(6, now);
     bin.step();
+    Statement mark = database.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO tbTandaHapus (Id, Tabel, Dihapus) VALUES (?1, ?2, ?3)"));
+    bindId(database, mark, 1, id);
+    mark.bind(2, schema->name);
+    mark.bindInt(3, now);
+    mark.step();
     Statement forget = database.prepare(QStringLiteral("DELETE FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
     forget.bind(1, schema->name);
     forget.bindInt(2, rowid);
@@ -476,8 +526,8 @@ int secretHistoryDepth()
 std::vector<PastSecret> pastSecrets(const Database& database, const QString& recordId)
 {
     std::vector<PastSecret> out;
-    Statement read = database.prepare(
-        QStringLiteral("SELECT Entri, Kolom, Diganti FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Entri DESC"));
+    Statement read = database.prepare(QStringLiteral(
+        "SELECT Entri, Kolom, Diganti FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Diganti DESC, Entri DESC"));
     bindId(database, read, 1, recordId);
     while (read.step())
         out.push_back({read.int64(0), read.text(1), read.int64(2)});
@@ -509,7 +559,7 @@ void trimSecretHistory(Database& database, int keep)
     Database::Transaction transaction(database);
     Statement trim = database.prepare(
         QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Entri IN (SELECT Entri FROM (SELECT Entri, row_number() OVER "
-                       "(PARTITION BY Id ORDER BY Entri DESC) AS n FROM tbRiwayatSandi) WHERE n > ?1)"));
+                       "(PARTITION BY Id ORDER BY Diganti DESC, Entri DESC) AS n FROM tbRiwayatSandi) WHERE n > ?1)"));
     trim.bindInt(1, std::max(keep, 0));
     trim.step();
     transaction.commit();
@@ -533,12 +583,13 @@ struct BinRecord {
     const TableSchema* table = nullptr;
     std::vector<StoredField> fields;
     qint64 created = 0;
+    qint64 deleted = 0;
 };
 
 std::optional<BinRecord> readBinRecord(const Database& database, qint64 entry)
 {
     Statement read =
-        database.prepare(QStringLiteral("SELECT Id, Tabel, Isi, Dibuat FROM tbTempatSampah WHERE Entri = ?1"));
+        database.prepare(QStringLiteral("SELECT Id, Tabel, Isi, Dibuat, Dihapus FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
     if (!read.step())
         return std::nullopt;
@@ -552,6 +603,7 @@ std::optional<BinRecord> readBinRecord(const Database& database, qint64 entry)
     if (record.fields.size() != std::size_t(record.table->columns.size()))
         throw damagedEntry();
     record.created = read.int64(3);
+    record.deleted = read.int64(4);
     return record;
 }
 } // namespace
@@ -571,12 +623,14 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
         if (nameTaken(table.name, values))
             return BinRestore::NameTaken;
     }
-    const qint64 now = past::nowMs();
-    const WriteNotice notice({table.name, kBin});
+    const WriteNotice notice({table.name, kBin, kMarks});
     Database::Transaction transaction(database);
     record = readBinRecord(database, entry); // as it is now, under the write lock
     if (!record)
         return BinRestore::Gone;
+    // Coming back is a change after the deletion even on a clock set back, so a merge with a
+    // copy that still holds the deletion keeps the record.
+    const qint64 now = std::max(past::nowMs(), record->deleted + 1);
     QStringList places;
     for (int c = 0; c < table.columns.size(); ++c)
         places << QStringLiteral("?%1").arg(c + 1);
@@ -597,6 +651,9 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
     Statement remove = database.prepare(QStringLiteral("DELETE FROM tbTempatSampah WHERE Entri = ?1"));
     remove.bindInt(1, entry);
     remove.step();
+    Statement unmark = database.prepare(QStringLiteral("DELETE FROM tbTandaHapus WHERE Id = ?1"));
+    bindId(database, unmark, 1, record->id);
+    unmark.step();
     transaction.commit();
     return BinRestore::Restored;
 }
@@ -617,7 +674,7 @@ void deleteFromBin(Database& database, qint64 entry)
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
-    const WriteNotice notice({kBin, kPastSecrets});
+    const WriteNotice notice({kBin, kPastSecrets, kMarks});
     Database::Transaction transaction(database);
     std::vector<std::pair<qint64, QString>> old;
     {
@@ -628,8 +685,20 @@ int purgeBin(Database& database, qint64 deletedBeforeMs)
     }
     for (const auto& [entry, id] : old)
         removeBinEntry(database, entry, id);
+    Statement marks = database.prepare(QStringLiteral("DELETE FROM tbTandaHapus WHERE Dihapus < ?1"));
+    marks.bindInt(1, deletedBeforeMs);
+    marks.step();
     transaction.commit();
     return int(old.size());
+}
+
+std::vector<DeletionMark> deletionMarks(const Database& database)
+{
+    std::vector<DeletionMark> out;
+    Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTandaHapus ORDER BY Id"));
+    while (read.step())
+        out.push_back({idAt(read, 0), read.text(1), read.int64(2)});
+    return out;
 }
 
 } // namespace db

@@ -24,6 +24,10 @@ class Database;
 // - tbTempatSampah: the deleted records: id, table, the name a list shows, the row's values as
 //   stored (its secrets still encrypted), created and deleted times. A delete moves a record
 //   there in the transaction that removes it from its category.
+// - tbTandaHapus (the upgrade to version 3): a deleted record's id, table and when it was
+//   deleted, written with its bin entry and kept when the bin lets it go for good, so a merge
+//   with another copy of the account knows the record was deleted; a record that comes back
+//   with that id drops it. Purged with the bin.
 
 // The times are platform::Clock::now() (tests fix it), read once a write, in UTC milliseconds
 // since 1970.
@@ -53,12 +57,12 @@ struct PastSecret {
     QString column;   // the secret's column in the category's table
     qint64 replacedMs = 0;
 };
-// The earlier values of a record's secrets, newest first.
+// The earlier values of a record's secrets, the latest replaced first.
 std::vector<PastSecret> pastSecrets(const Database& database, const QString& recordId);
 // One earlier value, decrypted with the connection's record key (read only when asked for:
 // Copy, Show one, Use again). Throws an Error when it is gone or cannot be decrypted.
 QString pastSecretValue(const Database& database, qint64 entry);
-// Keeps the newest `depth` of each record's earlier values and removes the rest (0: all), in one
+// Keeps the latest replaced `depth` of each record's earlier values and removes the rest (0: all), in one
 // transaction.
 void trimSecretHistory(Database& database, int depth);
 
@@ -80,14 +84,25 @@ enum class BinRestore {
     Gone,      // no such entry (restored or deleted meanwhile)
 };
 // Puts a record back into its category, its stored values (secrets still encrypted) in a new row,
-// its id and created time kept, in one transaction. `nameTaken` is asked first with the record's
+// its id and created time kept, changed now (never before it was deleted), its deletion mark
+// dropped, in one transaction. `nameTaken` is asked first with the record's
 // values in the table's column order, decrypted: whether the category already holds a record of
 // that name, as the editor's check would say.
 BinRestore restoreFromBin(Database& database, qint64 entry,
                           const std::function<bool(const QString& table, const QStringList& values)>& nameTaken);
-// Removes a record from the bin for good.
+// Removes a record from the bin for good; its deletion mark stays.
 void deleteFromBin(Database& database, qint64 entry);
-// Removes every record deleted before `deletedBeforeMs`; returns how many went.
+// Removes every record and deletion mark deleted before `deletedBeforeMs` in one transaction;
+// returns how many records went.
 int purgeBin(Database& database, qint64 deletedBeforeMs);
+
+// A deletion mark: a record's id, its category's table and when it was deleted.
+struct DeletionMark {
+    QString id;
+    QString table;
+    qint64 deletedMs = 0;
+};
+// Every deletion mark, in id order.
+std::vector<DeletionMark> deletionMarks(const Database& database);
 
 } // namespace db

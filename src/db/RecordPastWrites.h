@@ -4,10 +4,11 @@
 
 #include "db/Database.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
-#include <vector>
-
 #include <QString>
+#include <vector>
 
 namespace db {
 
@@ -16,8 +17,18 @@ struct UpgradeContext;
 
 namespace past {
 
+// The tables' names, as the program's statements spell them and its writes announce them.
+inline const QString kFacts = QStringLiteral("tbFaktaData");
+inline const QString kPastSecrets = QStringLiteral("tbRiwayatSandi");
+inline const QString kBin = QStringLiteral("tbTempatSampah");
+inline const QString kMarks = QStringLiteral("tbTandaHapus");
+
 // The three tables, as the upgrade to version 2 adds them.
 QList<TableSchema> tables();
+// The deletion marks, as the upgrade to version 3 adds them, and the statement that gives every
+// record already in the bin its mark.
+QList<TableSchema> markTables();
+QString marksOfTheBin();
 // The upgrade's step: every record of the category tables gets an id, and the file's time as
 // when it was created and changed.
 void giveIdsToRecords(Database& database, const UpgradeContext& context);
@@ -54,8 +65,35 @@ QString changed(const Database& database, const QString& table, qint64 rowid, qi
 void keepPastSecret(const Database& database, const QString& id, const QString& table, const QString& column,
                     const QString& stored, qint64 now);
 
+// ---- a row's stored values in one blob (the bin keeps a record so) ----
+
+struct StoredField {
+    int type = 5;     // the value's storage class as SQLite names it (5: NULL)
+    QByteArray bytes; // TEXT and BLOB, as stored
+    qint64 integer = 0;
+    double real = 0;
+};
+// The `count` columns of the statement's row from `firstColumn` on, as stored.
+QByteArray packRow(sqlite3_stmt* st, int firstColumn, int count);
+QByteArray packFields(const std::vector<StoredField>& fields);
+// Throws damagedEntry() for bytes that are not a packed row.
+std::vector<StoredField> unpackRow(QByteArrayView packed);
+Error damagedEntry();
+void bindField(const Database& database, Statement& st, int index, const StoredField& field);
+void bindBlob(const Database& database, Statement& st, int index, QByteArrayView bytes);
+// A field as a person reads it: a secret decrypted with the connection's key ("" when it does not
+// open), anything else as text.
+QString clearText(const Database& database, const TableSchema& table, int column, const StoredField& field);
+
+// A record's id as stored (16 bytes) and as told (UUID text); empty for what is no id.
+QString idText(QByteArrayView bytes);
+QByteArray idBytes(const QString& id);
+
+// Removes a record's earlier values beyond secretHistoryDepth(), the earliest replaced first.
+void capPastSecrets(const Database& database, const QString& id);
+
 // The record of `table` at `rowid`, about to be deleted: its stored values and facts go into the
-// bin, its facts row away.
+// bin, its facts row away, and its id is marked deleted `now`.
 void moveToBin(const Database& database, const QString& table, qint64 rowid, qint64 now);
 
 } // namespace past

@@ -94,6 +94,9 @@ QList<UpgradeStep>& road()
         // Each record's id and times, a secret's earlier values and the bin, in tables of their
         // own; the records there are given ids and the file's time.
         {DatabaseKind::User, 1, 2, past::tables(), {}, past::giveIdsToRecords},
+        // Each deleted record's id and when it went, kept after the bin lets the record go, so a
+        // copy of the account elsewhere learns of the deletion; the bin's records get theirs.
+        {DatabaseKind::User, 2, 3, past::markTables(), {past::marksOfTheBin()}},
     };
     return steps;
 }

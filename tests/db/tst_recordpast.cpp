@@ -53,6 +53,15 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Each deletion mark as "<id> <table> <deleted ms>".
+QStringList marksOf(const Database& database)
+{
+    QStringList marks;
+    for (const db::DeletionMark& mark : db::deletionMarks(database))
+        marks << mark.id + " " + mark.table + " " + QString::number(mark.deletedMs);
+    return marks;
+}
+
 QStringList pastValues(const Database& database, const QString& id)
 {
     QStringList values;
@@ -350,6 +359,7 @@ private slots:
         QCOMPARE(bin[0].table, kFtp);
         QCOMPARE(bin[0].name, QString("ftp.satu.id"));
         QCOMPARE(bin[0].deletedMs, created + 3600 * 1000);
+        QCOMPARE(marksOf(database), QStringList({facts.id + " tbFTP " + QString::number(created + 3600 * 1000)}));
 
         env->advanceClock(1h);
         QString askedTable;
@@ -367,6 +377,7 @@ private slots:
             QCOMPARE(result, db::BinRestore::NameTaken);
             QCOMPARE(records->recordCount(), 1);
             QCOMPARE(db::binEntries(database).size(), std::size_t(1));
+            QCOMPARE(marksOf(database).size(), 1);
             return;
         }
         QCOMPARE(result, db::BinRestore::Restored);
@@ -378,7 +389,33 @@ private slots:
         QCOMPARE(factsOf(*records).createdMs, created);
         QCOMPARE(factsOf(*records).changedMs, created + 2 * 3600 * 1000);
         QCOMPARE(pastValues(database, facts.id), QStringList({"Password=ftp.satu.id-1"}));
+        QCOMPARE(marksOf(database), QStringList());
         QCOMPARE(db::restoreFromBin(database, bin[0].entry, {}), db::BinRestore::Gone);
+    }
+
+    // A record restored in the millisecond it was deleted, or on a clock set back since, is
+    // changed after its deletion, so no copy that still holds the deletion can take it back.
+    void aRestoreIsAChangeAfterTheDeletion_data()
+    {
+        QTest::addColumn<int>("clockMoves"); // milliseconds between the delete and the restore
+        QTest::addColumn<qint64>("changedAfterDeletion");
+        QTest::newRow("later") << 5000 << qint64(5000);
+        QTest::newRow("the same millisecond") << 0 << qint64(1);
+        QTest::newRow("a clock set back") << -5000 << qint64(1);
+    }
+    void aRestoreIsAChangeAfterTheDeletion()
+    {
+        QFETCH(int, clockMoves);
+        QFETCH(qint64, changedAfterDeletion);
+        auto records = ftpRecords({"ftp.satu.id"});
+        records->moveFirst();
+        records->deleteCurrent();
+        const db::BinEntry entry = db::binEntries(database).at(0);
+        env->advanceClock(std::chrono::milliseconds(clockMoves));
+        QCOMPARE(db::restoreFromBin(database, entry.entry, {}), db::BinRestore::Restored);
+        records->refresh();
+        records->moveFirst();
+        QCOMPARE(factsOf(*records).changedMs - entry.deletedMs, changedAfterDeletion);
     }
 
     // A rowid given out again after a delete belongs to a new record with facts of its own.
@@ -418,12 +455,18 @@ private slots:
         QCOMPARE(db::binEntries(database).size(), std::size_t(2));
         QVERIFY(db::pastSecrets(database, firstId).empty());
         db::deleteFromBin(database, bin[2].entry); // gone already: nothing
+        // Gone from the bin, still known as deleted.
+        QCOMPARE(marksOf(database).size(), 3);
+        QVERIFY(marksOf(database).contains(firstId + " tbFTP " + QString::number(start + 24 * 3600 * 1000)));
 
+        // The first two were deleted a day and two days after the start.
         QCOMPARE(db::purgeBin(database, start + 2 * 24 * 3600 * 1000), 0);
+        QCOMPARE(marksOf(database).size(), 2);
         QCOMPARE(db::purgeBin(database, start + 2 * 24 * 3600 * 1000 + 1), 1);
         const std::vector<db::BinEntry> left = db::binEntries(database);
         QCOMPARE(left.size(), std::size_t(1));
         QCOMPARE(left[0].name, QString("ftp.tiga.id"));
+        QCOMPARE(marksOf(database), QStringList({left[0].id + " tbFTP " + QString::number(left[0].deletedMs)}));
     }
 
     // How the fixture of version 1 was made (run with KTN_WRITE_DB_FIXTURE set to a folder): the

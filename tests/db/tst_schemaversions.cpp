@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/RecordPast.h"
+#include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 #include "support/ReadOnlyDatabase.h"
@@ -25,9 +26,9 @@ namespace {
 const QString kUser = QStringLiteral("budi");
 const QString kHash = QStringLiteral("hash");
 
-// A throwaway version 3 of the user database: one table more, with a row the step puts in it.
-const db::UpgradeStep kVersion3{
-    db::DatabaseKind::User, 2, 3, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('tiga')"}};
+// A throwaway version 4 of the user database: one table more, with a row the step puts in it.
+const db::UpgradeStep kVersion4{
+    db::DatabaseKind::User, 3, 4, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
 
 QByteArray contents(const QString& path)
 {
@@ -66,20 +67,36 @@ class TestSchemaVersions : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
 
-    // A user database of today's version (or laid out as version 1) with one record in it.
-    QString userDatabase(bool version1 = false)
+    // A user database of today's version (or laid out as an older one) with one record in it.
+    QString userDatabase(int version = db::currentVersion(db::DatabaseKind::User))
     {
         const QString folder = db::userFolder(kUser);
         QDir().mkpath(folder);
         const QString path = folder + "/data.vtd";
-        if (version1)
+        if (version == 1)
             testsupport::makeVersion1UserDatabase(path, testsupport::scratchKey(),
                                                   {kUser, kHash, QStringLiteral("Budi")});
         else
             db::createUserDatabase(folder, QStringLiteral("data.vtd"), testsupport::scratchKey(),
                                    {kUser, kHash, QStringLiteral("Budi")});
         execRaw(path, QStringLiteral("INSERT INTO tbUlangTahun VALUES ('Ani', '1 Mei', '-')"));
+        if (version > 1)
+            takeBackTo(path, version);
         return path;
+    }
+
+    // A file of today's version laid out as the older `version`: the tables later steps added
+    // dropped, the stamp set back.
+    static void takeBackTo(const QString& path, int version)
+    {
+        QStringList kept;
+        for (const db::TableSchema& table : db::schemaOf(db::DatabaseKind::User, version))
+            kept << table.name;
+        for (const db::TableSchema& table :
+             db::schemaOf(db::DatabaseKind::User, db::currentVersion(db::DatabaseKind::User)))
+            if (!kept.contains(table.name))
+                execRaw(path, QStringLiteral("DROP TABLE %1").arg(db::quoteIdentifier(table.name)));
+        execRaw(path, QStringLiteral("PRAGMA user_version = %1").arg(version));
     }
 
     QString loginDatabase()
@@ -104,12 +121,12 @@ private slots:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<bool>("opens"); // else refused: an older user database must be upgraded
         const QString one = QStringLiteral("application_id=1802792548 user_version=1");
-        const QString two = QStringLiteral("application_id=1802792548 user_version=2");
+        const QString three = QStringLiteral("application_id=1802792548 user_version=3");
         const QString none = QStringLiteral("application_id=0 user_version=0");
         QTest::newRow("a new login database") << true << true << false << one << true;
-        QTest::newRow("a new user database") << false << true << false << two << true;
+        QTest::newRow("a new user database") << false << true << false << three << true;
         QTest::newRow("an earlier login database") << true << false << false << one << true;
-        QTest::newRow("an earlier user database") << false << false << false << two << true;
+        QTest::newRow("an earlier user database") << false << false << false << three << true;
         QTest::newRow("an earlier login database, read only") << true << false << true << none << true;
         QTest::newRow("an earlier user database, read only") << false << false << true << none << false;
     }
@@ -120,7 +137,7 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(QString, stamp);
         QFETCH(bool, opens);
-        const QString path = login ? loginDatabase() : userDatabase(!made);
+        const QString path = login ? loginDatabase() : userDatabase(made ? 3 : 1);
         if (!made)
             execRaw(path, QStringLiteral("PRAGMA application_id = 0; PRAGMA user_version = 0"));
         const QByteArray before = contents(path);
@@ -150,17 +167,18 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("from");
+        QTest::newRow("version 3") << "" << 3;
         QTest::newRow("version 2") << "" << 2;
         QTest::newRow("version 1") << "" << 1;
         QTest::newRow("an earlier release's file") << "PRAGMA application_id = 0; PRAGMA user_version = 0" << 1;
-        QTest::newRow("a link where the copy goes") << "link" << 2;
-        QTest::newRow("a copy left by an earlier try") << "copy" << 2;
+        QTest::newRow("a link where the copy goes") << "link" << 3;
+        QTest::newRow("a copy left by an earlier try") << "copy" << 3;
     }
     void anOlderFileOpensUpgraded()
     {
         QFETCH(QString, before);
         QFETCH(int, from);
-        const QString path = userDatabase(from == 1);
+        const QString path = userDatabase(from);
         const QString copy = path + QStringLiteral(".v%1").arg(from);
         const QString elsewhere = env->dataRoot() + "/elsewhere";
         if (before == "link") {
@@ -176,15 +194,15 @@ private slots:
         } else if (!before.isEmpty()) {
             execRaw(path, before);
         }
-        db::testing::addUpgradeStep(kVersion3);
+        db::testing::addUpgradeStep(kVersion4);
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=4"));
         QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
         db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
         QVERIFY(added.step());
-        QCOMPARE(added.text(0), QString("tiga"));
+        QCOMPARE(added.text(0), QString("empat"));
         QCOMPARE(birthdays(opened), QString("Ani"));
 
         QVERIFY(!QFileInfo(copy).isSymLink());
@@ -194,12 +212,52 @@ private slots:
         QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
         Database kept;
         testsupport::openSealed(kept, copy);
-        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : 15);
+        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : 16);
         QCOMPARE(birthdays(kept), QString("Ani"));
         // A second open finds nothing left to do.
         const QByteArray upgraded = contents(path);
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         QCOMPARE(contents(path), upgraded);
+    }
+
+    // A file of version 2 keeps its bin and finds a deletion mark for each record in it, with the
+    // time it was deleted; a record that stands in its category gets none.
+    void aVersion2FileMarksWhatItsBinHolds()
+    {
+        const QString path = userDatabase();
+        {
+            Database opened;
+            db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
+            db::Recordset records(opened);
+            records.open(db::Query::all(QStringLiteral("tbUlangTahun")));
+            records.addNew({QStringLiteral("Budi"), QStringLiteral("2 Mei"), QStringLiteral("-")});
+            env->advanceClock(std::chrono::hours(1));
+            records.moveFirst();
+            QVERIFY(records.find(0, QStringLiteral("Ani")));
+            records.deleteCurrent();
+        }
+        takeBackTo(path, 2);
+        QString binned;
+        qint64 deletedMs = 0;
+        {
+            Database raw;
+            testsupport::openSealed(raw, path);
+            db::Statement bin = raw.prepare(QStringLiteral("SELECT hex(Id), Dihapus FROM tbTempatSampah"));
+            QVERIFY(bin.step());
+            binned = bin.text(0);
+            deletedMs = bin.int64(1);
+        }
+
+        Database opened;
+        db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
+        QCOMPARE(db::binEntries(opened).size(), std::size_t(1));
+        const std::vector<db::DeletionMark> marks = db::deletionMarks(opened);
+        QCOMPARE(marks.size(), std::size_t(1));
+        QCOMPARE(marks[0].id.toUpper().remove(u'-'), binned);
+        QCOMPARE(marks[0].table, QString("tbUlangTahun"));
+        QCOMPARE(marks[0].deletedMs, deletedMs);
+        QCOMPARE(birthdays(opened), QString("Budi"));
     }
 
     // A file the program cannot read at its version is refused before anything is written; a
@@ -213,10 +271,10 @@ private slots:
         QTest::addColumn<QString>("indonesian"); // empty: the English text in both
         const QString layout = "The database file does not have the layout this program keeps its data in (%1): ";
         QTest::newRow("a newer version")
-            << "PRAGMA user_version = 4" << false << false
-            << "The database file was made by a newer ktn (version 4); this ktn knows versions up to 3 and changes "
+            << "PRAGMA user_version = 5" << false << false
+            << "The database file was made by a newer ktn (version 5); this ktn knows versions up to 4 and changes "
                "nothing in it (%1)."
-            << "File database ini dibuat oleh ktn yang lebih baru (versi 4); ktn ini mengenal versi sampai 3 saja dan "
+            << "File database ini dibuat oleh ktn yang lebih baru (versi 5); ktn ini mengenal versi sampai 4 saja dan "
                "tidak mengubah apa pun di dalamnya (%1).";
         QTest::newRow("another program's number")
             << "PRAGMA application_id = 1234" << false << false << layout + "it is marked as another program's file."
@@ -226,7 +284,7 @@ private slots:
             << "";
         QTest::newRow("an older file that cannot be written")
             << "" << true << false
-            << "The database file is of an older version (2) and cannot be upgraded: it cannot be written (%1)."
+            << "The database file is of an older version (3) and cannot be upgraded: it cannot be written (%1)."
             << "";
         QTest::newRow("an older file of another account")
             << "" << false << true << "The user database belongs to another account."
@@ -242,7 +300,7 @@ private slots:
         const QString path = userDatabase();
         if (!stamp.isEmpty())
             execRaw(path, stamp);
-        db::testing::addUpgradeStep(kVersion3);
+        db::testing::addUpgradeStep(kVersion4);
         const QByteArray before = contents(path);
         std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
         if (readOnly)
@@ -260,7 +318,7 @@ private slots:
         }
         QVERIFY(!opened.isOpen());
         QCOMPARE(contents(path), before);
-        QVERIFY(!QFileInfo::exists(path + ".v2"));
+        QVERIFY(!QFileInfo::exists(path + ".v3"));
     }
 
     // An upgrade is one transaction: a step that fails, or one that leaves a schema other than
@@ -281,7 +339,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, why);
         const QString path = userDatabase();
-        db::UpgradeStep failing = kVersion3;
+        db::UpgradeStep failing = kVersion4;
         failing.statements = {statement};
         db::testing::addUpgradeStep(failing);
 
@@ -292,10 +350,10 @@ private slots:
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), why.arg(path));
         }
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
         Database raw;
         testsupport::openSealed(raw, path);
-        QCOMPARE(raw.tableNames().size(), 15);
+        QCOMPARE(raw.tableNames().size(), 16);
     }
 
     // A process killed at any moment of an upgrade leaves a file that is whole at the old or the
@@ -308,14 +366,14 @@ private slots:
         QTest::newRow("before the copy") << int(Moment::BeforeCopy) << 1 << false;
         QTest::newRow("after the copy") << int(Moment::Copied) << 1 << true;
         QTest::newRow("inside the transaction") << int(Moment::BeforeCommit) << 1 << true;
-        QTest::newRow("after the commit") << int(Moment::Committed) << 2 << true;
+        QTest::newRow("after the commit") << int(Moment::Committed) << 3 << true;
     }
     void aKillAtEachMomentLeavesAWholeFile()
     {
         QFETCH(int, moment);
         QFETCH(int, left);
         QFETCH(bool, copied);
-        const QString path = userDatabase(true); // the program's own step, from version 1 to 2
+        const QString path = userDatabase(1); // the program's own steps, from version 1 to 3
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -340,13 +398,13 @@ private slots:
             Database raw;
             testsupport::openSealed(raw, path);
             raw.requireIntact();
-            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 15);
+            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 16);
         }
         QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         opened.requireIntact();
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=2"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
         QCOMPARE(birthdays(opened), QString("Ani"));
         // The record has its id once, whichever open gave it.
         db::Statement facts = opened.prepare(QStringLiteral("SELECT count(*) FROM tbFaktaData"));

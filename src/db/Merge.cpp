@@ -1,0 +1,853 @@
+#include "db/Merge.h"
+
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/RecordPast.h"
+#include "db/RecordPastWrites.h"
+#include "db/Schema.h"
+#include "db/WrittenTables.h"
+
+#include <QSet>
+#include <QtEndian>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+std::function<void()>& stepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+QByteArray blobAt(const Statement& st, int column)
+{
+    const void* bytes = sqlite3_column_blob(st.handle(), column);
+    return QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(st.handle(), column));
+}
+
+int order(qint64 a, qint64 b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int order(const QString& a, const QString& b)
+{
+    const int c = a.compare(b, Qt::CaseSensitive);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// ---- what one copy holds ----
+
+// A record in its category: its facts and its values as stored.
+struct Version {
+    QByteArray id; // 16 bytes
+    const TableSchema* table = nullptr;
+    qint64 rowid = 0;
+    qint64 created = 0;
+    qint64 changed = 0;
+    QByteArray packed;
+};
+
+struct Binned {
+    QByteArray id;
+    qint64 entry = 0;
+    const TableSchema* table = nullptr;
+    QString name;
+    QByteArray packed;
+    qint64 created = 0;
+    qint64 deleted = 0;
+};
+
+struct Mark {
+    QByteArray id;
+    const TableSchema* table = nullptr;
+    qint64 deleted = 0;
+};
+
+struct PastValue {
+    QByteArray id;
+    const TableSchema* table = nullptr;
+    QString column;
+    QByteArray stored;
+    qint64 replaced = 0;
+};
+
+// What a copy holds of its records, each list in id order. What the program cannot place (a
+// record without facts, an entry of a table that is no category) is left out: it is neither
+// taken from the other copy nor changed in this one.
+struct Copy {
+    Database db;
+    std::vector<Version> live;
+    std::vector<Binned> bin;
+    std::vector<Mark> marks;
+    std::vector<PastValue> past;
+};
+
+// Reads as of one moment; inside a caller's transaction, as of that one's.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(const Database& database) : db_(database)
+    {
+        if (sqlite3_get_autocommit(db_.handle())) {
+            db_.exec(QStringLiteral("BEGIN"));
+            open_ = true;
+        }
+    }
+    ~ReadSnapshot()
+    {
+        if (open_)
+            sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr); // it only read
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database db_;
+    bool open_ = false;
+};
+
+const TableSchema* categoryNamed(const QString& name)
+{
+    const TableSchema* table = categoryTable(name);
+    return table && table->name == name ? table : nullptr;
+}
+
+void readLive(Copy& copy)
+{
+    for (const TableSchema& t : installedCategoryTables()) {
+        const TableSchema* table = categoryTable(t.name);
+        QStringList columns;
+        for (const QString& c : table->columns)
+            columns << quoteIdentifier(c);
+        // Both in rowid order, walked side by side: two scans, no lookup a row.
+        Statement facts = copy.db.prepare(
+            QStringLiteral("SELECT Baris, Id, Dibuat, Diubah FROM tbFaktaData WHERE Tabel = ?1 ORDER BY Baris"));
+        facts.bind(1, table->name);
+        Statement rows = copy.db.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                                             .arg(columns.join(u','), quoteIdentifier(table->name)));
+        bool fact = facts.step();
+        while (fact && rows.step()) {
+            const qint64 rowid = rows.int64(0);
+            while (fact && facts.int64(0) < rowid)
+                fact = facts.step();
+            if (!fact || facts.int64(0) != rowid)
+                continue;
+            QByteArray id = blobAt(facts, 1);
+            if (id.size() == 16)
+                copy.live.push_back({std::move(id), table, rowid, facts.int64(2), facts.int64(3),
+                                     past::packRow(rows.handle(), 1, int(table->columns.size()))});
+        }
+    }
+    std::sort(copy.live.begin(), copy.live.end(), [](const Version& a, const Version& b) { return a.id < b.id; });
+}
+
+Copy readCopy(const Database& database, bool withPast)
+{
+    requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
+    Copy copy{database, {}, {}, {}, {}};
+    readLive(copy);
+    {
+        Statement read = database.prepare(QStringLiteral(
+            "SELECT Entri, Id, Tabel, Nama, Isi, Dibuat, Dihapus FROM tbTempatSampah ORDER BY Id, Entri"));
+        while (read.step()) {
+            QByteArray id = blobAt(read, 1);
+            if (const TableSchema* table = categoryNamed(read.text(2)); table && id.size() == 16)
+                copy.bin.push_back(
+                    {std::move(id), read.int64(0), table, read.text(3), blobAt(read, 4), read.int64(5), read.int64(6)});
+        }
+    }
+    {
+        Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTandaHapus ORDER BY Id"));
+        while (read.step()) {
+            QByteArray id = blobAt(read, 0);
+            if (const TableSchema* table = categoryNamed(read.text(1)); table && id.size() == 16)
+                copy.marks.push_back({std::move(id), table, read.int64(2)});
+        }
+    }
+    if (withPast) {
+        Statement read = database.prepare(
+            QStringLiteral("SELECT Id, Tabel, Kolom, Nilai, Diganti FROM tbRiwayatSandi ORDER BY Id, Entri"));
+        while (read.step()) {
+            QByteArray id = blobAt(read, 0);
+            const TableSchema* table = categoryNamed(read.text(1));
+            const qsizetype column = table ? table->secrets.indexOf(read.text(2)) : -1;
+            if (column >= 0 && id.size() == 16)
+                copy.past.push_back({std::move(id), table, table->secrets[column], blobAt(read, 3), read.int64(4)});
+        }
+    }
+    return copy;
+}
+
+// The entries of `list` (in id order) for `id`.
+template <class T> std::pair<const T*, const T*> entriesOf(const std::vector<T>& list, const QByteArray& id)
+{
+    const auto range = std::equal_range(list.begin(), list.end(), id, [](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, QByteArray>)
+            return a < b.id;
+        else
+            return a.id < b;
+    });
+    return {list.data() + (range.first - list.begin()), list.data() + (range.second - list.begin())};
+}
+
+QStringList clearValues(const Database& database, const TableSchema& table, QByteArrayView packed)
+{
+    const std::vector<past::StoredField> fields = past::unpackRow(packed);
+    if (fields.size() != std::size_t(table.columns.size()))
+        throw past::damagedEntry();
+    QStringList values;
+    for (int c = 0; c < table.columns.size(); ++c)
+        values << past::clearText(database, table, c, fields[std::size_t(c)]);
+    return values;
+}
+
+// Two rows of one table as a person reads them, column by column.
+int orderOfValues(const Database& a, QByteArrayView packedA, const Database& b, QByteArrayView packedB,
+                  const TableSchema& table)
+{
+    if (packedA == packedB)
+        return 0;
+    const QStringList valuesA = clearValues(a, table, packedA);
+    const QStringList valuesB = clearValues(b, table, packedB);
+    for (qsizetype c = 0; c < valuesA.size(); ++c)
+        if (const int o = order(valuesA[c], valuesB[c]))
+            return o;
+    return 0;
+}
+
+// Which of two versions of a record stands: the later change; at the same millisecond the
+// greater values, then the later created. Every copy decides alike.
+int orderOfVersions(const Copy& ca, const Version& a, const Copy& cb, const Version& b)
+{
+    if (const int o = order(a.changed, b.changed))
+        return o;
+    if (const int o = order(a.table->name, b.table->name))
+        return o;
+    if (const int o = orderOfValues(ca.db, a.packed, cb.db, b.packed, *a.table))
+        return o;
+    return order(a.created, b.created);
+}
+
+int orderOfBinned(const Copy& ca, const Binned& a, const Copy& cb, const Binned& b)
+{
+    if (const int o = order(a.deleted, b.deleted))
+        return o;
+    if (const int o = order(a.table->name, b.table->name))
+        return o;
+    if (const int o = orderOfValues(ca.db, a.packed, cb.db, b.packed, *a.table))
+        return o;
+    if (const int o = order(a.created, b.created))
+        return o;
+    return order(a.name, b.name);
+}
+
+Error tooLong()
+{
+    return Error(QStringLiteral("A record of the copy being merged holds a value longer than %1 characters; nothing "
+                                "was merged.")
+                     .arg(kMaxTextLength));
+}
+
+bool sameKey(const crypto::RecordKey& a, const crypto::RecordKey& b)
+{
+    return sodium_memcmp(a.data(), b.data(), crypto::RecordKey::kSize) == 0;
+}
+
+const crypto::RecordKey& requireKey(const Database& database)
+{
+    const crypto::RecordKey* key = database.recordKey();
+    if (!key || !key->isValid())
+        throw Error(QStringLiteral("The key for the secret fields is not available; please log in again."));
+    return *key;
+}
+
+// One earlier value a record keeps in this copy, its clear text read when first asked for.
+struct KeptValue {
+    QString column;
+    QByteArray stored;
+    qint64 replaced = 0;
+    std::optional<QString> clear;
+};
+
+// Works out, id by id, what `into` holds once `other` is merged into it, and writes it (or, for
+// the plan, only counts it).
+class Merger {
+public:
+    Merger(const Database& into, const Database& other, WriteNotice* notice)
+        : mine_(readCopy(into, true)), theirs_(readCopy(other, true)), notice_(notice), mineKey_(requireKey(into)),
+          theirsKey_(requireKey(other)), sameKey_(sameKey(mineKey_, theirsKey_))
+    {
+    }
+
+    MergeCounts run()
+    {
+        std::vector<QByteArray> ids;
+        ids.reserve(mine_.live.size() + theirs_.live.size());
+        const auto collect = [&ids](const auto& list) {
+            for (const auto& entry : list)
+                ids.push_back(entry.id);
+        };
+        collect(mine_.live);
+        collect(mine_.bin);
+        collect(mine_.marks);
+        collect(theirs_.live);
+        collect(theirs_.bin);
+        collect(theirs_.marks);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        Walk walk;
+        for (const QByteArray& id : ids)
+            settle(id, walk);
+        unitePast();
+        return counts_;
+    }
+
+private:
+    // Where the walk through the six lists in id order stands.
+    struct Walk {
+        std::size_t mineLive = 0, mineBin = 0, mineMarks = 0, theirsLive = 0, theirsBin = 0, theirsMarks = 0;
+    };
+    template <class T>
+    static std::pair<const T*, const T*> take(const std::vector<T>& list, std::size_t& at, const QByteArray& id)
+    {
+        const std::size_t from = at;
+        while (at < list.size() && list[at].id == id)
+            ++at;
+        return {list.data() + from, list.data() + at};
+    }
+
+    void settle(const QByteArray& id, Walk& walk)
+    {
+        const auto [mineV, mineVEnd] = take(mine_.live, walk.mineLive, id);
+        const auto [theirsV, theirsVEnd] = take(theirs_.live, walk.theirsLive, id);
+        const auto [mineB, mineBEnd] = take(mine_.bin, walk.mineBin, id);
+        const auto [theirsB, theirsBEnd] = take(theirs_.bin, walk.theirsBin, id);
+        const auto [mineM, mineMEnd] = take(mine_.marks, walk.mineMarks, id);
+        const auto [theirsM, theirsMEnd] = take(theirs_.marks, walk.theirsMarks, id);
+        const Version* mine = mineV != mineVEnd ? mineV : nullptr;
+        const Version* theirs = theirsV != theirsVEnd ? theirsV : nullptr;
+        const Mark* mineMark = mineM != mineMEnd ? mineM : nullptr;
+
+        // The latest deletion either copy knows of, by its marks and its bin.
+        std::optional<Mark> deletion;
+        const auto deleted = [&deletion, &id](qint64 at, const TableSchema* table) {
+            if (!deletion || at > deletion->deleted ||
+                (at == deletion->deleted && order(table->name, deletion->table->name) > 0))
+                deletion = Mark{id, table, at};
+        };
+        for (const Mark* m = mineM; m != mineMEnd; ++m)
+            deleted(m->deleted, m->table);
+        for (const Mark* m = theirsM; m != theirsMEnd; ++m)
+            deleted(m->deleted, m->table);
+        for (const Binned* b = mineB; b != mineBEnd; ++b)
+            deleted(b->deleted, b->table);
+        for (const Binned* b = theirsB; b != theirsBEnd; ++b)
+            deleted(b->deleted, b->table);
+
+        // The version that stands if the record does; this copy's on a full tie.
+        const bool theirsWins = theirs && (!mine || orderOfVersions(theirs_, *theirs, mine_, *mine) > 0);
+        const Version* standing = theirsWins ? theirs : mine;
+        if (standing && (!deletion || standing->changed > deletion->deleted)) {
+            if (!theirsWins) {
+                if (theirs && orderOfVersions(theirs_, *theirs, mine_, *mine) != 0)
+                    keepLosingSecrets(*theirs, *mine);
+                if (theirs || theirsB != theirsBEnd || theirsM != theirsMEnd)
+                    ++counts_.kept;
+            } else if (mine) {
+                keepLosingSecrets(*mine, *theirs);
+                changeRecord(*mine, *theirs);
+                ++counts_.changed;
+            } else {
+                addRecord(*theirs);
+                ++counts_.added;
+            }
+            for (const Binned* b = mineB; b != mineBEnd; ++b)
+                removeBinned(*b);
+            if (mineMark)
+                removeMark(id);
+            keepsPast_.insert(id);
+            return;
+        }
+
+        if (mine) {
+            deleteRecord(*mine);
+            ++counts_.deleted;
+        }
+        // The bin keeps the record as its latest deletion left it, when a bin still holds that
+        // one; this copy's on a full tie.
+        const Binned* kept = nullptr;
+        bool keptIsMine = false;
+        for (const Binned* b = mineB; b != mineBEnd; ++b)
+            if (b->deleted == deletion->deleted && (!kept || orderOfBinned(mine_, *b, mine_, *kept) > 0)) {
+                kept = b;
+                keptIsMine = true;
+            }
+        for (const Binned* b = theirsB; b != theirsBEnd; ++b)
+            if (b->deleted == deletion->deleted &&
+                (!kept || orderOfBinned(theirs_, *b, keptIsMine ? mine_ : theirs_, *kept) > 0)) {
+                kept = b;
+                keptIsMine = false;
+            }
+        for (const Binned* b = mineB; b != mineBEnd; ++b)
+            if (b != kept)
+                removeBinned(*b);
+        if (kept && !keptIsMine)
+            addBinned(*kept);
+        // A version the deletion took keeps its secrets among the binned record's earlier values.
+        if (kept)
+            for (auto [copy, version] : {std::pair{&mine_, mine}, std::pair{&theirs_, theirs}})
+                if (version && version->table == kept->table)
+                    keepLosingSecrets(*copy, version->id, *version->table, version->packed,
+                                      keptIsMine ? mine_ : theirs_, kept->packed, deletion->deleted);
+        if (!mineMark || mineMark->deleted != deletion->deleted || mineMark->table != deletion->table)
+            putMark(*deletion);
+        if (kept)
+            keepsPast_.insert(id);
+        else
+            forgetPast(id);
+    }
+
+    // ---- the writes ----
+
+    // Counts `rows` written into `tables`; true when they are to be written (not for the plan),
+    // the tables then announced.
+    bool writing(int rows, std::initializer_list<QString> tables)
+    {
+        counts_.writes += rows;
+        if (!notice_)
+            return false;
+        for (const QString& table : tables)
+            if (!announced_.contains(table)) {
+                announced_.insert(table);
+                notice_->add(table);
+            }
+        return true;
+    }
+
+    Statement& statement(const QString& sql)
+    {
+        auto found = statements_.find(sql);
+        if (found == statements_.end())
+            found = statements_.emplace(sql, mine_.db.prepare(sql)).first;
+        found->second.reset();
+        return found->second;
+    }
+
+    void stepped()
+    {
+        if (notice_ && stepHook())
+            stepHook()();
+    }
+
+    // A value of the other copy as this one stores it: a secret sealed again under this copy's
+    // key when the two differ, every text held to the length a record's field takes.
+    std::vector<past::StoredField> storedHere(const TableSchema& table, QByteArrayView packed) const
+    {
+        std::vector<past::StoredField> fields = past::unpackRow(packed);
+        if (fields.size() != std::size_t(table.columns.size()))
+            throw past::damagedEntry();
+        for (int c = 0; c < table.columns.size(); ++c) {
+            past::StoredField& f = fields[std::size_t(c)];
+            if ((f.type != SQLITE_TEXT && f.type != SQLITE_BLOB) || f.bytes.isEmpty())
+                continue;
+            const QString& column = table.columns[c];
+            if (!table.secrets.contains(column, Qt::CaseInsensitive)) {
+                if (QString::fromUtf8(f.bytes).size() > kMaxTextLength)
+                    throw tooLong();
+                continue;
+            }
+            f.bytes = sealedHere(table, column, f.bytes);
+            f.type = SQLITE_TEXT;
+        }
+        return fields;
+    }
+
+    QByteArray sealedHere(const TableSchema& table, const QString& column, const QByteArray& stored) const
+    {
+        if (sameKey_) {
+            if (stored.size() > kMaxSealedLength)
+                throw tooLong();
+            return stored;
+        }
+        const QString clear =
+            crypto::decryptField(theirsKey_, crypto::fieldPlace(table.name, column), stored.constData(), stored.size());
+        if (clear.isEmpty())
+            throw Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing was "
+                                       "merged."));
+        if (clear.size() > kMaxTextLength)
+            throw tooLong();
+        return crypto::encryptField(mineKey_, table.name, column, clear).toUtf8();
+    }
+
+    void insertRow(const TableSchema& table, const std::vector<past::StoredField>& fields, const QByteArray& id,
+                   qint64 created, qint64 changed)
+    {
+        if (!writing(2, {table.name, past::kFacts}))
+            return;
+        QStringList columns, places;
+        for (int c = 0; c < table.columns.size(); ++c) {
+            columns << quoteIdentifier(table.columns[c]);
+            places << QStringLiteral("?%1").arg(c + 1);
+        }
+        Statement& insert = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(quoteIdentifier(table.name), columns.join(u','), places.join(u',')));
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            past::bindField(mine_.db, insert, int(c + 1), fields[c]);
+        insert.step();
+        // A facts row left at that rowid by a write outside the program's roads goes.
+        Statement& facts = statement(QStringLiteral(
+            "INSERT OR REPLACE INTO tbFaktaData (Tabel, Baris, Id, Dibuat, Diubah) VALUES (?1, ?2, ?3, ?4, ?5)"));
+        facts.bind(1, table.name);
+        facts.bindInt(2, mine_.db.lastInsertRowid());
+        past::bindBlob(mine_.db, facts, 3, id);
+        facts.bindInt(4, created);
+        facts.bindInt(5, changed);
+        facts.step();
+    }
+
+    void removeRow(const Version& mine)
+    {
+        if (!writing(2, {mine.table->name, past::kFacts}))
+            return;
+        Statement& remove =
+            statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(mine.table->name)));
+        remove.bindInt(1, mine.rowid);
+        remove.step();
+        Statement& facts = statement(QStringLiteral("DELETE FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
+        facts.bind(1, mine.table->name);
+        facts.bindInt(2, mine.rowid);
+        facts.step();
+    }
+
+    void addRecord(const Version& theirs)
+    {
+        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs.packed);
+        insertRow(*theirs.table, fields, theirs.id, theirs.created, theirs.changed);
+        stepped();
+    }
+
+    void changeRecord(const Version& mine, const Version& theirs)
+    {
+        const std::vector<past::StoredField> fields = storedHere(*theirs.table, theirs.packed);
+        if (mine.table != theirs.table) { // a file written elsewhere: the id moved to another category
+            removeRow(mine);
+            insertRow(*theirs.table, fields, theirs.id, theirs.created, theirs.changed);
+            stepped();
+            return;
+        }
+        const TableSchema& table = *mine.table;
+        if (!writing(2, {table.name, past::kFacts}))
+            return;
+        QStringList sets;
+        for (int c = 0; c < table.columns.size(); ++c)
+            sets << QStringLiteral("%1 = ?%2").arg(quoteIdentifier(table.columns[c])).arg(c + 1);
+        Statement& update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                          .arg(quoteIdentifier(table.name), sets.join(u','))
+                                          .arg(table.columns.size() + 1));
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            past::bindField(mine_.db, update, int(c + 1), fields[c]);
+        update.bindInt(int(fields.size() + 1), mine.rowid);
+        update.step();
+        Statement& facts = statement(
+            QStringLiteral("UPDATE tbFaktaData SET Dibuat = ?3, Diubah = ?4 WHERE Tabel = ?1 AND Baris = ?2"));
+        facts.bind(1, table.name);
+        facts.bindInt(2, mine.rowid);
+        facts.bindInt(3, theirs.created);
+        facts.bindInt(4, theirs.changed);
+        facts.step();
+        stepped();
+    }
+
+    void deleteRecord(const Version& mine)
+    {
+        removeRow(mine);
+        stepped();
+    }
+
+    void addBinned(const Binned& theirs)
+    {
+        const QByteArray packed = past::packFields(storedHere(*theirs.table, theirs.packed));
+        if (!writing(1, {past::kBin}))
+            return;
+        Statement& insert = statement(QStringLiteral(
+            "INSERT INTO tbTempatSampah (Id, Tabel, Nama, Isi, Dibuat, Dihapus) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        past::bindBlob(mine_.db, insert, 1, theirs.id);
+        insert.bind(2, theirs.table->name);
+        insert.bind(3, theirs.name);
+        past::bindBlob(mine_.db, insert, 4, packed);
+        insert.bindInt(5, theirs.created);
+        insert.bindInt(6, theirs.deleted);
+        insert.step();
+    }
+
+    void removeBinned(const Binned& mine)
+    {
+        if (!writing(1, {past::kBin}))
+            return;
+        Statement& remove = statement(QStringLiteral("DELETE FROM tbTempatSampah WHERE Entri = ?1"));
+        remove.bindInt(1, mine.entry);
+        remove.step();
+    }
+
+    void putMark(const Mark& mark)
+    {
+        if (!writing(1, {past::kMarks}))
+            return;
+        Statement& put =
+            statement(QStringLiteral("INSERT OR REPLACE INTO tbTandaHapus (Id, Tabel, Dihapus) VALUES (?1, ?2, ?3)"));
+        past::bindBlob(mine_.db, put, 1, mark.id);
+        put.bind(2, mark.table->name);
+        put.bindInt(3, mark.deleted);
+        put.step();
+    }
+
+    void removeMark(const QByteArray& id)
+    {
+        if (!writing(1, {past::kMarks}))
+            return;
+        Statement& remove = statement(QStringLiteral("DELETE FROM tbTandaHapus WHERE Id = ?1"));
+        past::bindBlob(mine_.db, remove, 1, id);
+        remove.step();
+    }
+
+    // ---- the earlier secrets ----
+
+    // What this copy keeps of the record's earlier values, with what the merge added.
+    std::vector<KeptValue>& keptValues(const QByteArray& id)
+    {
+        auto found = kept_.find(id);
+        if (found != kept_.end())
+            return found->second;
+        std::vector<KeptValue> values;
+        const auto [from, to] = entriesOf(mine_.past, id);
+        for (const PastValue* p = from; p != to; ++p)
+            values.push_back({p->column, p->stored, p->replaced, std::nullopt});
+        return kept_.emplace(id, std::move(values)).first->second;
+    }
+
+    const QString& clearOf(KeptValue& value, const TableSchema& table)
+    {
+        if (!value.clear)
+            value.clear = crypto::decryptField(mineKey_, crypto::fieldPlace(table.name, value.column),
+                                               value.stored.constData(), value.stored.size());
+        return *value.clear;
+    }
+
+    // Keeps `clear` (stored here as `stored`, replaced at `replaced`) among the record's earlier
+    // values: not when it is kept already, nor when the depth's number of values replaced as
+    // late or later are kept, since the cap would take it away again at once and every merge
+    // would write it anew.
+    void keepPast(const QByteArray& id, const TableSchema& table, const QString& column, const QString& clear,
+                  const std::function<QByteArray()>& stored, qint64 replaced)
+    {
+        if (clear.isEmpty())
+            return;
+        std::vector<KeptValue>& values = keptValues(id);
+        int later = 0;
+        for (KeptValue& value : values) {
+            if (value.column.compare(column, Qt::CaseInsensitive) == 0 && clearOf(value, table) == clear)
+                return;
+            if (value.replaced >= replaced)
+                ++later;
+        }
+        if (later >= secretHistoryDepth())
+            return;
+        const QByteArray bytes = stored();
+        values.push_back({column, bytes, replaced, clear});
+        if (!writing(1, {past::kPastSecrets}))
+            return;
+        Statement& insert = statement(QStringLiteral(
+            "INSERT INTO tbRiwayatSandi (Id, Tabel, Kolom, Nilai, Diganti) VALUES (?1, ?2, ?3, ?4, ?5)"));
+        past::bindBlob(mine_.db, insert, 1, id);
+        insert.bind(2, table.name);
+        insert.bind(3, column);
+        insert.bind(4, QString::fromUtf8(bytes));
+        insert.bindInt(5, replaced);
+        insert.step();
+        capped_.insert(id);
+    }
+
+    // The secrets in which the losing version differs from the standing one go into the
+    // record's earlier values, replaced when the standing one was changed.
+    void keepLosingSecrets(const Version& loser, const Version& standing)
+    {
+        if (loser.table == standing.table)
+            keepLosingSecrets(copyOf(loser), loser.id, *loser.table, loser.packed, copyOf(standing), standing.packed,
+                              standing.changed);
+    }
+
+    const Copy& copyOf(const Version& version) const
+    {
+        const Version* first = mine_.live.data();
+        return &version >= first && &version < first + mine_.live.size() ? mine_ : theirs_;
+    }
+
+    void keepLosingSecrets(const Copy& loserCopy, const QByteArray& id, const TableSchema& table, QByteArrayView loser,
+                           const Copy& standingCopy, QByteArrayView standing, qint64 replaced)
+    {
+        if (table.secrets.isEmpty())
+            return;
+        const std::vector<past::StoredField> lost = past::unpackRow(loser);
+        const std::vector<past::StoredField> kept = past::unpackRow(standing);
+        if (lost.size() != std::size_t(table.columns.size()) || kept.size() != lost.size())
+            throw past::damagedEntry();
+        const bool ours = &loserCopy == &mine_;
+        for (int c = 0; c < table.columns.size(); ++c) {
+            const QString& column = table.columns[c];
+            if (!table.secrets.contains(column, Qt::CaseInsensitive))
+                continue;
+            const past::StoredField& was = lost[std::size_t(c)];
+            const QString clear = past::clearText(loserCopy.db, table, c, was);
+            if (clear.isEmpty() || clear == past::clearText(standingCopy.db, table, c, kept[std::size_t(c)]))
+                continue;
+            keepPast(
+                id, table, column, clear,
+                [&] {
+                    return ours || sameKey_ ? was.bytes
+                                            : crypto::encryptField(mineKey_, table.name, column, clear).toUtf8();
+                },
+                replaced);
+        }
+    }
+
+    // The other copy's earlier values of the records this copy keeps (in its categories or its
+    // bin) join this copy's.
+    void unitePast()
+    {
+        if (secretHistoryDepth() > 0)
+            for (const PastValue& theirs : theirs_.past) {
+                if (!keepsPast_.contains(theirs.id))
+                    continue;
+                std::vector<KeptValue>& values = keptValues(theirs.id);
+                const bool here = sameKey_ && std::any_of(values.begin(), values.end(), [&theirs](const KeptValue& v) {
+                                      return v.stored == theirs.stored && v.column == theirs.column;
+                                  });
+                if (here)
+                    continue;
+                const QString clear =
+                    crypto::decryptField(theirsKey_, crypto::fieldPlace(theirs.table->name, theirs.column),
+                                         theirs.stored.constData(), theirs.stored.size());
+                keepPast(
+                    theirs.id, *theirs.table, theirs.column, clear,
+                    [&] { return sealedHere(*theirs.table, theirs.column, theirs.stored); }, theirs.replaced);
+            }
+        if (notice_)
+            for (const QByteArray& id : std::as_const(capped_))
+                past::capPastSecrets(mine_.db, past::idText(id));
+    }
+
+    // A record gone from this copy without a bin entry takes its earlier values with it.
+    void forgetPast(const QByteArray& id)
+    {
+        const auto [from, to] = entriesOf(mine_.past, id);
+        if (from == to)
+            return;
+        if (!writing(int(to - from), {past::kPastSecrets}))
+            return;
+        Statement& remove = statement(QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1"));
+        past::bindBlob(mine_.db, remove, 1, id);
+        remove.step();
+    }
+
+    Copy mine_;
+    Copy theirs_;
+    WriteNotice* notice_; // none: the plan, which writes nothing
+    const crypto::RecordKey& mineKey_;
+    const crypto::RecordKey& theirsKey_;
+    const bool sameKey_;
+    MergeCounts counts_;
+    QSet<QByteArray> keepsPast_;
+    std::map<QByteArray, std::vector<KeptValue>> kept_;
+    QSet<QByteArray> capped_;
+    QSet<QString> announced_;
+    std::map<QString, Statement> statements_;
+};
+
+} // namespace
+
+MergeCounts planMerge(const Database& into, const Database& other)
+{
+    const ReadSnapshot mine(into);
+    const ReadSnapshot theirs(other);
+    return Merger(into, other, nullptr).run();
+}
+
+MergeCounts merge(Database& into, const Database& other)
+{
+    WriteNotice notice{QStringList()};
+    Database::Transaction transaction(into);
+    const ReadSnapshot theirs(other);
+    const MergeCounts counts = Merger(into, other, &notice).run();
+    transaction.commit();
+    return counts;
+}
+
+QByteArray mergeDigest(const Database& database)
+{
+    const ReadSnapshot snapshot(database);
+    const Copy copy = readCopy(database, false);
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
+    const auto feed = [&state](QByteArrayView bytes) {
+        unsigned char length[4];
+        qToLittleEndian<quint32>(quint32(bytes.size()), length);
+        crypto_generichash_update(&state, length, sizeof length);
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  std::size_t(bytes.size()));
+    };
+    const auto number = [&feed](qint64 n) { feed(QByteArray::number(n)); };
+    const auto values = [&feed, &copy](const TableSchema& table, QByteArrayView packed) {
+        for (const QString& value : clearValues(copy.db, table, packed))
+            feed(value.toUtf8());
+    };
+    for (const Version& v : copy.live) {
+        feed("record");
+        feed(v.table->name.toUtf8());
+        feed(v.id);
+        number(v.created);
+        number(v.changed);
+        values(*v.table, v.packed);
+    }
+    std::vector<const Binned*> bin;
+    for (const Binned& b : copy.bin)
+        bin.push_back(&b);
+    // Each copy numbers its bin entries its own way: they are told apart by what they hold.
+    std::sort(bin.begin(), bin.end(), [&copy](const Binned* a, const Binned* b) {
+        if (a->id != b->id)
+            return a->id < b->id;
+        return orderOfBinned(copy, *a, copy, *b) < 0;
+    });
+    for (const Binned* b : bin) {
+        feed("bin");
+        feed(b->id);
+        feed(b->table->name.toUtf8());
+        feed(b->name.toUtf8());
+        number(b->created);
+        number(b->deleted);
+        values(*b->table, b->packed);
+    }
+    for (const Mark& m : copy.marks) {
+        feed("mark");
+        feed(m.id);
+        feed(m.table->name.toUtf8());
+        number(m.deleted);
+    }
+    QByteArray digest(crypto_generichash_BYTES, '\0');
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(digest.data()), std::size_t(digest.size()));
+    return digest;
+}
+
+namespace testing {
+void setMergeStepHook(std::function<void()> hook)
+{
+    stepHook() = std::move(hook);
+}
+} // namespace testing
+
+} // namespace db

@@ -1,0 +1,450 @@
+#include "db/Database.h"
+#include "db/Locations.h"
+#include "db/Merge.h"
+#include "db/RecordPast.h"
+#include "db/Recordset.h"
+#include "db/WrittenTables.h"
+#include "platform/SystemInfo.h"
+#include "support/ScratchUserDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <memory>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using db::Database;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kFtp = QStringLiteral("tbFTP");
+
+// A record of tbFTP: Nama_Host, Port, Nama_Server, Nama_Pengguna, Alamat_Email, Password, Tanggal,
+// Keterangan.
+QStringList ftp(const QString& host, const QString& password)
+{
+    return {host, "21", "server", "budi", "budi@contoh.id", password, "1 Mei 2026", "-"};
+}
+
+// The key a copy written under another password is sealed under.
+std::shared_ptr<const crypto::RecordKey> otherKey()
+{
+    static const std::shared_ptr<const crypto::RecordKey> key = std::make_shared<const crypto::RecordKey>(
+        crypto::RecordKey::fromBytes(QByteArray(int(crypto::RecordKey::kSize), '\x3c')));
+    return key;
+}
+
+void require(bool holds, const QString& what)
+{
+    if (!holds)
+        throw std::runtime_error(what.toStdString());
+}
+
+// One step on a copy: "add <host> <password>", "edit <host> <password>", "delete <host>",
+// "restore <host>" (from the bin).
+void apply(Database& copy, const QString& step)
+{
+    const QStringList words = step.split(u' ');
+    const QString& verb = words.at(0);
+    const QString& host = words.at(1);
+    if (verb == "restore") {
+        for (const db::BinEntry& entry : db::binEntries(copy))
+            if (entry.name == host) {
+                require(db::restoreFromBin(copy, entry.entry, {}) == db::BinRestore::Restored, step);
+                return;
+            }
+        require(false, step);
+    }
+    db::Recordset records(copy);
+    records.open(db::Query::all(kFtp));
+    if (verb == "add") {
+        records.addNew(ftp(host, words.at(2)));
+        return;
+    }
+    require(records.find(0, host), step);
+    if (verb == "edit")
+        records.replaceCurrent(ftp(host, words.at(2)));
+    else if (verb == "delete")
+        records.deleteCurrent();
+    else
+        require(false, step);
+}
+
+// A bin entry's values, decrypted with the copy's key. The restore hands them to its question
+// before it writes anything, and a name taken writes nothing.
+QStringList binValues(Database& copy, qint64 entry)
+{
+    QStringList values;
+    db::restoreFromBin(copy, entry, [&values](const QString&, const QStringList& asked) {
+        values = asked;
+        return true;
+    });
+    return values;
+}
+
+QString pastOf(const Database& copy, const QString& host, const QString& id)
+{
+    QStringList values;
+    for (const db::PastSecret& past : db::pastSecrets(copy, id))
+        values << db::pastSecretValue(copy, past.entry);
+    return values.isEmpty() ? QString() : "past " + host + "=" + values.join(u',');
+}
+
+// What a copy holds, as a person would read it: "<host>=<password>" for each record, "bin
+// <host>=<password>" for each deleted one, "past <host>=<earlier passwords, latest first>" and
+// "marks <n>".
+QStringList stateOf(Database& copy)
+{
+    QStringList records, bin, past;
+    db::Recordset all(copy);
+    all.open(db::Query::all(kFtp));
+    for (int row = 0; row < all.recordCount(); ++row) {
+        const QStringList values = all.rowAt(row);
+        records << values[0] + "=" + values[5];
+        if (const QString p = pastOf(copy, values[0], db::recordFacts(copy, kFtp, all.rowidAt(row))->id); !p.isEmpty())
+            past << p;
+    }
+    for (const db::BinEntry& entry : db::binEntries(copy)) {
+        const QStringList values = binValues(copy, entry.entry);
+        bin << "bin " + values.value(0) + "=" + values.value(5);
+        if (const QString p = pastOf(copy, entry.name, entry.id); !p.isEmpty())
+            past << p;
+    }
+    records.sort();
+    bin.sort();
+    past.sort();
+    QStringList state = records + bin + past;
+    if (const std::size_t marks = db::deletionMarks(copy).size())
+        state << QStringLiteral("marks %1").arg(marks);
+    return state;
+}
+
+QString countsText(const db::MergeCounts& c)
+{
+    return QStringLiteral("added=%1 changed=%2 deleted=%3 kept=%4")
+        .arg(c.added)
+        .arg(c.changed)
+        .arg(c.deleted)
+        .arg(c.kept);
+}
+
+// A random step on a copy: mostly edits, some adds, deletes and restores; an edit's password
+// comes from a few, so two copies often write the same.
+QString randomStep(Database& copy, QRandomGenerator& random, int& added)
+{
+    QStringList hosts;
+    db::Recordset records(copy);
+    records.open(db::Query::all(kFtp));
+    for (int row = 0; row < records.recordCount(); ++row)
+        hosts << records.rowAt(row).at(0);
+    const std::vector<db::BinEntry> bin = db::binEntries(copy);
+    const int kind = int(random.bounded(10));
+    if (kind == 0 || hosts.isEmpty())
+        return QStringLiteral("add new-%1 n%1").arg(++added);
+    if (kind == 1 && !bin.empty())
+        return "restore " + bin[random.bounded(quint32(bin.size()))].name;
+    const QString host = hosts[random.bounded(qsizetype(hosts.size()))];
+    if (kind <= 3)
+        return "delete " + host;
+    return QStringLiteral("edit %1 x%2").arg(host).arg(random.bounded(3));
+}
+
+} // namespace
+
+class TestMerge : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+
+    QString pathOf(const QString& device) const { return env->dataRoot() + "/" + device + "/data.vtd"; }
+
+    // A new, empty copy of the account.
+    void create(Database& copy, const QString& device, const std::shared_ptr<const crypto::RecordKey>& key)
+    {
+        const QString folder = env->dataRoot() + "/" + device;
+        QDir().mkpath(folder);
+        db::createUserDatabase(folder, QStringLiteral("data.vtd"), key);
+        db::openUserDatabase(copy, pathOf(device), key);
+    }
+
+    // A copy made by copying another's file, as a restore of a backup does on a second computer.
+    void copyFile(Database& copy, const QString& from, const QString& device)
+    {
+        QDir().mkpath(env->dataRoot() + "/" + device);
+        QFile::remove(pathOf(device));
+        QVERIFY(QFile::copy(pathOf(from), pathOf(device)));
+        QFile::setPermissions(pathOf(device), QFile::ReadOwner | QFile::WriteOwner);
+        db::openUserDatabase(copy, pathOf(device), testsupport::scratchKey());
+    }
+
+private slots:
+    void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    // Two copies from one start (ftp.satu.id and ftp.dua.id, passwords satu-1 and dua-1) go their
+    // own ways from one moment, each a step a millisecond on unless it says "tick" (a second); then the second is
+    // merged into the first, which then is merged into the second. The first's counts and state
+    // are as listed, both end with the same records, bin and marks, and merging either again
+    // writes nothing.
+    void twoCopiesMerge_data()
+    {
+        QTest::addColumn<bool>("keysDiffer"); // the second copy is sealed under another password
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QStringList>("state");
+        const QString none = "added=0 changed=0 deleted=0 kept=2";
+        QTest::newRow("nothing done") << false << QStringList() << QStringList() << none
+                                      << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1"};
+        QTest::newRow("added on one side")
+            << false << QStringList() << QStringList{"add ftp.tiga.id tiga-1"} << "added=1 changed=0 deleted=0 kept=2"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "ftp.tiga.id=tiga-1"};
+        QTest::newRow("changed on one side")
+            << false << QStringList() << QStringList{"edit ftp.satu.id satu-2"} << "added=0 changed=1 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-2", "past ftp.satu.id=satu-1"};
+        QTest::newRow("changed on both, the other later")
+            << false << QStringList{"edit ftp.satu.id satu-a"} << QStringList{"tick", "edit ftp.satu.id satu-b"}
+            << "added=0 changed=1 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-b", "past ftp.satu.id=satu-a,satu-1"};
+        QTest::newRow("changed on both, this one later")
+            << false << QStringList{"tick", "edit ftp.satu.id satu-a"} << QStringList{"edit ftp.satu.id satu-b"} << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-a", "past ftp.satu.id=satu-b,satu-1"};
+        // Both at the same millisecond: the greater password stands, here and there alike.
+        QTest::newRow("changed on both at one time, the other's greater")
+            << false << QStringList{"edit ftp.satu.id satu-a"} << QStringList{"edit ftp.satu.id satu-b"}
+            << "added=0 changed=1 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-b", "past ftp.satu.id=satu-a,satu-1"};
+        QTest::newRow("changed on both at one time, this one's greater")
+            << false << QStringList{"edit ftp.satu.id satu-z"} << QStringList{"edit ftp.satu.id satu-b"} << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-z", "past ftp.satu.id=satu-b,satu-1"};
+        QTest::newRow("changed here, deleted there later")
+            << false << QStringList{"edit ftp.satu.id satu-a"} << QStringList{"tick", "delete ftp.satu.id"}
+            << "added=0 changed=0 deleted=1 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "past ftp.satu.id=satu-a,satu-1", "marks 1"};
+        QTest::newRow("deleted there, changed here later")
+            << false << QStringList{"tick", "edit ftp.satu.id satu-a"} << QStringList{"delete ftp.satu.id"} << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-a", "past ftp.satu.id=satu-1"};
+        QTest::newRow("deleted here, changed there later")
+            << false << QStringList{"delete ftp.satu.id"} << QStringList{"tick", "edit ftp.satu.id satu-b"}
+            << "added=1 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-b", "past ftp.satu.id=satu-1"};
+        QTest::newRow("changed there, deleted here later")
+            << false << QStringList{"tick", "delete ftp.satu.id"} << QStringList{"edit ftp.satu.id satu-b"}
+            << "added=0 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "past ftp.satu.id=satu-b,satu-1", "marks 1"};
+        QTest::newRow("deleted and restored from the bin")
+            << false << QStringList{"delete ftp.dua.id", "tick", "restore ftp.dua.id"} << QStringList() << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1"};
+        QTest::newRow("restored, then deleted there")
+            << false << QStringList{"delete ftp.dua.id", "restore ftp.dua.id"}
+            << QStringList{"tick", "delete ftp.dua.id"} << "added=0 changed=0 deleted=1 kept=1"
+            << QStringList{"ftp.satu.id=satu-1", "bin ftp.dua.id=dua-1", "marks 1"};
+        QTest::newRow("deleted on both") << false << QStringList{"delete ftp.dua.id"}
+                                         << QStringList{"tick", "edit ftp.dua.id dua-2", "delete ftp.dua.id"}
+                                         << "added=0 changed=0 deleted=0 kept=1"
+                                         << QStringList{"ftp.satu.id=satu-1", "bin ftp.dua.id=dua-2",
+                                                        "past ftp.dua.id=dua-1", "marks 1"};
+        // Written under another password: its secrets, earlier ones and the bin's, come sealed
+        // under this copy's key, and an earlier value kept on both is kept once.
+        QTest::newRow("keys differ") << true << QStringList()
+                                     << QStringList{"edit ftp.satu.id satu-2", "add ftp.tiga.id tiga-1",
+                                                    "delete ftp.dua.id"}
+                                     << "added=1 changed=1 deleted=1 kept=0"
+                                     << QStringList{"ftp.satu.id=satu-2", "ftp.tiga.id=tiga-1", "bin ftp.dua.id=dua-1",
+                                                    "past ftp.satu.id=satu-1", "marks 1"};
+    }
+    void twoCopiesMerge()
+    {
+        QFETCH(bool, keysDiffer);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QString, counts);
+        QFETCH(QStringList, state);
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        apply(a, "add ftp.dua.id dua-1");
+        if (keysDiffer) {
+            create(b, "b", otherKey());
+            db::merge(b, a);
+        } else {
+            copyFile(b, "a", "b");
+        }
+        // Both copies' steps from the same moment on, as on two computers at once.
+        const QDateTime start = platform::Clock::now();
+        for (auto [copy, steps] : {std::pair{&a, first}, std::pair{&b, second}}) {
+            platform::Clock::setFixed(start);
+            for (const QString& step : steps) {
+                env->advanceClock(step == "tick" ? 1000ms : 1ms);
+                if (step != "tick")
+                    apply(*copy, step);
+            }
+        }
+        platform::Clock::setFixed(start.addSecs(3600)); // the merge's own time is in nothing it writes
+
+        const db::MergeCounts planned = db::planMerge(a, b);
+        const db::MergeCounts merged = db::merge(a, b);
+        QCOMPARE(countsText(merged), counts);
+        QCOMPARE(countsText(planned), counts);
+        QCOMPARE(planned.writes, merged.writes);
+        QCOMPARE(stateOf(a), state);
+
+        db::merge(b, a);
+        QCOMPARE(db::mergeDigest(b), db::mergeDigest(a));
+        QCOMPARE(db::merge(a, b).writes, 0);
+        QCOMPARE(db::merge(b, a).writes, 0);
+        QCOMPARE(stateOf(a), state);
+    }
+
+    // A merge announces the tables it writes, and one that writes nothing announces none.
+    void aMergeAnnouncesWhatItWrites()
+    {
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        copyFile(b, "a", "b");
+        env->advanceClock(1s);
+        apply(b, "add ftp.dua.id dua-1");
+        const auto of = [](const db::WrittenTables& counts, const QString& table) {
+            const auto found = counts.find(table);
+            return found == counts.end() ? db::TableWrites{} : found->second;
+        };
+        const db::WrittenTables before = db::writtenTables();
+        db::merge(a, b);
+        const db::WrittenTables after = db::writtenTables();
+        QCOMPARE(of(after, "tbftp").begun - of(before, "tbftp").begun, 1u);
+        QCOMPARE(of(after, "tbftp").over - of(before, "tbftp").over, 1u);
+        QCOMPARE(of(after, "tbtempatsampah"), of(before, "tbtempatsampah"));
+        db::merge(a, b);
+        QCOMPARE(db::writtenTables(), after);
+    }
+
+    // Three copies from one start each take a random set of adds, edits, deletes and restores,
+    // some in the same millisecond; then in every order of the six merges of one copy into
+    // another, done twice over, all three end with the same records, bin and marks, and every
+    // order with the same as every other. The seed is printed; KTN_MERGE_SEED replays one.
+    void everyOrderOfMergesEndsAlike()
+    {
+        const quint32 seed = qEnvironmentVariableIsSet("KTN_MERGE_SEED")
+                                 ? qEnvironmentVariable("KTN_MERGE_SEED").toUInt()
+                                 : QRandomGenerator::global()->generate();
+        qInfo("KTN_MERGE_SEED=%u", seed);
+        QRandomGenerator random(seed);
+        std::array<Database, 3> copies;
+        create(copies[0], "0", testsupport::scratchKey());
+        for (int i = 0; i < 6; ++i)
+            apply(copies[0], QStringLiteral("add host-%1 p%1").arg(i));
+        copyFile(copies[1], "0", "1");
+        copyFile(copies[2], "0", "2");
+        int added = 0;
+        for (int round = 0; round < 16; ++round)
+            for (std::size_t c = 0; c < copies.size(); ++c) {
+                // Mostly in the same millisecond as the step before, on this copy or another.
+                env->advanceClock(std::chrono::milliseconds(random.bounded(4) == 0 ? 1 : 0));
+                apply(copies[c], randomStep(copies[c], random, added));
+            }
+        for (std::size_t c = 0; c < copies.size(); ++c) {
+            copies[c].close();
+            QVERIFY(QFile::copy(pathOf(QString::number(c)), pathOf(QString::number(c)) + ".steps"));
+        }
+
+        // Each merge: which copy merges which.
+        const std::array<std::pair<int, int>, 6> merges = {{{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}}};
+        std::array<int, 6> order = {0, 1, 2, 3, 4, 5};
+        QByteArray first;
+        do {
+            for (std::size_t c = 0; c < copies.size(); ++c) {
+                const QString path = pathOf(QString::number(c));
+                QFile::remove(path);
+                QVERIFY(QFile::copy(path + ".steps", path));
+                db::openUserDatabase(copies[c], path, testsupport::scratchKey());
+                // What this proves does not hang on the disk: no waiting for it at each commit.
+                copies[c].exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            }
+            for (int twice = 0; twice < 2; ++twice)
+                for (int m : order)
+                    db::merge(copies[std::size_t(merges[std::size_t(m)].first)],
+                              copies[std::size_t(merges[std::size_t(m)].second)]);
+            const QByteArray digest = db::mergeDigest(copies[0]);
+            QCOMPARE(db::mergeDigest(copies[1]), digest);
+            QCOMPARE(db::mergeDigest(copies[2]), digest);
+            if (first.isEmpty())
+                first = digest;
+            QCOMPARE(digest, first);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+
+    // A merge killed after any record it wrote, again and again, leaves the copy whole as it was
+    // before; one that ends leaves it whole as merged.
+    void aKilledMergeLeavesTheCopyWhole()
+    {
+        Database a, b, whole;
+        create(a, "a", testsupport::scratchKey());
+        for (int i = 0; i < 30; ++i)
+            apply(a, QStringLiteral("add host-%1 p%1").arg(i));
+        copyFile(b, "a", "b");
+        env->advanceClock(1s);
+        for (int i = 0; i < 10; ++i) {
+            apply(b, QStringLiteral("edit host-%1 q%1").arg(i));
+            apply(b, QStringLiteral("delete host-%1").arg(i + 10));
+            apply(b, QStringLiteral("add new-%1 r%1").arg(i));
+        }
+        const QByteArray before = db::mergeDigest(a);
+        copyFile(whole, "a", "whole");
+        const db::MergeCounts counts = db::merge(whole, b);
+        const int steps = counts.added + counts.changed + counts.deleted;
+        QCOMPARE(steps, 30);
+        const QByteArray after = db::mergeDigest(whole);
+        QVERIFY(after != before);
+        // The child opens its own connections: none of these crosses the fork.
+        for (Database* d : {&a, &b, &whole})
+            d->close();
+        QVERIFY(QFile::copy(pathOf("a"), pathOf("a") + ".before"));
+
+        constexpr int kRounds = 20;
+        for (int round = 0; round < kRounds; ++round) {
+            const int dieAt = 1 + round * (steps + 3) / (kRounds - 1); // the last rounds run to the end
+            QFile::remove(pathOf("a"));
+            QVERIFY(QFile::copy(pathOf("a") + ".before", pathOf("a")));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                int written = 0;
+                db::testing::setMergeStepHook([&written, dieAt] {
+                    if (++written == dieAt)
+                        ::raise(SIGKILL);
+                });
+                try {
+                    Database into, other;
+                    db::openUserDatabase(into, pathOf("a"), testsupport::scratchKey());
+                    db::openUserDatabase(other, pathOf("b"), testsupport::scratchKey());
+                    db::merge(into, other);
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            QCOMPARE(killed, dieAt <= steps);
+            if (!killed)
+                QCOMPARE(WEXITSTATUS(status), 0);
+
+            Database opened;
+            db::openUserDatabase(opened, pathOf("a"), testsupport::scratchKey());
+            opened.requireIntact();
+            QCOMPARE(db::mergeDigest(opened), killed ? before : after);
+        }
+    }
+};
+
+QTEST_MAIN(TestMerge)
+#include "tst_merge.moc"
