@@ -8,9 +8,12 @@
 //   restore FILE PASSWORD                that backup on this device, as on a new computer
 //   add USER PASSWORD NAME SECRET        a social-network record named NAME
 //   list USER PASSWORD                   the social-network records' names, one a line
-//   sync USER PASSWORD FOLDER [NAME]     sync turned on into FOLDER (this device called NAME):
-//                                        the session's start (the other devices' files read and
-//                                        merged), then its log-out (this device's file written)
+//   sync USER PASSWORD FOLDER DEVICE [NAME SECRET]
+//                                        a session with sync on into FOLDER, this device called
+//                                        DEVICE: its start (the other devices' files read and
+//                                        merged), a record NAME typed in while it lasts when
+//                                        given, then its log-out (this device's file written when
+//                                        the records changed or it is not there)
 // A failure is printed on the error output and ends the tool with 1.
 
 #include "bench_login.h"
@@ -18,6 +21,7 @@
 #include "backup/AccountBackup.h"
 #include "backup/AutoBackup.h"
 #include "backup/BackupWriter.h"
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "db/Database.h"
@@ -27,6 +31,7 @@
 #include "sync/SyncSettings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QWidget>
@@ -76,7 +81,7 @@ void listRecords()
 
 // The session's sync as the program runs it: started (the folder read and merged), waited for,
 // then the log-out's write of this device's file.
-void syncThrough(const QString& folder, const QString& deviceName)
+void syncThrough(const QString& folder, const QString& deviceName, const QStringList& record)
 {
     folder_sync::SyncSettings settings = folder_sync::loadSyncSettings();
     settings.enabled = true;
@@ -96,11 +101,17 @@ void syncThrough(const QString& folder, const QString& deviceName)
     QApplication::processEvents(); // the result lands on this thread
     if (sync.isBusy())
         throw std::runtime_error("the folder's reading did not end");
+    if (record.size() == 2) {
+        addRecord(record[0], record[1]);
+        say(QStringLiteral("added %1").arg(record[0]));
+    }
+    const QFileInfo own(folder + QLatin1Char('/') +
+                        folder_sync::syncFileName(core::Session::current().userName(), folder_sync::deviceId()));
+    const QDateTime before = own.exists() ? own.lastModified() : QDateTime();
     sync.writeAtLogOut(&window);
-    const QString written = folder + QLatin1Char('/') +
-                            folder_sync::syncFileName(core::Session::current().userName(), folder_sync::deviceId());
-    say(QFileInfo::exists(written) ? QStringLiteral("wrote %1").arg(QFileInfo(written).fileName())
-                                   : QStringLiteral("wrote nothing"));
+    const QFileInfo after(own.filePath());
+    say(after.exists() && after.lastModified() != before ? QStringLiteral("wrote %1").arg(own.fileName())
+                                                         : QStringLiteral("wrote nothing"));
 }
 
 int run(QStringList args)
@@ -109,6 +120,7 @@ int run(QStringList args)
         qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(args[1]).absolutePath()));
         args = args.mid(2);
     }
+    core::installCategoryTables();
     const QString command = args.value(0);
     const auto needs = [&args](int count) {
         if (args.size() != count + 1)
@@ -126,7 +138,7 @@ int run(QStringList args)
         say(QStringLiteral("backed up into %1").arg(args[3]));
     } else if (command == QLatin1String("restore")) {
         needs(2);
-        core::installCategoryTables();
+        core::InstallLoginDatabaseIfMissing(); // as the program does before its first window
         const std::unique_ptr<backup::PreparedRestore> restore = backup::PreparedRestore::prepare(args[1], args[2]);
         if (restore->target() != backup::PreparedRestore::Target::NewAccount)
             throw std::runtime_error("the account is here already");
@@ -142,10 +154,10 @@ int run(QStringList args)
         logIn(args[1], args[2]);
         listRecords();
     } else if (command == QLatin1String("sync")) {
-        if (args.size() != 4 && args.size() != 5)
+        if (args.size() != 5 && args.size() != 7)
             needs(4);
         logIn(args[1], args[2]);
-        syncThrough(args[3], args.value(4));
+        syncThrough(args[3], args[4], args.mid(5));
     } else {
         throw std::runtime_error("commands: create, backup, restore, add, list, sync");
     }
