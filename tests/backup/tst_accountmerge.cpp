@@ -1,6 +1,6 @@
 // A backup of the logged-in account merged into its records: the files the reader refuses (with
-// nothing written), the counts the preview shows against what the merge then does, and the
-// history entry it leaves once.
+// nothing written), the counts the preview shows against what the merge then does, the history
+// entry it leaves once, and the name a device's file is merged under.
 #include "backup/AccountBackup.h"
 #include "backup/AccountMerge.h"
 #include "backup/AutoBackup.h"
@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QtTest>
 #include <memory>
 
@@ -260,6 +261,38 @@ private slots:
 
         QCOMPARE(read(path)->finish(done), QStringList());
         QCOMPARE(mergeEntries(), QStringList({"Digabung dari budi.ktnbackup"}));
+    }
+
+    // A device's file names its device in the history; a name that cannot be shown as it is
+    // gives way to the file's name.
+    void aDevicesFileIsNamedByItsDevice_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("its name") << "Laptop Budi"
+                                  << "Laptop Budi";
+        QTest::newRow("blank") << "  "
+                               << "budi.0123abcd.ktnsync";
+        QTest::newRow("a line end") << "Laptop\nBudi"
+                                    << "budi.0123abcd.ktnsync";
+        QTest::newRow("a text-direction mark") << QString::fromUtf8("Laptop \u202eBudi") << "budi.0123abcd.ktnsync";
+    }
+    void aDevicesFileIsNamedByItsDevice()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, source);
+        logIn(kUser, kPassword);
+        const core::Session& s = core::Session::current();
+        backup::PendingBackup pending = backup::PendingBackup::ofSession();
+        pending.addManifestMember("device", QJsonObject{{"id", "0123abcd"}, {"name", device}});
+        const QString path = env->configFolder() + "/budi.0123abcd.ktnsync";
+        QVERIFY(pending.write(path, backup::BackupKey::forSync(s.recordKey(), s.passwordHash())));
+
+        const std::unique_ptr<backup::PreparedMerge> merge = backup::PreparedMerge::readSyncFile(
+            path, [&s](const backup::Header&) { return backup::BackupKey::forSync(s.recordKey(), s.passwordHash()); },
+            kUser);
+        QCOMPARE(merge->sourceName(), source);
+        QCOMPARE(merge->deviceId(), QStringLiteral("0123abcd"));
     }
 };
 
