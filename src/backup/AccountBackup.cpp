@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <set>
@@ -96,34 +97,37 @@ QString textOf(const QJsonValue& value, bool* ok)
 
 } // namespace
 
-struct PreparedRestore::Folder {
+struct BackupCopy::Folder {
     QTemporaryDir dir;
     explicit Folder(const QString& pattern) : dir(pattern) {}
     QString database() const { return dir.path() + QLatin1Char('/') + databaseFileName(); }
 };
 
-PreparedRestore::~PreparedRestore() = default;
+BackupCopy::~BackupCopy() = default;
 
-std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const QString& path, const QString& password)
+QString BackupCopy::folderPath() const
 {
-    std::unique_ptr<PreparedRestore> r = read(path, password);
-    r->findTarget();
-    return r;
+    return folder_->dir.path();
 }
 
-void PreparedRestore::setStepHookForTests(std::function<void(Step)> hook)
+QString BackupCopy::databasePath() const
 {
-    stepHook() = std::move(hook);
+    return folder_->database();
 }
 
-std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, const QString& password,
-                                                       const Progress& progress)
+void BackupCopy::keepFolder()
+{
+    folder_->dir.setAutoRemove(false);
+}
+
+std::unique_ptr<BackupCopy> BackupCopy::read(const QString& path, const KeyFor& keyFor, const QString& folderPrefix,
+                                             const Progress& progress)
 {
     const auto refuse = [](Refusal refusal) { return BackupError(refusalPhrase(refusal)); };
-    std::unique_ptr<PreparedRestore> r(new PreparedRestore);
-    // Laid out in the data root, so the finished folder moves into place by a rename.
-    removeLeftovers(platform::Paths::dataRoot(), kRestorePattern);
-    r->folder_ = std::make_unique<Folder>(platform::Paths::dataRoot() + QStringLiteral("/.restore-XXXXXX"));
+    std::unique_ptr<BackupCopy> r(new BackupCopy);
+    // Laid out in the data root, so a restore's finished folder moves into place by a rename.
+    r->folder_ = std::make_unique<Folder>(platform::Paths::dataRoot() + QLatin1Char('/') + folderPrefix +
+                                          QStringLiteral("XXXXXX"));
     if (!r->folder_->dir.isValid())
         throw BackupError(QStringLiteral("%1: %2").arg(platform::Paths::dataRoot(), r->folder_->dir.errorString()));
     QFile database(r->folder_->database());
@@ -136,7 +140,7 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
     if (refusal == Refusal::None) {
         ProgressSink sink(database, progress, qint64(header.payloadSize));
         crypto::RecordKey passwordKey;
-        refusal = readBackupFile(path, password, &manifest, sink, &passwordKey);
+        refusal = readBackupFile(path, keyFor, &manifest, sink, &passwordKey);
         r->recordKey_ = std::make_shared<const crypto::RecordKey>(std::move(passwordKey));
     }
     if (refusal == Refusal::None && !database.flush())
@@ -145,7 +149,8 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
     if (refusal != Refusal::None)
         throw refuse(refusal);
 
-    // The manifest: the account's name, its tbLogin row and the pick-lists.
+    // The manifest: the account's name, its tbLogin row, the pick-lists and, in a device's file,
+    // the device.
     const QJsonObject m = QJsonDocument::fromJson(manifest).object();
     bool ok = m.value(QStringLiteral("version")).toInt() == kManifestVersion;
     r->userName_ = textOf(m.value(QStringLiteral("user")), &ok);
@@ -166,6 +171,14 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
         for (const QJsonValue& v : it.value().toArray())
             entries << textOf(v, &ok);
         r->pickLists_.append({it.key(), entries});
+    }
+    if (const QJsonValue device = m.value(QStringLiteral("device")); !device.isUndefined()) {
+        // Shown in the history and the status line: a name of the program's own text length, an
+        // id of hex digits alone.
+        r->deviceId_ = textOf(device.toObject().value(QStringLiteral("id")), &ok);
+        r->deviceName_ = textOf(device.toObject().value(QStringLiteral("name")), &ok);
+        static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{1,64}$"));
+        ok = ok && device.isObject() && hex.match(r->deviceId_).hasMatch();
     }
     const qsizetype nameAt = loginColumn("Nama_Pengguna");
     const qsizetype passwordAt = loginColumn("Password");
@@ -192,37 +205,7 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
     return r;
 }
 
-void PreparedRestore::findTarget()
-{
-    const core::Session& session = core::Session::current();
-    if (session.isLoggedIn() && session.userName().compare(userName_, Qt::CaseInsensitive) == 0) {
-        if (session.userName() != userName_ || session.passwordHash() != passwordHash_)
-            throw BackupError(
-                ui::Phrase{"Cadangan ini milik akun %1 dengan password lain. Data akun Anda tidak diubah.",
-                           "This backup belongs to an account %1 with another password. Your account's "
-                           "data was not changed."},
-                {userName_});
-        target_ = Target::CurrentAccount;
-        return;
-    }
-    try {
-        const login::NameRefusal refusal =
-            login::checkUserName(loginDatabase(), userName_, login::NameUse::RestoredAccount);
-        if (refusal == login::NameRefusal::NotAFolderName)
-            throw BackupError(Words([refusal](int language) { return login::refusalText(refusal, language); }));
-        if (refusal != login::NameRefusal::None)
-            throw BackupError(ui::Phrase{"Akun dengan nama %1 sudah ada di komputer ini. Datanya tidak ditimpa; untuk "
-                                         "memulihkannya, login sebagai %1.",
-                                         "An account named %1 already exists on this computer. Its data is not "
-                                         "overwritten; to restore it, log in as %1."},
-                              {userName_});
-    } catch (const db::Error& error) {
-        throw BackupError(error.description());
-    }
-    target_ = Target::NewAccount;
-}
-
-QStringList PreparedRestore::addMissingPickListEntries(db::Database& login) const
+QStringList BackupCopy::addMissingPickListEntries(db::Database& login) const
 {
     QStringList added;
     for (const auto& [table, entries] : pickLists_) {
@@ -247,14 +230,69 @@ QStringList PreparedRestore::addMissingPickListEntries(db::Database& login) cons
     return added;
 }
 
+PreparedRestore::~PreparedRestore() = default;
+
+std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const QString& path, const QString& password)
+{
+    std::unique_ptr<PreparedRestore> r = read(path, password);
+    r->findTarget();
+    return r;
+}
+
+void PreparedRestore::setStepHookForTests(std::function<void(Step)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, const QString& password,
+                                                       const Progress& progress)
+{
+    // One copy of the program runs per user: no other restore is being laid out.
+    removeLeftovers(platform::Paths::dataRoot(), kRestorePattern);
+    std::unique_ptr<PreparedRestore> r(new PreparedRestore);
+    r->copy_ = BackupCopy::read(
+        path,
+        [&password](const Header& header) {
+            return BackupKey::derive(password, header.salt, {header.opslimit, header.memlimit});
+        },
+        QStringLiteral(".restore-"), progress);
+    return r;
+}
+
+void PreparedRestore::findTarget()
+{
+    const core::Session& session = core::Session::current();
+    if (session.isLoggedIn() && session.userName().compare(copy_->userName(), Qt::CaseInsensitive) == 0) {
+        if (session.userName() != copy_->userName() || session.passwordHash() != copy_->passwordHash())
+            throw BackupError(kOtherPasswordRefusal, {copy_->userName()});
+        target_ = Target::CurrentAccount;
+        return;
+    }
+    try {
+        const login::NameRefusal refusal =
+            login::checkUserName(loginDatabase(), copy_->userName(), login::NameUse::RestoredAccount);
+        if (refusal == login::NameRefusal::NotAFolderName)
+            throw BackupError(Words([refusal](int language) { return login::refusalText(refusal, language); }));
+        if (refusal != login::NameRefusal::None)
+            throw BackupError(ui::Phrase{"Akun dengan nama %1 sudah ada di komputer ini. Datanya tidak ditimpa; untuk "
+                                         "memulihkannya, login sebagai %1.",
+                                         "An account named %1 already exists on this computer. Its data is not "
+                                         "overwritten; to restore it, log in as %1."},
+                              {copy_->userName()});
+    } catch (const db::Error& error) {
+        throw BackupError(error.description());
+    }
+    target_ = Target::NewAccount;
+}
+
 QStringList PreparedRestore::createAccount()
 {
     if (target_ != Target::NewAccount)
         throw BackupError(QStringLiteral("The backup is not of a new account."));
-    const QString folder = db::userFolder(userName_);
+    const QString folder = db::userFolder(copy_->userName());
     // The marker moves in with the folder and goes once the row is committed: a crash in between
     // leaves a marked folder, which the next start or check of a name settles.
-    QFile marker(login::unfinishedRestoreMarker(folder_->dir.path()));
+    QFile marker(login::unfinishedRestoreMarker(copy_->folderPath()));
     if (!marker.open(QIODevice::WriteOnly))
         throw BackupError(QStringLiteral("%1: %2").arg(marker.fileName(), marker.errorString()));
     marker.close();
@@ -265,7 +303,8 @@ QStringList PreparedRestore::createAccount()
         db::Database& login = loginDatabase();
         // The name is checked again inside the transaction that takes it.
         db::Database::Transaction transaction(login);
-        if (const login::NameRefusal refusal = login::checkUserName(login, userName_, login::NameUse::RestoredAccount);
+        if (const login::NameRefusal refusal =
+                login::checkUserName(login, copy_->userName(), login::NameUse::RestoredAccount);
             refusal != login::NameRefusal::None)
             throw BackupError(Words([refusal](int language) { return login::refusalText(refusal, language); }));
         if (!platform::Paths::makePrivateFolder(db::usersFolder()))
@@ -273,34 +312,34 @@ QStringList PreparedRestore::createAccount()
         // An empty folder left by an account creation that never finished gives way.
         if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
             QDir().rmdir(folder);
-        if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink() || !QDir().rename(folder_->dir.path(), folder))
+        if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink() || !QDir().rename(copy_->folderPath(), folder))
             throw BackupError(QStringLiteral("The folder %1 cannot be put in place.").arg(folder));
         moved = true;
         reached(Step::Moved);
         db::Statement insert = login.prepare(QStringLiteral("INSERT INTO tbLogin (%1) VALUES (%2)")
-                                                 .arg(columnList(loginTable().columns), [n = loginRow_.size()] {
+                                                 .arg(columnList(loginTable().columns), [n = copy_->loginRow().size()] {
                                                      QStringList marks;
                                                      for (int i = 1; i <= n; ++i)
                                                          marks << QStringLiteral("?%1").arg(i);
                                                      return marks.join(QLatin1String(", "));
                                                  }()));
-        for (int i = 0; i < loginRow_.size(); ++i)
-            insert.bind(i + 1, loginRow_.at(i));
+        for (int i = 0; i < copy_->loginRow().size(); ++i)
+            insert.bind(i + 1, copy_->loginRow().at(i));
         insert.step();
-        added = addMissingPickListEntries(login);
+        added = copy_->addMissingPickListEntries(login);
         reached(Step::Inserted);
         transaction.commit();
     } catch (const db::Error& error) {
         if (moved)
-            QDir().rename(folder, folder_->dir.path());
+            QDir().rename(folder, copy_->folderPath());
         throw BackupError(error.description());
     } catch (...) {
         if (moved)
-            QDir().rename(folder, folder_->dir.path());
+            QDir().rename(folder, copy_->folderPath());
         throw;
     }
     // The account is there: nothing after this point undoes it.
-    folder_->dir.setAutoRemove(false);
+    copy_->keepFolder();
     reached(Step::Committed);
     QFile::remove(login::unfinishedRestoreMarker(folder));
     db::keepUsersFolderToOwner();
@@ -325,10 +364,10 @@ BackupError afterRestore(const BackupError& what)
 PreparedRestore::Replacement PreparedRestore::prepareReplacement(const BackupSettings& settings) const
 {
     const core::Session& session = core::Session::current();
-    if (target_ != Target::CurrentAccount || !session.isLoggedIn() || session.userName() != userName_)
+    if (target_ != Target::CurrentAccount || !session.isLoggedIn() || session.userName() != copy_->userName())
         throw BackupError(QStringLiteral("The backup is not of the logged-in account."));
     try {
-        return {AutomaticBackup::now(settings, BackupKind::BeforeRestore), userName_, session.passwordHash()};
+        return {AutomaticBackup::now(settings, BackupKind::BeforeRestore), copy_->userName(), session.passwordHash()};
     } catch (const BackupError& error) {
         throw unchanged(error);
     }
@@ -343,10 +382,10 @@ QString PreparedRestore::replaceRecords(const Replacement& replacement, const Pr
             return {}; // stopped before anything was written
         const db::DatabaseOwner owner{replacement.userName, replacement.passwordHash};
         db::Database snapshot;
-        db::openUserDatabase(snapshot, folder_->database(), owner, recordKey_);
+        db::openUserDatabase(snapshot, copy_->databasePath(), owner, copy_->recordKey());
         db::Database live;
         // The same account with the same password hash (findTarget saw to it): the same key.
-        db::openUserDatabase(live, db::userDatabasePath(replacement.userName), owner, recordKey_);
+        db::openUserDatabase(live, db::userDatabasePath(replacement.userName), owner, copy_->recordKey());
         live.replaceContentWith(snapshot);
         return kept;
     } catch (const db::Error& error) {
@@ -369,7 +408,7 @@ QStringList PreparedRestore::finishReplacement()
     try {
         db::Database& login = loginDatabase();
         db::Database::Transaction transaction(login);
-        const QStringList added = addMissingPickListEntries(login);
+        const QStringList added = copy_->addMissingPickListEntries(login);
         transaction.commit();
         return added;
     } catch (const db::Error& error) {

@@ -15,6 +15,61 @@ class Database;
 
 namespace backup {
 
+// The refusal of a backup of the logged-in account's name written under another password (%1: the
+// name): neither a restore nor a merge takes it.
+inline constexpr ui::Phrase kOtherPasswordRefusal{
+    "Cadangan ini milik akun %1 dengan password lain. Data akun Anda tidak diubah.",
+    "This backup belongs to an account %1 with another password. Your account's data was not changed."};
+
+// A backup (or a device's file of the same format) read with its key, checked and laid out as a
+// user database in a temporary folder of the data root, which goes with it. What the file alone
+// can tell is checked: the stream, the manifest, the snapshot's schema and integrity, and that the
+// snapshot's login record is the file's account. Safe on a worker: it touches no shared connection
+// and no session.
+class BackupCopy {
+public:
+    ~BackupCopy();
+    BackupCopy(const BackupCopy&) = delete;
+    BackupCopy& operator=(const BackupCopy&) = delete;
+
+    // Reads `path` with the key `keyFor` gives for its checked header into a new folder of the data
+    // root named `folderPrefix` and six random characters. Tells `progress` the clear bytes read of
+    // the whole and stops once it answers false. Throws BackupError with the message to show.
+    static std::unique_ptr<BackupCopy> read(const QString& path, const KeyFor& keyFor, const QString& folderPrefix,
+                                            const Progress& progress = {});
+
+    QString folderPath() const;
+    QString databasePath() const;
+    // The folder stays once the copy goes (it was moved into place).
+    void keepFolder();
+
+    const QString& userName() const { return userName_; }
+    // The password hash of the file's login row.
+    const QString& passwordHash() const { return passwordHash_; }
+    // The key the laid-out database is sealed under.
+    const std::shared_ptr<const crypto::RecordKey>& recordKey() const { return recordKey_; }
+    const QStringList& loginRow() const { return loginRow_; }
+    // The device that wrote it, when its manifest names one (a device's file): empty otherwise.
+    const QString& deviceId() const { return deviceId_; }
+    const QString& deviceName() const { return deviceName_; }
+
+    // Adds to the login database's pick-lists the file's entries they miss, inside the caller's
+    // transaction; returns them ("tbAgama: Kristen"...).
+    QStringList addMissingPickListEntries(db::Database& login) const;
+
+private:
+    BackupCopy() = default;
+    struct Folder;
+    std::unique_ptr<Folder> folder_;
+    QString userName_;
+    QString passwordHash_;
+    std::shared_ptr<const crypto::RecordKey> recordKey_;
+    QStringList loginRow_;
+    QList<QPair<QString, QStringList>> pickLists_;
+    QString deviceId_;
+    QString deviceName_;
+};
+
 // A backup read, checked and laid out beside the data, not yet put in place. Nothing outside its
 // own temporary folder has changed while it was prepared.
 class PreparedRestore {
@@ -45,7 +100,7 @@ public:
     void findTarget();
 
     Target target() const { return target_; }
-    const QString& userName() const { return userName_; }
+    const QString& userName() const { return copy_->userName(); }
 
     // NewAccount: the user folder with its database moves into place whole, the tbLogin row is
     // added and missing pick-list entries too, in one transaction of the login database. Returns
@@ -85,16 +140,9 @@ public:
 
 private:
     PreparedRestore() = default;
-    QStringList addMissingPickListEntries(db::Database& login) const;
 
-    struct Folder;
-    std::unique_ptr<Folder> folder_;
+    std::unique_ptr<BackupCopy> copy_;
     Target target_ = Target::NewAccount;
-    QString userName_;
-    QString passwordHash_;
-    std::shared_ptr<const crypto::RecordKey> recordKey_; // the key the laid-out database is sealed under
-    QStringList loginRow_;
-    QList<QPair<QString, QStringList>> pickLists_;
 };
 
 } // namespace backup

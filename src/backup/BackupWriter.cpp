@@ -139,6 +139,13 @@ PendingBackup PendingBackup::ofSession()
     return pending;
 }
 
+void PendingBackup::addManifestMember(const QString& name, const QJsonValue& value)
+{
+    QJsonObject manifest = QJsonDocument::fromJson(manifest_).object();
+    manifest.insert(name, value);
+    manifest_ = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+}
+
 bool PendingBackup::write(const QString& path, const BackupKey& key, const Origin& origin,
                           const Progress& progress) const
 {

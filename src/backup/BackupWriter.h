@@ -3,6 +3,7 @@
 #include "backup/BackupFile.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -52,6 +53,10 @@ public:
     // Throws BackupError; an existing file at `path` then keeps its old content.
     bool write(const QString& path, const BackupKey& key, const Origin& origin = {},
                const Progress& progress = {}) const;
+
+    // Adds `value` to the manifest under `name` (a sync file names its device so), replacing a
+    // member of that name.
+    void addManifestMember(const QString& name, const QJsonValue& value);
 
     const QString& userName() const { return user_; }
     const QString& passwordHash() const { return passwordHash_; }

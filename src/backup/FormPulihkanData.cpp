@@ -8,15 +8,12 @@
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "crypto/Wipe.h"
-#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
-#include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 
 #include <QDir>
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -36,16 +33,12 @@ const ui::Caption kCaptions[] = {
 };
 
 constexpr ui::Phrase kTitle{"Pulihkan Data", "Restore Data"};
-constexpr ui::Phrase kCancel{"&Batal", "&Cancel"};
 constexpr ui::Phrase kNothingChanged{"\nTidak ada yang diubah.", "\nNothing was changed."};
 
 QString title()
 {
     return core::say(kTitle);
 }
-
-// The same password as the backup window asks for, as it was then: it may have changed since.
-constexpr ui::Phrase kPasswordHint{"Password login saat cadangan dibuat", "The login password when backed up"};
 
 // The closing box's line on the pick-list entries the restore added; the entries themselves go
 // behind the box's details button, one a line (there may be thousands).
@@ -93,26 +86,17 @@ void FormPulihkanData::build()
     setObjectName(QStringLiteral("FormPulihkanData"));
     ui::frameWindow(this, parts::kLook);
     setModal(true);
-
-    fileBox_ = parts::textBox(this, "textBerkas");
-    fileBox_->setReadOnly(true);
-    fileBox_->setMinimumWidth(ui::twipsToPixels(4800));
-    auto* choose = parts::button(this, "cmPilihBerkas");
-    password_ = parts::textBox(this, "textPassword", true);
-    auto* grid = new QGridLayout;
-    parts::addRow(this, grid, 0, "LabelBerkas", fileBox_, choose);
-    parts::addRow(this, grid, 1, "LabelPassword", password_);
-
+    rows_ = std::make_unique<parts::BackupFileRows>(this);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(rows_->grid());
     parts::addFoot<FormPulihkanData>(this, layout,
                                      {"cmPengaturanCadangan", &FormPulihkanData::cmPengaturanCadangan_Click},
                                      {"cmPulihkan", &FormPulihkanData::cmPulihkan_Click});
-    core::connectGuarded(choose, this, &FormPulihkanData::cmPilihBerkas_Click);
+    core::connectGuarded(rows_->chooseButton(), this, &FormPulihkanData::cmPilihBerkas_Click);
 
     PENGATURAN_BAHASA();
     parts::finishLoad(this);
-    password_->setFocus(); // the file comes through its button; what is typed is the password
+    rows_->password()->setFocus(); // the file comes through its button; what is typed is the password
 }
 
 void FormPulihkanData::showWindow(core::MainWindowPort& main)
@@ -129,43 +113,25 @@ void FormPulihkanData::PENGATURAN_BAHASA()
 {
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
-    password_->setPlaceholderText(kPasswordHint.in(language));
-    password_->setToolTip(kPasswordHint.in(language));
+    rows_->PENGATURAN_BAHASA(language);
 }
 
 void FormPulihkanData::cmPilihBerkas_Click()
 {
-    const QString path = platform::FileDialogs::open(this, {title(), {parts::backupFilter()}, QDir::homePath()});
-    if (path.isEmpty())
-        return;
-    file_ = path;
-    fileBox_->setText(QDir::toNativeSeparators(file_));
+    rows_->choose(title());
 }
 
 void FormPulihkanData::cmPulihkan_Click()
 {
     if (isReading())
         return; // the file is being read (or a cancelled read is ending)
-    if (file_.isEmpty())
-        cmPilihBerkas_Click();
-    if (file_.isEmpty())
+    if (!rows_->ready(title()))
         return;
-    if (password_->text().isEmpty()) {
-        platform::MessageBox::exclamation(this, title(),
-                                          core::say({"Ketik password login akun saat cadangan dibuat.",
-                                                     "Type the account's login password as it was when the backup "
-                                                     "was made."}));
-        password_->setFocus();
-        return;
-    }
     // The key derivation (up to the header's ceiling) and the decryption run on the worker with
     // copies of their inputs; the window answers meanwhile, and a cancel drops what was read.
-    progress_ = std::make_unique<core::WorkProgress>(
-        this, title(), core::say({"Membaca berkas cadangan...", "Reading the backup file..."}), core::say(kCancel),
-        parts::kShowProgressAfterMs);
-    progress_->setObjectName(QStringLiteral("progressKerja"));
+    progress_ = parts::workProgress(this, title(), {"Membaca berkas cadangan...", "Reading the backup file..."});
     worker_.start(
-        [path = file_, typed = core::privateCopy(password_->text()), job = progress_->job()]() mutable {
+        [path = rows_->file(), typed = core::privateCopy(rows_->password()->text()), job = progress_->job()]() mutable {
             Read read;
             try {
                 // The bar moves without a share until the key is derived and the first bytes come.
@@ -196,11 +162,11 @@ void FormPulihkanData::fileRead(const Read& read)
         restore->findTarget();
     } catch (const BackupError& error) {
         platform::MessageBox::critical(this, title(), error.text() + core::say(kNothingChanged));
-        password_->clear();
-        password_->setFocus();
+        rows_->password()->clear();
+        rows_->password()->setFocus();
         return;
     }
-    password_->clear();
+    rows_->password()->clear();
     const QString user = restore->userName();
 
     if (restore->target() == PreparedRestore::Target::NewAccount) {
@@ -254,10 +220,7 @@ void FormPulihkanData::replace(const std::shared_ptr<PreparedRestore>& restore)
         notReplaced(error);
         return;
     }
-    progress_ = std::make_unique<core::WorkProgress>(this, title(),
-                                                     core::say({"Memulihkan data...", "Restoring the records..."}),
-                                                     core::say(kCancel), parts::kShowProgressAfterMs);
-    progress_->setObjectName(QStringLiteral("progressKerja"));
+    progress_ = parts::workProgress(this, title(), {"Memulihkan data...", "Restoring the records..."});
     struct Replaced {
         QString kept; // the automatic backup of the records before; empty when stopped before it
         std::optional<BackupError> error;

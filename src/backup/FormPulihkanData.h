@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <memory>
 
-class QLineEdit;
-
 namespace core {
 class MainWindowPort;
 class WorkProgress;
@@ -16,6 +14,9 @@ namespace backup {
 
 class BackupError;
 class PreparedRestore;
+namespace parts {
+class BackupFileRows;
+}
 
 // Restores a backup file: onto this computer as the account it holds when its name is free
 // here, or over the logged-in account's records when it is that account's own (after an
@@ -60,9 +61,7 @@ private:
     void notReplaced(const BackupError& error);
 
     core::MainWindowPort* main_ = nullptr; // none before a login
-    QLineEdit* password_ = nullptr;
-    QLineEdit* fileBox_ = nullptr;
-    QString file_;
+    std::unique_ptr<parts::BackupFileRows> rows_;
     std::unique_ptr<core::WorkProgress> progress_;
     core::Worker worker_{this};
 };

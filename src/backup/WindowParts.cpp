@@ -4,12 +4,17 @@
 #include "backup/BackupFile.h"
 #include "common/CopyGuard.h"
 #include "common/WindowLooks.h"
+#include "common/WorkProgress.h"
 #include "core/Language.h"
 #include "core/SecretClipboard.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
+#include "ui/Twips.h"
 #include "ui/WindowRules.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,6 +60,57 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
     for (QWidget* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+std::unique_ptr<core::WorkProgress> workProgress(QWidget* window, const QString& title, const ui::Phrase& text)
+{
+    auto progress = std::make_unique<core::WorkProgress>(window, title, core::say(text),
+                                                         core::say({"&Batal", "&Cancel"}), kShowProgressAfterMs);
+    progress->setObjectName(QStringLiteral("progressKerja"));
+    return progress;
+}
+
+BackupFileRows::BackupFileRows(QWidget* window)
+    : window_(window), fileBox_(textBox(window, "textBerkas")), choose_(button(window, "cmPilihBerkas")),
+      password_(textBox(window, "textPassword", true)), grid_(new QGridLayout)
+{
+    fileBox_->setReadOnly(true);
+    fileBox_->setMinimumWidth(ui::twipsToPixels(4800));
+    addRow(window, grid_, 0, "LabelBerkas", fileBox_, choose_);
+    addRow(window, grid_, 1, "LabelPassword", password_);
+}
+
+void BackupFileRows::PENGATURAN_BAHASA(int language)
+{
+    // The password as it was when the backup was made: it may have changed since.
+    constexpr ui::Phrase hint{"Password login saat cadangan dibuat", "The login password when backed up"};
+    password_->setPlaceholderText(hint.in(language));
+    password_->setToolTip(hint.in(language));
+}
+
+bool BackupFileRows::choose(const QString& title)
+{
+    const QString path = platform::FileDialogs::open(window_, {title, {backupFilter()}, QDir::homePath()});
+    if (path.isEmpty())
+        return false;
+    file_ = path;
+    fileBox_->setText(QDir::toNativeSeparators(file_));
+    return true;
+}
+
+bool BackupFileRows::ready(const QString& title)
+{
+    if (file_.isEmpty() && !choose(title))
+        return false;
+    if (password_->text().isEmpty()) {
+        platform::MessageBox::exclamation(window_, title,
+                                          core::say({"Ketik password login akun saat cadangan dibuat.",
+                                                     "Type the account's login password as it was when the backup "
+                                                     "was made."}));
+        password_->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void finishLoad(QWidget* window)

@@ -8,12 +8,18 @@
 #include <QPointer>
 #include <QString>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
+class QAbstractButton;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QWidget;
+
+namespace core {
+class WorkProgress;
+}
 
 // What the backup library's three small windows are made of.
 namespace backup::parts {
@@ -68,6 +74,37 @@ template <class W, class... Args> int showModal(Args&&... args)
 
 // How long a slow step runs before its progress shows: a quick one does not flash it.
 inline constexpr int kShowProgressAfterMs = 300;
+
+// The window kit's progress over `window` for a slow step that reads or writes a backup, shown
+// once the step outlasts a moment, with its Batal.
+std::unique_ptr<core::WorkProgress> workProgress(QWidget* window, const QString& title, const ui::Phrase& text);
+
+// The rows of a window that reads a backup: the file ("textBerkas", chosen through its button
+// "cmPilihBerkas" and the open dialog) and the login password it was made with ("textPassword").
+class BackupFileRows {
+public:
+    explicit BackupFileRows(QWidget* window);
+    QGridLayout* grid() const { return grid_; }
+    QAbstractButton* chooseButton() const { return choose_; }
+    QLineEdit* password() const { return password_; }
+    const QString& file() const { return file_; }
+
+    // The password box's hint, in `language`.
+    void PENGATURAN_BAHASA(int language);
+    // Through the open dialog titled `title`; false when nothing was chosen (the file then stays).
+    bool choose(const QString& title);
+    // A file (asked for when none was chosen yet) and a password typed: false when either is
+    // missing, and a missing password is said in a box titled `title`.
+    bool ready(const QString& title);
+
+private:
+    QWidget* window_;
+    QLineEdit* fileBox_;
+    QAbstractButton* choose_;
+    QLineEdit* password_;
+    QGridLayout* grid_;
+    QString file_;
+};
 
 // Frames, dresses, captions and sizes the window; the last step of its load.
 void finishLoad(QWidget* window);

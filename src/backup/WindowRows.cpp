@@ -2,6 +2,7 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/FormCadangkanData.h"
+#include "backup/FormGabungkanCadangan.h"
 #include "backup/FormPulihkanData.h"
 #include "backup/WindowParts.h"
 #include "common/WorkProgress.h"
@@ -90,6 +91,10 @@ void installWindowRows()
                         .caption = kRestore,
                         .after = "menuCadangkanData",
                         .onMain = &FormPulihkanData::showWindow});
+    core::addMenuEntry({.name = "menuGabungkanCadangan",
+                        .caption = {"Gabungkan dari Cadangan...", "Merge from Backup..."},
+                        .after = "menuPulihkanData",
+                        .onMain = &FormGabungkanCadangan::showWindow});
     // Before anybody logs in (a new computer): from the login window, and from the account
     // window that comes first when there is no account yet.
     struct Place {

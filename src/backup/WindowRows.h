@@ -4,7 +4,7 @@ class QWidget;
 
 namespace backup {
 
-// The backup library's entries: the backup and restore windows of the main window's "Menu",
+// The backup library's entries: the backup, restore and merge windows of the main window's "Menu",
 // the restore of the login and account windows' menus, and the automatic backup at log-out.
 void installWindowRows();
 

@@ -6,6 +6,8 @@
 #include "common/ModuleProcedures.h"
 #include "common/WindowLooks.h"
 #include "core/Language.h"
+#include "core/MenuEntries.h"
+#include "core/Session.h"
 #include "core/SettingsTarget.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -165,6 +167,7 @@ void FormPengaturan::build()
     auto* systemButtons = new QHBoxLayout;
     systemButtons->addWidget(sid);
     systemButtons->addWidget(security);
+    addEntryButtons(systemButtons);
     systemButtons->addStretch();
     systemLayout->addLayout(systemButtons, row, 0, 1, 3);
     // The language list is narrower than the others.
@@ -243,6 +246,25 @@ void FormPengaturan::build()
     connectGuarded(security, this, &FormPengaturan::cmKeamanan_Click);
 }
 
+void FormPengaturan::addEntryButtons(QHBoxLayout* row)
+{
+    // Pages of the later libraries (such as the sync's) stand beside the security page, looking
+    // like it; one that needs a session is off while nobody is logged in or the session is locked.
+    const Session& session = Session::current();
+    const bool sessionOpen = session.isLoggedIn() && !session.isLocked();
+    for (const MenuEntry& entry : menuEntries(MenuWindow::Settings)) {
+        auto* button = ui::named(new ui::ThemedButton, entry.name);
+        button->setEnabled(sessionOpen || !entry.needsSession);
+        row->addWidget(button);
+        entryButtons_.emplace_back(button, entry.caption);
+        // A copy of the entry: resetting the list later leaves the button working.
+        connect(button, &QPushButton::clicked, this, [this, entry] {
+            if (entry.onOwner)
+                guarded(this, [this, &entry] { entry.onOwner(this); });
+        });
+    }
+}
+
 QComboBox* FormPengaturan::list(Setting setting) const
 {
     return findChild<QComboBox*>(keyOf(setting));
@@ -286,7 +308,10 @@ void FormPengaturan::PengaturanFormIni()
 
 void FormPengaturan::PENGATURAN_BAHASA()
 {
-    ui::applyCaptions(this, kCaptions, UiLanguage());
+    const int language = UiLanguage();
+    ui::applyCaptions(this, kCaptions, language);
+    for (const auto& [button, caption] : entryButtons_)
+        button->setText(caption.in(language));
 }
 
 void FormPengaturan::PengaturanFORM_UTAMA()

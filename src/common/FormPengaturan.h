@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/MainSettings.h"
+#include "ui/Captions.h"
 
 #include <QDialog>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QTabWidget;
 
 namespace ui {
@@ -19,6 +23,8 @@ class SettingsTarget;
 // The settings window: three tabs of lists and check boxes over the live MainSettings. A
 // change is live for every reader at once; OK applies the look to the main window, saves all
 // eighteen settings, re-captions and refreshes the main window; Cancel throws the changes away.
+// Beside "Keamanan..." stand the buttons of the settings pages libraries add (core::MenuEntry of
+// MenuWindow::Settings), each opening its page over this window.
 class FormPengaturan : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +44,8 @@ public:
 
 private:
     void build();
+    // The buttons of the libraries' settings entries, added to `row`.
+    void addEntryButtons(QHBoxLayout* row);
     void fillList(QComboBox* list, Setting setting);
     QComboBox* list(Setting setting) const;
     QCheckBox* check(Setting setting) const;
@@ -45,6 +53,8 @@ private:
     SettingsTarget* main_;
     QTabWidget* tabs_ = nullptr;
     bool loading_ = false;
+    // Each entry's button and its caption; the buttons are children of the window.
+    std::vector<std::pair<ui::ThemedButton*, ui::Phrase>> entryButtons_;
 };
 
 } // namespace core

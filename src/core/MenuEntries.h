@@ -17,6 +17,10 @@ enum class MenuWindow {
     Main,       // the main window of a logged-in user
     Login,      // the login window
     NewAccount, // the account window (the first window on a computer without an account)
+    // The settings window: a button in the row of "Keamanan...", behind it and the entries added
+    // before; its action is onOwner over the settings window. `menu`, `after`, `before` and the
+    // keys mean nothing there.
+    Settings,
 };
 
 // An item that a library adds to a window's menu: what a window beyond the main window's own
@@ -47,7 +51,8 @@ struct MenuEntry {
     // What the item runs in the main window, over it.
     std::function<void(MainWindowPort& main)> onMain{};
     // What it runs in the login or account window, over `owner`; true when an account was made
-    // (the account window then closes, accepted, and the login window follows).
+    // (the account window then closes, accepted, and the login window follows). In the settings
+    // window `owner` is that window and the answer means nothing.
     std::function<bool(QWidget* owner)> onOwner{};
 };
 

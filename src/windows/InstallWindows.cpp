@@ -11,6 +11,7 @@
 #include "manage/ManageWindow.h"
 #include "quickfind/WindowRows.h"
 #include "search/WindowRows.h"
+#include "sync/WindowRows.h"
 #include "transfer/WindowRows.h"
 #include "views/WindowRows.h"
 
@@ -26,6 +27,8 @@ void installWindows(login::FormLogin& loginWindow)
     views::installWindowRows();
     account_export::installWindowRows();
     transfer::installWindowRows();
+    // Before the backup's: the log-out writes this device's sync file before the automatic backup.
+    folder_sync::installWindowRows();
     backup::installWindowRows();
     guard::installWindowRows();
     quickfind::installWindowRows();

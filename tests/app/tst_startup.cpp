@@ -1,5 +1,6 @@
 // The program's road from the login window to the main window, with the real main window.
 
+#include "common/FormPengaturan.h"
 #include "core/Connections.h"
 #include "core/MainWindowHost.h"
 #include "core/MenuEntries.h"
@@ -118,6 +119,13 @@ private slots:
         const std::unique_ptr<main_window::FORM_UTAMA> main(testsupport::topLevel<main_window::FORM_UTAMA>());
         QVERIFY(main);
         check(main.get(), core::MenuWindow::Main);
+        // The settings window's entries are buttons beside "Keamanan...".
+        core::FormPengaturan settings(main.get());
+        for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Settings)) {
+            auto* button = settings.findChild<QPushButton*>(QLatin1String(entry.name));
+            QVERIFY2(button && button->isEnabled(), entry.name);
+            QCOMPARE(button->text(), entry.caption.in(0));
+        }
     }
 
     // The very first start, with no account: the login window's load shows the account window

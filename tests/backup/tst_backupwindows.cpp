@@ -1,10 +1,12 @@
-// The backup, restore and automatic-backup windows: opened from the main window's Menu, their
-// captions in both languages, a backup and a restore as a person makes them, the main list after
-// a restore over the logged-in account, the automatic backup as a log-out ends, and their look.
+// The backup, restore, merge and automatic-backup windows: opened from the main window's Menu,
+// their captions in both languages, a backup, a restore and a merge as a person makes them, the
+// main list after a restore over the logged-in account, the automatic backup as a log-out ends,
+// and their look.
 #include "backup/AccountBackup.h"
 #include "backup/AutoBackup.h"
 #include "backup/BackupFile.h"
 #include "backup/FormCadangkanData.h"
+#include "backup/FormGabungkanCadangan.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/FormPulihkanData.h"
 #include "backup/WindowRows.h"
@@ -15,6 +17,7 @@
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
 #include "db/Locations.h"
+#include "db/Recordset.h"
 #include "login/FormLogOut.h"
 #include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
@@ -32,6 +35,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -147,11 +151,13 @@ class TestBackupWindows : public QObject {
         return path;
     }
 
-    // True while the backup or restore window runs a step on its worker.
+    // True while the backup, restore or merge window runs a step on its worker.
     static bool busy(QDialog* w)
     {
         if (auto* b = qobject_cast<backup::FormCadangkanData*>(w))
             return b->isChecking();
+        if (auto* m = qobject_cast<backup::FormGabungkanCadangan*>(w))
+            return m->isBusy();
         return static_cast<backup::FormPulihkanData*>(w)->isReading();
     }
 
@@ -161,6 +167,8 @@ class TestBackupWindows : public QObject {
             return std::make_unique<backup::FormCadangkanData>(*fake);
         if (name == "FormPulihkanData")
             return std::make_unique<backup::FormPulihkanData>(*fake);
+        if (name == "FormGabungkanCadangan")
+            return std::make_unique<backup::FormGabungkanCadangan>(*fake);
         return std::make_unique<backup::FormPengaturanCadangan>(fake.get());
     }
 
@@ -190,6 +198,9 @@ private slots:
         QTest::newRow("restore") << "menuPulihkanData"
                                  << "FormPulihkanData"
                                  << "Pulihkan Data";
+        QTest::newRow("merge") << "menuGabungkanCadangan"
+                               << "FormGabungkanCadangan"
+                               << "Gabungkan dari Cadangan";
     }
     void theMenuOpensTheWindows()
     {
@@ -211,6 +222,10 @@ private slots:
         QCOMPARE(shownTitle, title);
         if (window == "FormCadangkanData")
             QCOMPARE(user, QStringLiteral("budiman"));
+        // The merge stands after the restore it resembles.
+        const QList<QAction*> items = main->findChild<QMenu*>("menuMenu")->actions();
+        QVERIFY(items.indexOf(main->findChild<QAction*>("menuGabungkanCadangan")) >
+                items.indexOf(main->findChild<QAction*>("menuPulihkanData")));
     }
 
     void captions_data()
@@ -234,6 +249,19 @@ private slots:
         row("FormPulihkanData", "LabelPassword", "Password Login", "Login Password");
         row("FormPulihkanData", "cmPulihkan", "&Pulihkan", "&Restore");
         row("FormPulihkanData", "cmBatal", "Batal", "Cancel");
+        row("FormGabungkanCadangan", "FormGabungkanCadangan", "Gabungkan dari Cadangan", "Merge from Backup");
+        row("FormGabungkanCadangan", "LabelBerkas", "Berkas Cadangan", "Backup File");
+        row("FormGabungkanCadangan", "LabelPassword", "Password Login", "Login Password");
+        row("FormGabungkanCadangan", "LabelPratinjau",
+            "Yang akan terjadi pada data akun Anda (belum ada yang ditulis):",
+            "What the merge does to your account's records (nothing written yet):");
+        row("FormGabungkanCadangan", "LabelDitambah", "Ditambah", "Added");
+        row("FormGabungkanCadangan", "LabelDiubah", "Diubah", "Changed");
+        row("FormGabungkanCadangan", "LabelDihapus", "Dihapus", "Deleted");
+        row("FormGabungkanCadangan", "LabelTetap", "Tetap", "Kept");
+        row("FormGabungkanCadangan", "cmPratinjau", "&Pratinjau", "&Preview");
+        row("FormGabungkanCadangan", "cmGabungkan", "&Gabungkan", "&Merge");
+        row("FormGabungkanCadangan", "cmBatal", "Batal", "Cancel");
         row("FormPengaturanCadangan", "FormPengaturanCadangan", "Cadangan Otomatis", "Automatic Backup");
         row("FormPengaturanCadangan", "cekCadanganOtomatis", "Cadangkan otomatis saat Log Out bila data berubah",
             "Back up automatically at Log Out when the data changed");
@@ -442,6 +470,7 @@ private slots:
         QTest::newRow("back up") << "FormCadangkanData" << 0 << "";
         QTest::newRow("restore") << "FormPulihkanData" << 0 << "Password login saat cadangan dibuat";
         QTest::newRow("restore, English") << "FormPulihkanData" << 1 << "The login password when backed up";
+        QTest::newRow("merge") << "FormGabungkanCadangan" << 1 << "The login password when backed up";
     }
     void opensWithTheFocusOnThePassword()
     {
@@ -478,6 +507,12 @@ private slots:
         QTest::newRow("restore, the replacement") << "FormPulihkanData"
                                                   << "cmPulihkan"
                                                   << "Memulihkan data..." << 1;
+        QTest::newRow("merge, the read") << "FormGabungkanCadangan"
+                                         << "cmPratinjau"
+                                         << "Membaca berkas cadangan..." << 0;
+        QTest::newRow("merge, the merge") << "FormGabungkanCadangan"
+                                          << "cmPratinjau"
+                                          << "Menggabungkan data..." << 1;
     }
     void aCancelledStepWritesNothing()
     {
@@ -492,11 +527,11 @@ private slots:
         const QString folder = env->configFolder() + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(folder));
         testsupport::HeldJobs jobs;
-        if (window == "FormPulihkanData")
+        if (window != "FormCadangkanData")
             env->queueOpen(path);
         if (before > 0 && window == "FormPulihkanData")
             env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes);
-        const std::unique_ptr<QDialog> w = makeWindow(window);
+        std::unique_ptr<QDialog> w = makeWindow(window);
         w->show();
         if (before > 0 && window == "FormCadangkanData") {
             env->queueSave({folder + QStringLiteral("/mine"), 1});
@@ -506,6 +541,10 @@ private slots:
         click(w.get(), action.toLatin1().constData());
         for (int step = 0; step < before; ++step) {
             jobs.release();
+            if (window == "FormGabungkanCadangan") { // the merge waits for its own click
+                QTRY_VERIFY(!busy(w.get()));
+                click(w.get(), "cmGabungkan");
+            }
             QTRY_COMPARE(jobs.started(), step + 2);
         }
         QVERIFY(busy(w.get()));
@@ -525,10 +564,12 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(env->saveRequests().size(), before > 0 && window == "FormCadangkanData" ? 1 : 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
-        QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden), entries);
         QVERIFY(!QFileInfo::exists(db::userFolder(kUser) + "/backup"));
         QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);
-        w->hide();
+        QCOMPARE(fake->refreshes, 0);
+        // A merge keeps the file it read while its window is open: Gabungkan may be clicked again.
+        w.reset();
+        QCOMPARE(QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::Hidden), entries);
     }
 
     // While a slow key derivation runs (held here), the window's event loop goes on: a timer
@@ -659,6 +700,90 @@ private slots:
         QCOMPARE(backup::readBackupFile(kept, "rahasia-1", &manifest, sink), backup::Refusal::None);
     }
 
+    // A backup that holds a record the account lost when it went back to an earlier backup: the
+    // counts show first, nothing is written until Gabungkan, and the closing box says what was
+    // done.
+    void mergesThroughTheWindow_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("then"); // the button clicked once the counts show
+        QTest::addColumn<QString>("box");  // the closing or refusing box; "" none
+        QTest::addColumn<QStringList>("counts");
+        QTest::addColumn<int>("records");
+        const QStringList one{"1", "0", "0", "1"};
+        QTest::newRow("merged") << 0 << kPassword << "cmGabungkan"
+                                << "Data dari cadangan telah digabung ke akun budi.\n\nDitambah: 1\nDiubah: 0\n"
+                                   "Dihapus: 0\nTetap: 1"
+                                << one << 2;
+        QTest::newRow("merged, English") << 1 << kPassword << "cmGabungkan"
+                                         << "The backup's records were merged into account budi.\n\nAdded: 1\n"
+                                            "Changed: 0\nDeleted: 0\nKept: 1"
+                                         << one << 2;
+        QTest::newRow("cancelled over the counts") << 0 << kPassword << "cmBatal"
+                                                   << "" << one << 1;
+        QTest::newRow("wrong password") << 0 << "rahasia-2"
+                                        << ""
+                                        << "Password salah: password ini tidak membuka berkas cadangan.\nTidak ada "
+                                           "yang diubah."
+                                        << QStringList{"-", "-", "-", "-"} << 1;
+    }
+    void mergesThroughTheWindow()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, password);
+        QFETCH(QString, then);
+        QFETCH(QString, box);
+        QFETCH(QStringList, counts);
+        QFETCH(int, records);
+        logInBudi();
+        testsupport::storeRecord("tbFTP", "satu");
+        const QString earlier = env->configFolder() + QStringLiteral("/budi-awal.ktnbackup");
+        QVERIFY(QFile::rename(backupOfBudi(), earlier));
+        testsupport::storeRecord("tbFTP", "dua");
+        const QString later = env->configFolder() + QStringLiteral("/budi-akhir.ktnbackup");
+        QVERIFY(QFile::rename(backupOfBudi(), later));
+        backup::PreparedRestore::prepare(earlier, kPassword)
+            ->replaceCurrentAccount(backup::loadBackupSettings(), nullptr);
+        const int history = env->rows(db::userDatabasePath(kUser), "tbRiwayat").size();
+        useLanguage(language);
+
+        env->queueOpen(later);
+        if (password != kPassword)
+            env->expectBox(Icon::Critical, "Gabungkan dari Cadangan", platform::MessageBox::Ok, box);
+        backup::FormGabungkanCadangan window(*fake);
+        window.show();
+        QVERIFY(!window.findChild<QAbstractButton*>("cmGabungkan")->isEnabled());
+        type(&window, "textPassword", password);
+        click(&window, "cmPratinjau");
+        QTRY_VERIFY(!window.isBusy());
+        QStringList shown;
+        for (const char* name : {"textDitambah", "textDiubah", "textDihapus", "textTetap"})
+            shown << window.findChild<QLabel*>(name)->text();
+        QCOMPARE(shown, counts);
+        QCOMPARE(window.findChild<QAbstractButton*>("cmGabungkan")->isEnabled(), password == kPassword);
+        // Nothing is written before the person merges.
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbRiwayat").size(), history);
+        QCOMPARE(fake->refreshes, 0);
+        if (then.isEmpty())
+            return;
+
+        if (then == "cmGabungkan")
+            env->expectBox(Icon::Information, language ? "Merge from Backup" : "Gabungkan dari Cadangan",
+                           platform::MessageBox::Ok, box);
+        click(&window, then.toLatin1().constData());
+        QTRY_VERIFY(!window.isBusy());
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(window.result(), int(then == "cmGabungkan" ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), records);
+        QCOMPARE(fake->refreshes, records - 1);
+        const QList<QStringList> written = env->rows(db::userDatabasePath(kUser), "tbRiwayat");
+        QCOMPARE(written.size(), history + records - 1);
+        if (records > 1)
+            QCOMPARE(written.constLast().at(6), QStringLiteral("Digabung dari budi-akhir.ktnbackup"));
+    }
+
     void theSettingsWindowStoresOnOK_data()
     {
         QTest::addColumn<QString>("button");
@@ -738,13 +863,14 @@ private slots:
                                    ".ktnbackup"});
     }
 
-    // Pictures of the three windows in both languages (KTN_SHOTS names the folder); every caption
+    // Pictures of the four windows in both languages (KTN_SHOTS names the folder); every caption
     // fits.
     void theLook_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("language");
-        for (const char* w : {"FormCadangkanData", "FormPulihkanData", "FormPengaturanCadangan"}) {
+        for (const char* w :
+             {"FormCadangkanData", "FormPulihkanData", "FormGabungkanCadangan", "FormPengaturanCadangan"}) {
             QTest::addRow("%s id", w) << w << 0;
             QTest::addRow("%s en", w) << w << 1;
         }

@@ -1,6 +1,7 @@
 #include "common/FormPengaturan.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
+#include "core/MenuEntries.h"
 #include "core/SettingsTarget.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
@@ -380,6 +381,70 @@ private slots:
             QCOMPARE(label->text(), caption);
         else
             QCOMPARE(qobject_cast<QAbstractButton*>(w)->text(), caption);
+    }
+
+    // A library's settings page is a button in the row of "Keamanan...", behind it in the order
+    // the entries were added, captioned in the chosen language and opening over this window; one
+    // that needs a session is off until somebody is logged in.
+    void librariesPagesStandBesideSecurity_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("id") << 0 << "Satu..."
+                            << "Dua...";
+        QTest::newRow("en") << 1 << "One..."
+                            << "Two...";
+    }
+    void librariesPagesStandBesideSecurity()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        platform::SettingsStore::write(kSection, "cmbBahasa", QString::number(language));
+        QList<QWidget*> owners;
+        const auto opens = [&owners](QWidget* owner) {
+            owners << owner;
+            return false;
+        };
+        core::addMenuEntry({.name = "cmSatu",
+                            .caption = {"Satu...", "One..."},
+                            .window = core::MenuWindow::Settings,
+                            .needsSession = false,
+                            .onOwner = opens});
+        core::addMenuEntry(
+            {.name = "cmDua", .caption = {"Dua...", "Two..."}, .window = core::MenuWindow::Settings, .onOwner = opens});
+        // An entry of another window is no button here.
+        core::addMenuEntry({.name = "menuLain", .caption = {"Lain", "Other"}, .onOwner = opens});
+        {
+            FormPengaturan form;
+            child<QTabWidget>(form, "XTab1")->setCurrentIndex(1);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            auto* security = child<QPushButton>(form, "cmKeamanan");
+            auto* one = child<QPushButton>(form, "cmSatu");
+            auto* two = child<QPushButton>(form, "cmDua");
+            QVERIFY(!form.findChild<QWidget*>("menuLain"));
+            QCOMPARE(one->text(), first);
+            QCOMPARE(two->text(), second);
+            QCOMPARE(one->y(), security->y());
+            QCOMPARE(two->y(), security->y());
+            QVERIFY(security->x() < one->x());
+            QVERIFY(one->x() < two->x());
+            QCOMPARE(one->height(), security->height());
+            QVERIFY(one->isEnabled());
+            QVERIFY(!two->isEnabled());
+            QTest::mouseClick(one, Qt::LeftButton);
+            QCOMPARE(owners, QList<QWidget*>{&form});
+        }
+        env->createAccount("budiman", "rahasia-1");
+        QVERIFY(env->logIn("budiman", "rahasia-1"));
+        FormPengaturan form;
+        auto* two = child<QPushButton>(form, "cmDua");
+        QVERIFY(two->isEnabled());
+        QTest::mouseClick(two, Qt::LeftButton);
+        QCOMPARE(owners.size(), 2);
+        QCOMPARE(owners.last(), &form);
     }
 
     void okAppliesTheLookToTheMainWindow()

@@ -271,6 +271,9 @@ private slots:
         QTest::newRow("restore item") << "menuPulihkanData"
                                       << "Pulihkan Data..."
                                       << "Restore Data...";
+        QTest::newRow("merge item") << "menuGabungkanCadangan"
+                                    << "Gabungkan dari Cadangan..."
+                                    << "Merge from Backup...";
         QTest::newRow("status bar item") << "menuBS"
                                          << "Bar Status"
                                          << "Status Bar";
@@ -357,7 +360,8 @@ private slots:
         QTest::addColumn<QStringList>("items"); // "-" is a separator; a submenu by its name
         QTest::newRow("menuMenu") << "menuMenu"
                                   << QStringList{"menuBaru",          "menuImporData",    "menuEksporData",
-                                                 "menuCadangkanData", "menuPulihkanData", "menuAkun"};
+                                                 "menuCadangkanData", "menuPulihkanData", "menuGabungkanCadangan",
+                                                 "menuAkun"};
         QTest::newRow("menuBaru") << "menuBaru"
                                   << QStringList{"menuBaruIP", "menuBaruBA",  "menuBaruUT",      "menuBaruA",
                                                  "menuBaruRS", "-",           "menuBaruJS",      "menubaruEM",

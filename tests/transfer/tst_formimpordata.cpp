@@ -776,7 +776,7 @@ private slots:
         for (QAction* a : w->findChild<QMenu*>("menuMenu")->actions())
             items << (a->menu() ? a->menu()->objectName() : a->objectName());
         QCOMPARE(items, (QStringList{"menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
-                                     "menuPulihkanData", "menuAkun"}));
+                                     "menuPulihkanData", "menuGabungkanCadangan", "menuAkun"}));
         QAction* item = w->findChild<QAction*>("menuImporData");
         QCOMPARE(item->text(), caption);
         QString opened;

@@ -1,0 +1,428 @@
+#include "sync/FolderSync.h"
+
+#include "sync/FormPasswordBaru.h"
+
+#include "backup/AccountMerge.h"
+#include "common/SessionLock.h"
+#include "common/WorkProgress.h"
+#include "common/Worker.h"
+#include "core/Connections.h"
+#include "core/Language.h"
+#include "core/LogOutParticipants.h"
+#include "core/MainWindowPort.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "crypto/Wipe.h"
+#include "db/Database.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+namespace folder_sync {
+namespace {
+
+constexpr ui::Phrase kTitle{"Sinkronisasi", "Sync"};
+constexpr ui::Phrase kOtherPassword{"ditulis dengan password lain", "written under another password"};
+
+FolderSync::PasswordAsker& passwordAsker()
+{
+    static FolderSync::PasswordAsker asker;
+    return asker;
+}
+
+bool sessionOpen()
+{
+    const core::Session& session = core::Session::current();
+    return session.isLoggedIn() && !session.isLocked();
+}
+
+QString named(const QList<NamedFile>& files)
+{
+    QStringList parts;
+    const int language = core::UiLanguage();
+    for (const NamedFile& file : files)
+        parts << QStringLiteral("%1 (%2)").arg(file.fileName, file.why(language));
+    return parts.join(QStringLiteral("; "));
+}
+
+// What a job hands back to the window's thread: nothing may leave it by an exception, so a
+// failure comes back as words.
+struct Written {
+    QString path;
+    std::optional<backup::Words> failure;
+};
+
+} // namespace
+
+FolderSync::FolderSync()
+{
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &FolderSync::readNow);
+    writeTimer_.setInterval(kWriteEveryMs);
+    connect(&writeTimer_, &QTimer::timeout, this, &FolderSync::writeIfChanged);
+    core::registerSharedState(
+        "FolderSync", [] { return instance().isActive() || !instance().lastNote_.isEmpty(); },
+        [] {
+            instance().stop();
+            instance().lastNote_.clear();
+            passwordAsker() = {};
+        });
+    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FolderSync::lockComing);
+    connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, [this] {
+        if (window_)
+            start(window_);
+    });
+}
+
+FolderSync::~FolderSync() = default;
+
+FolderSync& FolderSync::instance()
+{
+    static FolderSync sync;
+    return sync;
+}
+
+void FolderSync::install()
+{
+    instance();
+    setPasswordAsker(&FormPasswordBaru::ask);
+    core::addSessionStartParticipant("folderSync", [] {
+        if (core::MainWindowPort* main = core::mainWindowOf(nullptr))
+            instance().start(main->portWindow());
+    });
+    core::addLogOutParticipant("folderSync", [](QWidget* owner) { instance().writeAtLogOut(owner); });
+    core::addSessionEndParticipant("folderSync", [] { instance().stop(); });
+}
+
+void FolderSync::setPasswordAsker(PasswordAsker asker)
+{
+    passwordAsker() = std::move(asker);
+}
+
+bool FolderSync::isBusy() const
+{
+    return worker_ && (worker_->isBusy() || asking_);
+}
+
+void FolderSync::start(QWidget* window)
+{
+    stop();
+    lastNote_.clear();
+    window_ = window;
+    if (!window || !sessionOpen())
+        return;
+    settings_ = loadSyncSettings();
+    if (!settings_.enabled)
+        return;
+    if (settings_.folder.isEmpty()) {
+        note(core::say({"Sinkronisasi: belum ada folder yang dipilih", "Sync: no folder is chosen"}));
+        return;
+    }
+    if (!QFileInfo(settings_.folder).isDir()) {
+        note(core::say({"Sinkronisasi: folder %1 tidak ada", "Sync: the folder %1 is not there"})
+                 .arg(QDir::toNativeSeparators(settings_.folder)));
+        return;
+    }
+    settings_.deviceId = deviceId();
+    if (settings_.deviceId.isEmpty()) {
+        note(core::say({"Sinkronisasi: id perangkat ini tidak dapat disimpan di pengaturan",
+                        "Sync: this device's id cannot be kept in the settings"}));
+        return;
+    }
+    worker_ = std::make_unique<core::Worker>(window);
+    ownFileName_ = syncFileName(core::Session::current().userName(), settings_.deviceId);
+    writtenAtLastFile_ = db::writtenTables();
+    watcher_ = new QFileSystemWatcher({settings_.folder}, this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
+    writeTimer_.start();
+    readNow();
+}
+
+void FolderSync::stop()
+{
+    // The worker's end waits for a job under way and drops its result.
+    worker_.reset();
+    window_ = nullptr;
+    delete watcher_;
+    watcher_ = nullptr;
+    settle_.stop();
+    writeTimer_.stop();
+    otherKeys_.clear();
+    seen_.clear();
+    askedPassword_ = false;
+    asking_ = false;
+    readWaiting_ = false;
+    writeWaiting_.reset();
+}
+
+void FolderSync::readNow()
+{
+    if (!worker_ || !sessionOpen())
+        return;
+    if (isBusy()) {
+        readWaiting_ = true;
+        return;
+    }
+    startRead();
+}
+
+void FolderSync::startRead()
+{
+    readWaiting_ = false;
+    const core::Session& session = core::Session::current();
+    ReadRequest request{settings_.folder,
+                        session.userName(),
+                        ownFileName_,
+                        session.passwordHash(),
+                        std::make_shared<const crypto::RecordKey>(session.recordKey().copy()),
+                        seen_,
+                        otherKeys_};
+    auto live = std::make_shared<db::Database>();
+    try {
+        core::ReopenUserConnection(*live);
+    } catch (const db::Error& error) {
+        note(core::say(kTitle) + QStringLiteral(": ") + error.description());
+        runWaiting();
+        return;
+    }
+    worker_->start([request = std::move(request), live] { return readFolder(request, *live); },
+                   [this](ReadOutcome outcome) { landedRead(std::move(outcome)); });
+}
+
+void FolderSync::landedRead(ReadOutcome outcome)
+{
+    // The merges committed; a session that went meanwhile (a lock) reads them again next time,
+    // which writes nothing more.
+    if (!sessionOpen()) {
+        runWaiting();
+        return;
+    }
+    int merged = 0;
+    bool wrote = false;
+    QList<NamedFile> refused = outcome.refused;
+    for (MergedFile& file : outcome.merged) {
+        try {
+            const QStringList added = file.prepared->finish(file.counts);
+            wrote = wrote || file.counts.writes > 0 || !added.isEmpty();
+            ++merged;
+        } catch (const backup::BackupError& error) {
+            wrote = wrote || file.counts.writes > 0;
+            refused.append({QFileInfo(file.path).fileName(), error.words()});
+        }
+        seen_[file.path] = file.mark;
+        file.prepared.reset(); // its laid-out copy goes now
+    }
+    if (wrote)
+        if (core::MainWindowPort* main = core::mainWindowOf(window_))
+            main->refreshList();
+
+    QList<NamedFile> otherPassword;
+    for (const FoundFile& file : outcome.otherPassword)
+        otherPassword.append(
+            {QFileInfo(file.path).fileName(), [](int language) { return kOtherPassword.in(language); }});
+    if (!outcome.otherPassword.isEmpty() && !askedPassword_ && passwordAsker()) {
+        askedPassword_ = true;
+        asking_ = true;
+        report(merged, refused);
+        // Asked once the result has landed, so the worker is free; nothing else starts meanwhile.
+        QTimer::singleShot(0, this, [this, header = outcome.otherPassword.constFirst().header, otherPassword] {
+            askPassword(header, otherPassword);
+        });
+        return;
+    }
+    report(merged, refused + otherPassword);
+    runWaiting();
+}
+
+void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile>& files)
+{
+    std::optional<QString> password = passwordAsker()(window_);
+    asking_ = false;
+    if (!worker_ || !sessionOpen()) {
+        // Locked or ended while the question stood: the key it would open with is gone.
+        if (password)
+            crypto::wipe(*password);
+        runWaiting();
+        return;
+    }
+    if (!password) {
+        report(0, files);
+        runWaiting();
+        return;
+    }
+    deriveAndRead(*password, header);
+    crypto::wipe(*password);
+}
+
+void FolderSync::report(int merged, const QList<NamedFile>& refused)
+{
+    QStringList parts;
+    if (merged == 1)
+        parts << core::say({"1 berkas digabung", "1 file merged"});
+    else if (merged > 1)
+        parts << core::say({"%1 berkas digabung", "%1 files merged"}).arg(merged);
+    if (!refused.isEmpty())
+        parts << core::say({"tidak dapat dibaca: %1", "could not be read: %1"}).arg(named(refused));
+    if (!parts.isEmpty())
+        note(core::say(kTitle) + QStringLiteral(": ") + parts.join(QStringLiteral("; ")));
+}
+
+void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
+{
+    worker_->start(
+        [password = core::privateCopy(password), header]() mutable {
+            auto key = deriveOtherKey(password, header);
+            crypto::wipe(password);
+            return key;
+        },
+        [this, place = keyPlace(header.salt, {header.opslimit, header.memlimit})](
+            std::shared_ptr<const crypto::RecordKey> key) {
+            if (key && sessionOpen())
+                otherKeys_[place] = std::move(key);
+            if (sessionOpen())
+                startRead();
+            else
+                runWaiting();
+        });
+}
+
+bool FolderSync::writeDue() const
+{
+    return db::writtenTables() != writtenAtLastFile_ ||
+           !QFileInfo(QDir(settings_.folder).filePath(ownFileName_)).isFile();
+}
+
+void FolderSync::writeIfChanged()
+{
+    if (!worker_ || !sessionOpen() || !writeDue())
+        return;
+    const db::WrittenTables seen = db::writtenTables();
+    try {
+        PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
+        if (isBusy())
+            writeWaiting_.emplace(std::move(pending), seen);
+        else
+            startWrite(std::move(pending), seen);
+    } catch (const backup::BackupError& error) {
+        note(core::say(kTitle) + QStringLiteral(": ") + error.text());
+    }
+}
+
+void FolderSync::lockComing()
+{
+    if (!worker_)
+        return;
+    // Gathered while the key is here: the file is written with copies of it, after the lock.
+    writeIfChanged();
+    settle_.stop();
+    writeTimer_.stop();
+    delete watcher_;
+    watcher_ = nullptr;
+    otherKeys_.clear();
+    askedPassword_ = false;
+    readWaiting_ = false;
+}
+
+void FolderSync::startWrite(PendingSyncFile pending, db::WrittenTables seenAtGathering)
+{
+    worker_->start(
+        [pending = std::move(pending), folder = settings_.folder] {
+            Written written;
+            try {
+                written.path = pending.write(folder);
+            } catch (const backup::BackupError& error) {
+                written.failure = error.words();
+            }
+            return written;
+        },
+        [this, seenAtGathering](const Written& written) {
+            if (written.failure)
+                note(core::say({"Sinkronisasi: berkas perangkat ini tidak dapat ditulis: %1",
+                                "Sync: this device's file could not be written: %1"})
+                         .arg((*written.failure)(core::UiLanguage())));
+            else
+                writtenAtLastFile_ = seenAtGathering;
+            runWaiting();
+        });
+}
+
+void FolderSync::runWaiting()
+{
+    if (!worker_ || isBusy())
+        return;
+    if (writeWaiting_) {
+        auto [pending, seen] = std::move(*writeWaiting_);
+        writeWaiting_.reset();
+        startWrite(std::move(pending), std::move(seen));
+        return;
+    }
+    if (readWaiting_ && sessionOpen()) {
+        startRead();
+        return;
+    }
+    emit settled();
+}
+
+void FolderSync::writeAtLogOut(QWidget* owner)
+{
+    if (!worker_)
+        return;
+    if (isBusy()) {
+        QEventLoop waiting;
+        connect(this, &FolderSync::settled, &waiting, &QEventLoop::quit);
+        readWaiting_ = false;
+        waiting.exec();
+    }
+    std::optional<backup::BackupError> failure;
+    if (sessionOpen() && writeDue()) {
+        try {
+            const PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
+            core::WorkProgress progress(owner, core::say(kTitle),
+                                        core::say({"Menulis berkas sinkronisasi...", "Writing the sync file..."}),
+                                        core::say({"&Batal", "&Cancel"}), 500);
+            progress.setObjectName(QStringLiteral("progressKerja"));
+            QEventLoop waiting;
+            core::Worker worker(owner ? owner : window_.data());
+            worker.start(
+                [pending, folder = settings_.folder, job = progress.job()] {
+                    std::optional<backup::BackupError> error;
+                    try {
+                        pending.write(folder, job->part(0, 1000));
+                    } catch (const backup::BackupError& e) {
+                        error = e;
+                    }
+                    return error;
+                },
+                [&failure, &waiting](const std::optional<backup::BackupError>& error) {
+                    failure = error;
+                    waiting.quit();
+                });
+            if (worker.isBusy())
+                waiting.exec();
+            progress.hide();
+        } catch (const backup::BackupError& error) {
+            failure = error;
+        }
+    }
+    stop();
+    if (failure)
+        platform::MessageBox::exclamation(
+            owner, core::say(kTitle),
+            core::say({"Berkas sinkronisasi tidak dapat ditulis; Log Out tetap berjalan.\n%1",
+                       "The sync file could not be written; the Log Out goes on.\n%1"})
+                .arg(failure->text()));
+}
+
+void FolderSync::note(const QString& text)
+{
+    lastNote_ = text;
+    if (core::MainWindowPort* main = core::mainWindowOf(window_))
+        main->showStatusNote(text);
+    emit noted(text);
+}
+
+} // namespace folder_sync

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "db/WrittenTables.h"
+#include "sync/FolderRead.h"
+#include "sync/SyncFile.h"
+#include "sync/SyncSettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFileSystemWatcher;
+class QWidget;
+
+namespace core {
+class Worker;
+}
+
+namespace folder_sync {
+
+// The sync of the logged-in session through the chosen folder. This device's file is written at
+// the log-out (before the automatic backup), at the lock (gathered before the key goes) and every
+// few minutes while the records changed since it was last written; the other devices' files are
+// read and merged at the session's start and whenever the folder changes (once it has been quiet
+// for a moment, so the sync engine has finished). Reading, merging and writing run on the worker
+// of the window the session started with, one job at a time; what comes while one runs waits for
+// it. The outcome goes to the main window's status line. Off when the settings say so.
+class FolderSync : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kWriteEveryMs = 3 * 60 * 1000;
+    static constexpr int kSettleMs = 2000;
+
+    static FolderSync& instance();
+    // Its part in a session: started after the first list and after an unlock, written at the lock
+    // and the log-out, dropped when a session ends at once.
+    static void install();
+
+    // Starts the session's sync over `window` (its worker's and its boxes' owner) when the settings
+    // turn it on: reads the folder now and watches it. A missing folder is said in the status line.
+    void start(QWidget* window);
+    // Reads the folder again (what the watcher does once the folder is quiet).
+    void readNow();
+    // Writes this device's file when the records changed since it was last written, or it is not
+    // there (what the timer does).
+    void writeIfChanged();
+    // The log-out: waits for a job under way, then writes this device's file under a progress over
+    // `owner` and waits; a failure is shown over `owner` and the log-out goes on. Then stops.
+    void writeAtLogOut(QWidget* owner);
+    // Lets go of everything: waits for a job under way, drops the watcher and the timers, wipes the
+    // keys of other passwords.
+    void stop();
+
+    bool isActive() const { return worker_ != nullptr; }
+    bool isBusy() const;
+    // The last note given to the status line.
+    const QString& lastNote() const { return lastNote_; }
+
+    // How the password of another device's files is asked: the owner window; the password typed, or
+    // none when the person declines. Asked once a session.
+    using PasswordAsker = std::function<std::optional<QString>(QWidget* owner)>;
+    static void setPasswordAsker(PasswordAsker asker);
+
+signals:
+    // The outcome of a job, as the status line shows it.
+    void noted(const QString& note);
+    // A job's result landed and nothing waits to run.
+    void settled();
+
+private:
+    FolderSync();
+    ~FolderSync() override;
+    void lockComing();
+    bool writeDue() const;
+    void startWrite(PendingSyncFile pending, db::WrittenTables seenAtGathering);
+    void startRead();
+    void askPassword(const backup::Header& header, const QList<NamedFile>& files);
+    void deriveAndRead(const QString& password, const backup::Header& header);
+    // Tells the status line how many files were merged and names those that were not.
+    void report(int merged, const QList<NamedFile>& refused);
+    void landedRead(ReadOutcome outcome);
+    void runWaiting();
+    void note(const QString& text);
+
+    QPointer<QWidget> window_;
+    std::unique_ptr<core::Worker> worker_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer settle_;
+    QTimer writeTimer_;
+    SyncSettings settings_;
+    QString ownFileName_;
+    db::WrittenTables writtenAtLastFile_;
+    SeenFiles seen_;
+    OtherKeys otherKeys_;
+    bool askedPassword_ = false;
+    bool asking_ = false; // the password's question stands
+    bool readWaiting_ = false;
+    std::optional<std::pair<PendingSyncFile, db::WrittenTables>> writeWaiting_;
+    QString lastNote_;
+};
+
+} // namespace folder_sync

@@ -1,0 +1,522 @@
+#include "backup/AccountBackup.h"
+#include "backup/BackupWriter.h"
+#include "common/SessionLock.h"
+#include "core/Connections.h"
+#include "core/Session.h"
+#include "core/SharedState.h"
+#include "db/Locations.h"
+#include "db/Merge.h"
+#include "db/Recordset.h"
+#include "db/Schema.h"
+#include "platform/Paths.h"
+#include "support/FreshDataRoot.h"
+#include "support/LoggedInMainWindow.h"
+#include "support/TestEnvironment.h"
+#include "sync/FolderSync.h"
+#include "sync/FormPasswordBaru.h"
+#include "sync/SyncFile.h"
+#include "sync/SyncSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <memory>
+
+using folder_sync::FolderSync;
+using testsupport::Secrets;
+using testsupport::TestEnvironment;
+
+namespace {
+
+const QString kUser = QStringLiteral("budi");
+const QString kPassword = QStringLiteral("rahasia-1");
+const QString kTable = QStringLiteral("tbFTP");
+const QString kIdA = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+const QString kIdB = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+
+// One computer: its data root and its settings folder.
+struct Device {
+    QString dataRoot;
+    QString config;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+enum class Shape { ConflictedCopy, OtherAccount, Damaged, NewerVersion, Cut, Link, NotAFile };
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestFolderSync : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<QTemporaryDir> scratch;
+    std::unique_ptr<testsupport::LoggedInMainWindow> loggedIn;
+    Device a, b;
+    QString folder;
+
+    // Logs the account in on `device`, as that computer would.
+    void enter(const Device& device, const QString& password = kPassword)
+    {
+        core::resetSharedState();
+        core::installCategoryTables();
+        qputenv("KTN_DATA_ROOT", device.dataRoot.toUtf8());
+        platform::Paths::setConfigFolder(device.config);
+        QVERIFY(env->logIn(kUser, password));
+    }
+
+    void turnSyncOn(const QString& id) { QVERIFY(folder_sync::saveSyncSettings({true, folder, id, {}})); }
+
+    // Device A: the account with two records, backed up; device B starts from that backup, as a
+    // second computer does. Both sync through `folder`; B is logged in at the end.
+    void makeTwoDevices()
+    {
+        a = {env->dataRoot(), env->configFolder()};
+        b = {scratch->filePath("b-data"), scratch->filePath("b-config")};
+        QVERIFY(QDir().mkpath(b.dataRoot) && QDir().mkpath(b.config));
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        turnSyncOn(kIdA);
+        testsupport::storeRecord(kTable, "r1");
+        testsupport::storeRecord(kTable, "r2");
+        const QString backupPath = scratch->filePath("budi.ktnbackup");
+        const core::Session& s = core::Session::current();
+        backup::backUpAccount(backupPath, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+
+        core::resetSharedState();
+        core::installCategoryTables();
+        qputenv("KTN_DATA_ROOT", b.dataRoot.toUtf8());
+        platform::Paths::setConfigFolder(b.config);
+        QVERIFY(core::InstallLoginDatabaseIfMissing());
+        QCOMPARE(backup::PreparedRestore::prepare(backupPath, kPassword)->createAccount(), QStringList());
+        QVERIFY(env->logIn(kUser, kPassword));
+        turnSyncOn(kIdB);
+    }
+
+    // The first column of every record of the table, sorted.
+    QStringList records()
+    {
+        QStringList marks;
+        for (const QStringList& row : env->rows(core::UserConnection(), kTable, Secrets::Clear))
+            marks << row.constFirst();
+        marks.sort();
+        return marks;
+    }
+
+    void change(const QString& mark, const QString& to)
+    {
+        db::Recordset rows(core::UserConnection());
+        rows.open(db::Query::all(kTable));
+        QVERIFY(rows.find(0, db::findTable(kTable)->columns.constFirst() + " " + mark));
+        QStringList values;
+        for (const QString& column : db::findTable(kTable)->columns)
+            values << column + " " + to;
+        rows.replaceCurrent(values);
+    }
+
+    void remove(const QString& mark)
+    {
+        db::Recordset rows(core::UserConnection());
+        rows.open(db::Query::all(kTable));
+        QVERIFY(rows.find(0, db::findTable(kTable)->columns.constFirst() + " " + mark));
+        rows.deleteCurrent();
+    }
+
+    QByteArray digest() { return db::mergeDigest(core::UserConnection()); }
+
+    // What the session's start does: reads the folder and merges; returns the status note.
+    QString readFolder(QWidget& window)
+    {
+        FolderSync& sync = FolderSync::instance();
+        QSignalSpy settled(&sync, &FolderSync::settled);
+        sync.start(&window);
+        if (sync.isActive())
+            [&] { QTRY_VERIFY(!settled.isEmpty()); }();
+        return sync.lastNote();
+    }
+    QString readFolder()
+    {
+        QWidget window;
+        const QString note = readFolder(window);
+        FolderSync::instance().stop();
+        return note;
+    }
+
+    // A session of the logged-in device: it reads the folder, then `work` runs, then it logs out,
+    // which writes its file.
+    void session(const std::function<void()>& work = {})
+    {
+        QWidget window;
+        readFolder(window);
+        if (work)
+            work();
+        FolderSync::instance().writeAtLogOut(&window);
+    }
+
+    // Moves to a new computer of its own, empty, whose account of the same name has another password.
+    void enterOtherPasswordDevice(const QString& password)
+    {
+        b = {scratch->filePath("b-data"), scratch->filePath("b-config")};
+        QVERIFY(QDir().mkpath(b.dataRoot) && QDir().mkpath(b.config));
+        core::resetSharedState();
+        core::installCategoryTables();
+        qputenv("KTN_DATA_ROOT", b.dataRoot.toUtf8());
+        platform::Paths::setConfigFolder(b.config);
+        env->createAccount(kUser, password);
+        QVERIFY(env->logIn(kUser, password));
+        turnSyncOn(kIdB);
+    }
+
+    void writeOwnFile(const QString& id, const QString& into)
+    {
+        QCOMPARE(folder_sync::PendingSyncFile::ofSession(id, "Laptop").write(into), into + "/budi." + id + ".ktnsync");
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        scratch = std::make_unique<QTemporaryDir>();
+        folder = scratch->filePath("Sync");
+        QVERIFY(QDir().mkpath(folder));
+    }
+    void cleanup()
+    {
+        FolderSync::instance().stop();
+        loggedIn.reset();
+        env.reset();
+        scratch.reset();
+    }
+
+    void twoComputersEndAlike()
+    {
+        makeTwoDevices();
+        QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2"}));
+
+        enter(a);
+        env->advanceClock(std::chrono::seconds(1));
+        session([&] {
+            change("r1", "r1 A");
+            testsupport::storeRecord(kTable, "r3");
+            remove("r2");
+        });
+        QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync"}));
+
+        enter(b);
+        env->advanceClock(std::chrono::seconds(1));
+        session([&] {
+            QCOMPARE(FolderSync::instance().lastNote(), "Sinkronisasi: 1 berkas digabung");
+            QCOMPARE(records(), QStringList({"Nama_Host r1 A", "Nama_Host r3"}));
+            change("r1 A", "r1 B");
+            testsupport::storeRecord(kTable, "r4");
+        });
+        const QByteArray onB = digest();
+
+        enter(a);
+        QCOMPARE(readFolder(), "Sinkronisasi: 1 berkas digabung");
+        QCOMPARE(records(), QStringList({"Nama_Host r1 B", "Nama_Host r3", "Nama_Host r4"}));
+        QCOMPARE(digest(), onB);
+        QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync", "budi." + kIdB + ".ktnsync"}));
+        // Read once and unchanged since, a file is not read again in the session.
+        QWidget window;
+        QCOMPARE(readFolder(window), "Sinkronisasi: 1 berkas digabung");
+        QSignalSpy noted(&FolderSync::instance(), &FolderSync::noted);
+        QSignalSpy settled(&FolderSync::instance(), &FolderSync::settled);
+        FolderSync::instance().readNow();
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(noted.size(), 0);
+    }
+
+    void filesThatCannotBeReadAreNamedAndLeftAlone_data()
+    {
+        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("note");
+        const QString file = "budi." + kIdB + ".ktnsync";
+        QTest::newRow("a conflicted copy")
+            << Shape::ConflictedCopy << "budi." + kIdB + ".sync-conflict-20261218-101010-ABCDEFG.ktnsync"
+            << "Sinkronisasi: 1 berkas digabung";
+        QTest::newRow("another account's")
+            << Shape::OtherAccount << file << "Sinkronisasi: tidak dapat dibaca: " + file + " (milik akun lain)";
+        QTest::newRow("damaged") << Shape::Damaged << file
+                                 << "Sinkronisasi: tidak dapat dibaca: " + file +
+                                        " (Berkas cadangan rusak atau telah diubah.)";
+        QTest::newRow("of a newer version") << Shape::NewerVersion << file
+                                            << "Sinkronisasi: tidak dapat dibaca: " + file +
+                                                   " (Berkas cadangan ini dibuat oleh versi program yang lebih baru.)";
+        QTest::newRow("half written") << Shape::Cut << file
+                                      << "Sinkronisasi: tidak dapat dibaca: " + file +
+                                             " (Berkas cadangan terpotong: isinya tidak lengkap.)";
+        QTest::newRow("a link") << Shape::Link << file
+                                << "Sinkronisasi: tidak dapat dibaca: " + file + " (sebuah tautan)";
+        QTest::newRow("a folder") << Shape::NotAFile << file
+                                  << "Sinkronisasi: tidak dapat dibaca: " + file + " (bukan berkas biasa)";
+    }
+    void filesThatCannotBeReadAreNamedAndLeftAlone()
+    {
+        QFETCH(Shape, shape);
+        QFETCH(QString, name);
+        QFETCH(QString, note);
+        makeTwoDevices();
+        testsupport::storeRecord(kTable, "r9");
+        const QString staging = scratch->filePath("staging");
+        QVERIFY(QDir().mkpath(staging));
+        writeOwnFile(kIdB, staging);
+        const QString written = staging + "/budi." + kIdB + ".ktnsync";
+        QByteArray bytes = readAll(written);
+        backup::Header header;
+        QCOMPARE(backup::readHeader(written, &header), backup::Refusal::None);
+
+        enter(a);
+        const QByteArray before = digest();
+        const QString path = folder + "/" + name;
+        switch (shape) {
+        case Shape::ConflictedCopy: break;
+        case Shape::OtherAccount: bytes.replace(header.size - 4, 4, "bodi"); break;
+        case Shape::Damaged: bytes[bytes.size() - 1] = char(bytes.back() ^ 0x01); break;
+        case Shape::NewerVersion: qToLittleEndian<quint16>(0x00ff, bytes.data() + 8); break;
+        case Shape::Cut: bytes.chop(100); break;
+        case Shape::Link: QVERIFY(QFile::link(written, path)); break;
+        case Shape::NotAFile: QVERIFY(QDir().mkpath(path)); break;
+        }
+        if (shape != Shape::Link && shape != Shape::NotAFile)
+            QVERIFY(writeAll(path, bytes));
+
+        QCOMPARE(readFolder(), note);
+        if (shape == Shape::ConflictedCopy) {
+            QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2", "Nama_Host r9"}));
+        } else {
+            QCOMPARE(digest(), before);
+            QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2"}));
+        }
+        // Nothing in the folder is touched.
+        QCOMPARE(folderEntries(folder), QStringList({name}));
+        if (shape != Shape::NotAFile)
+            QCOMPARE(readAll(path), bytes);
+    }
+
+    void onlyThisDevicesOwnEarlierFileIsRemoved()
+    {
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        const QString kIdC = QStringLiteral("cccccccccccccccccccccccccccccccc");
+        const QString other = scratch->filePath("other");
+        QVERIFY(QDir().mkpath(other));
+        // Another device's file, and one that only looks like this account's.
+        QVERIFY(writeAll(folder + "/budi." + kIdB + ".ktnsync", "another device's"));
+        QVERIFY(writeAll(folder + "/budi." + kIdA + ".ktnsync.part", "a sync engine's"));
+
+        writeOwnFile(kIdA, folder);
+        writeOwnFile(kIdC, folder); // the device id changed
+        QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync.part", "budi." + kIdB + ".ktnsync",
+                                                     "budi." + kIdC + ".ktnsync"}));
+        // In another folder the earlier file stays: that folder may be another's now.
+        writeOwnFile(kIdA, other);
+        QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync.part", "budi." + kIdB + ".ktnsync",
+                                                     "budi." + kIdC + ".ktnsync"}));
+        QCOMPARE(folderEntries(other), QStringList({"budi." + kIdA + ".ktnsync"}));
+    }
+
+    void aPasswordChangedElsewhereIsAskedOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("firstRecords");
+        QTest::addColumn<QString>("firstNote");
+        QTest::addColumn<QStringList>("laterRecords");
+        QTest::addColumn<QString>("laterNote");
+        const QString file = "budi." + kIdB + ".ktnsync";
+        QTest::newRow("the new password")
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 berkas digabung"
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 berkas digabung";
+        QTest::newRow("declined") << QString() << QStringList()
+                                  << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)"
+                                  << QStringList()
+                                  << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)";
+        QTest::newRow("a wrong one") << "salah" << QStringList()
+                                     << "Sinkronisasi: tidak dapat dibaca: " + file +
+                                            " (Password salah: password ini tidak membuka berkas cadangan.)"
+                                     << QStringList()
+                                     << "Sinkronisasi: tidak dapat dibaca: " + file +
+                                            " (Password salah: password ini tidak membuka berkas cadangan.)";
+    }
+    void aPasswordChangedElsewhereIsAskedOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, firstRecords);
+        QFETCH(QString, firstNote);
+        QFETCH(QStringList, laterRecords);
+        QFETCH(QString, laterNote);
+        a = {env->dataRoot(), env->configFolder()};
+        env->createAccount(kUser, kPassword);
+        // The other device's file as it writes it twice, the second time with one more record.
+        const QString first = scratch->filePath("first"), later = scratch->filePath("later");
+        QVERIFY(QDir().mkpath(first) && QDir().mkpath(later));
+        enterOtherPasswordDevice("baru-2");
+        testsupport::storeRecord(kTable, "r5");
+        writeOwnFile(kIdB, first);
+        testsupport::storeRecord(kTable, "r6");
+        writeOwnFile(kIdB, later);
+        const QString name = "/budi." + kIdB + ".ktnsync";
+
+        enter(a);
+        turnSyncOn(kIdA);
+        int asked = 0;
+        FolderSync::setPasswordAsker([&](QWidget*) -> std::optional<QString> {
+            ++asked;
+            // The folder changes while the question stands: that reading waits for the answer.
+            FolderSync::instance().readNow();
+            return typed.isNull() ? std::nullopt : std::optional(typed);
+        });
+        QVERIFY(QFile::copy(first + name, folder + name));
+        QWidget window;
+        QCOMPARE(readFolder(window), firstNote);
+        QCOMPARE(asked, 1);
+        QCOMPARE(records(), firstRecords);
+
+        // The sync engine brings the device's next file: read in the same session without asking.
+        QVERIFY(QFile::remove(folder + name) && QFile::copy(later + name, folder + name));
+        QSignalSpy settled(&FolderSync::instance(), &FolderSync::settled);
+        QTRY_VERIFY(!settled.isEmpty());
+        QCOMPARE(FolderSync::instance().lastNote(), laterNote);
+        QCOMPARE(asked, 1);
+        QCOMPARE(records(), laterRecords);
+    }
+
+    void theSessionReadsAtItsStartAndWritesAtItsEnd_data()
+    {
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("the lock") << true;
+        QTest::newRow("the log-out") << false;
+    }
+    void theSessionReadsAtItsStartAndWritesAtItsEnd()
+    {
+        QFETCH(bool, lock);
+        FolderSync::install();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        QVERIFY(loggedIn->logIn(0, kUser, kPassword));
+        turnSyncOn(kIdA);
+        writeOwnFile(kIdB, folder); // as another device of the account would
+        main_window::FORM_UTAMA* main = loggedIn->show(kUser);
+        QVERIFY(main);
+        QTRY_COMPARE(main->panelText(1), "Sinkronisasi: 1 berkas digabung");
+
+        const QString own = folder + "/budi." + kIdA + ".ktnsync";
+        QVERIFY(!QFileInfo::exists(own));
+        testsupport::storeRecord(kTable, "r1");
+        if (lock) {
+            core::SessionLock::request();
+            QVERIFY(core::Session::current().isLocked());
+        } else {
+            main->logOutNow();
+            for (int step = 1; step < 100 && core::Session::current().isLoggedIn(); ++step)
+                main->TimerProgress_Timer();
+            QVERIFY(!core::Session::current().isLoggedIn());
+        }
+        QTRY_VERIFY(QFileInfo(own).isFile());
+        QTRY_VERIFY(!FolderSync::instance().isBusy());
+        backup::Header header;
+        QCOMPARE(backup::readHeader(own, &header), backup::Refusal::None);
+        QCOMPARE(header.userName, kUser);
+    }
+
+    void writesOnlyWhileChangesWait()
+    {
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        turnSyncOn(kIdA);
+        const QString own = folder + "/budi." + kIdA + ".ktnsync";
+        QWidget window;
+        readFolder(window);
+        FolderSync& sync = FolderSync::instance();
+        QSignalSpy settled(&sync, &FolderSync::settled);
+
+        sync.writeIfChanged(); // none there yet
+        QTRY_COMPARE(settled.size(), 1);
+        const QByteArray first = readAll(own);
+        QVERIFY(!first.isEmpty());
+        sync.writeIfChanged(); // nothing changed since
+        QVERIFY(!sync.isBusy());
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(readAll(own), first);
+        testsupport::storeRecord(kTable, "r1");
+        sync.writeIfChanged();
+        QTRY_COMPARE(settled.size(), 2);
+        QVERIFY(readAll(own) != first);
+    }
+
+    void saysWhenItCannotStart_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("off") << false << "/nowhere/Sync"
+                             << "";
+        QTest::newRow("the folder is gone") << true << "/nowhere/Sync"
+                                            << "Sinkronisasi: folder /nowhere/Sync tidak ada";
+        QTest::newRow("no folder chosen") << true << ""
+                                          << "Sinkronisasi: belum ada folder yang dipilih";
+    }
+    void saysWhenItCannotStart()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, chosen);
+        QFETCH(QString, note);
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        QVERIFY(folder_sync::saveSyncSettings({enabled, chosen, kIdA, {}}));
+        QCOMPARE(readFolder(), note);
+        QVERIFY(!FolderSync::instance().isActive());
+    }
+
+    void thePasswordDialogHandsBackWhatWasTyped_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Indonesian, OK") << 0 << true
+                                        << "Password akun diubah di perangkat lain: masukkan password baru";
+        QTest::newRow("English, Cancel") << 1 << false
+                                         << "The account's password was changed on another device: enter the new "
+                                            "password";
+    }
+    void thePasswordDialogHandsBackWhatWasTyped()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        QString shown;
+        env->runOnNextModal([&](QWidget* w) {
+            shown = w->findChild<QLabel*>("LabelPesan")->text();
+            QTest::keyClicks(w->findChild<QLineEdit*>("textPassword"), "baru-2");
+            w->findChild<QPushButton*>(ok ? "cmOK" : "cmBatal")->click();
+        });
+        QWidget owner;
+        const std::optional<QString> typed = folder_sync::FormPasswordBaru::ask(&owner);
+        QCOMPARE(shown, message);
+        QCOMPARE(typed, ok ? std::optional<QString>("baru-2") : std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestFolderSync)
+#include "tst_foldersync.moc"
