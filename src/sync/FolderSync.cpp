@@ -386,7 +386,11 @@ void FolderSync::writeAtLogOut(QWidget* owner)
                                         core::say({"&Batal", "&Cancel"}), 500);
             progress.setObjectName(QStringLiteral("progressKerja"));
             QEventLoop waiting;
-            core::Worker worker(owner ? owner : window_.data());
+            QWidget* const over = owner ? owner : window_.data();
+            if (!over)
+                throw backup::BackupError(ui::Phrase{"Tidak ada jendela tempat berkas sinkronisasi ditulis.",
+                                                     "No window is left to write the sync file from."});
+            core::Worker worker(over);
             worker.start(
                 [pending, folder = settings_.folder, job = progress.job()] {
                     std::optional<backup::BackupError> error;

@@ -229,12 +229,13 @@ private slots:
             QCOMPARE(records(), QStringList({"Nama_Host r1 A", "Nama_Host r3"}));
             change("r1 A", "r1 B");
             testsupport::storeRecord(kTable, "r4");
+            remove("r3");
         });
         const QByteArray onB = digest();
 
         enter(a);
         QCOMPARE(readFolder(), "Sinkronisasi: 1 berkas digabung");
-        QCOMPARE(records(), QStringList({"Nama_Host r1 B", "Nama_Host r3", "Nama_Host r4"}));
+        QCOMPARE(records(), QStringList({"Nama_Host r1 B", "Nama_Host r4"}));
         QCOMPARE(digest(), onB);
         QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync", "budi." + kIdB + ".ktnsync"}));
         // Read once and unchanged since, a file is not read again in the session.
