@@ -137,6 +137,9 @@ private slots:
         QTest::newRow("holding the data root")
             << "parent"
             << "Folder sinkronisasi tidak boleh berada di dalam folder data ktn (%root) atau memuatnya.";
+        QTest::newRow("the file system's root")
+            << "/"
+            << "Folder sinkronisasi tidak boleh berada di dalam folder data ktn (%root) atau memuatnya.";
     }
     void aFolderThatCannotTakeTheFilesIsRefused()
     {
