@@ -44,10 +44,10 @@ constexpr ui::Phrase kNote{
     "folder to your other computers."};
 constexpr ui::Phrase kIdLater{"dibuat saat sinkronisasi dinyalakan", "made when sync is turned on"};
 
-// "a" is `b` or lies inside it.
+// `a` is `b` or lies inside it (both clean absolute paths; "/" holds everything).
 bool within(const QString& a, const QString& b)
 {
-    return a == b || a.startsWith(b + QLatin1Char('/'));
+    return a == b || a.startsWith(b.endsWith(QLatin1Char('/')) ? b : b + QLatin1Char('/'));
 }
 
 // Why `folder` cannot take the sync files; nothing when it can. Links are resolved first: a link

@@ -120,6 +120,7 @@ private slots:
         QVERIFY(main);
         check(main.get(), core::MenuWindow::Main);
         // The settings window's entries are buttons beside "Keamanan...".
+        QVERIFY(!core::menuEntries(core::MenuWindow::Settings).empty());
         core::FormPengaturan settings(main.get());
         for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Settings)) {
             auto* button = settings.findChild<QPushButton*>(QLatin1String(entry.name));

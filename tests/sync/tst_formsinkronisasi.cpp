@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -130,8 +131,14 @@ private slots:
         QTest::newRow("a link into the data root")
             << "link"
             << "Folder sinkronisasi tidak boleh berada di dalam folder data ktn (%root) atau memuatnya.";
+        QTest::newRow("inside a data root named through a link")
+            << "through link"
+            << "Folder sinkronisasi tidak boleh berada di dalam folder data ktn (%root) atau memuatnya.";
         QTest::newRow("holding the data root")
             << "parent"
+            << "Folder sinkronisasi tidak boleh berada di dalam folder data ktn (%root) atau memuatnya.";
+        QTest::newRow("the file system's root")
+            << "/"
             << "Folder sinkronisasi tidak boleh berada di dalam folder data ktn (%root) atau memuatnya.";
     }
     void aFolderThatCannotTakeTheFilesIsRefused()
@@ -139,6 +146,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         const QString root = QFileInfo(env->dataRoot()).canonicalFilePath();
+        const QByteArray dataRoot = qgetenv("KTN_DATA_ROOT");
+        const auto restoreRoot = qScopeGuard([&dataRoot] { qputenv("KTN_DATA_ROOT", dataRoot); });
         QString folder;
         if (kind == "missing") {
             folder = place->path() + "/hilang";
@@ -154,6 +163,13 @@ private slots:
         } else if (kind == "link") {
             folder = place->path() + "/tautan";
             QVERIFY(QFile::link(root, folder));
+        } else if (kind == "through link") {
+            // The program is told the data root by a link's name; the folder is named as it is.
+            const QString link = place->path() + "/data-tautan";
+            QVERIFY(QFile::link(root, link));
+            qputenv("KTN_DATA_ROOT", QFile::encodeName(link));
+            folder = root + "/sinkron";
+            QVERIFY(QDir().mkpath(folder));
         } else if (kind == "parent") {
             folder = QFileInfo(root).absolutePath();
         } else if (kind != "none") {
