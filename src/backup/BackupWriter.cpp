@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QSet>
 #include <QTemporaryFile>
 #include <sodium.h>
 
@@ -110,6 +112,37 @@ QString columnList(const QStringList& columns)
     return quoted.join(QLatin1String(", "));
 }
 
+namespace {
+// The snapshots a crash left in a user folder, removed before the first write there in this
+// process only: a backup and a device's sync file can be written at the same time on two
+// threads, and neither may remove the other's snapshot.
+QMutex& cleanupMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QSet<QString>& cleanedFolders()
+{
+    static QSet<QString> cleaned;
+    return cleaned;
+}
+void removeSnapshotLeftoversOnce(const QString& folder)
+{
+    const QMutexLocker lock(&cleanupMutex());
+    QSet<QString>& cleaned = cleanedFolders();
+    if (cleaned.contains(folder))
+        return;
+    removeLeftovers(folder, kSnapshotPattern);
+    cleaned.insert(folder);
+}
+} // namespace
+
+void testing::forgetSnapshotCleanups()
+{
+    const QMutexLocker lock(&cleanupMutex());
+    cleanedFolders().clear();
+}
+
 void removeLeftovers(const QString& folder, const QString& pattern)
 {
     // One copy of the program runs per user, so none of them is in use.
@@ -154,7 +187,7 @@ bool PendingBackup::write(const QString& path, const BackupKey& key, const Origi
         // Plain only before the login's move into sealed pages, whose backup this is.
         db::openUserDatabaseSealedOrPlain(source, db::userDatabasePath(user_), {user_, passwordHash_}, recordKey_);
         // Owner-only from its first moment, beside the data and removed when done.
-        removeLeftovers(db::userFolder(user_), kSnapshotPattern);
+        removeSnapshotLeftoversOnce(db::userFolder(user_));
         QTemporaryFile snapshot(db::userFolder(user_) + QStringLiteral("/.snapshot-XXXXXX"));
         if (!snapshot.open())
             throw BackupError(QStringLiteral("%1: %2").arg(snapshot.fileTemplate(), snapshot.errorString()));

@@ -87,6 +87,12 @@ QByteArray recordsDigest(const db::Database& database, const crypto::RecordKey& 
 // `folder`: entries named `pattern`, never through a link.
 void removeLeftovers(const QString& folder, const QString& pattern);
 
+namespace testing {
+// As at a new start of the program: the next write in each user folder first removes the
+// snapshots a crash left there.
+void forgetSnapshotCleanups();
+} // namespace testing
+
 // The shared connection to the login database, opened when it is not (the window's thread only).
 db::Database& loginDatabase();
 // `columns` quoted and joined, for a statement.

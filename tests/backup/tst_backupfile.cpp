@@ -171,6 +171,7 @@ private slots:
     void restoresAnOlderAccountWhoseNameLooksOdd_data();
     void restoresAnOlderAccountWhoseNameLooksOdd();
     void removesWhatAnUnfinishedRestoreLeft();
+    void aWriteLeavesTheSnapshotOfAnotherWriteAlone();
     void aRestoreKilledAtEachStepIsSettled_data();
     void aRestoreKilledAtEachStepIsSettled();
     void mergesPickListsAsTheyCompare_data();
@@ -607,6 +608,7 @@ void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
     writeAll(linked + QStringLiteral("/data.vtd"), "kept");
     QVERIFY(QFile::link(linked, env_->dataRoot() + QStringLiteral("/.restore-link")));
 
+    backup::testing::forgetSnapshotCleanups(); // the program starts again
     const core::Session& s = core::Session::current();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
     QVERIFY(!QFileInfo::exists(snapshot));
@@ -616,6 +618,18 @@ void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
     QCOMPARE(readAll(linked + QStringLiteral("/data.vtd")), QByteArray("kept"));
     QCOMPARE(QDir(env_->dataRoot()).entryList({".restore-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
              QStringList{".restore-link"});
+}
+
+// A backup and a device's sync file can be written at once on two threads: once the program has
+// cleared what a crash left, a write never removes the snapshot another write is making.
+void TestBackupFile::aWriteLeavesTheSnapshotOfAnotherWriteAlone()
+{
+    makeBackedUpAccount();
+    const QString other = db::userFolder(kUser) + QStringLiteral("/.snapshot-Other1");
+    writeAll(other, "being written");
+    const core::Session& s = core::Session::current();
+    backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
+    QCOMPARE(readAll(other), QByteArray("being written"));
 }
 
 void TestBackupFile::aRestoreKilledAtEachStepIsSettled_data()
