@@ -1,0 +1,270 @@
+#include "health/HealthReport.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/RecordPast.h"
+#include "db/Recordset.h"
+#include "guard/PasswordStrength.h"
+#include "platform/SystemInfo.h"
+
+#include <QHash>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <sodium.h>
+#include <thread>
+
+namespace health {
+namespace {
+constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+// zxcvbn's own score bands, in guesses: under 10^3, 10^6, 10^8 and 10^10.
+constexpr double kScoreBelow[] = {3, 6, 8, 10};
+// The guess rate zxcvbn shows by default: an offline attack on a slow hash.
+constexpr double kGuessesPerSecond = 1e4;
+constexpr int kChunk = 64;
+
+using Digest = std::array<unsigned char, crypto_generichash_BYTES>;
+
+void overwrite(QString& text)
+{
+    if (!text.isEmpty() && !text.isDetached())
+        text.detach();
+    std::fill(text.begin(), text.end(), QChar(u'\0'));
+    text.clear();
+}
+
+// A secret waiting for its checks; the clear value goes as soon as they are made.
+struct Pending {
+    QString value;
+    Digest digest{};
+};
+} // namespace
+
+int healthScore(const HealthLine& line)
+{
+    int score = 100;
+    if (line.problems & Breached)
+        score -= 50;
+    if (line.problems & Reused)
+        score -= 25;
+    if (line.problems & Weak)
+        score -= 10 * (3 - line.strengthScore);
+    if (line.problems & Old)
+        score -= 10;
+    return std::max(score, 0);
+}
+
+std::optional<HealthReport> HealthReport::compute(const db::Database& connection, const HealthOptions& options,
+                                                  const Progress& progress)
+{
+    HealthReport report;
+    std::vector<Pending> pending;
+    for (const core::CategoryDescriptor& d : core::kCategories) {
+        QStringList columns{QString::fromLatin1(d.sortKey)};
+        std::vector<const char*> secrets;
+        for (const core::TableColumn& c : d.columns)
+            if (c.kind == core::ColumnKind::Secret) {
+                columns << QString::fromLatin1(c.column);
+                secrets.push_back(c.column);
+            }
+        if (secrets.empty())
+            continue;
+        const QString table = QString::fromLatin1(d.table);
+        db::Recordset rows(connection);
+        rows.open(db::Query::all(table).selecting(columns));
+        std::vector<qint64> rowids;
+        rowids.reserve(std::size_t(rows.recordCount()));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            rowids.push_back(rows.rowidAt(r));
+        const std::vector<std::optional<db::RecordFacts>> facts = db::recordFacts(connection, table, rowids);
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            for (std::size_t s = 0; s < secrets.size(); ++s) {
+                QString value = rows.valueAt(r, int(s) + 1);
+                // An empty secret has nothing to judge; one that does not open is not this report's.
+                if (value.isEmpty())
+                    continue;
+                HealthLine line;
+                line.category = d.category;
+                line.rowid = rowids[std::size_t(r)];
+                line.name = rows.valueAt(r, 0);
+                line.column = secrets[s];
+                if (const auto& f = facts[std::size_t(r)]) {
+                    line.id = f->id;
+                    line.ageDays =
+                        int(std::max<qint64>(0, platform::Clock::now().toMSecsSinceEpoch() - f->changedMs) / kDayMs);
+                }
+                report.lines_.push_back(std::move(line));
+                pending.push_back({std::move(value), {}});
+            }
+        }
+        rows.close();
+    }
+
+    std::optional<BreachList> breachList;
+    if (!options.breachListPath.isEmpty()) {
+        try {
+            breachList.emplace(options.breachListPath);
+        } catch (const BreachListError& error) {
+            report.breachRefusal_ = error;
+        }
+    }
+
+    // zxcvbn over every secret is most of the cost: the secrets are shared out among threads
+    // in small chunks, the calling thread taking its share and telling the progress.
+    Digest key{};
+    crypto_generichash_keygen(key.data());
+    const std::size_t total = pending.size();
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    std::optional<BreachListError> breachFailure;
+    std::atomic<bool> breachFailed{false};
+    const auto work = [&]() -> bool {
+        const std::size_t first = next.fetch_add(kChunk);
+        if (first >= total || stop.load())
+            return false;
+        const std::size_t last = std::min(total, first + kChunk);
+        for (std::size_t i = first; i < last; ++i) {
+            HealthLine& line = report.lines_[i];
+            Pending& p = pending[i];
+            const double bits = guard::estimatedBits(p.value);
+            const double log10Guesses = bits * std::log10(2.0);
+            line.strengthScore = int(std::find_if(std::begin(kScoreBelow), std::end(kScoreBelow),
+                                                  [&](double below) { return log10Guesses < below; }) -
+                                     std::begin(kScoreBelow));
+            line.crackSeconds = std::pow(2.0, bits) / kGuessesPerSecond;
+            if (line.strengthScore < 3)
+                line.problems |= Weak;
+            if (line.ageDays > options.oldDays)
+                line.problems |= Old;
+            QByteArray utf8 = p.value.toUtf8();
+            crypto_generichash(p.digest.data(), p.digest.size(),
+                               reinterpret_cast<const unsigned char*>(utf8.constData()), std::size_t(utf8.size()),
+                               key.data(), key.size());
+            if (breachList && !breachFailed.load()) {
+                try {
+                    const QByteArray sha1 = BreachList::sha1Of(p.value);
+                    if (const std::optional<quint64> count = breachList->count(sha1)) {
+                        line.problems |= Breached;
+                        line.breachCount = *count;
+                    }
+                } catch (const BreachListError& error) {
+                    if (!breachFailed.exchange(true))
+                        breachFailure = error;
+                }
+            }
+            sodium_memzero(utf8.data(), std::size_t(utf8.size()));
+            overwrite(p.value);
+        }
+        done.fetch_add(last - first);
+        return true;
+    };
+    int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, 64);
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads && total > std::size_t(kChunk) * std::size_t(t); ++t)
+        helpers.emplace_back([&] {
+            while (work()) {
+            }
+        });
+    bool cancelled = false;
+    while (work())
+        if (progress && !cancelled && !progress(qint64(done.load()), qint64(total))) {
+            cancelled = true;
+            stop = true;
+        }
+    for (std::thread& helper : helpers)
+        helper.join();
+    sodium_memzero(key.data(), key.size());
+    if (!cancelled && progress && !progress(qint64(total), qint64(total)))
+        cancelled = true;
+    if (cancelled) {
+        for (Pending& p : pending)
+            overwrite(p.value);
+        report.drop();
+        return std::nullopt;
+    }
+    if (breachFailed)
+        report.breachRefusal_ = breachFailure;
+    report.breachChecked_ = breachList.has_value() && !breachFailed;
+    if (!report.breachChecked_)
+        for (HealthLine& line : report.lines_) {
+            line.problems &= ~unsigned(Breached);
+            line.breachCount = 0;
+        }
+
+    QHash<QByteArray, int> holders;
+    for (const Pending& p : pending)
+        ++holders[QByteArray(reinterpret_cast<const char*>(p.digest.data()), qsizetype(p.digest.size()))];
+    for (std::size_t i = 0; i < total; ++i) {
+        const int same = holders.value(
+            QByteArray(reinterpret_cast<const char*>(pending[i].digest.data()), qsizetype(pending[i].digest.size())));
+        HealthLine& line = report.lines_[i];
+        line.reusedWith = same - 1;
+        if (same > 1)
+            line.problems |= Reused;
+        line.score = healthScore(line);
+    }
+    pending.clear();
+
+    std::stable_sort(report.lines_.begin(), report.lines_.end(), [](const HealthLine& a, const HealthLine& b) {
+        if (a.score != b.score)
+            return a.score < b.score;
+        if (a.category != b.category)
+            return a.category < b.category;
+        return a.rowid < b.rowid;
+    });
+    return report;
+}
+
+HealthCounts HealthReport::counts() const
+{
+    HealthCounts counts;
+    counts.total = int(lines_.size());
+    for (const HealthLine& line : lines_) {
+        counts.weak += (line.problems & Weak) ? 1 : 0;
+        counts.reused += (line.problems & Reused) ? 1 : 0;
+        counts.old += (line.problems & Old) ? 1 : 0;
+        counts.breached += (line.problems & Breached) ? 1 : 0;
+    }
+    return counts;
+}
+
+void HealthReport::drop()
+{
+    for (HealthLine& line : lines_) {
+        overwrite(line.name);
+        overwrite(line.id);
+    }
+    lines_.clear();
+    lines_.shrink_to_fit();
+    breachChecked_ = false;
+    breachRefusal_.reset();
+}
+
+QString crackTimeText(double seconds, int language)
+{
+    struct Unit {
+        double seconds;
+        ui::Phrase name;
+    };
+    static constexpr Unit kUnits[] = {
+        {60.0 * 60 * 24 * 365 * 100, {"%1 abad", "%1 centuries"}},
+        {60.0 * 60 * 24 * 365, {"%1 tahun", "%1 years"}},
+        {60.0 * 60 * 24 * 30, {"%1 bulan", "%1 months"}},
+        {60.0 * 60 * 24, {"%1 hari", "%1 days"}},
+        {60.0 * 60, {"%1 jam", "%1 hours"}},
+        {60.0, {"%1 menit", "%1 minutes"}},
+        {1.0, {"%1 detik", "%1 seconds"}},
+    };
+    constexpr ui::Phrase kInstant = {"kurang dari 1 detik", "less than a second"};
+    constexpr ui::Phrase kCenturies = {"berabad-abad", "centuries"};
+    if (seconds >= kUnits[0].seconds * 100)
+        return kCenturies.in(language);
+    for (const Unit& unit : kUnits)
+        if (seconds >= unit.seconds)
+            return unit.name.in(language).arg(qint64(std::llround(std::floor(seconds / unit.seconds))));
+    return kInstant.in(language);
+}
+
+} // namespace health

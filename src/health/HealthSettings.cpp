@@ -1,0 +1,39 @@
+#include "health/HealthSettings.h"
+
+#include "core/SettingsTable.h"
+
+#include <QDir>
+
+namespace health {
+namespace {
+// An absolute path on one line: anything else in the file was not written by the program.
+bool takesListPath(const QString& path)
+{
+    if (path.isEmpty())
+        return true;
+    for (const QChar c : path)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return QDir::isAbsolutePath(path);
+}
+
+enum { BreachList, OldDays };
+constexpr core::SettingRow kSettingRows[] = {
+    core::textRow("DaftarBocor", takesListPath),
+    core::numberRow("HariLama", kDefaultOldDays, kMinOldDays, kMaxOldDays),
+};
+constexpr core::SettingsTable kSettings{"KesehatanPassword", kSettingRows};
+} // namespace
+
+HealthSettings loadHealthSettings()
+{
+    const QList<core::SettingValue> values = kSettings.load();
+    return {values[BreachList].text, values[OldDays].number};
+}
+
+bool saveHealthSettings(const HealthSettings& settings)
+{
+    return kSettings.save({{0, settings.breachListPath}, {settings.oldDays, {}}});
+}
+
+} // namespace health

@@ -1,0 +1,220 @@
+#include "db/Database.h"
+#include "db/RecordWriter.h"
+#include "health/HealthReport.h"
+#include "health/HealthSettings.h"
+#include "support/ScratchUserDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+// A record for each table: its columns by name and its values.
+struct Record {
+    const char* table;
+    QStringList columns;
+    QStringList values;
+};
+
+void write(db::Database& database, const QList<Record>& records)
+{
+    db::RecordWriter writer(database);
+    QList<int> tables;
+    for (const Record& r : records)
+        tables << writer.addTable(QString::fromLatin1(r.table), r.columns);
+    int at = 0;
+    QVERIFY(writer.write(records.size(), [&](db::RecordWriter::Row& row) {
+        if (at == records.size())
+            return false;
+        row = {tables[at], records[at].values};
+        ++at;
+        return true;
+    }));
+}
+
+// The breach list of the fixture: "password" (its first line), "123456", "letmein" (its last).
+// "Jakarta1990", which the account holds too, sorts between two of its lines.
+QByteArray breachList(const QByteArray& lineEnd)
+{
+    return "5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8:9545824" + lineEnd +
+           "7C4A8D09CA3762AF61E59520943DC26494F8941B:37359195" + lineEnd +
+           "B7A875FC1EA228B9061041B7CEC4BD3C52AB3CE3:3567488" + lineEnd;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file");
+    return file.fileName();
+}
+
+// A line as "table name column problems strength reused age breaches score".
+QString lineText(const health::HealthLine& line)
+{
+    QStringList problems;
+    if (line.problems & health::Weak)
+        problems << "weak";
+    if (line.problems & health::Reused)
+        problems << "reused";
+    if (line.problems & health::Old)
+        problems << "old";
+    if (line.problems & health::Breached)
+        problems << "breached";
+    return QStringLiteral("%1 %2 %3 [%4] s%5 r%6 %7d b%8 = %9")
+        .arg(core::descriptor(line.category).table, line.name, QString::fromLatin1(line.column), problems.join(','))
+        .arg(line.strengthScore)
+        .arg(line.reusedWith)
+        .arg(line.ageDays)
+        .arg(line.breachCount)
+        .arg(line.score);
+}
+
+QStringList linesOf(const health::HealthReport& report)
+{
+    QStringList lines;
+    for (const health::HealthLine& line : report.lines())
+        lines << lineText(line);
+    return lines;
+}
+} // namespace
+
+class TestHealthReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    db::Database database;
+    QTemporaryDir files;
+
+private slots:
+    void init();
+    void cleanup();
+    void reportsEverySecretWorstFirst_data();
+    void reportsEverySecretWorstFirst();
+    void goesOnWithoutARefusedBreachList();
+    void cancelsAndDrops();
+    void keepsItsSettings();
+};
+
+void TestHealthReport::init()
+{
+    env = std::make_unique<testsupport::TestEnvironment>();
+    testsupport::openScratchUserDatabase(database);
+    const QStringList web{"Nama_Jejaring", "Password"};
+    const QStringList mail{"Nama_Server", "Password", "Jawaban_Pertanyaan"};
+    // Written 400 days before the rest.
+    write(database, {{"tbJejaringSosial", web, {"Facebook", "c0rrect-h0rse-Battery-staple-91"}}});
+    env->advanceClock(400 * 24h);
+    write(database,
+          {
+              {"tbJejaringSosial", web, {"Twitter", "password"}},
+              {"tbElectronicMail", mail, {"Gmail", "Vq8#mT2!xLp9zR4w", ""}},
+              {"tbElectronicMail", mail, {"Yahoo", "", "Jakarta1990"}},
+              {"tbForumInternet", {"Nama_Forum", "Password"}, {"Kaskus", "Vq8#mT2!xLp9zR4w"}},
+              {"tbFTP", {"Nama_Host", "Password"}, {"nas", "123456"}},
+              {"tbBlogging", {"Nama_Penyedia_Blog", "Password"}, {"Blogspot", "letmein"}},
+              {"tbRegistrasiSoftware", {"Nama_Software", "Serial_Key"}, {"Editor", "K7Q2-M9XW-4HPT-88ZR-VN3D"}},
+              {"tbIdentitasPribadi", {"Nama_Lengkap"}, {"Budi"}},
+          });
+}
+
+void TestHealthReport::cleanup()
+{
+    database.close();
+    env.reset();
+}
+
+void TestHealthReport::reportsEverySecretWorstFirst_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CRLF") << QByteArray("\r\n");
+}
+
+void TestHealthReport::reportsEverySecretWorstFirst()
+{
+    QFETCH(QByteArray, lineEnd);
+    health::HealthOptions options;
+    options.breachListPath = writeFile(files, "pwned.txt", breachList(lineEnd));
+    const std::optional<health::HealthReport> report = health::HealthReport::compute(database, options);
+    QVERIFY(report);
+    QVERIFY(report->breachChecked());
+    QCOMPARE(linesOf(*report), QStringList({
+                                   "tbJejaringSosial Twitter Password [weak,breached] s0 r0 0d b9545824 = 20",
+                                   "tbFTP nas Password [weak,breached] s0 r0 0d b37359195 = 20",
+                                   "tbBlogging Blogspot Password [weak,breached] s0 r0 0d b3567488 = 20",
+                                   "tbElectronicMail Gmail Password [reused] s4 r1 0d b0 = 75",
+                                   "tbForumInternet Kaskus Password [reused] s4 r1 0d b0 = 75",
+                                   "tbJejaringSosial Facebook Password [old] s4 r0 400d b0 = 90",
+                                   "tbElectronicMail Yahoo Jawaban_Pertanyaan [weak] s2 r0 0d b0 = 90",
+                                   "tbRegistrasiSoftware Editor Serial_Key [] s4 r0 0d b0 = 100",
+                               }));
+    const health::HealthCounts counts = report->counts();
+    QCOMPARE(counts.weak, 4);
+    QCOMPARE(counts.reused, 2);
+    QCOMPARE(counts.old, 1);
+    QCOMPARE(counts.breached, 3);
+    QCOMPARE(counts.total, 8);
+    // Each line knows its record for the editor to open.
+    for (const health::HealthLine& line : report->lines())
+        QVERIFY(line.rowid > 0 && line.id.size() == 36);
+}
+
+void TestHealthReport::goesOnWithoutARefusedBreachList()
+{
+    const QString list = writeFile(files, "pwned.txt", breachList("\n"));
+    const QString link = files.filePath("link.txt");
+    QVERIFY(QFile::link(list, link));
+    health::HealthOptions options;
+    options.breachListPath = link;
+    options.oldDays = 500;
+    const std::optional<health::HealthReport> report = health::HealthReport::compute(database, options);
+    QVERIFY(report);
+    QVERIFY(!report->breachChecked());
+    QVERIFY(report->breachListRefusal());
+    QCOMPARE(report->breachListRefusal()->in(1),
+             "The file " + link + " is not a regular file: a link, a pipe or a device is not read as a breach list.");
+    const health::HealthCounts counts = report->counts();
+    QCOMPARE(counts.breached, 0);
+    QCOMPARE(counts.old, 0); // 400 days is not old under 500
+    QCOMPARE(counts.weak, 4);
+    QCOMPARE(counts.total, 8);
+}
+
+void TestHealthReport::cancelsAndDrops()
+{
+    int asked = 0;
+    QVERIFY(!health::HealthReport::compute(database, {}, [&](qint64, qint64 total) {
+        ++asked;
+        return total != 8;
+    }));
+    QVERIFY(asked > 0);
+
+    std::optional<health::HealthReport> report = health::HealthReport::compute(database, {});
+    QVERIFY(report);
+    QCOMPARE(report->counts().total, 8);
+    report->drop();
+    QVERIFY(report->lines().empty());
+    QCOMPARE(report->counts().total, 0);
+}
+
+void TestHealthReport::keepsItsSettings()
+{
+    QCOMPARE(health::loadHealthSettings(), (health::HealthSettings{"", 365}));
+    QVERIFY(health::saveHealthSettings({"/srv/lists/pwned.txt", 30}));
+    QCOMPARE(health::loadHealthSettings(), (health::HealthSettings{"/srv/lists/pwned.txt", 30}));
+    const QList<health::HealthSettings> refused = {
+        {"/srv/lists/pwned.txt", 29}, {"/srv/lists/pwned.txt", 3651}, {"pwned.txt", 365}, {"/srv/a\nb", 365}};
+    for (const health::HealthSettings& settings : refused) {
+        QVERIFY(!health::saveHealthSettings(settings));
+        QCOMPARE(health::loadHealthSettings(), (health::HealthSettings{"/srv/lists/pwned.txt", 30}));
+    }
+    QVERIFY(health::saveHealthSettings({"", 3650}));
+    QCOMPARE(health::loadHealthSettings(), (health::HealthSettings{"", 3650}));
+}
+
+QTEST_GUILESS_MAIN(TestHealthReport)
+#include "tst_healthreport.moc"
