@@ -101,7 +101,7 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
     }
 
     std::optional<BreachList> breachList;
-    if (!options.breachListPath.isEmpty()) {
+    if ((options.checks & Breached) && !options.breachListPath.isEmpty()) {
         try {
             breachList.emplace(options.breachListPath);
         } catch (const BreachListError& error) {
@@ -127,20 +127,25 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
         for (std::size_t i = first; i < last; ++i) {
             HealthLine& line = report.lines_[i];
             Pending& p = pending[i];
-            const double bits = guard::estimatedBits(p.value);
-            const double log10Guesses = bits * std::log10(2.0);
-            line.strengthScore = int(std::find_if(std::begin(kScoreBelow), std::end(kScoreBelow),
-                                                  [&](double below) { return log10Guesses < below; }) -
-                                     std::begin(kScoreBelow));
-            line.crackSeconds = std::pow(2.0, bits) / kGuessesPerSecond;
-            if (line.strengthScore < 3)
-                line.problems |= Weak;
-            if (line.ageDays > options.oldDays)
+            if (options.checks & Weak) {
+                const double bits = guard::estimatedBits(p.value);
+                const double log10Guesses = bits * std::log10(2.0);
+                line.strengthScore = int(std::find_if(std::begin(kScoreBelow), std::end(kScoreBelow),
+                                                      [&](double below) { return log10Guesses < below; }) -
+                                         std::begin(kScoreBelow));
+                line.crackSeconds = std::pow(2.0, bits) / kGuessesPerSecond;
+                if (line.strengthScore < 3)
+                    line.problems |= Weak;
+            } else {
+                line.strengthScore = 4;
+            }
+            if ((options.checks & Old) && line.ageDays > options.oldDays)
                 line.problems |= Old;
-            QByteArray utf8 = p.value.toUtf8();
-            crypto_generichash(p.digest.data(), p.digest.size(),
-                               reinterpret_cast<const unsigned char*>(utf8.constData()), std::size_t(utf8.size()),
-                               key.data(), key.size());
+            QByteArray utf8 = (options.checks & Reused) ? p.value.toUtf8() : QByteArray();
+            if (options.checks & Reused)
+                crypto_generichash(p.digest.data(), p.digest.size(),
+                                   reinterpret_cast<const unsigned char*>(utf8.constData()), std::size_t(utf8.size()),
+                                   key.data(), key.size());
             if (breachList && !breachFailed.load()) {
                 try {
                     const QByteArray sha1 = BreachList::sha1Of(p.value);
@@ -200,8 +205,8 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
         const int same = holders.value(
             QByteArray(reinterpret_cast<const char*>(pending[i].digest.data()), qsizetype(pending[i].digest.size())));
         HealthLine& line = report.lines_[i];
-        line.reusedWith = same - 1;
-        if (same > 1)
+        line.reusedWith = (options.checks & Reused) ? same - 1 : 0;
+        if (same > 1 && (options.checks & Reused))
             line.problems |= Reused;
         line.score = healthScore(line);
     }

@@ -48,8 +48,9 @@ struct HealthCounts {
 
 struct HealthOptions {
     int oldDays = 365;
-    QString breachListPath; // none: the breach check is not made
-    int threads = 0;        // 0: the machine's cores
+    QString breachListPath;                           // none: the breach check is not made
+    int threads = 0;                                  // 0: the machine's cores
+    unsigned checks = Weak | Reused | Old | Breached; // the checks made; the others never flag
 };
 
 // The account's password health: every secret of every category (the web categories' passwords,
