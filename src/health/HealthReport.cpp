@@ -249,26 +249,32 @@ void HealthReport::drop()
 
 QString crackTimeText(double seconds, int language)
 {
+    // Indonesian has one form for every number; English a singular.
     struct Unit {
         double seconds;
-        ui::Phrase name;
+        ui::Phrase many;
+        const char* one;
     };
     static constexpr Unit kUnits[] = {
-        {60.0 * 60 * 24 * 365 * 100, {"%1 abad", "%1 centuries"}},
-        {60.0 * 60 * 24 * 365, {"%1 tahun", "%1 years"}},
-        {60.0 * 60 * 24 * 30, {"%1 bulan", "%1 months"}},
-        {60.0 * 60 * 24, {"%1 hari", "%1 days"}},
-        {60.0 * 60, {"%1 jam", "%1 hours"}},
-        {60.0, {"%1 menit", "%1 minutes"}},
-        {1.0, {"%1 detik", "%1 seconds"}},
+        {60.0 * 60 * 24 * 365 * 100, {"%1 abad", "%1 centuries"}, "1 century"},
+        {60.0 * 60 * 24 * 365, {"%1 tahun", "%1 years"}, "1 year"},
+        {60.0 * 60 * 24 * 30, {"%1 bulan", "%1 months"}, "1 month"},
+        {60.0 * 60 * 24, {"%1 hari", "%1 days"}, "1 day"},
+        {60.0 * 60, {"%1 jam", "%1 hours"}, "1 hour"},
+        {60.0, {"%1 menit", "%1 minutes"}, "1 minute"},
+        {1.0, {"%1 detik", "%1 seconds"}, "1 second"},
     };
     constexpr ui::Phrase kInstant = {"kurang dari 1 detik", "less than a second"};
     constexpr ui::Phrase kCenturies = {"berabad-abad", "centuries"};
     if (seconds >= kUnits[0].seconds * 100)
         return kCenturies.in(language);
     for (const Unit& unit : kUnits)
-        if (seconds >= unit.seconds)
-            return unit.name.in(language).arg(qint64(std::llround(std::floor(seconds / unit.seconds))));
+        if (seconds >= unit.seconds) {
+            const qint64 count = qint64(std::floor(seconds / unit.seconds));
+            if (count == 1 && language == 1)
+                return QString::fromLatin1(unit.one);
+            return unit.many.in(language).arg(count);
+        }
     return kInstant.in(language);
 }
 

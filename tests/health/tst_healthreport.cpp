@@ -96,7 +96,10 @@ private slots:
     void reportsEverySecretWorstFirst();
     void goesOnWithoutARefusedBreachList();
     void cancelsAndDrops();
+    void makesOnlyTheChecksAsked();
     void keepsItsSettings();
+    void tellsTheTimeToCrack_data();
+    void tellsTheTimeToCrack();
 };
 
 void TestHealthReport::init()
@@ -201,6 +204,26 @@ void TestHealthReport::cancelsAndDrops()
     QCOMPARE(report->counts().total, 0);
 }
 
+void TestHealthReport::makesOnlyTheChecksAsked()
+{
+    health::HealthOptions options;
+    options.breachListPath = writeFile(files, "pwned.txt", breachList("\n"));
+    const QList<std::pair<unsigned, QList<int>>> cases = {
+        {health::Weak, {4, 0, 0, 0}},
+        {health::Reused, {0, 2, 0, 0}},
+        {health::Old, {0, 0, 1, 0}},
+        {health::Breached, {0, 0, 0, 3}},
+    };
+    for (const auto& [checks, expected] : cases) {
+        options.checks = checks;
+        const std::optional<health::HealthReport> report = health::HealthReport::compute(database, options);
+        QVERIFY(report);
+        const health::HealthCounts counts = report->counts();
+        QCOMPARE(QList<int>({counts.weak, counts.reused, counts.old, counts.breached}), expected);
+        QCOMPARE(counts.total, 8);
+    }
+}
+
 void TestHealthReport::keepsItsSettings()
 {
     QCOMPARE(health::loadHealthSettings(), (health::HealthSettings{"", 365}));
@@ -214,6 +237,42 @@ void TestHealthReport::keepsItsSettings()
     }
     QVERIFY(health::saveHealthSettings({"", 3650}));
     QCOMPARE(health::loadHealthSettings(), (health::HealthSettings{"", 3650}));
+}
+
+void TestHealthReport::tellsTheTimeToCrack_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("indonesian");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("instant") << 0.2 << "kurang dari 1 detik"
+                             << "less than a second";
+    QTest::newRow("a second") << 1.0 << "1 detik"
+                              << "1 second";
+    QTest::newRow("seconds") << 59.9 << "59 detik"
+                             << "59 seconds";
+    QTest::newRow("a minute") << 60.0 << "1 menit"
+                              << "1 minute";
+    QTest::newRow("hours") << 7300.0 << "2 jam"
+                           << "2 hours";
+    QTest::newRow("days") << 3.5 * 86400 << "3 hari"
+                          << "3 days";
+    QTest::newRow("months") << 65.0 * 86400 << "2 bulan"
+                            << "2 months";
+    QTest::newRow("a year") << 400.0 * 86400 << "1 tahun"
+                            << "1 year";
+    QTest::newRow("centuries") << 250.0 * 365 * 86400 << "2 abad"
+                               << "2 centuries";
+    QTest::newRow("beyond") << 1e15 << "berabad-abad"
+                            << "centuries";
+}
+
+void TestHealthReport::tellsTheTimeToCrack()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, indonesian);
+    QFETCH(QString, english);
+    QCOMPARE(health::crackTimeText(seconds, 0), indonesian);
+    QCOMPARE(health::crackTimeText(seconds, 1), english);
 }
 
 QTEST_GUILESS_MAIN(TestHealthReport)
