@@ -59,6 +59,7 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
 {
     HealthReport report;
     std::vector<Pending> pending;
+    const qint64 nowMs = platform::Clock::now().toMSecsSinceEpoch();
     for (const core::CategoryDescriptor& d : core::kCategories) {
         QStringList columns{QString::fromLatin1(d.sortKey)};
         std::vector<const char*> secrets;
@@ -90,8 +91,7 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
                 line.column = secrets[s];
                 if (const auto& f = facts[std::size_t(r)]) {
                     line.id = f->id;
-                    line.ageDays =
-                        int(std::max<qint64>(0, platform::Clock::now().toMSecsSinceEpoch() - f->changedMs) / kDayMs);
+                    line.ageDays = int(std::max<qint64>(0, nowMs - f->changedMs) / kDayMs);
                 }
                 report.lines_.push_back(std::move(line));
                 pending.push_back({std::move(value), {}});
