@@ -300,7 +300,7 @@ QString columnList(const QStringList& columns)
     return quoted.join(u',');
 }
 
-// Removes a bin entry and the earlier secrets of its record (unless the record is back in a
+// Removes a bin entry, the earlier secrets and the 2FA secret of its record (unless the record is back in a
 // category, which cannot be, but a file written elsewhere may say so).
 void removeBinEntry(const Database& database, qint64 entry, const QString& id)
 {
@@ -308,6 +308,10 @@ void removeBinEntry(const Database& database, qint64 entry, const QString& id)
         "DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND NOT EXISTS (SELECT 1 FROM tbFaktaData WHERE Id = ?1)"));
     bindId(database, history, 1, id);
     history.step();
+    Statement twoFactor = database.prepare(QStringLiteral(
+        "DELETE FROM tbRahasia2FA WHERE Id = ?1 AND NOT EXISTS (SELECT 1 FROM tbFaktaData WHERE Id = ?1)"));
+    bindId(database, twoFactor, 1, id);
+    twoFactor.step();
     Statement remove = database.prepare(QStringLiteral("DELETE FROM tbTempatSampah WHERE Entri = ?1"));
     remove.bindInt(1, entry);
     remove.step();
@@ -710,7 +714,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
 
 void deleteFromBin(Database& database, qint64 entry)
 {
-    const WriteNotice notice({kBin, kPastSecrets});
+    const WriteNotice notice({kBin, kPastSecrets, past::kTwoFactor});
     Database::Transaction transaction(database);
     Statement read = database.prepare(QStringLiteral("SELECT Id FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
@@ -724,7 +728,7 @@ void deleteFromBin(Database& database, qint64 entry)
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
-    const WriteNotice notice({kBin, kPastSecrets, kMarks});
+    const WriteNotice notice({kBin, kPastSecrets, kMarks, past::kTwoFactor});
     Database::Transaction transaction(database);
     std::vector<std::pair<qint64, QString>> old;
     {

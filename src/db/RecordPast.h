@@ -90,7 +90,8 @@ enum class BinRestore {
 // that name, as the editor's check would say.
 BinRestore restoreFromBin(Database& database, qint64 entry,
                           const std::function<bool(const QString& table, const QStringList& values)>& nameTaken);
-// Removes a record from the bin for good; its deletion mark stays.
+// Removes a record from the bin for good, its earlier secrets and 2FA secret with it; its deletion
+// mark stays.
 void deleteFromBin(Database& database, qint64 entry);
 // Removes every record and deletion mark deleted before `deletedBeforeMs` in one transaction;
 // returns how many records went.

@@ -22,6 +22,7 @@ inline const QString kFacts = QStringLiteral("tbFaktaData");
 inline const QString kPastSecrets = QStringLiteral("tbRiwayatSandi");
 inline const QString kBin = QStringLiteral("tbTempatSampah");
 inline const QString kMarks = QStringLiteral("tbTandaHapus");
+inline const QString kTwoFactor = QStringLiteral("tbRahasia2FA");
 
 // The three tables, as the upgrade to version 2 adds them.
 QList<TableSchema> tables();
@@ -29,6 +30,8 @@ QList<TableSchema> tables();
 // record already in the bin its mark.
 QList<TableSchema> markTables();
 QString marksOfTheBin();
+// The two-factor secrets by record id, as the upgrade to version 4 adds them (TwoFactor.h).
+QList<TableSchema> twoFactorTables();
 // The upgrade's step: every record of the category tables gets an id, and the file's time as
 // when it was created and changed.
 void giveIdsToRecords(Database& database, const UpgradeContext& context);

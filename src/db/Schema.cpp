@@ -97,6 +97,8 @@ QList<UpgradeStep>& road()
         // Each deleted record's id and when it went, kept after the bin lets the record go, so a
         // copy of the account elsewhere learns of the deletion; the bin's records get theirs.
         {DatabaseKind::User, 2, 3, past::markTables(), {past::marksOfTheBin()}},
+        // A record's two-factor secret, by its id.
+        {DatabaseKind::User, 3, 4, past::twoFactorTables()},
     };
     return steps;
 }

@@ -16,9 +16,11 @@
 #include "core/WindowHooks.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RecordPast.h"
 #include "db/RecordWriter.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/TwoFactor.h"
 #include "guard/FormBukaKunci.h"
 #include "login/Account.h"
 #include "login/FormLogOut.h"
@@ -105,6 +107,7 @@ QStringList knownMarkers()
             for (const QString& column : table.columns)
                 for (const char* mark : {"1", "2", "ubah", "baru", "banyak", "terputus", "id", "en"})
                     known << marker(table.name, column, QLatin1String(mark));
+    known << marker("tbRahasia2FA", "Nilai", "1");
     return known;
 }
 
@@ -379,6 +382,18 @@ private slots:
             records.moveLast();
             records.deleteCurrent();
             records.addNew(markedRow(table, "baru"));
+        }
+        // A record's two-factor secret, its URI marked in its label and issuer.
+        {
+            db::Recordset records(core::UserConnection());
+            records.open(db::Query::all(QStringLiteral("tbFTP")));
+            records.moveFirst();
+            const auto facts =
+                db::recordFacts(core::UserConnection(), QStringLiteral("tbFTP"), records.rowidAt(records.position()));
+            QVERIFY(facts);
+            const QString mark = marker("tbRahasia2FA", "Nilai", "1");
+            db::setTwoFactorSecret(core::UserConnection(), facts->id,
+                                   "otpauth://totp/" + mark + "?secret=JBSWY3DPEHPK3PXP&issuer=" + mark);
         }
 
         // Many rows, enough for a snapshot of several steps; then a writer killed half-way through

@@ -26,9 +26,9 @@ namespace {
 const QString kUser = QStringLiteral("budi");
 const QString kHash = QStringLiteral("hash");
 
-// A throwaway version 4 of the user database: one table more, with a row the step puts in it.
-const db::UpgradeStep kVersion4{
-    db::DatabaseKind::User, 3, 4, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
+// A throwaway version 5 of the user database: one table more, with a row the step puts in it.
+const db::UpgradeStep kVersion5{
+    db::DatabaseKind::User, 4, 5, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
 
 QByteArray contents(const QString& path)
 {
@@ -121,12 +121,12 @@ private slots:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<bool>("opens"); // else refused: an older user database must be upgraded
         const QString one = QStringLiteral("application_id=1802792548 user_version=1");
-        const QString three = QStringLiteral("application_id=1802792548 user_version=3");
+        const QString four = QStringLiteral("application_id=1802792548 user_version=4");
         const QString none = QStringLiteral("application_id=0 user_version=0");
         QTest::newRow("a new login database") << true << true << false << one << true;
-        QTest::newRow("a new user database") << false << true << false << three << true;
+        QTest::newRow("a new user database") << false << true << false << four << true;
         QTest::newRow("an earlier login database") << true << false << false << one << true;
-        QTest::newRow("an earlier user database") << false << false << false << three << true;
+        QTest::newRow("an earlier user database") << false << false << false << four << true;
         QTest::newRow("an earlier login database, read only") << true << false << true << none << true;
         QTest::newRow("an earlier user database, read only") << false << false << true << none << false;
     }
@@ -137,7 +137,7 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(QString, stamp);
         QFETCH(bool, opens);
-        const QString path = login ? loginDatabase() : userDatabase(made ? 3 : 1);
+        const QString path = login ? loginDatabase() : userDatabase(made ? 4 : 1);
         if (!made)
             execRaw(path, QStringLiteral("PRAGMA application_id = 0; PRAGMA user_version = 0"));
         const QByteArray before = contents(path);
@@ -167,12 +167,13 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("from");
+        QTest::newRow("version 4") << "" << 4;
         QTest::newRow("version 3") << "" << 3;
         QTest::newRow("version 2") << "" << 2;
         QTest::newRow("version 1") << "" << 1;
         QTest::newRow("an earlier release's file") << "PRAGMA application_id = 0; PRAGMA user_version = 0" << 1;
-        QTest::newRow("a link where the copy goes") << "link" << 3;
-        QTest::newRow("a copy left by an earlier try") << "copy" << 3;
+        QTest::newRow("a link where the copy goes") << "link" << 4;
+        QTest::newRow("a copy left by an earlier try") << "copy" << 4;
     }
     void anOlderFileOpensUpgraded()
     {
@@ -194,11 +195,11 @@ private slots:
         } else if (!before.isEmpty()) {
             execRaw(path, before);
         }
-        db::testing::addUpgradeStep(kVersion4);
+        db::testing::addUpgradeStep(kVersion5);
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=4"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=5"));
         QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
         db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
         QVERIFY(added.step());
@@ -212,7 +213,7 @@ private slots:
         QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
         Database kept;
         testsupport::openSealed(kept, copy);
-        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : 16);
+        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : from == 3 ? 16 : 17);
         QCOMPARE(birthdays(kept), QString("Ani"));
         // A second open finds nothing left to do.
         const QByteArray upgraded = contents(path);
@@ -250,7 +251,7 @@ private slots:
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=4"));
         QCOMPARE(db::binEntries(opened).size(), std::size_t(1));
         const std::vector<db::DeletionMark> marks = db::deletionMarks(opened);
         QCOMPARE(marks.size(), std::size_t(1));
@@ -271,10 +272,10 @@ private slots:
         QTest::addColumn<QString>("indonesian"); // empty: the English text in both
         const QString layout = "The database file does not have the layout this program keeps its data in (%1): ";
         QTest::newRow("a newer version")
-            << "PRAGMA user_version = 5" << false << false
-            << "The database file was made by a newer ktn (version 5); this ktn knows versions up to 4 and changes "
+            << "PRAGMA user_version = 6" << false << false
+            << "The database file was made by a newer ktn (version 6); this ktn knows versions up to 5 and changes "
                "nothing in it (%1)."
-            << "File database ini dibuat oleh ktn yang lebih baru (versi 5); ktn ini mengenal versi sampai 4 saja dan "
+            << "File database ini dibuat oleh ktn yang lebih baru (versi 6); ktn ini mengenal versi sampai 5 saja dan "
                "tidak mengubah apa pun di dalamnya (%1).";
         QTest::newRow("another program's number")
             << "PRAGMA application_id = 1234" << false << false << layout + "it is marked as another program's file."
@@ -284,7 +285,7 @@ private slots:
             << "";
         QTest::newRow("an older file that cannot be written")
             << "" << true << false
-            << "The database file is of an older version (3) and cannot be upgraded: it cannot be written (%1)."
+            << "The database file is of an older version (4) and cannot be upgraded: it cannot be written (%1)."
             << "";
         QTest::newRow("an older file of another account")
             << "" << false << true << "The user database belongs to another account."
@@ -300,7 +301,7 @@ private slots:
         const QString path = userDatabase();
         if (!stamp.isEmpty())
             execRaw(path, stamp);
-        db::testing::addUpgradeStep(kVersion4);
+        db::testing::addUpgradeStep(kVersion5);
         const QByteArray before = contents(path);
         std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
         if (readOnly)
@@ -318,7 +319,7 @@ private slots:
         }
         QVERIFY(!opened.isOpen());
         QCOMPARE(contents(path), before);
-        QVERIFY(!QFileInfo::exists(path + ".v3"));
+        QVERIFY(!QFileInfo::exists(path + ".v4"));
     }
 
     // An upgrade is one transaction: a step that fails, or one that leaves a schema other than
@@ -339,7 +340,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, why);
         const QString path = userDatabase();
-        db::UpgradeStep failing = kVersion4;
+        db::UpgradeStep failing = kVersion5;
         failing.statements = {statement};
         db::testing::addUpgradeStep(failing);
 
@@ -350,10 +351,10 @@ private slots:
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), why.arg(path));
         }
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=4"));
         Database raw;
         testsupport::openSealed(raw, path);
-        QCOMPARE(raw.tableNames().size(), 16);
+        QCOMPARE(raw.tableNames().size(), 17);
     }
 
     // A process killed at any moment of an upgrade leaves a file that is whole at the old or the
@@ -366,14 +367,14 @@ private slots:
         QTest::newRow("before the copy") << int(Moment::BeforeCopy) << 1 << false;
         QTest::newRow("after the copy") << int(Moment::Copied) << 1 << true;
         QTest::newRow("inside the transaction") << int(Moment::BeforeCommit) << 1 << true;
-        QTest::newRow("after the commit") << int(Moment::Committed) << 3 << true;
+        QTest::newRow("after the commit") << int(Moment::Committed) << 4 << true;
     }
     void aKillAtEachMomentLeavesAWholeFile()
     {
         QFETCH(int, moment);
         QFETCH(int, left);
         QFETCH(bool, copied);
-        const QString path = userDatabase(1); // the program's own steps, from version 1 to 3
+        const QString path = userDatabase(1); // the program's own steps, from version 1 to 4
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -398,13 +399,13 @@ private slots:
             Database raw;
             testsupport::openSealed(raw, path);
             raw.requireIntact();
-            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 16);
+            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 17);
         }
         QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         opened.requireIntact();
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=3"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=4"));
         QCOMPARE(birthdays(opened), QString("Ani"));
         // The record has its id once, whichever open gave it.
         db::Statement facts = opened.prepare(QStringLiteral("SELECT count(*) FROM tbFaktaData"));

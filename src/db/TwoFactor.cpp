@@ -1,0 +1,115 @@
+#include "db/TwoFactor.h"
+
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/RecordPastWrites.h"
+#include "db/Schema.h"
+#include "db/WrittenTables.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+using past::kTwoFactor;
+
+namespace past {
+QList<TableSchema> twoFactorTables()
+{
+    TableSchema secrets{kTwoFactor, {"Id", "Nilai"}};
+    secrets.types = {"BLOB NOT NULL", "TEXT NOT NULL"};
+    secrets.secrets = {"Nilai"};
+    secrets.primaryKey = {"Id"};
+    secrets.withoutRowid = true;
+    return {secrets};
+}
+} // namespace past
+
+namespace {
+const QString kValue = QStringLiteral("Nilai");
+
+QByteArray idOrThrow(const QString& recordId)
+{
+    const QByteArray id = past::idBytes(recordId);
+    if (id.isEmpty())
+        throw Error(QStringLiteral("\"%1\" is not a record's id; nothing was read or written.").arg(recordId));
+    return id;
+}
+
+const crypto::RecordKey& keyOrThrow(const Database& database)
+{
+    const crypto::RecordKey* key = database.recordKey();
+    if (!key || !key->isValid())
+        throw Error(QStringLiteral("The connection holds no key for the account's secrets; nothing was written."));
+    return *key;
+}
+} // namespace
+
+std::optional<QString> twoFactorSecret(const Database& database, const QString& recordId)
+{
+    const QByteArray id = idOrThrow(recordId);
+    Statement read = database.prepare(QStringLiteral("SELECT Nilai FROM tbRahasia2FA WHERE Id = ?1"));
+    past::bindBlob(database, read, 1, id);
+    if (!read.step())
+        return std::nullopt;
+    const crypto::RecordKey* key = database.recordKey();
+    qsizetype length = 0;
+    const char* stored = read.rawText(0, &length);
+    QString clear = key && key->isValid() && stored
+                        ? crypto::decryptField(*key, crypto::fieldPlace(kTwoFactor, kValue), stored, length)
+                        : QString();
+    if (clear.isEmpty())
+        throw Error(QStringLiteral("The record's 2FA secret cannot be decrypted with this account's key."));
+    return clear;
+}
+
+void setTwoFactorSecret(Database& database, const QString& recordId, const QString& uri)
+{
+    const QByteArray id = idOrThrow(recordId);
+    if (uri.isEmpty())
+        throw Error(QStringLiteral("An empty 2FA secret is not kept; nothing was written."));
+    const crypto::RecordKey& key = keyOrThrow(database);
+    const QString sealed = crypto::encryptField(key, kTwoFactor, kValue, uri);
+    if (sealed.isEmpty())
+        throw Error(QStringLiteral("The 2FA secret could not be encrypted; nothing was written."));
+    const WriteNotice notice({kTwoFactor});
+    Database::Transaction transaction(database);
+    // Only a record that lives in a category gets a secret: one kept for no record would stay
+    // in the file with nothing to show or remove it.
+    Statement live = database.prepare(QStringLiteral("SELECT 1 FROM tbFaktaData WHERE Id = ?1"));
+    past::bindBlob(database, live, 1, id);
+    if (!live.step())
+        throw Error(QStringLiteral("No record has the id %1; the 2FA secret was not kept.").arg(recordId));
+    live.reset();
+    Statement write =
+        database.prepare(QStringLiteral("INSERT OR REPLACE INTO tbRahasia2FA (Id, Nilai) VALUES (?1, ?2)"));
+    past::bindBlob(database, write, 1, id);
+    write.bind(2, sealed);
+    write.step();
+    transaction.commit();
+}
+
+void removeTwoFactorSecret(Database& database, const QString& recordId)
+{
+    const QByteArray id = idOrThrow(recordId);
+    const WriteNotice notice({kTwoFactor});
+    Database::Transaction transaction(database);
+    Statement remove = database.prepare(QStringLiteral("DELETE FROM tbRahasia2FA WHERE Id = ?1"));
+    past::bindBlob(database, remove, 1, id);
+    remove.step();
+    transaction.commit();
+}
+
+std::vector<QString> recordIdsWithTwoFactor(const Database& database)
+{
+    std::vector<QString> ids;
+    Statement read = database.prepare(QStringLiteral(
+        "SELECT s.Id FROM tbRahasia2FA s WHERE EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Id = s.Id) ORDER BY s.Id"));
+    while (read.step()) {
+        const void* bytes = sqlite3_column_blob(read.handle(), 0);
+        ids.push_back(
+            past::idText(QByteArrayView(static_cast<const char*>(bytes), sqlite3_column_bytes(read.handle(), 0))));
+    }
+    return ids;
+}
+
+} // namespace db

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class Database;
+
+// A record's two-factor secret: its otpauth://totp/ URI, kept in tbRahasia2FA (the upgrade to
+// version 4 adds it) by the record's id, encrypted as a record's secrets are under the account's
+// key with the table's own place as associated data. A record in the bin keeps its secret, so a
+// restore brings it back; the bin letting the record go for good takes the secret with it.
+
+// The record's URI, decrypted; none when it keeps no secret. Throws an Error when the stored
+// value does not open under the connection's key. The caller wipes the text when done.
+std::optional<QString> twoFactorSecret(const Database& database, const QString& recordId);
+// Keeps `uri` as the secret of the live record `recordId`, replacing any it had, in one
+// transaction. Throws an Error for an id no record of a category has, an empty URI, or a
+// connection without a key.
+void setTwoFactorSecret(Database& database, const QString& recordId, const QString& uri);
+// Removes the record's secret, if it has one.
+void removeTwoFactorSecret(Database& database, const QString& recordId);
+// The ids of the records in the categories (not the bin) that keep a secret, in id order.
+std::vector<QString> recordIdsWithTwoFactor(const Database& database);
+
+} // namespace db

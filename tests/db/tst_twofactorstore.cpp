@@ -1,0 +1,159 @@
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/RecordPast.h"
+#include "db/Recordset.h"
+#include "db/TwoFactor.h"
+#include "db/WrittenTables.h"
+#include "platform/SystemInfo.h"
+#include "support/ScratchUserDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+using db::Database;
+
+namespace {
+const QString kFtp = QStringLiteral("tbFTP");
+const QString kUri = QStringLiteral("otpauth://totp/ftp?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30");
+const QString kOtherUri = QStringLiteral("otpauth://totp/ftp?secret=GEZDGNBVGY&algorithm=SHA1&digits=6&period=30");
+
+QStringList ftp(const QString& host)
+{
+    return {host, "21", "server", "budi", "budi@contoh.id", "sandi", "1 Mei 2026", "-"};
+}
+
+// The stored values, as the file holds them.
+QStringList storedValues(const Database& database)
+{
+    QStringList values;
+    db::Statement read = database.prepare(QStringLiteral("SELECT Nilai FROM tbRahasia2FA"));
+    while (read.step())
+        values << read.text(0);
+    return values;
+}
+} // namespace
+
+class TestTwoFactorStore : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TestEnvironment> env;
+    Database database;
+    std::unique_ptr<db::Recordset> records;
+
+    // The id of the record at `row` of the recordset.
+    QString idAt(int row) { return db::recordFacts(database, kFtp, records->rowidAt(row))->id; }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<testsupport::TestEnvironment>();
+        testsupport::openScratchUserDatabase(database);
+        records = std::make_unique<db::Recordset>(database);
+        records->open(db::Query::all(kFtp));
+        records->addNew(ftp("ftp.satu.id"));
+        records->addNew(ftp("ftp.dua.id"));
+    }
+    void cleanup()
+    {
+        records.reset();
+        database.close();
+        env.reset();
+    }
+
+    void keptEncryptedReplacedAndRemoved()
+    {
+        const QString first = idAt(0);
+        const QString second = idAt(1);
+        QCOMPARE(db::twoFactorSecret(database, first), std::nullopt);
+        const db::TableWrites before = db::writtenTables()[QStringLiteral("tbrahasia2fa")];
+
+        db::setTwoFactorSecret(database, first, kUri);
+        db::setTwoFactorSecret(database, second, kUri);
+        QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(kUri));
+        const db::TableWrites after = db::writtenTables()[QStringLiteral("tbrahasia2fa")];
+        QCOMPARE(after.over - before.over, quint64(2));
+        // Sealed, each with a nonce of its own: the same URI twice is stored as two texts.
+        const QStringList stored = storedValues(database);
+        QCOMPARE(stored.size(), 2);
+        QVERIFY(stored[0].startsWith(QLatin1String("enc1:")));
+        QVERIFY(stored[0] != stored[1]);
+        QVERIFY(!stored.join(u' ').contains(QLatin1String("JBSWY3DP")));
+        QVERIFY(!stored.join(u' ').contains(QLatin1String("otpauth")));
+        std::vector<QString> both = {first, second};
+        std::sort(both.begin(), both.end());
+        QCOMPARE(db::recordIdsWithTwoFactor(database), both);
+
+        db::setTwoFactorSecret(database, first, kOtherUri);
+        QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(kOtherUri));
+        QCOMPARE(storedValues(database).size(), 2);
+
+        db::removeTwoFactorSecret(database, first);
+        db::removeTwoFactorSecret(database, first); // none left: nothing
+        QCOMPARE(db::twoFactorSecret(database, first), std::nullopt);
+        QCOMPARE(db::recordIdsWithTwoFactor(database), std::vector<QString>{second});
+    }
+
+    void refusedWithNothingWritten_data()
+    {
+        QTest::addColumn<QString>("id"); // "first": the first record's
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("not an id") << "ftp.satu.id" << kUri;
+        QTest::newRow("no record's id") << "0b5a8f52-2b4e-4c1e-9a53-3c1f0f1c2d3e" << kUri;
+        QTest::newRow("an empty secret") << "first"
+                                         << "";
+    }
+    void refusedWithNothingWritten()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, uri);
+        if (id == "first")
+            id = idAt(0);
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::setTwoFactorSecret(database, id, uri));
+        QVERIFY(storedValues(database).isEmpty());
+    }
+
+    // The value is sealed for its own place: a record's password moved into the table does not
+    // open there.
+    void aValueSealedForAnotherPlaceDoesNotOpen()
+    {
+        const QString first = idAt(0);
+        db::setTwoFactorSecret(database, first, kUri);
+        db::Statement swap = database.prepare(QStringLiteral("UPDATE tbRahasia2FA SET Nilai = ?1"));
+        swap.bind(1, crypto::encryptField(*database.recordKey(), kFtp, QStringLiteral("Password"), kUri));
+        swap.step();
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::twoFactorSecret(database, first));
+    }
+
+    // In the bin a record keeps its secret, and a restore brings it back; the bin letting the
+    // record go, by a delete or the purge, takes the secret with it.
+    void theBinKeepsASecretUntilItLetsTheRecordGo()
+    {
+        const QString first = idAt(0);
+        const QString second = idAt(1);
+        db::setTwoFactorSecret(database, first, kUri);
+        db::setTwoFactorSecret(database, second, kOtherUri);
+        records->moveFirst();
+        records->deleteCurrent();
+        QCOMPARE(db::recordIdsWithTwoFactor(database), std::vector<QString>{second});
+        QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(kUri));
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::setTwoFactorSecret(database, first, kOtherUri));
+
+        QCOMPARE(db::restoreFromBin(database, db::binEntries(database).at(0).entry, {}), db::BinRestore::Restored);
+        QCOMPARE(db::recordIdsWithTwoFactor(database).size(), std::size_t(2));
+        QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(kUri));
+
+        records->refresh();
+        records->moveFirst();
+        records->deleteCurrent();
+        db::deleteFromBin(database, db::binEntries(database).at(0).entry);
+        QCOMPARE(storedValues(database).size(), 1);
+        records->moveFirst();
+        records->deleteCurrent();
+        db::purgeBin(database, platform::Clock::now().toMSecsSinceEpoch() + 1);
+        QVERIFY(storedValues(database).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTwoFactorStore)
+#include "tst_twofactorstore.moc"
