@@ -30,6 +30,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "support/TestEnvironment.h"
+#include "sync/SyncFile.h"
 #include "windows/InstallWindows.h"
 
 #include <QAction>
@@ -449,6 +450,13 @@ private slots:
             });
         }));
         QVERIFY(!QDir(db::userFolder(kUser)).entryList({".snapshot-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        // This device's file in a synced folder, which another program carries to other computers.
+        const QString synced = env->configFolder() + "/sinkron";
+        QVERIFY(QDir().mkpath(synced));
+        QVERIFY(
+            QFileInfo(
+                folder_sync::PendingSyncFile::ofSession("0123456789abcdef0123456789abcdef", "perangkat").write(synced))
+                .isFile());
         expectNoMarkers("after a backup was killed");
         const auto restore = backup::PreparedRestore::prepare(backupPath, kPassword);
         QCOMPARE(restore->target(), backup::PreparedRestore::Target::CurrentAccount);
