@@ -13,7 +13,6 @@
 #include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
 
-#include <QEventLoop>
 #include <optional>
 
 namespace backup {
@@ -28,28 +27,19 @@ void runAutomatic(QWidget* owner, const AutomaticBackup& backup, const ui::Phras
                                 core::say({"Membuat cadangan otomatis...", "Making the automatic backup..."}),
                                 core::say({"&Batal", "&Cancel"}), parts::kShowProgressAfterMs);
     progress.setObjectName(QStringLiteral("progressKerja"));
-    std::optional<BackupError> failure;
-    QEventLoop waiting;
-    core::Worker worker(owner);
-    worker.start(
-        [backup, job = progress.job()] {
-            std::optional<BackupError> error;
-            try {
-                backup.run(job->part(0, 1000));
-            } catch (const BackupError& e) {
-                error = e;
-            }
-            return error;
-        },
-        [&failure, &waiting](const std::optional<BackupError>& error) {
-            failure = error;
-            waiting.quit();
-        });
-    if (worker.isBusy())
-        waiting.exec();
+    // A job that threw something else has had its error shown: nothing more to say then.
+    const std::optional<std::optional<BackupError>> failure = core::runAndWait(owner, [backup, job = progress.job()] {
+        std::optional<BackupError> error;
+        try {
+            backup.run(job->part(0, 1000));
+        } catch (const BackupError& e) {
+            error = e;
+        }
+        return error;
+    });
     progress.hide();
-    if (failure)
-        platform::MessageBox::exclamation(owner, core::say(title), core::say(goesOn).arg(failure->text()));
+    if (failure && *failure)
+        platform::MessageBox::exclamation(owner, core::say(title), core::say(goesOn).arg((*failure)->text()));
 }
 } // namespace
 

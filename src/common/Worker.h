@@ -2,6 +2,7 @@
 
 #include "common/Guarded.h"
 
+#include <QEventLoop>
 #include <QFuture>
 #include <QString>
 #include <QThreadPool>
@@ -33,8 +34,9 @@ public:
     bool isBusy() const { return busy_; }
 
     // Runs `job()` on the worker's thread, then `landed(result)` on the window's. False (and
-    // nothing runs) while the worker is busy.
-    template <class Job, class Landed> bool start(Job job, Landed landed);
+    // nothing runs) while the worker is busy. `settled`, when given, runs after either: once the
+    // result has landed or the job's error has been shown (a waiting caller's end of waiting).
+    template <class Job, class Landed> bool start(Job job, Landed landed, std::function<void()> settled = {});
 
     // Tests only: runs on the job's thread before each job starts (a test holds a job there
     // to see the window go on meanwhile).
@@ -56,7 +58,7 @@ private:
     std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
-template <class Job, class Landed> bool Worker::start(Job job, Landed landed)
+template <class Job, class Landed> bool Worker::start(Job job, Landed landed, std::function<void()> settled)
 {
     if (busy_)
         return false;
@@ -81,14 +83,15 @@ template <class Job, class Landed> bool Worker::start(Job job, Landed landed)
     });
     if (const auto hook = startHook())
         hook(QFuture<void>(running));
-    running.then(window_, [this, ended = ended_, landed = std::move(landed)](QFuture<Outcome> done) mutable {
+    running.then(window_, [this, ended = ended_, landed = std::move(landed),
+                           settled = std::move(settled)](QFuture<Outcome> done) mutable {
         // The result lands from the window's event loop, never inside start() itself: a job that
         // ends before this continuation is attached would otherwise land before start() returns,
         // ahead of what its caller does right after starting it.
         auto outcome = std::make_shared<Outcome>(done.takeResult());
         QMetaObject::invokeMethod(
             window_,
-            [this, ended, outcome, landed = std::move(landed)]() mutable {
+            [this, ended, outcome, landed = std::move(landed), settled = std::move(settled)]() mutable {
                 if (*ended)
                     return;
                 busy_ = false;
@@ -97,10 +100,34 @@ template <class Job, class Landed> bool Worker::start(Job job, Landed landed)
                         std::rethrow_exception(outcome->error);
                     landed(std::move(*outcome->result));
                 });
+                if (settled)
+                    settled();
             },
             Qt::QueuedConnection);
     });
     return true;
+}
+
+// Runs `job()` on a worker of its own over `window` and waits for it while the window's event
+// loop goes on (a modal progress over the window takes the person's input meanwhile): the
+// log-out's and the login's slow steps, which must end before what follows them. Gives the job's
+// result, or none when the job threw (its error has then been shown over the window). A job that
+// can be cancelled takes a caller's WorkProgress along and says so in its result.
+template <class Job> std::optional<std::invoke_result_t<Job&>> runAndWait(QWidget* window, Job job)
+{
+    std::optional<std::invoke_result_t<Job&>> result;
+    QEventLoop waiting;
+    Worker worker(window);
+    bool settled = false;
+    worker.start(
+        std::move(job), [&result](auto done) { result.emplace(std::move(done)); },
+        [&settled, &waiting] {
+            settled = true;
+            waiting.quit();
+        });
+    if (!settled)
+        waiting.exec();
+    return result;
 }
 
 // A copy of `text` in a buffer of its own, for a job to take along: wiping it never touches

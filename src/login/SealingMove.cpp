@@ -10,7 +10,6 @@
 #include "db/Locations.h"
 #include "platform/MessageBox.h"
 
-#include <QEventLoop>
 #include <optional>
 #include <variant>
 
@@ -29,25 +28,16 @@ bool moveIntoSealedPages(QWidget* owner)
         core::say({"&Batal", "&Cancel"}), 500);
     progress.setObjectName(QStringLiteral("progressKerja"));
     using Result = std::variant<db::SealOutcome, db::Error>;
-    std::optional<Result> result;
-    QEventLoop waiting;
-    core::Worker worker(owner);
-    worker.start(
-        [path = db::userDatabasePath(session.userName()),
-         owner = db::DatabaseOwner{session.userName(), session.passwordHash()},
-         key = std::make_shared<const crypto::RecordKey>(session.recordKey().copy()), job = progress.job()]() {
+    const std::optional<Result> result = core::runAndWait(
+        owner, [path = db::userDatabasePath(session.userName()),
+                owner = db::DatabaseOwner{session.userName(), session.passwordHash()},
+                key = std::make_shared<const crypto::RecordKey>(session.recordKey().copy()), job = progress.job()]() {
             try {
                 return Result(db::sealUserDatabase(path, owner, key, job->part(0, 1000)));
             } catch (const db::Error& error) {
                 return Result(error);
             }
-        },
-        [&result, &waiting](const Result& done) {
-            result = done;
-            waiting.quit();
         });
-    if (worker.isBusy())
-        waiting.exec();
     progress.hide();
     if (!result)
         return false;

@@ -170,6 +170,21 @@ void FolderSync::readNow()
     startRead();
 }
 
+template <class Job, class Landed> void FolderSync::startJob(Job job, Landed landed)
+{
+    auto wentOn = std::make_shared<bool>(false);
+    worker_->start(
+        std::move(job),
+        [wentOn, landed = std::move(landed)](auto result) mutable {
+            landed(std::move(result));
+            *wentOn = true;
+        },
+        [this, wentOn] {
+            if (!*wentOn)
+                runWaiting();
+        });
+}
+
 void FolderSync::startRead()
 {
     readWaiting_ = false;
@@ -189,8 +204,8 @@ void FolderSync::startRead()
         runWaiting();
         return;
     }
-    worker_->start([request = std::move(request), live] { return readFolder(request, *live); },
-                   [this](ReadOutcome outcome) { landedRead(std::move(outcome)); });
+    startJob([request = std::move(request), live] { return readFolder(request, *live); },
+             [this](ReadOutcome outcome) { landedRead(std::move(outcome)); });
 }
 
 void FolderSync::landedRead(ReadOutcome outcome)
@@ -273,7 +288,7 @@ void FolderSync::report(int merged, const QList<NamedFile>& refused)
 
 void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
 {
-    worker_->start(
+    startJob(
         [password = core::privateCopy(password), header]() mutable {
             auto key = deriveOtherKey(password, header);
             crypto::wipe(password);
@@ -329,7 +344,7 @@ void FolderSync::lockComing()
 
 void FolderSync::startWrite(PendingSyncFile pending, db::WrittenTables seenAtGathering)
 {
-    worker_->start(
+    startJob(
         [pending = std::move(pending), folder = settings_.folder] {
             Written written;
             try {
@@ -385,28 +400,21 @@ void FolderSync::writeAtLogOut(QWidget* owner)
                                         core::say({"Menulis berkas sinkronisasi...", "Writing the sync file..."}),
                                         core::say({"&Batal", "&Cancel"}), 500);
             progress.setObjectName(QStringLiteral("progressKerja"));
-            QEventLoop waiting;
             QWidget* const over = owner ? owner : window_.data();
             if (!over)
                 throw backup::BackupError(ui::Phrase{"Tidak ada jendela tempat berkas sinkronisasi ditulis.",
                                                      "No window is left to write the sync file from."});
-            core::Worker worker(over);
-            worker.start(
-                [pending, folder = settings_.folder, job = progress.job()] {
-                    std::optional<backup::BackupError> error;
-                    try {
-                        pending.write(folder, job->part(0, 1000));
-                    } catch (const backup::BackupError& e) {
-                        error = e;
-                    }
-                    return error;
-                },
-                [&failure, &waiting](const std::optional<backup::BackupError>& error) {
-                    failure = error;
-                    waiting.quit();
-                });
-            if (worker.isBusy())
-                waiting.exec();
+            const auto written = core::runAndWait(over, [pending, folder = settings_.folder, job = progress.job()] {
+                std::optional<backup::BackupError> error;
+                try {
+                    pending.write(folder, job->part(0, 1000));
+                } catch (const backup::BackupError& e) {
+                    error = e;
+                }
+                return error;
+            });
+            if (written)
+                failure = *written;
             progress.hide();
         } catch (const backup::BackupError& error) {
             failure = error;

@@ -83,6 +83,9 @@ private:
     void report(int merged, const QList<NamedFile>& refused);
     void landedRead(ReadOutcome outcome);
     void runWaiting();
+    // Starts a job on the worker; when the job, or `landed`, fails before it could go on to the
+    // waiting work, the waiting work runs all the same (the log-out waits for it to settle).
+    template <class Job, class Landed> void startJob(Job job, Landed landed);
     void note(const QString& text);
 
     QPointer<QWidget> window_;

@@ -4,6 +4,7 @@
 // still running.
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
+#include "support/TestEnvironment.h"
 
 #include <QProgressBar>
 #include <QTest>
@@ -40,6 +41,22 @@ private slots:
         }
         QCoreApplication::processEvents();
         QVERIFY(!landed);
+    }
+
+    // A step that must end before what follows it waits for its job, however the job ends: one
+    // that threw has its error shown and the wait ends with no result, rather than for ever.
+    void runAndWaitEndsWithTheJob()
+    {
+        testsupport::TestEnvironment env;
+        QWidget window;
+        const std::optional<int> result = core::runAndWait(&window, [] { return 7; });
+        QCOMPARE(result, std::optional<int>(7));
+
+        env.expectBox(platform::MessageBox::Ok);
+        const std::optional<int> none =
+            core::runAndWait(&window, []() -> int { throw std::runtime_error("disk gone"); });
+        QVERIFY(!none);
+        QCOMPARE(env.pendingAnswers(), 0);
     }
 
     void theBarFollowsTheJob_data()
