@@ -18,8 +18,10 @@
 #include "db/Query.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "db/TwoFactor.h"
 #include "platform/SystemInfo.h"
 #include "quickfind/SessionIndex.h"
+#include "twofactor/OtpAuth.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/RowListModel.h"
@@ -61,14 +63,22 @@ constexpr ui::Phrase kNameColumn{"Nama", "Name"};
 constexpr ui::Phrase kDetailColumn{"Keterangan", "Detail"};
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
 constexpr ui::Phrase kChangedColumn{"Diubah", "Changed"};
+constexpr ui::Phrase kMarksColumn{"Tanda", "Marks"};
+constexpr ui::Phrase kNoCode{"Catatan ini tidak menyimpan rahasia 2FA.", "This record keeps no 2FA secret."};
+constexpr ui::Phrase kCodeCopied{"Kode 2FA %1 disalin; berlaku %2 detik lagi.",
+                                 "%1's 2FA code copied; valid for %2 more seconds."};
+constexpr ui::Phrase kCodeUnreadable{"Rahasia 2FA catatan ini tidak dapat dibaca: %1",
+                                     "This record's 2FA secret cannot be read: %1"};
 
 // What a screen reader says of each part of the window.
 constexpr ui::Phrase kBoxName{"Cari", "Search"};
 constexpr ui::Phrase kBoxDescription{
     "Ketik kata yang dicari di semua kategori. Enter atau Ctrl+C menyalin password, Ctrl+B nama pengguna, "
-    "Ctrl+U membuka alamat web, Ctrl+E membuka editor, Ctrl+H menampilkan password, Escape menutup.",
+    "Ctrl+T kode 2FA, Ctrl+U membuka alamat web, Ctrl+E membuka editor, Ctrl+H menampilkan password, Escape "
+    "menutup.",
     "Type words to find in every category. Enter or Ctrl+C copies the password, Ctrl+B the user name, "
-    "Ctrl+U opens the web address, Ctrl+E opens the editor, Ctrl+H shows the password, Escape closes."};
+    "Ctrl+T the 2FA code, Ctrl+U opens the web address, Ctrl+E opens the editor, Ctrl+H shows the password, "
+    "Escape closes."};
 constexpr ui::Phrase kListName{"Hasil", "Results"};
 constexpr ui::Phrase kListDescription{"Catatan yang cocok, dikelompokkan per kategori; panah atas dan bawah memilih.",
                                       "The matching records, grouped by category; the up and down arrows select."};
@@ -225,16 +235,24 @@ void FormCariCepat::textCari_Change()
           [this](int row) {
               const std::optional<qint64>& changed = changedMs_[std::size_t(row)];
               return changed ? core::timeAgoText(*changed, foundMs_, core::UiLanguage()) : QString();
-          }}},
+          }},
+         {core::say(kMarksColumn), [this](int row) { return marksOf(std::size_t(row)); }}},
         int(r.hits.size()));
     if (!r.hits.empty())
         list_->selectRow(0);
     say(found ? resultLine() : core::say(kPreparing));
 }
 
+QString FormCariCepat::marksOf(std::size_t row) const
+{
+    return twoFactor_[row] ? QStringLiteral("2FA") : QString();
+}
+
 void FormCariCepat::readChangeTimes()
 {
     changedMs_.assign(results_.hits.size(), std::nullopt);
+    ids_.assign(results_.hits.size(), QString());
+    twoFactor_.assign(results_.hits.size(), false);
     foundMs_ = platform::Clock::now().toMSecsSinceEpoch();
     std::map<core::DataCategory, std::vector<std::size_t>> byCategory;
     for (std::size_t i = 0; i < results_.hits.size(); ++i)
@@ -248,9 +266,14 @@ void FormCariCepat::readChangeTimes()
             const auto facts =
                 db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(category).table), rowids);
             for (std::size_t k = 0; k < shown.size() && k < facts.size(); ++k)
-                if (facts[k])
+                if (facts[k]) {
                     changedMs_[shown[k]] = facts[k]->changedMs;
+                    ids_[shown[k]] = facts[k]->id;
+                }
         }
+        const std::vector<QString> withCodes = db::recordIdsWithTwoFactor(core::UserConnection());
+        for (std::size_t i = 0; i < ids_.size(); ++i)
+            twoFactor_[i] = !ids_[i].isEmpty() && std::binary_search(withCodes.begin(), withCodes.end(), ids_[i]);
     });
 }
 
@@ -311,6 +334,37 @@ void FormCariCepat::copySecret()
     clipboardNote_->setText(core::say(kClearsIn).arg(secondsLeft_));
     clipboardNote_->show();
     countdown_.start();
+}
+
+void FormCariCepat::copyCode()
+{
+    const Hit* hit = selected();
+    if (!hit)
+        return;
+    // Read again, not taken from the line: the secret may have been set or removed since.
+    const auto facts =
+        db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(hit->category).table), hit->rowid);
+    std::optional<QString> uri;
+    if (facts)
+        uri = db::twoFactorSecret(core::UserConnection(), facts->id);
+    if (!uri) {
+        say(core::say(kNoCode));
+        return;
+    }
+    const twofactor::ParsedSecret parsed = twofactor::parseSecret(*uri);
+    crypto::wipe(*uri);
+    if (!parsed.ok) {
+        say(core::say(kCodeUnreadable).arg(core::say(parsed.refusal)));
+        return;
+    }
+    const qint64 now = platform::Clock::now().toSecsSinceEpoch();
+    QString code = twofactor::code(parsed.params, now);
+    hideSecret();
+    countdown_.stop();
+    clipboardNote_->hide();
+    core::SecretClipboard::copySecret(code);
+    crypto::wipe(code);
+    say(core::say(kCodeCopied).arg(hit->name).arg(twofactor::secondsLeft(parsed.params, now)));
 }
 
 void FormCariCepat::tick()
@@ -452,6 +506,8 @@ bool FormCariCepat::eventFilter(QObject* watched, QEvent* event)
         return act(&FormCariCepat::openAddress);
     if (control && key->key() == Qt::Key_H)
         return act(&FormCariCepat::showSecret);
+    if (control && key->key() == Qt::Key_T)
+        return act(&FormCariCepat::copyCode);
     if (key->key() == Qt::Key_Escape) {
         close();
         return true;

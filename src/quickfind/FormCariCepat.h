@@ -26,9 +26,9 @@ namespace quickfind {
 // clipboard guard, with a countdown until the guard clears it), Ctrl+B its user name, Ctrl+U
 // opens its web address as the editor's "Go >" does, Ctrl+E (or a double-click) opens it in its
 // editor as the manage window's Edit does, Ctrl+H shows its one secret in the status line until
-// the selection moves or the text changes. Escape closes; the window opens again with the last
-// text typed, selected (kept for the logged-in session only: a lock and a log-out forget it).
-// It asks the session's index (SessionIndex) and says so while that is still being read.
+// the selection moves or the text changes, Ctrl+T copies its current two-factor code. Escape closes; the window opens
+// again with the last text typed, selected (kept for the logged-in session only: a lock and a log-out forget it). It
+// asks the session's index (SessionIndex) and says so while that is still being read.
 class FormCariCepat : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +44,8 @@ public:
     void copySecret();
     // The selected result's user name (or its second column), copied plain.
     void copyDetail();
+    // The selected result's current two-factor code, copied as a secret.
+    void copyCode();
     // The selected result's web address, handed to the browser by the launcher's rules.
     void openAddress();
     // The selected result in its category's editor, modal; a save answers the text anew.
@@ -71,8 +73,11 @@ private:
     void say(const QString& text);
     // The status line's text without a secret in it: the count of results, or nothing.
     QString resultLine() const;
-    // When each result shown last changed, read for those alone (not kept by the index).
+    // When each result shown last changed, and whether it keeps a two-factor secret, read for
+    // those alone (not kept by the index).
     void readChangeTimes();
+    // The small marks of a result line: "2FA" where a two-factor secret is kept.
+    QString marksOf(std::size_t row) const;
     // editSelected once control is back in the event loop.
     void editLater();
     // The shown secret leaves the status line and is wiped.
@@ -89,6 +94,8 @@ private:
     // results were found, which "3 days ago" counts from.
     std::vector<std::optional<qint64>> changedMs_;
     qint64 foundMs_ = 0;
+    std::vector<QString> ids_;    // each result's record id ("" when not known)
+    std::vector<bool> twoFactor_; // each result keeps a two-factor secret
     QLineEdit* box_ = nullptr;
     QTableView* list_ = nullptr;
     ui::RowListModel* model_ = nullptr;

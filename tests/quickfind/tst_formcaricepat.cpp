@@ -19,12 +19,15 @@
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "db/Database.h"
+#include "db/RecordPast.h"
 #include "db/RecordWriter.h"
 #include "db/Recordset.h"
+#include "db/TwoFactor.h"
 #include "guard/LockWatch.h"
 #include "guard/WindowRows.h"
 #include "main/FORM_UTAMA.h"
 #include "manage/ManageWindow.h"
+#include "platform/SystemInfo.h"
 #include "quickfind/FormCariCepat.h"
 #include "quickfind/SessionIndex.h"
 #include "quickfind/WindowRows.h"
@@ -456,6 +459,54 @@ private slots:
         QVERIFY(!core::sharedStateInUse().contains("QuickFindLastText"));
         QTest::keySequence(main, QKeySequence("Ctrl+Shift+F"));
         QVERIFY(openWindows().isEmpty());
+    }
+
+    // Ctrl+T copies the selected record's current code through the clipboard guard and says how
+    // long it holds; the line of a record keeping a secret carries the "2FA" mark, and a record
+    // without one (or of a category that keeps none) says so instead of copying anything.
+    void theTwoFactorCodeIsCopied_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("a secret kept") << "facebook"
+                                       << "14050471"
+                                       << "Kode 2FA Facebook disalin; berlaku 29 detik lagi."
+                                       << "2FA";
+        QTest::newRow("none kept") << "kaskus"
+                                   << ""
+                                   << "Catatan ini tidak menyimpan rahasia 2FA."
+                                   << "";
+        QTest::newRow("a birthday") << "rahayu bandung"
+                                    << ""
+                                    << "Catatan ini tidak menyimpan rahasia 2FA."
+                                    << "";
+    }
+    void theTwoFactorCodeIsCopied()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, status);
+        QFETCH(QString, mark);
+        const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", 1);
+        QVERIFY(facts);
+        // The standard's own SHA-1 test seed, 8 digits, at a moment of its table.
+        db::setTwoFactorSecret(core::UserConnection(), facts->id,
+                               "otpauth://totp/Facebook:siti?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
+                               "&algorithm=SHA1&digits=8&period=30");
+        platform::Clock::setFixed(QDateTime::fromSecsSinceEpoch(1111111111, Qt::UTC));
+        QGuiApplication::clipboard()->clear();
+        auto* w = openWindow();
+        auto* box = w->findChild<QLineEdit*>("textCari");
+        QTest::keyClicks(box, typed);
+        QCOMPARE(w->findChild<QTableView*>("listHasil")->model()->index(0, 4).data().toString(), mark);
+        QTest::keyClick(box, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QCOMPARE(label(w, "LabelStatus")->text(), status);
+        if (!clipboard.isEmpty())
+            QVERIFY(core::SecretClipboard::instance().isPending());
+        w->close();
     }
 
     // Every caption and phrase of the window follows the language switch, the accessibility
