@@ -1,6 +1,7 @@
 // "2FA..." in the five web editors: at the end of the password's row, it sets, replaces or
 // removes the record's two-factor secret, which is written with the record when it is saved (a
 // new record's in the same transaction) and dropped with the editor's Cancel.
+#include "common/SessionLock.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "db/Query.h"
@@ -247,8 +248,12 @@ private slots:
     void cancelDropsANewRecordsSecret()
     {
         const std::unique_ptr<RecordEditor> editor(testsupport::makeEditor(kSocial.category, nullptr));
+        QVERIFY(!core::SessionLock::anyTypedWork());
         pasteAndOk(*env, *editor, kFirst);
+        // Unsaved, the secret is work a lock waits for like typed text.
+        QVERIFY(core::SessionLock::anyTypedWork());
         editor->findChild<QPushButton*>("cmBatal")->click();
+        QVERIFY(!core::SessionLock::anyTypedWork());
         QCOMPARE(rowCount(*env, kSocial.table), 0);
         QCOMPARE(db::recordIdsWithTwoFactor(core::UserConnection()).size(), std::size_t(0));
     }
