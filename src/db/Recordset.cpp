@@ -1,6 +1,7 @@
 #include "db/Recordset.h"
 
 #include "crypto/Secrets.h"
+#include "db/RecordPast.h"
 #include "db/RecordPastWrites.h"
 #include "db/RecordWriter.h"
 #include "db/Schema.h"
@@ -600,9 +601,9 @@ Recordset::Row Recordset::fetchRow(qint64 rowid)
     return readRow(st, sourceColumnsOf(st));
 }
 
-void Recordset::addNew(const QStringList& values, int firstField)
+void Recordset::addNew(const QStringList& values, int firstField, const WriteBeside& beside)
 {
-    appendFetched(insertStored(values, firstField));
+    appendFetched(insertStored(values, firstField, beside));
 }
 
 void Recordset::appendFetched(const Row& row)
@@ -613,7 +614,7 @@ void Recordset::appendFetched(const Row& row)
     move(int(rows_.size()) - 1);
 }
 
-Recordset::Row Recordset::insertStored(const QStringList& values, int firstField)
+Recordset::Row Recordset::insertStored(const QStringList& values, int firstField, const WriteBeside& beside)
 {
     requireTable();
     requireTextLengths(values);
@@ -635,6 +636,10 @@ Recordset::Row Recordset::insertStored(const QStringList& values, int firstField
     const qint64 rowid = db_.lastInsertRowid();
     if (category)
         past::NewFacts(db_).add(category->name, rowid, past::nowMs());
+    if (beside) {
+        const std::optional<RecordFacts> facts = category ? recordFacts(db_, category->name, rowid) : std::nullopt;
+        beside(db_, facts ? facts->id : QString());
+    }
     Row row = fetchRow(rowid);
     tx.commit();
     return row;
@@ -675,7 +680,7 @@ void Recordset::deleteStoredCurrent()
     tx.commit();
 }
 
-void Recordset::replaceCurrent(const QStringList& values)
+void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& beside)
 {
     requireCurrent();
     requireTable();
@@ -759,6 +764,10 @@ void Recordset::replaceCurrent(const QStringList& values)
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(old)), sqlite3_value_bytes(old)),
                     now);
         }
+        if (beside)
+            beside(db_, id);
+    } else if (beside) {
+        beside(db_, QString());
     }
     // Read back before the commit: once the row is stored, nothing is left to fail.
     const Row written = fetchRow(newRowid);

@@ -113,9 +113,14 @@ public:
     // and as stably as sort().
     void sortByText(const std::function<QString(const Recordset&, int row)>& text, bool ascending);
 
+    // A step of the caller's own inside a write's transaction, once the row is stored: it gets
+    // the connection and the record's id (empty for a table that keeps no ids). When it throws,
+    // the write is undone with it.
+    using WriteBeside = std::function<void(Database& database, const QString& recordId)>;
+
     // Appends a row: values by position from `firstField`; unset fields stay NULL (a key the
     // database fills, such as tbAgama.Entry_Key, gets its value). Moves to the new row.
-    void addNew(const QStringList& values, int firstField = 0);
+    void addNew(const QStringList& values, int firstField = 0, const WriteBeside& beside = {});
     void deleteCurrent();
     // Replaces the current row by a delete plus an insert in one transaction; on failure the
     // old row stays. The record keeps its rowid, so a list that still shows it finds it changed,
@@ -124,13 +129,13 @@ public:
     // the query does not show, keeps its exact stored bytes, whatever their length: a secret
     // that could not be decrypted (it reads as "") is never overwritten, nor is text that is not
     // valid UTF-8.
-    void replaceCurrent(const QStringList& values);
+    void replaceCurrent(const QStringList& values, const WriteBeside& beside = {});
 
 private:
     struct Row;
     friend class RecordsetModel; // tells its views of a change between the two halves below
     // The halves of addNew and deleteCurrent: the write (which may fail), then the snapshot.
-    Row insertStored(const QStringList& values, int firstField);
+    Row insertStored(const QStringList& values, int firstField, const WriteBeside& beside = {});
     void appendFetched(const Row& row);
     // sort() and sortByText() without telling the listeners (the model tells its views itself);
     // orderRows returns whether the rows moved.

@@ -1192,6 +1192,10 @@ private slots:
                 chain << want().urlGo;
             else if (i == want().dateRow)
                 chain << "cmSet";
+            // A web account's password row ends with its two-factor button.
+            if (editor->isPasswordRow(i) &&
+                core::descriptor(editor->definition().category).group == core::CategoryGroup::AkunWeb)
+                chain << "cmDuaFaktor";
         }
         chain << "cmSimpan"
               << "cmReset"

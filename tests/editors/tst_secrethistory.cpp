@@ -29,6 +29,8 @@ using core::DataCategory;
 using editors::FormRiwayatPassword;
 using editors::RecordEditor;
 using namespace std::chrono_literals;
+using testsupport::editorOn;
+using testsupport::quietSaves;
 
 namespace {
 
@@ -79,25 +81,6 @@ qint64 changeSecret(const SecretRow& s, qint64 rowid, const QString& secret)
     values[s.row] = secret;
     rs.replaceCurrent(values);
     return rs.rowidAt(rs.position());
-}
-
-std::unique_ptr<RecordEditor> editorOn(DataCategory category, qint64 rowid)
-{
-    db::Recordset source(core::UserConnection());
-    source.open(RecordEditor::fullQuery(category));
-    source.move(source.rowOfRowid(rowid));
-    std::unique_ptr<RecordEditor> editor(testsupport::makeEditor(category, nullptr));
-    editor->editRecord(source, {});
-    return editor;
-}
-
-void quietSaves()
-{
-    core::MainSettings& s = core::MainSettings::instance();
-    for (core::Setting setting :
-         {core::Setting::cekPesanKonfirmasi, core::Setting::cekAutoRefresh, core::Setting::cekTampilkanPesanSimpan,
-          core::Setting::cekKosongkanInput, core::Setting::CekTutupForm})
-        s.setValue(setting, 0);
 }
 
 QTableView* listOf(FormRiwayatPassword& dialog)

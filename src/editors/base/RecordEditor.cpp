@@ -238,7 +238,7 @@ void RecordEditor::build()
 
     frame2_ = new QGroupBox(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
-    auto* grid = new QGridLayout(frame2_);
+    auto* grid = grid_ = new QGridLayout(frame2_);
     grid->setHorizontalSpacing(twipsToPixels(30));
     grid->setVerticalSpacing(twipsToPixels(30));
     const int rowHeight = twipsToPixels(kRowHeightTwips);
@@ -490,6 +490,29 @@ ui::ThemedButton* RecordEditor::commandButton(const char* name)
     b->setObjectName(QLatin1String(name));
     fitButton(b, kCommandWidthTwips, kCommandHeightTwips);
     return b;
+}
+
+ui::ThemedButton* RecordEditor::addRowButton(int row, const char* name, int widthTwips)
+{
+    RowControls& c = rows_.at(std::size_t(row));
+    auto* b = new ui::ThemedButton(QString(), frame2_);
+    b->setObjectName(QLatin1String(name));
+    fitButton(b, widthTwips, kRowHeightTwips);
+    grid_->addWidget(b, row, 7);
+    // After the row's last control in the tab order.
+    QWidget* last = c.history     ? c.history
+                    : c.generator ? c.generator
+                    : c.tool      ? c.tool
+                    : c.clear     ? c.clear
+                    : c.copy      ? c.copy
+                                  : c.box;
+    QWidget::setTabOrder(last, b);
+    return b;
+}
+
+std::optional<QString> RecordEditor::recordId() const
+{
+    return facts_ ? std::optional<QString>(facts_->id) : std::nullopt;
 }
 
 QWidget* RecordEditor::box(int row) const
@@ -1211,11 +1234,11 @@ bool RecordEditor::writeRecord()
     if (isUpdateMode()) {
         // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
         // failure the old row stays.
-        target_.replaceCurrent(recordToWrite());
+        target_.replaceCurrent(recordToWrite(), writeBeside());
         return !afterUpdate_ || core::succeeds(afterUpdate_);
     }
     SambungkanKontrolKeADODC_UTAMA();
-    data_.addNew(recordToWrite());
+    data_.addNew(recordToWrite(), 0, writeBeside());
     return core::succeeds([this] { data_.refresh(); });
 }
 

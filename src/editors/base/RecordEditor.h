@@ -18,6 +18,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -290,6 +291,17 @@ protected:
     // The click of an RowTool::Own button.
     virtual void runTool(int /*row*/) {}
 
+    // What the save writes beside the record, inside the record's own write transaction, once
+    // the row is stored (given the connection and the record's id): none by default. When it
+    // throws, the record is not written either.
+    virtual db::Recordset::WriteBeside writeBeside() { return {}; }
+    // A button of the editor's own at the end of `row`, after its History: made, placed and put
+    // in the tab order here; its caption and click are the caller's.
+    ui::ThemedButton* addRowButton(int row, const char* name, int widthTwips);
+    // Update mode: the edited record's id, when it has one, and the connection it was read on.
+    std::optional<QString> recordId() const;
+    const db::Database& editedConnection() const { return target_.connection(); }
+
     // Runs a step of its own that may fail apart from the record (an entry of the activity
     // history). Within a save that has written its record, a failure of the step does not
     // undo the save: the save's remaining steps run, and the box that ends the save says that
@@ -350,6 +362,7 @@ private:
     bool stored_ = false;
     std::vector<RowControls> rows_;
     QGroupBox* frame2_ = nullptr;
+    QGridLayout* grid_ = nullptr;
     QLabel* times_ = nullptr; // when the edited record was created and changed
     QPushButton* banner_ = nullptr;
     // The editor's data control, which the insert writes through, and the snapshot the
