@@ -13,7 +13,6 @@
 #include "core/MainWindowPort.h"
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "db/WrittenTables.h"
 #include "health/FormPengaturanKesehatan.h"
 #include "health/HealthSettings.h"
 #include "health/SessionHealth.h"
@@ -113,7 +112,7 @@ QString problemText(const HealthLine& line, int language)
 
 struct FormKesehatanPassword::Outcome {
     std::optional<HealthReport> report; // none: cancelled
-    db::WrittenTables asOf;             // the program's writes as they stood when it began
+    WritesSeen asOf;                    // the writes as they stood when it began
 };
 
 FormKesehatanPassword::FormKesehatanPassword(QWidget* owner)
@@ -225,7 +224,7 @@ void FormKesehatanPassword::cmPeriksaLagi_Click()
     note_ = kChecking;
     updateCaptions();
     worker_->start(
-        [connection, options, job = progress_->job(), asOf = db::writtenTables()] {
+        [connection, options, job = progress_->job(), asOf = WritesSeen::now()] {
             Outcome outcome{{}, asOf};
             try {
                 outcome.report = HealthReport::compute(*connection, options, job->part(0, 1000));

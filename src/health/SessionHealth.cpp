@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "db/Database.h"
+#include "db/RowScan.h"
 #include "health/HealthSettings.h"
 
 #include <QCoreApplication>
@@ -28,17 +29,26 @@ db::TableWrites writesOf(const db::WrittenTables& tables, const QString& table)
 
 } // namespace
 
-bool writtenSince(const db::WrittenTables& before, const db::WrittenTables& now)
+WritesSeen WritesSeen::now()
 {
-    // A write under way when the compute began counts too: its end moves `over`.
-    if (writesOf(before, db::kWholeDatabase) != writesOf(now, db::kWholeDatabase))
-        return true;
-    for (const core::CategoryDescriptor& category : core::kCategories) {
-        const QString table = QString::fromLatin1(category.table).toLower();
-        if (writesOf(before, table) != writesOf(now, table))
+    const db::Database& session = core::UserConnection();
+    return {db::writtenTables(), session.isOpen() ? db::dataVersion(session) : -1};
+}
+
+bool writtenSince(const WritesSeen& before, const WritesSeen& now)
+{
+    // A write under way when the compute began counts too: its end moves `over`. Setting or
+    // removing a two-factor secret changes its record's changed time.
+    QStringList watched{db::kWholeDatabase, QStringLiteral("tbrahasia2fa")};
+    for (const core::CategoryDescriptor& category : core::kCategories)
+        watched << QString::fromLatin1(category.table).toLower();
+    for (const QString& table : watched)
+        if (writesOf(before.tables, table) != writesOf(now.tables, table))
             return true;
-    }
-    return false;
+    // Another connection committed, and the program said nothing of it (a write behind its
+    // back): anything may have changed. One it announced elsewhere (the activity history's) did
+    // not change a secret.
+    return before.version != now.version && before.tables == now.tables;
 }
 
 SessionHealth::SessionHealth()
@@ -69,7 +79,7 @@ void SessionHealth::install()
     core::addSessionEndParticipant("healthReport", [] { current().drop(); });
 }
 
-void SessionHealth::keep(HealthReport report, db::WrittenTables asOf)
+void SessionHealth::keep(HealthReport report, WritesSeen asOf)
 {
     // A compute under way is older than this report: it stops, and lands on nothing.
     ++generation_;
@@ -88,7 +98,7 @@ void SessionHealth::keep(HealthReport report, db::WrittenTables asOf)
 
 void SessionHealth::dropIfStale()
 {
-    if (!report_ || !writtenSince(asOf_, db::writtenTables()))
+    if (!report_ || !writtenSince(asOf_, WritesSeen::now()))
         return;
     letGo();
     QMetaObject::invokeMethod(this, &SessionHealth::changed, Qt::QueuedConnection);
@@ -123,7 +133,7 @@ void SessionHealth::ensure()
     options.breachListPath = settings.breachListPath;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     computing_ = true;
-    pool_.start([this, connection, options, cancel = cancel_, asOf = db::writtenTables(), generation = generation_] {
+    pool_.start([this, connection, options, cancel = cancel_, asOf = WritesSeen::now(), generation = generation_] {
         std::optional<HealthReport> report;
         try {
             report = HealthReport::compute(*connection, options, [cancel](qint64, qint64) { return !cancel->load(); });
@@ -140,7 +150,7 @@ void SessionHealth::ensure()
     });
 }
 
-void SessionHealth::landed(std::optional<HealthReport> report, const db::WrittenTables& asOf, quint64 generation)
+void SessionHealth::landed(std::optional<HealthReport> report, const WritesSeen& asOf, quint64 generation)
 {
     if (generation != generation_) {
         if (report)
@@ -175,7 +185,7 @@ void SessionHealth::letGo()
     report_.reset();
     problems_.clear();
     problems_.squeeze();
-    asOf_.clear();
+    asOf_ = {};
 }
 
 } // namespace health

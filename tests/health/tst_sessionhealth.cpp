@@ -15,7 +15,9 @@
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "db/Database.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "db/TwoFactor.h"
 #include "health/HealthSettings.h"
 #include "health/SessionHealth.h"
 
@@ -132,6 +134,17 @@ private slots:
                                           testsupport::rowidOf(DataCategory::JejaringSosial, "Mastodon")));
             record.deleteCurrent();
         }) << true;
+        QTest::newRow("a two-factor secret set") << std::function<void()>([] {
+            const qint64 twitter = testsupport::rowidOf(DataCategory::JejaringSosial, "Twitter");
+            const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", twitter);
+            QVERIFY(facts);
+            db::setTwoFactorSecret(core::UserConnection(), facts->id, "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP");
+        }) << true;
+        QTest::newRow("a write behind the program's back") << std::function<void()>([] {
+            db::Database other;
+            testsupport::openSealed(other, core::UserConnection().path());
+            other.exec("UPDATE tbForumInternet SET Nama_Forum = 'Kaskus Lama'");
+        }) << true;
         QTest::newRow("the activity history written")
             << std::function<void()>([] { core::AppendActivityEntry("Dicatat", "Noted"); }) << false;
     }
@@ -143,6 +156,8 @@ private slots:
         const qint64 twitter = testsupport::rowidOf(DataCategory::JejaringSosial, "Twitter");
         QSignalSpy changed(&SessionHealth::current(), &SessionHealth::changed);
         write();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SessionHealth::current().problemsOf(DataCategory::JejaringSosial, twitter),
                  stale ? 0u : unsigned(health::Weak | health::Breached));
         QCOMPARE(SessionHealth::current().held(), !stale);
