@@ -53,8 +53,8 @@ constexpr ui::Phrase kCancelled{"Pemeriksaan dibatalkan.", "The check was cancel
 constexpr ui::Phrase kRecordGone{"Data itu sudah tidak ada; periksa lagi.", "That record is gone; check again."};
 constexpr ui::Phrase kNoSecrets{"Akun ini belum menyimpan password.", "This account keeps no passwords yet."};
 
-constexpr ui::Phrase kNoList{"Kebocoran tidak diperiksa: belum ada daftar kebocoran.",
-                             "Breaches are not checked: no breach list is set."};
+constexpr ui::Phrase kNoList{"Kebocoran tidak diperiksa: belum ada daftar kebocoran; pilih lewat \"Pengaturan...\".",
+                             "Breaches are not checked: no breach list is set; choose one in \"Settings...\"."};
 constexpr ui::Phrase kListRefused{"Kebocoran tidak diperiksa: %1", "Breaches are not checked: %1"};
 
 constexpr ui::Phrase kFine{"baik", "fine"};
@@ -69,7 +69,7 @@ constexpr int kShowProgressAfterMs = 300;
 constexpr ui::WindowAppearance kLook{
     .flags = ui::kFixedDialog,
     .backColour = 0xE0E0E0,
-    .size = {ui::Sizing::AtLeastDesign, 10200, 6000},
+    .size = {ui::Sizing::AtLeastDesign, 12000, 6000},
     .kind = ui::WindowKind::SettingsWindow,
 };
 
@@ -318,8 +318,8 @@ QList<ui::RowListModel::Column> FormKesehatanPassword::listColumns()
                  const QString secret = secretOf(line(row));
                  return secret.isEmpty() ? line(row).name : line(row).name + QStringLiteral(" (") + secret + u')';
              }},
-            {core::say(kProblemsColumn), [line](int row) { return problemText(line(row), core::UiLanguage()); }},
-            {core::say(kScoreColumn), [line](int row) { return QString::number(line(row).score); }}};
+            {core::say(kScoreColumn), [line](int row) { return QString::number(line(row).score); }},
+            {core::say(kProblemsColumn), [line](int row) { return problemText(line(row), core::UiLanguage()); }}};
 }
 
 const HealthLine* FormKesehatanPassword::selected() const
@@ -351,7 +351,7 @@ void FormKesehatanPassword::updateCaptions()
     if (report_ && !report_->breachChecked()) {
         const auto& refusal = report_->breachListRefusal();
         hint = (refusal ? kListRefused.in(language).arg(refusal->in(language)) : kNoList.in(language)) +
-               QLatin1Char('\n') + kHowToGetABreachList.in(language);
+               QLatin1Char('\n') + kBreachListSource.in(language);
     }
     hint_->setText(hint);
     hint_->setVisible(!hint.isEmpty());

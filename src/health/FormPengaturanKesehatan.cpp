@@ -123,7 +123,7 @@ void FormPengaturanKesehatan::PENGATURAN_BAHASA()
     ui::applyCaptions(this, kCaptions, language);
     path_->setPlaceholderText(kEmptyPath.in(language));
     days_->setSuffix(kDays.in(language));
-    findChild<QLabel*>(QStringLiteral("LabelCatatan"))->setText(kHowToGetABreachList.in(language));
+    findChild<QLabel*>(QStringLiteral("LabelCatatan"))->setText(kBreachListSource.in(language));
 }
 
 void FormPengaturanKesehatan::cmPilih_Click()

@@ -11,12 +11,11 @@ class QSpinBox;
 namespace health {
 
 // Where a breach list comes from; nothing of the passwords leaves the computer.
-inline constexpr ui::Phrase kHowToGetABreachList{
-    "Unduh daftar hash SHA-1 \"ordered by hash\" yang diterbitkan haveibeenpwned.com (puluhan GB), simpan di "
-    "disk, lalu pilih file itu di Pengaturan.... Pemeriksaan hanya membaca file itu; tidak ada yang dikirim ke "
-    "mana pun.",
-    "Download the SHA-1 hash list \"ordered by hash\" that haveibeenpwned.com publishes (tens of GB), save it on "
-    "disk, then choose the file in Settings.... The check only reads that file; nothing is sent anywhere."};
+inline constexpr ui::Phrase kBreachListSource{
+    "Daftar kebocoran: daftar hash SHA-1 \"ordered by hash\" yang diterbitkan haveibeenpwned.com untuk diunduh "
+    "(puluhan GB), disimpan di disk. Pemeriksaan hanya membaca file itu; tidak ada yang dikirim ke mana pun.",
+    "The breach list: the SHA-1 hash list \"ordered by hash\" that haveibeenpwned.com publishes for download "
+    "(tens of GB), saved on disk. The check only reads that file; nothing is sent anywhere."};
 
 // The health report's settings: the breach list kept on disk (chosen through the open dialog or
 // typed; checked by opening it before anything is stored, its refusal told) and after how many

@@ -158,29 +158,29 @@ private slots:
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::newRow("id") << 0 << "Lemah 3 · Dipakai ulang 2 · Lama 1 · Bocor 2 dari 7"
-                            << QStringList{"Kategori", "Nama", "Masalah", "Skor"}
+                            << QStringList{"Kategori", "Nama", "Skor", "Masalah"}
                             << QList<QStringList>{
-                                   {"Jejaring Sosial", "Twitter",
-                                    "lemah (ditebak dalam kurang dari 1 detik), bocor (9.545.824 kali)", "20"},
-                                   {"Blogging/Site", "Blogspot",
-                                    "lemah (ditebak dalam kurang dari 1 detik), bocor (3.567.488 kali)", "20"},
-                                   {"E-Mail", "Gmail", "dipakai di 2 data", "75"},
-                                   {"Forum Internet", "Kaskus", "dipakai di 2 data", "75"},
-                                   {"Jejaring Sosial", "Lama", "lama (diubah 400 hari lalu)", "90"},
-                                   {"E-Mail", "Gmail (Jawaban Pertanyaan)", "lemah (ditebak dalam 5 menit)", "90"},
-                                   {"Serial Software", "Editor", "baik", "100"}};
+                                   {"Jejaring Sosial", "Twitter", "20",
+                                    "lemah (ditebak dalam kurang dari 1 detik), bocor (9.545.824 kali)"},
+                                   {"Blogging/Site", "Blogspot", "20",
+                                    "lemah (ditebak dalam kurang dari 1 detik), bocor (3.567.488 kali)"},
+                                   {"E-Mail", "Gmail", "75", "dipakai di 2 data"},
+                                   {"Forum Internet", "Kaskus", "75", "dipakai di 2 data"},
+                                   {"Jejaring Sosial", "Lama", "90", "lama (diubah 400 hari lalu)"},
+                                   {"E-Mail", "Gmail (Jawaban Pertanyaan)", "90", "lemah (ditebak dalam 5 menit)"},
+                                   {"Serial Software", "Editor", "100", "baik"}};
         QTest::newRow("en") << 1 << "Weak 3 · Reused 2 · Old 1 · Breached 2 of 7"
-                            << QStringList{"Category", "Name", "Problems", "Score"}
+                            << QStringList{"Category", "Name", "Score", "Problems"}
                             << QList<QStringList>{
-                                   {"Social Network", "Twitter",
-                                    "weak (cracked in less than a second), breached (9,545,824 times)", "20"},
-                                   {"Blogging/Site", "Blogspot",
-                                    "weak (cracked in less than a second), breached (3,567,488 times)", "20"},
-                                   {"Electronic Mail", "Gmail", "used in 2 records", "75"},
-                                   {"Internet Forum", "Kaskus", "used in 2 records", "75"},
-                                   {"Social Network", "Lama", "old (changed 400 days ago)", "90"},
-                                   {"Electronic Mail", "Gmail (Security Answer)", "weak (cracked in 5 minutes)", "90"},
-                                   {"Software Serial", "Editor", "fine", "100"}};
+                                   {"Social Network", "Twitter", "20",
+                                    "weak (cracked in less than a second), breached (9,545,824 times)"},
+                                   {"Blogging/Site", "Blogspot", "20",
+                                    "weak (cracked in less than a second), breached (3,567,488 times)"},
+                                   {"Electronic Mail", "Gmail", "75", "used in 2 records"},
+                                   {"Internet Forum", "Kaskus", "75", "used in 2 records"},
+                                   {"Social Network", "Lama", "90", "old (changed 400 days ago)"},
+                                   {"Electronic Mail", "Gmail (Security Answer)", "90", "weak (cracked in 5 minutes)"},
+                                   {"Software Serial", "Editor", "100", "fine"}};
     }
     void showsTheReportWorstFirst()
     {
@@ -215,20 +215,22 @@ private slots:
         QTest::addColumn<QByteArray>("file"); // none: no list set
         QTest::addColumn<QString>("counts");
         QTest::addColumn<QString>("hint");
-        const QString howId =
-            "Unduh daftar hash SHA-1 \"ordered by hash\" yang diterbitkan haveibeenpwned.com (puluhan GB), simpan di "
-            "disk, lalu pilih file itu di Pengaturan.... Pemeriksaan hanya membaca file itu; tidak ada yang dikirim "
-            "ke mana pun.";
-        const QString howEn =
-            "Download the SHA-1 hash list \"ordered by hash\" that haveibeenpwned.com publishes (tens of GB), save it "
-            "on disk, then choose the file in Settings.... The check only reads that file; nothing is sent anywhere.";
-        QTest::newRow("none set id") << 0 << QByteArray() << "Lemah 3 · Dipakai ulang 2 · Lama 1 · Bocor - dari 7"
-                                     << "Kebocoran tidak diperiksa: belum ada daftar kebocoran.\n" + howId;
-        QTest::newRow("none set en") << 1 << QByteArray() << "Weak 3 · Reused 2 · Old 1 · Breached - of 7"
-                                     << "Breaches are not checked: no breach list is set.\n" + howEn;
+        const QString sourceId =
+            "Daftar kebocoran: daftar hash SHA-1 \"ordered by hash\" yang diterbitkan haveibeenpwned.com untuk "
+            "diunduh (puluhan GB), disimpan di disk. Pemeriksaan hanya membaca file itu; tidak ada yang dikirim ke "
+            "mana pun.";
+        const QString sourceEn =
+            "The breach list: the SHA-1 hash list \"ordered by hash\" that haveibeenpwned.com publishes for download "
+            "(tens of GB), saved on disk. The check only reads that file; nothing is sent anywhere.";
+        QTest::newRow("none set id")
+            << 0 << QByteArray() << "Lemah 3 · Dipakai ulang 2 · Lama 1 · Bocor - dari 7"
+            << "Kebocoran tidak diperiksa: belum ada daftar kebocoran; pilih lewat \"Pengaturan...\".\n" + sourceId;
+        QTest::newRow("none set en")
+            << 1 << QByteArray() << "Weak 3 · Reused 2 · Old 1 · Breached - of 7"
+            << "Breaches are not checked: no breach list is set; choose one in \"Settings...\".\n" + sourceEn;
         QTest::newRow("not a list en") << 1 << QByteArray("password123\n")
                                        << "Weak 3 · Reused 2 · Old 1 · Breached - of 7"
-                                       << "Breaches are not checked: %1\n" + howEn;
+                                       << "Breaches are not checked: %1\n" + sourceEn;
     }
     void saysHowToGetABreachList()
     {
@@ -253,8 +255,8 @@ private slots:
         QCOMPARE(labelText(*w, "LabelDaftarBocor"), hint);
         // Weak alone now, no longer breached: ahead of the reused pair no more.
         const QStringList first =
-            language ? QStringList{"Social Network", "Twitter", "weak (cracked in less than a second)", "70"}
-                     : QStringList{"Jejaring Sosial", "Twitter", "lemah (ditebak dalam kurang dari 1 detik)", "70"};
+            language ? QStringList{"Social Network", "Twitter", "70", "weak (cracked in less than a second)"}
+                     : QStringList{"Jejaring Sosial", "Twitter", "70", "lemah (ditebak dalam kurang dari 1 detik)"};
         QCOMPARE(shownRows(*w).first(), first);
     }
 
@@ -310,7 +312,7 @@ private slots:
         QTRY_COMPARE(labelText(*w, "LabelJumlah"), QString("Lemah 2 · Dipakai ulang 2 · Lama 1 · Bocor 1 dari 7"));
         QVERIFY(landed(*w));
         QCOMPARE(shownRows(*w).first().mid(1),
-                 (QStringList{"Blogspot", "lemah (ditebak dalam kurang dari 1 detik), bocor (3.567.488 kali)", "20"}));
+                 (QStringList{"Blogspot", "20", "lemah (ditebak dalam kurang dari 1 detik), bocor (3.567.488 kali)"}));
     }
 
     // Check Again reads what changed since the window opened.
@@ -323,7 +325,7 @@ private slots:
                                {{"nas", "Vq8#mT2!xLp9zR4w"}});
         QTest::mouseClick(w->findChild<QPushButton*>("cmPeriksaLagi"), Qt::LeftButton);
         QTRY_COMPARE(labelText(*w, "LabelJumlah"), QString("Lemah 3 · Dipakai ulang 3 · Lama 1 · Bocor - dari 8"));
-        QVERIFY(shownRows(*w).contains(QStringList{"FTP", "nas", "dipakai di 3 data", "75"}));
+        QVERIFY(shownRows(*w).contains(QStringList{"FTP", "nas", "75", "dipakai di 3 data"}));
     }
 
     // The settings: a list chosen through the open dialog is checked before it is stored, so is
@@ -424,6 +426,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, control);
         QFETCH(QString, caption);
+        setList(listPath); // the longest lines: breached too
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
         std::unique_ptr<QWidget> w;
         const QStringList ofTheReport{"FormKesehatanPassword", "cmPeriksaLagi", "cmPengaturan", "cmTutup"};
@@ -438,6 +441,9 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(testsupport::shownCaption(shown), caption);
         QTRY_COMPARE(testsupport::clippedTexts(w.get()), QStringList());
+        // Every line of the report shows whole, breaches and all.
+        if (auto* list = w->findChild<QTableView*>("listKesehatan"))
+            QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 };
 
