@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <functional>
 
 using core::DataCategory;
@@ -174,21 +175,26 @@ private slots:
     void droppedAtTheLockAndTheLogOut_data()
     {
         QTest::addColumn<bool>("lock");
-        QTest::addColumn<bool>("whileComputing");
-        QTest::newRow("lock") << true << false;
-        QTest::newRow("lock while computing") << true << true;
-        QTest::newRow("log-out") << false << false;
-        QTest::newRow("log-out while computing") << false << true;
+        QTest::addColumn<int>("compute"); // 0: landed, 1: under way, 2: ended, its result not landed
+        QTest::newRow("lock") << true << 0;
+        QTest::newRow("lock while computing") << true << 1;
+        QTest::newRow("lock before the result lands") << true << 2;
+        QTest::newRow("log-out") << false << 0;
+        QTest::newRow("log-out while computing") << false << 1;
+        QTest::newRow("log-out before the result lands") << false << 2;
     }
     void droppedAtTheLockAndTheLogOut()
     {
         QFETCH(bool, lock);
-        QFETCH(bool, whileComputing);
+        QFETCH(int, compute);
         SessionHealth& health = SessionHealth::current();
         const qint64 twitter = testsupport::rowidOf(DataCategory::JejaringSosial, "Twitter");
-        if (whileComputing) {
+        if (compute) {
             health.ensure();
             QVERIFY(health.isComputing());
+            // Its few secrets are checked meanwhile; the result waits for the event loop.
+            if (compute == 2)
+                QThread::msleep(500);
         } else {
             QVERIFY(computed());
         }
