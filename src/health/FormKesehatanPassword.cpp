@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -203,7 +205,7 @@ void FormKesehatanPassword::PENGATURAN_BAHASA()
 
 bool FormKesehatanPassword::isComputing() const
 {
-    return worker_ && worker_->isBusy();
+    return worker_->isBusy() && !locked_;
 }
 
 void FormKesehatanPassword::cmPeriksaLagi_Click()
@@ -223,25 +225,29 @@ void FormKesehatanPassword::cmPeriksaLagi_Click()
     progress_->setObjectName(QStringLiteral("progressPeriksa"));
     note_ = kChecking;
     updateCaptions();
+    // Released once the compute has let go of its connection, whatever its end: a lock waits.
+    ended_ = std::make_shared<QSemaphore>();
     worker_->start(
-        [connection, options, job = progress_->job(), asOf = WritesSeen::now()] {
-            Outcome outcome{{}, asOf};
-            try {
-                outcome.report = HealthReport::compute(*connection, options, job->part(0, 1000));
-            } catch (...) {
+        [connection, options, job = progress_->job(), asOf = WritesSeen::now(), ended = ended_] {
+            const auto release = qScopeGuard([&] {
                 connection->close(); // on the thread that used it
-                throw;
-            }
-            connection->close();
-            return outcome;
+                ended->release();
+            });
+            return Outcome{HealthReport::compute(*connection, options, job->part(0, 1000)), asOf};
         },
         [this](Outcome outcome) { computed(std::move(outcome)); });
 }
 
 void FormKesehatanPassword::computed(Outcome outcome)
 {
-    const bool cancelled = progress_ && progress_->cancelled();
+    const bool cancelled = locked_ || (progress_ && progress_->cancelled());
     progress_.reset();
+    ended_.reset();
+    if (locked_) {
+        if (outcome.report)
+            outcome.report->drop();
+        return;
+    }
     if (!outcome.report || cancelled) {
         if (outcome.report)
             outcome.report->drop();
@@ -361,9 +367,13 @@ void FormKesehatanPassword::updateCaptions()
 void FormKesehatanPassword::letGo()
 {
     locked_ = true;
+    // The compute under way stops at its next question and closes its connection before the key
+    // goes; its result lands on nothing.
     if (progress_)
         progress_->job()->cancel();
-    worker_.reset(); // waits for the compute, whose result is then dropped
+    if (ended_)
+        ended_->acquire();
+    ended_.reset();
     progress_.reset();
     model_->setColumns(listColumns(), 0);
     if (report_)

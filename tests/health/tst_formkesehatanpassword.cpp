@@ -4,6 +4,7 @@
 // again after its save, Check Again, the settings dialog and its checks, and the lock.
 #include "health/RecordRowid.h"
 #include "support/FakeMainWindow.h"
+#include "support/HeldJobs.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
 #include "support/WrittenRows.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
@@ -391,19 +393,41 @@ private slots:
 
     // A lock closes the window and lets go of the report, the session's copy with it; no
     // connection keeps the page key.
+    void droppedAtTheLock_data()
+    {
+        QTest::addColumn<bool>("whileComputing");
+        QTest::newRow("once landed") << false;
+        QTest::newRow("while it computes") << true;
+    }
     void droppedAtTheLock()
     {
+        QFETCH(bool, whileComputing);
         setList(listPath);
-        auto w = openWindow();
-        QVERIFY(w);
-        QVERIFY(health::SessionHealth::current().held());
+        testsupport::HeldJobs jobs;
+        // Before the window hears of the lock: the compute it cancels then goes on to its end.
+        const QMetaObject::Connection released =
+            connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, [&] { jobs.release(); });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(released); });
+        auto w = std::make_unique<health::FormKesehatanPassword>(&host->main);
+        w->show();
+        if (whileComputing) {
+            QTRY_COMPARE(jobs.held(), 1);
+            QVERIFY(w->isComputing());
+        } else {
+            jobs.release();
+            QTRY_VERIFY(landed(*w));
+            QVERIFY(health::SessionHealth::current().held());
+        }
         core::SessionLock::request();
         QVERIFY(core::Session::current().isLocked());
         QVERIFY(!w->isVisible());
+        QVERIFY(!w->isComputing());
         QVERIFY(!w->report());
         QCOMPARE(shownRows(*w).size(), 0);
         QVERIFY(!health::SessionHealth::current().held());
         QCOMPARE(db::sealedConnectionCount(), 0);
+        QCoreApplication::processEvents(); // what the worker queued lands on nothing
+        QVERIFY(!w->report());
     }
 
     // Both windows' captions in both languages, whole.
