@@ -6,6 +6,7 @@
 #include "editors/personal/PersonalEditors.h"
 #include "export/WindowRows.h"
 #include "guard/WindowRows.h"
+#include "health/WindowRows.h"
 #include "login/FormLogin.h"
 #include "login/WindowRows.h"
 #include "manage/ManageWindow.h"
@@ -33,6 +34,7 @@ void installWindows(login::FormLogin& loginWindow)
     guard::installWindowRows();
     quickfind::installWindowRows();
     bin::installWindowRows();
+    health::installWindowRows();
 }
 
 std::unique_ptr<login::FormLogin> openLoginWindow()

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/DataCategory.h"
+#include "db/WrittenTables.h"
+#include "health/HealthReport.h"
+
+#include <QHash>
+#include <QObject>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace health {
+
+// What the program had written when a compute began: the writes it announced, and the count of
+// commits other connections made to the session's database (a merge, a write behind its back).
+struct WritesSeen {
+    db::WrittenTables tables;
+    qint64 version = -1; // -1: the session's connection was not open
+    static WritesSeen now();
+};
+
+// The health report of the logged-in session last computed, whoever computed it (the health
+// window, or a compute in the background asked for by what marks records with their problems).
+// It lives on the windows' thread.
+//
+// It never outlives what it was computed from: a write the program announces into a category's
+// table or a two-factor secret (which moves its record's changed time), the database replaced
+// whole, or a commit of another connection, after the compute began makes it stale, and it is
+// dropped at the next question. It is dropped at a lock, before the key goes, and
+// at a log-out; a compute running then is cancelled and waited for.
+class SessionHealth : public QObject {
+    Q_OBJECT
+public:
+    static SessionHealth& current();
+    // Its part in a session: dropped at a lock and at a log-out.
+    static void install();
+
+    // Keeps `report`, computed from the database as the program's writes stood at `asOf` (the
+    // announcements taken when the compute began); a compute in the background under way lands
+    // on nothing. Emits changed().
+    void keep(HealthReport report, WritesSeen asOf = WritesSeen::now());
+    // The problems of the record's secrets together (health::Problem bits); 0 when no report is
+    // held, or the record has none.
+    unsigned problemsOf(core::DataCategory category, qint64 rowid);
+    // Whether a report is held (and still current).
+    bool held();
+    bool isComputing() const { return computing_; }
+    // Computes the report in the background (a thread and a connection of its own, the settings'
+    // options, nothing shown) when none is held, none is being computed and the session is open.
+    // changed() follows once it lands. A database that cannot be opened leaves nothing held.
+    void ensure();
+    // Cancels and waits for a compute under way and lets go of the report. Emits changed().
+    void drop();
+
+signals:
+    void changed();
+
+private:
+    SessionHealth();
+    // Drops a report made stale by a write since its compute began; changed() then follows from
+    // the event loop (the question may come from inside a view's painting).
+    void dropIfStale();
+    void landed(std::optional<HealthReport> report, const WritesSeen& asOf, quint64 generation);
+    void letGo();
+
+    QThreadPool pool_;
+    std::optional<HealthReport> report_;
+    QHash<std::pair<int, qint64>, unsigned> problems_;
+    WritesSeen asOf_;
+    bool computing_ = false;
+    quint64 generation_ = 0; // a keep or a drop makes a compute under way land on nothing
+    std::shared_ptr<std::atomic<bool>> cancel_;
+};
+
+// Whether something written since `before` may have changed what a report computed then says.
+bool writtenSince(const WritesSeen& before, const WritesSeen& now);
+
+} // namespace health

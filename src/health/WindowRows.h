@@ -1,0 +1,9 @@
+#pragma once
+
+namespace health {
+
+// The health report's entries: "Kesehatan Password..." in the main window's "Menu" and in the
+// settings window, and the session's report dropped at a lock and a log-out.
+void installWindowRows();
+
+} // namespace health
