@@ -19,6 +19,7 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
+#include "health/SessionHealth.h"
 #include "platform/SystemInfo.h"
 #include "quickfind/SessionIndex.h"
 #include "twofactor/OtpAuth.h"
@@ -64,6 +65,12 @@ constexpr ui::Phrase kDetailColumn{"Keterangan", "Detail"};
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
 constexpr ui::Phrase kChangedColumn{"Diubah", "Changed"};
 constexpr ui::Phrase kMarksColumn{"Tanda", "Marks"};
+constexpr ui::Phrase kProblemWords[] = {
+    {"lemah", "weak"}, {"dipakai ulang", "reused"}, {"lama", "old"}, {"bocor", "breached"}};
+constexpr unsigned kProblemBits[] = {health::Weak, health::Reused, health::Old, health::Breached};
+constexpr ui::Phrase kProblemsTip{"Kesehatan password: %1", "Password health: %1"};
+constexpr ui::Phrase kTwoFactorTip{"Menyimpan rahasia 2FA (Ctrl+T menyalin kodenya)",
+                                   "Keeps a 2FA secret (Ctrl+T copies its code)"};
 constexpr ui::Phrase kNoCode{"Catatan ini tidak menyimpan rahasia 2FA.", "This record keeps no 2FA secret."};
 constexpr ui::Phrase kCodeCopied{"Kode 2FA %1 disalin; berlaku %2 detik lagi.",
                                  "%1's 2FA code copied; valid for %2 more seconds."};
@@ -165,6 +172,10 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     connect(&SessionIndex::instance(), &SessionIndex::ready, this,
             [this] { core::guarded(this, [this] { textCari_Change(); }); });
     SessionIndex::instance().start();
+    // The health report's marks: the last report of the session, or one computed in the background
+    // now; its lines show their marks once it lands, and lose them when it goes.
+    connect(&health::SessionHealth::current(), &health::SessionHealth::changed, this, [this] { model_->allChanged(); });
+    health::SessionHealth::current().ensure();
 
     {
         const QSignalBlocker quiet(box_); // answered once, by the captions below
@@ -236,16 +247,43 @@ void FormCariCepat::textCari_Change()
               const std::optional<qint64>& changed = changedMs_[std::size_t(row)];
               return changed ? core::timeAgoText(*changed, foundMs_, core::UiLanguage()) : QString();
           }},
-         {core::say(kMarksColumn), [this](int row) { return marksOf(std::size_t(row)); }}},
+         {core::say(kMarksColumn), [this](int row) { return marksOf(std::size_t(row)); },
+          [this](int row) { return marksTip(std::size_t(row)); }}},
         int(r.hits.size()));
     if (!r.hits.empty())
         list_->selectRow(0);
     say(found ? resultLine() : core::say(kPreparing));
 }
 
+unsigned FormCariCepat::problemsOf(std::size_t row) const
+{
+    const Hit& hit = results_.hits[row];
+    return health::SessionHealth::current().problemsOf(hit.category, hit.rowid);
+}
+
 QString FormCariCepat::marksOf(std::size_t row) const
 {
-    return twoFactor_[row] ? QStringLiteral("2FA") : QString();
+    QStringList marks;
+    if (twoFactor_[row])
+        marks << QStringLiteral("2FA");
+    if (problemsOf(row))
+        marks << QStringLiteral("\u26A0"); // a warning sign: the health report found a problem
+    return marks.join(QLatin1Char(' '));
+}
+
+QString FormCariCepat::marksTip(std::size_t row) const
+{
+    QStringList tips;
+    if (twoFactor_[row])
+        tips << core::say(kTwoFactorTip);
+    if (const unsigned problems = problemsOf(row)) {
+        QStringList words;
+        for (std::size_t i = 0; i < std::size(kProblemBits); ++i)
+            if (problems & kProblemBits[i])
+                words << core::say(kProblemWords[i]);
+        tips << core::say(kProblemsTip).arg(words.join(QStringLiteral(", ")));
+    }
+    return tips.join(QLatin1Char('\n'));
 }
 
 void FormCariCepat::readChangeTimes()

@@ -76,8 +76,11 @@ private:
     // When each result shown last changed, and whether it keeps a two-factor secret, read for
     // those alone (not kept by the index).
     void readChangeTimes();
-    // The small marks of a result line: "2FA" where a two-factor secret is kept.
+    // The small marks of a result line: "2FA" where a two-factor secret is kept, a warning sign
+    // where the session's health report found a problem with one of its secrets; and their tip.
     QString marksOf(std::size_t row) const;
+    QString marksTip(std::size_t row) const;
+    unsigned problemsOf(std::size_t row) const;
     // editSelected once control is back in the event loop.
     void editLater();
     // The shown secret leaves the status line and is wiped.

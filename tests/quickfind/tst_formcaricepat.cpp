@@ -25,6 +25,7 @@
 #include "db/TwoFactor.h"
 #include "guard/LockWatch.h"
 #include "guard/WindowRows.h"
+#include "health/SessionHealth.h"
 #include "main/FORM_UTAMA.h"
 #include "manage/ManageWindow.h"
 #include "platform/SystemInfo.h"
@@ -166,12 +167,15 @@ private slots:
 
     // Typed words are answered at once, in the main window's order of categories; a record saved
     // while the window is open shows at the next keystroke; the window holds no connection of its
-    // own (the session's index does).
+    // own (the session's index and health report do).
     void answersAsThePersonTypes()
     {
         const int sealedBefore = db::sealedConnectionCount();
         auto* w = new quickfind::FormCariCepat(nullptr);
         w->show();
+        // The health marks' report is computed on a connection of the session's report, let go
+        // once it lands.
+        QTRY_VERIFY(!health::SessionHealth::current().isComputing());
         QCOMPARE(db::sealedConnectionCount(), sealedBefore);
         auto* box = w->findChild<QLineEdit*>("textCari");
         QTest::keyClicks(box, "siti");
@@ -506,6 +510,33 @@ private slots:
         QCOMPARE(label(w, "LabelStatus")->text(), status);
         if (!clipboard.isEmpty())
             QVERIFY(core::SecretClipboard::instance().isPending());
+        w->close();
+    }
+
+    // A line whose secret the session's health report finds a problem with carries a warning
+    // sign, its tip naming the problems; the report is computed in the background when the window
+    // opens and none is held, and the marks follow when it lands. A line without a problem, or of
+    // a category without secrets, has none.
+    void problemsAreMarked()
+    {
+        writeRow("tbElectronicMail", {"Nama_Server", "Nama_Pengguna", "Password"},
+                 {"Surel Kuat", "kuat", "Tebu-Kapal-Gerimis-Lonceng-4719"});
+        writeRow("tbElectronicMail", {"Nama_Server", "Nama_Pengguna", "Password"}, {"Surel Lemah", "lemah", "123456"});
+        writeRow("tbFTP", {"Nama_Host", "Nama_Pengguna", "Password"}, {"FTP Lemah", "lemah", "123456"});
+        health::SessionHealth::current().drop();
+        auto* w = openWindow();
+        QTRY_VERIFY(health::SessionHealth::current().held());
+        QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "lemah");
+        auto* list = w->findChild<QTableView*>("listHasil");
+        QStringList lines;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            lines << list->model()->index(r, 0).data().toString() + ": " +
+                         list->model()->index(r, 4).data().toString() + " | " +
+                         list->model()->index(r, 4).data(Qt::ToolTipRole).toString();
+        QCOMPARE(lines, (QStringList{"Surel Lemah: \u26A0 | Kesehatan password: lemah, dipakai ulang",
+                                     "FTP Lemah: \u26A0 | Kesehatan password: lemah, dipakai ulang"}));
+        w->findChild<QLineEdit*>("textCari")->setText("kuat");
+        QCOMPARE(list->model()->index(0, 4).data().toString(), QString());
         w->close();
     }
 
