@@ -843,7 +843,9 @@ private:
             sealed = past::sealTwoFactor(mineKey_, clear);
             sodium_memzero(clear.data(), std::size_t(clear.size()) * sizeof(QChar));
         }
-        if (sealed.size() > kMaxSealedLength)
+        // Far above any URI a site hands out, and a bound on what a copy can make this one hold.
+        constexpr qsizetype kMaxSealedTwoFactor = 16 * 1024;
+        if (sealed.size() > kMaxSealedTwoFactor)
             throw tooLong();
         if (!writing(1, {past::kTwoFactor}))
             return;

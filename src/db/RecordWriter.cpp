@@ -172,7 +172,6 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
         if (target.keepsFacts)
             written.emplace_back(row.table, db_.lastInsertRowid());
         if (!row.twoFactor.isEmpty()) {
-            requireTextLengths({row.twoFactor});
             twoFactors.push_back({row.table, db_.lastInsertRowid(), sealedTwoFactor(db_, row.twoFactor)});
         }
         ++done;
