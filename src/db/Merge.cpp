@@ -118,6 +118,8 @@ struct Copy {
     std::vector<Binned> bin;
     std::vector<Mark> marks;
     std::vector<PastValue> past;
+    // The two-factor secrets as stored (sealed), by record id: part of the record they belong to.
+    std::map<RecordId, QByteArray> twoFactor;
     // The stored values of the records read in full, by table and rowid.
     mutable std::map<std::pair<const TableSchema*, qint64>, QByteArray> values;
 
@@ -160,6 +162,19 @@ struct Copy {
                 throw Error::rowDeleted();
         }
         return found->second;
+    }
+
+    const QByteArray* twoFactorOf(const RecordId& id) const
+    {
+        const auto found = twoFactor.find(id);
+        return found == twoFactor.end() ? nullptr : &found->second;
+    }
+    // The record's two-factor URI in clear; empty for none, and for one that does not open.
+    QString twoFactorClear(const RecordId& id) const
+    {
+        const QByteArray* stored = twoFactorOf(id);
+        const crypto::RecordKey* key = db.recordKey();
+        return stored && key ? past::openTwoFactor(*key, *stored) : QString();
     }
 };
 
@@ -217,6 +232,9 @@ void readLive(Copy& copy, const HashKey& key)
                 Version v{*id, table, rowid, facts.int64(2), facts.int64(3), {}};
                 row.resize(0);
                 past::appendRow(row, rows.handle(), 1, int(table->columns.size()));
+                // The two-factor secret belongs to the version: one set or removed is a change.
+                if (const QByteArray* secret = copy.twoFactorOf(*id))
+                    row.append("2fa").append(*secret);
                 crypto_shorthash_siphashx24(v.stored.data(), reinterpret_cast<const unsigned char*>(row.constData()),
                                             quint64(row.size()), key.data());
                 copy.live.push_back(v);
@@ -229,7 +247,13 @@ void readLive(Copy& copy, const HashKey& key)
 Copy readCopy(const Database& database, bool withPast, const HashKey& key)
 {
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
-    Copy copy{database, {}, {}, {}, {}, {}};
+    Copy copy{database, {}, {}, {}, {}, {}, {}};
+    {
+        Statement read = database.prepare(QStringLiteral("SELECT Id, Nilai FROM tbRahasia2FA"));
+        while (read.step())
+            if (const std::optional<RecordId> id = RecordId::at(read, 0))
+                copy.twoFactor[*id] = blobAt(read, 1);
+    }
     readLive(copy, key);
     {
         Statement read = database.prepare(QStringLiteral(
@@ -300,6 +324,18 @@ int orderOfValues(const Database& a, QByteArrayView packedA, const Database& b, 
     return 0;
 }
 
+// Two copies' two-factor secrets of a record, in clear (none before any).
+int orderOfTwoFactor(const Copy& ca, const RecordId& a, const Copy& cb, const RecordId& b)
+{
+    const QByteArray* storedA = ca.twoFactorOf(a);
+    const QByteArray* storedB = cb.twoFactorOf(b);
+    if (!storedA && !storedB)
+        return 0;
+    if (storedA && storedB && *storedA == *storedB)
+        return 0;
+    return order(ca.twoFactorClear(a), cb.twoFactorClear(b));
+}
+
 // Which of two versions of a record stands: the later change; at the same millisecond the
 // greater values, then the later created. Every copy decides alike.
 int orderOfVersions(const Copy& ca, const Version& a, const Copy& cb, const Version& b)
@@ -308,9 +344,12 @@ int orderOfVersions(const Copy& ca, const Version& a, const Copy& cb, const Vers
         return o;
     if (const int o = order(a.table->name, b.table->name))
         return o;
-    if (a.stored != b.stored)
+    if (a.stored != b.stored) {
         if (const int o = orderOfValues(ca.db, ca.packedOf(a), cb.db, cb.packedOf(b), *a.table))
             return o;
+        if (const int o = orderOfTwoFactor(ca, a.id, cb, b.id))
+            return o;
+    }
     return order(a.created, b.created);
 }
 
@@ -321,6 +360,8 @@ int orderOfBinned(const Copy& ca, const Binned& a, const Copy& cb, const Binned&
     if (const int o = order(a.table->name, b.table->name))
         return o;
     if (const int o = orderOfValues(ca.db, a.packed, cb.db, b.packed, *a.table))
+        return o;
+    if (const int o = orderOfTwoFactor(ca, a.id, cb, b.id))
         return o;
     if (const int o = order(a.created, b.created))
         return o;
@@ -515,9 +556,11 @@ private:
             } else if (mine) {
                 keepLosingSecrets(*mine, *theirs);
                 changeRecord(*mine, *theirs);
+                takeTwoFactor(id);
                 ++counts_.changed;
             } else {
                 addRecord(*theirs);
+                takeTwoFactor(id);
                 ++counts_.added;
             }
             for (const Binned* b = mineB; b != mineBEnd; ++b)
@@ -558,6 +601,12 @@ private:
                 if (version && version->table == kept->table)
                     keepLosingSecrets(*copy, version->id, *version->table, copy->packedOf(*version),
                                       keptIsMine ? mine_ : theirs_, kept->packed, deletion->deleted);
+        // The bin's record keeps the two-factor secret of the copy whose entry it is; a record no
+        // bin keeps takes it with it.
+        if (kept && !keptIsMine)
+            takeTwoFactor(id);
+        else if (!kept)
+            removeTwoFactor(id);
         if (!mineMark || mineMark->deleted != deletion->deleted || mineMark->table != deletion->table)
             putMark(*deletion);
         if (kept)
@@ -769,6 +818,49 @@ private:
         remove.step();
     }
 
+    // ---- the two-factor secrets ----
+
+    // The record takes the other copy's two-factor secret, or loses its own when the other has
+    // none; nothing is written when the two hold the same.
+    void takeTwoFactor(const RecordId& id)
+    {
+        const QByteArray* theirs = theirs_.twoFactorOf(id);
+        if (!theirs) {
+            removeTwoFactor(id);
+            return;
+        }
+        const QByteArray* mine = mine_.twoFactorOf(id);
+        if (mine && (sameKey_ ? *mine == *theirs : mine_.twoFactorClear(id) == theirs_.twoFactorClear(id)))
+            return;
+        QString sealed;
+        if (sameKey_) {
+            sealed = QString::fromUtf8(*theirs);
+        } else {
+            QString clear = past::openTwoFactor(theirsKey_, *theirs);
+            if (clear.isEmpty())
+                throw Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing "
+                                           "was merged."));
+            sealed = past::sealTwoFactor(mineKey_, clear);
+            sodium_memzero(clear.data(), std::size_t(clear.size()) * sizeof(QChar));
+        }
+        // Far above any URI a site hands out, and a bound on what a copy can make this one hold.
+        constexpr qsizetype kMaxSealedTwoFactor = 16 * 1024;
+        if (sealed.size() > kMaxSealedTwoFactor)
+            throw tooLong();
+        if (!writing(1, {past::kTwoFactor}))
+            return;
+        past::writeTwoFactor(mine_.db, id.bytes(), sealed);
+    }
+
+    void removeTwoFactor(const RecordId& id)
+    {
+        if (!mine_.twoFactorOf(id) || !writing(1, {past::kTwoFactor}))
+            return;
+        Statement& remove = statement(QStringLiteral("DELETE FROM tbRahasia2FA WHERE Id = ?1"));
+        past::bindBlob(mine_.db, remove, 1, id.bytes());
+        remove.step();
+    }
+
     // ---- the earlier secrets ----
 
     // What this copy keeps of the record's earlier values, with what the merge added.
@@ -964,6 +1056,12 @@ QByteArray mergeDigest(const Database& database)
         for (const QString& value : clearValues(copy.db, table, packed))
             feed(value.toUtf8());
     };
+    const auto twoFactor = [&feed, &copy](const RecordId& id) {
+        if (copy.twoFactorOf(id)) {
+            feed("2fa");
+            feed(copy.twoFactorClear(id).toUtf8());
+        }
+    };
     for (const Version& v : copy.live) {
         feed("record");
         feed(v.table->name.toUtf8());
@@ -971,6 +1069,7 @@ QByteArray mergeDigest(const Database& database)
         number(v.created);
         number(v.changed);
         values(*v.table, copy.packedOf(v));
+        twoFactor(v.id);
     }
     std::vector<const Binned*> bin;
     for (const Binned& b : copy.bin)
@@ -989,6 +1088,7 @@ QByteArray mergeDigest(const Database& database)
         number(b->created);
         number(b->deleted);
         values(*b->table, b->packed);
+        twoFactor(b->id);
     }
     for (const Mark& m : copy.marks) {
         feed("mark");

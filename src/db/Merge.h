@@ -17,7 +17,10 @@ class Database;
 //   the losing side's differing secret goes into the record's earlier values, so nothing typed is
 //   lost;
 // - a deletion (a bin entry or a mark) wins over an older change and loses to a newer one;
-// - the bins and the deletion marks are united.
+// - the bins and the deletion marks are united;
+// - a record's two-factor secret is part of the record: it comes with the version that stands
+//   (added, replaced or removed with it), stays with the record the bin keeps, and goes with a
+//   record no bin keeps. At the same millisecond it is compared after the record's values.
 // The activity history is not merged: it belongs to its device. Pick-lists live in the login
 // database and are united by their callers.
 //
@@ -46,8 +49,9 @@ MergeCounts planMerge(const Database& into, const Database& other);
 // (WrittenTables). Throws db::Error; `into` is then as it was.
 MergeCounts merge(Database& into, const Database& other);
 
-// A BLAKE2b digest over a copy's records (category, id, created and changed times, clear values),
-// its bin (id, times, clear values) and its deletion marks, in id order: equal for two copies that
+// A BLAKE2b digest over a copy's records (category, id, created and changed times, clear values,
+// two-factor secret), its bin (id, times, clear values, two-factor secret) and its deletion marks,
+// in id order: equal for two copies that
 // hold the same. The earlier secrets and the activity history are not in it.
 QByteArray mergeDigest(const Database& database);
 

@@ -10,6 +10,10 @@
 #include <QString>
 #include <vector>
 
+namespace crypto {
+class RecordKey;
+}
+
 namespace db {
 
 struct TableSchema;
@@ -32,6 +36,13 @@ QList<TableSchema> markTables();
 QString marksOfTheBin();
 // The two-factor secrets by record id, as the upgrade to version 4 adds them (TwoFactor.h).
 QList<TableSchema> twoFactorTables();
+// A record's two-factor URI as tbRahasia2FA stores it, sealed with `key`; empty when the key is
+// wiped or unusable.
+QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri);
+// The URI a stored value holds, opened with `key`; empty when it does not open.
+QString openTwoFactor(const crypto::RecordKey& key, QByteArrayView stored);
+// Keeps `sealed` as the two-factor secret of the record `id` (16 bytes), replacing any it had.
+void writeTwoFactor(const Database& database, QByteArrayView id, const QString& sealed);
 // The upgrade's step: every record of the category tables gets an id, and the file's time as
 // when it was created and changed.
 void giveIdsToRecords(Database& database, const UpgradeContext& context);

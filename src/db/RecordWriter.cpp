@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -30,6 +31,14 @@ QString sealedWith(const crypto::RecordKey* key, const QString& table, const QSt
     if (stored.isEmpty())
         throw Error(noKey);
     return stored;
+}
+QString sealedTwoFactor(const Database& connection, const QString& uri)
+{
+    const crypto::RecordKey* key = connection.recordKey();
+    const QString sealed = key ? past::sealTwoFactor(*key, uri) : QString();
+    if (sealed.isEmpty())
+        throw Error(QStringLiteral("The key for the secret fields is not available; please log in again."));
+    return sealed;
 }
 } // namespace
 
@@ -147,20 +156,30 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
     Database::Transaction transaction(db_);
     // Every new record of a category gets its id and times once its rows are in (see below).
     std::vector<std::pair<int, qint64>> written; // the target and the rowid of each such record
+    std::vector<TwoFactorRow> twoFactors;
     Row row;
     qint64 done = 0;
-    while (next(row)) {
+    for (;;) {
+        row.twoFactor.clear(); // a row without one must not keep the last row's
+        if (!next(row))
+            break;
         if (row.table < 0 || row.table >= int(targets_.size()))
             throw Error(QStringLiteral("A row names no table to write to."));
         Target& target = targets_[std::size_t(row.table)];
+        if (!row.twoFactor.isEmpty() && !target.keepsFacts)
+            throw Error(QStringLiteral("Only a record of a category keeps a 2FA secret; nothing was saved."));
         writeRow(target, row.values);
         if (target.keepsFacts)
             written.emplace_back(row.table, db_.lastInsertRowid());
+        if (!row.twoFactor.isEmpty()) {
+            twoFactors.push_back({row.table, db_.lastInsertRowid(), sealedTwoFactor(db_, row.twoFactor)});
+        }
         ++done;
         if (progress && done % kProgressStep == 0 && !progress(done, total))
             return false; // rolled back as the transaction goes
     }
     writeFacts(written);
+    writeTwoFactors(twoFactors);
     if (progress && !progress(done, total))
         return false;
     transaction.commit();
@@ -183,6 +202,25 @@ void RecordWriter::writeFacts(const std::vector<std::pair<int, qint64>>& written
                 rowids.push_back(rowid);
         if (!rowids.empty())
             facts.addInOrder(targets_[t].table, rowids, now);
+    }
+}
+
+void RecordWriter::writeTwoFactors(const std::vector<TwoFactorRow>& rows)
+{
+    if (rows.empty())
+        return;
+    if (notice_)
+        notice_->add(past::kTwoFactor);
+    Statement id = db_.prepare(QStringLiteral("SELECT Id FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
+    for (const TwoFactorRow& row : rows) {
+        id.reset();
+        id.bind(1, targets_[std::size_t(row.table)].table);
+        id.bindInt(2, row.rowid);
+        if (!id.step())
+            throw Error(QStringLiteral("A record written has no id to keep its 2FA secret by; nothing was saved."));
+        const void* bytes = sqlite3_column_blob(id.handle(), 0);
+        past::writeTwoFactor(db_, QByteArrayView(static_cast<const char*>(bytes), sqlite3_column_bytes(id.handle(), 0)),
+                             row.sealed);
     }
 }
 

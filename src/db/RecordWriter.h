@@ -55,12 +55,20 @@ public:
     void sealAccountSecretsWith(std::shared_ptr<const crypto::RecordKey> key) { accountKey_ = std::move(key); }
 
     // One row: its table's number from addTable and its clear values, in the order of the
-    // columns named there (fewer values leave the last columns NULL).
+    // columns named there (fewer values leave the last columns NULL); for a record of a category,
+    // its two-factor otpauth URI when it has one, kept sealed by the record's new id (TwoFactor.h).
     struct Row {
+        Row() = default;
+        Row(int table, QStringList values, QString twoFactor = {})
+            : table(table), values(std::move(values)), twoFactor(std::move(twoFactor))
+        {
+        }
         int table = -1;
         QStringList values;
+        QString twoFactor;
     };
-    // Fills `row` with the next row to write; false when there is none left.
+    // Fills `row` with the next row to write (its two-factor URI emptied before each call);
+    // false when there is none left.
     using Rows = std::function<bool(Row& row)>;
     // Told how many of `total` rows are written, every kProgressStep rows and once more when
     // every row is in, before the commit; false cancels the write.
@@ -83,6 +91,12 @@ private:
     };
     void writeRow(Target& target, const QStringList& values);
     void writeFacts(const std::vector<std::pair<int, qint64>>& written);
+    struct TwoFactorRow {
+        int table;
+        qint64 rowid;
+        QString sealed;
+    };
+    void writeTwoFactors(const std::vector<TwoFactorRow>& rows);
 
     Database db_;
     std::shared_ptr<const crypto::RecordKey> accountKey_;

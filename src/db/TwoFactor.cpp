@@ -22,10 +22,31 @@ QList<TableSchema> twoFactorTables()
     secrets.withoutRowid = true;
     return {secrets};
 }
+
+QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri)
+{
+    return crypto::encryptField(key, kTwoFactor, QStringLiteral("Nilai"), uri);
+}
+
+QString openTwoFactor(const crypto::RecordKey& key, QByteArrayView stored)
+{
+    if (!key.isValid() || stored.isEmpty())
+        return {};
+    return crypto::decryptField(key, crypto::fieldPlace(kTwoFactor, QStringLiteral("Nilai")), stored.data(),
+                                stored.size());
+}
+
+void writeTwoFactor(const Database& database, QByteArrayView id, const QString& sealed)
+{
+    Statement write =
+        database.prepare(QStringLiteral("INSERT OR REPLACE INTO tbRahasia2FA (Id, Nilai) VALUES (?1, ?2)"));
+    bindBlob(database, write, 1, id);
+    write.bind(2, sealed);
+    write.step();
+}
 } // namespace past
 
 namespace {
-const QString kValue = QStringLiteral("Nilai");
 
 QByteArray idOrThrow(const QString& recordId)
 {
@@ -42,6 +63,16 @@ const crypto::RecordKey& keyOrThrow(const Database& database)
         throw Error(QStringLiteral("The connection holds no key for the account's secrets; nothing was written."));
     return *key;
 }
+
+// The secret is part of its record: a merge lets it follow the side whose change stands, so
+// setting or removing it is a change of the record.
+void changedNow(const Database& database, QByteArrayView id)
+{
+    Statement update = database.prepare(QStringLiteral("UPDATE tbFaktaData SET Diubah = ?2 WHERE Id = ?1"));
+    past::bindBlob(database, update, 1, id);
+    update.bindInt(2, past::nowMs());
+    update.step();
+}
 } // namespace
 
 std::optional<QString> twoFactorSecret(const Database& database, const QString& recordId)
@@ -54,9 +85,7 @@ std::optional<QString> twoFactorSecret(const Database& database, const QString& 
     const crypto::RecordKey* key = database.recordKey();
     qsizetype length = 0;
     const char* stored = read.rawText(0, &length);
-    QString clear = key && key->isValid() && stored
-                        ? crypto::decryptField(*key, crypto::fieldPlace(kTwoFactor, kValue), stored, length)
-                        : QString();
+    QString clear = key && stored ? past::openTwoFactor(*key, QByteArrayView(stored, length)) : QString();
     if (clear.isEmpty())
         throw Error(QStringLiteral("The record's 2FA secret cannot be decrypted with this account's key."));
     return clear;
@@ -68,10 +97,10 @@ void setTwoFactorSecret(Database& database, const QString& recordId, const QStri
     if (uri.isEmpty())
         throw Error(QStringLiteral("An empty 2FA secret is not kept; nothing was written."));
     const crypto::RecordKey& key = keyOrThrow(database);
-    const QString sealed = crypto::encryptField(key, kTwoFactor, kValue, uri);
+    const QString sealed = past::sealTwoFactor(key, uri);
     if (sealed.isEmpty())
         throw Error(QStringLiteral("The 2FA secret could not be encrypted; nothing was written."));
-    const WriteNotice notice({kTwoFactor});
+    const WriteNotice notice({kTwoFactor, past::kFacts});
     Database::Transaction transaction(database);
     // Only a record that lives in a category gets a secret: one kept for no record would stay
     // in the file with nothing to show or remove it.
@@ -80,22 +109,23 @@ void setTwoFactorSecret(Database& database, const QString& recordId, const QStri
     if (!live.step())
         throw Error(QStringLiteral("No record has the id %1; the 2FA secret was not kept.").arg(recordId));
     live.reset();
-    Statement write =
-        database.prepare(QStringLiteral("INSERT OR REPLACE INTO tbRahasia2FA (Id, Nilai) VALUES (?1, ?2)"));
-    past::bindBlob(database, write, 1, id);
-    write.bind(2, sealed);
-    write.step();
+    past::writeTwoFactor(database, id, sealed);
+    changedNow(database, id);
     transaction.commit();
 }
 
 void removeTwoFactorSecret(Database& database, const QString& recordId)
 {
     const QByteArray id = idOrThrow(recordId);
-    const WriteNotice notice({kTwoFactor});
+    const WriteNotice notice({kTwoFactor, past::kFacts});
     Database::Transaction transaction(database);
-    Statement remove = database.prepare(QStringLiteral("DELETE FROM tbRahasia2FA WHERE Id = ?1"));
+    Statement remove = database.prepare(QStringLiteral("DELETE FROM tbRahasia2FA WHERE Id = ?1 RETURNING 1"));
     past::bindBlob(database, remove, 1, id);
-    remove.step();
+    const bool removed = remove.step();
+    while (remove.step()) {
+    }
+    if (removed)
+        changedNow(database, id);
     transaction.commit();
 }
 

@@ -67,7 +67,7 @@ QString text(const QJsonValue& value, const ui::Phrase& field, std::optional<Imp
     return {};
 }
 
-// A text value the item keeps no record of (a folder's id, an address, a TOTP secret).
+// A text value the item keeps no record of as it is (a folder's id, an address, a TOTP secret).
 QString text(const QJsonValue& value)
 {
     return value.isString() ? value.toString() : QString();
@@ -95,8 +95,7 @@ WebLogin loginOf(const QJsonObject& item, const QHash<QString, QString>& folders
     login.username = text(account.value(QLatin1String("username")), kUsernameField, problem);
     login.password = text(account.value(QLatin1String("password")), kPasswordField, problem);
     login.problem = std::move(problem);
-    if (!text(account.value(QLatin1String("totp"))).trimmed().isEmpty())
-        ++login.notImported;
+    readTwoFactor(text(account.value(QLatin1String("totp"))), login.twoFactor, login.unreadableTwoFactor);
     login.notImported += count(account.value(QLatin1String("fido2Credentials")));
     for (const QJsonValue& uri : account.value(QLatin1String("uris")).toArray()) {
         const QString address = text(uri.toObject().value(QLatin1String("uri"))).trimmed();

@@ -15,8 +15,9 @@ ui::Phrase bitwardenJsonName();
 // may have), in the file's order, each with its number in the list as its line. A login becomes a
 // login with its folder's name as its group; any other item (a secure note, a card, an identity)
 // is handed on with its problem, and so is a login whose name, notes, user name or password is a
-// value of another type than text (null is no value) or holds a NUL. TOTP secrets, custom fields,
-// further addresses, passkeys and attachments are counted as not imported. An encrypted export, a
+// value of another type than text (null is no value) or holds a NUL. A login's TOTP secret is
+// kept (readTwoFactor); custom fields, further addresses, passkeys and attachments are counted as
+// not imported. An encrypted export, a
 // file that is not JSON, or JSON that is no Bitwarden export throws ImportError.
 QList<WebLogin> readBitwardenJson(QByteArrayView bytes);
 QList<WebLogin> readBitwardenJsonFile(const QString& path);

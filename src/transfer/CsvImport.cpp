@@ -1,6 +1,10 @@
 #include "transfer/CsvImport.h"
 
+#include "crypto/Wipe.h"
+#include "twofactor/OtpAuth.h"
+
 #include <QStringDecoder>
+#include <QUrlQuery>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -160,9 +164,12 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
             return Layout{{format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match)};
     }
     for (const core::CategoryDescriptor& d : core::categoryTable()) {
+        // A web category's file may end with the two-factor column; the category's own are all required.
+        const bool web = d.group == core::CategoryGroup::AkunWeb;
         if (auto match = matchColumns(
-                names, d.columns.size(), [&](std::size_t j) { return d.columns[j].column; },
-                [](std::size_t) { return true; }))
+                names, d.columns.size() + (web ? 1 : 0),
+                [&](std::size_t j) { return j < d.columns.size() ? d.columns[j].column : kTwoFactorColumn; },
+                [&](std::size_t j) { return j < d.columns.size(); }))
             return Layout{{CsvFormat::Ktn, d.category, delimiter}, nullptr, std::move(*match)};
     }
     return std::nullopt;
@@ -399,9 +406,13 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
     if (!layout.web) {
         CategoryRow row;
         row.values.resize(qsizetype(core::descriptor(layout.header.category).columns.size()));
-        for (qsizetype i = 0; i < mapped; ++i)
-            if (const int column = layout.columnOfField[std::size_t(i)]; column >= 0)
+        for (qsizetype i = 0; i < mapped; ++i) {
+            const int column = layout.columnOfField[std::size_t(i)];
+            if (column >= row.values.size())
+                readTwoFactor(fieldText(record.fields[i]), row.twoFactor, row.unreadableTwoFactor);
+            else if (column >= 0)
                 row.values[column] = fieldText(record.fields[i]);
+        }
         row.line = record.line;
         row.problem = std::move(problem);
         if (receiver.row)
@@ -425,7 +436,7 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
         case Role::Notes: login.notes = value; break;
         case Role::Group: login.group = value; break;
         case Role::ItemType: type = value.trimmed(); break;
-        case Role::Totp: login.notImported += value.trimmed().isEmpty() ? 0 : 1; break;
+        case Role::Totp: readTwoFactor(value, login.twoFactor, login.unreadableTwoFactor); break;
         case Role::Uris: { // several addresses are joined with commas; the first is the login's
             QStringList uris = value.split(u',', Qt::SkipEmptyParts);
             uris.removeIf([](const QString& uri) { return uri.trimmed().isEmpty(); });
@@ -573,6 +584,37 @@ ui::Phrase formatName(CsvFormat format)
         if (f.format == format)
             return f.name;
     return kKtnName;
+}
+
+void readTwoFactor(const QString& text, QString& uri, bool& unreadable)
+{
+    QString given = text.trimmed();
+    if (given.isEmpty())
+        return;
+    // No secret a site hands out comes near this; a field this long is no secret.
+    constexpr qsizetype kMaxTwoFactorText = 2048;
+    if (given.size() > kMaxTwoFactorText) {
+        crypto::wipe(given);
+        unreadable = true;
+        return;
+    }
+    if (given.startsWith(QLatin1String("key="), Qt::CaseInsensitive)) {
+        // An older export's own form: the same parameters under other names.
+        const QUrlQuery old(given);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("secret"), old.queryItemValue(QStringLiteral("key")));
+        for (const auto& [from, to] : {std::pair{"step", "period"}, {"size", "digits"}, {"otpHashType", "algorithm"}})
+            if (old.hasQueryItem(QLatin1String(from)))
+                query.addQueryItem(QLatin1String(to), old.queryItemValue(QLatin1String(from)));
+        crypto::wipe(given);
+        given = QStringLiteral("otpauth://totp/?") + query.toString(QUrl::FullyEncoded);
+    }
+    const twofactor::ParsedSecret parsed = twofactor::parseSecret(given);
+    crypto::wipe(given);
+    if (parsed.ok)
+        uri = twofactor::otpauthUri(parsed.params, parsed.label, parsed.issuer);
+    else
+        unreadable = true;
 }
 
 ImportMessage notALogin(const QString& type)

@@ -23,8 +23,12 @@ struct WebLogin {
     QString password;
     QString notes;
     QString group; // a folder or group the other program kept it in
-    // What the file held for this account that ktn has no place for (TOTP secrets, custom fields,
-    // further addresses, attachments, passkeys): counted, never imported.
+    // Its two-factor secret as ktn keeps it (an otpauth URI); empty for none, and for one that
+    // cannot be read, which is then told apart.
+    QString twoFactor;
+    bool unreadableTwoFactor = false;
+    // What the file held for this account that ktn has no place for (custom fields, further
+    // addresses, attachments, passkeys): counted, never imported.
     int notImported = 0;
     // Where it stands in the file: the line its row begins on (the header is line 1), or for a
     // JSON export the item's number in its list.
@@ -36,6 +40,8 @@ struct WebLogin {
 // One row of ktn's own CSV of a category: the values in the order of the category's columns.
 struct CategoryRow {
     QStringList values;
+    QString twoFactor; // a web category's, as WebLogin's
+    bool unreadableTwoFactor = false;
     qint64 line = 0;
     std::optional<ImportMessage> problem;
 };
@@ -49,6 +55,16 @@ enum class CsvFormat {
     Bitwarden, // folder,favorite,type,name,notes,fields,reprompt,login_uri,...
     Ktn,       // one category's columns, as ktn writes them
 };
+
+// The column of ktn's own CSV of a web category that holds its records' two-factor secrets,
+// after the category's columns; a file without it (an earlier release's) is read all the same.
+inline constexpr const char* kTwoFactorColumn = "Rahasia_2FA";
+
+// Reads a two-factor secret as another program's file (or ktn's) gives it: an otpauth:// URI, a
+// bare Base32 secret, or the older "key=...&step=..&size=.." form. Blank text is none; text that
+// cannot be read as a time-based secret (a steam:// address, a counter-based one, not Base32)
+// sets `unreadable`; else `uri` is the secret as ktn keeps it.
+void readTwoFactor(const QString& text, QString& uri, bool& unreadable);
 
 // The problem of an item that is no login (a secure note, a card), with its type as the file
 // names it.

@@ -1,7 +1,10 @@
 #include "transfer/ExportFormats.h"
 
 #include "core/StoredDate.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "db/TwoFactor.h"
+#include "transfer/CsvImport.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -265,6 +268,10 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
     CategoryRecords out;
     out.category = category;
     out.rows.reserve(records.recordCount());
+    const bool web = d.group == core::CategoryGroup::AkunWeb;
+    std::vector<QString> withTwoFactor;
+    if (web)
+        withTwoFactor = db::recordIdsWithTwoFactor(connection);
     for (int r = 0; r < records.recordCount(); ++r) {
         int unreadable = -1;
         for (int f = 0; f < records.fieldCount() && unreadable < 0; ++f)
@@ -285,6 +292,21 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
             out.leftOut.append({kHoldsNul, {d.caption, QString(row.value(0)).replace(QChar(0), u' '), label}});
             continue;
         }
+        QString twoFactor;
+        if (!withTwoFactor.empty()) {
+            const std::optional<db::RecordFacts> facts =
+                db::recordFacts(connection, QString::fromLatin1(d.table), records.rowidAt(r));
+            if (facts && std::binary_search(withTwoFactor.begin(), withTwoFactor.end(), facts->id)) {
+                try {
+                    twoFactor = db::twoFactorSecret(connection, facts->id).value_or(QString());
+                } catch (const db::Error&) {
+                    out.leftOut.append({kUnreadable, {d.caption, row.value(0), QStringLiteral("2FA")}});
+                    continue;
+                }
+            }
+        }
+        if (web)
+            out.twoFactors.append(twoFactor);
         out.rows.append(std::move(row));
     }
     return out;
@@ -315,15 +337,19 @@ void addCsvLine(QString& text, const QStringList& fields)
 }
 } // namespace
 
-QString ktnCsv(DataCategory category, const QList<QStringList>& rows)
+QString ktnCsv(DataCategory category, const QList<QStringList>& rows, const QStringList& twoFactors)
 {
+    const core::CategoryDescriptor& d = core::descriptor(category);
+    const bool web = d.group == core::CategoryGroup::AkunWeb;
     QStringList header;
-    for (const core::TableColumn& c : core::descriptor(category).columns)
+    for (const core::TableColumn& c : d.columns)
         header << QString::fromLatin1(c.column);
+    if (web)
+        header << QLatin1String(kTwoFactorColumn);
     QString text;
     addCsvLine(text, header);
-    for (const QStringList& row : rows)
-        addCsvLine(text, row);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        addCsvLine(text, web ? rows[r] + QStringList{twoFactors.value(r)} : rows[r]);
     return text;
 }
 

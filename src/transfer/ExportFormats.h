@@ -24,11 +24,13 @@ namespace transfer {
 struct CategoryRecords {
     core::DataCategory category = core::DataCategory::JejaringSosial;
     QList<QStringList> rows;      // every column, secrets in clear, in stored order
+    QStringList twoFactors;       // a web category's: each row's two-factor URI in clear, "" for none
     QList<ImportMessage> leftOut; // records never written with a secret blank or a value cut at a NUL
 };
 
-// Reads every record of `category` from `connection` whole, decrypting the secrets. A record whose
-// secret does not open, or that holds a NUL character, is left out with its message. Throws
+// Reads every record of `category` from `connection` whole, decrypting the secrets and, for a web
+// category, the two-factor secrets. A record whose secret does not open, or that holds a NUL
+// character, is left out with its message. Throws
 // db::Error when the table cannot be read.
 CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCategory category);
 
@@ -37,8 +39,10 @@ CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCa
 // stays text: nothing is added in front of one that a spreadsheet would take for a formula.
 QString csvField(const QString& value);
 
-// ktn's own CSV: a header of the category's column names, then one line per record.
-QString ktnCsv(core::DataCategory category, const QList<QStringList>& rows);
+// ktn's own CSV: a header of the category's column names, then one line per record. A web
+// category's file ends with one more column, kTwoFactorColumn: each record's two-factor URI from
+// `twoFactors` (in the rows' order; empty for a row it does not reach).
+QString ktnCsv(core::DataCategory category, const QList<QStringList>& rows, const QStringList& twoFactors = {});
 
 // The browsers' layout "name,url,username,password,note" of a web category: the name column, the
 // address (on FTP "ftp://" with the server and a port other than 21), the user name, the password

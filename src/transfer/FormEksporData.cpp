@@ -64,10 +64,10 @@ constexpr ui::Phrase kNoFolder{"Silahkan klik 'Jelajahi...' untuk menentukan fol
                                "Please click 'Browse...' for the destination folder!"};
 constexpr ui::Phrase kClearTitle{"Password Tanpa Enkripsi", "Passwords Not Encrypted"};
 constexpr ui::Phrase kClearQuestion{
-    "Berkas berikut akan memuat password, jawaban rahasia atau serial key TANPA enkripsi. Siapa pun yang dapat "
-    "membuka berkas itu dapat membacanya:\n%1\n\nLanjutkan ekspor?",
-    "These files will hold passwords, security answers or serial keys NOT encrypted. Anyone who can open them can "
-    "read them:\n%1\n\nGo on with the export?"};
+    "Berkas berikut akan memuat password, jawaban rahasia, serial key atau rahasia 2FA TANPA enkripsi. Siapa pun "
+    "yang dapat membuka berkas itu dapat membacanya:\n%1\n\nLanjutkan ekspor?",
+    "These files will hold passwords, security answers, serial keys or 2FA secrets NOT encrypted. Anyone who can "
+    "open them can read them:\n%1\n\nGo on with the export?"};
 constexpr ui::Phrase kDoneTitle{"Ekspor Data", "Export Data"};
 constexpr ui::Phrase kWritten{"Data berhasil diekspor. Berkas yang ditulis:\n%1",
                               "The data was exported. Files written:\n%1"};

@@ -93,10 +93,13 @@ constexpr ui::Phrase kRefused{"Ditolak: %1", "Refused: %1"};
 constexpr ui::Phrase kMoreReasons{"... dan %1 lagi", "... and %1 more"};
 constexpr ui::Phrase kRemarked{"Diimpor dengan catatan: %1", "Imported with a remark: %1"};
 constexpr ui::Phrase kNotImported{
-    "Tidak diimpor karena tidak ada tempatnya di ktn (rahasia TOTP, kolom tambahan, alamat lain, lampiran, foto dan "
-    "jabatan kontak): %1",
-    "Not imported, having no place in ktn (TOTP secrets, custom fields, further addresses, attachments, contacts' "
-    "pictures and titles): %1"};
+    "Tidak diimpor karena tidak ada tempatnya di ktn (kolom tambahan, alamat lain, lampiran, foto dan jabatan "
+    "kontak): %1",
+    "Not imported, having no place in ktn (custom fields, further addresses, attachments, contacts' pictures and "
+    "titles): %1"};
+constexpr ui::Phrase kUnreadableTwoFactor{
+    "Rahasia 2FA yang tidak dapat dibaca (datanya diimpor tanpa rahasia itu): %1",
+    "2FA secrets that could not be read (their records were imported without them): %1"};
 constexpr ui::Phrase kSavedButHistory{"Data sudah tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
                                       "The data is saved, but the activity history could not be recorded: %1"};
 constexpr ui::Phrase kSavedButList{"Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: %1",
@@ -765,6 +768,8 @@ QString FormImporData::closingText(const ImportResult& result, const QStringList
     said(kRemarked, result.remarked, result.remarks);
     if (result.notImported > 0)
         lines << kNotImported.in(language).arg(result.notImported);
+    if (result.unreadableTwoFactors > 0)
+        lines << kUnreadableTwoFactor.in(language).arg(result.unreadableTwoFactors);
     if (!problems.isEmpty())
         lines << QString() << problems;
     return lines.join(QLatin1Char('\n'));

@@ -231,9 +231,9 @@ namespace {
 
 void appendLogin(ReadRows& logins, const WebLogin& login)
 {
-    const QStringView texts[kLoginFields] = {login.title,    login.url,   login.username,
-                                             login.password, login.notes, login.group};
-    logins.append(texts, login.line, login.notImported, login.problem);
+    const QStringView texts[kLoginFields] = {login.title, login.url,   login.username, login.password,
+                                             login.notes, login.group, login.twoFactor};
+    logins.append(texts, login.line, login.notImported, login.problem, login.unreadableTwoFactor);
 }
 
 } // namespace
@@ -272,7 +272,8 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn
                            if (found != format)
                                throw ImportError({kOtherFormat, {importFormatName(found), importFormatName(format)}});
                            source.ktnCategory = header.category;
-                           source.rows = ReadRows(int(core::descriptor(header.category).columns.size()));
+                           const core::CategoryDescriptor& d = core::descriptor(header.category);
+                           source.rows = ReadRows(int(d.columns.size()) + (isWebCategory(d.category) ? 1 : 0));
                        },
                    .login =
                        [&](WebLogin&& login) {
@@ -283,7 +284,9 @@ ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn
                        [&](CategoryRow&& row) {
                            std::vector<QStringView> texts(row.values.begin(), row.values.end());
                            texts.resize(std::size_t(source.rows.fieldCount()));
-                           source.rows.append(texts, row.line, 0, row.problem);
+                           if (std::size_t(row.values.size()) < texts.size())
+                               texts.back() = row.twoFactor;
+                           source.rows.append(texts, row.line, 0, row.problem, row.unreadableTwoFactor);
                            askGoOn();
                        }});
     return source;
@@ -733,7 +736,9 @@ void ImportPlan::build(const GoOn& goOn)
             row.line = items.line(i);
             bool empty = true;
             int tooLong = -1;
-            for (int c = 0; c < items.fieldCount(); ++c) {
+            // The category's columns; a two-factor URI after them was read to its bounds already.
+            const int columns = int(core::descriptor(row.category).columns.size());
+            for (int c = 0; c < columns; ++c) {
                 const QString& value = texts[std::size_t(c)];
                 empty = empty && value.trimmed().isEmpty();
                 if (tooLong < 0 && value.size() > db::kMaxTextLength)
@@ -795,7 +800,7 @@ QStringList ImportPlan::values(const PlannedRow& row) const
         return values;
     }
     case RowOrigin::KtnRow:
-        values.resize(source_.rows.fieldCount());
+        values.resize(qsizetype(core::descriptor(row.category).columns.size()));
         source_.rows.texts(row.item, values);
         return values;
     case RowOrigin::Contact: return addressBookRow(source_.cards.cards[std::size_t(row.item)]);
@@ -850,6 +855,29 @@ int ImportPlan::notImported(int index) const
     case RowOrigin::Login: return source_.logins.notImported(r.item);
     case RowOrigin::Contact: return source_.cards.cards[std::size_t(r.item)].notImported;
     default: return 0;
+    }
+}
+
+QString ImportPlan::twoFactor(int index) const
+{
+    const PlannedRow& r = row(index);
+    switch (r.origin) {
+    case RowOrigin::Login: return source_.logins.text(r.item, LoginTwoFactor);
+    case RowOrigin::KtnRow:
+        if (source_.rows.fieldCount() > int(core::descriptor(r.category).columns.size()))
+            return source_.rows.text(r.item, source_.rows.fieldCount() - 1);
+        return {};
+    default: return {};
+    }
+}
+
+bool ImportPlan::unreadableTwoFactor(int index) const
+{
+    const PlannedRow& r = row(index);
+    switch (r.origin) {
+    case RowOrigin::Login: return source_.logins.unreadableTwoFactor(r.item);
+    case RowOrigin::KtnRow: return source_.rows.unreadableTwoFactor(r.item);
+    default: return false;
     }
 }
 
@@ -1065,6 +1093,7 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
                 table = writer.addTable(QLatin1String(d.table), columns);
             }
             out.table = table;
+            out.twoFactor = plan.twoFactor(at);
             out.values = plan.values(at++);
             ++result.imported[std::size_t(row.category)];
             return true;
@@ -1086,6 +1115,7 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
             return ImportMessage{place, {QString::number(row.line), BothLanguages{m.in(0), m.in(1)}}};
         };
         if (row.included) {
+            result.unreadableTwoFactors += plan.unreadableTwoFactor(index) ? 1 : 0;
             if (const std::optional<ImportMessage> remark = plan.reason(index))
                 if (++result.remarked <= kMaxReasons)
                     result.remarks.append(placed(*remark));

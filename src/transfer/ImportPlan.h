@@ -21,8 +21,18 @@
 // and the rows that cannot be stored marked), and the chosen rows written in one transaction.
 namespace transfer {
 
-// The texts of a login kept for the plan, in this order (ReadRows' fields).
-enum LoginField { LoginTitle, LoginUrl, LoginUsername, LoginPassword, LoginNotes, LoginGroup, kLoginFields };
+// The texts of a login kept for the plan, in this order (ReadRows' fields). The two-factor
+// secret is its otpauth URI, read already (readTwoFactor).
+enum LoginField {
+    LoginTitle,
+    LoginUrl,
+    LoginUsername,
+    LoginPassword,
+    LoginNotes,
+    LoginGroup,
+    LoginTwoFactor,
+    kLoginFields
+};
 
 // The formats a person can pick, in the order the import window lists them.
 enum class ImportFormat {
@@ -53,8 +63,8 @@ struct ImportSource {
     ImportFormat format = ImportFormat::BrowserCsv;
     core::DataCategory ktnCategory = core::DataCategory::JejaringSosial; // ktn's own CSV only
     ReadRows logins{kLoginFields};                                       // the other programs' password files
-    ReadRows rows;                                                       // ktn's own CSV, a text per column
-    VCardFile cards;                                                     // vCard
+    ReadRows rows;   // ktn's own CSV, a text per column (a web category's two-factor URI after them)
+    VCardFile cards; // vCard
 };
 
 // How a long step reports: told how far it is (`done` of `total`), it answers whether to go on;
@@ -172,6 +182,11 @@ public:
     bool holdsSecrets(int index) const;
     // What the row's item held that ktn has no place for.
     int notImported(int index) const;
+    // The two-factor otpauth URI the row's record keeps; empty for none.
+    QString twoFactor(int index) const;
+    // Whether the row's item held a two-factor secret that could not be read: its record is
+    // imported without one.
+    bool unreadableTwoFactor(int index) const;
 
     // Marks the rows equal to a record stored in `connection` (same name, user name and address
     // for a web account; same name, e-mail address and home address for a contact; same name and
@@ -225,6 +240,7 @@ struct ImportResult {
     int refused = 0;
     int leftOut = 0; // new rows the person left out
     int notImported = 0;
+    int unreadableTwoFactors = 0; // records written without the two-factor secret their item held
     // The reasons of the refused rows, each with its line (a JSON export's item number), at most
     // the first 50.
     QList<ImportMessage> reasons;

@@ -108,10 +108,13 @@ QString TextRows::text(int row, int field) const
 }
 
 void ReadRows::append(std::span<const QStringView> texts, qint64 line, int notImported,
-                      const std::optional<ImportMessage>& problem)
+                      const std::optional<ImportMessage>& problem, bool unreadableTwoFactor)
 {
     texts_.append(texts);
-    Item item{line, notImported, -1};
+    Item item;
+    item.line = line;
+    item.notImported = notImported;
+    item.unreadableTwoFactor = unreadableTwoFactor;
     if (problem) {
         item.problem = int(problems_.size());
         problems_.push_back(*problem);

@@ -68,19 +68,22 @@ public:
     int fieldCount() const { return texts_.fieldCount(); }
     int size() const { return texts_.size(); }
     void append(std::span<const QStringView> texts, qint64 line, int notImported,
-                const std::optional<ImportMessage>& problem);
+                const std::optional<ImportMessage>& problem, bool unreadableTwoFactor = false);
 
     QString text(int item, int field) const { return texts_.text(item, field); }
     void texts(int item, std::span<QString> out) const { texts_.texts(item, out); }
     qint64 line(int item) const { return items_[std::size_t(item)].line; }
     int notImported(int item) const { return items_[std::size_t(item)].notImported; }
+    // Whether the item held a two-factor secret that could not be read.
+    bool unreadableTwoFactor(int item) const { return items_[std::size_t(item)].unreadableTwoFactor; }
     // The item's problem; none for most.
     const ImportMessage* problem(int item) const;
 
 private:
     struct Item {
         qint64 line = 0;
-        int notImported = 0;
+        int notImported : 31 = 0; // a row holds far fewer; the flag shares its word
+        bool unreadableTwoFactor : 1 = false;
         int problem = -1; // in problems_
     };
     TextRows texts_;

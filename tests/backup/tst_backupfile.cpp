@@ -11,8 +11,10 @@
 #include "core/SharedState.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/TwoFactor.h"
 #include "login/Account.h"
 #include "login/FormLogin.h"
 #include "platform/SettingsStore.h"
@@ -44,6 +46,8 @@ namespace {
 
 const QString kUser = QStringLiteral("budi");
 const QString kPassword = QStringLiteral("rahasia-1");
+const QString kTwoFactorUri =
+    QStringLiteral("otpauth://totp/ftp?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30");
 
 QByteArray readAll(const QString& path)
 {
@@ -205,6 +209,7 @@ private:
     std::unique_ptr<TestEnvironment> env_;
     QMap<QString, QList<QStringList>> original_;
     std::unique_ptr<testsupport::FreshDataRoot> otherRoot_;
+    QString twoFactorId_; // the FTP record that keeps a two-factor secret
 };
 
 void TestBackupFile::initTestCase()
@@ -248,6 +253,12 @@ void TestBackupFile::makeBackedUpAccount()
         addRecord(table.name, QStringLiteral("satu"));
         addRecord(table.name, QStringLiteral("dua"));
     }
+    {
+        db::Recordset ftp(core::UserConnection());
+        ftp.open(db::Query::all(QStringLiteral("tbFTP")));
+        twoFactorId_ = db::recordFacts(core::UserConnection(), QStringLiteral("tbFTP"), ftp.rowidAt(0))->id;
+        db::setTwoFactorSecret(core::UserConnection(), twoFactorId_, kTwoFactorUri);
+    }
     original_ = everyRecord(kUser);
     QVERIFY(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP")).constFirst().join(' ').contains("enc1:"));
     const core::Session& s = core::Session::current();
@@ -280,6 +291,8 @@ void TestBackupFile::roundTripOnAFreshDataRoot()
     QCOMPARE(restored.value("tbFTP").at(1).at(db::findTable("tbFTP")->columns.indexOf("Password")),
              QStringLiteral("Password dua ü"));
     QCOMPARE(restored, original_);
+    QCOMPARE(db::recordIdsWithTwoFactor(core::UserConnection()), std::vector<QString>{twoFactorId_});
+    QCOMPARE(db::twoFactorSecret(core::UserConnection(), twoFactorId_), std::optional<QString>(kTwoFactorUri));
     // Nothing of the work is left beside the data.
     QCOMPARE(QDir(otherRoot_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({"pggn", "vtdln"}));

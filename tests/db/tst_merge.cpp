@@ -3,6 +3,7 @@
 #include "db/Merge.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "db/TwoFactor.h"
 #include "db/WrittenTables.h"
 #include "platform/SystemInfo.h"
 #include "support/ScratchUserDatabase.h"
@@ -49,16 +50,20 @@ void require(bool holds, const QString& what)
 }
 
 // One step on a copy: "add <host> <password>", "edit <host> <password>", "delete <host>",
-// "restore <host>" (from the bin).
+// "restore <host>" (from the bin), "forget <host>" (deleted from the bin for good), "2fa <host>
+// <secret>" (set or replaced), "no2fa <host>".
 void apply(Database& copy, const QString& step)
 {
     const QStringList words = step.split(u' ');
     const QString& verb = words.at(0);
     const QString& host = words.at(1);
-    if (verb == "restore") {
+    if (verb == "restore" || verb == "forget") {
         for (const db::BinEntry& entry : db::binEntries(copy))
             if (entry.name == host) {
-                require(db::restoreFromBin(copy, entry.entry, {}) == db::BinRestore::Restored, step);
+                if (verb == "forget")
+                    db::deleteFromBin(copy, entry.entry);
+                else
+                    require(db::restoreFromBin(copy, entry.entry, {}) == db::BinRestore::Restored, step);
                 return;
             }
         require(false, step);
@@ -70,7 +75,12 @@ void apply(Database& copy, const QString& step)
         return;
     }
     require(records.find(0, host), step);
-    if (verb == "edit")
+    const QString id = db::recordFacts(copy, kFtp, records.rowidAt(records.position()))->id;
+    if (verb == "2fa")
+        db::setTwoFactorSecret(copy, id, words.at(2));
+    else if (verb == "no2fa")
+        db::removeTwoFactorSecret(copy, id);
+    else if (verb == "edit")
         records.replaceCurrent(ftp(host, words.at(2)));
     else if (verb == "delete")
         records.deleteCurrent();
@@ -98,9 +108,16 @@ QString pastOf(const Database& copy, const QString& host, const QString& id)
     return values.isEmpty() ? QString() : "past " + host + "=" + values.join(u',');
 }
 
+QString twoFactorOf(const Database& copy, const QString& host, const QString& id)
+{
+    const std::optional<QString> secret = db::twoFactorSecret(copy, id);
+    return secret ? "2fa " + host + "=" + *secret : QString();
+}
+
 // What a copy holds, as a person would read it: "<host>=<password>" for each record, "bin
-// <host>=<password>" for each deleted one, "past <host>=<earlier passwords, latest first>" and
-// "marks <n>".
+// <host>=<password>" for each deleted one, "past <host>=<earlier passwords, latest first>",
+// "2fa <host>=<two-factor secret>" of a record or a deleted one, "marks <n>" and "2fa of no record
+// <n>" (secrets left behind by a record gone for good).
 QStringList stateOf(Database& copy)
 {
     QStringList records, bin, past;
@@ -109,14 +126,19 @@ QStringList stateOf(Database& copy)
     for (int row = 0; row < all.recordCount(); ++row) {
         const QStringList values = all.rowAt(row);
         records << values[0] + "=" + values[5];
-        if (const QString p = pastOf(copy, values[0], db::recordFacts(copy, kFtp, all.rowidAt(row))->id); !p.isEmpty())
+        const QString id = db::recordFacts(copy, kFtp, all.rowidAt(row))->id;
+        if (const QString p = pastOf(copy, values[0], id); !p.isEmpty())
             past << p;
+        if (const QString t = twoFactorOf(copy, values[0], id); !t.isEmpty())
+            past << t;
     }
     for (const db::BinEntry& entry : db::binEntries(copy)) {
         const QStringList values = binValues(copy, entry.entry);
         bin << "bin " + values.value(0) + "=" + values.value(5);
         if (const QString p = pastOf(copy, entry.name, entry.id); !p.isEmpty())
             past << p;
+        if (const QString t = twoFactorOf(copy, entry.name, entry.id); !t.isEmpty())
+            past << t;
     }
     records.sort();
     bin.sort();
@@ -124,6 +146,12 @@ QStringList stateOf(Database& copy)
     QStringList state = records + bin + past;
     if (const std::size_t marks = db::deletionMarks(copy).size())
         state << QStringLiteral("marks %1").arg(marks);
+    db::Statement left = copy.prepare(
+        QStringLiteral("SELECT count(*) FROM tbRahasia2FA s WHERE NOT EXISTS (SELECT 1 FROM tbFaktaData f WHERE "
+                       "f.Id = s.Id) AND NOT EXISTS (SELECT 1 FROM tbTempatSampah b WHERE b.Id = s.Id)"));
+    left.step();
+    if (const qint64 n = left.int64(0))
+        state << QStringLiteral("2fa of no record %1").arg(n);
     return state;
 }
 
@@ -136,8 +164,8 @@ QString countsText(const db::MergeCounts& c)
         .arg(c.kept);
 }
 
-// A random step on a copy: mostly edits, some adds, deletes and restores; an edit's password
-// comes from a few, so two copies often write the same.
+// A random step on a copy: mostly edits, some adds, deletes, restores and two-factor secrets set
+// or removed; an edit's password and a secret come from a few, so two copies often write the same.
 QString randomStep(Database& copy, QRandomGenerator& random, int& added)
 {
     QStringList hosts;
@@ -146,7 +174,7 @@ QString randomStep(Database& copy, QRandomGenerator& random, int& added)
     for (int row = 0; row < records.recordCount(); ++row)
         hosts << records.rowAt(row).at(0);
     const std::vector<db::BinEntry> bin = db::binEntries(copy);
-    const int kind = int(random.bounded(10));
+    const int kind = int(random.bounded(12));
     if (kind == 0 || hosts.isEmpty())
         return QStringLiteral("add new-%1 n%1").arg(++added);
     if (kind == 1 && !bin.empty())
@@ -154,6 +182,10 @@ QString randomStep(Database& copy, QRandomGenerator& random, int& added)
     const QString host = hosts[random.bounded(qsizetype(hosts.size()))];
     if (kind <= 3)
         return "delete " + host;
+    if (kind == 10)
+        return QStringLiteral("2fa %1 t%2").arg(host).arg(random.bounded(3));
+    if (kind == 11)
+        return "no2fa " + host;
     return QStringLiteral("edit %1 x%2").arg(host).arg(random.bounded(3));
 }
 
@@ -251,14 +283,68 @@ private slots:
                                          << "added=0 changed=0 deleted=0 kept=1"
                                          << QStringList{"ftp.satu.id=satu-1", "bin ftp.dua.id=dua-2",
                                                         "past ftp.dua.id=dua-1", "marks 1"};
+        // The two-factor secret is part of its record: it follows the side whose change stands,
+        // stays in the bin with the record and goes with a record no bin keeps.
+        QTest::newRow("2FA set on one side")
+            << false << QStringList() << QStringList{"2fa ftp.satu.id totp-1"} << "added=0 changed=1 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-1"};
+        QTest::newRow("2FA set on both, the other later")
+            << false << QStringList{"2fa ftp.satu.id totp-a"} << QStringList{"tick", "2fa ftp.satu.id totp-b"}
+            << "added=0 changed=1 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-b"};
+        QTest::newRow("2FA set on both, this one later")
+            << false << QStringList{"tick", "2fa ftp.satu.id totp-a"} << QStringList{"2fa ftp.satu.id totp-b"} << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-a"};
+        // Same time, same values: the greater secret stands, here and there alike.
+        QTest::newRow("2FA set on both at one time, the other's greater")
+            << false << QStringList{"2fa ftp.satu.id totp-a"} << QStringList{"2fa ftp.satu.id totp-b"}
+            << "added=0 changed=1 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-b"};
+        QTest::newRow("2FA set on both at one time, this one's greater")
+            << false << QStringList{"2fa ftp.satu.id totp-z"} << QStringList{"2fa ftp.satu.id totp-b"} << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-z"};
+        QTest::newRow("2FA removed there later")
+            << false << QStringList{"2fa ftp.satu.id totp-a"}
+            << QStringList{"2fa ftp.satu.id totp-b", "tick", "no2fa ftp.satu.id"}
+            << "added=0 changed=1 deleted=0 kept=1" << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1"};
+        QTest::newRow("2FA with a record added there")
+            << false << QStringList() << QStringList{"add ftp.tiga.id tiga-1", "2fa ftp.tiga.id totp-3"}
+            << "added=1 changed=0 deleted=0 kept=2"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "ftp.tiga.id=tiga-1", "2fa ftp.tiga.id=totp-3"};
+        QTest::newRow("2FA kept in the bin here")
+            << false << QStringList{"2fa ftp.satu.id totp-a", "delete ftp.satu.id"} << QStringList()
+            << "added=0 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-a", "marks 1"};
+        QTest::newRow("2FA in the bin there")
+            << false << QStringList() << QStringList{"2fa ftp.satu.id totp-b", "delete ftp.satu.id"}
+            << "added=0 changed=0 deleted=1 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-b", "marks 1"};
+        QTest::newRow("2FA here, deleted there later without one")
+            << false << QStringList{"2fa ftp.satu.id totp-a"} << QStringList{"tick", "delete ftp.satu.id"}
+            << "added=0 changed=0 deleted=1 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "marks 1"};
+        QTest::newRow("2FA here, deleted for good there later")
+            << false << QStringList{"2fa ftp.satu.id totp-a"}
+            << QStringList{"tick", "delete ftp.satu.id", "forget ftp.satu.id"} << "added=0 changed=0 deleted=1 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "marks 1"};
+        QTest::newRow("2FA in the bin here, changed there later")
+            << false << QStringList{"2fa ftp.satu.id totp-a", "delete ftp.satu.id"}
+            << QStringList{"tick", "2fa ftp.satu.id totp-b"} << "added=1 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "2fa ftp.satu.id=totp-b"};
         // Written under another password: its secrets, earlier ones and the bin's, come sealed
         // under this copy's key, and an earlier value kept on both is kept once.
         QTest::newRow("keys differ") << true << QStringList()
                                      << QStringList{"edit ftp.satu.id satu-2", "add ftp.tiga.id tiga-1",
+                                                    "2fa ftp.tiga.id totp-3", "2fa ftp.dua.id totp-2",
                                                     "delete ftp.dua.id"}
                                      << "added=1 changed=1 deleted=1 kept=0"
-                                     << QStringList{"ftp.satu.id=satu-2", "ftp.tiga.id=tiga-1", "bin ftp.dua.id=dua-1",
-                                                    "past ftp.satu.id=satu-1", "marks 1"};
+                                     << QStringList{"ftp.satu.id=satu-2",
+                                                    "ftp.tiga.id=tiga-1",
+                                                    "bin ftp.dua.id=dua-1",
+                                                    "2fa ftp.dua.id=totp-2",
+                                                    "2fa ftp.tiga.id=totp-3",
+                                                    "past ftp.satu.id=satu-1",
+                                                    "marks 1"};
     }
     void twoCopiesMerge()
     {
@@ -327,6 +413,24 @@ private slots:
         }
         QCOMPARE(db::mergeDigest(a), before);
         QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1"}));
+    }
+
+    // Two copies that differ in a record's two-factor secret alone differ in their digests.
+    void theDigestTellsTwoFactorSecretsApart()
+    {
+        Database a;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        QList<QByteArray> digests{db::mergeDigest(a)};
+        // The clock stands still: the record's changed time stays as it was.
+        for (const QString step : {"2fa ftp.satu.id totp-a", "2fa ftp.satu.id totp-b", "no2fa ftp.satu.id"}) {
+            apply(a, step);
+            digests << db::mergeDigest(a);
+        }
+        QCOMPARE(digests.size(), 4);
+        QVERIFY(digests[0] != digests[1]);
+        QVERIFY(digests[1] != digests[2]);
+        QCOMPARE(digests[3], digests[0]);
     }
 
     // A merge announces the tables it writes, and one that writes nothing announces none.

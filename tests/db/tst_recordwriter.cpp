@@ -4,8 +4,10 @@
 
 #include "crypto/Secrets.h"
 #include "db/Database.h"
+#include "db/RecordPast.h"
 #include "db/RecordWriter.h"
 #include "db/Recordset.h"
+#include "db/TwoFactor.h"
 #include "support/ScratchUserDatabase.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
@@ -185,6 +187,44 @@ private slots:
         QCOMPARE(reports.size(), at / 512); // the steps written before the refusal
         QCOMPARE(rowCount("tbJejaringSosial"), 0);
         QCOMPARE(rowCount("tbUlangTahun"), 0);
+    }
+
+    // A row's two-factor URI is kept sealed by its record's new id, in the same write: a row
+    // without one keeps none (not the row's before it), and a table that keeps no facts cannot
+    // take one.
+    void aRowsTwoFactorSecretIsKeptByItsRecord()
+    {
+        const QString uri = "otpauth://totp/site0?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30";
+        RecordWriter writer(d);
+        const int social = writer.addTable("tbJejaringSosial", {"Nama_Jejaring", "Password"});
+        int i = 0;
+        QVERIFY(writer.write(2, [&](RecordWriter::Row& row) {
+            if (i == 2)
+                return false;
+            row.table = social;
+            row.values = QStringList{QStringLiteral("site%1").arg(i), "pw"};
+            if (i++ == 0)
+                row.twoFactor = uri;
+            return true;
+        }));
+        Recordset written(d);
+        written.open(db::Query::all("tbJejaringSosial"));
+        QCOMPARE(written.recordCount(), 2);
+        const QString first = db::recordFacts(d, "tbJejaringSosial", written.rowidAt(0))->id;
+        QCOMPARE(db::recordIdsWithTwoFactor(d), std::vector<QString>{first});
+        QCOMPARE(db::twoFactorSecret(d, first), std::optional<QString>(uri));
+        db::Statement stored = d.prepare(QStringLiteral("SELECT Nilai FROM tbRahasia2FA"));
+        QVERIFY(stored.step());
+        QVERIFY(crypto::looksEncrypted(stored.text(0)));
+
+        RecordWriter history(d);
+        const int table = history.addTable("tbRiwayat", {"Aktivitas"});
+        bool given = false;
+        QVERIFY_THROWS_EXCEPTION(db::Error, history.write(1, [&](RecordWriter::Row& row) {
+            row = {table, {"Impor"}, uri};
+            return !std::exchange(given, true);
+        }));
+        QCOMPARE(rowCount("tbRiwayat"), 0);
     }
 
     // Only the tables and columns the program knows are written to.

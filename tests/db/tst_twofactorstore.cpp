@@ -94,6 +94,46 @@ private slots:
         QCOMPARE(db::recordIdsWithTwoFactor(database), std::vector<QString>{second});
     }
 
+    // Setting, replacing or removing a secret changes its record (a merge lets the secret follow
+    // the record's later change), in the same write; removing none changes nothing, and the other
+    // record stays as it was.
+    void aSecretsChangeIsItsRecordsChange_data()
+    {
+        QTest::addColumn<QString>("before"); // the first record's secret before: "" for none
+        QTest::addColumn<QString>("step");   // "set" kUri, "replace" with kOtherUri, "remove"
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("set") << ""
+                             << "set" << true;
+        QTest::newRow("replaced") << kUri << "replace" << true;
+        QTest::newRow("removed") << kUri << "remove" << true;
+        QTest::newRow("none removed") << ""
+                                      << "remove" << false;
+    }
+    void aSecretsChangeIsItsRecordsChange()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, step);
+        QFETCH(bool, moves);
+        const QString first = idAt(0);
+        if (!before.isEmpty())
+            db::setTwoFactorSecret(database, first, before);
+        const auto changedAt = [this](int row) {
+            return db::recordFacts(database, kFtp, records->rowidAt(row))->changedMs;
+        };
+        const qint64 firstBefore = changedAt(0);
+        const qint64 secondBefore = changedAt(1);
+        env->advanceClock(std::chrono::milliseconds(5000));
+        const qint64 now = platform::Clock::now().toMSecsSinceEpoch();
+        if (step == "set")
+            db::setTwoFactorSecret(database, first, kUri);
+        else if (step == "replace")
+            db::setTwoFactorSecret(database, first, kOtherUri);
+        else
+            db::removeTwoFactorSecret(database, first);
+        QCOMPARE(changedAt(0), moves ? now : firstBefore);
+        QCOMPARE(changedAt(1), secondBefore);
+    }
+
     void refusedWithNothingWritten_data()
     {
         QTest::addColumn<QString>("id"); // "first": the first record's

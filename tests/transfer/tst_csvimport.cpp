@@ -240,12 +240,12 @@ void TestCsvImport::readsEachFormat_data()
                                             "|ftp://files.example.com||pw|||0|3|"};
     QTest::newRow("Safari") << kSafariCsv << int(CsvFormat::Safari)
                             << QStringList{"Blog (example.com)|https://blog.example.com/|citra|b10g|my blog||0|2|",
-                                           "Bank|https://bank.example.com/|citra|b4nk|||1|3|"};
+                                           "Bank|https://bank.example.com/|citra|b4nk|||0|3|"};
     QTest::newRow("KeePassXC") << kKeePassXCCsv << int(CsvFormat::KeePassXC)
                                << QStringList{"Friends|https://friends.example.com|dewi|f1||Root/Social|0|2|",
-                                              "Shop|https://shop.example.com|dewi|s2|note|Root|1|3|"};
+                                              "Shop|https://shop.example.com|dewi|s2|note|Root|0|3|"};
     QTest::newRow("Bitwarden") << kBitwardenCsv << int(CsvFormat::Bitwarden)
-                               << QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|4|2|",
+                               << QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|3|2|",
                                               "Shopping list||||eggs||0|4|Not a login (type \"note\")"};
     QTest::newRow("ragged rows") << QByteArray("name,url,username,password\n"
                                                "a,https://a.example.com,u,p,extra\n"
@@ -390,7 +390,7 @@ void TestCsvImport::refusesBadCsv()
 void TestCsvImport::readsBitwardenJson()
 {
     QCOMPARE(shown(readBitwardenJson(kBitwardenJson)),
-             (QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|3|1|",
+             (QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|2|1|",
                           "Mail||eko@example.com|m41l|=cmd|' /C calc'!A0||0|2|",
                           "Shopping list||||eggs|Work|0|3|Not a login (type \"secure note\")",
                           "Card||||||0|4|Not a login (type \"card\")"}));

@@ -5,7 +5,9 @@
 
 #include "core/Connections.h"
 #include "core/TextFile.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "db/TwoFactor.h"
 #include "support/TestEnvironment.h"
 #include "transfer/ExportFormats.h"
 #include "transfer/ExportJob.h"
@@ -53,6 +55,24 @@ void store(DataCategory category, const QList<QStringList>& rows)
     records.open(db::Query::all(tableOf(category)));
     for (const QStringList& row : rows)
         records.addNew(row);
+}
+
+// The category's records' two-factor secrets, as "<first column>=<URI>", in stored order; with
+// `set`, each record named in it first gets its URI.
+QStringList twoFactors(DataCategory category, const QMap<int, QString>& set = {})
+{
+    db::Database& connection = core::UserConnection();
+    db::Recordset records(connection);
+    records.open(db::Query::all(tableOf(category)));
+    QStringList out;
+    for (int row = 0; row < records.recordCount(); ++row) {
+        const QString id = db::recordFacts(connection, tableOf(category), records.rowidAt(row))->id;
+        if (set.contains(row))
+            db::setTwoFactorSecret(connection, id, set[row]);
+        if (const std::optional<QString> uri = db::twoFactorSecret(connection, id))
+            out << records.rowAt(row).at(0) + "=" + *uri;
+    }
+    return out;
 }
 
 QStringList linesOf(const QString& text)
@@ -136,7 +156,8 @@ private slots:
         QCOMPARE(transfer::csvField(value), field);
     }
 
-    // Every category's records go out as ktn's CSV and come back through the import unchanged.
+    // Every category's records go out as ktn's CSV and come back through the import unchanged,
+    // a web account's two-factor secret with it.
     void ktnCsvRoundTrips_data()
     {
         QTest::addColumn<DataCategory>("category");
@@ -175,6 +196,14 @@ private slots:
             rows << row;
         }
         store(category, rows);
+        const bool web = core::descriptor(category).group == core::CategoryGroup::AkunWeb;
+        QStringList secrets;
+        if (web)
+            secrets =
+                twoFactors(category, {{0, "otpauth://totp/Satu?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&"
+                                          "period=30"},
+                                      {2, "otpauth://totp/Dua%3Aani?secret=KRSXG5CTMVRXEZLU&issuer=Dua%20%26%20Co&"
+                                          "algorithm=SHA512&digits=8&period=60"}});
 
         QTemporaryDir folder;
         const transfer::ExportResult result = transfer::writeExport(
@@ -196,6 +225,9 @@ private slots:
         QCOMPARE(plan.includedCount(), 7);
         QVERIFY(transfer::writeImport(core::UserConnection(), plan));
         QCOMPARE(env->rows(core::UserConnection(), tableOf(category), testsupport::Secrets::Clear), rows);
+        QCOMPARE(twoFactors(category), secrets);
+        if (web)
+            QCOMPARE(secrets.size(), 2);
     }
 
     void browserCsvReadsBack_data()

@@ -268,8 +268,8 @@ private slots:
                   {DataCategory::FTP, DataCategory::RegistrasiSoftware, DataCategory::Agenda, DataCategory::Blogging});
         chooseFolder(w, folder->path());
         env->expectBox(Icon::Question, "Passwords Not Encrypted", MessageBox::Answer(answer),
-                       "These files will hold passwords, security answers or serial keys NOT encrypted. Anyone who "
-                       "can open them can read them:\nktn-tbRegistrasiSoftware.csv\nktn-tbFTP-browser.csv\n"
+                       "These files will hold passwords, security answers, serial keys or 2FA secrets NOT encrypted. "
+                       "Anyone who can open them can read them:\nktn-tbRegistrasiSoftware.csv\nktn-tbFTP-browser.csv\n"
                        "ktn-tbFTP.csv\nktn-tbBlogging-browser.csv\nktn-tbBlogging.csv\n\nGo on with the export?");
         if (answer == MessageBox::Yes) {
             const QString f = folder->path();

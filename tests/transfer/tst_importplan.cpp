@@ -10,6 +10,9 @@
 #include "core/MainSettings.h"
 #include "core/Session.h"
 #include "db/Error.h"
+#include "db/RecordPast.h"
+#include "db/Recordset.h"
+#include "db/TwoFactor.h"
 #include "support/PeakMemory.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
@@ -215,6 +218,24 @@ class TestImportPlan : public QObject {
         return lines;
     }
 
+    // Every record's two-factor secret, as "<its first column>=<its URI>", sorted.
+    static QStringList twoFactors()
+    {
+        QStringList lines;
+        db::Database& connection = core::UserConnection();
+        for (const core::CategoryDescriptor& d : core::categoryTable()) {
+            db::Recordset records(connection);
+            records.open(db::Query::all(QLatin1String(d.table)));
+            for (int row = 0; row < records.recordCount(); ++row) {
+                const QString id = db::recordFacts(connection, QLatin1String(d.table), records.rowidAt(row))->id;
+                if (const std::optional<QString> uri = db::twoFactorSecret(connection, id))
+                    lines << records.rowAt(row).at(0) + "=" + *uri;
+            }
+        }
+        lines.sort();
+        return lines;
+    }
+
     // What is wrong with the secrets as the file holds them: one stored otherwise than encrypted
     // (an empty one is stored empty, as the program stores it), or a clear text of `secrets`
     // anywhere in the account's files.
@@ -311,7 +332,7 @@ private slots:
                            "| blog saya",
                            "tbBlogging: Bank | citra@example.com | citra@example.com | Bank-Kunci-88 | "
                            "https://bank.example.com/ | - | -"}
-            << QStringList{"Blog-Kunci-77", "Bank-Kunci-88", "JBSWY3DPEHPK3PXP"} << 0 << 1
+            << QStringList{"Blog-Kunci-77", "Bank-Kunci-88", "JBSWY3DPEHPK3PXP"} << 0 << 0
             << QStringList{"Impor 2 data ke Blogging/Site"};
         QTest::newRow("KeePassXC CSV into the mail accounts")
             << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << int(DataCategory::ElectronicMail)
@@ -320,7 +341,7 @@ private slots:
                            "| - | - | [Root/Sosial]",
                            "tbElectronicMail: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | - | - | "
                            "https://mail.example.com | - | - | [Root] kotak masuk"}
-            << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
+            << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 0
             << QStringList{"Impor 2 data ke E-Mail"};
         QTest::newRow("KeePassXC CSV into the social networks")
             << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << social << true
@@ -328,20 +349,20 @@ private slots:
                            "| [Root/Sosial]",
                            "tbJejaringSosial: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | "
                            "https://mail.example.com | - | - | [Root] kotak masuk"}
-            << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 1
+            << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 0
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden CSV")
             << "bitwarden_export.csv" << kBitwardenCsv << int(ImportFormat::BitwardenCsv) << social << true
             << QStringList{kWikiRow, "tbJejaringSosial: Toko | eko@example.com | eko@example.com | Toko-Kunci-12 | "
                                      "https://shop.example.com | - | - | langganan"}
-            << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 3
+            << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 2
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden JSON")
             << "bitwarden_export.json" << kBitwardenJson << int(ImportFormat::BitwardenJson) << social << true
             << QStringList{kWikiRow,
                            "tbJejaringSosial: Mail | eko@example.com | eko@example.com | Surat-Kunci-21 | - | - | - | "
                            "=cmd|' /C calc'!A0"}
-            << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 3
+            << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 2
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("ktn CSV of the mail accounts")
             << "E-Mail.csv" << kKtnCsv << int(ImportFormat::KtnCsv) << social << true
@@ -387,6 +408,86 @@ private slots:
         QFile source(path);
         QVERIFY(source.open(QIODevice::ReadOnly));
         QCOMPARE(source.readAll(), bytes);
+    }
+
+    // Each format's two-factor secrets are kept with their records as otpauth URIs: a URI (its
+    // parameters written out), a bare Base32 secret, KeePassXC's older form; one that cannot be
+    // read (counter-based, another scheme, not Base32) leaves its record imported without it, and
+    // the result counts it.
+    void keepsTwoFactorSecrets_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("secrets"); // "<record's name>=<its URI>"
+        QTest::addColumn<int>("unreadable");
+        const QString uri =
+            "otpauth://totp/Toko?secret=JBSWY3DPEHPK3PXP&issuer=Toko&algorithm=SHA256&digits=8&period=60";
+        const QString bare = "otpauth://totp/?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30";
+        const QByteArray given = "otpauth://totp/Toko?secret=JBSWY3DPEHPK3PXP&issuer=Toko&digits=8&period=60&"
+                                 "algorithm=SHA256";
+        QTest::newRow("KeePassXC CSV")
+            << int(ImportFormat::KeePassXCCsv)
+            << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+                          "\"Last Modified\",\"Created\"\n"
+                          "\"Root\",\"Uri\",\"u1\",\"Kunci-1\",\"https://a.example.com\",\"\",\"" +
+                          given +
+                          "\",\"0\",\"\",\"\"\n"
+                          "\"Root\",\"Base32\",\"u2\",\"Kunci-2\",\"https://b.example.com\",\"\",\"jbsw y3dp "
+                          "ehpk 3pxp\",\"0\",\"\",\"\"\n"
+                          "\"Root\",\"Lama\",\"u3\",\"Kunci-3\",\"https://c.example.com\",\"\",\"key="
+                          "KRSXG5CTMVRXEZLU&step=45&size=7\",\"0\",\"\",\"\"\n"
+                          "\"Root\",\"Rusak\",\"u4\",\"Kunci-4\",\"https://d.example.com\",\"\",\"otpauth://"
+                          "hotp/x?secret=JBSWY3DPEHPK3PXP&counter=1\",\"0\",\"\",\"\"\n")
+            << QStringList{"Base32=" + bare,
+                           "Lama=otpauth://totp/?secret=KRSXG5CTMVRXEZLU&algorithm=SHA1&digits=7&period=45",
+                           "Uri=" + uri}
+            << 1;
+        QTest::newRow("Bitwarden CSV")
+            << int(ImportFormat::BitwardenCsv)
+            << QByteArray("folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+                          "login_totp\n"
+                          ",0,login,Uri,,,0,https://a.example.com,u1,Kunci-1,\"" +
+                          given +
+                          "\"\n"
+                          ",0,login,Base32,,,0,https://b.example.com,u2,Kunci-2,JBSWY3DPEHPK3PXP\n"
+                          ",0,login,Steam,,,0,https://c.example.com,u3,Kunci-3,steam://JBSWY3DPEHPK3PXP\n")
+            << QStringList{"Base32=" + bare, "Uri=" + uri} << 1;
+        QTest::newRow("Bitwarden JSON")
+            << int(ImportFormat::BitwardenJson)
+            << QByteArray("{\"encrypted\": false, \"items\": [\n"
+                          "{\"type\": 1, \"name\": \"Uri\", \"login\": {\"password\": \"Kunci-1\", \"totp\": \"" +
+                          given +
+                          "\"}},\n"
+                          "{\"type\": 1, \"name\": \"Base32\", \"login\": {\"password\": \"Kunci-2\", \"totp\": "
+                          "\"JBSWY3DPEHPK3PXP\"}},\n"
+                          "{\"type\": 1, \"name\": \"Steam\", \"login\": {\"password\": \"Kunci-3\", \"totp\": "
+                          "\"steam://JBSWY3DPEHPK3PXP\"}}]}")
+            << QStringList{"Base32=" + bare, "Uri=" + uri} << 1;
+        QTest::newRow("ktn CSV")
+            << int(ImportFormat::KtnCsv)
+            << QByteArray("Nama_Server,Nama_Pengguna,Alamat_Email,Password,Pertanyaan_Rahasia,Jawaban_Pertanyaan,"
+                          "URL,Pemilik_Akun,Tanggal,Keterangan,Rahasia_2FA\r\n"
+                          "Uri,u1,u1@example.com,Kunci-1,,,https://a.example.com,,,,\"" +
+                          given +
+                          "\"\r\n"
+                          "Base32,u2,u2@example.com,Kunci-2,,,https://b.example.com,,,,JBSWY3DPEHPK3PXP\r\n"
+                          "Rusak,u3,u3@example.com,Kunci-3,,,https://c.example.com,,,,bukan-rahasia!\r\n"
+                          "Tanpa,u4,u4@example.com,Kunci-4,,,https://d.example.com,,,,\r\n")
+            << QStringList{"Base32=" + bare, "Uri=" + uri} << 1;
+    }
+    void keepsTwoFactorSecrets()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, secrets);
+        QFETCH(int, unreadable);
+        const auto result = import(write("secrets", bytes), ImportFormat(format));
+        QVERIFY(result);
+        QCOMPARE(result->refused, 0);
+        QCOMPARE(result->notImported, 0);
+        QCOMPARE(result->unreadableTwoFactors, unreadable);
+        QCOMPARE(twoFactors(), secrets);
+        QCOMPARE(secretsInClear({"JBSWY3DPEHPK3PXP", "KRSXG5CTMVRXEZLU"}), QStringList());
     }
 
     // Rows equal to a stored record (name, user name and address for an account; name, e-mail
