@@ -225,17 +225,29 @@ QByteArray recordsDigest(const db::Database& database, const crypto::RecordKey& 
     const auto add = [&st](const void* bytes, std::size_t length) {
         crypto_generichash_update(&st, static_cast<const unsigned char*>(bytes), length);
     };
-    for (const db::TableSchema& table : db::userTables()) {
+    // Every table of the file as this program makes it, those the upgrades added too: a record's
+    // two-factor secret, its facts and the bin change without its category's row changing.
+    const db::DatabaseKind user = db::DatabaseKind::User;
+    for (const db::TableSchema& table : db::schemaOf(user, db::currentVersion(user))) {
         if (table.name == QLatin1String("tbRiwayat"))
             continue; // the history is a log of the session, not records
         const QByteArray name = table.name.toUtf8();
         add(name.constData(), std::size_t(name.size() + 1));
-        db::Statement rows = database.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                                                  .arg(columnList(table.columns), db::quoteIdentifier(table.name)));
+        // A table without rowids is read in the order of its key, and a row's place is its key.
+        QStringList order;
+        for (const QString& column : table.primaryKey)
+            order << db::quoteIdentifier(column);
+        const bool rowids = !table.withoutRowid;
+        db::Statement rows = database.prepare(QStringLiteral("SELECT %1%2 FROM %3 ORDER BY %4")
+                                                  .arg(rowids ? QStringLiteral("rowid, ") : QString(),
+                                                       columnList(table.columns), db::quoteIdentifier(table.name),
+                                                       rowids ? QStringLiteral("rowid") : order.join(u',')));
         while (rows.step()) {
-            const qint64 rowid = rows.int64(0);
-            add(&rowid, sizeof rowid);
-            for (int c = 1; c < rows.columnCount(); ++c) {
+            if (rowids) {
+                const qint64 rowid = rows.int64(0);
+                add(&rowid, sizeof rowid);
+            }
+            for (int c = rowids ? 1 : 0; c < rows.columnCount(); ++c) {
                 const unsigned char kind = static_cast<unsigned char>(rows.storageClass(c));
                 add(&kind, 1);
                 qsizetype length = 0;

@@ -949,6 +949,19 @@ void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()
     agenda.deleteCurrent();
     QVERIFY(!backup::backUpAtLogOut().isEmpty());
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+    // What changes beside a category's rows counts as well: a record's two-factor secret set,
+    // and the bin emptied of what the last backup still held. (The clock stands still, so the
+    // record's changed time stays as it was.)
+    addRecord("tbFTP", "server");
+    QVERIFY(!backup::backUpAtLogOut().isEmpty());
+    const auto ftp = db::recordFacts(core::UserConnection(), "tbFTP", 1);
+    QVERIFY(ftp);
+    db::setTwoFactorSecret(core::UserConnection(), ftp->id, "otpauth://totp/x?secret=GEZDGNBVGY3TQOJQ");
+    QVERIFY(!backup::backUpAtLogOut().isEmpty());
+    QCOMPARE(backup::backUpAtLogOut(), QString());
+    db::deleteFromBin(core::UserConnection(), db::binEntries(core::UserConnection()).front().entry);
+    QVERIFY(!backup::backUpAtLogOut().isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 6);
 
     // Off: never.
     backup::BackupSettings off;
