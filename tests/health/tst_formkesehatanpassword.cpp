@@ -3,6 +3,7 @@
 // where no breach list is set or the one set is refused, a line's editor and the report computed
 // again after its save, Check Again, the settings dialog and its checks, and the lock.
 #include "health/RecordRowid.h"
+#include "support/FakeEditor.h"
 #include "support/FakeMainWindow.h"
 #include "support/HeldJobs.h"
 #include "support/Looks.h"
@@ -92,19 +93,6 @@ bool landed(health::FormKesehatanPassword& w)
 {
     return !w.isComputing() && w.report().has_value();
 }
-
-// An editor that takes the record it is given, as the manage window's Edit gives it.
-class FakeEditor : public QDialog, public core::RecordEditorUpdate {
-public:
-    using QDialog::QDialog;
-    void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) override
-    {
-        rowid = source.rowidAt(source.position());
-        update = std::move(afterUpdate);
-    }
-    qint64 rowid = 0;
-    std::function<void()> update;
-};
 
 } // namespace
 
@@ -274,14 +262,9 @@ private slots:
     {
         QFETCH(bool, doubleClick);
         setList(listPath);
-        FakeEditor* made = nullptr;
+        testsupport::FakeEditor* made = nullptr;
         QList<core::DataCategory> asked;
-        for (const core::CategoryDescriptor& c : core::categoryTable())
-            core::windowHooks().editors[std::size_t(c.category)] = [&, category = c.category](QWidget* owner) {
-                asked << category;
-                made = new FakeEditor(owner);
-                return static_cast<QDialog*>(made);
-            };
+        testsupport::fakeEveryEditor(made, asked);
         auto w = openWindow();
         QVERIFY(w);
         const qint64 twitter = testsupport::rowidOf(core::DataCategory::JejaringSosial, "Twitter");

@@ -2,6 +2,7 @@
 // copies, the address, the editor, the shown secret), the countdown to the clipboard's clearing,
 // the last text on reopening, the keys that open it, its captions in both languages, and the
 // search's connection let go when the window goes.
+#include "support/FakeEditor.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
@@ -51,21 +52,6 @@ void writeRow(const QString& table, const QStringList& columns, const QStringLis
 {
     testsupport::writeRows(core::UserConnection(), table, columns, {values});
 }
-
-// An editor that takes the record it is given, as the manage window's Edit gives it.
-class FakeEditor : public QDialog, public core::RecordEditorUpdate {
-public:
-    using QDialog::QDialog;
-    void editRecord(const db::Recordset& source, std::function<void()> afterUpdate) override
-    {
-        values = source.values();
-        rowid = source.rowidAt(source.position());
-        update = std::move(afterUpdate);
-    }
-    QStringList values;
-    qint64 rowid = 0;
-    std::function<void()> update;
-};
 
 QLabel* label(QWidget* w, const char* name)
 {
@@ -278,14 +264,9 @@ private slots:
     void theEditorOpensOnTheResult()
     {
         QFETCH(bool, doubleClick);
-        FakeEditor* made = nullptr;
+        testsupport::FakeEditor* made = nullptr;
         QList<core::DataCategory> asked;
-        for (const core::CategoryDescriptor& c : core::categoryTable())
-            core::windowHooks().editors[std::size_t(c.category)] = [&, category = c.category](QWidget* owner) {
-                asked << category;
-                made = new FakeEditor(owner);
-                return static_cast<QDialog*>(made);
-            };
+        testsupport::fakeEveryEditor(made, asked);
         auto* w = openWindow();
         auto* box = w->findChild<QLineEdit*>("textCari");
         QTest::keyClicks(box, "siti");
