@@ -25,6 +25,9 @@ QList<TableSchema> twoFactorTables()
 
 QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri)
 {
+    // Every write seals here, so none keeps a value a merge elsewhere would have to refuse.
+    if (uri.toUtf8().size() > kMaxTwoFactorUriBytes)
+        throw Error(QStringLiteral("The 2FA secret is too long to keep; nothing was written."));
     return crypto::encryptField(key, kTwoFactor, QStringLiteral("Nilai"), uri);
 }
 

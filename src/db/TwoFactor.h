@@ -13,12 +13,16 @@ class Database;
 // key with the table's own place as associated data. A record in the bin keeps its secret, so a
 // restore brings it back; the bin letting the record go for good takes the secret with it.
 
+// The longest address kept, in UTF-8 bytes: far beyond any a site hands out, and its sealed form
+// stays within what a merge takes from another copy.
+inline constexpr qsizetype kMaxTwoFactorUriBytes = 8192;
+
 // The record's URI, decrypted; none when it keeps no secret. Throws an Error when the stored
 // value does not open under the connection's key. The caller wipes the text when done.
 std::optional<QString> twoFactorSecret(const Database& database, const QString& recordId);
 // Keeps `uri` as the secret of the live record `recordId`, replacing any it had, in one
-// transaction. Throws an Error for an id no record of a category has, an empty URI, or a
-// connection without a key.
+// transaction. Throws an Error for an id no record of a category has, an empty URI, one longer
+// than kMaxTwoFactorUriBytes, or a connection without a key.
 void setTwoFactorSecret(Database& database, const QString& recordId, const QString& uri);
 // Removes the record's secret, if it has one.
 void removeTwoFactorSecret(Database& database, const QString& recordId);

@@ -591,9 +591,7 @@ void readTwoFactor(const QString& text, QString& uri, bool& unreadable)
     QString given = text.trimmed();
     if (given.isEmpty())
         return;
-    // No secret a site hands out comes near this; a field this long is no secret.
-    constexpr qsizetype kMaxTwoFactorText = 2048;
-    if (given.size() > kMaxTwoFactorText) {
+    if (given.size() > twofactor::kMaxSecretText) {
         crypto::wipe(given);
         unreadable = true;
         return;

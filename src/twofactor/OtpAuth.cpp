@@ -22,6 +22,8 @@ const ui::Phrase kAlgorithm = {"Algoritme kode 2FA tidak dikenal: hanya SHA1, SH
 const ui::Phrase kNotTimeBased = {
     "Ini kode berbasis penghitung (HOTP), bukan kode berbasis waktu: ktn hanya membuat kode berbasis waktu (TOTP).",
     "This is a counter-based code (HOTP), not a time-based code: ktn makes only time-based codes (TOTP)."};
+const ui::Phrase kTooLong = {"Teks ini terlalu panjang untuk sebuah rahasia 2FA.",
+                             "This text is too long to be a 2FA secret."};
 const ui::Phrase kOtherScheme = {"Ini bukan alamat otpauth://totp/ maupun rahasia Base32.",
                                  "This is neither an otpauth://totp/ address nor a Base32 secret."};
 
@@ -91,6 +93,8 @@ bool boundedNumber(const QString& text, int low, int high, int* value)
 ParsedSecret parseSecret(const QString& text)
 {
     const QString trimmed = text.trimmed();
+    if (trimmed.size() > kMaxSecretText)
+        return refused(kTooLong);
     const ui::Phrase* why = nullptr;
     // No Base32 letter is a colon, so a text holding one is read as an address.
     if (!trimmed.contains(u':')) {

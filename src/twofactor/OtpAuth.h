@@ -17,10 +17,15 @@ struct ParsedSecret {
     ui::Phrase refusal = {"", ""}; // why it was refused, when not ok
 };
 
+// No address or secret a site hands out comes near this many characters; a longer text is refused
+// before it is read (a whole document pasted by mistake is no secret).
+inline constexpr qsizetype kMaxSecretText = 2048;
+
 // Reads `text` (blanks at its ends ignored). Base32 is taken in either case, with spaces inside
 // and with or without its '=' padding. Refused, each with its own message: text that is not
 // Base32, an empty secret, digits outside 6-8, a period outside 15-120 s, an algorithm other than
-// SHA1, SHA256 or SHA512, a counter-based otpauth://hotp/ URI, and any other scheme.
+// SHA1, SHA256 or SHA512, a counter-based otpauth://hotp/ URI, any other scheme, and a text longer
+// than kMaxSecretText.
 ParsedSecret parseSecret(const QString& text);
 
 // The otpauth://totp/ URI of a secret: what is stored, exported and backed up, read back by

@@ -142,6 +142,7 @@ private slots:
         QTest::newRow("no record's id") << "0b5a8f52-2b4e-4c1e-9a53-3c1f0f1c2d3e" << kUri;
         QTest::newRow("an empty secret") << "first"
                                          << "";
+        QTest::newRow("too long") << "first" << QString(kUri + "&issuer=" + QString(8200, 'x'));
     }
     void refusedWithNothingWritten()
     {

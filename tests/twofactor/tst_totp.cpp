@@ -162,6 +162,10 @@ private slots:
             "This is a counter-based code (HOTP), not a time-based code: ktn makes only time-based codes (TOTP).");
         bad("web address", "https://example.com/?secret=JBSWY3DPEHPK3PXP", other);
         bad("unknown otpauth type", "otpauth://motp/x?secret=JBSWY3DPEHPK3PXP", other);
+        bad("too long", "otpauth://totp/" + QString(2100, 'a') + "?secret=JBSWY3DPEHPK3PXP",
+            "This text is too long to be a 2FA secret.");
+        good("long, blanks around", QString(1500, ' ') + "JBSWY3DPEHPK3PXP" + QString(1500, ' '), hello,
+             Algorithm::Sha1, 6, 30, "", "");
     }
     void parse()
     {
