@@ -35,8 +35,9 @@ public:
     // Reads `path` with the key `keyFor` gives for its checked header into a new folder of the data
     // root named `folderPrefix` and six random characters. Tells `progress` the clear bytes read of
     // the whole and stops once it answers false. Throws BackupError with the message to show.
+    // A refusal names the file as `kind`.
     static std::unique_ptr<BackupCopy> read(const QString& path, const KeyFor& keyFor, const QString& folderPrefix,
-                                            const Progress& progress = {});
+                                            const Progress& progress = {}, FileKind kind = FileKind::Backup);
 
     QString folderPath() const;
     QString databasePath() const;

@@ -42,18 +42,19 @@ BackupError afterMerge(const BackupError& what)
 PreparedMerge::~PreparedMerge() = default;
 
 std::unique_ptr<PreparedMerge> PreparedMerge::read(const QString& path, const KeyFor& keyFor, const QString& userName,
-                                                   const ui::Phrase& otherAccount, const Progress& progress)
+                                                   const ui::Phrase& otherAccount, const Progress& progress,
+                                                   FileKind kind)
 {
     // Another account's file is told from its header, before the slow key derivation; the
     // manifest and the snapshot's login record, checked by the read, name the same account.
     Header header;
     if (const Refusal refusal = readHeader(path, &header); refusal != Refusal::None)
-        throw BackupError(refusalPhrase(refusal));
+        throw BackupError(refusalPhrase(refusal, kind));
     if (header.userName != userName)
         throw BackupError(otherAccount, {header.userName});
     removeEarlierCopies();
     std::unique_ptr<PreparedMerge> r(new PreparedMerge);
-    r->copy_ = BackupCopy::read(path, keyFor, kMergePrefix, progress);
+    r->copy_ = BackupCopy::read(path, keyFor, kMergePrefix, progress, kind);
     return r;
 }
 
@@ -66,7 +67,7 @@ std::unique_ptr<PreparedMerge> PreparedMerge::readBackup(const QString& path, co
         [&password](const Header& h) {
             return BackupKey::derive(password, h.salt, {h.opslimit, h.memlimit});
         },
-        userName, kOtherAccountBackup, progress);
+        userName, kOtherAccountBackup, progress, FileKind::Backup);
     // Another password's records are sealed under another key: a backup brings them back only
     // whole (a restore), never into this account's records.
     if (r->copy_->passwordHash() != passwordHash)
@@ -78,7 +79,7 @@ std::unique_ptr<PreparedMerge> PreparedMerge::readBackup(const QString& path, co
 std::unique_ptr<PreparedMerge> PreparedMerge::readSyncFile(const QString& path, const KeyFor& keyFor,
                                                            const QString& userName, const Progress& progress)
 {
-    std::unique_ptr<PreparedMerge> r = read(path, keyFor, userName, kOtherAccountFile, progress);
+    std::unique_ptr<PreparedMerge> r = read(path, keyFor, userName, kOtherAccountFile, progress, FileKind::Sync);
     // The name goes into the history and the status line as the other device wrote it: one that
     // is blank or carries a control or text-direction character gives way to the file's name.
     const QString& device = r->copy_->deviceName();

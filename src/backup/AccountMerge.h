@@ -59,7 +59,7 @@ public:
 private:
     PreparedMerge() = default;
     static std::unique_ptr<PreparedMerge> read(const QString& path, const KeyFor& keyFor, const QString& userName,
-                                               const ui::Phrase& otherAccount, const Progress& progress);
+                                               const ui::Phrase& otherAccount, const Progress& progress, FileKind kind);
     void openCopy(db::Database& copy) const;
 
     std::unique_ptr<BackupCopy> copy_;

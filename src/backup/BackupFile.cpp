@@ -121,32 +121,57 @@ private:
 
 } // namespace
 
-ui::Phrase refusalPhrase(Refusal refusal)
+ui::Phrase refusalPhrase(Refusal refusal, FileKind kind)
 {
-    switch (refusal) {
-    case Refusal::None: return {"", ""};
-    case Refusal::Unreadable: return {"Berkas cadangan tidak dapat dibaca.", "The backup file cannot be read."};
-    case Refusal::Empty: return {"Berkas cadangan kosong.", "The backup file is empty."};
-    case Refusal::OtherKind:
-        return {"Berkas ini bukan berkas cadangan program ini.", "This file is not a backup file of this program."};
-    case Refusal::NewerFormat:
-        return {"Berkas cadangan ini dibuat oleh versi program yang lebih baru.",
-                "This backup file was made by a newer version of the program."};
-    case Refusal::BadHeader:
-        return {"Kepala berkas cadangan rusak atau telah diubah.",
-                "The header of the backup file is damaged or was altered."};
-    case Refusal::Cut:
-        return {"Berkas cadangan terpotong: isinya tidak lengkap.",
-                "The backup file is cut short: its content is incomplete."};
-    case Refusal::WrongPassword:
-        return {"Password salah: password ini tidak membuka berkas cadangan.",
-                "Wrong password: this password does not open the backup file."};
-    case Refusal::Altered:
-        return {"Berkas cadangan rusak atau telah diubah.", "The backup file is damaged or was altered."};
-    case Refusal::BadContent:
-        return {"Isi berkas cadangan bukan cadangan akun yang sah.",
-                "The content of the backup file is not a valid account backup."};
-    }
+    // Each refusal as a backup and as a sync file: the person knows the two by those names.
+    struct Said {
+        Refusal refusal;
+        ui::Phrase backup;
+        ui::Phrase sync;
+    };
+    static constexpr Said kSaid[] = {
+        {Refusal::None, {"", ""}, {"", ""}},
+        {Refusal::Unreadable,
+         {"Berkas cadangan tidak dapat dibaca.", "The backup file cannot be read."},
+         {"Berkas sinkronisasi tidak dapat dibaca.", "The sync file cannot be read."}},
+        {Refusal::Empty,
+         {"Berkas cadangan kosong.", "The backup file is empty."},
+         {"Berkas sinkronisasi kosong.", "The sync file is empty."}},
+        {Refusal::OtherKind,
+         {"Berkas ini bukan berkas cadangan program ini.", "This file is not a backup file of this program."},
+         {"Berkas ini bukan berkas sinkronisasi program ini.", "This file is not a sync file of this program."}},
+        {Refusal::NewerFormat,
+         {"Berkas cadangan ini dibuat oleh versi program yang lebih baru.",
+          "This backup file was made by a newer version of the program."},
+         {"Berkas sinkronisasi ini dibuat oleh versi program yang lebih baru.",
+          "This sync file was made by a newer version of the program."}},
+        {Refusal::BadHeader,
+         {"Kepala berkas cadangan rusak atau telah diubah.",
+          "The header of the backup file is damaged or was altered."},
+         {"Kepala berkas sinkronisasi rusak atau telah diubah.",
+          "The header of the sync file is damaged or was altered."}},
+        {Refusal::Cut,
+         {"Berkas cadangan terpotong: isinya tidak lengkap.",
+          "The backup file is cut short: its content is incomplete."},
+         {"Berkas sinkronisasi terpotong: isinya tidak lengkap.",
+          "The sync file is cut short: its content is incomplete."}},
+        {Refusal::WrongPassword,
+         {"Password salah: password ini tidak membuka berkas cadangan.",
+          "Wrong password: this password does not open the backup file."},
+         {"Password salah: password ini tidak membuka berkas sinkronisasi.",
+          "Wrong password: this password does not open the sync file."}},
+        {Refusal::Altered,
+         {"Berkas cadangan rusak atau telah diubah.", "The backup file is damaged or was altered."},
+         {"Berkas sinkronisasi rusak atau telah diubah.", "The sync file is damaged or was altered."}},
+        {Refusal::BadContent,
+         {"Isi berkas cadangan bukan cadangan akun yang sah.",
+          "The content of the backup file is not a valid account backup."},
+         {"Isi berkas sinkronisasi bukan data akun yang sah.",
+          "The content of the sync file is not a valid account's records."}},
+    };
+    for (const Said& said : kSaid)
+        if (said.refusal == refusal)
+            return kind == FileKind::Sync ? said.sync : said.backup;
     return {"", ""};
 }
 

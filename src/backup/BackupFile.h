@@ -26,8 +26,11 @@ enum class Refusal {
     Altered,       // a byte changed or added after it was written
     BadContent,    // it opens, but what it holds is not an account's backup
 };
-// The refusal in both languages, and in one of them (0 Indonesian, 1 English).
-ui::Phrase refusalPhrase(Refusal refusal);
+// What a file in this format is to the person: a backup, or a device's sync file.
+enum class FileKind { Backup, Sync };
+// The refusal in both languages, named as the kind of file it is, and in one of them (0
+// Indonesian, 1 English).
+ui::Phrase refusalPhrase(Refusal refusal, FileKind kind = FileKind::Backup);
 QString refusalText(Refusal refusal, int language);
 
 // The file name ending of a backup, without the dot.

@@ -46,7 +46,7 @@ FoundFile check(const QFileInfo& info, const QString& userName, const QByteArray
     found.mark.modifiedMs = info.lastModified().toMSecsSinceEpoch();
     if (const backup::Refusal refusal = backup::readHeader(found.path, &found.header);
         refusal != backup::Refusal::None) {
-        found.why = backup::refusalPhrase(refusal);
+        found.why = backup::refusalPhrase(refusal, backup::FileKind::Sync);
         return found;
     }
     if (found.header.userName != userName) {
@@ -55,7 +55,7 @@ FoundFile check(const QFileInfo& info, const QString& userName, const QByteArray
     }
     const std::optional<QByteArray> digest = headerDigest(found.path, found.header.size);
     if (!digest) {
-        found.why = backup::refusalPhrase(backup::Refusal::Unreadable);
+        found.why = backup::refusalPhrase(backup::Refusal::Unreadable, backup::FileKind::Sync);
         return found;
     }
     found.mark.headerDigest = *digest;

@@ -261,13 +261,14 @@ private slots:
             << Shape::OtherAccount << file << "Sinkronisasi: tidak dapat dibaca: " + file + " (milik akun lain)";
         QTest::newRow("damaged") << Shape::Damaged << file
                                  << "Sinkronisasi: tidak dapat dibaca: " + file +
-                                        " (Berkas cadangan rusak atau telah diubah.)";
-        QTest::newRow("of a newer version") << Shape::NewerVersion << file
-                                            << "Sinkronisasi: tidak dapat dibaca: " + file +
-                                                   " (Berkas cadangan ini dibuat oleh versi program yang lebih baru.)";
+                                        " (Berkas sinkronisasi rusak atau telah diubah.)";
+        QTest::newRow("of a newer version")
+            << Shape::NewerVersion << file
+            << "Sinkronisasi: tidak dapat dibaca: " + file +
+                   " (Berkas sinkronisasi ini dibuat oleh versi program yang lebih baru.)";
         QTest::newRow("half written") << Shape::Cut << file
                                       << "Sinkronisasi: tidak dapat dibaca: " + file +
-                                             " (Berkas cadangan terpotong: isinya tidak lengkap.)";
+                                             " (Berkas sinkronisasi terpotong: isinya tidak lengkap.)";
         QTest::newRow("a link") << Shape::Link << file
                                 << "Sinkronisasi: tidak dapat dibaca: " + file + " (sebuah tautan)";
         QTest::newRow("a folder") << Shape::NotAFile << file
@@ -355,10 +356,10 @@ private slots:
                                   << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)";
         QTest::newRow("a wrong one") << "salah" << QStringList()
                                      << "Sinkronisasi: tidak dapat dibaca: " + file +
-                                            " (Password salah: password ini tidak membuka berkas cadangan.)"
+                                            " (Password salah: password ini tidak membuka berkas sinkronisasi.)"
                                      << QStringList()
                                      << "Sinkronisasi: tidak dapat dibaca: " + file +
-                                            " (Password salah: password ini tidak membuka berkas cadangan.)";
+                                            " (Password salah: password ini tidak membuka berkas sinkronisasi.)";
     }
     void aPasswordChangedElsewhereIsAskedOnce()
     {
