@@ -20,7 +20,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -246,16 +245,7 @@ void FormDuaFaktor::cmDariGambar_Click()
     // A large picture takes a moment to decode and scan: on the worker, under a progress.
     core::WorkProgress progress(this, kTitle.in(language), kReading.in(language), kCancel.in(language), 500);
     progress.setObjectName(QStringLiteral("progressKerja"));
-    std::optional<QrReading> reading;
-    QEventLoop waiting;
-    core::Worker worker(this);
-    worker.start([path] { return readQrCodes(path); },
-                 [&reading, &waiting](QrReading done) {
-                     reading = std::move(done);
-                     waiting.quit();
-                 });
-    if (worker.isBusy())
-        waiting.exec();
+    std::optional<QrReading> reading = core::runAndWait(this, [path] { return readQrCodes(path); });
     progress.hide();
     if (!reading || progress.cancelled())
         return;
