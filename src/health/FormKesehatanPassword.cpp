@@ -216,10 +216,7 @@ void FormKesehatanPassword::cmPeriksaLagi_Click()
     // the user's data makes, used and closed on the worker.
     auto connection = std::make_shared<db::Database>();
     core::ReopenUserConnection(*connection);
-    const HealthSettings settings = loadHealthSettings();
-    HealthOptions options;
-    options.oldDays = settings.oldDays;
-    options.breachListPath = settings.breachListPath;
+    const HealthOptions options = savedOptions();
     progress_ = std::make_unique<core::WorkProgress>(this, core::say(kCaptions[0].text), core::say(kProgressText),
                                                      core::say(kCancel), kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressPeriksa"));

@@ -1,6 +1,7 @@
 #include "health/HealthSettings.h"
 
 #include "core/SettingsTable.h"
+#include "health/HealthReport.h"
 
 #include <QDir>
 
@@ -17,7 +18,7 @@ bool takesListPath(const QString& path)
     return QDir::isAbsolutePath(path);
 }
 
-enum { BreachList, OldDays };
+enum { ListRow, DaysRow };
 constexpr core::SettingRow kSettingRows[] = {
     core::textRow("DaftarBocor", takesListPath),
     core::numberRow("HariLama", kDefaultOldDays, kMinOldDays, kMaxOldDays),
@@ -28,12 +29,21 @@ constexpr core::SettingsTable kSettings{"KesehatanPassword", kSettingRows};
 HealthSettings loadHealthSettings()
 {
     const QList<core::SettingValue> values = kSettings.load();
-    return {values[BreachList].text, values[OldDays].number};
+    return {values[ListRow].text, values[DaysRow].number};
 }
 
 bool saveHealthSettings(const HealthSettings& settings)
 {
     return kSettings.save({{0, settings.breachListPath}, {settings.oldDays, {}}});
+}
+
+HealthOptions savedOptions()
+{
+    const HealthSettings settings = loadHealthSettings();
+    HealthOptions options;
+    options.oldDays = settings.oldDays;
+    options.breachListPath = settings.breachListPath;
+    return options;
 }
 
 } // namespace health

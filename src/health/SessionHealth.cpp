@@ -58,7 +58,7 @@ SessionHealth::SessionHealth()
         "SessionHealth",
         [] {
             const SessionHealth& self = current();
-            return self.report_.has_value() || self.computing_;
+            return self.held_ || self.computing_;
         },
         [] { current().drop(); });
     connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionHealth::drop);
@@ -91,14 +91,16 @@ void SessionHealth::keep(HealthReport report, WritesSeen asOf)
     problems_.reserve(qsizetype(report.lines().size()));
     for (const HealthLine& line : report.lines())
         problems_[{int(line.category), line.rowid}] |= line.problems;
-    report_ = std::move(report);
+    // Only the problems are kept: the lines' names go with the report.
+    report.drop();
+    held_ = true;
     asOf_ = std::move(asOf);
     emit changed();
 }
 
 void SessionHealth::dropIfStale()
 {
-    if (!report_ || !writtenSince(asOf_, WritesSeen::now()))
+    if (!held_ || !writtenSince(asOf_, WritesSeen::now()))
         return;
     letGo();
     QMetaObject::invokeMethod(this, &SessionHealth::changed, Qt::QueuedConnection);
@@ -113,7 +115,7 @@ unsigned SessionHealth::problemsOf(core::DataCategory category, qint64 rowid)
 bool SessionHealth::held()
 {
     dropIfStale();
-    return report_.has_value();
+    return held_;
 }
 
 void SessionHealth::ensure()
@@ -127,10 +129,7 @@ void SessionHealth::ensure()
     } catch (const db::Error&) {
         return; // nothing to mark; the health window says why when it is opened
     }
-    const HealthSettings settings = loadHealthSettings();
-    HealthOptions options;
-    options.oldDays = settings.oldDays;
-    options.breachListPath = settings.breachListPath;
+    const HealthOptions options = savedOptions();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     computing_ = true;
     pool_.start([this, connection, options, cancel = cancel_, asOf = WritesSeen::now(), generation = generation_] {
@@ -170,7 +169,7 @@ void SessionHealth::drop()
         *cancel_ = true;
     pool_.waitForDone();
     // What landed from the event loop after the wait finds the generation moved on.
-    const bool had = report_.has_value() || computing_;
+    const bool had = held_ || computing_;
     computing_ = false;
     cancel_.reset();
     letGo();
@@ -180,9 +179,7 @@ void SessionHealth::drop()
 
 void SessionHealth::letGo()
 {
-    if (report_)
-        report_->drop();
-    report_.reset();
+    held_ = false;
     problems_.clear();
     problems_.squeeze();
     asOf_ = {};

@@ -22,9 +22,10 @@ struct WritesSeen {
     static WritesSeen now();
 };
 
-// The health report of the logged-in session last computed, whoever computed it (the health
-// window, or a compute in the background asked for by what marks records with their problems).
-// It lives on the windows' thread.
+// The problems the health report of the logged-in session last found, record by record, whoever
+// computed it (the health window, or a compute in the background asked for by what marks records
+// with their problems); the report's lines themselves are not kept. It lives on the windows'
+// thread.
 //
 // It never outlives what it was computed from: a write the program announces into a category's
 // table or a two-factor secret (which moves its record's changed time), the database replaced
@@ -67,7 +68,7 @@ private:
     void letGo();
 
     QThreadPool pool_;
-    std::optional<HealthReport> report_;
+    bool held_ = false; // a report was kept and has not gone stale
     QHash<std::pair<int, qint64>, unsigned> problems_;
     WritesSeen asOf_;
     bool computing_ = false;
