@@ -109,15 +109,13 @@ double timed(const db::Database& connection, const health::HealthOptions& option
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    core::installCategoryTables();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4)
-        return bench::fail(kProgram, QStringLiteral("usage: %1 DATA_ROOT USER PASSWORD").arg(QLatin1String(kProgram)));
-    qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(args[1]).absolutePath()));
+    const auto args = bench::readAccountArguments(kProgram);
+    if (!args)
+        return 1;
 
     try {
-        if (const auto result = bench::logIn(args[2], args[3]); result != bench::LoginResult::LoggedIn)
-            return bench::fail(kProgram, bench::loginFailure(result, args[2]));
+        if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
+            return bench::fail(kProgram, bench::loginFailure(result, args->userName));
         db::Database own;
         core::ReopenUserConnection(own);
         const QString list = breachListFile(ownHashes(own));

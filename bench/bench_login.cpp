@@ -113,6 +113,18 @@ std::optional<Arguments> readArguments(const char* program, const QString& moreU
     return Arguments{args[2], args[3], *category, args.mid(5), plain};
 }
 
+std::optional<Arguments> readAccountArguments(const char* program)
+{
+    core::installCategoryTables();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 4) {
+        fail(program, QStringLiteral("usage: %1 DATA_ROOT USER PASSWORD").arg(QLatin1String(program)));
+        return std::nullopt;
+    }
+    qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(args[1]).absolutePath()));
+    return Arguments{args[2], args[3], {}, {}, false};
+}
+
 int fail(const char* program, const QString& message)
 {
     std::fprintf(stderr, "%s: %s\n", program, qPrintable(message));

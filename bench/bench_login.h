@@ -28,6 +28,8 @@ struct Arguments {
 // the user how to call `program` and gives nothing.
 std::optional<Arguments> readArguments(const char* program, const QString& moreUsage, int more,
                                        bool takesPlain = false);
+// The same for a program over every category: DATA_ROOT USER PASSWORD alone (`category` unused).
+std::optional<Arguments> readAccountArguments(const char* program);
 
 // Prints "program: message" on the error output; the exit code of a failed run.
 int fail(const char* program, const QString& message);
