@@ -271,7 +271,9 @@ void PreparedRestore::findTarget()
     try {
         const login::NameRefusal refusal =
             login::checkUserName(loginDatabase(), copy_->userName(), login::NameUse::RestoredAccount);
-        if (refusal == login::NameRefusal::NotAFolderName)
+        // A name that cannot be a folder here, or one a reader cannot tell from an account's here,
+        // is said as such; any other refusal means the account itself is here.
+        if (refusal == login::NameRefusal::NotAFolderName || refusal == login::NameRefusal::LooksLikeExisting)
             throw BackupError(Words([refusal](int language) { return login::refusalText(refusal, language); }));
         if (refusal != login::NameRefusal::None)
             throw BackupError(ui::Phrase{"Akun dengan nama %1 sudah ada di komputer ini. Datanya tidak ditimpa; untuk "

@@ -1,5 +1,7 @@
 #include "login/Account.h"
 
+#include "login/NameLooks.h"
+
 #include "core/Language.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
@@ -158,49 +160,13 @@ bool onlyDots(const QString& name)
     return !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
 }
 
-// Characters that show as nothing, or as a blank that is not the space: a name made of them
-// alone looks empty, and one with such a character added or swapped in looks exactly like
-// another account's. Beyond the general classes (controls, format and bidi marks, separators),
-// the code points Unicode has drawn as nothing although their class is another (fillers that
-// are letters, joiners and selectors that are marks), and the braille blank.
-struct CodeRange {
-    char32_t first;
-    char32_t last;
-};
-constexpr CodeRange kBlankLooking[] = {
-    {0x034F, 0x034F},   // combining grapheme joiner
-    {0x115F, 0x1160},   // Hangul choseong and jungseong fillers
-    {0x17B4, 0x17B5},   // Khmer inherent vowels, never drawn
-    {0x180B, 0x180F},   // Mongolian variation selectors and vowel separator
-    {0x2065, 0x2065},   // unassigned among the invisible operators and bidi isolates
-    {0x2800, 0x2800},   // braille pattern blank
-    {0x3164, 0x3164},   // Hangul filler
-    {0xFE00, 0xFE0F},   // variation selectors
-    {0xFFA0, 0xFFA0},   // halfwidth Hangul filler
-    {0xFFF0, 0xFFF8},   // reserved as never drawn
-    {0xE0000, 0xE0FFF}, // variation selectors supplement, and the unassigned among the tags
-};
-
-bool looksBlank(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return true;
-    case QChar::Separator_Space: return c != U' '; // the no-break, wide and ideographic spaces
-    default: break;
-    }
-    return std::any_of(std::begin(kBlankLooking), std::end(kBlankLooking),
-                       [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
-}
-
-// A new name may hold none of them, nor a space at either end (or spaces alone); accounts made
+// A new name may hold nothing that draws nothing (a name made of such characters alone looks
+// empty, and one with such a character added or swapped in looks exactly like another
+// account's), nor a space at either end (or spaces alone); accounts made
 // before keep their names and log in as they did.
 NameRefusal blankRefusal(const QString& name)
 {
-    const QList<uint> codePoints = name.toUcs4(); // marks beyond the first plane count too
-    if (std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) { return looksBlank(char32_t(c)); }))
+    if (holdsInvisibleText(name))
         return NameRefusal::LooksBlank;
     if (name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' ')))
         return NameRefusal::SpaceAtEnd;
@@ -380,6 +346,13 @@ NameRefusal checkUserName(const db::Database& loginDatabase, const QString& user
     taken.bind(1, userName);
     if (taken.step())
         return NameRefusal::Taken;
+    // Nor one a reader cannot tell from an account's: two folders, two entries in the login
+    // window that look the same. The accounts that already look alike keep their names.
+    const QStringList forms = lookAlikeForms(userName);
+    db::Statement names = loginDatabase.prepare(QStringLiteral("SELECT Nama_Pengguna FROM tbLogin"));
+    while (names.step())
+        if (looksAlike(forms, names.text(0)))
+            return NameRefusal::LooksLikeExisting;
     // A database that no account claims is never adopted by a new account, nor replaced;
     // only what a creation that never committed left behind makes way for the next one.
     if (existsOrLink(db::userDatabasePath(userName)) && !isUnfinishedCreation(userName))
@@ -419,6 +392,12 @@ QString refusalText(NameRefusal refusal, int language)
             "That user name holds a character that is invisible or looks like a space (such as a no-break "
             "space, a wide space, a line separator or a filler), so it could be taken for another name. Use "
             "letters, digits, punctuation or the ordinary space. Please choose another user name!"}
+            .in(language);
+    case NameRefusal::LooksLikeExisting:
+        return ui::Phrase{"Nama pengguna ini terlalu mirip dengan akun yang sudah ada. Silahkan pilih Nama Pengguna "
+                          "yang lain!",
+                          "This user name looks too much like an account that already exists. Please choose another "
+                          "user name!"}
             .in(language);
     case NameRefusal::FolderHoldsData:
         return ui::Phrase{

@@ -45,6 +45,7 @@ enum class NameRefusal {
     NotAFolderName,  // db::isValidUserName refuses it, or dots alone
     SpaceAtEnd,      // a space first or last, or spaces alone
     LooksBlank,      // a character that shows as nothing or as a blank other than the space
+    LooksLikeExisting, // a reader cannot tell it from an account's name (NameLooks.h)
     FolderHoldsData, // its user folder already holds a database (never adopted, never deleted)
 };
 // Whose name is checked: one typed for a new account, or that of an account a backup holds,

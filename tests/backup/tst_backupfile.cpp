@@ -171,6 +171,7 @@ private slots:
     void refusesDamagedFiles();
     void refusesHostileHeaderBeforeDeriving_data();
     void refusesHostileHeaderBeforeDeriving();
+    void refusesATakenName_data();
     void refusesATakenName();
     void restoresAnOlderAccountWhoseNameLooksOdd_data();
     void restoresAnOlderAccountWhoseNameLooksOdd();
@@ -568,15 +569,29 @@ void TestBackupFile::refusesHostileHeaderBeforeDeriving()
     QCOMPARE(sink.size(), 0);
 }
 
+// The backup's account is "budi"; another account lives on this computer under `other`.
+void TestBackupFile::refusesATakenName_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("message");
+    const QString taken = QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak "
+                                         "ditimpa; untuk memulihkannya, login sebagai budi.");
+    const QString alike = QStringLiteral("Nama pengguna ini terlalu mirip dengan akun yang sudah ada. Silahkan "
+                                         "pilih Nama Pengguna yang lain!");
+    QTest::newRow("the same name in capitals") << QStringLiteral("BUDI") << taken;
+    QTest::newRow("a Cyrillic i") << QStringLiteral(u"bud\u0456") << alike;
+    QTest::newRow("a capital I in small letters") << QStringLiteral("BUDl") << alike;
+    QTest::newRow("a zero-width space inside, made before") << QStringLiteral(u"bu\u200Bdi") << alike;
+}
+
 void TestBackupFile::refusesATakenName()
 {
+    QFETCH(QString, other);
+    QFETCH(QString, message);
     makeBackedUpAccount();
     moveToFreshDataRoot();
-    // Another account of the same name (letter case aside) lives on this computer.
-    const testsupport::Account other = env_->createAccount(QStringLiteral("BUDI"), QStringLiteral("lain-lain"));
-    QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
-             QStringLiteral("Akun dengan nama budi sudah ada di komputer ini. Datanya tidak "
-                            "ditimpa; untuk memulihkannya, login sebagai budi."));
+    env_->createOlderAccount(other, QStringLiteral("lain-lain"));
+    QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()), message);
 }
 
 // Names a new account may no longer take, but which older accounts have and still log in with:

@@ -457,8 +457,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<NameRefusal>("refusal");
-        // What exists before: "budi" and "Ñandú" have accounts; "yatim" has a database that no
-        // account claims; "tautan" has a link where its database would be.
+        // What exists before: "budi", "Ñandú", "adam" and "siti rahayu" have accounts; "yatim" has
+        // a database that no account claims; "tautan" has a link where its database would be.
         QTest::newRow("same name") << "budi" << NameRefusal::Taken;
         QTest::newRow("other case") << "BUDI" << NameRefusal::Taken;
         QTest::newRow("other case, non-ASCII") << QString::fromUtf8("ñANDÚ") << NameRefusal::Taken;
@@ -499,6 +499,20 @@ private slots:
         QTest::newRow("no-break space inside") << QStringLiteral(u"bu\u00A0di") << NameRefusal::LooksBlank;
         QTest::newRow("ideographic space") << QStringLiteral(u"\u3000budi") << NameRefusal::LooksBlank;
         QTest::newRow("no-break spaces alone") << QString(6, QChar(0x00A0)) << NameRefusal::LooksBlank;
+        QTest::newRow("Khitan filler inside") << QString::fromUcs4(U"bu\U00016FE4di") << NameRefusal::LooksBlank;
+        QTest::newRow("Khitan filler alone") << QString::fromUcs4(U"\U00016FE4") << NameRefusal::LooksBlank;
+        QTest::newRow("an accent doubled") << QStringLiteral(u"budi\u0301\u0301") << NameRefusal::LooksBlank;
+        QTest::newRow("a code point not assigned") << QStringLiteral(u"bu\u0378di") << NameRefusal::LooksBlank;
+        // Drawn like an account's name although its characters differ.
+        QTest::newRow("accents decomposed") << QStringLiteral(u"N\u0303andu\u0301") << NameRefusal::LooksLikeExisting;
+        QTest::newRow("accents decomposed, other case")
+            << QStringLiteral(u"n\u0303ANDU\u0301") << NameRefusal::LooksLikeExisting;
+        QTest::newRow("a Cyrillic a") << QStringLiteral(u"ad\u0430m") << NameRefusal::LooksLikeExisting;
+        QTest::newRow("a Cyrillic A, other case") << QStringLiteral(u"AD\u0410M") << NameRefusal::LooksLikeExisting;
+        QTest::newRow("r and n for m") << "adarn" << NameRefusal::LooksLikeExisting;
+        QTest::newRow("a small l for a capital I") << "BUDl" << NameRefusal::LooksLikeExisting;
+        QTest::newRow("a doubled inner space") << "siti  rahayu" << NameRefusal::LooksLikeExisting;
+        QTest::newRow("a doubled inner space, other case") << "Siti  Rahayu" << NameRefusal::LooksLikeExisting;
         QTest::newRow("a space first") << " budi" << NameRefusal::SpaceAtEnd;
         QTest::newRow("a space last") << "budi " << NameRefusal::SpaceAtEnd;
         QTest::newRow("spaces alone") << "      " << NameRefusal::SpaceAtEnd;
@@ -512,6 +526,8 @@ private slots:
 
         env->createAccount("budi", "rahasia1");
         env->createAccount(QString::fromUtf8("Ñandú"), "rahasia2");
+        env->createAccount("adam", "rahasia3");
+        env->createAccount("siti rahayu", "rahasia4");
         QVERIFY(platform::Paths::makePrivateFolder(db::userFolder("yatim")));
         db::createUserDatabase(db::userFolder("yatim"), "data.vtd", testsupport::scratchKey());
         QVERIFY(platform::Paths::makePrivateFolder(db::userFolder("tautan")));
@@ -539,7 +555,7 @@ private slots:
         QVERIFY(login::refusalText(NameRefusal::None, 1).isEmpty());
         QStringList texts;
         for (NameRefusal r : {NameRefusal::Taken, NameRefusal::NotAFolderName, NameRefusal::SpaceAtEnd,
-                              NameRefusal::LooksBlank, NameRefusal::FolderHoldsData})
+                              NameRefusal::LooksBlank, NameRefusal::LooksLikeExisting, NameRefusal::FolderHoldsData})
             texts << login::refusalText(r, 0) << login::refusalText(r, 1);
         for (const QString& t : texts) {
             QVERIFY(!t.isEmpty());
@@ -554,6 +570,9 @@ private slots:
         QTest::newRow("wildcards") << "bud%_";
         QTest::newRow("a space inside") << "budi santoso";
         QTest::newRow("a combining accent") << QStringLiteral(u"budi\u0301");
+        QTest::newRow("an accent the other lacks") << QStringLiteral(u"bud\u00EDXY");
+        QTest::newRow("a space the other lacks") << "budi XY";
+        QTest::newRow("Cyrillic alone") << QStringLiteral(u"\u0430\u0434\u0430\u043C");
         QTest::newRow("Korean") << QString::fromUtf8("사용자");
         QTest::newRow("an emoji beyond the first plane") << QString::fromUtf8("budi😀");
         QTest::newRow("Spanish") << QString::fromUtf8("Ñandú");
@@ -577,6 +596,30 @@ private slots:
         QVERIFY(QFileInfo(db::userDatabasePath(name)).isFile());
         QVERIFY(env->logIn(name, kPassword));
         QCOMPARE(login::checkUserName(loginDb, name), NameRefusal::Taken);
+    }
+
+    // Accounts made before names were compared by their looks keep their names and log in, each
+    // with its own password.
+    void lookAlikeAccountsMadeBeforeStillLogIn_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("composed and decomposed") << QStringLiteral(u"jos\u00E9") << QStringLiteral(u"jose\u0301");
+        QTest::newRow("Latin and Cyrillic") << "adam" << QStringLiteral(u"ad\u0430m");
+        QTest::newRow("one space and two") << "siti rahayu" << "siti  rahayu";
+    }
+    void lookAlikeAccountsMadeBeforeStillLogIn()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        env->createAccount(first, "rahasia1");
+        env->createOlderAccount(second, "rahasia2");
+        QCOMPARE(login::checkUserName(loginDb, second), NameRefusal::Taken);
+        for (const auto& [name, password] : {std::pair{first, QString("rahasia1")}, std::pair{second, QString("rahasia2")}}) {
+            QVERIFY(env->logIn(name, password));
+            QCOMPARE(core::Session::current().userName(), name);
+            core::Session::current().logOut();
+        }
     }
 
     void storedAccount()
