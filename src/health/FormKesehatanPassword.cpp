@@ -62,6 +62,10 @@ constexpr ui::Phrase kListRefused{"Kebocoran tidak diperiksa: %1", "Breaches are
 constexpr ui::Phrase kFine{"baik", "fine"};
 constexpr ui::Phrase kWeak{"lemah (ditebak dalam %1)", "weak (cracked in %1)"};
 constexpr ui::Phrase kReused{"dipakai di %1 data", "used in %1 records"};
+constexpr ui::Phrase kReusedIn{"dipakai di %1 data (juga %2)", "used in %1 records (also %2)"};
+constexpr ui::Phrase kAndMore{"%1 dan %2 lainnya", "%1 and %2 more"};
+// The other records a reused secret names; the rest are counted.
+constexpr int kNamedHolders = 3;
 constexpr ui::Phrase kOld{"lama (diubah %1 hari lalu)", "old (changed %1 days ago)"};
 constexpr ui::Phrase kBreached{"bocor (%1 kali)", "breached (%1 times)"};
 
@@ -98,13 +102,25 @@ QString secretOf(const HealthLine& line)
 
 } // namespace
 
-QString problemText(const HealthLine& line, int language)
+QString shownName(const HealthLine& line)
+{
+    const QString secret = secretOf(line);
+    return secret.isEmpty() ? line.name : line.name + QStringLiteral(" (") + secret + u')';
+}
+
+QString problemText(const HealthLine& line, int language, const QStringList& others)
 {
     QStringList words;
     if (line.problems & Weak)
         words << kWeak.in(language).arg(crackTimeText(line.crackSeconds, language));
-    if (line.problems & Reused)
+    if ((line.problems & Reused) && others.isEmpty()) {
         words << kReused.in(language).arg(line.reusedWith + 1);
+    } else if (line.problems & Reused) {
+        QString named = others.mid(0, kNamedHolders).join(QStringLiteral(", "));
+        if (const int rest = line.reusedWith - int(std::min<qsizetype>(others.size(), kNamedHolders)); rest > 0)
+            named = kAndMore.in(language).arg(named).arg(rest);
+        words << kReusedIn.in(language).arg(line.reusedWith + 1).arg(named);
+    }
     if (line.problems & Old)
         words << kOld.in(language).arg(line.ageDays);
     if (line.problems & Breached)
@@ -316,13 +332,15 @@ QList<ui::RowListModel::Column> FormKesehatanPassword::listColumns()
     const auto line = [this](int row) -> const HealthLine& { return report_->lines()[std::size_t(row)]; };
     return {{core::say(kCategoryColumn),
              [line](int row) { return core::say(core::descriptor(line(row).category).caption); }},
-            {core::say(kNameColumn),
-             [line](int row) {
-                 const QString secret = secretOf(line(row));
-                 return secret.isEmpty() ? line(row).name : line(row).name + QStringLiteral(" (") + secret + u')';
-             }},
+            {core::say(kNameColumn), [line](int row) { return shownName(line(row)); }},
             {core::say(kScoreColumn), [line](int row) { return QString::number(line(row).score); }},
-            {core::say(kProblemsColumn), [line](int row) { return problemText(line(row), core::UiLanguage()); }}};
+            {core::say(kProblemsColumn), [this, line](int row) {
+                 QStringList others;
+                 for (const std::size_t holder : report_->holders(line(row)))
+                     if (holder != std::size_t(row) && others.size() < kNamedHolders)
+                         others << shownName(report_->lines()[holder]);
+                 return problemText(line(row), core::UiLanguage(), others);
+             }}};
 }
 
 const HealthLine* FormKesehatanPassword::selected() const

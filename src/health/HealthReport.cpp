@@ -44,11 +44,11 @@ int healthScore(const HealthLine& line)
 {
     int score = 100;
     if (line.problems & Breached)
-        score -= 50;
+        score -= 60;
+    if (line.problems & Weak)
+        score -= 40 + 10 * std::max(0, 2 - line.strengthScore);
     if (line.problems & Reused)
         score -= 25;
-    if (line.problems & Weak)
-        score -= 10 * (3 - line.strengthScore);
     if (line.problems & Old)
         score -= 10;
     return std::max(score, 0);
@@ -198,16 +198,26 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
             line.breachCount = 0;
         }
 
+    // Each value held more than once gets a group of its own, numbered as first met.
     QHash<QByteArray, int> holders;
-    for (const Pending& p : pending)
-        ++holders[QByteArray(reinterpret_cast<const char*>(p.digest.data()), qsizetype(p.digest.size()))];
+    const auto digestOf = [&pending](std::size_t i) {
+        return QByteArray(reinterpret_cast<const char*>(pending[i].digest.data()), qsizetype(pending[i].digest.size()));
+    };
+    for (std::size_t i = 0; i < total; ++i)
+        ++holders[digestOf(i)];
+    QHash<QByteArray, int> groups;
     for (std::size_t i = 0; i < total; ++i) {
-        const int same = holders.value(
-            QByteArray(reinterpret_cast<const char*>(pending[i].digest.data()), qsizetype(pending[i].digest.size())));
+        const QByteArray digest = digestOf(i);
+        const int same = holders.value(digest);
         HealthLine& line = report.lines_[i];
         line.reusedWith = (options.checks & Reused) ? same - 1 : 0;
-        if (same > 1 && (options.checks & Reused))
+        if (same > 1 && (options.checks & Reused)) {
             line.problems |= Reused;
+            auto group = groups.constFind(digest);
+            if (group == groups.constEnd())
+                group = groups.insert(digest, int(groups.size()));
+            line.reuseGroup = group.value();
+        }
         line.score = healthScore(line);
     }
     pending.clear();
@@ -219,7 +229,18 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
             return a.category < b.category;
         return a.rowid < b.rowid;
     });
+    report.reuseGroups_.resize(std::size_t(groups.size()));
+    for (std::size_t i = 0; i < total; ++i)
+        if (const int group = report.lines_[i].reuseGroup; group >= 0)
+            report.reuseGroups_[std::size_t(group)].push_back(i);
     return report;
+}
+
+std::vector<std::size_t> HealthReport::holders(const HealthLine& line) const
+{
+    if (line.reuseGroup < 0 || std::size_t(line.reuseGroup) >= reuseGroups_.size())
+        return {};
+    return reuseGroups_[std::size_t(line.reuseGroup)];
 }
 
 HealthCounts HealthReport::counts() const
@@ -243,6 +264,8 @@ void HealthReport::drop()
     }
     lines_.clear();
     lines_.shrink_to_fit();
+    reuseGroups_.clear();
+    reuseGroups_.shrink_to_fit();
     breachChecked_ = false;
     breachRefusal_.reset();
 }

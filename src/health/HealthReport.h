@@ -33,6 +33,7 @@ struct HealthLine {
     int strengthScore = 0;   // zxcvbn's 0 (guessed at once) to 4 (very unlikely guessed)
     double crackSeconds = 0; // zxcvbn's guess at an offline attack on a slow hash, 10^4 guesses/s
     int reusedWith = 0;      // how many other secrets hold the same value
+    int reuseGroup = -1;     // the lines holding the same value share it (HealthReport::holders); -1 none
     int ageDays = -1;        // days since the record last changed; -1 when not known
     quint64 breachCount = 0; // how often the list saw it breached
     int score = 100;         // 100 healthy, lower worse: the report's order
@@ -69,6 +70,9 @@ public:
                                                const Progress& progress = {});
 
     const std::vector<HealthLine>& lines() const { return lines_; }
+    // The places in lines() of every line holding the same value as `line` (itself included), in
+    // the report's order; none for a line whose value no other holds.
+    std::vector<std::size_t> holders(const HealthLine& line) const;
     HealthCounts counts() const;
     // Whether the breach check was made: no list set, or the list refused, leave it out.
     bool breachChecked() const { return breachChecked_; }
@@ -79,12 +83,15 @@ public:
 
 private:
     std::vector<HealthLine> lines_;
+    std::vector<std::vector<std::size_t>> reuseGroups_; // by HealthLine::reuseGroup
     bool breachChecked_ = false;
     std::optional<BreachListError> breachRefusal_;
 };
 
-// The score a line's problems give: 100 less 50 for a breached one, 25 for a reused one, 10 for
-// each step of zxcvbn's score under 3 and 10 for an old one (never under 0).
+// The score a line's problems give: 100 less 60 for a breached one, 40 for a weak one and 10 more
+// for each step of zxcvbn's score under 2, 25 for a reused one and 10 for an old one (never
+// under 0). A secret that can be guessed or is known already (60 at best) thus stands below
+// every one that is only reused, even when it is old too (65).
 int healthScore(const HealthLine& line);
 
 // zxcvbn's time to crack in words: "kurang dari 1 detik" / "less than a second", "3 menit" /

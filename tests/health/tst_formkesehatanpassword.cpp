@@ -150,26 +150,26 @@ private slots:
         QTest::newRow("id") << 0 << "Lemah 3 · Dipakai ulang 2 · Lama 1 · Bocor 2 dari 7"
                             << QStringList{"Kategori", "Nama", "Skor", "Masalah"}
                             << QList<QStringList>{
-                                   {"Jejaring Sosial", "Twitter", "20",
+                                   {"Jejaring Sosial", "Twitter", "0",
                                     "lemah (ditebak dalam kurang dari 1 detik), bocor (9.545.824 kali)"},
-                                   {"Blogging/Site", "Blogspot", "20",
+                                   {"Blogging/Site", "Blogspot", "0",
                                     "lemah (ditebak dalam kurang dari 1 detik), bocor (3.567.488 kali)"},
-                                   {"E-Mail", "Gmail", "75", "dipakai di 2 data"},
-                                   {"Forum Internet", "Kaskus", "75", "dipakai di 2 data"},
+                                   {"E-Mail", "Gmail (Jawaban Pertanyaan)", "60", "lemah (ditebak dalam 5 menit)"},
+                                   {"E-Mail", "Gmail", "75", "dipakai di 2 data (juga Kaskus)"},
+                                   {"Forum Internet", "Kaskus", "75", "dipakai di 2 data (juga Gmail)"},
                                    {"Jejaring Sosial", "Lama", "90", "lama (diubah 400 hari lalu)"},
-                                   {"E-Mail", "Gmail (Jawaban Pertanyaan)", "90", "lemah (ditebak dalam 5 menit)"},
                                    {"Serial Software", "Editor", "100", "baik"}};
         QTest::newRow("en") << 1 << "Weak 3 · Reused 2 · Old 1 · Breached 2 of 7"
                             << QStringList{"Category", "Name", "Score", "Problems"}
                             << QList<QStringList>{
-                                   {"Social Network", "Twitter", "20",
+                                   {"Social Network", "Twitter", "0",
                                     "weak (cracked in less than a second), breached (9,545,824 times)"},
-                                   {"Blogging/Site", "Blogspot", "20",
+                                   {"Blogging/Site", "Blogspot", "0",
                                     "weak (cracked in less than a second), breached (3,567,488 times)"},
-                                   {"Electronic Mail", "Gmail", "75", "used in 2 records"},
-                                   {"Internet Forum", "Kaskus", "75", "used in 2 records"},
+                                   {"Electronic Mail", "Gmail (Security Answer)", "60", "weak (cracked in 5 minutes)"},
+                                   {"Electronic Mail", "Gmail", "75", "used in 2 records (also Kaskus)"},
+                                   {"Internet Forum", "Kaskus", "75", "used in 2 records (also Gmail)"},
                                    {"Social Network", "Lama", "90", "old (changed 400 days ago)"},
-                                   {"Electronic Mail", "Gmail (Security Answer)", "90", "weak (cracked in 5 minutes)"},
                                    {"Software Serial", "Editor", "100", "fine"}};
     }
     void showsTheReportWorstFirst()
@@ -245,8 +245,8 @@ private slots:
         QCOMPARE(labelText(*w, "LabelDaftarBocor"), hint);
         // Weak alone now, no longer breached: ahead of the reused pair no more.
         const QStringList first =
-            language ? QStringList{"Social Network", "Twitter", "70", "weak (cracked in less than a second)"}
-                     : QStringList{"Jejaring Sosial", "Twitter", "70", "lemah (ditebak dalam kurang dari 1 detik)"};
+            language ? QStringList{"Social Network", "Twitter", "40", "weak (cracked in less than a second)"}
+                     : QStringList{"Jejaring Sosial", "Twitter", "40", "lemah (ditebak dalam kurang dari 1 detik)"};
         QCOMPARE(shownRows(*w).first(), first);
     }
 
@@ -297,7 +297,37 @@ private slots:
         QTRY_COMPARE(labelText(*w, "LabelJumlah"), QString("Lemah 2 · Dipakai ulang 2 · Lama 1 · Bocor 1 dari 7"));
         QVERIFY(landed(*w));
         QCOMPARE(shownRows(*w).first().mid(1),
-                 (QStringList{"Blogspot", "20", "lemah (ditebak dalam kurang dari 1 detik), bocor (3.567.488 kali)"}));
+                 (QStringList{"Blogspot", "0", "lemah (ditebak dalam kurang dari 1 detik), bocor (3.567.488 kali)"}));
+    }
+
+    // A reused secret names the first other records that hold it and counts the rest.
+    void namesWhereAReusedSecretIsHeld_data()
+    {
+        QTest::addColumn<int>("reusedWith");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("one other") << 1 << QStringList{"Kaskus"} << "dipakai di 2 data (juga Kaskus)"
+                                   << "used in 2 records (also Kaskus)";
+        QTest::newRow("three others") << 3 << QStringList{"Kaskus", "nas", "Gmail (Jawaban Pertanyaan)"}
+                                      << "dipakai di 4 data (juga Kaskus, nas, Gmail (Jawaban Pertanyaan))"
+                                      << "used in 4 records (also Kaskus, nas, Gmail (Jawaban Pertanyaan))";
+        QTest::newRow("five others, three named")
+            << 5 << QStringList{"Kaskus", "nas", "Yahoo"} << "dipakai di 6 data (juga Kaskus, nas, Yahoo dan 2 lainnya)"
+            << "used in 6 records (also Kaskus, nas, Yahoo and 2 more)";
+        QTest::newRow("none named") << 2 << QStringList{} << "dipakai di 3 data" << "used in 3 records";
+    }
+    void namesWhereAReusedSecretIsHeld()
+    {
+        QFETCH(int, reusedWith);
+        QFETCH(QStringList, others);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+        health::HealthLine line;
+        line.problems = health::Reused;
+        line.reusedWith = reusedWith;
+        QCOMPARE(health::problemText(line, 0, others), indonesian);
+        QCOMPARE(health::problemText(line, 1, others), english);
     }
 
     // Check Again reads what changed since the window opened.
@@ -310,7 +340,7 @@ private slots:
                                {{"nas", "Vq8#mT2!xLp9zR4w"}});
         QTest::mouseClick(w->findChild<QPushButton*>("cmPeriksaLagi"), Qt::LeftButton);
         QTRY_COMPARE(labelText(*w, "LabelJumlah"), QString("Lemah 3 · Dipakai ulang 3 · Lama 1 · Bocor - dari 8"));
-        QVERIFY(shownRows(*w).contains(QStringList{"FTP", "nas", "75", "dipakai di 3 data"}));
+        QVERIFY(shownRows(*w).contains(QStringList{"FTP", "nas", "75", "dipakai di 3 data (juga Gmail, Kaskus)"}));
     }
 
     // The settings: a list chosen through the open dialog is checked before it is stored, so is

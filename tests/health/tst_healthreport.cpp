@@ -98,6 +98,10 @@ private slots:
     void cancelsAndDrops();
     void makesOnlyTheChecksAsked();
     void keepsItsSettings();
+    void scoresWhatCanBeGuessedBelowWhatIsReused_data();
+    void scoresWhatCanBeGuessedBelowWhatIsReused();
+    void isOldPastItsDays_data();
+    void isOldPastItsDays();
     void tellsTheTimeToCrack_data();
     void tellsTheTimeToCrack();
 };
@@ -146,15 +150,20 @@ void TestHealthReport::reportsEverySecretWorstFirst()
     QVERIFY(report);
     QVERIFY(report->breachChecked());
     QCOMPARE(linesOf(*report), QStringList({
-                                   "tbJejaringSosial Twitter Password [weak,breached] s0 r0 0d b9545824 = 20",
-                                   "tbFTP nas Password [weak,breached] s0 r0 0d b37359195 = 20",
-                                   "tbBlogging Blogspot Password [weak,breached] s0 r0 0d b3567488 = 20",
+                                   "tbJejaringSosial Twitter Password [weak,breached] s0 r0 0d b9545824 = 0",
+                                   "tbFTP nas Password [weak,breached] s0 r0 0d b37359195 = 0",
+                                   "tbBlogging Blogspot Password [weak,breached] s0 r0 0d b3567488 = 0",
+                                   "tbElectronicMail Yahoo Jawaban_Pertanyaan [weak] s2 r0 0d b0 = 60",
                                    "tbElectronicMail Gmail Password [reused] s4 r1 0d b0 = 75",
                                    "tbForumInternet Kaskus Password [reused] s4 r1 0d b0 = 75",
                                    "tbJejaringSosial Facebook Password [old] s4 r0 400d b0 = 90",
-                                   "tbElectronicMail Yahoo Jawaban_Pertanyaan [weak] s2 r0 0d b0 = 90",
                                    "tbRegistrasiSoftware Editor Serial_Key [] s4 r0 0d b0 = 100",
                                }));
+    // The two that share a value know each other, in the report's order; the others hold alone.
+    const std::vector<std::size_t> sharing{4, 5};
+    QCOMPARE(report->holders(report->lines()[4]), sharing);
+    QCOMPARE(report->holders(report->lines()[5]), sharing);
+    QCOMPARE(report->holders(report->lines()[3]), std::vector<std::size_t>{});
     const health::HealthCounts counts = report->counts();
     QCOMPARE(counts.weak, 4);
     QCOMPARE(counts.reused, 2);
@@ -237,6 +246,65 @@ void TestHealthReport::keepsItsSettings()
     }
     QVERIFY(health::saveHealthSettings({"", 3650}));
     QCOMPARE(health::loadHealthSettings(), (health::HealthSettings{"", 3650}));
+}
+
+// A secret that can be guessed or is known already scores below every one that is only reused,
+// old too or not ("abc123", guessed at once, once scored 70 beside a strong reused one's 75).
+void TestHealthReport::scoresWhatCanBeGuessedBelowWhatIsReused_data()
+{
+    QTest::addColumn<unsigned>("problems");
+    QTest::addColumn<int>("strength");
+    QTest::addColumn<int>("score");
+    using namespace health;
+    QTest::newRow("fine") << 0u << 4 << 100;
+    QTest::newRow("old") << unsigned(Old) << 4 << 90;
+    QTest::newRow("reused") << unsigned(Reused) << 4 << 75;
+    QTest::newRow("reused and old") << unsigned(Reused | Old) << 4 << 65;
+    QTest::newRow("weak at 2") << unsigned(Weak) << 2 << 60;
+    QTest::newRow("weak at 1") << unsigned(Weak) << 1 << 50;
+    QTest::newRow("weak at 0") << unsigned(Weak) << 0 << 40;
+    QTest::newRow("breached, strong") << unsigned(Breached) << 4 << 40;
+    QTest::newRow("weak at 2 and old") << unsigned(Weak | Old) << 2 << 50;
+    QTest::newRow("weak at 2 and reused") << unsigned(Weak | Reused) << 2 << 35;
+    QTest::newRow("breached and reused") << unsigned(Breached | Reused) << 4 << 15;
+    QTest::newRow("weak at 0 and breached") << unsigned(Weak | Breached) << 0 << 0;
+    QTest::newRow("everything") << unsigned(Weak | Reused | Old | Breached) << 0 << 0;
+}
+
+void TestHealthReport::scoresWhatCanBeGuessedBelowWhatIsReused()
+{
+    QFETCH(unsigned, problems);
+    QFETCH(int, strength);
+    QFETCH(int, score);
+    health::HealthLine line;
+    line.problems = problems;
+    line.strengthScore = strength;
+    QCOMPARE(health::healthScore(line), score);
+}
+
+// A secret is old once it has gone unchanged for more days than the setting says, not at them.
+void TestHealthReport::isOldPastItsDays_data()
+{
+    QTest::addColumn<int>("oldDays");
+    QTest::addColumn<int>("daysLater");
+    QTest::addColumn<QString>("facebook");
+    QTest::newRow("400 days under 400") << 400 << 0 << "tbJejaringSosial Facebook Password [] s4 r0 400d b0 = 100";
+    QTest::newRow("401 days under 400") << 400 << 1 << "tbJejaringSosial Facebook Password [old] s4 r0 401d b0 = 90";
+    QTest::newRow("400 days under 399") << 399 << 0 << "tbJejaringSosial Facebook Password [old] s4 r0 400d b0 = 90";
+}
+
+void TestHealthReport::isOldPastItsDays()
+{
+    QFETCH(int, oldDays);
+    QFETCH(int, daysLater);
+    QFETCH(QString, facebook);
+    env->advanceClock(std::chrono::hours(24 * daysLater));
+    health::HealthOptions options;
+    options.oldDays = oldDays;
+    options.checks = health::Old;
+    const std::optional<health::HealthReport> report = health::HealthReport::compute(database, options);
+    QVERIFY(report);
+    QVERIFY2(linesOf(*report).contains(facebook), qPrintable(linesOf(*report).join('\n')));
 }
 
 void TestHealthReport::tellsTheTimeToCrack_data()
