@@ -70,6 +70,13 @@ const ui::Caption kCaptions[] = {
     {"menuKW", {"Kunjungi Website", "Visit the Website"}},
 };
 
+constexpr ui::Phrase kPasswordNotKeptTitle{"Ingat Password", "Remember Password"};
+constexpr ui::Phrase kPasswordNotKept{
+    "Password tidak dapat diingat: keyring desktop tidak mau menyimpannya. Pada login berikutnya, ketik "
+    "password Anda lagi.",
+    "The password could not be remembered: the desktop's keyring did not keep it. Type your password again at "
+    "the next login."};
+
 // The four remember items, exclusive by use.
 const char* const kRememberItems[] = {"menuIHNP", "menuIHP", "menuIK", "menuJIA"};
 // The two that remember the password, which only the desktop's keyring can keep.
@@ -304,8 +311,9 @@ void FormLogin::SimpanPengaturanKeREGISTRY()
     values.insert(QStringLiteral("textPengguna"), name ? textPengguna_->text() : QString());
     values.insert(QStringLiteral("textPassword"), password ? textPassword_->text() : QString());
     // A settings file that cannot be written costs only the remembered values: the user is
-    // logged in already.
-    writeRemembered(values, textPengguna_->text());
+    // logged in already. A password the keyring refused is said, or the person would count on it.
+    if (writeRemembered(values, textPengguna_->text()) == RememberedWrite::PasswordNotKept)
+        platform::MessageBox::exclamation(this, core::say(kPasswordNotKeptTitle), core::say(kPasswordNotKept));
 }
 
 void FormLogin::cmLogin_Click()

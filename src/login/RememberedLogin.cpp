@@ -65,7 +65,7 @@ QHash<QString, QString> readRemembered()
     return values;
 }
 
-bool writeRemembered(const QHash<QString, QString>& values, const QString& userName)
+RememberedWrite writeRemembered(const QHash<QString, QString>& values, const QString& userName)
 {
     QList<QPair<QString, QString>> stored;
     QStringList removed;
@@ -82,10 +82,12 @@ bool writeRemembered(const QHash<QString, QString>& values, const QString& userN
     const bool written = platform::SettingsStore::write(rememberedSection(), stored, removed);
     if (written)
         platform::DataProtector::removeKey(); // no protected value is left to open
-    if (!password.isEmpty())
-        return platform::DesktopKeyring::store(userName, password) && written;
+    if (!password.isEmpty() && platform::DesktopKeyring::store(userName, password))
+        return written ? RememberedWrite::Written : RememberedWrite::SettingsNotWritten;
     platform::DesktopKeyring::clear(); // without a keyring there is nothing to clear
-    return written;
+    if (!password.isEmpty())
+        return RememberedWrite::PasswordNotKept;
+    return written ? RememberedWrite::Written : RememberedWrite::SettingsNotWritten;
 }
 
 } // namespace login

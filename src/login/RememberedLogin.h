@@ -34,13 +34,20 @@ QString rememberedSection();
 // (tampered, another user's key).
 QHash<QString, QString> readRemembered();
 
+// What a write of the section came to. A password the keyring did not keep is the one outcome a
+// person must hear of: they would count on it at the next start.
+enum class RememberedWrite {
+    Written,
+    SettingsNotWritten, // the settings file could not be written: the values are not remembered
+    PasswordNotKept,    // the keyring refused the password: no password is remembered
+};
+
 // Writes every key of the section in one write; `values` gives, by key, "True"/"False" for a
 // check and the clear text for a box. A password is kept in the keyring as `userName`'s, in
-// place of any kept before; an empty one clears the keyring of the program's password. A
-// protected value an earlier release left in the section is removed with the same write, and
-// its key file after it. False when the settings file cannot be written or a password could
-// not be kept.
-bool writeRemembered(const QHash<QString, QString>& values, const QString& userName);
+// place of any kept before; an empty one clears the keyring of the program's password, and so
+// does a password the keyring refuses (no earlier one stays to be offered). A protected value an
+// earlier release left in the section is removed with the same write, and its key file after it.
+RememberedWrite writeRemembered(const QHash<QString, QString>& values, const QString& userName);
 
 // The text stored for a check.
 inline QString checkText(bool checked)

@@ -272,15 +272,27 @@ bool WholeFileWriter::commit()
 {
     if (!file_)
         return fail(EBADF);
+    const CommitFaultHook& fault = installedCommitFaultHook();
+    if (const int failed = fault ? fault(CommitStep::Flush) : 0; failed != 0)
+        return fail(failed);
     if (!file_->flush())
         return fail(errorNumberBehind(file_->errorString()), file_->errorString());
-    // A file system may take the bytes and find no room for them only when they go to the disk.
-    if (::fsync(file_->handle()) != 0 && errno != EINVAL && errno != EROFS)
+    // A file system may take the bytes and find no room for them only when they go to the disk;
+    // one that cannot flush to a disk (a pipe's, a read-only mount's) has nothing to flush.
+    const int syncFailed = fault ? fault(CommitStep::Sync) : 0;
+    if (syncFailed != 0)
+        errno = syncFailed;
+    if ((syncFailed != 0 || ::fsync(file_->handle()) != 0) && errno != EINVAL && errno != EROFS)
         return fail(errno);
     const std::unique_ptr<QSaveFile> file = std::move(file_);
     if (!file->commit())
         return fail(errorNumberBehind(file->errorString()), file->errorString());
     return true;
+}
+
+void setCommitFaultHook(CommitFaultHook hook)
+{
+    installedCommitFaultHook() = std::move(hook);
 }
 
 void surviveFileSizeLimit()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 #include <utility>
@@ -119,6 +120,15 @@ private:
     std::unique_ptr<QSaveFile> file_;
     WriteFailure failure_;
 };
+
+// The two steps of WholeFileWriter::commit that put the bytes on the disk: Qt's flush of what it
+// holds, and the system's flush to the disk (fsync). A test makes one fail through the hook: it
+// answers the system's error number the step fails with, or 0 to let the step run; empty in the
+// program, kept in platform::testHooks().
+enum class CommitStep { Flush, Sync };
+using CommitFaultHook = std::function<int(CommitStep)>;
+void setCommitFaultHook(CommitFaultHook hook);
+CommitFaultHook& installedCommitFaultHook();
 
 // A write past the file-size limit (ulimit -f) fails with EFBIG instead of ending the
 // process with SIGXFSZ, so the database and the file writers report a failed write and

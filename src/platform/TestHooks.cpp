@@ -40,4 +40,9 @@ ProcessTerminator::Hooks& ProcessTerminator::installedHooks()
     return testHooks().processes;
 }
 
+safefiles::CommitFaultHook& safefiles::installedCommitFaultHook()
+{
+    return testHooks().commitFault;
+}
+
 } // namespace platform

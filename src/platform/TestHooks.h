@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
 #include "platform/ProcessTerminator.h"
+#include "platform/SafeFiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,6 +26,7 @@ struct TestHooks {
     ProcessTerminator::Hooks processes;
     FileDialogs::Hooks fileDialogs;
     Printing::Hook printing;
+    safefiles::CommitFaultHook commitFault;
     std::optional<QDateTime> clock;
     std::optional<QString> computerName;
     QString configFolder; // empty: the default

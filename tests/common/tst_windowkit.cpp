@@ -11,6 +11,7 @@
 #include "db/Error.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFiles.h"
 #include "support/OutOfRoom.h"
 #include "support/TestEnvironment.h"
 #include "ui/Appearance.h"
@@ -27,9 +28,12 @@
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(platform::safefiles::CommitStep)
 
 using core::Setting;
 
@@ -423,6 +427,46 @@ private slots:
         QCOMPARE(r.after, old);
         QCOMPARE(r.leftovers, QStringList());
         QCOMPARE(r.message, folder + message);
+    }
+
+    // The commit's flushes fail as a disk that finds no room only then, or that fails, does: the
+    // old file stays byte for byte and the cause is named; a file system that has no flush to the
+    // disk (EINVAL, EROFS) takes the file.
+    void aFailingCommitKeepsTheOldOne_data()
+    {
+        using Step = platform::safefiles::CommitStep;
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("message"); // after the folder; none: written
+        QTest::newRow("flush, full disk") << Step::Flush << ENOSPC << "/akun.txt tidak dapat ditulis: disk penuh.";
+        QTest::newRow("flush, quota") << Step::Flush << EDQUOT
+                                      << "/akun.txt tidak dapat ditulis: kuota disk Anda habis.";
+        QTest::newRow("fsync, full disk") << Step::Sync << ENOSPC << "/akun.txt tidak dapat ditulis: disk penuh.";
+        QTest::newRow("fsync, input/output error")
+            << Step::Sync << EIO << "/akun.txt tidak dapat ditulis: disk melaporkan kesalahan baca-tulis.";
+        QTest::newRow("fsync, nothing to flush to") << Step::Sync << EINVAL << "";
+        QTest::newRow("fsync, read-only mount") << Step::Sync << EROFS << "";
+    }
+    void aFailingCommitKeepsTheOldOne()
+    {
+        using Step = platform::safefiles::CommitStep;
+        QFETCH(Step, step);
+        QFETCH(int, errorNumber);
+        QFETCH(QString, message);
+        const QString path = env->dataRoot() + "/akun.txt";
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("lama lama lama lama\n");
+        old.close();
+        platform::safefiles::setCommitFaultHook([step, errorNumber](Step asked) { return asked == step ? errorNumber : 0; });
+
+        QString error;
+        const bool written = core::WriteTextFile(path, "Password: rahasia\n", &error);
+
+        QCOMPARE(error, message.isEmpty() ? QString() : env->dataRoot() + message);
+        QCOMPARE(written, message.isEmpty());
+        QCOMPARE(contentOf(path), message.isEmpty() ? QByteArray("Password: rahasia\r\n") : QByteArray("lama lama lama lama\n"));
+        QCOMPARE(QDir(env->dataRoot()).entryList(QDir::Files | QDir::Hidden), QStringList({"akun.txt"}));
     }
 
     void linkAtTheNameIsReplacedAndItsTargetUntouched()

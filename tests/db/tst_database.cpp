@@ -900,6 +900,8 @@ private slots:
     void theFileHoldsNoClearSecret()
     {
         const QString path = freshUserDatabase();
+        // A column that is no secret, long enough that no sealed page holds it by chance.
+        const QString plain = "PlainServer-7790-Mail";
         const QStringList secrets = {"PwSocial-7781", "PwMail-7782", "AnswerMail-7783", "PwForum-7784",
                                      "PwFtp-7785",    "PwBlog-7786", "SERIAL-7787-XYZ"};
         {
@@ -912,9 +914,9 @@ private slots:
                 rs.addNew(row);
             };
             add("tbJejaringSosial", {"Net", "u", "e", secrets[0], "url", "me", "d", "-"});
-            add("tbElectronicMail", {"srv", "u", "e", secrets[1], "q", secrets[2], "url", "me", "d", "-"});
+            add("tbElectronicMail", {plain, "u", "e", secrets[1], "q", secrets[2], "url", "me", "d", "-"});
             add("tbForumInternet", {"forum", "u", "e", secrets[3], "pos", "nick", "url", "d", "-"});
-            add("tbFTP", {"host", "21", "srv", "u", "e", secrets[4], "d", "-"});
+            add("tbFTP", {"host", "21", plain, "u", "e", secrets[4], "d", "-"});
             add("tbBlogging", {"blog", "u", "e", secrets[5], "url", "d", "-"});
             add("tbRegistrasiSoftware", {"app", "cat", "dev", "user", secrets[6], "lic", "-"});
 
@@ -933,7 +935,7 @@ private slots:
             Recordset noKey(d);
             noKey.open(db::Query::all("tbElectronicMail"));
             QCOMPARE(noKey.field(3), QString(""));
-            QCOMPARE(noKey.field(0), QString("srv"));
+            QCOMPARE(noKey.field(0), plain);
             QVERIFY_THROWS_EXCEPTION(db::Error, noKey.addNew({"srv", "u", "e", "pw", "q", "a", "url", "me", "d", "-"}));
         }
         QFile f(path);
@@ -941,7 +943,7 @@ private slots:
         const QByteArray bytes = f.readAll();
         // Sealed: not even the file's kind nor the columns that are not secrets show.
         QVERIFY(!bytes.contains("SQLite format 3"));
-        QVERIFY(!bytes.contains("srv"));
+        QVERIFY(!bytes.contains(plain.toUtf8()));
         for (const QString& s : secrets)
             QVERIFY2(!bytes.contains(s.toUtf8()), qPrintable(s));
     }

@@ -849,6 +849,48 @@ private slots:
         QCOMPARE(item(next, "menuKB")->isChecked(), star);
     }
 
+    // A keyring that answers but refuses the password: the person is told, in the window's
+    // language, and nothing offers a password at the next start (not even one kept before).
+    void aPasswordTheKeyringRefusesIsSaid_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("keepsName");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString id = "Password tidak dapat diingat: keyring desktop tidak mau menyimpannya. Pada login "
+                           "berikutnya, ketik password Anda lagi.";
+        const QString en = "The password could not be remembered: the desktop's keyring did not keep it. Type your "
+                           "password again at the next login.";
+        QTest::newRow("both") << "menuIK" << 0 << true << "Ingat Password" << id;
+        QTest::newRow("just the password") << "menuIHP" << 0 << false << "Ingat Password" << id;
+        QTest::newRow("both, in English") << "menuIK" << 1 << true << "Remember Password" << en;
+    }
+    void aPasswordTheKeyringRefusesIsSaid()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, language);
+        QFETCH(bool, keepsName);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        env->keyring().passwords = {{"Budi", "kata-sandi-lama"}};
+        env->keyring().keeps = false;
+        {
+            login::FormLogin w;
+            w.show();
+            item(w, option)->trigger();
+            type(w, "Budi", kPassword);
+            env->expectBox(Icon::Exclamation, title, platform::MessageBox::Ok, text);
+            QVERIFY(runProgress(w));
+            QCOMPARE(host.typedNames.size(), 1);
+        }
+        QCOMPARE(env->keyring().passwords, (QHash<QString, QString>()));
+        login::FormLogin next;
+        QCOMPARE(box(next, "textPengguna")->text(), keepsName ? QStringLiteral("Budi") : QString());
+        QCOMPARE(box(next, "textPassword")->text(), QString());
+    }
+
     void aValueThatCannotBeReadLeavesTheDesignState_data()
     {
         QTest::addColumn<QString>("storedPassword");

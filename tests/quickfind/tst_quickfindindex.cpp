@@ -159,6 +159,9 @@ private slots:
         QTest::newRow("a password, an answer or a serial key never") << "zebra" << QStringList{};
         QTest::newRow("a secret's word with a shown one") << "gmail answer" << QStringList{};
         QTest::newRow("one word matches, the other nowhere") << "siti zzz" << QStringList{};
+        // Each one-letter word is held by some record, never both by one.
+        QTest::newRow("two one-letter words in two records") << "z 9" << QStringList{};
+        QTest::newRow("a word whose letters are there, not the word") << "siti dua" << QStringList{};
         QTest::newRow("no word") << " \t " << QStringList{};
     }
     void findsEveryWordAnywhere()
@@ -169,6 +172,11 @@ private slots:
         quickfind::Results results;
         for (qsizetype typed = 1; typed <= query.size(); ++typed)
             results = index->find(query.left(typed));
+        QCOMPARE(linesOf(results), expected);
+        QCOMPARE(results.more, 0);
+        // Asked whole (pasted) of an index that has answered nothing yet.
+        makeIndex();
+        results = index->find(query);
         QCOMPARE(linesOf(results), expected);
         QCOMPARE(results.more, 0);
     }

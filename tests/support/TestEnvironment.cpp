@@ -158,6 +158,8 @@ TestEnvironment::TestEnvironment()
     });
     platform::DesktopKeyring::setHooks({[this] { return keyring_.answers; },
                                         [this](const QString& user, const QString& password) {
+                                            if (!keyring_.keeps)
+                                                return false;
                                             keyring_.passwords = {{user, password}}; // one at a time
                                             return true;
                                         },

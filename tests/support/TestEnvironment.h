@@ -103,6 +103,7 @@ namespace testsupport {
 // The desktop's keyring as a test sees it: the passwords kept, by user name.
 struct FakeKeyring {
     bool answers = true;
+    bool keeps = true; // false: it answers, but refuses to store a password
     QHash<QString, QString> passwords;
 };
 
