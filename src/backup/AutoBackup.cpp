@@ -74,14 +74,22 @@ QList<Found> accountBackups(const QString& folder, const QString& userName)
     return found;
 }
 
+// A place in the write order that has no next one is no place a backup of this program took: a
+// damaged or crafted header. Followed, it would give every later backup the same place, and the
+// rotation would fall back to the clock; it is not followed and ranks below every other backup.
+bool followable(const Header& header)
+{
+    return !header.origin || header.origin->sequence != std::numeric_limits<quint64>::max();
+}
+
 // The next place in the write order of `folder`: after every backup of the account there.
 quint64 nextSequence(const QString& folder, const QString& userName)
 {
     quint64 last = 0;
     for (const Found& f : accountBackups(folder, userName))
-        if (f.header.origin)
+        if (f.header.origin && followable(f.header))
             last = std::max(last, f.header.origin->sequence);
-    return last == std::numeric_limits<quint64>::max() ? last : last + 1;
+    return last + 1;
 }
 
 // The automatic backups of `userName` in `folder`, newest first, `written` before all.
@@ -91,6 +99,7 @@ QStringList automaticBackups(const QString& folder, const QString& userName, con
                                          .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
     struct Ranked {
         bool written;
+        bool followable;
         quint64 sequence;
         QString stamp;
         int number;
@@ -101,11 +110,12 @@ QStringList automaticBackups(const QString& folder, const QString& userName, con
         const QRegularExpressionMatch m = pattern.match(QFileInfo(f.path).fileName());
         if (!m.hasMatch() || (f.header.origin && f.header.origin->kind != BackupKind::Automatic))
             continue;
-        ranked.append({f.path == written, f.header.origin ? f.header.origin->sequence : 0, m.captured(1),
-                       m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), f.path});
+        ranked.append({f.path == written, followable(f.header), f.header.origin ? f.header.origin->sequence : 0,
+                       m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), f.path});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        return std::tie(a.written, a.sequence, a.stamp, a.number) > std::tie(b.written, b.sequence, b.stamp, b.number);
+        return std::tie(a.written, a.followable, a.sequence, a.stamp, a.number) >
+               std::tie(b.written, b.followable, b.sequence, b.stamp, b.number);
     });
     QStringList paths;
     for (const Ranked& r : ranked)

@@ -39,7 +39,8 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
 // when its name is one ("<user>-<time>.ktnbackup", the time in UTC or, as older releases wrote
 // it, local) and its header, read, says so and names this account; the newest are those written
 // last (by the header's sequence; a file of an older release without one is older than any with
-// it, and is ranked among its kind by the time in its name). Returns the paths removed.
+// it, and is ranked among its kind by the time in its name; one whose sequence is at its largest,
+// with no next, is older than all). Returns the paths removed.
 QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const QString& written = {});
 
 // An automatic backup of the logged-in account: what it needs from the session, the settings and

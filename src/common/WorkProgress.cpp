@@ -1,5 +1,6 @@
 #include "common/WorkProgress.h"
 
+#include <QApplication>
 #include <QProgressBar>
 
 namespace core {
@@ -41,14 +42,37 @@ WorkProgress::WorkProgress(QWidget* window, const QString& title, const QString&
         if (maximum)
             bar->setValue(permille);
     });
+    // A delayed show that found a box in front tries again as the bar follows.
+    connect(&follow_, &QTimer::timeout, this, [this] { showWhenDue(); });
     follow_.start(kFollowMs);
     if (showAfterMs <= 0)
         show();
     else
         QTimer::singleShot(showAfterMs, this, [this] {
-            if (!cancelled())
-                show();
+            due_ = true;
+            showWhenDue();
         });
+}
+
+void WorkProgress::setVisible(bool visible)
+{
+    if (!visible)
+        ended_ = true;
+    QProgressDialog::setVisible(visible);
+}
+
+void WorkProgress::showWhenDue()
+{
+    if (!due_ || ended_ || cancelled() || isVisible())
+        return;
+    // A box opened over the window after this progress (the job's failure, a question) is the
+    // modal window in front: a progress shown now would stand over it and take its clicks.
+    const QWidget* front = QApplication::activeModalWidget();
+    const QWidget* own = parentWidget() ? parentWidget()->window() : nullptr;
+    if (front && front != own)
+        return;
+    due_ = false;
+    show();
 }
 
 WorkProgress::~WorkProgress() = default;

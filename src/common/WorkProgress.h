@@ -43,7 +43,9 @@ private:
 // not flash it), with a bar that follows the job's JobProgress and a Cancel button that asks the
 // job to stop (the dialog then goes; the job ends at its next question, and its result is not
 // used). The window's event loop runs all the while: it repaints and its timers go on. The window
-// lets the dialog go when the job's result has landed.
+// hides the dialog, or lets it go, when the job's result has landed.
+// Once hidden (the work ended, or cancelled) it never shows again, and a delayed one waits while
+// a box opened after it stands in front: it never covers the box that says how the work ended.
 class WorkProgress : public QProgressDialog {
     Q_OBJECT
 public:
@@ -56,9 +58,16 @@ public:
     // True once the person cancelled.
     bool cancelled() const { return job_->cancelled(); }
 
+    void setVisible(bool visible) override;
+
 private:
+    // Shows a delayed progress once its moment has come, unless its work ended or a box stands.
+    void showWhenDue();
+
     std::shared_ptr<JobProgress> job_ = std::make_shared<JobProgress>();
     QTimer follow_;
+    bool due_ = false;   // the moment to show has come
+    bool ended_ = false; // hidden once: the work ended
 };
 
 } // namespace core

@@ -106,6 +106,9 @@ const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
     {2140, Qt::AlignCenter, {"Tanggal Saat Ini", "Date is Now "}},
 };
 
+// The widest a service's own panel grows, so the first panel keeps room at the default width.
+constexpr int kLastingPanelMaxWidth = 4500;
+
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
 const ui::Phrase kLockedNote = {"Terkunci", "Locked"};
 
@@ -572,6 +575,25 @@ void FORM_UTAMA::showStatusNote(const QString& note)
 {
     setPanelText(1, note);
     panel(1)->setToolTip(note);
+}
+
+void FORM_UTAMA::showLastingNote(const char* panel, const QString& note)
+{
+    // After the specified panels, at the bar's end; made when first needed.
+    const QString name = QStringLiteral("StatusBawah.") + QLatin1String(panel);
+    auto* label = statusBar()->findChild<QLabel*>(name);
+    if (!label) {
+        label = new QLabel;
+        label->setObjectName(name);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setTextFormat(Qt::PlainText);
+        label->setMaximumWidth(twipsToPixels(kLastingPanelMaxWidth)); // the whole note in its tip
+        statusBar()->addPermanentWidget(label);
+    }
+    label->setText(note);
+    label->setToolTip(note);
+    label->setAccessibleName(note);
+    label->setVisible(!note.isEmpty());
 }
 
 void FORM_UTAMA::SambungkanADODC_UTAMA()

@@ -120,6 +120,7 @@ public:
     QString categoryCaption(core::DataCategory category) const override;
     QString typedUserName() const override { return panelText(2); }
     void showStatusNote(const QString& note) override;
+    void showLastingNote(const char* panel, const QString& note) override;
     void listOneColumn(const db::Query& query, const db::RecordsetModel::Column& column, int widthTwips) override;
     void refreshList() override { cmRefresh_Click(); }
     // Locked: the list empty, the data panels blank, the caption without the user's name, every

@@ -1,5 +1,6 @@
 #include "platform/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace platform {
@@ -52,11 +53,12 @@ QString FileDialogs::open(QWidget* parent, const OpenRequest& r)
     return dialog.selectedFiles().constFirst();
 }
 
-QString FileDialogs::browseFolder(QWidget* parent, const QString& title)
+QString FileDialogs::browseFolder(QWidget* parent, const QString& title, const QString& directory)
 {
+    const QString start = directory.isEmpty() ? QDir::homePath() : directory;
     if (hooks().browseFolder)
-        return hooks().browseFolder(title);
-    return QFileDialog::getExistingDirectory(parent, title);
+        return hooks().browseFolder(title, start);
+    return QFileDialog::getExistingDirectory(parent, title, start);
 }
 
 } // namespace platform

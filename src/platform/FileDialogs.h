@@ -33,14 +33,16 @@ public:
         QString directory;
     };
     static QString open(QWidget* parent, const OpenRequest& request);
-    static QString browseFolder(QWidget* parent, const QString& title);
+    // A folder, the browser starting in `directory` (the home folder when none is given: the
+    // program's working folder means nothing to the person).
+    static QString browseFolder(QWidget* parent, const QString& title, const QString& directory = {});
 
     // Splits a "Name (*.x)|*.x|..." filter text into the dialog's entries.
     static QStringList filtersFromPipeText(const QString& pipeText);
 
     struct Hooks {
         std::function<SaveAnswer(const SaveRequest&)> save;
-        std::function<QString(const QString& title)> browseFolder;
+        std::function<QString(const QString& title, const QString& directory)> browseFolder;
         std::function<QString(const OpenRequest&)> open;
     };
     static void setHooks(Hooks hooks);

@@ -2,6 +2,7 @@
 
 #include "backup/AccountMerge.h"
 #include "db/Database.h"
+#include "sync/SyncFile.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -30,8 +31,10 @@ ReadOutcome readFolder(const ReadRequest& request, db::Database& live, const std
 {
     ReadOutcome outcome;
     const backup::BackupKey own = backup::BackupKey::forSync(*request.key, request.passwordHash);
+    outcome.ownNameTaken = writtenByAnotherComputer(request.folder, request.userName, request.deviceId);
+    const QString ownFileName = outcome.ownNameTaken ? QString() : syncFileName(request.userName, request.deviceId);
     const QList<FoundFile> found =
-        scanFolder(request.folder, request.userName, request.ownFileName, own.salt(), own.cost(), request.seen);
+        scanFolder(request.folder, request.userName, ownFileName, own.salt(), own.cost(), request.seen);
     for (const FoundFile& file : found) {
         if (goOn && !goOn())
             break;

@@ -28,7 +28,7 @@ QByteArray keyPlace(const QByteArray& salt, crypto::Cost cost);
 struct ReadRequest {
     QString folder;
     QString userName;
-    QString ownFileName;
+    QString deviceId; // this device's
     QString passwordHash;
     std::shared_ptr<const crypto::RecordKey> key; // the session's
     SeenFiles seen;
@@ -54,11 +54,15 @@ struct ReadOutcome {
     QList<MergedFile> merged;
     QList<NamedFile> refused;
     QList<FoundFile> otherPassword; // this account's, under a password no key of `otherKeys` is for
+    // Why the file at this device's own name was read like another device's: another computer
+    // writes it under the same device id (writtenByAnotherComputer).
+    std::optional<backup::Words> ownNameTaken;
 };
 
 // On a worker: every other device's file of the account in the request's folder, checked, read and
 // merged into `live` (the account's database on a connection of its own, under the session's key),
-// one file after another, each in one transaction. A file written under another password is read
+// one file after another, each in one transaction. The file at this device's own name is left out
+// unless another computer wrote it. A file written under another password is read
 // with its key from `otherKeys`, else handed back in `otherPassword` unread. `goOn` is asked between
 // files; false stops the reading (what is merged stays merged). Throws nothing.
 ReadOutcome readFolder(const ReadRequest& request, db::Database& live, const std::function<bool()>& goOn = {});

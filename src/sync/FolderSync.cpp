@@ -15,6 +15,7 @@
 #include "crypto/Wipe.h"
 #include "db/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,6 +26,8 @@ namespace folder_sync {
 namespace {
 
 constexpr ui::Phrase kTitle{"Sinkronisasi", "Sync"};
+// The status bar's panel of the sync's outcome, which nothing else writes.
+constexpr char kPanel[] = "sinkronisasi";
 constexpr ui::Phrase kOtherPassword{"ditulis dengan password lain", "written under another password"};
 
 FolderSync::PasswordAsker& passwordAsker()
@@ -65,10 +68,14 @@ FolderSync::FolderSync()
     writeTimer_.setInterval(kWriteEveryMs);
     connect(&writeTimer_, &QTimer::timeout, this, &FolderSync::writeIfChanged);
     core::registerSharedState(
-        "FolderSync", [] { return instance().isActive() || !instance().lastNote_.isEmpty(); },
+        "FolderSync",
+        [] {
+            return instance().isActive() || !instance().lastNote_.isEmpty() || !instance().lastResult_.text.isEmpty();
+        },
         [] {
             instance().stop();
             instance().lastNote_.clear();
+            instance().lastResult_ = {};
             passwordAsker() = {};
         });
     connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FolderSync::lockComing);
@@ -95,7 +102,10 @@ void FolderSync::install()
             instance().start(main->portWindow());
     });
     core::addLogOutParticipant("folderSync", [](QWidget* owner) { instance().writeAtLogOut(owner); });
-    core::addSessionEndParticipant("folderSync", [] { instance().stop(); });
+    core::addSessionEndParticipant("folderSync", [] {
+        instance().stop();
+        instance().lastResult_ = {};
+    });
 }
 
 void FolderSync::setPasswordAsker(PasswordAsker asker)
@@ -153,6 +163,7 @@ void FolderSync::stop()
     writeTimer_.stop();
     otherKeys_.clear();
     seen_.clear();
+    ownNameTaken_.reset();
     askedPassword_ = false;
     asking_ = false;
     readWaiting_ = false;
@@ -191,7 +202,7 @@ void FolderSync::startRead()
     const core::Session& session = core::Session::current();
     ReadRequest request{settings_.folder,
                         session.userName(),
-                        ownFileName_,
+                        settings_.deviceId,
                         session.passwordHash(),
                         std::make_shared<const crypto::RecordKey>(session.recordKey().copy()),
                         seen_,
@@ -216,14 +227,14 @@ void FolderSync::landedRead(ReadOutcome outcome)
         runWaiting();
         return;
     }
-    int merged = 0;
+    QList<Changed> merged;
     bool wrote = false;
     QList<NamedFile> refused = outcome.refused;
     for (MergedFile& file : outcome.merged) {
         try {
             const QStringList added = file.prepared->finish(file.counts);
             wrote = wrote || file.counts.writes > 0 || !added.isEmpty();
-            ++merged;
+            merged.append({file.prepared->sourceName(), file.counts.added + file.counts.changed + file.counts.deleted});
         } catch (const backup::BackupError& error) {
             wrote = wrote || file.counts.writes > 0;
             refused.append({QFileInfo(file.path).fileName(), error.words()});
@@ -234,6 +245,7 @@ void FolderSync::landedRead(ReadOutcome outcome)
     if (wrote)
         if (core::MainWindowPort* main = core::mainWindowOf(window_))
             main->refreshList();
+    ownNameTaken_ = outcome.ownNameTaken;
 
     QList<NamedFile> otherPassword;
     for (const FoundFile& file : outcome.otherPassword)
@@ -242,14 +254,14 @@ void FolderSync::landedRead(ReadOutcome outcome)
     if (!outcome.otherPassword.isEmpty() && !askedPassword_ && passwordAsker()) {
         askedPassword_ = true;
         asking_ = true;
-        report(merged, refused);
+        report(merged, refused, outcome.merged.size() + refused.size());
         // Asked once the result has landed, so the worker is free; nothing else starts meanwhile.
         QTimer::singleShot(0, this, [this, header = outcome.otherPassword.constFirst().header, otherPassword] {
             askPassword(header, otherPassword);
         });
         return;
     }
-    report(merged, refused + otherPassword);
+    report(merged, refused + otherPassword, outcome.merged.size() + refused.size() + otherPassword.size());
     runWaiting();
 }
 
@@ -265,7 +277,7 @@ void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile
         return;
     }
     if (!password) {
-        report(0, files);
+        report({}, files, files.size());
         runWaiting();
         return;
     }
@@ -273,17 +285,28 @@ void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile
     crypto::wipe(*password);
 }
 
-void FolderSync::report(int merged, const QList<NamedFile>& refused)
+void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& refused, qsizetype read)
 {
     QStringList parts;
-    if (merged == 1)
-        parts << core::say({"1 berkas digabung", "1 file merged"});
-    else if (merged > 1)
-        parts << core::say({"%1 berkas digabung", "%1 files merged"}).arg(merged);
+    // What changed, by the device it came from: a file read that changed nothing is no news.
+    for (const Changed& file : merged)
+        if (file.records == 1)
+            parts << core::say({"1 data digabung dari %1", "1 record merged from %1"}).arg(file.source);
+        else if (file.records > 1)
+            parts << core::say({"%1 data digabung dari %2", "%1 records merged from %2"})
+                         .arg(QString::number(file.records), file.source);
     if (!refused.isEmpty())
         parts << core::say({"tidak dapat dibaca: %1", "could not be read: %1"}).arg(named(refused));
-    if (!parts.isEmpty())
-        note(core::say(kTitle) + QStringLiteral(": ") + parts.join(QStringLiteral("; ")));
+    if (parts.isEmpty() && read > 0 && !ownNameTaken_)
+        parts << core::say({"tidak ada data yang berubah", "no record changed"});
+    QString text = parts.join(QStringLiteral("; "));
+    // A sentence of its own: what the person has to do.
+    if (ownNameTaken_) {
+        const QString taken = (*ownNameTaken_)(core::UiLanguage());
+        text = text.isEmpty() ? taken : text + QStringLiteral(". ") + taken;
+    }
+    if (!text.isEmpty())
+        note(core::say(kTitle) + QStringLiteral(": ") + text);
 }
 
 void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
@@ -421,6 +444,7 @@ void FolderSync::writeAtLogOut(QWidget* owner)
         }
     }
     stop();
+    lastResult_ = {};
     if (failure)
         platform::MessageBox::exclamation(
             owner, core::say(kTitle),
@@ -432,9 +456,16 @@ void FolderSync::writeAtLogOut(QWidget* owner)
 void FolderSync::note(const QString& text)
 {
     lastNote_ = text;
+    lastResult_ = {platform::Clock::now(), text};
     if (core::MainWindowPort* main = core::mainWindowOf(window_))
-        main->showStatusNote(text);
+        main->showLastingNote(kPanel, text);
     emit noted(text);
+}
+
+void FolderSync::resultRead()
+{
+    if (core::MainWindowPort* main = core::mainWindowOf(window_))
+        main->showLastingNote(kPanel, QString());
 }
 
 } // namespace folder_sync

@@ -5,6 +5,7 @@
 #include "sync/SyncFile.h"
 #include "sync/SyncSettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -27,7 +28,9 @@ namespace folder_sync {
 // read and merged at the session's start and whenever the folder changes (once it has been quiet
 // for a moment, so the sync engine has finished). Reading, merging and writing run on the worker
 // of the window the session started with, one job at a time; what comes while one runs waits for
-// it. The outcome goes to the main window's status line. Off when the settings say so.
+// it. The outcome goes to a panel of the main window's status bar that nothing else writes, where
+// it stays until the sync dialog, which shows the last one, has been opened. Off when the settings
+// say so.
 class FolderSync : public QObject {
     Q_OBJECT
 public:
@@ -56,8 +59,19 @@ public:
 
     bool isActive() const { return worker_ != nullptr; }
     bool isBusy() const;
-    // The last note given to the status line.
+    // The last note given to the status line since the sync last started.
     const QString& lastNote() const { return lastNote_; }
+    // The last outcome of the session, when it came; kept across a new start, gone at the
+    // session's end.
+    struct Result {
+        QDateTime at;
+        QString text;
+    };
+    const Result& lastResult() const { return lastResult_; }
+    // The person has seen the last outcome (the sync dialog shows it): its panel empties.
+    void resultRead();
+    // Whether keys of another password are held (they go at the lock).
+    bool holdsOtherKeys() const { return !otherKeys_.empty(); }
 
     // How the password of another device's files is asked: the owner window; the password typed, or
     // none when the person declines. Asked once a session.
@@ -79,8 +93,14 @@ private:
     void startRead();
     void askPassword(const backup::Header& header, const QList<NamedFile>& files);
     void deriveAndRead(const QString& password, const backup::Header& header);
-    // Tells the status line how many files were merged and names those that were not.
-    void report(int merged, const QList<NamedFile>& refused);
+    // What a file merged changed: the device it came from, the records added, changed or deleted.
+    struct Changed {
+        QString source;
+        int records = 0;
+    };
+    // Tells the status line what changed from each device (nothing changed, of the `read` files
+    // read, when none did) and names the files that were not merged.
+    void report(const QList<Changed>& merged, const QList<NamedFile>& refused, qsizetype read);
     void landedRead(ReadOutcome outcome);
     void runWaiting();
     // Starts a job on the worker; when the job, or `landed`, fails before it could go on to the
@@ -98,11 +118,13 @@ private:
     db::WrittenTables writtenAtLastFile_;
     SeenFiles seen_;
     OtherKeys otherKeys_;
+    std::optional<backup::Words> ownNameTaken_; // another computer writes under this device's id
     bool askedPassword_ = false;
     bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;
     std::optional<std::pair<PendingSyncFile, db::WrittenTables>> writeWaiting_;
     QString lastNote_;
+    Result lastResult_;
 };
 
 } // namespace folder_sync

@@ -3,9 +3,11 @@
 #include "backup/WindowParts.h"
 #include "core/Language.h"
 #include "core/Session.h"
+#include "core/TimeText.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "sync/FolderSync.h"
 #include "sync/SyncFile.h"
 #include "ui/Captions.h"
 #include "ui/Twips.h"
@@ -30,6 +32,8 @@ const ui::Caption kCaptions[] = {
     {"cmPilihFolder", {"Pilih...", "Choose..."}},
     {"LabelNamaPerangkat", {"Nama Perangkat", "Device Name"}},
     {"LabelIdPerangkat", {"ID Perangkat", "Device ID"}},
+    {"cmIdBaru", {"ID Baru", "New ID"}},
+    {"LabelHasilJudul", {"Hasil Terakhir", "Last Result"}},
     {"cmOK", {"&OK", "&OK"}},
     {"cmBatal", {"Batal", "Cancel"}},
 };
@@ -43,6 +47,7 @@ constexpr ui::Phrase kNote{
     "%1\nthen reads and merges the other devices' files of the same account. Your sync program carries the "
     "folder to your other computers."};
 constexpr ui::Phrase kIdLater{"dibuat saat sinkronisasi dinyalakan", "made when sync is turned on"};
+constexpr ui::Phrase kNoResult{"Belum ada hasil sinkronisasi dalam sesi ini.", "No sync result in this session yet."};
 
 // `a` is `b` or lies inside it (both clean absolute paths; "/" holds everything).
 bool within(const QString& a, const QString& b)
@@ -97,6 +102,11 @@ FormSinkronisasi::FormSinkronisasi(QWidget* owner) : QDialog(owner), settings_(l
     name_->setPlaceholderText(deviceName(SyncSettings{}));
     id_ = backup::parts::textBox(this, "textIdPerangkat");
     id_->setReadOnly(true); // selectable, for the person to compare with the file names
+    // Two computers under one id (a copied settings folder) each need one of their own.
+    auto* newId = backup::parts::button(this, "cmIdBaru");
+    result_ = ui::named(new QLabel(this), "LabelHasil");
+    result_->setWordWrap(true);
+    result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     note_ = ui::named(new QLabel(this), "LabelCatatan");
     note_->setWordWrap(true);
     note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -105,8 +115,9 @@ FormSinkronisasi::FormSinkronisasi(QWidget* owner) : QDialog(owner), settings_(l
     grid->addWidget(enabled_, 0, 0, 1, 4);
     backup::parts::addRow(this, grid, 1, "LabelFolder", folder_, choose);
     backup::parts::addRow(this, grid, 2, "LabelNamaPerangkat", name_);
-    backup::parts::addRow(this, grid, 3, "LabelIdPerangkat", id_);
+    backup::parts::addRow(this, grid, 3, "LabelIdPerangkat", id_, newId);
     grid->addWidget(note_, 4, 0, 1, 4);
+    backup::parts::addRow(this, grid, 5, "LabelHasilJudul", result_);
 
     auto* ok = backup::parts::button(this, "cmOK");
     ok->setDefault(true);
@@ -117,11 +128,14 @@ FormSinkronisasi::FormSinkronisasi(QWidget* owner) : QDialog(owner), settings_(l
 
     connect(enabled_, &QCheckBox::toggled, this, [this](bool on) { settings_.enabled = on; });
     core::connectGuarded(choose, this, &FormSinkronisasi::cmPilihFolder_Click);
+    core::connectGuarded(newId, this, &FormSinkronisasi::cmIdBaru_Click);
     core::connectGuarded(ok, this, &FormSinkronisasi::cmOK_Click);
     core::connectGuarded(cancel, this, &FormSinkronisasi::cmBatal_Click);
 
     PENGATURAN_BAHASA();
     backup::parts::finishLoad(this);
+    // The last result is read here: the status bar's panel need not keep it.
+    FolderSync::instance().resultRead();
 }
 
 bool FormSinkronisasi::showWindow(QWidget* owner)
@@ -149,11 +163,19 @@ void FormSinkronisasi::updateCaptions()
     const QString user = session.isLoggedIn() ? session.userName() : core::say({"<pengguna>", "<user>"});
     const QString id = settings_.deviceId.isEmpty() ? core::say({"<id>", "<id>"}) : settings_.deviceId;
     note_->setText(core::say(kNote).arg(syncFileName(user, id)));
+    const FolderSync::Result& last = FolderSync::instance().lastResult();
+    result_->setText(last.text.isEmpty()
+                         ? core::say(kNoResult)
+                         : QStringLiteral("%1  %2").arg(core::timeOfDayText(last.at.time()), last.text));
+    result_->setAccessibleName(result_->text());
 }
 
 void FormSinkronisasi::cmPilihFolder_Click()
 {
-    const QString folder = platform::FileDialogs::browseFolder(this, core::say({"Folder Sinkronisasi", "Sync Folder"}));
+    // From the folder chosen before, else from the home folder.
+    const QString folder =
+        platform::FileDialogs::browseFolder(this, core::say({"Folder Sinkronisasi", "Sync Folder"}),
+                                            QFileInfo(settings_.folder).isDir() ? settings_.folder : QString());
     if (folder.isEmpty())
         return;
     settings_.folder = QDir::cleanPath(QDir(folder).absolutePath());
@@ -177,9 +199,10 @@ void FormSinkronisasi::cmOK_Click()
             return;
         }
     }
-    // The id is made when sync is first turned on and kept ever after; whatever made it since this
-    // dialog opened is not overwritten.
-    chosen.deviceId = chosen.enabled ? deviceId() : loadSyncSettings().deviceId;
+    // The id is made when sync is first turned on and kept ever after (unless a new one was asked
+    // for here); whatever made it since this dialog opened is not overwritten.
+    if (!newIdMade_)
+        chosen.deviceId = chosen.enabled ? deviceId() : loadSyncSettings().deviceId;
     if ((chosen.enabled && chosen.deviceId.isEmpty()) || !saveSyncSettings(chosen)) {
         platform::MessageBox::critical(
             this, core::say(kTitle),
@@ -188,6 +211,15 @@ void FormSinkronisasi::cmOK_Click()
     }
     settings_ = chosen;
     accept();
+}
+
+void FormSinkronisasi::cmIdBaru_Click()
+{
+    // Stored at OK; this device's file then goes by the new id, and the file of the old name stays
+    // for the computer that writes it.
+    settings_.deviceId = newDeviceId();
+    newIdMade_ = true;
+    updateCaptions();
 }
 
 void FormSinkronisasi::cmBatal_Click()

@@ -12,8 +12,9 @@ namespace folder_sync {
 
 // The sync settings of this device, opened from the settings window: on or off, the folder a
 // sync engine carries between the person's computers, the name other devices know this one by,
-// and its id. OK checks the folder when sync is on and stores the settings; a folder that cannot
-// be taken is told and nothing is stored. Cancel leaves everything as it was.
+// and its id (a new one at the person's asking, for a computer that shares it with another), and
+// the session's last sync result. OK checks the folder when sync is on and stores the settings; a
+// folder that cannot be taken is told and nothing is stored. Cancel leaves everything as it was.
 class FormSinkronisasi : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     void updateCaptions();
 
     void cmPilihFolder_Click();
+    void cmIdBaru_Click();
     void cmOK_Click();
     void cmBatal_Click();
 
@@ -39,6 +41,8 @@ private:
     QLineEdit* name_ = nullptr;
     QLineEdit* id_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* result_ = nullptr;
+    bool newIdMade_ = false;
 };
 
 } // namespace folder_sync

@@ -1,5 +1,6 @@
 #include "sync/SyncFile.h"
 
+#include "backup/BackupFile.h"
 #include "core/Session.h"
 #include "core/TextFile.h"
 #include "db/Locations.h"
@@ -9,39 +10,105 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <sodium.h>
 
 namespace folder_sync {
 namespace {
 
 // Where the user's folder keeps the path of the sync file this device wrote last, so that its own
-// earlier file (and no other device's) is removed when its name changes.
+// earlier file (and no other device's) is removed when its name changes, and the write marks of
+// its last few writes, newest first: a file at this device's name whose header carries another
+// mark was written by another computer under the same device id.
 QString writtenRecordPath(const QString& userName)
 {
     return db::userFolder(userName) + QStringLiteral("/sync.written");
 }
 
-QString lastWritten(const QString& userName)
+// Enough for a sync engine that brings back one of this device's own recent versions of the file.
+constexpr int kMarksKept = 8;
+
+struct WrittenRecord {
+    QString path;
+    QList<quint64> marks;
+};
+
+WrittenRecord lastWritten(const QString& userName)
 {
     QFile file(writtenRecordPath(userName));
     if (QFileInfo(file.fileName()).isSymLink() || !file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.read(4096)).trimmed();
+    const QStringList lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    WrittenRecord record;
+    for (const QString& line : lines) {
+        if (record.path.isEmpty()) {
+            record.path = line.trimmed();
+            continue;
+        }
+        bool ok = false;
+        if (const quint64 mark = line.trimmed().toULongLong(&ok); ok && mark != 0 && record.marks.size() < kMarksKept)
+            record.marks << mark;
+    }
+    return record;
 }
 
-// Removes `earlier`, the file this device wrote before `written`, when it is this account's file of
-// another device id in the same folder: a regular file, not a link.
-void removeEarlier(const QString& earlier, const QString& written, const QString& userName)
+void recordWritten(const QString& userName, const QString& path, quint64 mark, const WrittenRecord& before)
 {
-    if (earlier.isEmpty() || earlier == written)
+    QStringList lines{path, QString::number(mark)};
+    for (const quint64 earlier : before.marks.mid(0, kMarksKept - 1))
+        lines << QString::number(earlier);
+    // Not knowing what was written last leaves an earlier file of this device behind, and makes
+    // its own file look like another computer's at the next read.
+    core::WriteTextFile(writtenRecordPath(userName), lines.join(QLatin1Char('\n')));
+}
+
+// The write mark in the header of the file at `path`; none when it is not a sync file that can be
+// read, or was written by a release that put no mark (0).
+std::optional<quint64> markOf(const QString& path)
+{
+    backup::Header header;
+    if (QFileInfo(path).isSymLink() || backup::readHeader(path, &header) != backup::Refusal::None || !header.origin ||
+        header.origin->sequence == 0)
+        return std::nullopt;
+    return header.origin->sequence;
+}
+
+// The file at `path` carries a write mark this device never wrote (wherever the folder lay then: a
+// mark is random, so one of its own is its own anywhere).
+bool writtenElsewhere(const QString& path, const WrittenRecord& record)
+{
+    const std::optional<quint64> mark = markOf(path);
+    return mark && !record.marks.contains(*mark);
+}
+
+quint64 newMark()
+{
+    quint64 mark = 0;
+    while (mark == 0)
+        randombytes_buf(&mark, sizeof mark);
+    return mark;
+}
+
+// Removes `record`'s file, the one this device wrote before `written`, when it is this account's
+// file of another device id in the same folder: a regular file, not a link, that still holds this
+// device's last write (after a change of id, the old name may be another computer's now).
+void removeEarlier(const WrittenRecord& record, const QString& written, const QString& userName)
+{
+    const QString& earlier = record.path;
+    if (earlier.isEmpty() || earlier == written || record.marks.isEmpty())
         return;
     const QFileInfo old(earlier);
     const QRegularExpression ownName(QStringLiteral("^%1\\.[0-9a-f]{32}\\.%2$")
                                          .arg(QRegularExpression::escape(userName), QLatin1String(kSyncSuffix)));
     if (old.absolutePath() != QFileInfo(written).absolutePath() || !ownName.match(old.fileName()).hasMatch())
         return;
-    if (!old.isSymLink() && old.isFile())
+    if (!old.isSymLink() && old.isFile() && markOf(earlier) == record.marks.constFirst())
         QFile::remove(earlier);
 }
+
+constexpr ui::Phrase kWrittenElsewhere{
+    "Berkas %1 ditulis oleh komputer lain yang memakai ID perangkat ini; buat ID baru di Pengaturan > "
+    "Sinkronisasi.",
+    "The file %1 was written by another computer that uses this device's id; make a new id in Settings > Sync."};
 
 } // namespace
 
@@ -73,12 +140,26 @@ QString PendingSyncFile::write(const QString& folder, const backup::Progress& pr
     if (!key_->isValid())
         throw backup::BackupError(QStringLiteral("The account's key cannot serve for a sync file."));
     const QString path = QDir(folder).filePath(syncFileName(userName(), deviceId_));
-    if (!pending_->write(path, *key_, {}, progress))
+    const WrittenRecord record = lastWritten(userName());
+    // Two computers under one id would replace each other's file in turn, and neither would ever
+    // read the other's.
+    if (writtenElsewhere(path, record))
+        throw backup::BackupError(kWrittenElsewhere, {QFileInfo(path).fileName()});
+    const quint64 mark = newMark();
+    if (!pending_->write(path, *key_, {backup::BackupKind::ByHand, mark}, progress))
         return {};
-    removeEarlier(lastWritten(userName()), path, userName());
-    // Not knowing what was written last only leaves an earlier file of this device behind.
-    core::WriteTextFile(writtenRecordPath(userName()), path);
+    removeEarlier(record, path, userName());
+    recordWritten(userName(), path, mark, record);
     return path;
+}
+
+std::optional<backup::Words> writtenByAnotherComputer(const QString& folder, const QString& userName,
+                                                      const QString& deviceId)
+{
+    const QString name = syncFileName(userName, deviceId);
+    if (!writtenElsewhere(QDir(folder).filePath(name), lastWritten(userName)))
+        return std::nullopt;
+    return [name](int language) { return kWrittenElsewhere.in(language).arg(name); };
 }
 
 } // namespace folder_sync

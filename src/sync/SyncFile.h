@@ -25,10 +25,13 @@ public:
     static PendingSyncFile ofSession(const QString& deviceId, const QString& deviceName);
 
     // Writes `folder`/<user>.<device id>.ktnsync whole, owner-only, a link at that name replaced
-    // and never followed; then removes this device's own earlier file of the account from that
-    // folder when it had another name (its device id changed). Returns the path written; empty
-    // when `progress` answered false (nothing written). Throws backup::BackupError: a folder that
-    // is not there, a failed write (an earlier file keeps its content).
+    // and never followed, with a new write mark in its header that the user folder keeps; then
+    // removes this device's own earlier file of the account from that folder when it had another
+    // name (its device id changed) and still holds this device's last write. Returns the path
+    // written; empty when `progress` answered false (nothing written). Throws backup::BackupError:
+    // a folder that is not there, a file at that name written by another computer (see
+    // writtenByAnotherComputer; it is left as it is), a failed write (an earlier file keeps its
+    // content).
     QString write(const QString& folder, const backup::Progress& progress = {}) const;
 
     const QString& userName() const { return pending_->userName(); }
@@ -38,5 +41,12 @@ private:
     std::shared_ptr<const backup::BackupKey> key_;
     QString deviceId_;
 };
+
+// Why this device's file of `userName` in `folder` must not be written: a file at its name carries
+// a write mark this device never wrote there, so another computer writes under the same device id
+// (a settings folder copied to it carries the id). None when the file is this device's, missing,
+// or written by a release that put no mark.
+std::optional<backup::Words> writtenByAnotherComputer(const QString& folder, const QString& userName,
+                                                      const QString& deviceId);
 
 } // namespace folder_sync

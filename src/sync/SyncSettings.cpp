@@ -64,16 +64,21 @@ bool takesDeviceName(const QString& name)
     return true;
 }
 
+QString newDeviceId()
+{
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[33];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    return QString::fromLatin1(hex, 32);
+}
+
 QString deviceId()
 {
     SyncSettings settings = loadSyncSettings();
     if (!settings.deviceId.isEmpty())
         return settings.deviceId;
-    unsigned char bytes[16];
-    randombytes_buf(bytes, sizeof bytes);
-    char hex[33];
-    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-    settings.deviceId = QString::fromLatin1(hex, 32);
+    settings.deviceId = newDeviceId();
     return saveSyncSettings(settings) ? settings.deviceId : QString();
 }
 

@@ -29,6 +29,8 @@ bool isDeviceId(const QString& text);
 // True for a name a person may give this device (empty included: the computer's name then).
 bool takesDeviceName(const QString& name);
 
+// A new random device id, not stored.
+QString newDeviceId();
 // This device's id: the stored one, or a new random one stored now. Empty only when the settings
 // file cannot be written (a new id that is not kept would name a new file at every write).
 QString deviceId();

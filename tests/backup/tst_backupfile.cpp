@@ -1011,7 +1011,8 @@ void TestBackupFile::keepsTheNewestBackups_data()
     QTest::addColumn<int>("minutes"); // the clock between two log-outs
     // Files in the folder before, "<name>:<what>": "older" this account's backup as an earlier
     // release wrote it (no write order in its header), "hand" one made by hand, "siti" another
-    // account's automatic backup, "text" no backup at all.
+    // account's automatic backup, "text" no backup at all, "last" this account's automatic backup
+    // whose place in the write order is the largest there is (no next one can follow it).
     QTest::addColumn<QStringList>("planted");
     QTest::addColumn<QStringList>("plantedLeft");
 
@@ -1032,6 +1033,8 @@ void TestBackupFile::keepsTheNewestBackups_data()
     QStringList names;
     for (const QString& file : notAutomatic)
         names << file.section(QLatin1Char(':'), 0, 0);
+    QTest::newRow("3, a write order that cannot be followed, dated ahead")
+        << 3 << 1 << QStringList{"budi-20991231-235959Z.ktnbackup:last"} << QStringList();
     QTest::newRow("1, files named like backups that are no automatic ones of this account")
         << 1 << 1 << notAutomatic << names;
 }
@@ -1061,6 +1064,12 @@ void TestBackupFile::keepsTheNewestBackups()
             QVERIFY(QFile::copy(olderReleasesBackup(), path));
         } else if (what == "text") {
             writeAll(path, "Nama_Pengguna,Password\r\nbudi,rahasia\r\n");
+        } else if (what == "last") {
+            QVERIFY(env_->logIn(kUser, kPassword));
+            QVERIFY(QFile::rename(backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic), path));
+            QByteArray bytes = readAll(path);
+            qToLittleEndian(~quint64(0), bytes.data() + 32); // the header's sequence
+            writeAll(path, bytes);
         } else if (what == "hand") {
             QVERIFY(env_->logIn(kUser, kPassword));
             const core::Session& s = core::Session::current();

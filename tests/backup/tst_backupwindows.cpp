@@ -9,6 +9,7 @@
 #include "backup/FormGabungkanCadangan.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/FormPulihkanData.h"
+#include "backup/WindowParts.h"
 #include "backup/WindowRows.h"
 #include "core/Connections.h"
 #include "core/LookupTable.h"
@@ -843,17 +844,30 @@ private slots:
         QVERIFY(backup::saveBackupSettings(settings));
 
         env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::Yes);
-        if (folderFails)
+        bool progressOverTheBox = false;
+        if (folderFails) {
             env->expectBox(Icon::Exclamation, "Cadangan Otomatis", platform::MessageBox::Ok,
                            QStringLiteral("Cadangan otomatis tidak dapat dibuat; Log Out tetap berjalan.\n"
                                           "Folder cadangan %1 tidak dapat dibuat.")
                                .arg(settings.folder));
+            // The refusal stands past the moment the backup's progress would have shown: that
+            // progress never comes over it (it would take the clicks meant for the box).
+            env->whenNextBoxShows([&] {
+                env->whenNextBoxShows([&] {
+                    QTest::qWait(backup::parts::kShowProgressAfterMs + 300);
+                    for (QWidget* w : QApplication::allWidgets())
+                        progressOverTheBox =
+                            progressOverTheBox || (qobject_cast<QProgressDialog*>(w) && w->isVisible());
+                });
+            });
+        }
         main->findChild<QAction*>("menuLogOut")->trigger();
         for (int step = 1; step < 100; ++step)
             main->TimerProgress_Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main);
         QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!progressOverTheBox);
         const QStringList written = QDir(db::userFolder("budiman") + "/backup").entryList(QDir::Files);
         QCOMPARE(written,
                  folderFails

@@ -6,9 +6,15 @@
 #include "common/Worker.h"
 #include "support/TestEnvironment.h"
 
+#include <QDialog>
 #include <QProgressBar>
 #include <QTest>
 #include <QWidget>
+
+namespace {
+// What happens before a delayed progress's moment comes.
+enum class Meanwhile { Nothing, Cancel, WorkEnds, BoxOpens };
+} // namespace
 
 class TestWorker : public QObject {
     Q_OBJECT
@@ -85,19 +91,47 @@ private slots:
         QCOMPARE(bar->maximum(), maximum);
     }
 
+    void aDelayedProgressShowsOnlyWhileTheStepRuns_data()
+    {
+        QTest::addColumn<Meanwhile>("meanwhile");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the step still runs") << Meanwhile::Nothing << true;
+        QTest::newRow("cancelled") << Meanwhile::Cancel << false;
+        QTest::newRow("its work ended: hidden") << Meanwhile::WorkEnds << false;
+        // The box that says how a step ended stands in front: the progress waits until it closes.
+        QTest::newRow("a box opens over the window") << Meanwhile::BoxOpens << false;
+    }
     void aDelayedProgressShowsOnlyWhileTheStepRuns()
     {
+        QFETCH(Meanwhile, meanwhile);
+        QFETCH(bool, shown);
         QWidget window;
         window.show();
-        core::WorkProgress running(&window, "t", "x", "c", 50);
-        QVERIFY(!running.isVisible());
-        QTRY_VERIFY(running.isVisible());
-
-        core::WorkProgress cancelled(&window, "t", "x", "c", 50);
-        emit cancelled.canceled(); // its Cancel button
-        QVERIFY(!cancelled.job()->report(0));
-        QTest::qWait(200);
-        QVERIFY(!cancelled.isVisible());
+        core::WorkProgress progress(&window, "t", "x", "c", 50);
+        QDialog box(&window);
+        switch (meanwhile) {
+        case Meanwhile::Nothing: break;
+        case Meanwhile::Cancel:
+            emit progress.canceled(); // its Cancel button
+            QVERIFY(!progress.job()->report(0));
+            break;
+        case Meanwhile::WorkEnds: progress.hide(); break;
+        case Meanwhile::BoxOpens:
+            box.setModal(true);
+            box.show();
+            break;
+        }
+        QVERIFY(!progress.isVisible());
+        if (shown) {
+            QTRY_VERIFY(progress.isVisible());
+            return;
+        }
+        QTest::qWait(300);
+        QVERIFY(!progress.isVisible());
+        if (meanwhile == Meanwhile::BoxOpens) {
+            box.close();
+            QTRY_VERIFY(progress.isVisible());
+        }
     }
 };
 

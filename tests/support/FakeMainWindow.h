@@ -20,6 +20,7 @@ public:
     QString typedName;
     QList<core::DataCategory> loads; // every category it was asked to list, in order
     QStringList notes;               // every status note, in order
+    QStringList lastingNotes;        // every note of a panel of its own, "<panel>: <note>", in order
     QStringList oneColumnQueries;    // every one-column listing's query, in order
     int refreshes = 0;
     // Runs at each load (a test makes it throw to fail the load).
@@ -40,6 +41,10 @@ public:
         category = c;
     }
     void showStatusNote(const QString& note) override { notes << note; }
+    void showLastingNote(const char* panel, const QString& note) override
+    {
+        lastingNotes << QString::fromLatin1(panel) + QLatin1String(": ") + note;
+    }
     void listOneColumn(const db::Query& query, const db::RecordsetModel::Column&, int) override
     {
         oneColumnQueries << query.text();

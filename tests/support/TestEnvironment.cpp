@@ -181,16 +181,19 @@ TestEnvironment::TestEnvironment()
                                                terminated_.append(pid);
                                                return true;
                                            }});
-    platform::FileDialogs::setHooks(
-        {[this](const platform::FileDialogs::SaveRequest& r) {
-             saveRequests_.append(r);
-             return saves_.isEmpty() ? platform::FileDialogs::SaveAnswer{} : saves_.dequeue();
-         },
-         [this](const QString&) { return folders_.isEmpty() ? QString() : folders_.dequeue(); },
-         [this](const platform::FileDialogs::OpenRequest& r) {
-             openRequests_.append(r);
-             return opens_.isEmpty() ? QString() : opens_.dequeue();
-         }});
+    platform::FileDialogs::setHooks({[this](const platform::FileDialogs::SaveRequest& r) {
+                                         saveRequests_.append(r);
+                                         return saves_.isEmpty() ? platform::FileDialogs::SaveAnswer{}
+                                                                 : saves_.dequeue();
+                                     },
+                                     [this](const QString&, const QString& directory) {
+                                         folderStarts_ << directory;
+                                         return folders_.isEmpty() ? QString() : folders_.dequeue();
+                                     },
+                                     [this](const platform::FileDialogs::OpenRequest& r) {
+                                         openRequests_.append(r);
+                                         return opens_.isEmpty() ? QString() : opens_.dequeue();
+                                     }});
     // A few looks a second: a deadline of seconds is met closely enough.
     modalWatch_ = new QTimer;
     modalWatch_->setInterval(100);

@@ -188,6 +188,8 @@ public:
     // Dialogs.
     void queueSave(const platform::FileDialogs::SaveAnswer& answer) { saves_.enqueue(answer); }
     void queueFolder(const QString& folder) { folders_.enqueue(folder); }
+    // Where each folder browser started, in order.
+    const QStringList& folderStarts() const { return folderStarts_; }
     const QList<platform::FileDialogs::SaveRequest>& saveRequests() const { return saveRequests_; }
     void queueOpen(const QString& path) { opens_.enqueue(path); }
     const QList<platform::FileDialogs::OpenRequest>& openRequests() const { return openRequests_; }
@@ -265,6 +267,7 @@ private:
     QList<qint64> terminated_;
     QQueue<platform::FileDialogs::SaveAnswer> saves_;
     QQueue<QString> folders_;
+    QStringList folderStarts_;
     QList<platform::FileDialogs::SaveRequest> saveRequests_;
     QQueue<QString> opens_;
     QList<platform::FileDialogs::OpenRequest> openRequests_;

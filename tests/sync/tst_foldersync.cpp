@@ -4,6 +4,7 @@
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
+#include "crypto/Secrets.h"
 #include "db/Locations.h"
 #include "db/Merge.h"
 #include "db/Recordset.h"
@@ -14,6 +15,7 @@
 #include "support/TestEnvironment.h"
 #include "sync/FolderSync.h"
 #include "sync/FormPasswordBaru.h"
+#include "sync/FormSinkronisasi.h"
 #include "sync/SyncFile.h"
 #include "sync/SyncSettings.h"
 
@@ -225,7 +227,7 @@ private slots:
         enter(b);
         env->advanceClock(std::chrono::seconds(1));
         session([&] {
-            QCOMPARE(FolderSync::instance().lastNote(), "Sinkronisasi: 1 berkas digabung");
+            QCOMPARE(FolderSync::instance().lastNote(), "Sinkronisasi: 3 data digabung dari TESTPC");
             QCOMPARE(records(), QStringList({"Nama_Host r1 A", "Nama_Host r3"}));
             change("r1 A", "r1 B");
             testsupport::storeRecord(kTable, "r4");
@@ -234,13 +236,14 @@ private slots:
         const QByteArray onB = digest();
 
         enter(a);
-        QCOMPARE(readFolder(), "Sinkronisasi: 1 berkas digabung");
+        QCOMPARE(readFolder(), "Sinkronisasi: 3 data digabung dari TESTPC");
         QCOMPARE(records(), QStringList({"Nama_Host r1 B", "Nama_Host r4"}));
         QCOMPARE(digest(), onB);
         QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync", "budi." + kIdB + ".ktnsync"}));
-        // Read once and unchanged since, a file is not read again in the session.
+        // Read again at the next start, the file changes nothing and says so; unchanged since, it
+        // is not read again in the session.
         QWidget window;
-        QCOMPARE(readFolder(window), "Sinkronisasi: 1 berkas digabung");
+        QCOMPARE(readFolder(window), "Sinkronisasi: tidak ada data yang berubah");
         QSignalSpy noted(&FolderSync::instance(), &FolderSync::noted);
         QSignalSpy settled(&FolderSync::instance(), &FolderSync::settled);
         FolderSync::instance().readNow();
@@ -256,7 +259,7 @@ private slots:
         const QString file = "budi." + kIdB + ".ktnsync";
         QTest::newRow("a conflicted copy")
             << Shape::ConflictedCopy << "budi." + kIdB + ".sync-conflict-20261218-101010-ABCDEFG.ktnsync"
-            << "Sinkronisasi: 1 berkas digabung";
+            << "Sinkronisasi: 1 data digabung dari Laptop";
         QTest::newRow("another account's")
             << Shape::OtherAccount << file << "Sinkronisasi: tidak dapat dibaca: " + file + " (milik akun lain)";
         QTest::newRow("damaged") << Shape::Damaged << file
@@ -348,8 +351,8 @@ private slots:
         QTest::addColumn<QString>("laterNote");
         const QString file = "budi." + kIdB + ".ktnsync";
         QTest::newRow("the new password")
-            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 berkas digabung"
-            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 berkas digabung";
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop";
         QTest::newRow("declined") << QString() << QStringList()
                                   << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)"
                                   << QStringList()
@@ -420,7 +423,21 @@ private slots:
         writeOwnFile(kIdB, folder); // as another device of the account would
         main_window::FORM_UTAMA* main = loggedIn->show(kUser);
         QVERIFY(main);
-        QTRY_COMPARE(main->panelText(1), "Sinkronisasi: 1 berkas digabung");
+        // The outcome has a panel of its own, which a category's caption does not take; the
+        // sync dialog shows it as the last result, and once it is read there the panel goes.
+        QTRY_VERIFY(main->findChild<QLabel*>("StatusBawah.sinkronisasi"));
+        auto* panel = main->findChild<QLabel*>("StatusBawah.sinkronisasi");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->text(), "Sinkronisasi: tidak ada data yang berubah");
+        main->loadCategory(core::DataCategory::BukuAlamat);
+        QCOMPARE(panel->text(), "Sinkronisasi: tidak ada data yang berubah");
+        {
+            folder_sync::FormSinkronisasi dialog(main);
+            QVERIFY(dialog.findChild<QLabel*>("LabelHasil")
+                        ->text()
+                        .endsWith("  Sinkronisasi: tidak ada data yang berubah"));
+        }
+        QVERIFY(!panel->isVisible());
 
         const QString own = folder + "/budi." + kIdA + ".ktnsync";
         QVERIFY(!QFileInfo::exists(own));
@@ -488,6 +505,111 @@ private slots:
         QVERIFY(folder_sync::saveSyncSettings({enabled, chosen, kIdA, {}}));
         QCOMPARE(readFolder(), note);
         QVERIFY(!FolderSync::instance().isActive());
+    }
+
+    // Another password's key is the account's in all but name: it goes with the lock, and after
+    // the unlock that password is asked again.
+    void anotherPasswordsKeyGoesAtTheLock()
+    {
+        a = {env->dataRoot(), env->configFolder()};
+        enterOtherPasswordDevice("baru-2");
+        testsupport::storeRecord(kTable, "r5");
+        writeOwnFile(kIdB, folder);
+
+        core::resetSharedState();
+        core::installCategoryTables();
+        qputenv("KTN_DATA_ROOT", a.dataRoot.toUtf8());
+        platform::Paths::setConfigFolder(a.config);
+        FolderSync::install();
+        int asked = 0;
+        FolderSync::setPasswordAsker([&](QWidget*) -> std::optional<QString> {
+            ++asked;
+            return QString("baru-2");
+        });
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        QVERIFY(loggedIn->logIn(0, kUser, kPassword));
+        turnSyncOn(kIdA);
+        main_window::FORM_UTAMA* main = loggedIn->show(kUser);
+        QVERIFY(main);
+        FolderSync& sync = FolderSync::instance();
+        QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: 1 data digabung dari Laptop");
+        QCOMPARE(asked, 1);
+        QVERIFY(sync.holdsOtherKeys());
+
+        core::SessionLock::request();
+        QVERIFY(core::Session::current().isLocked());
+        QVERIFY(!sync.holdsOtherKeys());
+        QTRY_VERIFY(!sync.isBusy());
+        crypto::RecordKey key;
+        QVERIFY(crypto::passwordTakes(core::Session::current().passwordHash(), kPassword, &key));
+        core::SessionLock::unlock(std::move(key));
+        QTRY_COMPARE(asked, 2);
+        QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");
+    }
+
+    // A settings folder copied to a second computer carries the device id: both would write one
+    // file in turn, each replacing the other's unread. The file at this device's name that another
+    // computer wrote is read like another device's, never replaced, and the status line says how
+    // to part them; a new id in the sync dialog does.
+    void twoComputersUnderOneIdAreParted_data()
+    {
+        QTest::addColumn<bool>("bothWrote");
+        QTest::newRow("the copy finds the first computer's file") << false;
+        QTest::newRow("both wrote, the sync engine kept the other's") << true;
+    }
+    void twoComputersUnderOneIdAreParted()
+    {
+        QFETCH(bool, bothWrote);
+        makeTwoDevices();
+        QVERIFY(folder_sync::saveSyncSettings({true, folder, kIdA, "Laptop"})); // B: A's id
+        const QString shared = folder + "/budi." + kIdA + ".ktnsync";
+        testsupport::storeRecord(kTable, "r9");
+        if (bothWrote) {
+            // The engine had not brought A's file yet; then A's came and B's lost.
+            session();
+            enter(a);
+            const QString staging = scratch->filePath("staging");
+            QVERIFY(QDir().mkpath(staging));
+            QVERIFY(QFile::rename(shared, staging + "/b.ktnsync"));
+            session();
+            QVERIFY(QFile::remove(shared) && QFile::rename(staging + "/b.ktnsync", shared));
+        } else {
+            enter(a);
+            session([] { testsupport::storeRecord(kTable, "rA"); }); // A writes first
+            enter(b);
+        }
+        // The one noticing, with the other's file at its name.
+        const QByteArray theirs = readAll(shared);
+        const QString said = "Sinkronisasi: 1 data digabung dari " + QString(bothWrote ? "Laptop" : "TESTPC") +
+                             ". Berkas budi." + kIdA +
+                             ".ktnsync ditulis oleh komputer lain yang memakai ID perangkat ini; buat ID baru di "
+                             "Pengaturan > Sinkronisasi.";
+        const QString unwritten =
+            "Berkas sinkronisasi tidak dapat ditulis; Log Out tetap berjalan.\nBerkas budi." + kIdA +
+            ".ktnsync ditulis oleh komputer lain yang memakai ID perangkat ini; buat ID baru di Pengaturan > "
+            "Sinkronisasi.";
+        env->expectBox(TestEnvironment::Icon::Exclamation, "Sinkronisasi", platform::MessageBox::Ok, unwritten);
+        testsupport::storeRecord(kTable, "r10");
+        session([&] { QCOMPARE(FolderSync::instance().lastNote(), said); });
+        QCOMPARE(readAll(shared), theirs);
+        QCOMPARE(records(), bothWrote ? QStringList({"Nama_Host r1", "Nama_Host r10", "Nama_Host r2", "Nama_Host r9"})
+                                      : QStringList({"Nama_Host r1", "Nama_Host r10", "Nama_Host r2", "Nama_Host r9",
+                                                     "Nama_Host rA"}));
+
+        // A new id parts them: the next session writes a file of its own and leaves the other's.
+        {
+            folder_sync::FormSinkronisasi dialog(nullptr);
+            dialog.cmIdBaru_Click();
+            dialog.cmOK_Click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        const QString newId = folder_sync::loadSyncSettings().deviceId;
+        QVERIFY(newId != kIdA);
+        session([&] { QCOMPARE(FolderSync::instance().lastNote(), "Sinkronisasi: tidak ada data yang berubah"); });
+        QCOMPARE(readAll(shared), theirs);
+        QStringList both{"budi." + kIdA + ".ktnsync", "budi." + newId + ".ktnsync"};
+        both.sort();
+        QCOMPARE(folderEntries(folder), both);
     }
 
     void thePasswordDialogHandsBackWhatWasTyped_data()

@@ -210,6 +210,10 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
         FormSinkronisasi again(nullptr);
+        // The chooser starts in the home folder, then in the folder chosen.
+        env->queueFolder(QString());
+        click(again, "cmPilihFolder");
+        QCOMPARE(env->folderStarts(), QStringList({QDir::homePath(), folder}));
         QVERIFY(child<QCheckBox>(again, "cekSinkronisasi")->isChecked());
         QCOMPARE(child<QLineEdit>(again, "textFolder")->text(), folder);
         QCOMPARE(child<QLineEdit>(again, "textNamaPerangkat")->text(), QString("Laptop Budi"));
@@ -222,6 +226,31 @@ private slots:
         click(again, "cmOK");
         QCOMPARE(again.result(), int(QDialog::Accepted));
         QCOMPARE(folder_sync::loadSyncSettings(), (SyncSettings{false, folder, stored.deviceId, "Laptop Budi"}));
+    }
+
+    // A computer that shares its id with another (a copied settings folder) takes a new one; the
+    // dialog shows it, OK keeps it and Cancel keeps the old one.
+    void aNewIdIsKeptAtOK_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("OK") << "cmOK" << true;
+        QTest::newRow("Batal") << "cmBatal" << false;
+    }
+    void aNewIdIsKeptAtOK()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, kept);
+        const QString old = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+        QVERIFY(folder_sync::saveSyncSettings({true, place->path(), old, "Laptop"}));
+        FormSinkronisasi form(nullptr);
+        click(form, "cmIdBaru");
+        const QString made = child<QLineEdit>(form, "textIdPerangkat")->text();
+        QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(made).hasMatch());
+        QVERIFY(made != old);
+        QVERIFY(child<QLabel>(form, "LabelCatatan")->text().contains("budiman." + made + ".ktnsync"));
+        click(form, button.toLatin1().constData());
+        QCOMPARE(folder_sync::loadSyncSettings(), (SyncSettings{true, place->path(), kept ? made : old, "Laptop"}));
     }
 
     // A device name with a control character pasted in is refused before anything is stored.
@@ -245,6 +274,9 @@ private slots:
             {"cmPilihFolder", "Pilih...", "Choose..."},
             {"LabelNamaPerangkat", "Nama Perangkat", "Device Name"},
             {"LabelIdPerangkat", "ID Perangkat", "Device ID"},
+            {"cmIdBaru", "ID Baru", "New ID"},
+            {"LabelHasilJudul", "Hasil Terakhir", "Last Result"},
+            {"LabelHasil", "Belum ada hasil sinkronisasi dalam sesi ini.", "No sync result in this session yet."},
             {"cmOK", "&OK", "&OK"},
             {"cmBatal", "Batal", "Cancel"},
             {"LabelCatatan",
