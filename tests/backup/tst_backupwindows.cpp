@@ -361,15 +361,19 @@ private slots:
         QTest::addColumn<int>("answer");       // to the question; -1: none asked
         QTest::addColumn<QString>("question");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("dots, nothing there") << 1 << "mybk.24.12" << "" << -1 << "" << true;
+        QTest::newRow("dots, nothing there") << 1 << "mybk.24.12"
+                                             << "" << -1 << "" << true;
         QTest::newRow("dots over an older backup, kept")
-            << 1 << "mybk.24.12" << "mybk.24.12.ktnbackup" << int(platform::MessageBox::No)
+            << 1 << "mybk.24.12"
+            << "mybk.24.12.ktnbackup" << int(platform::MessageBox::No)
             << "mybk.24.12.ktnbackup already exists.\nDo you want to replace it?" << false;
         QTest::newRow("dots over an older backup, replaced")
-            << 1 << "mybk.24.12" << "mybk.24.12.ktnbackup" << int(platform::MessageBox::Yes)
+            << 1 << "mybk.24.12"
+            << "mybk.24.12.ktnbackup" << int(platform::MessageBox::Yes)
             << "mybk.24.12.ktnbackup already exists.\nDo you want to replace it?" << true;
         QTest::newRow("suffix typed, Indonesian")
-            << 0 << "mybk.KTNBACKUP" << "mybk.KTNBACKUP" << int(platform::MessageBox::No)
+            << 0 << "mybk.KTNBACKUP"
+            << "mybk.KTNBACKUP" << int(platform::MessageBox::No)
             << "mybk.KTNBACKUP sudah ada.\nApakah Anda ingin menggantinya?" << false;
     }
     void asksAboutTheFileItWillReplace()

@@ -447,19 +447,44 @@ void TestPlatform::realSaveDialog_data()
     QTest::addColumn<QString>("typed");    // the name typed in the dialog
     QTest::addColumn<QString>("saved");    // the name answered
     QTest::addColumn<QString>("asked");    // the dialog's question, answered Yes; "" none
-    QTest::newRow("keep the preselected filter") << 4 << 4 << "" << "" << "laporan" << "laporan" << "";
-    QTest::newRow("choose another filter") << 2 << 6 << "" << "" << "laporan" << "laporan" << "";
-    QTest::newRow("first filter") << 1 << 1 << "" << "" << "laporan" << "laporan" << "";
-    QTest::newRow("cancel") << 4 << 0 << "" << "" << "laporan" << "" << "";
-    QTest::newRow("the default suffix added") << 1 << 1 << "ktnbackup" << "" << "laporan" << "laporan.ktnbackup"
+    QTest::newRow("keep the preselected filter") << 4 << 4 << ""
+                                                 << ""
+                                                 << "laporan"
+                                                 << "laporan"
+                                                 << "";
+    QTest::newRow("choose another filter") << 2 << 6 << ""
+                                           << ""
+                                           << "laporan"
+                                           << "laporan"
+                                           << "";
+    QTest::newRow("first filter") << 1 << 1 << ""
+                                  << ""
+                                  << "laporan"
+                                  << "laporan"
+                                  << "";
+    QTest::newRow("cancel") << 4 << 0 << ""
+                            << ""
+                            << "laporan"
+                            << ""
+                            << "";
+    QTest::newRow("the default suffix added") << 1 << 1 << "ktnbackup"
+                                              << ""
+                                              << "laporan"
+                                              << "laporan.ktnbackup"
                                               << "";
     // The name typed without its suffix: the question is about the file that would be replaced.
     QTest::newRow("the name with the default suffix taken")
-        << 1 << 1 << "ktnbackup" << "laporan.ktnbackup" << "laporan" << "laporan.ktnbackup"
+        << 1 << 1 << "ktnbackup"
+        << "laporan.ktnbackup"
+        << "laporan"
+        << "laporan.ktnbackup"
         << "laporan.ktnbackup already exists.\nDo you want to replace it?";
     // Qt takes "12" for a suffix and would ask about laporan.24.12, a file never written.
     QTest::newRow("a name with dots, the default suffix still added")
-        << 1 << 1 << "ktnbackup" << "laporan.24.12.ktnbackup" << "laporan.24.12" << "laporan.24.12.ktnbackup"
+        << 1 << 1 << "ktnbackup"
+        << "laporan.24.12.ktnbackup"
+        << "laporan.24.12"
+        << "laporan.24.12.ktnbackup"
         << "laporan.24.12.ktnbackup already exists.\nDo you want to replace it?";
 }
 
