@@ -99,7 +99,7 @@ void FormCadangkanData::cmPilihBerkas_Click()
         this, {title(), {parts::backupFilter()}, 1, QDir::homePath(), QLatin1String(kSuffix)});
     if (answer.path.isEmpty())
         return;
-    file_ = parts::withBackupSuffix(answer.path);
+    file_ = answer.path; // the dialog added the suffix and asked about replacing that file
     fileBox_->setText(file_);
 }
 

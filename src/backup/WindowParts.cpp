@@ -120,13 +120,6 @@ void finishLoad(QWidget* window)
     ui::centreOnScreen(window);
 }
 
-QString withBackupSuffix(const QString& path)
-{
-    if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String(kSuffix), Qt::CaseInsensitive) == 0)
-        return path;
-    return path + QLatin1Char('.') + QLatin1String(kSuffix);
-}
-
 QString backupFilter()
 {
     return core::say({"Berkas Cadangan (*.%1)", "Backup Files (*.%1)"}).arg(QLatin1String(kSuffix));

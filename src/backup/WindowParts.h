@@ -109,8 +109,6 @@ private:
 // Frames, dresses, captions and sizes the window; the last step of its load.
 void finishLoad(QWidget* window);
 
-// The path with the backup suffix, added when it has none.
-QString withBackupSuffix(const QString& path);
 // The file dialogs' filter for backup files, in the interface language.
 QString backupFilter();
 

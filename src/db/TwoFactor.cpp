@@ -12,6 +12,15 @@ namespace db {
 
 using past::kTwoFactor;
 
+bool twoFactorUriFits(const QString& uri)
+{
+    // Counted in place: a UTF-8 copy would be one more copy of the secret to wipe.
+    qsizetype bytes = 0;
+    for (const QChar c : uri)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    return bytes <= kMaxTwoFactorUriBytes;
+}
+
 namespace past {
 QList<TableSchema> twoFactorTables()
 {
@@ -26,7 +35,7 @@ QList<TableSchema> twoFactorTables()
 QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri)
 {
     // Every write seals here, so none keeps a value a merge elsewhere would have to refuse.
-    if (uri.toUtf8().size() > kMaxTwoFactorUriBytes)
+    if (!twoFactorUriFits(uri))
         throw Error(QStringLiteral("The 2FA secret is too long to keep; nothing was written."));
     return crypto::encryptField(key, kTwoFactor, QStringLiteral("Nilai"), uri);
 }

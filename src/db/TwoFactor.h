@@ -16,6 +16,10 @@ class Database;
 // The longest address kept, in UTF-8 bytes: far beyond any a site hands out, and its sealed form
 // stays within what a merge takes from another copy.
 inline constexpr qsizetype kMaxTwoFactorUriBytes = 8192;
+// Whether `uri`, the address as it is stored, is short enough to keep. The one bound on a secret:
+// every write applies it, and so do the readers of what a person or a file hands in (the import,
+// the 2FA dialog), to the address they will store, not the text they read.
+bool twoFactorUriFits(const QString& uri);
 
 // The record's URI, decrypted; none when it keeps no secret. Throws an Error when the stored
 // value does not open under the connection's key. The caller wipes the text when done.

@@ -1,7 +1,10 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/MessageBox.h"
+
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -25,19 +28,53 @@ QStringList FileDialogs::filtersFromPipeText(const QString& pipeText)
     return out;
 }
 
+namespace {
+// The name with `suffix` at its end: a name whose last dot starts something else ("mybk.24.12")
+// gets it too, where the dialog would take "12" for a suffix and add nothing.
+QString withSuffix(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || suffix.isEmpty() || QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + u'.' + suffix;
+}
+} // namespace
+
 FileDialogs::SaveAnswer FileDialogs::save(QWidget* parent, const SaveRequest& r)
 {
-    if (hooks().save)
-        return hooks().save(r);
-    QFileDialog dialog(parent, r.title, r.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(r.filters);
-    if (r.selectedFilter >= 1 && r.selectedFilter <= r.filters.size())
-        dialog.selectNameFilter(r.filters.at(r.selectedFilter - 1));
-    dialog.setDefaultSuffix(r.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(), int(r.filters.indexOf(dialog.selectedNameFilter())) + 1};
+    QString typed;
+    for (;;) {
+        SaveAnswer answer;
+        if (hooks().save) {
+            answer = hooks().save(r);
+        } else {
+            QFileDialog dialog(parent, r.title, r.directory);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setNameFilters(r.filters);
+            if (r.selectedFilter >= 1 && r.selectedFilter <= r.filters.size())
+                dialog.selectNameFilter(r.filters.at(r.selectedFilter - 1));
+            dialog.setDefaultSuffix(r.defaultSuffix);
+            // With a suffix the name written may not be the one the dialog would ask about: the
+            // question is asked below, about the file that would be replaced.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.defaultSuffix.isEmpty());
+            if (!typed.isEmpty())
+                dialog.selectFile(typed);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return {};
+            answer = {dialog.selectedFiles().constFirst(), int(r.filters.indexOf(dialog.selectedNameFilter())) + 1};
+        }
+        if (answer.path.isEmpty() || r.defaultSuffix.isEmpty())
+            return answer;
+        answer.path = withSuffix(answer.path, r.defaultSuffix);
+        const QFileInfo file(answer.path);
+        if (!file.exists() && !file.isSymLink())
+            return answer;
+        // Qt's own question, in the language its texts follow.
+        if (MessageBox::question(parent, r.title,
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                                 MessageBox::No) == MessageBox::Yes)
+            return answer;
+        typed = answer.path;
+    }
 }
 
 QString FileDialogs::open(QWidget* parent, const OpenRequest& r)

@@ -17,8 +17,9 @@ public:
         QStringList filters;    // "Text Files (*.txt)", ... in dialog order
         int selectedFilter = 1; // 1-based index of the preselected filter, as the callers count
         QString directory;
-        // Without a dot; added to a typed name that has none before the dialog checks whether
-        // the file exists, so the question about replacing it names the file really written.
+        // Without a dot; added to a typed name that does not end in it (one with other dots, as
+        // "mybk.24.12", too), and the question about replacing a file is then asked about that
+        // name, the file really written; answered No, the dialog opens again.
         QString defaultSuffix;
     };
     struct SaveAnswer {

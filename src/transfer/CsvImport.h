@@ -62,8 +62,8 @@ inline constexpr const char* kTwoFactorColumn = "Rahasia_2FA";
 
 // Reads a two-factor secret as another program's file (or ktn's) gives it: an otpauth:// URI, a
 // bare Base32 secret, or the older "key=...&step=..&size=.." form. Blank text is none; text that
-// cannot be read as a time-based secret (a steam:// address, a counter-based one, not Base32)
-// sets `unreadable`; else `uri` is the secret as ktn keeps it.
+// cannot be read as a time-based secret (a steam:// address, a counter-based one, not Base32) or
+// is too long to keep once written out sets `unreadable`; else `uri` is the secret as ktn keeps it.
 void readTwoFactor(const QString& text, QString& uri, bool& unreadable);
 
 // The problem of an item that is no login (a secure note, a card), with its type as the file

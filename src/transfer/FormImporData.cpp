@@ -98,8 +98,8 @@ constexpr ui::Phrase kNotImported{
     "Not imported, having no place in ktn (custom fields, further addresses, attachments, contacts' pictures and "
     "titles): %1"};
 constexpr ui::Phrase kUnreadableTwoFactor{
-    "Rahasia 2FA yang tidak dapat dibaca (datanya diimpor tanpa rahasia itu): %1",
-    "2FA secrets that could not be read (their records were imported without them): %1"};
+    "Rahasia 2FA yang tidak dapat dibaca atau disimpan (datanya diimpor tanpa rahasia itu): %1",
+    "2FA secrets that could not be read or kept (their records were imported without them): %1"};
 constexpr ui::Phrase kSavedButHistory{"Data sudah tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
                                       "The data is saved, but the activity history could not be recorded: %1"};
 constexpr ui::Phrase kSavedButList{"Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: %1",

@@ -1,6 +1,7 @@
 #include "twofactor/OtpAuth.h"
 
 #include "crypto/Wipe.h"
+#include "db/TwoFactor.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -24,6 +25,8 @@ const ui::Phrase kNotTimeBased = {
     "This is a counter-based code (HOTP), not a time-based code: ktn makes only time-based codes (TOTP)."};
 const ui::Phrase kTooLong = {"Teks ini terlalu panjang untuk sebuah rahasia 2FA.",
                              "This text is too long to be a 2FA secret."};
+const ui::Phrase kTooLongToKeep = {"Nama atau penerbit dalam alamat 2FA ini terlalu panjang untuk disimpan.",
+                                   "The name or issuer in this 2FA address is too long to keep."};
 const ui::Phrase kOtherScheme = {"Ini bukan alamat otpauth://totp/ maupun rahasia Base32.",
                                  "This is neither an otpauth://totp/ address nor a Base32 secret."};
 
@@ -158,6 +161,13 @@ ParsedSecret parseSecret(const QString& text)
     if (found && !boundedNumber(period, kMinPeriod, kMaxPeriod, &parsed.params.period))
         return refused(kPeriod);
     parsed.issuer = value("issuer", &found);
+    // What is kept is the address written again, its label and issuer percent-encoded: up to nine
+    // times the characters read. A secret is taken only when that form can be stored.
+    QString stored = otpauthUri(parsed.params, parsed.label, parsed.issuer);
+    const bool fits = db::twoFactorUriFits(stored);
+    crypto::wipe(stored);
+    if (!fits)
+        return refused(kTooLongToKeep);
     parsed.ok = true;
     return parsed;
 }

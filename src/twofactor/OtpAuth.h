@@ -24,8 +24,9 @@ inline constexpr qsizetype kMaxSecretText = 2048;
 // Reads `text` (blanks at its ends ignored). Base32 is taken in either case, with spaces inside
 // and with or without its '=' padding. Refused, each with its own message: text that is not
 // Base32, an empty secret, digits outside 6-8, a period outside 15-120 s, an algorithm other than
-// SHA1, SHA256 or SHA512, a counter-based otpauth://hotp/ URI, any other scheme, and a text longer
-// than kMaxSecretText.
+// SHA1, SHA256 or SHA512, a counter-based otpauth://hotp/ URI, any other scheme, a text longer
+// than kMaxSecretText, and an address whose otpauthUri form is longer than the store keeps
+// (db::twoFactorUriFits: a label or issuer of many characters beyond ASCII).
 ParsedSecret parseSecret(const QString& text);
 
 // The otpauth://totp/ URI of a secret: what is stored, exported and backed up, read back by

@@ -351,6 +351,68 @@ private slots:
         QCOMPARE(backup::readBackupFile(file, kPassword, &manifest, sink), backup::Refusal::None);
     }
 
+    // The name the backup takes is the one asked about: "mybk.24.12" becomes mybk.24.12.ktnbackup,
+    // and an older backup of that name is replaced only when the person says so (No opens the
+    // dialog again; cancelled there, nothing is written).
+    void asksAboutTheFileItWillReplace_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("existing"); // "" none
+        QTest::addColumn<int>("answer");       // to the question; -1: none asked
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("dots, nothing there") << 1 << "mybk.24.12"
+                                             << "" << -1 << "" << true;
+        QTest::newRow("dots over an older backup, kept")
+            << 1 << "mybk.24.12"
+            << "mybk.24.12.ktnbackup" << int(platform::MessageBox::No)
+            << "mybk.24.12.ktnbackup already exists.\nDo you want to replace it?" << false;
+        QTest::newRow("dots over an older backup, replaced")
+            << 1 << "mybk.24.12"
+            << "mybk.24.12.ktnbackup" << int(platform::MessageBox::Yes)
+            << "mybk.24.12.ktnbackup already exists.\nDo you want to replace it?" << true;
+        QTest::newRow("suffix typed, Indonesian")
+            << 0 << "mybk.KTNBACKUP"
+            << "mybk.KTNBACKUP" << int(platform::MessageBox::No)
+            << "mybk.KTNBACKUP sudah ada.\nApakah Anda ingin menggantinya?" << false;
+    }
+    void asksAboutTheFileItWillReplace()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, typed);
+        QFETCH(QString, existing);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, replaced);
+        logInBudi();
+        useLanguage(language);
+        const QString folder = env->configFolder() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + '/' + (existing.isEmpty() ? typed + ".ktnbackup" : existing);
+        if (!existing.isEmpty()) {
+            QFile older(file);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("cadangan lama");
+        }
+        env->queueSave({folder + '/' + typed, 1});
+        const QString title = language ? "Back Up Data" : "Cadangkan Data";
+        if (answer >= 0)
+            env->expectBox(Icon::Question, title, platform::MessageBox::Answer(answer), question);
+        if (replaced)
+            env->expectBox(Icon::Information, title);
+
+        backup::FormCadangkanData window(*fake);
+        type(&window, "textPassword", kPassword);
+        click(&window, "cmCadangkan");
+        QTRY_VERIFY(!window.isChecking());
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll() == "cadangan lama", !replaced);
+    }
+
     void restoresANewAccountThroughTheWindow()
     {
         logInBudi();

@@ -444,34 +444,48 @@ void TestPlatform::realSaveDialog_data()
     QTest::addColumn<int>("choose");      // 1-based; 0 = cancel
     QTest::addColumn<QString>("defaultSuffix");
     QTest::addColumn<QString>("existing"); // a file there before, "" none
+    QTest::addColumn<QString>("typed");    // the name typed in the dialog
     QTest::addColumn<QString>("saved");    // the name answered
     QTest::addColumn<QString>("asked");    // the dialog's question, answered Yes; "" none
     QTest::newRow("keep the preselected filter") << 4 << 4 << ""
                                                  << ""
                                                  << "laporan"
+                                                 << "laporan"
                                                  << "";
     QTest::newRow("choose another filter") << 2 << 6 << ""
                                            << ""
+                                           << "laporan"
                                            << "laporan"
                                            << "";
     QTest::newRow("first filter") << 1 << 1 << ""
                                   << ""
                                   << "laporan"
+                                  << "laporan"
                                   << "";
     QTest::newRow("cancel") << 4 << 0 << ""
                             << ""
+                            << "laporan"
                             << ""
                             << "";
     QTest::newRow("the default suffix added") << 1 << 1 << "ktnbackup"
                                               << ""
+                                              << "laporan"
                                               << "laporan.ktnbackup"
                                               << "";
     // The name typed without its suffix: the question is about the file that would be replaced.
     QTest::newRow("the name with the default suffix taken")
         << 1 << 1 << "ktnbackup"
         << "laporan.ktnbackup"
+        << "laporan"
         << "laporan.ktnbackup"
         << "laporan.ktnbackup already exists.\nDo you want to replace it?";
+    // Qt takes "12" for a suffix and would ask about laporan.24.12, a file never written.
+    QTest::newRow("a name with dots, the default suffix still added")
+        << 1 << 1 << "ktnbackup"
+        << "laporan.24.12.ktnbackup"
+        << "laporan.24.12"
+        << "laporan.24.12.ktnbackup"
+        << "laporan.24.12.ktnbackup already exists.\nDo you want to replace it?";
 }
 
 // The real QFileDialog behind FileDialogs::save: the preselected filter is the one the
@@ -482,6 +496,7 @@ void TestPlatform::realSaveDialog()
     QFETCH(int, choose);
     QFETCH(QString, defaultSuffix);
     QFETCH(QString, existing);
+    QFETCH(QString, typed);
     QFETCH(QString, saved);
     QFETCH(QString, asked);
     platform::FileDialogs::setHooks({});
@@ -490,9 +505,9 @@ void TestPlatform::realSaveDialog()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QStringList filters = platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter);
-    const QString target = QDir(env_->dataRoot()).filePath("laporan");
+    const QString target = QDir(env_->dataRoot()).filePath(typed);
 
-    QString shownFilter, shownTitle, question;
+    QString shownFilter, shownTitle;
     testsupport::runOnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
@@ -506,15 +521,11 @@ void TestPlatform::realSaveDialog()
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         QVERIFY(name);
         name->setText(target);
-        if (!asked.isEmpty())
-            testsupport::runOnNextModal([&](QWidget* box) {
-                auto* messageBox = qobject_cast<QMessageBox*>(box);
-                QVERIFY(messageBox);
-                question = messageBox->text();
-                messageBox->button(QMessageBox::Yes)->click();
-            });
         QTest::keyClick(name, Qt::Key_Return);
     });
+    // Asked once the dialog has closed, about the name that is written.
+    if (!asked.isEmpty())
+        env_->expectBox(platform::MessageBox::Icon::Question, "Simpan Sebagai", platform::MessageBox::Yes, asked);
     const auto answer =
         platform::FileDialogs::save(nullptr, {"Simpan Sebagai", filters, preselected, env_->dataRoot(), defaultSuffix});
 
@@ -523,7 +534,7 @@ void TestPlatform::realSaveDialog()
     QCOMPARE(answer.chosenFilter, choose);
     QCOMPARE(answer.path.isEmpty(), choose == 0);
     QCOMPARE(QFileInfo(answer.path).fileName(), saved);
-    QCOMPARE(question, asked);
+    QCOMPARE(env_->pendingAnswers(), 0);
 }
 
 // --- MessageBox -------------------------------------------------------------------------

@@ -425,23 +425,32 @@ private slots:
         const QString bare = "otpauth://totp/?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30";
         const QByteArray given = "otpauth://totp/Toko?secret=JBSWY3DPEHPK3PXP&issuer=Toko&digits=8&period=60&"
                                  "algorithm=SHA256";
+        // KeePassXC's header and a record with an address.
+        const QByteArray keePassUri = "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\","
+                                      "\"Icon\",\"Last Modified\",\"Created\"\n"
+                                      "\"Root\",\"Uri\",\"u1\",\"Kunci-1\",\"https://a.example.com\",\"\",\"" +
+                                      given + "\",\"0\",\"\",\"\"\n";
         QTest::newRow("KeePassXC CSV")
             << int(ImportFormat::KeePassXCCsv)
-            << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
-                          "\"Last Modified\",\"Created\"\n"
-                          "\"Root\",\"Uri\",\"u1\",\"Kunci-1\",\"https://a.example.com\",\"\",\"" +
-                          given +
-                          "\",\"0\",\"\",\"\"\n"
-                          "\"Root\",\"Base32\",\"u2\",\"Kunci-2\",\"https://b.example.com\",\"\",\"jbsw y3dp "
-                          "ehpk 3pxp\",\"0\",\"\",\"\"\n"
-                          "\"Root\",\"Lama\",\"u3\",\"Kunci-3\",\"https://c.example.com\",\"\",\"key="
-                          "KRSXG5CTMVRXEZLU&step=45&size=7\",\"0\",\"\",\"\"\n"
-                          "\"Root\",\"Rusak\",\"u4\",\"Kunci-4\",\"https://d.example.com\",\"\",\"otpauth://"
-                          "hotp/x?secret=JBSWY3DPEHPK3PXP&counter=1\",\"0\",\"\",\"\"\n")
+            << keePassUri +
+                   QByteArray("\"Root\",\"Base32\",\"u2\",\"Kunci-2\",\"https://b.example.com\",\"\",\"jbsw y3dp "
+                              "ehpk 3pxp\",\"0\",\"\",\"\"\n"
+                              "\"Root\",\"Lama\",\"u3\",\"Kunci-3\",\"https://c.example.com\",\"\",\"key="
+                              "KRSXG5CTMVRXEZLU&step=45&size=7\",\"0\",\"\",\"\"\n"
+                              "\"Root\",\"Rusak\",\"u4\",\"Kunci-4\",\"https://d.example.com\",\"\",\"otpauth://"
+                              "hotp/x?secret=JBSWY3DPEHPK3PXP&counter=1\",\"0\",\"\",\"\"\n")
             << QStringList{"Base32=" + bare,
                            "Lama=otpauth://totp/?secret=KRSXG5CTMVRXEZLU&algorithm=SHA1&digits=7&period=45",
                            "Uri=" + uri}
             << 1;
+        // Read, but too long to keep once its label is percent-encoded: imported without it.
+        QTest::newRow("KeePassXC CSV, a label too long to keep")
+            << int(ImportFormat::KeePassXCCsv)
+            << keePassUri +
+                   QByteArray("\"Root\",\"Euro\",\"u2\",\"Kunci-2\",\"https://b.example.com\",\"\",\"otpauth://totp/" +
+                              QByteArray("\xE2\x82\xAC").repeated(1000) +
+                              "?secret=JBSWY3DPEHPK3PXP\",\"0\",\"\",\"\"\n")
+            << QStringList{"Uri=" + uri} << 1;
         QTest::newRow("Bitwarden CSV")
             << int(ImportFormat::BitwardenCsv)
             << QByteArray("folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"

@@ -164,6 +164,17 @@ private slots:
         bad("unknown otpauth type", "otpauth://motp/x?secret=JBSWY3DPEHPK3PXP", other);
         bad("too long", "otpauth://totp/" + QString(2100, 'a') + "?secret=JBSWY3DPEHPK3PXP",
             "This text is too long to be a 2FA secret.");
+        // Kept, the label and issuer are percent-encoded: a euro sign becomes nine characters.
+        const QString euros900(900, QChar(0x20AC));
+        good("label long beyond ASCII, still kept", "otpauth://totp/" + euros900 + "?secret=JBSWY3DPEHPK3PXP", hello,
+             Algorithm::Sha1, 6, 30, euros900, "");
+        const QString keep = "The name or issuer in this 2FA address is too long to keep.";
+        bad("label too long once written out",
+            "otpauth://totp/" + QString(1000, QChar(0x20AC)) + "?secret=JBSWY3DPEHPK3PXP", keep);
+        bad("issuer too long once written out",
+            "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&issuer=" + QString(1000, QChar(0x20AC)), keep);
+        bad("label of characters beyond the first plane too long once written out",
+            "otpauth://totp/" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(700) + "?secret=JBSWY3DPEHPK3PXP", keep);
         good("long, blanks around", QString(1500, ' ') + "JBSWY3DPEHPK3PXP" + QString(1500, ' '), hello,
              Algorithm::Sha1, 6, 30, "", "");
     }
