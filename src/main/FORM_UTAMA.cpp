@@ -206,11 +206,20 @@ ui::ThemedButton* themedButton(const char* name, int style, quint32 colour, int 
     return b;
 }
 
-// Keeps a control in the system's colours whatever scheme paints the window.
+// Keeps a control in the system's colours whatever scheme paints the window: its ground and the
+// texts drawn on it alike. A ground alone would leave the texts the scheme's own, white on the
+// system's light grey under "Hitam".
 void keepSystemColours(QWidget* control)
 {
+    const QPalette system = QApplication::palette();
     QPalette own;
-    own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole)
+                own.setColor(g, r, system.color(g, r));
+        }
     control->setPalette(own);
     control->setAutoFillBackground(true);
 }
