@@ -1,6 +1,7 @@
 #include "common/SessionLock.h"
 
 #include "common/Guarded.h"
+#include "common/LogOutRun.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/Language.h"
@@ -170,6 +171,16 @@ void SessionLock::logOut()
     // The unlock dialog goes first: nothing unlocks a session that is being logged out.
     closeWindowsBut(main->portWindow());
     main->logOutNow();
+}
+
+void SessionLock::askLogOut()
+{
+    MainWindowPort* main = shownMainWindow();
+    if (!main)
+        return;
+    QWidget* front = QApplication::activeWindow();
+    if (confirmLogOut(front ? front : main->portWindow(), main->typedUserName()))
+        logOut();
 }
 
 void SessionLock::holdTypedWork(QObject* window)

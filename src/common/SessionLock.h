@@ -52,9 +52,12 @@ public:
     // the session's stored hash. The session gets it back and the main window lists the category
     // it showed when the lock came.
     static void unlock(crypto::RecordKey key);
-    // The unlock dialog's "Log Out", and the main window closed while locked: every other window
-    // closes and the main window logs out, without its question.
+    // The unlock dialog's "Log Out": every other window closes and the main window logs out,
+    // without its question.
     static void logOut();
+    // The unlock dialog closed and the main window closed while locked: the log-out's question
+    // over the window in front, and on Yes the log-out above; on No the lock stays.
+    static void askLogOut();
 
     // A window holds typed work from its first typed change until it is saved or cancelled; a
     // window that goes lets go of it by itself.

@@ -16,8 +16,10 @@
 #include "ui/Twips.h"
 #include "ui/WindowRules.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -42,6 +44,7 @@ constexpr ui::WindowAppearance kLook{
     .backColour = kWindowColour,
     .size = {ui::Sizing::AtLeastDesign, 5400, 2400},
     .kind = ui::WindowKind::SettingsWindow,
+    .removeClose = false, // its close asks for the log-out
 };
 } // namespace
 
@@ -49,7 +52,6 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
 {
     setObjectName(QStringLiteral("FormBukaKunci"));
     ui::frameWindow(this, kLook);
-    setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* message = ui::named(new QLabel, "LabelPesan");
@@ -152,6 +154,30 @@ void FormBukaKunci::checked(crypto::RecordKey key)
     // The dialog goes first: a failure to read the data again is shown over the main window.
     close();
     core::SessionLock::unlock(std::move(key));
+}
+
+void FormBukaKunci::closeEvent(QCloseEvent* event)
+{
+    // The person's close (the title bar, Alt+F4) asks once the close is over: a log-out closes
+    // this dialog, which it cannot do from inside its own close. The program's own close, at an
+    // unlock or a log-out, goes through.
+    if (event->spontaneous()) {
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this, [] { core::SessionLock::askLogOut(); }, Qt::QueuedConnection);
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void FormBukaKunci::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        core::SessionLock::askLogOut();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FormBukaKunci::cmLogOut_Click()

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QCloseEvent;
+class QKeyEvent;
 class QLineEdit;
 
 namespace core {
@@ -17,8 +19,9 @@ namespace guard {
 // "Buka" and "Log Out". The password is checked on a worker by deriving the record key once and
 // checking it against the session's stored hash; a wrong one gets the login's box and the box is
 // emptied, the right one hands the key back to the session and the dialog goes. Shown without
-// waiting for it, modal over the whole program, and without a Close command: only an unlock or
-// a log-out ends it.
+// waiting for it and not modal: the main window behind it is stopped, and its close must reach
+// the log-out (a modal dialog would swallow it). Only an unlock or a log-out ends it: its close
+// and Escape ask the log-out's question, as the main window's close does.
 class FormBukaKunci : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +38,10 @@ public:
 
     // True while a typed password is being checked.
     bool isChecking() const { return worker_.isBusy(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void checked(crypto::RecordKey key);

@@ -15,6 +15,7 @@
 #include "crypto/Wipe.h"
 #include "login/FormAgamaAnda.h"
 #include "login/FormPertanyaanRahasiaCustom.h"
+#include "login/LanguageItem.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "ui/AccentFrame.h"
@@ -84,7 +85,11 @@ const ui::Caption kCaptions[] = {
     {"menuPS", {"Prioritaskan Saya", "I Prioritize"}},
     {"menuPB", {"Pusat Bantuan", "Help Center"}},
     {"menuKW", {"Kunjungi Website", "Visit Website"}},
+    kLanguageItemCaption,
 };
+
+// Cancel's caption once an account was stored: the window is then left with nothing lost.
+constexpr ui::Phrase kCloseCaption{"&Tutup", "&Close"};
 
 // Inputs that share a label with the input before them: the label's caption and what the
 // input holds name them for a screen reader.
@@ -352,6 +357,8 @@ void FormBuatAkunBaru::build()
     QAction* prioritise = item(menuTersembunyi_, "menuPS");
     prioritise->setCheckable(true);
     menuTersembunyi_->addSeparator();
+    addLanguageItem(menuTersembunyi_, this, [this] { followLanguage(); });
+    menuTersembunyi_->addSeparator();
     QAction* help = item(menuTersembunyi_, "menuPB");
     QAction* website = item(menuTersembunyi_, "menuKW");
 
@@ -435,10 +442,7 @@ void FormBuatAkunBaru::AturKontrol()
     box("textBulan")->setText(QString::number(today.month()));
     box("textTahun")->setText(QString::number(today.year()));
 
-    const int language = core::UiLanguage();
-    cmbJenisKelamin_->clear();
-    for (const ui::Phrase& g : kGenders)
-        cmbJenisKelamin_->addItem(g.in(language));
+    fillGenderList();
     cmbJenisKelamin_->setCurrentIndex(0);
 
     fillReligionList();
@@ -482,6 +486,29 @@ void FormBuatAkunBaru::PengaturanBahasa()
         findChild<QWidget*>(QLatin1String(s.control))
             ->setAccessibleName(label + QStringLiteral(" (") + s.part.in(language) + QLatin1Char(')'));
     }
+}
+
+void FormBuatAkunBaru::fillGenderList()
+{
+    cmbJenisKelamin_->clear();
+    for (const ui::Phrase& g : kGenders)
+        cmbJenisKelamin_->addItem(core::say(g));
+}
+
+void FormBuatAkunBaru::followLanguage()
+{
+    // What the person typed and chose stays: only the words change.
+    const int gender = cmbJenisKelamin_->currentIndex();
+    const int question = cmbPertanyaanRahasia_->currentIndex();
+    auto* cancel = findChild<QPushButton*>(QStringLiteral("cmBatal"));
+    const bool closes = cancel->text() == kCloseCaption.in(0) || cancel->text() == kCloseCaption.in(1);
+    fillGenderList();
+    cmbJenisKelamin_->setCurrentIndex(gender);
+    IsiCMBPertanyaanRahasia();
+    cmbPertanyaanRahasia_->setCurrentIndex(question);
+    PengaturanBahasa();
+    if (closes)
+        cancel->setText(core::say(kCloseCaption));
 }
 
 void FormBuatAkunBaru::IsiCMBPertanyaanRahasia()
@@ -636,7 +663,7 @@ void FormBuatAkunBaru::storeHashed(const AccountEntry& e, const AccountHashes& h
                                           .arg(e.userName));
     KosongkanInput();
     focusControl("TextNamaPengguna");
-    findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(core::say({"&Tutup", "&Close"}));
+    findChild<QPushButton*>(QStringLiteral("cmBatal"))->setText(core::say(kCloseCaption));
 }
 
 void FormBuatAkunBaru::cmVerifikasi_Click()

@@ -35,6 +35,11 @@ public:
     void IsiCMBPertanyaanRahasia();
     // The religions of the shared list in stored order.
     void fillReligionList();
+    // The two genders in the interface language.
+    void fillGenderList();
+    // The captions and the lists that speak in the interface language as it is now, the
+    // choices and what was typed kept: the menu's language switch.
+    void followLanguage();
     // What the two add dialogs do with a new entry: appends it to the shared list (the secret
     // questions or the religions), refills that list here and selects the first entry of that
     // text. A refused append shows the duplicate box over `dialog`, leaves the list as it was

@@ -16,6 +16,7 @@
 #include "crypto/Wipe.h"
 #include "login/Account.h"
 #include "login/FormBuatAkunBaru.h"
+#include "login/LanguageItem.h"
 #include "login/RememberedLogin.h"
 #include "login/SealingMove.h"
 #include "platform/DesktopKeyring.h"
@@ -68,6 +69,7 @@ const ui::Caption kCaptions[] = {
     {"menuBantuan", {"Bantuan", "Help"}},
     {"menuPusatBantuan", {"Pusat Bantuan", "Help Center"}},
     {"menuKW", {"Kunjungi Website", "Visit the Website"}},
+    kLanguageItemCaption,
 };
 
 constexpr ui::Phrase kPasswordNotKeptTitle{"Ingat Password", "Remember Password"};
@@ -137,6 +139,8 @@ void FormLogin::build()
     menuMenu_->addSeparator();
     menuKB_ = item(menuMenu_, "menuKB");
     menuKB_->setCheckable(true);
+    menuMenu_->addSeparator();
+    addLanguageItem(menuMenu_, this, [this] { followLanguage(); });
     menuMenu_->addSeparator();
     QAction* exit = item(menuMenu_, "menuKeluar");
     QAction* help = item(menuBantuan_, "menuPusatBantuan");
@@ -234,6 +238,12 @@ void FormLogin::load()
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
     // The size follows the captions and fonts the load gave.
+    ui::fixWindowSize(this, kLook);
+}
+
+void FormLogin::followLanguage()
+{
+    PENGATURAN_BAHASA();
     ui::fixWindowSize(this, kLook);
 }
 
@@ -502,6 +512,7 @@ void FormLogin::menuBuatAkunBaru_Click()
 {
     FormBuatAkunBaru window(this);
     window.exec();
+    followLanguage(); // a switch made there
 }
 
 void FormLogin::menuKB_Click()

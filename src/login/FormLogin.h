@@ -41,6 +41,9 @@ public:
     void AturKontrol();
     void PENGATURAN_WARNA();
     void PENGATURAN_BAHASA();
+    // The captions in the interface language as it is now, the window's size following them: a
+    // switch made in another window (the account window, a session's settings) shows here.
+    void followLanguage();
     void AmbilPengaturanDariREGISTRY();
     void SimpanPengaturanKeREGISTRY();
 

@@ -10,6 +10,7 @@ void installWindowRows(FormLogin& loginWindow)
 {
     core::WindowHooks& hooks = core::windowHooks();
     hooks.loginWindow = [&loginWindow] {
+        loginWindow.followLanguage(); // the session may have switched it
         loginWindow.show();
         loginWindow.raise();
         loginWindow.activateWindow();

@@ -121,8 +121,6 @@ const ui::Phrase kManageEmpty = {"Maaf, data masih kosong.", "Sorry, data is emp
 const ui::Phrase kManageQuestion = {"Untuk me-manage data, password harus ditampilkan.\nLanjutkan?",
                                     "For to manage data, passwords should be displayed.\nContinued?"};
 const ui::Phrase kFilterEmpty = {"Tidak ada data yang akan di filter!", "No data to in the filtered!"};
-const ui::Phrase kLogOutQuestion = {"Anda yakin ingin Log Out dari Akun Anda? ",
-                                    "Are You sure to Log Out from your account? "};
 const ui::Phrase kPictureUnopened = {"Gambar tidak dapat dibuka: ", "The picture cannot be opened: "};
 // A user database that cannot be used: the first line of its description.
 const ui::Phrase kUnusable = {"Database pengguna tidak dapat digunakan.\n", "The user database cannot be used.\n"};
@@ -209,11 +207,20 @@ ui::ThemedButton* themedButton(const char* name, int style, quint32 colour, int 
     return b;
 }
 
-// Keeps a control in the system's colours whatever scheme paints the window.
+// Keeps a control in the system's colours whatever scheme paints the window: its ground and the
+// texts drawn on it alike. A ground alone would leave the texts the scheme's own, white on the
+// system's light grey under "Hitam".
 void keepSystemColours(QWidget* control)
 {
+    const QPalette system = QApplication::palette();
     QPalette own;
-    own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole)
+                own.setColor(g, r, system.color(g, r));
+        }
     control->setPalette(own);
     control->setAutoFillBackground(true);
 }
@@ -270,6 +277,8 @@ FORM_UTAMA::FORM_UTAMA(QWidget* parent) : QMainWindow(parent)
     PENGATURAN_FORM();
     PENGATURAN_BAHASA();
     PENGATURAN_WARNA();
+    // After the no-Close rule's own filter, so that this one sees a close first.
+    installEventFilter(this);
 
     TimerWaktu_->start();
     timerDefaultTampilkanData_->start();
@@ -913,6 +922,13 @@ void FORM_UTAMA::menuTabelFilter_Click()
 
 bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window has no Close, but closed by the desktop while locked (the task bar's close,
+    // Alt+F4) it asks for the log-out, as the unlock dialog's close does.
+    if (watched == this && event->type() == QEvent::Close && event->spontaneous() &&
+        core::Session::current().isLocked()) {
+        closeEvent(static_cast<QCloseEvent*>(event));
+        return true;
+    }
     if (watched == LV_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton)
@@ -942,10 +958,8 @@ void FORM_UTAMA::menuBS_Click()
 
 void FORM_UTAMA::menuLogOut_Click()
 {
-    const QString text = core::say(kLogOutQuestion) + QStringLiteral("\n(") + panelText(2) + QLatin1Char(')');
-    if (platform::MessageBox::question(this, QStringLiteral("Log Out?"), text) != platform::MessageBox::Yes)
-        return;
-    logOutNow();
+    if (core::confirmLogOut(this, panelText(2)))
+        logOutNow();
 }
 
 void FORM_UTAMA::logOutNow()
@@ -995,10 +1009,12 @@ void FORM_UTAMA::leave()
 void FORM_UTAMA::closeEvent(QCloseEvent* event)
 {
     if (core::Session::current().isLocked()) {
-        // The log-out's progress closes the window at its end; a second close meanwhile waits for it.
+        // Closed while locked, the window logs out after the log-out's question: it never only
+        // hides, leaving a locked session behind. The log-out's progress closes the window at
+        // its end; a second close meanwhile waits for it.
         event->ignore();
         if (!TimerProgress_->isActive())
-            core::SessionLock::logOut();
+            core::SessionLock::askLogOut();
         return;
     }
     QMainWindow::closeEvent(event);

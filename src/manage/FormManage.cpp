@@ -15,6 +15,7 @@
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
 #include "core/RecordEditors.h"
+#include "core/RecordPastSettings.h"
 #include "core/SecretClipboard.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
@@ -98,8 +99,23 @@ const ui::Phrase kDeleteQuestion = {"Apakah Anda yakin ingin menghapus data ini?
                                     "Are you sure want to delete this data?"};
 const ui::Phrase kDeleteHeader = {"===KETERANGAN===", "===DESCRIPTION==="};
 const QString kDeleteFooter = QStringLiteral("================");
-const ui::Phrase kDeleteClosing = {"Perintah ini tidak dapat dibatalkan. Yakin ingin menghapus data ini?",
-                                   "This command can't be undone. Sure you want to delete this data?"};
+// A deleted record goes to the bin, from where it can be restored: the closing sentence says for
+// how long, rather than that the delete cannot be undone.
+const ui::Phrase kDeleteClosingForDays = {
+    "Data ini dipindahkan ke \"Data Terhapus\" dan dapat dipulihkan dari sana selama %1 hari. Yakin ingin "
+    "menghapus data ini?",
+    "The record goes to \"Deleted Records\" and can be restored there for %1 days. Sure you want to delete this "
+    "data?"};
+const ui::Phrase kDeleteClosingForADay = {
+    "Data ini dipindahkan ke \"Data Terhapus\" dan dapat dipulihkan dari sana selama 1 hari. Yakin ingin menghapus "
+    "data ini?",
+    "The record goes to \"Deleted Records\" and can be restored there for 1 day. Sure you want to delete this "
+    "data?"};
+const ui::Phrase kDeleteClosingKept = {
+    "Data ini dipindahkan ke \"Data Terhapus\" dan dapat dipulihkan dari sana sampai dihapus permanen. Yakin ingin "
+    "menghapus data ini?",
+    "The record goes to \"Deleted Records\" and can be restored there until it is deleted permanently. Sure you "
+    "want to delete this data?"};
 const ui::Phrase kDeletedTitle = {"Berhasil Dihapus", "Successfully Removed"};
 const ui::Phrase kDeletedText = {"Data Berhasil Dihapus", "Data Successfully Removed"};
 const ui::Phrase kDeletedNoteStart = {"Data pada akun '", "Data on '"};
@@ -219,7 +235,13 @@ QString deleteQuestionText(DataCategory category, const QStringList& names, cons
         lines << names[i] + QStringLiteral(" : ") + values.value(i);
     if (framed)
         lines << kDeleteFooter << QString();
-    lines << kDeleteClosing.in(language);
+    const int days = core::binDays();
+    if (days == core::RecordPastSettings::kBinKeptForever)
+        lines << kDeleteClosingKept.in(language);
+    else if (days == 1)
+        lines << kDeleteClosingForADay.in(language);
+    else
+        lines << kDeleteClosingForDays.in(language).arg(days);
     return lines.join(QLatin1Char('\n'));
 }
 

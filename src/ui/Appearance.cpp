@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -152,7 +153,16 @@ void fixWindowSize(QWidget* window, const WindowAppearance& look)
     switch (look.size.sizing) {
     case Sizing::Free: return;
     case Sizing::Design: window->setFixedSize(design); return;
-    case Sizing::AtLeastDesign: window->setFixedSize(window->sizeHint().expandedTo(design)); return;
+    case Sizing::AtLeastDesign:
+        // Measured with the captions and fonts just given: until a window shows, a frame tells
+        // the layout around it (the page of a tab current at the set-up) nothing of its new
+        // size, which then keeps what it measured before the captions came.
+        for (QWidget* control : window->findChildren<QWidget*>())
+            control->updateGeometry();
+        for (QLayout* layout : window->findChildren<QLayout*>())
+            layout->invalidate();
+        window->setFixedSize(window->sizeHint().expandedTo(design));
+        return;
     }
 }
 

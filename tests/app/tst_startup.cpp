@@ -2,6 +2,7 @@
 
 #include "common/FormPengaturan.h"
 #include "core/Connections.h"
+#include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MenuEntries.h"
 #include "core/RecordEditors.h"
@@ -12,6 +13,7 @@
 #include "main/FORM_UTAMA.h"
 #include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
+#include "support/Looks.h"
 #include "support/NewAccount.h"
 #include "support/TestEnvironment.h"
 #include "windows/InstallWindows.h"
@@ -91,19 +93,28 @@ private slots:
 
     // Every entry the libraries add stands in the menu of its window, captioned in the interface
     // language, with its key: the login window, the account window, and the main window after
-    // a login through the login window.
+    // a login through the login window. Every caption shows whole in both languages: each item
+    // within its place in its menu, and the settings window's buttons beside "Keamanan..."
+    // (pictures with KTN_SHOTS).
+    void everyMenuEntryStandsInItsWindow_data() { testsupport::addLanguageRows(); }
     void everyMenuEntryStandsInItsWindow()
     {
-        const auto check = [](QWidget* window, core::MenuWindow which) {
+        QFETCH(int, language);
+        const auto check = [language](QWidget* window, core::MenuWindow which) {
             for (const core::MenuEntry& entry : core::menuEntries(which)) {
                 auto* menu = window->findChild<QMenu*>(QLatin1String(entry.menu));
                 QVERIFY2(menu, entry.menu);
                 auto* item = window->findChild<QAction*>(QLatin1String(entry.name));
                 QVERIFY2(item && menu->actions().contains(item), entry.name);
-                QCOMPARE(item->text(), entry.caption.in(0));
+                QCOMPARE(item->text(), entry.caption.in(language));
                 QCOMPARE(item->shortcut(), entry.shortcut);
+                menu->ensurePolished();
+                menu->adjustSize();
+                QVERIFY2(menu->actionGeometry(item).width() > menu->fontMetrics().horizontalAdvance(item->text()),
+                         qPrintable(item->text()));
             }
         };
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
         env->createAccount("budiman", "rahasia-1");
         login::FormLogin w(nullptr, login::FormLogin::Load::Later);
         windows::installWindows(w);
@@ -121,12 +132,19 @@ private slots:
         check(main.get(), core::MenuWindow::Main);
         // The settings window's entries are buttons beside "Keamanan...".
         QVERIFY(!core::menuEntries(core::MenuWindow::Settings).empty());
+        // Opened on the System tab, as it is after the language was chosen there.
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::XTab1, 1));
         core::FormPengaturan settings(main.get());
         for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Settings)) {
             auto* button = settings.findChild<QPushButton*>(QLatin1String(entry.name));
             QVERIFY2(button && button->isEnabled(), entry.name);
-            QCOMPARE(button->text(), entry.caption.in(0));
+            QCOMPARE(button->text(), entry.caption.in(language));
         }
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QVERIFY(
+            testsupport::saveShot(&settings, language == 0 ? "settings-every-button-id" : "settings-every-button-en"));
+        QCOMPARE(testsupport::clippedTexts(&settings), QStringList());
     }
 
     // The very first start, with no account: the login window's load shows the account window

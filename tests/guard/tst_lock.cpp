@@ -31,6 +31,7 @@
 #include "support/Looks.h"
 #include "support/RunAgainUnder.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowManagerClose.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -168,7 +169,10 @@ class TestLock : public QObject {
         FormBukaKunci* dialog = unlockDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        // Nothing modal: a modal dialog swallows the main window's close, which must reach the
+        // log-out.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(QGuiApplication::modalWindow(), nullptr);
         QCOMPARE(child<QLineEdit>(dialog, "TextNamaPengguna")->text(), QString("Budiman"));
         QCOMPARE(child<QLineEdit>(dialog, "textPassword")->echoMode(), QLineEdit::Password);
     }
@@ -545,25 +549,58 @@ private slots:
         QVERIFY(child<QPushButton>(w, "cmJejaringSosial")->isEnabled());
     }
 
-    // "Log Out" ends the session as the menu's log-out does, without its question; so does the
-    // main window closed while locked (it never only hides, leaving a locked session behind).
+    // "Log Out" ends the session as the menu's log-out does, without its question. Closing the
+    // main window or the dialog (their own close, the window manager's, Escape) asks the
+    // log-out's question: Yes logs out (the window never only hides, leaving a locked session
+    // behind), No leaves the lock as it was.
     void logOutFromTheUnlockDialog_data()
     {
-        QTest::addColumn<bool>("byClosing");
-        QTest::newRow("Log Out") << false;
-        QTest::newRow("main window closed") << true;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer"); // of the question; 0: none asked
+        QTest::newRow("Log Out") << "Log Out" << 0;
+        QTest::newRow("main window closed, yes") << "main close" << int(platform::MessageBox::Yes);
+        QTest::newRow("main window closed, no") << "main close" << int(platform::MessageBox::No);
+        QTest::newRow("main window closed by the desktop, yes")
+            << "main desktop close" << int(platform::MessageBox::Yes);
+        QTest::newRow("dialog closed by the desktop, yes") << "dialog desktop close" << int(platform::MessageBox::Yes);
+        QTest::newRow("dialog closed by the desktop, no") << "dialog desktop close" << int(platform::MessageBox::No);
+        QTest::newRow("Escape, yes") << "Escape" << int(platform::MessageBox::Yes);
+        QTest::newRow("Escape, no") << "Escape" << int(platform::MessageBox::No);
     }
     void logOutFromTheUnlockDialog()
     {
-        QFETCH(bool, byClosing);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
         QPointer<FORM_UTAMA> w = mainWindow(0);
         QVERIFY(w);
         core::SessionLock::request();
-        if (byClosing) {
+        QPointer<FormBukaKunci> dialog = unlockDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        if (answer != 0)
+            env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::Answer(answer),
+                           "Anda yakin ingin Log Out dari Akun Anda? \n(Budiman)");
+        if (way == "Log Out") {
+            QTest::mouseClick(child<QPushButton>(dialog, "cmLogOut"), Qt::LeftButton);
+        } else if (way == "main close") {
             w->close();
-            QVERIFY(w->isVisible()); // until the log-out's progress ends
+        } else if (way == "main desktop close") {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QVERIFY(!testsupport::closeFromWindowManager(w));
+        } else if (way == "dialog desktop close") {
+            QVERIFY(!testsupport::closeFromWindowManager(dialog));
         } else {
-            QTest::mouseClick(child<QPushButton>(unlockDialog(), "cmLogOut"), Qt::LeftButton);
+            dialog->activateWindow();
+            QTest::keyClick(child<QLineEdit>(dialog, "textPassword"), Qt::Key_Escape);
+        }
+        QTRY_COMPARE(env->pendingAnswers(), 0); // the desktop's close asks once it is over
+        QVERIFY(w->isVisible());                // until the log-out's progress ends
+        if (answer == platform::MessageBox::No) {
+            QVERIFY(dialog && dialog->isVisible());
+            QVERIFY(Session::current().isLocked());
+            QVERIFY(!testsupport::topLevel<login::FormLogOut>());
+            QCOMPARE(loginShown, 0);
+            return;
         }
         QTRY_VERIFY(!unlockDialog());
         QVERIFY(testsupport::topLevel<login::FormLogOut>());

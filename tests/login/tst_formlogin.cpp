@@ -14,11 +14,13 @@
 #include "login/FormBuatAkunBaru.h"
 #include "login/FormLogin.h"
 #include "login/RememberedLogin.h"
+#include "login/WindowRows.h"
 #include "platform/DataProtector.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -1126,6 +1128,81 @@ private slots:
         login->ensurePolished();
         QVERIFY(login->font().bold());
         QCOMPARE(box(w, "textPengguna")->accessibleName(), user);
+    }
+
+    // The first windows speak both languages before any account exists: the item in the login
+    // window's and the account window's "Menu" switches at once and keeps the choice in the
+    // settings; what was typed and chosen in the account window stays. The login window follows
+    // a switch made elsewhere (the account window, a session's settings window) as it shows.
+    void theFirstWindowsSwitchTheLanguage_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("from");
+        QTest::newRow("login window, to English") << "login" << 0;
+        QTest::newRow("login window, to Indonesian") << "login" << 1;
+        QTest::newRow("account window, to English") << "account" << 0;
+        QTest::newRow("account window, to Indonesian") << "account" << 1;
+        QTest::newRow("a session's settings, to English") << "session" << 0;
+        QTest::newRow("a session's settings, to Indonesian") << "session" << 1;
+    }
+    void theFirstWindowsSwitchTheLanguage()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, from);
+        const int to = 1 - from;
+        const QString switchItem[] = {"Bahasa: English", "Language: Indonesia"};
+        const QString user[] = {"Pengguna", "UserName"};
+        const QString exit[] = {"Keluar", "Exit"};
+        setLanguage(from);
+        QVERIFY(core::MainSettings::instance().save());
+        login::FormLogin w;
+        login::installWindowRows(w);
+        w.show();
+        QCOMPARE(item(w, "menuBahasa")->text(), switchItem[from]);
+        if (where == "login") {
+            item(w, "menuBahasa")->trigger();
+        } else if (where == "account") {
+            const QString title[] = {"Buat Akun Baru", "Create New Account"};
+            const QString female[] = {"Perempuan", "Female"};
+            const QString answer[] = {"Jawaban", "Answer"};
+            bool ran = false;
+            env->runOnNextModal([&](QWidget* modal) {
+                auto* account = qobject_cast<login::FormBuatAkunBaru*>(modal);
+                QVERIFY(account);
+                auto* gender = account->findChild<QComboBox*>("cmbJenisKelamin");
+                gender->setCurrentIndex(1);
+                auto* question = account->findChild<QComboBox*>("cmbPertanyaanRahasia");
+                question->setCurrentIndex(2);
+                const QString questionAfter = login::FormBuatAkunBaru::builtInQuestions(to).value(2);
+                account->findChild<QLineEdit*>("TextNamaPengguna")->setText("siti");
+                auto* switchIt = account->findChild<QAction*>("menuBahasa");
+                QVERIFY(switchIt);
+                QCOMPARE(switchIt->text(), switchItem[from]);
+                switchIt->trigger();
+                QCOMPARE(account->windowTitle(), title[to]);
+                QCOMPARE(account->findChild<QLabel*>("Label33")->text(), answer[to]);
+                QCOMPARE(switchIt->text(), switchItem[to]);
+                QCOMPARE(gender->currentText(), female[to]);
+                QCOMPARE(question->currentText(), questionAfter);
+                QCOMPARE(account->findChild<QLineEdit*>("TextNamaPengguna")->text(), QString("siti"));
+                ran = true;
+                account->reject();
+            });
+            w.menuBuatAkunBaru_Click();
+            QVERIFY(ran);
+        } else { // switched and kept while the login window waited, hidden, for the log-out
+            w.hide();
+            setLanguage(to);
+            QVERIFY(core::MainSettings::instance().save());
+            core::windowHooks().loginWindow();
+            QVERIFY(w.isVisible());
+        }
+        QCOMPARE(w.findChild<QLabel*>("Label1")->text(), user[to]);
+        QCOMPARE(item(w, "menuKeluar")->text(), exit[to]);
+        QCOMPARE(item(w, "menuBahasa")->text(), switchItem[to]);
+        // Kept: read again from the settings file.
+        core::MainSettings::discard();
+        QCOMPARE(core::MainSettings::instance().value(core::Setting::cmbBahasa), to);
     }
 };
 

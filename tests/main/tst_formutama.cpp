@@ -24,10 +24,12 @@
 #include "ui/ThemedButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,7 +38,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 using Icon = platform::MessageBox::Icon;
@@ -53,6 +57,19 @@ const QString kTyped = QStringLiteral("BUDI"); // as typed at the login: another
 void setLanguage(int language)
 {
     core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+}
+
+// The contrast of two colours as the web's accessibility guidelines reckon it: 1 (the same) to 21
+// (black on white); text wants at least 4.5.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Moves the fixed clock to `moment`.
@@ -453,6 +470,51 @@ private slots:
         QCOMPARE(target->targetWindow(), w);
         target->setGridLines(!atLoad);
         QCOMPARE(list->showGrid(), !atLoad);
+    }
+
+    // Every colour scheme paints the window in its own colour and leaves the list, the status bar
+    // and the menu bar in the system's; the texts on each stay readable on their own ground,
+    // never the scheme's light text on the system's light ground.
+    void everySchemeLeavesTheTextsReadable_data()
+    {
+        QTest::addColumn<int>("scheme");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Ungu Natural") << 0 << "#ff80ff";
+        QTest::newRow("Merah") << 1 << "#ff0000";
+        QTest::newRow("Pink") << 2 << "#ff8080";
+        QTest::newRow("Hijau Muda") << 3 << "#00ff00";
+        QTest::newRow("Hitam") << 4 << "#000000";
+        QTest::newRow("Silver") << 5 << "#c0c0c0";
+        QTest::newRow("Silver Natural") << 6 << "#e0e0e0";
+        QTest::newRow("Orange") << 7 << "#ffc080";
+        QTest::newRow("Ungu Janda") << 8 << "#c000c0";
+    }
+    void everySchemeLeavesTheTextsReadable()
+    {
+        QFETCH(int, scheme);
+        QFETCH(QString, window);
+        prepare(0);
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbWarnaTampilan, scheme));
+        FORM_UTAMA* w = showMainWindow();
+        QVERIFY(w);
+        QCOMPARE(w->palette().color(QPalette::Window).name(), window);
+        const QPalette system = QApplication::palette();
+        QStatusBar* bar = w->statusBar();
+        QCOMPARE(bar->palette().color(QPalette::Window), system.color(QPalette::Window));
+        for (QLabel* panel : bar->findChildren<QLabel*>()) {
+            const double ratio =
+                contrast(panel->palette().color(QPalette::WindowText), bar->palette().color(QPalette::Window));
+            QVERIFY2(ratio >= 4.5, qPrintable(panel->objectName() + ": " + QString::number(ratio)));
+        }
+        QMenuBar* menus = w->menuBar();
+        for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText})
+            QVERIFY(contrast(menus->palette().color(text), menus->palette().color(QPalette::Window)) >= 4.5);
+        auto* list = child<QTableView>(w, "LV");
+        QCOMPARE(list->palette().color(QPalette::Base), system.color(QPalette::Base));
+        QVERIFY(contrast(list->palette().color(QPalette::Text), list->palette().color(QPalette::Base)) >= 4.5);
+        QHeaderView* header = list->horizontalHeader();
+        QVERIFY(contrast(header->palette().color(QPalette::ButtonText), header->palette().color(QPalette::Button)) >=
+                4.5);
     }
 
     void addressBookCaptionTellsTheLanguage()

@@ -6,6 +6,7 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
+#include "core/RecordPastSettings.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
@@ -463,8 +464,8 @@ private slots:
         if (!question.isEmpty())
             env->expectBox(Icon::Question, "Hapus data dengan 'Nama : Budi' ?", platform::MessageBox::Yes,
                            "Apakah Anda yakin ingin menghapus data ini?\n\n===KETERANGAN===\n" + question +
-                               "\n================\n\nPerintah ini tidak dapat dibatalkan. Yakin ingin menghapus "
-                               "data ini?");
+                               "\n================\n\nData ini dipindahkan ke \"Data Terhapus\" dan dapat "
+                               "dipulihkan dari sana selama 30 hari. Yakin ingin menghapus data ini?");
         if (error.isEmpty())
             env->expectBox(Icon::Information, "Berhasil Dihapus");
         else
@@ -561,34 +562,64 @@ private slots:
         QCOMPARE(editor->text(), longText);
     }
 
-    // The question lists the whole record as the category frames it.
+    // The question lists the whole record as the category frames it, and closes with where the
+    // record goes: the bin, for as many days as it keeps records (0: until deleted for good).
     void theDeleteQuestion_data()
     {
         QTest::addColumn<DataCategory>("category");
         QTest::addColumn<int>("language");
+        QTest::addColumn<int>("binDays");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("social id") << DataCategory::JejaringSosial << 0
+        QTest::newRow("social id") << DataCategory::JejaringSosial << 0 << 30
                                    << "Hapus data dengan 'Nama_Jejaring : Nama_Jejaring-x' ?"
                                    << "Apakah Anda yakin ingin menghapus data ini?\n\n===KETERANGAN===\n"
                                       "Nama_Jejaring : Nama_Jejaring-x\nNama_Pengguna : Nama_Pengguna-x\n"
                                       "Alamat_Email : Alamat_Email-x\nPassword : Password-x\nURL : URL-x\n"
                                       "Pemilik_Akun : Pemilik_Akun-x\nTanggal : Tanggal-x\nKeterangan : "
                                       "Keterangan-x\n================\n\n"
-                                      "Perintah ini tidak dapat dibatalkan. Yakin ingin menghapus data ini?";
-        QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << "Delete data with 'Nama : Nama-x' ?"
+                                      "Data ini dipindahkan ke \"Data Terhapus\" dan dapat dipulihkan dari sana "
+                                      "selama 30 hari. Yakin ingin menghapus data ini?";
+        QTest::newRow("birthday en") << DataCategory::UlangTahun << 1 << 30 << "Delete data with 'Nama : Nama-x' ?"
                                      << "Are you sure want to delete this data?\n\n===DESCRIPTION===\n"
                                         "Nama : Nama-x\nTTL : TTL-x\nKeterangan : Keterangan-x\n================\n\n"
-                                        "This command can't be undone. Sure you want to delete this data?";
-        QTest::newRow("identity en") << DataCategory::IdentitasPribadi << 1
+                                        "The record goes to \"Deleted Records\" and can be restored there for 30 "
+                                        "days. Sure you want to delete this data?";
+        QTest::newRow("birthday en, one day")
+            << DataCategory::UlangTahun << 1 << 1 << "Delete data with 'Nama : Nama-x' ?"
+            << "Are you sure want to delete this data?\n\n===DESCRIPTION===\n"
+               "Nama : Nama-x\nTTL : TTL-x\nKeterangan : Keterangan-x\n================\n\n"
+               "The record goes to \"Deleted Records\" and can be restored there for 1 day. Sure you want to "
+               "delete this data?";
+        QTest::newRow("birthday id, a week")
+            << DataCategory::UlangTahun << 0 << 7 << "Hapus data dengan 'Nama : Nama-x' ?"
+            << "Apakah Anda yakin ingin menghapus data ini?\n\n===KETERANGAN===\n"
+               "Nama : Nama-x\nTTL : TTL-x\nKeterangan : Keterangan-x\n"
+               "================\n\nData ini dipindahkan ke \"Data Terhapus\" dan "
+               "dapat dipulihkan dari sana selama 7 hari. Yakin ingin menghapus "
+               "data ini?";
+        QTest::newRow("birthday id, kept for good")
+            << DataCategory::UlangTahun << 0 << 0 << "Hapus data dengan 'Nama : Nama-x' ?"
+            << "Apakah Anda yakin ingin menghapus data ini?\n\n===KETERANGAN===\nNama : Nama-x\nTTL : TTL-x\n"
+               "Keterangan : Keterangan-x\n================\n\nData ini dipindahkan ke \"Data Terhapus\" dan dapat "
+               "dipulihkan dari sana sampai dihapus permanen. Yakin ingin menghapus data ini?";
+        QTest::newRow("birthday en, kept for good")
+            << DataCategory::UlangTahun << 1 << 0 << "Delete data with 'Nama : Nama-x' ?"
+            << "Are you sure want to delete this data?\n\n===DESCRIPTION===\n"
+               "Nama : Nama-x\nTTL : TTL-x\nKeterangan : Keterangan-x\n================\n\n"
+               "The record goes to \"Deleted Records\" and can be restored there until it is deleted permanently. "
+               "Sure you want to delete this data?";
+        QTest::newRow("identity en") << DataCategory::IdentitasPribadi << 1 << 30
                                      << "Delete data with 'Nama_Lengkap : Nama_Lengkap-x' ?" << QString();
     }
     void theDeleteQuestion()
     {
         QFETCH(DataCategory, category);
         QFETCH(int, language);
+        QFETCH(int, binDays);
         QFETCH(QString, title);
         QFETCH(QString, text);
+        QVERIFY(core::saveRecordPastSettings({core::RecordPastSettings::kDefaultHistoryDepth, binDays}));
         FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, language);
         QVERIFY(main);
         const QString table = QString::fromUtf8(core::descriptor(category).table);
@@ -599,7 +630,8 @@ private slots:
             QCOMPARE(rs.fieldCount(), 23);
             for (const QString& f : rs.fieldNames())
                 lines << f + " : " + f + "-x";
-            lines << "This command can't be undone. Sure you want to delete this data?";
+            lines << "The record goes to \"Deleted Records\" and can be restored there for 30 days. Sure you want "
+                     "to delete this data?";
             text = lines.join('\n');
         }
         store(table, {markedRow(table, "x")});

@@ -1,14 +1,8 @@
-// ui::removeCloseCommand and ui::setStaysOnTop.
-//
-// A close that the user asks for (Alt+F4, the title bar's button, the window manager's
-// menu) reaches a widget as a *spontaneous* QCloseEvent delivered to its QWindow; the
-// widget's own close() goes through the same QWindow but is not spontaneous. No public Qt
-// call makes the window system send that event, so closeFromWindowManager() builds it the
-// way QTest builds its own spontaneous key and mouse events (QSpontaneKeyEvent, a public
-// QtTest header) and hands it to the window with QApplication::notify, the path
-// QGuiApplication takes for a close request from the window system.
+// ui::removeCloseCommand and ui::setStaysOnTop. A close the person asks for is made by
+// testsupport::closeFromWindowManager (support/WindowManagerClose.h).
 
 #include "support/TestEnvironment.h"
+#include "support/WindowManagerClose.h"
 #include "ui/WindowRules.h"
 
 #include <QApplication>
@@ -17,7 +11,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,18 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Asks a shown window to close as the window manager would; true when the close was accepted.
-bool closeFromWindowManager(QWidget* window)
-{
-    QWindow* handle = window->windowHandle();
-    if (!handle)
-        return false;
-    QCloseEvent event;
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(handle, &event);
-    return event.isAccepted();
-}
 
 // A dialog with a text box that has the focus, as the program's dialogs have.
 struct DialogWithInput {
@@ -126,7 +107,7 @@ void TestWindowRules::windowManagerClose()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    QCOMPARE(closeFromWindowManager(window.get()), closes);
+    QCOMPARE(testsupport::closeFromWindowManager(window.get()), closes);
     QCOMPARE(window->isVisible(), !closes);
 }
 
@@ -171,7 +152,7 @@ void TestWindowRules::ownCloseStillCloses()
     ui::removeCloseCommand(window.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(!closeFromWindowManager(window.get()));
+    QVERIFY(!testsupport::closeFromWindowManager(window.get()));
 
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
@@ -222,7 +203,7 @@ void TestWindowRules::staysOnTopKeepsNoCloseRule()
 
     QVERIFY(!window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(window.isVisible());
-    QVERIFY(!closeFromWindowManager(&window));
+    QVERIFY(!testsupport::closeFromWindowManager(&window));
     QVERIFY(window.isVisible());
 }
 
