@@ -648,9 +648,9 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("found"); // what SQLite's check finds first
         QTest::newRow("two tables sharing pages") << "shared pages"
-                                                  << "2nd reference to page 4";
-        QTest::newRow("a damaged last page") << "last page"
-                                             << "Tree 4 page 35: unable to get the page. error code=11";
+                                                  << "*** in database main ***\n2nd reference to page 4";
+        QTest::newRow("a damaged last page")
+            << "last page" << "*** in database main ***\nTree 4 page 35: unable to get the page. error code=11";
     }
     void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
     {
