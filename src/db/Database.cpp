@@ -230,10 +230,14 @@ bool Statement::step()
     if ((rc & 0xff) == SQLITE_FULL) {
         if (const QString table = tableWithKeysUsedUp(db_, stmt_); !table.isEmpty()) {
             sqlite3_reset(stmt_);
-            throw Error(QStringLiteral("The list cannot take more entries: the numbers the database gives its entries "
-                                       "are used up (table %1). Nothing was written; the disk is not full.")
-                            .arg(table),
-                        rc);
+            throw Error::inBothLanguages(
+                QStringLiteral("Daftar ini tidak dapat menerima entri lagi: nomor yang diberikan database kepada "
+                               "entrinya sudah habis (tabel %1). Tidak ada yang ditulis; disk tidak penuh.")
+                    .arg(table),
+                QStringLiteral("The list cannot take more entries: the numbers the database gives its entries "
+                               "are used up (table %1). Nothing was written; the disk is not full.")
+                    .arg(table),
+                rc, Error::Kind::KeysUsedUp);
         }
     }
     const Error e = sqliteError(db_, rc, QStringLiteral("The database call failed"), fileName());
