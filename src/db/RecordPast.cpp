@@ -301,8 +301,8 @@ QString columnList(const QStringList& columns)
     return quoted.join(u',');
 }
 
-// Removes a bin entry, the earlier secrets, the previous versions and the 2FA secret of its record (unless the record is back in a
-// category, which cannot be, but a file written elsewhere may say so).
+// Removes a bin entry, the earlier secrets, the previous versions and the 2FA secret of its record (unless the record
+// is back in a category, which cannot be, but a file written elsewhere may say so).
 void removeBinEntry(const Database& database, qint64 entry, const QString& id)
 {
     Statement history = database.prepare(QStringLiteral(

@@ -314,9 +314,8 @@ private slots:
             << QStringList{"ftp.baru.id|21|server|budi|budi@contoh.id|ftp.satu.id-1|1 Mei 2026|-",
                            "ftp.satu.id|21|server|budi|budi@contoh.id|ftp.satu.id-1|1 Mei 2026|-"};
         QTest::newRow("nothing changed") << 10 << QList<QStringList>{first, first} << QStringList{};
-        QTest::newRow("capped")
-            << 1 << QList<QStringList>{ftp("ftp.baru.id", "b"), ftp("ftp.lagi.id", "c")}
-            << QStringList{"ftp.baru.id|21|server|budi|budi@contoh.id|b|1 Mei 2026|-"};
+        QTest::newRow("capped") << 1 << QList<QStringList>{ftp("ftp.baru.id", "b"), ftp("ftp.lagi.id", "c")}
+                                << QStringList{"ftp.baru.id|21|server|budi|budi@contoh.id|b|1 Mei 2026|-"};
         QTest::newRow("none kept") << 0 << QList<QStringList>{ftp("ftp.baru.id", "b")} << QStringList{};
     }
     void aReplacedRecordKeepsItsPreviousVersion()

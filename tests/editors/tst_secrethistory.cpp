@@ -429,8 +429,8 @@ private slots:
         QCOMPARE(testsupport::clippedTexts(dialog.get()), QStringList());
         QVERIFY(testsupport::saveShot(dialog.get(), QStringLiteral("history-dialog-%1").arg(language)));
 
-        FormVersiData versions(core::UserConnection(), db::recordFacts(core::UserConnection(), kSocial.table, rowid)->id,
-                               nullptr, nullptr);
+        FormVersiData versions(core::UserConnection(),
+                               db::recordFacts(core::UserConnection(), kSocial.table, rowid)->id, nullptr, nullptr);
         versions.show();
         QVERIFY(QTest::qWaitForWindowExposed(&versions));
         const QString contents = "isi 0 | isi 1 | isi 2 | isi 4 | isi 5 | isi 6 | isi 7"; // no secret
@@ -439,8 +439,9 @@ private slots:
                                        listOf(versions)->model()->headerData(0, Qt::Horizontal).toString(),
                                        listOf(versions)->model()->headerData(1, Qt::Horizontal).toString()};
         const QStringList expectedTexts =
-            language == 0 ? QStringList{"Versi Lama Data", "&Pakai lagi", "&Tutup", "Diganti", "Isi"}
-                          : QStringList{"Earlier Versions of the Record", "&Use again", "C&lose", "Replaced", "Contents"};
+            language == 0
+                ? QStringList{"Versi Lama Data", "&Pakai lagi", "&Tutup", "Diganti", "Isi"}
+                : QStringList{"Earlier Versions of the Record", "&Use again", "C&lose", "Replaced", "Contents"};
         QCOMPARE(versionTexts, expectedTexts);
         const QStringList expectedRows =
             language == 0 ? QStringList{"19 Des 2026 13:20 | " + contents, "18 Des 2026 10:20 | " + contents}

@@ -650,7 +650,8 @@ private slots:
         QTest::newRow("two tables sharing pages") << "shared pages"
                                                   << "*** in database main ***\n2nd reference to page 4";
         QTest::newRow("a damaged last page")
-            << "last page" << "*** in database main ***\nTree 4 page 37: unable to get the page. error code=11";
+            << "last page"
+            << "*** in database main ***\nTree 4 page 37: unable to get the page. error code=11";
     }
     void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
     {

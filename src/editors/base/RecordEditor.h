@@ -373,7 +373,7 @@ private:
     std::vector<RowControls> rows_;
     QGroupBox* frame2_ = nullptr;
     QGridLayout* grid_ = nullptr;
-    QLabel* times_ = nullptr; // when the edited record was created and changed
+    QLabel* times_ = nullptr;              // when the edited record was created and changed
     ui::ThemedButton* versions_ = nullptr; // the record's earlier versions
     // Whether the boxes hold the record being replaced (loaded, written, or a version of it put
     // back), not an emptied form: its secrets' past is offered only then.
