@@ -137,6 +137,15 @@
                                                    "Sorry, an internal error. Please restart your commands!"}));
     }
 
+    void ShowDuplicateErrorBox(const db::Error& error, QWidget* parent)
+    {
+        if (error.kind() == db::Error::Kind::KeysUsedUp)
+            platform::MessageBox::exclamation(parent, say({"Daftar Penuh", "List Full"}),
+                                              error.description(UiLanguage()));
+        else
+            ShowDuplicateErrorBox(error.number(), parent);
+    }
+
     int SetDefaultSaveFilter(int defaultFormatIndex, int currentIndex)
     {
         if (defaultFormatIndex >= 0 && defaultFormatIndex <= 5)

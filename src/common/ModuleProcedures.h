@@ -43,6 +43,9 @@ void LogOutAtOnce();
 // gives only to a row the database refused (an entry that already exists), the internal-error
 // box for any other number (a login database that cannot be written, for one).
 void ShowDuplicateErrorBox(long errorNumber, QWidget* parent = nullptr);
+// The same after a failed insert's error, except that a list whose numbers are used up says so
+// in its own words rather than as an internal error.
+void ShowDuplicateErrorBox(const db::Error& error, QWidget* parent = nullptr);
 
 // The file-type list of the three save dialogs.
 extern const QString SaveDialogFilter;

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -231,10 +230,14 @@ bool Statement::step()
     if ((rc & 0xff) == SQLITE_FULL) {
         if (const QString table = tableWithKeysUsedUp(db_, stmt_); !table.isEmpty()) {
             sqlite3_reset(stmt_);
-            throw Error(QStringLiteral("The list cannot take more entries: the numbers the database gives its entries "
-                                       "are used up (table %1). Nothing was written; the disk is not full.")
-                            .arg(table),
-                        rc);
+            throw Error::inBothLanguages(
+                QStringLiteral("Daftar ini tidak dapat menerima entri lagi: nomor yang diberikan database kepada "
+                               "entrinya sudah habis (tabel %1). Tidak ada yang ditulis; disk tidak penuh.")
+                    .arg(table),
+                QStringLiteral("The list cannot take more entries: the numbers the database gives its entries "
+                               "are used up (table %1). Nothing was written; the disk is not full.")
+                    .arg(table),
+                rc, Error::Kind::KeysUsedUp);
         }
     }
     const Error e = sqliteError(db_, rc, QStringLiteral("The database call failed"), fileName());
@@ -545,15 +548,16 @@ QStringList Database::columnNames(const QString& table) const
 
 void Database::requireIntact() const
 {
-    // The first finding is enough to refuse the file; the rest would only take longer.
+    // The first finding is enough to refuse the file; the rest would only take longer. SQLite
+    // answers a sound file with the one row "ok", else with a row a finding, each said as it is.
     Statement check = prepare(QStringLiteral("PRAGMA quick_check(1)"));
-    QString found = check.step() ? check.text(0) : QString();
-    if (found == QLatin1String("ok"))
+    QStringList found;
+    while (check.step())
+        found << check.text(0);
+    if (found == QStringList{QStringLiteral("ok")})
         return;
-    // SQLite heads its finding with the name of the attached database, here always "main".
-    static const QRegularExpression heading(QStringLiteral("^\\*\\*\\* in database \\S+ \\*\\*\\*\\n"));
-    found.remove(heading);
-    throw Error(QStringLiteral("The database file is damaged (%1): %2").arg(path(), found), SQLITE_CORRUPT);
+    throw Error(QStringLiteral("The database file is damaged (%1): %2").arg(path(), found.join(QLatin1Char('\n'))),
+                SQLITE_CORRUPT);
 }
 
 namespace {

@@ -22,6 +22,7 @@ public:
         File,       // a file outside the databases was not written; its description says why
         Locked,     // the session is locked: the user's data stays closed until the unlock
         NotSealed,  // a user database of a release before the page cipher: clear pages, to be moved in
+        KeysUsedUp, // a table whose key the database fills has reached the largest number: no row can be added
     };
 
     explicit Error(const QString& description, long number = kGenericFailure, Kind kind = Kind::Other)

@@ -23,6 +23,7 @@ using past::kBin;
 using past::kFacts;
 using past::kMarks;
 using past::kPastSecrets;
+using past::kVersions;
 
 namespace {
 
@@ -300,14 +301,18 @@ QString columnList(const QStringList& columns)
     return quoted.join(u',');
 }
 
-// Removes a bin entry, the earlier secrets and the 2FA secret of its record (unless the record is back in a
-// category, which cannot be, but a file written elsewhere may say so).
+// Removes a bin entry, the earlier secrets, the previous versions and the 2FA secret of its record (unless the record
+// is back in a category, which cannot be, but a file written elsewhere may say so).
 void removeBinEntry(const Database& database, qint64 entry, const QString& id)
 {
     Statement history = database.prepare(QStringLiteral(
         "DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND NOT EXISTS (SELECT 1 FROM tbFaktaData WHERE Id = ?1)"));
     bindId(database, history, 1, id);
     history.step();
+    Statement versions = database.prepare(QStringLiteral(
+        "DELETE FROM tbVersiData WHERE Id = ?1 AND NOT EXISTS (SELECT 1 FROM tbFaktaData WHERE Id = ?1)"));
+    bindId(database, versions, 1, id);
+    versions.step();
     Statement twoFactor = database.prepare(QStringLiteral(
         "DELETE FROM tbRahasia2FA WHERE Id = ?1 AND NOT EXISTS (SELECT 1 FROM tbFaktaData WHERE Id = ?1)"));
     bindId(database, twoFactor, 1, id);
@@ -351,6 +356,14 @@ QList<TableSchema> markTables()
     marks.primaryKey = {"Id"};
     marks.withoutRowid = true;
     return {marks};
+}
+
+QList<TableSchema> versionTables()
+{
+    TableSchema versions{kVersions, {"Entri", "Id", "Tabel", "Isi", "Diganti"}, true};
+    versions.types = {"", "BLOB NOT NULL", "TEXT NOT NULL", "BLOB NOT NULL", "INTEGER NOT NULL"};
+    versions.unique = {{"Id", "Entri"}};
+    return {versions};
 }
 
 QString marksOfTheBin()
@@ -445,14 +458,24 @@ QString changed(const Database& database, const QString& table, qint64 rowid, qi
     return idAt(read, 0);
 }
 
-void capPastSecrets(const Database& database, const QString& id)
+namespace {
+// Keeps the latest replaced secretHistoryDepth() of a record's entries in `table` (its earlier
+// secrets or its previous versions).
+void capEntries(const Database& database, const QString& table, const QString& id)
 {
     Statement cap = database.prepare(
-        QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1 AND Entri NOT IN "
-                       "(SELECT Entri FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Diganti DESC, Entri DESC LIMIT ?2)"));
+        QStringLiteral("DELETE FROM %1 WHERE Id = ?1 AND Entri NOT IN "
+                       "(SELECT Entri FROM %1 WHERE Id = ?1 ORDER BY Diganti DESC, Entri DESC LIMIT ?2)")
+            .arg(table));
     bindId(database, cap, 1, id);
     cap.bindInt(2, secretHistoryDepth());
     cap.step();
+}
+} // namespace
+
+void capPastSecrets(const Database& database, const QString& id)
+{
+    capEntries(database, kPastSecrets, id);
 }
 
 void keepPastSecret(const Database& database, const QString& id, const QString& table, const QString& column,
@@ -471,6 +494,21 @@ void keepPastSecret(const Database& database, const QString& id, const QString& 
         keep.step();
     }
     capPastSecrets(database, id);
+}
+
+void keepPastVersion(const Database& database, const QString& id, const QString& table, QByteArrayView packed,
+                     qint64 now)
+{
+    if (secretHistoryDepth() > 0) {
+        Statement keep = database.prepare(
+            QStringLiteral("INSERT INTO tbVersiData (Id, Tabel, Isi, Diganti) VALUES (?1, ?2, ?3, ?4)"));
+        bindId(database, keep, 1, id);
+        keep.bind(2, table);
+        bindBlob(database, keep, 3, packed);
+        keep.bindInt(4, now);
+        keep.step();
+    }
+    capEntries(database, kVersions, id);
 }
 
 void moveToBin(const Database& database, const QString& table, qint64 rowid, qint64 now)
@@ -609,14 +647,58 @@ QString pastSecretValue(const Database& database, qint64 entry)
 
 void trimSecretHistory(Database& database, int keep)
 {
-    const WriteNotice notice({kPastSecrets});
+    const WriteNotice notice({kPastSecrets, kVersions});
     Database::Transaction transaction(database);
-    Statement trim = database.prepare(
-        QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Entri IN (SELECT Entri FROM (SELECT Entri, row_number() OVER "
-                       "(PARTITION BY Id ORDER BY Diganti DESC, Entri DESC) AS n FROM tbRiwayatSandi) WHERE n > ?1)"));
-    trim.bindInt(1, std::max(keep, 0));
-    trim.step();
+    for (const QString& table : {kPastSecrets, kVersions}) {
+        Statement trim = database.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE Entri IN (SELECT Entri FROM (SELECT Entri, row_number() OVER "
+                           "(PARTITION BY Id ORDER BY Diganti DESC, Entri DESC) AS n FROM %1) WHERE n > ?1)")
+                .arg(table));
+        trim.bindInt(1, std::max(keep, 0));
+        trim.step();
+    }
     transaction.commit();
+}
+
+// ---- a record's previous versions ----
+
+std::vector<PastVersion> pastVersions(const Database& database, const QString& recordId)
+{
+    std::vector<PastVersion> out;
+    Statement read = database.prepare(
+        QStringLiteral("SELECT Entri, Diganti FROM tbVersiData WHERE Id = ?1 ORDER BY Diganti DESC, Entri DESC"));
+    bindId(database, read, 1, recordId);
+    while (read.step())
+        out.push_back({read.int64(0), read.int64(1)});
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> pastVersionValues(const Database& database, qint64 entry, bool secretsToo)
+{
+    Statement read = database.prepare(QStringLiteral("SELECT Tabel, Isi FROM tbVersiData WHERE Entri = ?1"));
+    read.bindInt(1, entry);
+    if (!read.step())
+        throw Error(QStringLiteral("The earlier version is no longer kept."));
+    const TableSchema* table = categoryTable(read.text(0));
+    if (!table)
+        throw Error(QStringLiteral("The earlier version belongs to no category (%1).").arg(read.text(0)));
+    const Error damaged(QStringLiteral("The earlier version cannot be read back: its stored values are damaged."));
+    const void* packed = sqlite3_column_blob(read.handle(), 1);
+    std::vector<StoredField> fields;
+    try {
+        fields = unpackRow(QByteArrayView(static_cast<const char*>(packed), sqlite3_column_bytes(read.handle(), 1)));
+    } catch (const Error&) {
+        throw damaged;
+    }
+    if (fields.size() != std::size_t(table->columns.size()))
+        throw damaged;
+    std::vector<std::pair<QString, QString>> out;
+    for (int c = 0; c < table->columns.size(); ++c) {
+        const bool secret = table->secrets.contains(table->columns[c], Qt::CaseInsensitive);
+        out.emplace_back(table->columns[c],
+                         secret && !secretsToo ? QString("") : clearText(database, *table, c, fields[std::size_t(c)]));
+    }
+    return out;
 }
 
 // ---- the bin ----
@@ -714,7 +796,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
 
 void deleteFromBin(Database& database, qint64 entry)
 {
-    const WriteNotice notice({kBin, kPastSecrets, past::kTwoFactor});
+    const WriteNotice notice({kBin, kPastSecrets, kVersions, past::kTwoFactor});
     Database::Transaction transaction(database);
     Statement read = database.prepare(QStringLiteral("SELECT Id FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
@@ -728,7 +810,7 @@ void deleteFromBin(Database& database, qint64 entry)
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
-    const WriteNotice notice({kBin, kPastSecrets, kMarks, past::kTwoFactor});
+    const WriteNotice notice({kBin, kPastSecrets, kVersions, kMarks, past::kTwoFactor});
     Database::Transaction transaction(database);
     std::vector<std::pair<qint64, QString>> old;
     {

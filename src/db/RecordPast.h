@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -28,6 +29,10 @@ class Database;
 //   deleted, written with its bin entry and kept when the bin lets it go for good, so a merge
 //   with another copy of the account knows the record was deleted; a record that comes back
 //   with that id drops it. Purged with the bin.
+// - tbVersiData (the upgrade to version 5): a record's previous versions, by record id: the
+//   whole row as it was stored before a save replaced it (its secrets still encrypted) and when
+//   it was replaced, the newest secretHistoryDepth() a record. They stay while the record is in
+//   the bin and go with it for good.
 
 // The times are platform::Clock::now() (tests fix it), read once a write, in UTC milliseconds
 // since 1970.
@@ -62,9 +67,23 @@ std::vector<PastSecret> pastSecrets(const Database& database, const QString& rec
 // One earlier value, decrypted with the connection's record key (read only when asked for:
 // Copy, Show one, Use again). Throws an Error when it is gone or cannot be decrypted.
 QString pastSecretValue(const Database& database, qint64 entry);
-// Keeps the latest replaced `depth` of each record's earlier values and removes the rest (0: all), in one
-// transaction.
+// Keeps the latest replaced `depth` of each record's earlier values and of its previous versions and
+// removes the rest (0: all), in one transaction.
 void trimSecretHistory(Database& database, int depth);
+
+// ---- a record's previous versions ----
+
+// One previous version of a record, without its values.
+struct PastVersion {
+    qint64 entry = 0; // the version row's rowid
+    qint64 replacedMs = 0;
+};
+// The previous versions of a record, the latest replaced first.
+std::vector<PastVersion> pastVersions(const Database& database, const QString& recordId);
+// One previous version's values, in its table's column order, as (column, clear text): a secret
+// decrypted with the connection's record key ("" when it does not open) when `secretsToo`, else
+// "". Throws an Error when the version is gone or its stored row is damaged.
+std::vector<std::pair<QString, QString>> pastVersionValues(const Database& database, qint64 entry, bool secretsToo);
 
 // ---- the bin ----
 
@@ -90,8 +109,8 @@ enum class BinRestore {
 // that name, as the editor's check would say.
 BinRestore restoreFromBin(Database& database, qint64 entry,
                           const std::function<bool(const QString& table, const QStringList& values)>& nameTaken);
-// Removes a record from the bin for good, its earlier secrets and 2FA secret with it; its deletion
-// mark stays.
+// Removes a record from the bin for good, its earlier secrets, previous versions and 2FA secret with
+// it; its deletion mark stays.
 void deleteFromBin(Database& database, qint64 entry);
 // Removes every record and deletion mark deleted before `deletedBeforeMs` in one transaction;
 // returns how many records went.

@@ -27,6 +27,7 @@ inline const QString kPastSecrets = QStringLiteral("tbRiwayatSandi");
 inline const QString kBin = QStringLiteral("tbTempatSampah");
 inline const QString kMarks = QStringLiteral("tbTandaHapus");
 inline const QString kTwoFactor = QStringLiteral("tbRahasia2FA");
+inline const QString kVersions = QStringLiteral("tbVersiData");
 
 // The three tables, as the upgrade to version 2 adds them.
 QList<TableSchema> tables();
@@ -36,6 +37,8 @@ QList<TableSchema> markTables();
 QString marksOfTheBin();
 // The two-factor secrets by record id, as the upgrade to version 4 adds them (TwoFactor.h).
 QList<TableSchema> twoFactorTables();
+// A record's previous versions by record id, as the upgrade to version 5 adds them.
+QList<TableSchema> versionTables();
 // A record's two-factor URI as tbRahasia2FA stores it, sealed with `key`; empty when the key is
 // wiped or unusable.
 QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri);
@@ -107,6 +110,12 @@ QByteArray idBytes(const QString& id);
 
 // Removes a record's earlier values beyond secretHistoryDepth(), the earliest replaced first.
 void capPastSecrets(const Database& database, const QString& id);
+
+// The whole stored row `packed` (packRow over the table's columns) of the record `id` of
+// `table`, replaced `now`: kept as its previous version, then its versions capped at
+// secretHistoryDepth().
+void keepPastVersion(const Database& database, const QString& id, const QString& table, QByteArrayView packed,
+                     qint64 now);
 
 // The record of `table` at `rowid`, about to be deleted: its stored values and facts go into the
 // bin, its facts row away, and its id is marked deleted `now`.

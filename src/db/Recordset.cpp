@@ -705,9 +705,11 @@ void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& bes
     QStringList names;
     std::vector<StoredValue> stored;
     std::vector<std::optional<QString>> changed;
+    QByteArray before; // the row as stored, kept as the record's previous version
     {
         Statement read = readStoredRow(oldRowid);
         requireUnchanged(read, read.step());
+        before = past::packRow(read.handle(), 1, read.columnCount() - 1);
         for (int c = 1; c < read.columnCount(); ++c) {
             names << read.columnName(c);
             stored.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.handle(), c)));
@@ -755,6 +757,8 @@ void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& bes
         // (encrypted) value in its past.
         const qint64 now = past::nowMs();
         const QString id = past::changed(db_, category->name, oldRowid, now);
+        if (std::any_of(changed.cbegin(), changed.cend(), [](const auto& value) { return value.has_value(); }))
+            past::keepPastVersion(db_, id, category->name, before, now);
         for (int c = 0; c < names.size(); ++c) {
             sqlite3_value* old = stored[std::size_t(c)].get();
             if (changed[std::size_t(c)] && category->secrets.contains(names[c], Qt::CaseInsensitive) &&

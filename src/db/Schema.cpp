@@ -99,6 +99,8 @@ QList<UpgradeStep>& road()
         {DatabaseKind::User, 2, 3, past::markTables(), {past::marksOfTheBin()}},
         // A record's two-factor secret, by its id.
         {DatabaseKind::User, 3, 4, past::twoFactorTables()},
+        // A record's previous versions, by its id: what a save replaced stays recoverable.
+        {DatabaseKind::User, 4, 5, past::versionTables()},
     };
     return steps;
 }

@@ -539,7 +539,7 @@ bool FormBuatAkunBaru::appendListEntry(core::LookupTable::Id table, const QStrin
     try {
         core::LookupTable::of(table).append(core::LoginConnection(), text);
     } catch (const db::Error& error) {
-        core::ShowDuplicateErrorBox(error.number(), dialog);
+        core::ShowDuplicateErrorBox(error, dialog);
         return false;
     }
     const bool questions = table == core::LookupTable::Id::tbPertanyaanRahasia;

@@ -70,6 +70,20 @@ QStringList pastValues(const Database& database, const QString& id)
     return values;
 }
 
+// Each previous version of a record, newest first, as its values joined by "|" (its secrets
+// decrypted when `secretsToo`).
+QStringList versionsOf(const Database& database, const QString& id, bool secretsToo = true)
+{
+    QStringList versions;
+    for (const db::PastVersion& version : db::pastVersions(database, id)) {
+        QStringList values;
+        for (const auto& [column, value] : db::pastVersionValues(database, version.entry, secretsToo))
+            values << value;
+        versions << values.join(u'|');
+    }
+    return versions;
+}
+
 } // namespace
 
 class TestRecordPast : public QObject {
@@ -280,6 +294,56 @@ private slots:
         QCOMPARE(pastValues(database, factsOf(*records).id), QStringList());
     }
 
+    // Each save that changes a record keeps the whole record as it was before, secrets and all,
+    // newest first, at most the depth's number a record; a save that changes nothing keeps
+    // nothing, and the other records keep none.
+    void aReplacedRecordKeepsItsPreviousVersion_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QList<QStringList>>("saves"); // saved one after the other
+        QTest::addColumn<QStringList>("kept");
+        const QStringList first = ftp("ftp.satu.id", "ftp.satu.id-1");
+        QTest::newRow("every field but the password to \"-\"")
+            << 10 << QList<QStringList>{{"-", "-", "-", "-", "-", "ftp.satu.id-1", "-", "-"}}
+            << QStringList{"ftp.satu.id|21|server|budi|budi@contoh.id|ftp.satu.id-1|1 Mei 2026|-"};
+        QTest::newRow("a password alone")
+            << 10 << QList<QStringList>{ftp("ftp.satu.id", "b")}
+            << QStringList{"ftp.satu.id|21|server|budi|budi@contoh.id|ftp.satu.id-1|1 Mei 2026|-"};
+        QTest::newRow("two saves, newest first")
+            << 10 << QList<QStringList>{ftp("ftp.baru.id", "ftp.satu.id-1"), ftp("ftp.lagi.id", "c")}
+            << QStringList{"ftp.baru.id|21|server|budi|budi@contoh.id|ftp.satu.id-1|1 Mei 2026|-",
+                           "ftp.satu.id|21|server|budi|budi@contoh.id|ftp.satu.id-1|1 Mei 2026|-"};
+        QTest::newRow("nothing changed") << 10 << QList<QStringList>{first, first} << QStringList{};
+        QTest::newRow("capped") << 1 << QList<QStringList>{ftp("ftp.baru.id", "b"), ftp("ftp.lagi.id", "c")}
+                                << QStringList{"ftp.baru.id|21|server|budi|budi@contoh.id|b|1 Mei 2026|-"};
+        QTest::newRow("none kept") << 0 << QList<QStringList>{ftp("ftp.baru.id", "b")} << QStringList{};
+    }
+    void aReplacedRecordKeepsItsPreviousVersion()
+    {
+        QFETCH(int, depth);
+        QFETCH(QList<QStringList>, saves);
+        QFETCH(QStringList, kept);
+        db::setSecretHistoryDepth(depth);
+        auto records = ftpRecords({"ftp.satu.id", "ftp.dua.id"});
+        records->moveFirst();
+        for (const QStringList& values : saves) {
+            env->advanceClock(1s);
+            records->replaceCurrent(values);
+        }
+        const QString id = factsOf(*records).id;
+        QCOMPARE(versionsOf(database, id), kept);
+        // Without its secrets unless asked for.
+        QStringList masked = kept;
+        for (QString& version : masked) {
+            QStringList values = version.split(u'|');
+            values[5] = "";
+            version = values.join(u'|');
+        }
+        QCOMPARE(versionsOf(database, id, false), masked);
+        records->moveLast();
+        QCOMPARE(versionsOf(database, factsOf(*records).id), QStringList());
+    }
+
     // A smaller depth keeps the newest of each record; 0 removes everything kept.
     void trimmingKeepsTheNewest()
     {
@@ -300,9 +364,13 @@ private slots:
         db::trimSecretHistory(database, 2);
         QCOMPARE(pastValues(database, ids[0]), QStringList({"Password=ftp.satu.idc", "Password=ftp.satu.idb"}));
         QCOMPARE(pastValues(database, ids[1]), QStringList({"Password=ftp.dua.idc", "Password=ftp.dua.idb"}));
+        QCOMPARE(versionsOf(database, ids[1]),
+                 QStringList({"ftp.dua.id|21|server|budi|budi@contoh.id|ftp.dua.idc|1 Mei 2026|-",
+                              "ftp.dua.id|21|server|budi|budi@contoh.id|ftp.dua.idb|1 Mei 2026|-"}));
         db::trimSecretHistory(database, 0);
         QCOMPARE(pastValues(database, ids[0]), QStringList());
         QCOMPARE(pastValues(database, ids[1]), QStringList());
+        QCOMPARE(versionsOf(database, ids[1]), QStringList());
     }
 
     // The old values are stored as the secret is: neither the file nor its pages read without
@@ -451,9 +519,13 @@ private slots:
         QCOMPARE(bin[0].name, QString("ftp.tiga.id")); // newest first
         QCOMPARE(bin[2].name, QString("ftp.satu.id"));
 
+        // In the bin, a record keeps its previous versions; deleted for good, they go with it.
+        QCOMPARE(versionsOf(database, firstId),
+                 QStringList({"ftp.satu.id|21|server|budi|budi@contoh.id|ftp.satu.id-1|1 Mei 2026|-"}));
         db::deleteFromBin(database, bin[2].entry);
         QCOMPARE(db::binEntries(database).size(), std::size_t(2));
         QVERIFY(db::pastSecrets(database, firstId).empty());
+        QCOMPARE(versionsOf(database, firstId), QStringList());
         db::deleteFromBin(database, bin[2].entry); // gone already: nothing
         // Gone from the bin, still known as deleted.
         QCOMPARE(marksOf(database).size(), 3);

@@ -78,6 +78,16 @@ const PickListAddDefinition kQuoting{
     .marker = "1",
 };
 
+// A list whose keys the database fills, appended to at once.
+const PickListAddDefinition kNumbered{
+    .windowName = "FormNumbered",
+    .table = core::LookupTable::Id::tbAgama,
+    .box = "textAgama",
+    .title = {"Tambah", "Add"},
+    .prompt = {"Tambah", "Add"},
+    .emptyMessage = {"Tidak boleh kosong!", "Not empty!"},
+};
+
 // The made-up shapes by name, and the identity editor's three real dialogs.
 const PickListAddDefinition& definitionNamed(const QString& name)
 {
@@ -319,8 +329,8 @@ private slots:
     }
 
     // A refused row is reported as an entry that already exists; a login database that cannot
-    // be written as an internal error. Either way the dialog stays open with its text and the
-    // opener hears nothing.
+    // be written as an internal error; a list whose numbers are used up as such. Either way the
+    // dialog stays open with its text and the opener hears nothing.
     void aFailedAppendKeepsTheDialogOpen_data()
     {
         QTest::addColumn<QString>("failure");
@@ -335,6 +345,14 @@ private slots:
                                     << "Maaf, data yang Anda masukkan sudah ada!";
         QTest::newRow("refused en") << "refused" << 1 << "File Already Exist!"
                                     << "Your input is already exist!";
+        QTest::newRow("numbers used up id")
+            << "used up" << 0 << "Daftar Penuh"
+            << "Daftar ini tidak dapat menerima entri lagi: nomor yang diberikan database kepada entrinya sudah "
+               "habis (tabel tbAgama). Tidak ada yang ditulis; disk tidak penuh.";
+        QTest::newRow("numbers used up en")
+            << "used up" << 1 << "List Full"
+            << "The list cannot take more entries: the numbers the database gives its entries are used up (table "
+               "tbAgama). Nothing was written; the disk is not full.";
     }
     void aFailedAppendKeepsTheDialogOpen()
     {
@@ -345,13 +363,16 @@ private slots:
         setLanguage(language);
         std::optional<testsupport::ReadOnlyDatabase> readOnly;
         std::unique_ptr<testsupport::TemporaryTrigger> refuse;
+        const PickListAddDefinition& def = failure == "used up" ? kNumbered : kAtOnce;
         if (failure == "read-only")
             readOnly.emplace(db::loginDatabasePath());
+        else if (failure == "used up")
+            core::LoginConnection().exec("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'tbAgama'");
         else
             refuse = refuseInserts("tbGolonganDarah");
-        const QStringList before = entries(kAtOnce.table);
+        const QStringList before = entries(def.table);
         QStringList appended;
-        auto dialog = open(kAtOnce, &appended); // its load opens the login connection again
+        auto dialog = open(def, &appended); // its load may open the login connection again
         QVERIFY(dialog);
         type(*dialog, "AB+");
         env->expectBox(Icon::Exclamation, title, MessageBox::Ok, message);
@@ -360,7 +381,7 @@ private slots:
         QCOMPARE(dialog->entryBox()->text(), "AB+");
         QVERIFY(appended.isEmpty());
         readOnly.reset();
-        QCOMPARE(entries(kAtOnce.table), before);
+        QCOMPARE(entries(def.table), before);
     }
 
     void cancelAndTheCloseBoxWriteNothing_data()

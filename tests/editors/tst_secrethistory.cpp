@@ -1,7 +1,9 @@
 // A secret's earlier values in the editors: "History..." beside the secret's copy button, on
-// only while a saved record with such a value is edited; the dialog that lists them masked,
+// only while the boxes hold a saved record with such a value; the dialog that lists them masked,
 // newest first, and copies one through the clipboard guard, shows one until the selection moves
-// or puts one back into the editor's box; and when the edited record was created and changed.
+// or puts one back into the editor's box; when the edited record was created and changed; a
+// record's earlier versions, which an update that would empty it names first, and which the
+// editor puts back.
 
 #include "core/Connections.h"
 #include "core/MainSettings.h"
@@ -10,6 +12,8 @@
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "editors/base/FormRiwayatPassword.h"
+#include "editors/base/FormVersiData.h"
+#include "platform/MessageBox.h"
 #include "support/Editors.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
@@ -27,6 +31,8 @@
 
 using core::DataCategory;
 using editors::FormRiwayatPassword;
+using editors::FormVersiData;
+using Icon = platform::MessageBox::Icon;
 using editors::RecordEditor;
 using namespace std::chrono_literals;
 using testsupport::editorOn;
@@ -87,15 +93,28 @@ QTableView* listOf(FormRiwayatPassword& dialog)
 {
     return dialog.findChild<QTableView*>("listRiwayat");
 }
+QTableView* listOf(FormVersiData& dialog)
+{
+    return dialog.findChild<QTableView*>("listVersi");
+}
 
-// The list's rows as shown: "<replaced> | <value>".
-QStringList shownRows(FormRiwayatPassword& dialog)
+// A list's rows as shown: "<replaced> | <value>" (a version's contents).
+template <class Dialog> QStringList shownRows(Dialog& dialog)
 {
     QAbstractItemModel* model = listOf(dialog)->model();
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r)
         rows << model->index(r, 0).data().toString() + " | " + model->index(r, 1).data().toString();
     return rows;
+}
+
+// The stored record at `rowid`, value by value.
+QStringList storedRecord(const SecretRow& s, qint64 rowid)
+{
+    db::Recordset rs(core::UserConnection());
+    rs.open(db::Query::all(QLatin1String(s.table)));
+    rs.move(rs.rowOfRowid(rowid));
+    return rs.values();
 }
 
 QPushButton* button(QWidget& window, const char* name)
@@ -183,6 +202,111 @@ private slots:
         for (int row = 0; row < editor->rowCount(); ++row)
             if (row != s.row && editor->historyButton(row))
                 QVERIFY(!editor->historyButton(row)->isEnabled());
+    }
+
+    // History follows the record the boxes hold: on after a save that keeps the boxes, off once
+    // they are emptied (by the save's setting or by Reset), on again when a version of the record
+    // is put back. The record's versions stay within reach all along.
+    void historyFollowsTheRecordTheBoxesHold_data()
+    {
+        QTest::addColumn<bool>("emptied"); // the save empties the boxes
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("history");
+        QTest::newRow("boxes kept") << false << "" << true;
+        QTest::newRow("boxes emptied") << true << "" << false;
+        QTest::newRow("reset") << false << "reset" << false;
+        QTest::newRow("emptied, then a version put back") << true << "version" << true;
+    }
+    void historyFollowsTheRecordTheBoxesHold()
+    {
+        QFETCH(bool, emptied);
+        QFETCH(QString, then);
+        QFETCH(bool, history);
+        core::MainSettings::instance().setValue(core::Setting::cekKosongkanInput, emptied ? 1 : 0);
+        const qint64 rowid = socialWithPast();
+        const std::unique_ptr<RecordEditor> editor = editorOn(kSocial.category, rowid);
+        editor->textBox(kSocial.row)->setText("baru");
+        editor->cmSimpan_Click();
+        if (then == "reset") {
+            editor->cmReset_Click();
+        } else if (then == "version") {
+            env->runOnNextModal([](QWidget* modal) {
+                if (auto* dialog = qobject_cast<FormVersiData*>(modal))
+                    button(*dialog, "cmPakaiLagi")->click();
+            });
+            editor->versionsButton()->click();
+            QCOMPARE(editor->record(), record(kSocial, "sekarang"));
+        }
+        QCOMPARE(editor->historyButton(kSocial.row)->isEnabled(), history);
+        QVERIFY(!editor->versionsButton()->isHidden());
+        QVERIFY(editor->versionsButton()->isEnabled());
+    }
+
+    // An update that would leave nothing of the record but its secrets ("-" or nothing in every
+    // other box, as Verify fills an emptied editor) names what goes and asks, No by default; No
+    // writes nothing, Yes writes it and the record's earlier version brings everything back. A
+    // box that keeps a value asks nothing.
+    void anUpdateThatEmptiesTheRecordAsksFirst_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("kept"); // the row that keeps its value, or -1
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no id") << 0 << -1 << int(platform::MessageBox::No);
+        QTest::newRow("yes en") << 1 << -1 << int(platform::MessageBox::Yes);
+        QTest::newRow("one box kept") << 0 << 7 << -1;
+    }
+    void anUpdateThatEmptiesTheRecordAsksFirst()
+    {
+        QFETCH(int, language);
+        QFETCH(int, kept);
+        QFETCH(int, answer);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        core::MainSettings::instance().setValue(core::Setting::cekKosongkanInput, 1);
+        const qint64 rowid = addRow(kSocial, "lama");
+        const std::unique_ptr<RecordEditor> editor = editorOn(kSocial.category, rowid);
+        editor->textBox(kSocial.row)->setText("baru");
+        editor->cmSimpan_Click();
+        const QStringList before = storedRecord(kSocial, rowid);
+        QCOMPARE(before, record(kSocial, "baru"));
+        // The emptied editor as Verify leaves it, the password typed again.
+        editor->cmVerifikasi_Click();
+        QStringList emptied = before;
+        for (int row = 0; row < editor->rowCount(); ++row)
+            if (row != kSocial.row) {
+                emptied[row] = row == kept ? before[row] : QString("-");
+                editor->textBox(row)->setText(emptied[row]);
+            }
+        editor->textBox(kSocial.row)->setText("baru");
+        if (answer >= 0)
+            env->expectBox(
+                Icon::Question, language == 0 ? "Isian Akan Hilang" : "Entries Will Be Lost",
+                platform::MessageBox::Answer(answer),
+                language == 0
+                    ? "Perbarui akan mengganti isian data ini dengan \"-\". Yang hilang:\nNama Jejaring: isi 0\n"
+                      "Nama Pengguna: isi 1\nAlamat E-Mail: isi 2\nURL: isi 4\nPemilik Akun: isi 5\nTanggal: isi 6\n"
+                      "Keterangan: isi 7\n\nIsian lama dapat dikembalikan lewat \"Versi Lama...\". Tetap perbarui?"
+                    : "Update will replace this record's entries with \"-\". What goes:\nSocial Name: isi 0\n"
+                      "User Name: isi 1\nMail Address: isi 2\nURL: isi 4\nAccount Owner: isi 5\nDate: isi 6\n"
+                      "Description: isi 7\n\nThe old entries can be brought back through \"Earlier Versions...\". "
+                      "Update anyway?");
+        editor->cmSimpan_Click();
+        QCOMPARE(env->pendingAnswers(), 0);
+        if (answer >= 0)
+            QCOMPARE(int(platform::MessageBox::lastQuestionDefault()), int(platform::MessageBox::No));
+        if (answer == int(platform::MessageBox::No)) {
+            QCOMPARE(storedRecord(kSocial, rowid), before);
+            return;
+        }
+        QCOMPARE(storedRecord(kSocial, rowid), emptied);
+        // Nothing is lost for good: the version the update replaced comes back into the boxes.
+        env->runOnNextModal([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<FormVersiData*>(modal))
+                button(*dialog, "cmPakaiLagi")->click();
+        });
+        editor->versionsButton()->click();
+        QCOMPARE(editor->record(), before);
+        editor->cmSimpan_Click();
+        QCOMPARE(storedRecord(kSocial, rowid), before);
     }
 
     // The old values masked, each with the date it was replaced, newest first; none is read in
@@ -305,11 +429,34 @@ private slots:
         QCOMPARE(testsupport::clippedTexts(dialog.get()), QStringList());
         QVERIFY(testsupport::saveShot(dialog.get(), QStringLiteral("history-dialog-%1").arg(language)));
 
+        FormVersiData versions(core::UserConnection(),
+                               db::recordFacts(core::UserConnection(), kSocial.table, rowid)->id, nullptr, nullptr);
+        versions.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&versions));
+        const QString contents = "isi 0 | isi 1 | isi 2 | isi 4 | isi 5 | isi 6 | isi 7"; // no secret
+        const QStringList versionTexts{versions.windowTitle(), button(versions, "cmPakaiLagi")->text(),
+                                       button(versions, "cmTutup")->text(),
+                                       listOf(versions)->model()->headerData(0, Qt::Horizontal).toString(),
+                                       listOf(versions)->model()->headerData(1, Qt::Horizontal).toString()};
+        const QStringList expectedTexts =
+            language == 0
+                ? QStringList{"Versi Lama Data", "&Pakai lagi", "&Tutup", "Diganti", "Isi"}
+                : QStringList{"Earlier Versions of the Record", "&Use again", "C&lose", "Replaced", "Contents"};
+        QCOMPARE(versionTexts, expectedTexts);
+        const QStringList expectedRows =
+            language == 0 ? QStringList{"19 Des 2026 13:20 | " + contents, "18 Des 2026 10:20 | " + contents}
+                          : QStringList{"19 Dec 2026 13:20 | " + contents, "18 Dec 2026 10:20 | " + contents};
+        QCOMPARE(shownRows(versions), expectedRows);
+        QCOMPARE(testsupport::clippedTexts(&versions), QStringList());
+        QVERIFY(testsupport::saveShot(&versions, QStringLiteral("versions-dialog-%1").arg(language)));
+
         const std::unique_ptr<RecordEditor> editor = editorOn(kSocial.category, rowid);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         QCOMPARE(editor->historyButton(kSocial.row)->text(),
                  language == 0 ? QString("Riwayat...") : QString("History..."));
+        QCOMPARE(editor->versionsButton()->text(),
+                 language == 0 ? QString("Versi Lama...") : QString("Earlier Versions..."));
         QCOMPARE(testsupport::clippedTexts(editor.get()), QStringList());
         QVERIFY(testsupport::saveShot(editor.get(), QStringLiteral("history-editor-%1").arg(language)));
     }

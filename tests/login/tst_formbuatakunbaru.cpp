@@ -198,7 +198,7 @@ private slots:
         db::Database user;
         env->learnKey("budiman", "rahasia1");
         testsupport::openSealed(user, db::userDatabasePath("budiman"));
-        QCOMPARE(user.tableNames().size(), 17);
+        QCOMPARE(user.tableNames().size(), 18);
         const QList<QStringList> dataLogin = env->rows(db::userDatabasePath("budiman"), "tbDataLogin");
         QCOMPARE(dataLogin.size(), 1);
         QCOMPARE(dataLogin.first().at(0), "budiman");
@@ -1071,8 +1071,9 @@ private slots:
         QTest::addColumn<QString>("store");
         QTest::addColumn<QString>("list");
         // A row the database refuses is an entry that already exists; a login database that
-        // cannot be written is an internal error.
+        // cannot be written is an internal error; a list whose numbers are used up says so.
         QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("usedUp");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
         const QString refusedTitle = "Data Sudah Ada!";
@@ -1083,22 +1084,30 @@ private slots:
                                   << "cmCustom"
                                   << "textPertanyaanRahasia"
                                   << "cmSimpan"
-                                  << "cmbPertanyaanRahasia" << false << refusedTitle << refused;
+                                  << "cmbPertanyaanRahasia" << false << false << refusedTitle << refused;
         QTest::newRow("religion") << "tbAgama"
                                   << "dcButton2"
                                   << "textAgama"
                                   << "cmOK"
-                                  << "cmbAgama" << false << refusedTitle << refused;
+                                  << "cmbAgama" << false << false << refusedTitle << refused;
         QTest::newRow("question, read-only") << "tbPertanyaanRahasia"
                                              << "cmCustom"
                                              << "textPertanyaanRahasia"
                                              << "cmSimpan"
-                                             << "cmbPertanyaanRahasia" << true << failedTitle << failed;
+                                             << "cmbPertanyaanRahasia" << true << false << failedTitle << failed;
         QTest::newRow("religion, read-only") << "tbAgama"
                                              << "dcButton2"
                                              << "textAgama"
                                              << "cmOK"
-                                             << "cmbAgama" << true << failedTitle << failed;
+                                             << "cmbAgama" << true << false << failedTitle << failed;
+        QTest::newRow("religion, numbers used up")
+            << "tbAgama"
+            << "dcButton2"
+            << "textAgama"
+            << "cmOK"
+            << "cmbAgama" << false << true << "Daftar Penuh"
+            << "Daftar ini tidak dapat menerima entri lagi: nomor yang diberikan database kepada entrinya sudah "
+               "habis (tabel tbAgama). Tidak ada yang ditulis; disk tidak penuh.";
     }
     void refusedAppendsKeepTheDialogOpen()
     {
@@ -1108,6 +1117,7 @@ private slots:
         QFETCH(QString, store);
         QFETCH(QString, list);
         QFETCH(bool, readOnly);
+        QFETCH(bool, usedUp);
         QFETCH(QString, title);
         QFETCH(QString, message);
         std::optional<testsupport::ReadOnlyDatabase> cannotWrite;
@@ -1123,7 +1133,9 @@ private slots:
             before << combo->itemText(i);
         const QList<QStringList> rowsBefore = env->rows(db::loginDatabasePath(), table);
         std::unique_ptr<testsupport::TemporaryTrigger> refuse;
-        if (!readOnly)
+        if (usedUp)
+            core::LoginConnection().exec("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'tbAgama'");
+        else if (!readOnly)
             refuse = refuseInserts(table);
         bool stillOpen = false;
         QString kept;

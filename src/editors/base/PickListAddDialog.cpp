@@ -145,7 +145,7 @@ void PickListAddDialog::cmOK_Click()
         core::LookupTable::of(def_.table).append(core::LoginConnection(), entry);
     } catch (const db::Error& error) {
         // The box says what kind of failure it was; the text stays for another try.
-        core::ShowDuplicateErrorBox(error.number(), this);
+        core::ShowDuplicateErrorBox(error, this);
         return;
     } catch (const std::exception& error) {
         core::ShowErrorBox(error, this);

@@ -18,11 +18,13 @@
 #include "core/Session.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
+#include "crypto/Wipe.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "db/Schema.h"
 #include "editors/base/FormKalender.h"
 #include "editors/base/FormRiwayatPassword.h"
+#include "editors/base/FormVersiData.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -74,6 +76,13 @@ const ui::Phrase kCloseCaption{"&Tutup", "&Close"};
 const ui::Phrase kCancelCaption{"&Batal", "&Cancel"};
 const ui::Phrase kHistoryCaption{"Riwayat...", "History..."};
 const ui::Phrase kTimes{"dibuat %1, diubah %2", "created %1, changed %2"};
+const ui::Phrase kVersionsCaption{"Versi Lama...", "Earlier Versions..."};
+const ui::Phrase kVersionsName{"Versi lama data ini", "Earlier versions of this record"};
+const ui::Phrase kEmptiedTitle{"Isian Akan Hilang", "Entries Will Be Lost"};
+const ui::Phrase kEmptiedText{"Perbarui akan mengganti isian data ini dengan \"-\". Yang hilang:\n%1\n\n"
+                              "Isian lama dapat dikembalikan lewat \"Versi Lama...\". Tetap perbarui?",
+                              "Update will replace this record's entries with \"-\". What goes:\n%1\n\n"
+                              "The old entries can be brought back through \"Earlier Versions...\". Update anyway?"};
 
 // The save and cancel buttons' captions follow the editor's state (updateCaptions()).
 const ui::Caption kCaptions[] = {
@@ -379,10 +388,18 @@ void RecordEditor::build()
     times_->setObjectName(QStringLiteral("LabelWaktuData"));
     times_->setTextFormat(Qt::PlainText);
     times_->hide(); // a new record has no times yet
+    versions_ = new ui::ThemedButton(QString(), this);
+    versions_->setObjectName(QStringLiteral("cmVersiLama"));
+    versions_->setAutoDefault(false);
+    versions_->hide(); // a new record has no versions yet
+    QWidget::setTabOrder(cancel, versions_);
     auto* timesRow = new QHBoxLayout;
     timesRow->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
     timesRow->addWidget(times_);
+    timesRow->addStretch(1);
+    timesRow->addWidget(versions_);
     outer->addLayout(timesRow);
+    connect(versions_, &QPushButton::clicked, this, &RecordEditor::cmVersiLama_Click);
     // A lock asked for while this editor holds typed work says so here, under the commands
     // that end the wait.
     auto* note = new QHBoxLayout;
@@ -556,6 +573,11 @@ QAbstractButton* RecordEditor::toolButton(int row) const
 QAbstractButton* RecordEditor::historyButton(int row) const
 {
     return row >= 0 && row < rowCount() ? rows_[std::size_t(row)].history : nullptr;
+}
+
+QAbstractButton* RecordEditor::versionsButton() const
+{
+    return versions_;
 }
 
 bool RecordEditor::showsHintColour(int row) const
@@ -752,6 +774,8 @@ void RecordEditor::updateCaptions()
         }
     }
     times_->setText(factsText(language));
+    versions_->setText(kVersionsCaption.in(language));
+    versions_->setAccessibleName(kVersionsName.in(language));
 }
 
 void RecordEditor::PENGATURAN_WARNA()
@@ -856,6 +880,12 @@ void RecordEditor::fillListsOnce()
 void RecordEditor::KosongkanTextBox()
 {
     resetInputs();
+    // The boxes no longer hold the record: one secret's past put back alone would make a record
+    // of that secret and nothing else.
+    boxesHoldRecord_ = false;
+    for (const RowControls& c : rows_)
+        if (c.history)
+            c.history->setEnabled(false);
     afterReset();
 }
 
@@ -1169,6 +1199,8 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
     core::guarded(this, [&] {
         const int language = core::UiLanguage();
         const core::MainSettings& settings = core::MainSettings::instance();
+        if (isUpdateMode() && !acceptsWhatTheUpdateEmpties())
+            return;
         if (settings.isOn(core::Setting::cekPesanKonfirmasi) &&
             platform::MessageBox::question(this, kConfirmTitle.in(language), kConfirmText.in(language)) !=
                 platform::MessageBox::Yes)
@@ -1256,6 +1288,7 @@ void RecordEditor::afterSave()
     // nothing more is read or written until the unlock.
     if (lockedMeanwhile())
         return;
+    boxesHoldRecord_ = true; // what they hold is the record as written, until they are emptied
     if (settings.isOn(core::Setting::cekKosongkanInput))
         KosongkanTextBox();
     const bool closing = settings.isOn(core::Setting::CekTutupForm);
@@ -1298,6 +1331,7 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
         }
     toControls(values);
     mode_ = Mode::Update;
+    boxesHoldRecord_ = true;
     readFacts();
     updateCaptions();
     afterUpdate_ = std::move(afterUpdate);
@@ -1307,19 +1341,80 @@ void RecordEditor::readFacts()
 {
     facts_.reset();
     QStringList withPast;
+    bool withVersions = false;
     // The times and the past are told beside the record: a failure to read them leaves them
     // unsaid (and History off) and the editor as it is.
     if (isUpdateMode() && target_.hasCurrent())
         core::succeeds([&] {
             facts_ = db::recordFacts(target_.connection(), QLatin1String(core::descriptor(def_.category).table),
                                      target_.rowidAt(target_.position()));
-            if (facts_)
+            if (facts_) {
                 withPast = FormRiwayatPassword::columnsWithPast(target_.connection(), facts_->id);
+                withVersions = !db::pastVersions(target_.connection(), facts_->id).empty();
+            }
         });
     for (int i = 0; i < rowCount(); ++i)
         if (ui::ThemedButton* history = rows_[std::size_t(i)].history)
-            history->setEnabled(withPast.contains(columnOf(i)));
+            history->setEnabled(boxesHoldRecord_ && withPast.contains(columnOf(i)));
     times_->setVisible(facts_.has_value());
+    // The versions stay within reach with the boxes emptied: they are the way back.
+    versions_->setVisible(facts_.has_value());
+    versions_->setEnabled(withVersions);
+}
+
+bool RecordEditor::acceptsWhatTheUpdateEmpties()
+{
+    const auto blank = [](const QString& text) {
+        const QString t = text.trimmed();
+        return t.isEmpty() || t == QLatin1String("-");
+    };
+    const QStringList next = recordToWrite();
+    const QStringList stored = target_.values();
+    const int language = core::UiLanguage();
+    QStringList lost;
+    // The boxes a person types in, secrets aside: the lists always hold a choice.
+    for (int i = 0; i < rowCount(); ++i) {
+        const FieldRow& row = rowDefinition(i);
+        if (!textBox(i) || row.kind == RowKind::LockedCode || holdsSecret(i))
+            continue;
+        if (!blank(next.value(row.column)))
+            return true;
+        if (const QString before = stored.value(row.column); !blank(before))
+            lost << row.caption.in(language) + QStringLiteral(": ") + before;
+    }
+    if (lost.isEmpty())
+        return true;
+    return platform::MessageBox::question(this, kEmptiedTitle.in(language),
+                                          kEmptiedText.in(language).arg(lost.join(QLatin1Char('\n'))),
+                                          platform::MessageBox::No) == platform::MessageBox::Yes;
+}
+
+void RecordEditor::useVersion(const std::vector<std::pair<QString, QString>>& version)
+{
+    const core::CategoryDescriptor& d = core::descriptor(def_.category);
+    QStringList values = fromControls();
+    for (int column = 0; column < int(values.size()) && column < int(d.columns.size()); ++column)
+        for (const auto& [name, value] : version)
+            if (name.compare(QLatin1String(d.columns[std::size_t(column)].column), Qt::CaseInsensitive) == 0)
+                values[column] = value;
+    toControls(values);
+    for (QString& value : values)
+        crypto::wipe(value);
+    boxesHoldRecord_ = true;
+    readFacts();
+    core::SessionLock::holdTypedWork(this);
+}
+
+void RecordEditor::cmVersiLama_Click()
+{
+    if (!facts_)
+        return;
+    core::guarded(this, [&] {
+        FormVersiData dialog(
+            target_.connection(), facts_->id, [this](const FormVersiData::Values& version) { useVersion(version); },
+            this);
+        dialog.exec();
+    });
 }
 
 QString RecordEditor::columnOf(int row) const

@@ -198,9 +198,13 @@ public:
     QAbstractButton* copyButton(int row) const;
     QAbstractButton* clearButton(int row) const;
     QAbstractButton* toolButton(int row) const;
-    // "History..." beside a secret's copy button: its earlier values, enabled while a saved
-    // record with such a value is edited. Null for a row without a secret.
+    // "History..." beside a secret's copy button: its earlier values, enabled while the boxes
+    // hold a saved record with such a value (not once they are emptied). Null for a row without
+    // a secret.
     QAbstractButton* historyButton(int row) const;
+    // "Earlier Versions..." beside the record's times: shown in update mode, enabled while the
+    // record keeps a version a save replaced.
+    QAbstractButton* versionsButton() const;
     // Whether the row writes a record secret (its copy is cleared from the clipboard after a
     // while), and whether that secret is the account's password (the generator stands beside it).
     bool holdsSecret(int row) const;
@@ -245,6 +249,7 @@ public:
     void cmBantuan_Click();
     void cmBatal_Click();
     void cmRiwayat_Click(int row);
+    void cmVersiLama_Click();
 
     // What the date picker writes: the date text into a text date row, black, with the focus;
     // a place-and-date row selects the year, the month and the day and focuses its place box.
@@ -355,6 +360,11 @@ private:
     // The name of the table column a row writes.
     QString columnOf(int row) const;
     QString factsText(int language) const;
+    // Update mode: whether the person agrees to a save that turns every field of the record but
+    // its secrets to "-" or nothing, having been told what it holds now; true when it does not.
+    bool acceptsWhatTheUpdateEmpties();
+    // A version of the record (column, value) into the boxes, as if typed.
+    void useVersion(const std::vector<std::pair<QString, QString>>& version);
 
     const EditorDefinition& def_;
     Mode mode_ = Mode::Insert;
@@ -363,7 +373,11 @@ private:
     std::vector<RowControls> rows_;
     QGroupBox* frame2_ = nullptr;
     QGridLayout* grid_ = nullptr;
-    QLabel* times_ = nullptr; // when the edited record was created and changed
+    QLabel* times_ = nullptr;              // when the edited record was created and changed
+    ui::ThemedButton* versions_ = nullptr; // the record's earlier versions
+    // Whether the boxes hold the record being replaced (loaded, written, or a version of it put
+    // back), not an emptied form: its secrets' past is offered only then.
+    bool boxesHoldRecord_ = false;
     QPushButton* banner_ = nullptr;
     // The editor's data control, which the insert writes through, and the snapshot the
     // past-values lists show with their model: a write that fails leaves the lists as they are.
