@@ -106,8 +106,8 @@ const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
     {2140, Qt::AlignCenter, {"Tanggal Saat Ini", "Date is Now "}},
 };
 
-// The widest a service's own panel grows, so the first panel keeps room at the default width.
-constexpr int kLastingPanelMaxWidth = 4500;
+// A service's own panel: narrow enough for the first panel to keep room at the default width.
+constexpr int kLastingPanelWidth = 3000;
 
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
 const ui::Phrase kLockedNote = {"Terkunci", "Locked"};
@@ -596,10 +596,12 @@ void FORM_UTAMA::showLastingNote(const char* panel, const QString& note)
         label->setObjectName(name);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
-        label->setMaximumWidth(twipsToPixels(kLastingPanelMaxWidth)); // the whole note in its tip
+        label->setFixedWidth(twipsToPixels(kLastingPanelWidth));
         statusBar()->addPermanentWidget(label);
     }
-    label->setText(note);
+    // Cut to the panel with an ellipsis; the whole note in its tip and for screen readers.
+    const int room = label->contentsRect().width() - 2 * label->margin() - label->fontMetrics().horizontalAdvance(u' ');
+    label->setText(label->fontMetrics().elidedText(note, Qt::ElideRight, room));
     label->setToolTip(note);
     label->setAccessibleName(note);
     label->setVisible(!note.isEmpty());

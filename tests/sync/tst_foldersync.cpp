@@ -428,9 +428,12 @@ private slots:
         QTRY_VERIFY(main->findChild<QLabel*>("StatusBawah.sinkronisasi"));
         auto* panel = main->findChild<QLabel*>("StatusBawah.sinkronisasi");
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->text(), "Sinkronisasi: tidak ada data yang berubah");
+        // Cut to the panel's width; whole in its tip and for screen readers.
+        QCOMPARE(panel->accessibleName(), "Sinkronisasi: tidak ada data yang berubah");
+        QCOMPARE(panel->toolTip(), "Sinkronisasi: tidak ada data yang berubah");
+        QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());
         main->loadCategory(core::DataCategory::BukuAlamat);
-        QCOMPARE(panel->text(), "Sinkronisasi: tidak ada data yang berubah");
+        QCOMPARE(panel->accessibleName(), "Sinkronisasi: tidak ada data yang berubah");
         {
             folder_sync::FormSinkronisasi dialog(main);
             QVERIFY(dialog.findChild<QLabel*>("LabelHasil")
