@@ -17,6 +17,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/Looks.h"
 #include "support/Pictures.h"
 #include "support/QueryText.h"
 #include "support/TestEnvironment.h"
@@ -515,6 +516,7 @@ private slots:
         QHeaderView* header = list->horizontalHeader();
         QVERIFY(contrast(header->palette().color(QPalette::ButtonText), header->palette().color(QPalette::Button)) >=
                 4.5);
+        QVERIFY(testsupport::saveShot(w, QStringLiteral("main-scheme-%1").arg(scheme)));
     }
 
     void addressBookCaptionTellsTheLanguage()
