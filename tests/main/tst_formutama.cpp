@@ -498,6 +498,7 @@ private slots:
         QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbWarnaTampilan, scheme));
         FORM_UTAMA* w = showMainWindow();
         QVERIFY(w);
+        w->loadCategory(core::DataCategory::JejaringSosial); // the list with its column headers
         QCOMPARE(w->palette().color(QPalette::Window).name(), window);
         const QPalette system = QApplication::palette();
         QStatusBar* bar = w->statusBar();
