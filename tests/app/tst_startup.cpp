@@ -1,5 +1,10 @@
 // The program's road from the login window to the main window, with the real main window.
 
+#include "backup/FormCadangkanData.h"
+#include "backup/FormGabungkanCadangan.h"
+#include "backup/FormPengaturanCadangan.h"
+#include "backup/FormPulihkanData.h"
+#include "common/FormKeamanan.h"
 #include "common/FormPengaturan.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
@@ -8,6 +13,7 @@
 #include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
+#include "health/FormPengaturanKesehatan.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
@@ -16,6 +22,10 @@
 #include "support/Looks.h"
 #include "support/NewAccount.h"
 #include "support/TestEnvironment.h"
+#include "sync/FormPasswordBaru.h"
+#include "sync/FormSinkronisasi.h"
+#include "transfer/FormEksporData.h"
+#include "transfer/FormImporData.h"
 #include "windows/InstallWindows.h"
 
 #include <QAction>
@@ -26,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <functional>
+#include <map>
 #include <memory>
 
 class TestStartup : public QObject {
@@ -145,6 +157,51 @@ private slots:
         QVERIFY(
             testsupport::saveShot(&settings, language == 0 ? "settings-every-button-id" : "settings-every-button-en"));
         QCOMPARE(testsupport::clippedTexts(&settings), QStringList());
+    }
+
+    // Every window beyond the first ones shows its texts whole in both languages, as it opens
+    // over the logged-in main window (pictures with KTN_SHOTS).
+    void everyAddedWindowFits_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("language");
+        for (const char* window : {"FormImporData", "FormEksporData", "FormCadangkanData", "FormPulihkanData",
+                                   "FormGabungkanCadangan", "FormPengaturanCadangan", "FormSinkronisasi",
+                                   "FormPasswordBaru", "FormPengaturanKesehatan", "FormKeamanan"}) {
+            QTest::addRow("%s id", window) << QString(window) << 0;
+            QTest::addRow("%s en", window) << QString(window) << 1;
+        }
+    }
+    void everyAddedWindowFits()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
+        env->createAccount("budiman", "rahasia-1");
+        login::FormLogin w(nullptr, login::FormLogin::Load::Later);
+        windows::installWindows(w);
+        w.load();
+        w.show();
+        logInThrough(w, "budiman", "rahasia-1");
+        const std::unique_ptr<main_window::FORM_UTAMA> main(testsupport::topLevel<main_window::FORM_UTAMA>());
+        QVERIFY(main);
+        const std::map<QString, std::function<QWidget*()>> makers = {
+            {"FormImporData", [&] { return new transfer::FormImporData(*main, main.get()); }},
+            {"FormEksporData", [&] { return new transfer::FormEksporData(main.get()); }},
+            {"FormCadangkanData", [&] { return new backup::FormCadangkanData(*main); }},
+            {"FormPulihkanData", [&] { return new backup::FormPulihkanData(*main); }},
+            {"FormGabungkanCadangan", [&] { return new backup::FormGabungkanCadangan(*main); }},
+            {"FormPengaturanCadangan", [&] { return new backup::FormPengaturanCadangan(main.get()); }},
+            {"FormSinkronisasi", [&] { return new folder_sync::FormSinkronisasi(main.get()); }},
+            {"FormPasswordBaru", [&] { return new folder_sync::FormPasswordBaru(main.get()); }},
+            {"FormPengaturanKesehatan", [&] { return new health::FormPengaturanKesehatan(main.get()); }},
+            {"FormKeamanan", [&] { return new core::FormKeamanan(main.get()); }},
+        };
+        const std::unique_ptr<QWidget> shown(makers.at(window)());
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QVERIFY(testsupport::saveShot(shown.get(), window + (language == 0 ? "-id" : "-en")));
+        QCOMPARE(testsupport::clippedTexts(shown.get()), QStringList());
     }
 
     // The very first start, with no account: the login window's load shows the account window

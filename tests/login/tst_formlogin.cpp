@@ -17,6 +17,7 @@
 #include "login/WindowRows.h"
 #include "platform/DataProtector.h"
 #include "platform/SettingsStore.h"
+#include "support/Looks.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -1186,6 +1187,8 @@ private slots:
                 QCOMPARE(gender->currentText(), female[to]);
                 QCOMPARE(question->currentText(), questionAfter);
                 QCOMPARE(account->findChild<QLineEdit*>("TextNamaPengguna")->text(), QString("siti"));
+                QTRY_COMPARE(testsupport::clippedTexts(account), QStringList()); // once laid out again
+                QVERIFY(testsupport::saveShot(account, to == 0 ? "account-switched-id" : "account-switched-en"));
                 ran = true;
                 account->reject();
             });
@@ -1201,6 +1204,8 @@ private slots:
         QCOMPARE(w.findChild<QLabel*>("Label1")->text(), user[to]);
         QCOMPARE(item(w, "menuKeluar")->text(), exit[to]);
         QCOMPARE(item(w, "menuBahasa")->text(), switchItem[to]);
+        QTRY_COMPARE(testsupport::clippedTexts(&w), QStringList());
+        QVERIFY(testsupport::saveShot(&w, QString("login-after-%1-%2").arg(where, to == 0 ? "id" : "en")));
         // Kept: read again from the settings file.
         core::MainSettings::discard();
         QCOMPARE(core::MainSettings::instance().value(core::Setting::cmbBahasa), to);

@@ -17,6 +17,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/Looks.h"
 #include "support/Pictures.h"
 #include "support/QueryText.h"
 #include "support/TestEnvironment.h"
@@ -497,6 +498,7 @@ private slots:
         QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbWarnaTampilan, scheme));
         FORM_UTAMA* w = showMainWindow();
         QVERIFY(w);
+        w->loadCategory(core::DataCategory::JejaringSosial); // the list with its column headers
         QCOMPARE(w->palette().color(QPalette::Window).name(), window);
         const QPalette system = QApplication::palette();
         QStatusBar* bar = w->statusBar();
@@ -515,6 +517,7 @@ private slots:
         QHeaderView* header = list->horizontalHeader();
         QVERIFY(contrast(header->palette().color(QPalette::ButtonText), header->palette().color(QPalette::Button)) >=
                 4.5);
+        QVERIFY(testsupport::saveShot(w, QStringLiteral("main-scheme-%1").arg(scheme)));
     }
 
     void addressBookCaptionTellsTheLanguage()
