@@ -99,6 +99,9 @@ QList<UpgradeStep>& road()
         {DatabaseKind::User, 2, 3, past::markTables(), {past::marksOfTheBin()}},
         // A record's two-factor secret, by its id.
         {DatabaseKind::User, 3, 4, past::twoFactorTables()},
+        // Each record deleted from the bin for good, by its id, with its table and when it was
+        // deleted, so another copy's bin does not bring it back.
+        {DatabaseKind::User, 4, 5, past::forgottenTables()},
     };
     return steps;
 }
