@@ -296,9 +296,18 @@ void FormGabungkanCadangan::merged(const Merged& outcome)
         text += core::say({"\n\nIsian daftar pilihan yang ditambahkan: %1 (lihat rinciannya).",
                            "\n\nPick-list entries added: %1 (see the details)."})
                     .arg(added.size());
+    // Records of the backup the merge would not take, each with its reason.
+    QStringList details = added;
+    if (!counts.refused.empty()) {
+        text += core::say({"\n\nData cadangan yang tidak digabung: %1 (lihat rinciannya).",
+                           "\n\nRecords of the backup not merged: %1 (see the details)."})
+                    .arg(counts.refused.size());
+        for (const db::MergeRefusal& refusal : counts.refused)
+            details << QStringLiteral("%1: %2").arg(refusal.name, core::say(db::refusalReason(refusal.why)));
+    }
     if (!problem.isEmpty())
         text += QStringLiteral("\n\n") + problem;
-    platform::MessageBox::information(this, title(), text, added.join(QLatin1Char('\n')));
+    platform::MessageBox::information(this, title(), text, details.join(QLatin1Char('\n')));
     accept();
 }
 
