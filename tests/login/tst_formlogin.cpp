@@ -634,9 +634,9 @@ private slots:
         {
             db::Database user;
             testsupport::openSealed(user, path);
-            user.exec("PRAGMA user_version = 5");
+            user.exec("PRAGMA user_version = 6");
         }
-        refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 5); ktn ini mengenal versi sampai 4 "
+        refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 6); ktn ini mengenal versi sampai 5 "
                        "saja dan tidak mengubah apa pun di dalamnya (<root>/data/pggn/budi/data.vtd).");
     }
 
@@ -650,7 +650,7 @@ private slots:
         QTest::newRow("two tables sharing pages") << "shared pages"
                                                   << "2nd reference to page 4";
         QTest::newRow("a damaged last page") << "last page"
-                                             << "Tree 4 page 35: unable to get the page. error code=11";
+                                             << "Tree 4 page 36: unable to get the page. error code=11";
     }
     void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
     {
