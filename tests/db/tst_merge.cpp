@@ -599,6 +599,36 @@ private slots:
         QCOMPARE(db::merge(a, b).writes, 0);
     }
 
+    // A copy of the version before the marks of deletions for good (another computer not yet
+    // updated) opens upgraded and merges: a record deleted for good here stays gone, and its bin
+    // entry there goes when this copy is merged into it.
+    void aCopyOfTheEarlierVersionMerges()
+    {
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        apply(a, "add ftp.dua.id dua-1");
+        env->advanceClock(1s);
+        apply(a, "delete ftp.satu.id");
+        copyFile(b, "a", "b");
+        b.close();
+        {
+            Database raw;
+            testsupport::openSealed(raw, pathOf("b"));
+            raw.exec(QStringLiteral("DROP TABLE tbHapusPermanen"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 4"));
+        }
+        db::openUserDatabase(b, pathOf("b"), testsupport::scratchKey());
+        env->advanceClock(1s);
+        apply(a, "forget ftp.satu.id");
+
+        db::merge(a, b);
+        QCOMPARE(stateOf(a), QStringList({"ftp.dua.id=dua-1", "marks 1", "forgotten 1"}));
+        db::merge(b, a);
+        QCOMPARE(stateOf(b), QStringList({"ftp.dua.id=dua-1", "marks 1", "forgotten 1"}));
+        QCOMPARE(db::mergeDigest(b), db::mergeDigest(a));
+    }
+
     // A secret of the other copy that does not open under its key stops the merge before this
     // copy changes: it is damaged or not the account's, and sealing it again would lose it.
     void aSecretThatDoesNotOpenStopsTheMerge()
