@@ -289,8 +289,11 @@ void FormGabungkanCadangan::merged(const Merged& outcome)
         counts.writes > 0 || !added.isEmpty()
             ? core::say({"Data dari cadangan telah digabung ke akun %1.", "The backup's records were merged into "
                                                                           "account %1."})
-            : core::say({"Tidak ada yang perlu digabung: akun %1 sudah memuat semua isi cadangan ini.",
-                         "Nothing to merge: account %1 already holds everything in this backup."});
+        : counts.refused.empty()
+            ? core::say({"Tidak ada yang perlu digabung: akun %1 sudah memuat semua isi cadangan ini.",
+                         "Nothing to merge: account %1 already holds everything in this backup."})
+            : core::say({"Tidak ada yang digabung dari cadangan ke akun %1.",
+                         "Nothing of the backup was merged into account %1."});
     text = text.arg(prepared_->userName()) + QStringLiteral("\n\n") + countLines(counts);
     if (!added.isEmpty())
         text += core::say({"\n\nIsian daftar pilihan yang ditambahkan: %1 (lihat rinciannya).",
