@@ -479,7 +479,7 @@ private:
         return {std::move(mine), std::move(*theirs)};
     }
 
-    // Where the walk through the six lists in id order stands.
+    // Where the walk through the eight lists in id order stands.
     struct Walk {
         std::size_t mineLive = 0, mineBin = 0, mineMarks = 0, mineForgotten = 0;
         std::size_t theirsLive = 0, theirsBin = 0, theirsMarks = 0, theirsForgotten = 0;
