@@ -102,11 +102,11 @@ db::MergeCounts PreparedMerge::preview(const db::Database& live) const
     return db::planMerge(live, copy);
 }
 
-db::MergeCounts PreparedMerge::merge(db::Database& live) const
+db::MergeCounts PreparedMerge::merge(db::Database& live, db::MergeGuard guard) const
 {
     db::Database copy;
     openCopy(copy);
-    return db::merge(live, copy);
+    return db::merge(live, copy, guard);
 }
 
 QStringList PreparedMerge::finish(const db::MergeCounts& counts)

@@ -48,8 +48,9 @@ public:
     // under the session's key), read only; safe on a worker. Throws db::Error.
     db::MergeCounts preview(const db::Database& live) const;
     // Merges the copy into `live` in one transaction of it; safe on a worker. Throws db::Error,
-    // `live` then as it was.
-    db::MergeCounts merge(db::Database& live) const;
+    // `live` then as it was. Under db::MergeGuard::HoldLargeRemoval a merge that would remove
+    // much writes nothing and comes back `held`.
+    db::MergeCounts merge(db::Database& live, db::MergeGuard guard = db::MergeGuard::None) const;
     // On the window's thread once merge() committed: the copy's pick-list entries this computer
     // misses are added and, when the merge wrote anything (those entries included), the history
     // gets "Digabung dari <source>". Returns the entries added. The caller lists its records

@@ -289,16 +289,28 @@ void FormGabungkanCadangan::merged(const Merged& outcome)
         counts.writes > 0 || !added.isEmpty()
             ? core::say({"Data dari cadangan telah digabung ke akun %1.", "The backup's records were merged into "
                                                                           "account %1."})
-            : core::say({"Tidak ada yang perlu digabung: akun %1 sudah memuat semua isi cadangan ini.",
-                         "Nothing to merge: account %1 already holds everything in this backup."});
+        : counts.refused.empty()
+            ? core::say({"Tidak ada yang perlu digabung: akun %1 sudah memuat semua isi cadangan ini.",
+                         "Nothing to merge: account %1 already holds everything in this backup."})
+            : core::say({"Tidak ada yang digabung dari cadangan ke akun %1.",
+                         "Nothing of the backup was merged into account %1."});
     text = text.arg(prepared_->userName()) + QStringLiteral("\n\n") + countLines(counts);
     if (!added.isEmpty())
         text += core::say({"\n\nIsian daftar pilihan yang ditambahkan: %1 (lihat rinciannya).",
                            "\n\nPick-list entries added: %1 (see the details)."})
                     .arg(added.size());
+    // Records of the backup the merge would not take, each with its reason.
+    QStringList details = added;
+    if (!counts.refused.empty()) {
+        text += core::say({"\n\nData cadangan yang tidak digabung: %1 (lihat rinciannya).",
+                           "\n\nRecords of the backup not merged: %1 (see the details)."})
+                    .arg(counts.refused.size());
+        for (const db::MergeRefusal& refusal : counts.refused)
+            details << QStringLiteral("%1: %2").arg(refusal.name, core::say(db::refusalReason(refusal.why)));
+    }
     if (!problem.isEmpty())
         text += QStringLiteral("\n\n") + problem;
-    platform::MessageBox::information(this, title(), text, added.join(QLatin1Char('\n')));
+    platform::MessageBox::information(this, title(), text, details.join(QLatin1Char('\n')));
     accept();
 }
 

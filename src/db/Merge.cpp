@@ -117,6 +117,7 @@ struct Copy {
     std::vector<Version> live;
     std::vector<Binned> bin;
     std::vector<Mark> marks;
+    std::vector<Mark> forgotten; // the marks of deletions for good
     std::vector<PastValue> past;
     // The two-factor secrets as stored (sealed), by record id: part of the record they belong to.
     std::map<RecordId, QByteArray> twoFactor;
@@ -244,10 +245,16 @@ void readLive(Copy& copy, const HashKey& key)
     std::sort(copy.live.begin(), copy.live.end(), [](const Version& a, const Version& b) { return a.id < b.id; });
 }
 
-Copy readCopy(const Database& database, bool withPast, const HashKey& key)
+// How many of a record's bin entries another copy's file is read for, the latest deleted first:
+// only those of its latest deletion can stand, and a file cannot make a merge walk more.
+constexpr int kBinEntriesRead = 8;
+
+// Reads what a copy holds; `other`: the copy merged in, whose lists of one record are read only
+// as far as a merge can use them.
+Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool other = false)
 {
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
-    Copy copy{database, {}, {}, {}, {}, {}, {}};
+    Copy copy{database, {}, {}, {}, {}, {}, {}, {}};
     {
         Statement read = database.prepare(QStringLiteral("SELECT Id, Nilai FROM tbRahasia2FA"));
         while (read.step())
@@ -257,7 +264,9 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key)
     readLive(copy, key);
     {
         Statement read = database.prepare(QStringLiteral(
-            "SELECT Entri, Id, Tabel, Nama, Isi, Dibuat, Dihapus FROM tbTempatSampah ORDER BY Id, Entri"));
+            "SELECT Entri, Id, Tabel, Nama, Isi, Dibuat, Dihapus FROM (SELECT *, row_number() OVER (PARTITION BY Id "
+            "ORDER BY Dihapus DESC, Entri DESC) AS n FROM tbTempatSampah) WHERE ?1 = 0 OR n <= ?1 ORDER BY Id, Entri"));
+        read.bindInt(1, other ? kBinEntriesRead : 0);
         while (read.step()) {
             const std::optional<RecordId> id = RecordId::at(read, 1);
             if (const TableSchema* table = categoryNamed(read.text(2)); table && id)
@@ -265,17 +274,22 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key)
                     {*id, read.int64(0), table, read.text(3), blobAt(read, 4), read.int64(5), read.int64(6)});
         }
     }
-    {
-        Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTandaHapus ORDER BY Id"));
+    for (auto [table, marks] : {std::pair{&past::kMarks, &copy.marks}, std::pair{&past::kForgotten, &copy.forgotten}}) {
+        Statement read = database.prepare(
+            QStringLiteral("SELECT Id, Tabel, Dihapus FROM %1 ORDER BY Id").arg(quoteIdentifier(*table)));
         while (read.step()) {
             const std::optional<RecordId> id = RecordId::at(read, 0);
-            if (const TableSchema* table = categoryNamed(read.text(1)); table && id)
-                copy.marks.push_back({*id, table, read.int64(2)});
+            if (const TableSchema* category = categoryNamed(read.text(1)); category && id)
+                marks->push_back({*id, category, read.int64(2)});
         }
     }
     if (withPast) {
-        Statement read = database.prepare(
-            QStringLiteral("SELECT Id, Tabel, Kolom, Nilai, Diganti FROM tbRiwayatSandi ORDER BY Id, Entri"));
+        // The newest the history keeps of each record, and no more: what lies beyond would be
+        // capped away at once. Newest first, so what the depth leaves out is never written.
+        Statement read = database.prepare(QStringLiteral(
+            "SELECT Id, Tabel, Kolom, Nilai, Diganti FROM (SELECT *, row_number() OVER (PARTITION BY Id ORDER BY "
+            "Diganti DESC, Entri DESC) AS n FROM tbRiwayatSandi) WHERE n <= ?1 ORDER BY Id, Diganti DESC, Entri DESC"));
+        read.bindInt(1, secretHistoryDepth());
         while (read.step()) {
             const std::optional<RecordId> id = RecordId::at(read, 0);
             const TableSchema* table = categoryNamed(read.text(1));
@@ -388,13 +402,32 @@ const crypto::RecordKey& requireKey(const Database& database)
     return *key;
 }
 
-// One earlier value a record keeps in this copy, its clear text read when first asked for.
+// One earlier value a record keeps in this copy.
 struct KeptValue {
     QString column;
     QByteArray stored;
     qint64 replaced = 0;
-    std::optional<QString> clear;
 };
+
+// A record's earlier values in this copy, with what the merge added, and sets that tell at once
+// whether a value is among them.
+struct KeptValues {
+    std::vector<KeptValue> values;
+    std::set<std::pair<QString, QString>> clear;     // secret's column in lower case, clear value
+    std::set<std::pair<QString, QByteArray>> stored; // column, value as stored
+
+    void add(const QString& column, const QByteArray& stored, qint64 replaced, const QString& clearValue)
+    {
+        values.push_back({column, stored, replaced});
+        clear.insert({column.toLower(), clearValue});
+        this->stored.insert({column, stored});
+    }
+};
+
+// The earliest and latest a time another copy holds may be: a clock that runs ahead (or a file
+// made to win every comparison) would otherwise hold a record against every later change.
+constexpr qint64 kEarliestTime = 946684800000; // 2000-01-01 UTC
+constexpr qint64 kClockMargin = 24LL * 60 * 60 * 1000;
 
 // Works out, id by id, what `into` holds once `other` is merged into it, and writes it (or, for
 // the plan, only counts it).
@@ -409,6 +442,7 @@ public:
         while (const std::optional<RecordId> id = walk.next(mine_, theirs_))
             settle(*id, held(*id, walk));
         unitePast();
+        counts_.live = int(mine_.live.size());
         return counts_;
     }
 
@@ -426,12 +460,12 @@ private:
         HashKey key;
         crypto_shorthash_keygen(key.data());
         if (into.handle() == other.handle())
-            return {readCopy(into, true, key), readCopy(other, true, key)};
+            return {readCopy(into, true, key), readCopy(other, true, key, true)};
         std::optional<Copy> theirs;
         std::exception_ptr failure;
         QFuture<void> reading = QtConcurrent::run([&other, &theirs, &failure, &key] {
             try {
-                theirs = readCopy(other, true, key);
+                theirs = readCopy(other, true, key, true);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -445,9 +479,10 @@ private:
         return {std::move(mine), std::move(*theirs)};
     }
 
-    // Where the walk through the six lists in id order stands.
+    // Where the walk through the eight lists in id order stands.
     struct Walk {
-        std::size_t mineLive = 0, mineBin = 0, mineMarks = 0, theirsLive = 0, theirsBin = 0, theirsMarks = 0;
+        std::size_t mineLive = 0, mineBin = 0, mineMarks = 0, mineForgotten = 0;
+        std::size_t theirsLive = 0, theirsBin = 0, theirsMarks = 0, theirsForgotten = 0;
 
         // The least id any list holds from where it stands; none at the end of them all.
         std::optional<RecordId> next(const Copy& mine, const Copy& theirs) const
@@ -463,6 +498,8 @@ private:
             head(theirs.live, theirsLive);
             head(theirs.bin, theirsBin);
             head(theirs.marks, theirsMarks);
+            head(mine.forgotten, mineForgotten);
+            head(theirs.forgotten, theirsForgotten);
             return least;
         }
     };
@@ -476,12 +513,14 @@ private:
     }
 
     // What each copy holds of one record: its version in a category (one at most, the facts'
-    // ids being unique), its bin entries and its mark.
+    // ids being unique), its bin entries, its mark and its mark of a deletion for good (one at
+    // most, by id).
     struct Held {
         const Version* mine;
         const Version* theirs;
         const Binned *mineB, *mineBEnd, *theirsB, *theirsBEnd;
         const Mark *mineM, *mineMEnd, *theirsM, *theirsMEnd;
+        const Mark *mineF, *theirsF;
     };
     Held held(const RecordId& id, Walk& walk) const
     {
@@ -491,6 +530,8 @@ private:
         const auto [theirsB, theirsBEnd] = take(theirs_.bin, walk.theirsBin, id);
         const auto [mineM, mineMEnd] = take(mine_.marks, walk.mineMarks, id);
         const auto [theirsM, theirsMEnd] = take(theirs_.marks, walk.theirsMarks, id);
+        const auto [mineF, mineFEnd] = take(mine_.forgotten, walk.mineForgotten, id);
+        const auto [theirsF, theirsFEnd] = take(theirs_.forgotten, walk.theirsForgotten, id);
         return {mineV != mineVEnd ? mineV : nullptr,
                 theirsV != theirsVEnd ? theirsV : nullptr,
                 mineB,
@@ -500,7 +541,9 @@ private:
                 mineM,
                 mineMEnd,
                 theirsM,
-                theirsMEnd};
+                theirsMEnd,
+                mineF != mineFEnd ? mineF : nullptr,
+                theirsF != theirsFEnd ? theirsF : nullptr};
     }
 
     // The values of every record the two copies hold otherwise, read in bulk before the walk
@@ -516,17 +559,112 @@ private:
                 continue;
             if (h.theirs)
                 theirs.push_back(h.theirs);
-            if (h.mine && (h.theirs || h.theirsB != h.theirsBEnd || h.theirsM != h.theirsMEnd))
+            if (h.mine && (h.theirs || h.theirsB != h.theirsBEnd || h.theirsM != h.theirsMEnd || h.theirsF))
                 mine.push_back(h.mine);
         }
         mine_.fetch(mine);
         theirs_.fetch(theirs);
     }
 
+    // ---- what the other copy may not make this one hold ----
+
+    std::optional<MergeRefusal::Why> refusalOf(const RecordId& id, const Held& h) const
+    {
+        // The same record in two categories is a damaged or made file: neither side can stand.
+        const TableSchema* table = nullptr;
+        bool twoTables = false;
+        const auto in = [&table, &twoTables](const TableSchema* t) {
+            twoTables = twoTables || (table && t != table);
+            table = t;
+        };
+        for (const Version* v : {h.mine, h.theirs})
+            if (v)
+                in(v->table);
+        for (const Binned* b = h.mineB; b != h.mineBEnd; ++b)
+            in(b->table);
+        for (const Binned* b = h.theirsB; b != h.theirsBEnd; ++b)
+            in(b->table);
+        for (const Mark* m = h.mineM; m != h.mineMEnd; ++m)
+            in(m->table);
+        for (const Mark* m = h.theirsM; m != h.theirsMEnd; ++m)
+            in(m->table);
+        for (const Mark* m : {h.mineF, h.theirsF})
+            if (m)
+                in(m->table);
+        if (twoTables)
+            return MergeRefusal::Why::TwoCategories;
+        // Every time the other copy holds of the record, before any is compared.
+        std::optional<MergeRefusal::Why> why;
+        const auto at = [this, &why](qint64 t) {
+            if (!why && t > latestTime_)
+                why = MergeRefusal::Why::TimeAhead;
+            else if (!why && t < kEarliestTime)
+                why = MergeRefusal::Why::TimeTooEarly;
+        };
+        if (h.theirs) {
+            at(h.theirs->created);
+            at(h.theirs->changed);
+        }
+        for (const Binned* b = h.theirsB; b != h.theirsBEnd; ++b) {
+            at(b->created);
+            at(b->deleted);
+        }
+        for (const Mark* m = h.theirsM; m != h.theirsMEnd; ++m)
+            at(m->deleted);
+        if (h.theirsF)
+            at(h.theirsF->deleted);
+        const auto [pastFrom, pastTo] = entriesOf(theirs_.past, id);
+        for (const PastValue* p = pastFrom; p != pastTo; ++p)
+            at(p->replaced);
+        return why;
+    }
+
+    // The record's name as a list shows it in `copy`.
+    static QString nameOf(const Copy& copy, const Version& v)
+    {
+        const qsizetype at = v.table->columns.indexOf(v.table->nameColumn);
+        if (at < 0)
+            return QString();
+        const std::vector<past::StoredField> fields = past::unpackRow(copy.packedOf(v));
+        return std::size_t(at) < fields.size() ? past::clearText(copy.db, *v.table, int(at), fields[std::size_t(at)])
+                                               : QString();
+    }
+
+    MergeRefusal refusal(const Held& h, MergeRefusal::Why why) const
+    {
+        if (h.theirs)
+            return {nameOf(theirs_, *h.theirs), why};
+        if (h.theirsB != h.theirsBEnd)
+            return {h.theirsB->name, why};
+        if (h.mine)
+            return {nameOf(mine_, *h.mine), why};
+        return {h.mineB != h.mineBEnd ? h.mineB->name : QString(), why};
+    }
+
+    static const Mark* laterOf(const Mark* a, const Mark* b)
+    {
+        if (!a || !b)
+            return a ? a : b;
+        const int o = a->deleted != b->deleted ? order(a->deleted, b->deleted) : order(a->table->name, b->table->name);
+        return o >= 0 ? a : b;
+    }
+
     void settle(const RecordId& id, const Held& h)
     {
-        const auto& [mine, theirs, mineB, mineBEnd, theirsB, theirsBEnd, mineM, mineMEnd, theirsM, theirsMEnd] = h;
+        if (const std::optional<MergeRefusal::Why> why = refusalOf(id, h)) {
+            counts_.refused.push_back(refusal(h, *why));
+            return;
+        }
+        const auto& [mine, theirs, mineB, mineBEnd, theirsB, theirsBEnd, mineM, mineMEnd, theirsM, theirsMEnd, mineF,
+                     theirsF] = h;
         const Mark* mineMark = mineM != mineMEnd ? mineM : nullptr;
+
+        // The latest deletion for good either copy knows of: the bin entries it reaches are gone
+        // from both, whichever still holds one.
+        const Mark* forgotten = laterOf(mineF, theirsF);
+        if (forgotten && (!mineF || mineF->deleted != forgotten->deleted || mineF->table != forgotten->table))
+            putForgotten(*forgotten);
+        const auto gone = [forgotten](const Binned& b) { return forgotten && b.deleted <= forgotten->deleted; };
 
         // The latest deletion either copy knows of, by its marks and its bin.
         std::optional<Mark> deletion;
@@ -543,8 +681,11 @@ private:
             deleted(b->deleted, b->table);
         for (const Binned* b = theirsB; b != theirsBEnd; ++b)
             deleted(b->deleted, b->table);
+        if (forgotten)
+            deleted(forgotten->deleted, forgotten->table);
 
-        // The version that stands if the record does; this copy's on a full tie.
+        // The version that stands if the record does; this copy's on a full tie. A change at the
+        // millisecond of a deletion does not stand.
         const bool theirsWins = theirs && (!mine || orderOfVersions(theirs_, *theirs, mine_, *mine) > 0);
         const Version* standing = theirsWins ? theirs : mine;
         if (standing && (!deletion || standing->changed > deletion->deleted)) {
@@ -580,20 +721,31 @@ private:
         const Binned* kept = nullptr;
         bool keptIsMine = false;
         for (const Binned* b = mineB; b != mineBEnd; ++b)
-            if (b->deleted == deletion->deleted && (!kept || orderOfBinned(mine_, *b, mine_, *kept) > 0)) {
+            if (!gone(*b) && b->deleted == deletion->deleted && (!kept || orderOfBinned(mine_, *b, mine_, *kept) > 0)) {
                 kept = b;
                 keptIsMine = true;
             }
         for (const Binned* b = theirsB; b != theirsBEnd; ++b)
-            if (b->deleted == deletion->deleted &&
+            if (!gone(*b) && b->deleted == deletion->deleted &&
                 (!kept || orderOfBinned(theirs_, *b, keptIsMine ? mine_ : theirs_, *kept) > 0)) {
                 kept = b;
                 keptIsMine = false;
             }
+        // A deletion no bin holds (a file whose bin lost it, or made so) takes the record only
+        // into the bin, as it stood; a deletion for good takes it with it.
+        std::optional<Binned> binnedNow;
+        if (!kept && standing && standing->table == deletion->table &&
+            !(forgotten && deletion->deleted <= forgotten->deleted)) {
+            binnedNow = binnedOf(copyOf(*standing), *standing, deletion->deleted);
+            kept = &*binnedNow;
+            keptIsMine = standing == mine;
+        }
         for (const Binned* b = mineB; b != mineBEnd; ++b)
             if (b != kept)
                 removeBinned(*b);
-        if (kept && !keptIsMine)
+        if (binnedNow && keptIsMine)
+            putBinned(*kept, kept->packed);
+        else if (kept && !keptIsMine)
             addBinned(*kept);
         // A version the deletion took keeps its secrets among the binned record's earlier values.
         if (kept)
@@ -613,6 +765,18 @@ private:
             keepsPast_.push_back(id);
         else
             forgetPast(id);
+    }
+
+    // A record's version as a bin entry deleted at `deleted`.
+    static Binned binnedOf(const Copy& copy, const Version& v, qint64 deleted)
+    {
+        const qsizetype at = v.table->columns.indexOf(v.table->nameColumn);
+        const QByteArray packed = copy.packedOf(v).toByteArray();
+        const std::vector<past::StoredField> fields = past::unpackRow(packed);
+        const QString name = at >= 0 && std::size_t(at) < fields.size()
+                                 ? past::clearText(copy.db, *v.table, int(at), fields[std::size_t(at)])
+                                 : QString();
+        return {v.id, 0, v.table, name, packed, v.created, deleted};
     }
 
     // ---- the writes ----
@@ -774,7 +938,12 @@ private:
 
     void addBinned(const Binned& theirs)
     {
-        const QByteArray packed = past::packFields(storedHere(*theirs.table, theirs.packed));
+        putBinned(theirs, past::packFields(storedHere(*theirs.table, theirs.packed)));
+    }
+
+    // A bin entry of this copy holding `packed`, the values as this copy stores them.
+    void putBinned(const Binned& theirs, const QByteArray& packed)
+    {
         if (!writing(1, {past::kBin}))
             return;
         Statement& insert = statement(QStringLiteral(
@@ -803,6 +972,18 @@ private:
             return;
         Statement& put =
             statement(QStringLiteral("INSERT OR REPLACE INTO tbTandaHapus (Id, Tabel, Dihapus) VALUES (?1, ?2, ?3)"));
+        past::bindBlob(mine_.db, put, 1, mark.id.bytes());
+        put.bind(2, mark.table->name);
+        put.bindInt(3, mark.deleted);
+        put.step();
+    }
+
+    void putForgotten(const Mark& mark)
+    {
+        if (!writing(1, {past::kForgotten}))
+            return;
+        Statement& put = statement(
+            QStringLiteral("INSERT OR REPLACE INTO tbHapusPermanen (Id, Tabel, Dihapus) VALUES (?1, ?2, ?3)"));
         past::bindBlob(mine_.db, put, 1, mark.id.bytes());
         put.bind(2, mark.table->name);
         put.bindInt(3, mark.deleted);
@@ -864,24 +1045,18 @@ private:
     // ---- the earlier secrets ----
 
     // What this copy keeps of the record's earlier values, with what the merge added.
-    std::vector<KeptValue>& keptValues(const RecordId& id)
+    KeptValues& keptValues(const RecordId& id)
     {
         auto found = kept_.find(id);
         if (found != kept_.end())
             return found->second;
-        std::vector<KeptValue> values;
+        KeptValues values;
         const auto [from, to] = entriesOf(mine_.past, id);
         for (const PastValue* p = from; p != to; ++p)
-            values.push_back({p->column, p->stored, p->replaced, std::nullopt});
+            values.add(p->column, p->stored, p->replaced,
+                       crypto::decryptField(mineKey_, crypto::fieldPlace(p->table->name, p->column),
+                                            p->stored.constData(), p->stored.size()));
         return kept_.emplace(id, std::move(values)).first->second;
-    }
-
-    const QString& clearOf(KeptValue& value, const TableSchema& table)
-    {
-        if (!value.clear)
-            value.clear = crypto::decryptField(mineKey_, crypto::fieldPlace(table.name, value.column),
-                                               value.stored.constData(), value.stored.size());
-        return *value.clear;
     }
 
     // Keeps `clear` (stored here as `stored`, replaced at `replaced`) among the record's earlier
@@ -893,18 +1068,16 @@ private:
     {
         if (clear.isEmpty())
             return;
-        std::vector<KeptValue>& values = keptValues(id);
-        int later = 0;
-        for (KeptValue& value : values) {
-            if (value.column.compare(column, Qt::CaseInsensitive) == 0 && clearOf(value, table) == clear)
-                return;
-            if (value.replaced >= replaced)
-                ++later;
-        }
+        KeptValues& kept = keptValues(id);
+        if (kept.clear.contains({column.toLower(), clear}))
+            return;
+        // The list is as long as the depth and what one merge brings, both bounded.
+        const auto later = std::count_if(kept.values.begin(), kept.values.end(),
+                                         [replaced](const KeptValue& v) { return v.replaced >= replaced; });
         if (later >= secretHistoryDepth())
             return;
         const QByteArray bytes = stored();
-        values.push_back({column, bytes, replaced, clear});
+        kept.add(column, bytes, replaced, clear);
         if (!writing(1, {past::kPastSecrets}))
             return;
         Statement& insert = statement(QStringLiteral(
@@ -969,11 +1142,7 @@ private:
             for (const PastValue& theirs : theirs_.past) {
                 if (!std::binary_search(keepsPast_.begin(), keepsPast_.end(), theirs.id))
                     continue;
-                std::vector<KeptValue>& values = keptValues(theirs.id);
-                const bool here = sameKey_ && std::any_of(values.begin(), values.end(), [&theirs](const KeptValue& v) {
-                                      return v.stored == theirs.stored && v.column == theirs.column;
-                                  });
-                if (here)
+                if (sameKey_ && keptValues(theirs.id).stored.contains({theirs.column, theirs.stored}))
                     continue;
                 const QString clear =
                     crypto::decryptField(theirsKey_, crypto::fieldPlace(theirs.table->name, theirs.column),
@@ -984,7 +1153,7 @@ private:
             }
         if (notice_)
             for (const RecordId& id : capped_)
-                if (kept_[id].size() > std::size_t(secretHistoryDepth()))
+                if (kept_[id].values.size() > std::size_t(secretHistoryDepth()))
                     past::capPastSecrets(mine_.db, past::idText(id.bytes()));
     }
 
@@ -1009,7 +1178,8 @@ private:
     const bool sameKey_;
     MergeCounts counts_;
     std::vector<RecordId> keepsPast_; // in id order, as the walk goes
-    std::map<RecordId, std::vector<KeptValue>> kept_;
+    std::map<RecordId, KeptValues> kept_;
+    const qint64 latestTime_ = past::nowMs() + kClockMargin;
     std::set<RecordId> capped_;
     QSet<QString> announced_;
     std::map<QString, Statement> statements_;
@@ -1024,14 +1194,36 @@ MergeCounts planMerge(const Database& into, const Database& other)
     return Merger(into, other, nullptr).run();
 }
 
-MergeCounts merge(Database& into, const Database& other)
+MergeCounts merge(Database& into, const Database& other, MergeGuard guard)
 {
     WriteNotice notice{QStringList()};
     Database::Transaction transaction(into);
     const ReadSnapshot theirs(other);
-    const MergeCounts counts = Merger(into, other, &notice).run();
+    MergeCounts counts = Merger(into, other, &notice).run();
+    if (guard == MergeGuard::HoldLargeRemoval && removesMuch(counts)) {
+        counts.held = true;
+        return counts; // the transaction, not committed, undoes what was written
+    }
     transaction.commit();
     return counts;
+}
+
+bool removesMuch(const MergeCounts& counts)
+{
+    return counts.deleted > 10 && qint64(counts.deleted) * 10 > counts.live;
+}
+
+platform::Phrase refusalReason(MergeRefusal::Why why)
+{
+    switch (why) {
+    case MergeRefusal::Why::TimeAhead:
+        return {"waktunya lebih dari sehari di depan jam komputer ini",
+                "its time lies more than a day ahead of this computer's clock"};
+    case MergeRefusal::Why::TimeTooEarly: return {"waktunya sebelum tahun 2000", "its time is before 2000"};
+    case MergeRefusal::Why::TwoCategories:
+        return {"data yang sama ada di dua kategori", "the same record is in two categories"};
+    }
+    return {"", ""};
 }
 
 QByteArray mergeDigest(const Database& database)
@@ -1090,12 +1282,13 @@ QByteArray mergeDigest(const Database& database)
         values(*b->table, b->packed);
         twoFactor(b->id);
     }
-    for (const Mark& m : copy.marks) {
-        feed("mark");
-        feed(m.id.bytes());
-        feed(m.table->name.toUtf8());
-        number(m.deleted);
-    }
+    for (auto [kind, marks] : {std::pair{"mark", &copy.marks}, std::pair{"forgotten", &copy.forgotten}})
+        for (const Mark& m : *marks) {
+            feed(kind);
+            feed(m.id.bytes());
+            feed(m.table->name.toUtf8());
+            number(m.deleted);
+        }
     QByteArray digest(crypto_generichash_BYTES, '\0');
     crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(digest.data()), std::size_t(digest.size()));
     return digest;

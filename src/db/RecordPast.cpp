@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -364,6 +365,15 @@ QList<TableSchema> versionTables()
     versions.types = {"", "BLOB NOT NULL", "TEXT NOT NULL", "BLOB NOT NULL", "INTEGER NOT NULL"};
     versions.unique = {{"Id", "Entri"}};
     return {versions};
+}
+
+QList<TableSchema> forgottenTables()
+{
+    TableSchema forgotten{kForgotten, {"Id", "Tabel", "Dihapus"}};
+    forgotten.types = {"BLOB NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL"};
+    forgotten.primaryKey = {"Id"};
+    forgotten.withoutRowid = true;
+    return {forgotten};
 }
 
 QString marksOfTheBin()
@@ -766,7 +776,9 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
         return BinRestore::Gone;
     // Coming back is a change after the deletion even on a clock set back, so a merge with a
     // copy that still holds the deletion keeps the record.
-    const qint64 now = std::max(past::nowMs(), record->deleted + 1);
+    // A deletion dated at the end of time (a file written elsewhere) leaves it at that end.
+    const qint64 now = std::max(
+        past::nowMs(), record->deleted < std::numeric_limits<qint64>::max() ? record->deleted + 1 : record->deleted);
     QStringList places;
     for (int c = 0; c < table.columns.size(); ++c)
         places << QStringLiteral("?%1").arg(c + 1);
@@ -794,36 +806,75 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
     return BinRestore::Restored;
 }
 
+namespace {
+// The record `id` (of `table`) deleted at `deleted` is gone for good: every bin entry of it
+// deleted as late or earlier goes, and its mark of that stays for merges (a later one kept).
+void forget(const Database& database, const QString& id, const QString& table, qint64 deleted)
+{
+    std::vector<qint64> entries;
+    {
+        Statement read =
+            database.prepare(QStringLiteral("SELECT Entri FROM tbTempatSampah WHERE Id = ?1 AND Dihapus <= ?2"));
+        bindId(database, read, 1, id);
+        read.bindInt(2, deleted);
+        while (read.step())
+            entries.push_back(read.int64(0));
+    }
+    for (const qint64 entry : entries)
+        removeBinEntry(database, entry, id);
+    Statement mark = database.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO tbHapusPermanen (Id, Tabel, Dihapus) SELECT ?1, ?2, ?3 WHERE NOT "
+                       "EXISTS (SELECT 1 FROM tbHapusPermanen WHERE Id = ?1 AND Dihapus >= ?3)"));
+    bindId(database, mark, 1, id);
+    mark.bind(2, table);
+    mark.bindInt(3, deleted);
+    mark.step();
+}
+} // namespace
+
 void deleteFromBin(Database& database, qint64 entry)
 {
-    const WriteNotice notice({kBin, kPastSecrets, kVersions, past::kTwoFactor});
+    const WriteNotice notice({kBin, kPastSecrets, kVersions, past::kTwoFactor, past::kForgotten});
     Database::Transaction transaction(database);
-    Statement read = database.prepare(QStringLiteral("SELECT Id FROM tbTempatSampah WHERE Entri = ?1"));
+    Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
     if (!read.step())
         return;
     const QString id = idAt(read, 0);
+    const QString table = read.text(1);
+    const qint64 deleted = read.int64(2);
     read.reset();
-    removeBinEntry(database, entry, id);
+    forget(database, id, table, deleted);
     transaction.commit();
 }
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
-    const WriteNotice notice({kBin, kPastSecrets, kVersions, kMarks, past::kTwoFactor});
+    const WriteNotice notice({kBin, kPastSecrets, kVersions, kMarks, past::kTwoFactor, past::kForgotten});
     Database::Transaction transaction(database);
-    std::vector<std::pair<qint64, QString>> old;
+    struct Old {
+        QString id;
+        QString table;
+        qint64 deleted;
+    };
+    std::vector<Old> old;
     {
-        Statement read = database.prepare(QStringLiteral("SELECT Entri, Id FROM tbTempatSampah WHERE Dihapus < ?1"));
+        Statement read =
+            database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTempatSampah WHERE Dihapus < ?1"));
         read.bindInt(1, deletedBeforeMs);
         while (read.step())
-            old.emplace_back(read.int64(0), idAt(read, 1));
+            old.push_back({idAt(read, 0), read.text(1), read.int64(2)});
     }
-    for (const auto& [entry, id] : old)
-        removeBinEntry(database, entry, id);
-    Statement marks = database.prepare(QStringLiteral("DELETE FROM tbTandaHapus WHERE Dihapus < ?1"));
-    marks.bindInt(1, deletedBeforeMs);
-    marks.step();
+    for (const Old& record : old)
+        forget(database, record.id, record.table, record.deleted);
+    // The marks outlive the bin's entries, and are kept a long while however short the bin's days.
+    const qint64 marksBefore = std::min(deletedBeforeMs, past::nowMs() - past::kMarksKeptMs);
+    for (const QString& table : {kMarks, past::kForgotten}) {
+        Statement marks =
+            database.prepare(QStringLiteral("DELETE FROM %1 WHERE Dihapus < ?1").arg(quoteIdentifier(table)));
+        marks.bindInt(1, marksBefore);
+        marks.step();
+    }
     transaction.commit();
     return int(old.size());
 }

@@ -28,11 +28,15 @@ class Database;
 // - tbTandaHapus (the upgrade to version 3): a deleted record's id, table and when it was
 //   deleted, written with its bin entry and kept when the bin lets it go for good, so a merge
 //   with another copy of the account knows the record was deleted; a record that comes back
-//   with that id drops it. Purged with the bin.
+//   with that id drops it. Kept a year (longer when the bin keeps its records longer).
 // - tbVersiData (the upgrade to version 5): a record's previous versions, by record id: the
 //   whole row as it was stored before a save replaced it (its secrets still encrypted) and when
 //   it was replaced, the newest secretHistoryDepth() a record. They stay while the record is in
 //   the bin and go with it for good.
+// - tbHapusPermanen (the upgrade to version 6): a record deleted from the bin for good, by a
+//   person or the bin's purge: its id, table and the time of the deletion whose bin entry went.
+//   No values. A merge takes it from copy to copy, so another copy's bin does not bring the
+//   record back. Kept as long as the deletion marks.
 
 // The times are platform::Clock::now() (tests fix it), read once a write, in UTC milliseconds
 // since 1970.
@@ -109,11 +113,11 @@ enum class BinRestore {
 // that name, as the editor's check would say.
 BinRestore restoreFromBin(Database& database, qint64 entry,
                           const std::function<bool(const QString& table, const QStringList& values)>& nameTaken);
-// Removes a record from the bin for good, its earlier secrets, previous versions and 2FA secret with
-// it; its deletion mark stays.
+// Removes a record from the bin for good (with any earlier entry of it), its earlier secrets,
+// previous versions and 2FA secret with it, and marks it so; its deletion mark stays.
 void deleteFromBin(Database& database, qint64 entry);
-// Removes every record and deletion mark deleted before `deletedBeforeMs` in one transaction;
-// returns how many records went.
+// Removes every record deleted before `deletedBeforeMs` for good, as deleteFromBin does, and the
+// marks older than both that and a year, in one transaction; returns how many records went.
 int purgeBin(Database& database, qint64 deletedBeforeMs);
 
 // A deletion mark: a record's id, its category's table and when it was deleted.

@@ -28,6 +28,7 @@ inline const QString kBin = QStringLiteral("tbTempatSampah");
 inline const QString kMarks = QStringLiteral("tbTandaHapus");
 inline const QString kTwoFactor = QStringLiteral("tbRahasia2FA");
 inline const QString kVersions = QStringLiteral("tbVersiData");
+inline const QString kForgotten = QStringLiteral("tbHapusPermanen");
 
 // The three tables, as the upgrade to version 2 adds them.
 QList<TableSchema> tables();
@@ -35,6 +36,12 @@ QList<TableSchema> tables();
 // record already in the bin its mark.
 QList<TableSchema> markTables();
 QString marksOfTheBin();
+// The marks of records deleted from the bin for good (RecordPast.h), as the upgrade to version 6
+// adds them.
+QList<TableSchema> forgottenTables();
+// How long the deletion marks and the marks of deletions for good are kept: far longer than any
+// bin, so a copy away for months still learns what went meanwhile.
+constexpr qint64 kMarksKeptMs = 365LL * 24 * 60 * 60 * 1000;
 // The two-factor secrets by record id, as the upgrade to version 4 adds them (TwoFactor.h).
 QList<TableSchema> twoFactorTables();
 // A record's previous versions by record id, as the upgrade to version 5 adds them.

@@ -101,6 +101,9 @@ QList<UpgradeStep>& road()
         {DatabaseKind::User, 3, 4, past::twoFactorTables()},
         // A record's previous versions, by its id: what a save replaced stays recoverable.
         {DatabaseKind::User, 4, 5, past::versionTables()},
+        // Each record deleted from the bin for good, by its id, with its table and when it was
+        // deleted, so another copy's bin does not bring it back.
+        {DatabaseKind::User, 5, 6, past::forgottenTables()},
     };
     return steps;
 }

@@ -67,8 +67,8 @@ ReadOutcome readFolder(const ReadRequest& request, db::Database& live, const std
         try {
             std::shared_ptr<backup::PreparedMerge> prepared =
                 backup::PreparedMerge::readSyncFile(file.path, keyFor, request.userName);
-            const db::MergeCounts counts = prepared->merge(live);
-            outcome.merged.append({file.path, file.mark, std::move(prepared), counts});
+            const db::MergeCounts counts = prepared->merge(live, db::MergeGuard::HoldLargeRemoval);
+            (counts.held ? outcome.held : outcome.merged).append({file.path, file.mark, std::move(prepared), counts});
         } catch (const backup::BackupError& error) {
             outcome.refused.append({name, error.words()});
         } catch (const db::Error& error) {

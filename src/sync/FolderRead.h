@@ -52,6 +52,9 @@ struct NamedFile {
 
 struct ReadOutcome {
     QList<MergedFile> merged;
+    // Files whose merge would take away a large share of the account's records (db::removesMuch):
+    // read and ready, nothing of them merged until the person says so.
+    QList<MergedFile> held;
     QList<NamedFile> refused;
     QList<FoundFile> otherPassword; // this account's, under a password no key of `otherKeys` is for
     // Why the file at this device's own name was read like another device's: another computer
@@ -61,9 +64,10 @@ struct ReadOutcome {
 
 // On a worker: every other device's file of the account in the request's folder, checked, read and
 // merged into `live` (the account's database on a connection of its own, under the session's key),
-// one file after another, each in one transaction. The file at this device's own name is left out
-// unless another computer wrote it. A file written under another password is read
-// with its key from `otherKeys`, else handed back in `otherPassword` unread. `goOn` is asked between
+// one file after another, each in one transaction; a file that would remove much is held. The file
+// at this device's own name is left out unless another computer wrote it. A file written under
+// another password is read with its key from `otherKeys`, else handed back in `otherPassword`
+// unread. `goOn` is asked between
 // files; false stops the reading (what is merged stays merged). Throws nothing.
 ReadOutcome readFolder(const ReadRequest& request, db::Database& live, const std::function<bool()>& goOn = {});
 

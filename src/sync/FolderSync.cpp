@@ -196,6 +196,19 @@ template <class Job, class Landed> void FolderSync::startJob(Job job, Landed lan
         });
 }
 
+std::shared_ptr<db::Database> FolderSync::jobConnection()
+{
+    auto live = std::make_shared<db::Database>();
+    try {
+        core::ReopenUserConnection(*live);
+    } catch (const db::Error& error) {
+        note(core::say(kTitle) + QStringLiteral(": ") + error.description());
+        runWaiting();
+        return {};
+    }
+    return live;
+}
+
 void FolderSync::startRead()
 {
     readWaiting_ = false;
@@ -207,14 +220,9 @@ void FolderSync::startRead()
                         std::make_shared<const crypto::RecordKey>(session.recordKey().copy()),
                         seen_,
                         otherKeys_};
-    auto live = std::make_shared<db::Database>();
-    try {
-        core::ReopenUserConnection(*live);
-    } catch (const db::Error& error) {
-        note(core::say(kTitle) + QStringLiteral(": ") + error.description());
-        runWaiting();
+    const std::shared_ptr<db::Database> live = jobConnection();
+    if (!live)
         return;
-    }
     startJob([request = std::move(request), live] { return readFolder(request, *live); },
              [this](ReadOutcome outcome) { landedRead(std::move(outcome)); });
 }
@@ -246,6 +254,17 @@ void FolderSync::landedRead(ReadOutcome outcome)
         if (core::MainWindowPort* main = core::mainWindowOf(window_))
             main->refreshList();
     ownNameTaken_ = outcome.ownNameTaken;
+
+    if (!outcome.held.isEmpty()) {
+        asking_ = true;
+        report(merged, refused, outcome.merged.size() + refused.size());
+        // One question at a time; the files after the first are read and asked about again.
+        readWaiting_ = readWaiting_ || outcome.held.size() > 1;
+        QTimer::singleShot(0, this, [this, file = outcome.held.constFirst(), otherPassword = outcome.otherPassword] {
+            askAboutRemoval(file, otherPassword);
+        });
+        return;
+    }
 
     QList<NamedFile> otherPassword;
     for (const FoundFile& file : outcome.otherPassword)
@@ -283,6 +302,68 @@ void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile
     }
     deriveAndRead(*password, header);
     crypto::wipe(*password);
+}
+
+void FolderSync::askAboutRemoval(const MergedFile& file, const QList<FoundFile>& otherPassword)
+{
+    const db::MergeCounts& counts = file.counts;
+    const QString name = QFileInfo(file.path).fileName();
+    const bool yes =
+        worker_ && sessionOpen() &&
+        platform::MessageBox::question(
+            window_, core::say(kTitle),
+            core::say({"Berkas sinkronisasi %1 akan menghapus %2 dari %3 data di komputer ini (dan menambah %4, "
+                       "mengubah %5).\n\nGabungkan berkas ini sekarang?",
+                       "The sync file %1 would delete %2 of the %3 records on this computer (and add %4, change "
+                       "%5).\n\nMerge this file now?"})
+                .arg(name)
+                .arg(counts.deleted)
+                .arg(counts.live)
+                .arg(counts.added)
+                .arg(counts.changed),
+            platform::MessageBox::No) == platform::MessageBox::Yes;
+    asking_ = false;
+    if (!worker_ || !sessionOpen()) {
+        runWaiting();
+        return;
+    }
+    if (!yes) {
+        // Not asked again in this session unless the file changes.
+        seen_[file.path] = file.mark;
+        note(core::say({"Sinkronisasi: %1 tidak digabung; berkas itu akan menghapus %2 dari %3 data",
+                        "Sync: %1 was not merged; it would delete %2 of the %3 records"})
+                 .arg(name)
+                 .arg(counts.deleted)
+                 .arg(counts.live));
+        if (otherPassword.isEmpty()) {
+            runWaiting();
+        } else {
+            ReadOutcome rest;
+            rest.otherPassword = otherPassword;
+            landedRead(std::move(rest));
+        }
+        return;
+    }
+    const std::shared_ptr<db::Database> live = jobConnection();
+    if (!live)
+        return;
+    startJob(
+        [file, live, name] {
+            ReadOutcome outcome;
+            try {
+                MergedFile merged = file;
+                merged.counts = merged.prepared->merge(*live);
+                outcome.merged.append(merged);
+            } catch (const db::Error& error) {
+                const QString text = error.description();
+                outcome.refused.append({name, [text](int) { return text; }});
+            }
+            return outcome;
+        },
+        [this, otherPassword](ReadOutcome outcome) {
+            outcome.otherPassword = otherPassword;
+            landedRead(std::move(outcome));
+        });
 }
 
 void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& refused, qsizetype read)

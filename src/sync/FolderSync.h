@@ -90,8 +90,14 @@ private:
     void lockComing();
     bool writeDue() const;
     void startWrite(PendingSyncFile pending, db::WrittenTables seenAtGathering);
+    // The account's database on a connection of its own for a job; none when it cannot be opened,
+    // which the status line says, the waiting work then run.
+    std::shared_ptr<db::Database> jobConnection();
     void startRead();
     void askPassword(const backup::Header& header, const QList<NamedFile>& files);
+    // A file held because its merge would remove much: merged once the person says yes, else
+    // left unmerged for the session and said so.
+    void askAboutRemoval(const MergedFile& file, const QList<FoundFile>& otherPassword);
     void deriveAndRead(const QString& password, const backup::Header& header);
     // What a file merged changed: the device it came from, the records added, changed or deleted.
     struct Changed {

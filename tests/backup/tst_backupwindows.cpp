@@ -774,22 +774,28 @@ private slots:
         QTest::addColumn<QString>("box");  // the closing or refusing box; "" none
         QTest::addColumn<QStringList>("counts");
         QTest::addColumn<int>("records");
+        QTest::addColumn<int>("daysAhead"); // the later record dated so far beyond the merge's clock
         const QStringList one{"1", "0", "0", "1"};
         QTest::newRow("merged") << 0 << kPassword << "cmGabungkan"
                                 << "Data dari cadangan telah digabung ke akun budi.\n\nDitambah: 1\nDiubah: 0\n"
                                    "Dihapus: 0\nTetap: 1"
-                                << one << 2;
+                                << one << 2 << 0;
         QTest::newRow("merged, English") << 1 << kPassword << "cmGabungkan"
                                          << "The backup's records were merged into account budi.\n\nAdded: 1\n"
                                             "Changed: 0\nDeleted: 0\nKept: 1"
-                                         << one << 2;
+                                         << one << 2 << 0;
         QTest::newRow("cancelled over the counts") << 0 << kPassword << "cmBatal"
-                                                   << "" << one << 1;
+                                                   << "" << one << 1 << 0;
         QTest::newRow("wrong password") << 0 << "rahasia-2"
                                         << ""
                                         << "Password salah: password ini tidak membuka berkas cadangan.\nTidak ada "
                                            "yang diubah."
-                                        << QStringList{"-", "-", "-", "-"} << 1;
+                                        << QStringList{"-", "-", "-", "-"} << 1 << 0;
+        QTest::newRow("a record dated ahead of this computer's clock")
+            << 0 << kPassword << "cmGabungkan"
+            << "Tidak ada yang digabung dari cadangan ke akun budi.\n\nDitambah: 0\nDiubah: 0\nDihapus: 0\nTetap: "
+               "1\n\nData cadangan yang tidak digabung: 1 (lihat rinciannya)."
+            << QStringList{"0", "0", "0", "1"} << 1 << 2;
     }
     void mergesThroughTheWindow()
     {
@@ -799,13 +805,16 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QStringList, counts);
         QFETCH(int, records);
+        QFETCH(int, daysAhead);
         logInBudi();
         testsupport::storeRecord("tbFTP", "satu");
         const QString earlier = env->configFolder() + QStringLiteral("/budi-awal.ktnbackup");
         QVERIFY(QFile::rename(backupOfBudi(), earlier));
+        env->advanceClock(std::chrono::hours(24 * daysAhead));
         testsupport::storeRecord("tbFTP", "dua");
         const QString later = env->configFolder() + QStringLiteral("/budi-akhir.ktnbackup");
         QVERIFY(QFile::rename(backupOfBudi(), later));
+        env->advanceClock(-std::chrono::hours(24 * daysAhead));
         backup::PreparedRestore::prepare(earlier, kPassword)
             ->replaceCurrentAccount(backup::loadBackupSettings(), nullptr);
         const int history = env->rows(db::userDatabasePath(kUser), "tbRiwayat").size();
@@ -840,7 +849,11 @@ private slots:
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(window.result(), int(then == "cmGabungkan" ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), records);
-        QCOMPARE(fake->refreshes, records - 1);
+        QCOMPARE(fake->refreshes, then == "cmGabungkan" ? 1 : 0);
+        if (daysAhead > 0)
+            QCOMPARE(env->boxes().constLast().details,
+                     "Nama_Host dua: waktunya lebih dari sehari di depan jam komputer "
+                     "ini");
         const QList<QStringList> written = env->rows(db::userDatabasePath(kUser), "tbRiwayat");
         QCOMPARE(written.size(), history + records - 1);
         if (records > 1)

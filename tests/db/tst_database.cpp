@@ -68,7 +68,7 @@ private slots:
             "tbDataLogin",          "tbIdentitasPribadi", "tbBukuAlamat",     "tbUlangTahun",    "tbAgenda",
             "tbRegistrasiSoftware", "tbJejaringSosial",   "tbElectronicMail", "tbForumInternet", "tbFTP",
             "tbBlogging",           "tbRiwayat",          "tbFaktaData",      "tbRiwayatSandi",  "tbTempatSampah",
-            "tbTandaHapus",         "tbRahasia2FA",       "tbVersiData"};
+            "tbTandaHapus",         "tbRahasia2FA",       "tbVersiData",      "tbHapusPermanen"};
         QCOMPARE(d.tableNames(), expectedTables);
         int columns = 0;
         for (const db::TableSchema& t : db::userTables()) {
@@ -194,7 +194,7 @@ private slots:
         db::createUserDatabase(folder, "data.vtd", testsupport::scratchKey());
         Database d;
         db::openUserDatabase(d, folder + "/data.vtd", testsupport::sealKeyFor(folder + "/data.vtd"));
-        QCOMPARE(d.tableNames().size(), 18);
+        QCOMPARE(d.tableNames().size(), 19);
         QVERIFY(!QFile::exists(folder + "/data.vtd.part"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(folder + "/data.vtd").constData(), &st), 0);

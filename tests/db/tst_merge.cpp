@@ -50,13 +50,25 @@ void require(bool holds, const QString& what)
 }
 
 // One step on a copy: "add <host> <password>", "edit <host> <password>", "delete <host>",
-// "restore <host>" (from the bin), "forget <host>" (deleted from the bin for good), "2fa <host>
-// <secret>" (set or replaced), "no2fa <host>".
+// "restore <host>" (from the bin), "forget <host>" (deleted from the bin for good), "purge" (the
+// bin emptied of what was deleted before now), "drop <host>" (its bin entry gone without a trace,
+// as the releases before the marks of deletions for good left it), "2fa <host> <secret>" (set or
+// replaced), "no2fa <host>".
 void apply(Database& copy, const QString& step)
 {
     const QStringList words = step.split(u' ');
     const QString& verb = words.at(0);
+    if (verb == "purge") {
+        db::purgeBin(copy, platform::Clock::now().toMSecsSinceEpoch());
+        return;
+    }
     const QString& host = words.at(1);
+    if (verb == "drop") {
+        db::Statement drop = copy.prepare(QStringLiteral("DELETE FROM tbTempatSampah WHERE Nama = ?1"));
+        drop.bind(1, host);
+        drop.step();
+        return;
+    }
     if (verb == "restore" || verb == "forget") {
         for (const db::BinEntry& entry : db::binEntries(copy))
             if (entry.name == host) {
@@ -116,8 +128,9 @@ QString twoFactorOf(const Database& copy, const QString& host, const QString& id
 
 // What a copy holds, as a person would read it: "<host>=<password>" for each record, "bin
 // <host>=<password>" for each deleted one, "past <host>=<earlier passwords, latest first>",
-// "2fa <host>=<two-factor secret>" of a record or a deleted one, "marks <n>" and "2fa of no record
-// <n>" (secrets left behind by a record gone for good).
+// "2fa <host>=<two-factor secret>" of a record or a deleted one, "marks <n>", "forgotten <n>"
+// (marks of deletions for good) and "2fa of no record <n>" (secrets left behind by a record gone
+// for good).
 QStringList stateOf(Database& copy)
 {
     QStringList records, bin, past;
@@ -146,6 +159,10 @@ QStringList stateOf(Database& copy)
     QStringList state = records + bin + past;
     if (const std::size_t marks = db::deletionMarks(copy).size())
         state << QStringLiteral("marks %1").arg(marks);
+    db::Statement forgotten = copy.prepare(QStringLiteral("SELECT count(*) FROM tbHapusPermanen"));
+    forgotten.step();
+    if (const qint64 n = forgotten.int64(0))
+        state << QStringLiteral("forgotten %1").arg(n);
     db::Statement left = copy.prepare(
         QStringLiteral("SELECT count(*) FROM tbRahasia2FA s WHERE NOT EXISTS (SELECT 1 FROM tbFaktaData f WHERE "
                        "f.Id = s.Id) AND NOT EXISTS (SELECT 1 FROM tbTempatSampah b WHERE b.Id = s.Id)"));
@@ -164,8 +181,9 @@ QString countsText(const db::MergeCounts& c)
         .arg(c.kept);
 }
 
-// A random step on a copy: mostly edits, some adds, deletes, restores and two-factor secrets set
-// or removed; an edit's password and a secret come from a few, so two copies often write the same.
+// A random step on a copy: mostly edits, some adds, deletes, restores, deletions for good, purges
+// and two-factor secrets set or removed; an edit's password and a secret come from a few, so two copies often write the
+// same.
 QString randomStep(Database& copy, QRandomGenerator& random, int& added)
 {
     QStringList hosts;
@@ -174,11 +192,15 @@ QString randomStep(Database& copy, QRandomGenerator& random, int& added)
     for (int row = 0; row < records.recordCount(); ++row)
         hosts << records.rowAt(row).at(0);
     const std::vector<db::BinEntry> bin = db::binEntries(copy);
-    const int kind = int(random.bounded(12));
+    const int kind = int(random.bounded(14));
     if (kind == 0 || hosts.isEmpty())
         return QStringLiteral("add new-%1 n%1").arg(++added);
     if (kind == 1 && !bin.empty())
         return "restore " + bin[random.bounded(quint32(bin.size()))].name;
+    if (kind == 12 && !bin.empty())
+        return "forget " + bin[random.bounded(quint32(bin.size()))].name;
+    if (kind == 13)
+        return QStringLiteral("purge");
     const QString host = hosts[random.bounded(qsizetype(hosts.size()))];
     if (kind <= 3)
         return "delete " + host;
@@ -218,7 +240,11 @@ class TestMerge : public QObject {
 
 private slots:
     void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
-    void cleanup() { env.reset(); }
+    void cleanup()
+    {
+        db::setSecretHistoryDepth(10);
+        env.reset();
+    }
 
     // Two copies from one start (ftp.satu.id and ftp.dua.id, passwords satu-1 and dua-1) go their
     // own ways from one moment, each a step a millisecond on unless it says "tick" (a second); then the second is
@@ -249,6 +275,12 @@ private slots:
             << false << QStringList{"tick", "edit ftp.satu.id satu-a"} << QStringList{"edit ftp.satu.id satu-b"} << none
             << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-a", "past ftp.satu.id=satu-b,satu-1"};
         // Both at the same millisecond: the greater password stands, here and there alike.
+        // One earlier value kept: the history is full, and what the cap would take at once is
+        // not written.
+        QTest::newRow("changed on both, this one later, one earlier value kept")
+            << false << QStringList{"depth 1", "tick", "edit ftp.satu.id satu-a"}
+            << QStringList{"edit ftp.satu.id satu-b"} << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-a", "past ftp.satu.id=satu-1"};
         QTest::newRow("changed on both at one time, the other's greater")
             << false << QStringList{"edit ftp.satu.id satu-a"} << QStringList{"edit ftp.satu.id satu-b"}
             << "added=0 changed=1 deleted=0 kept=1"
@@ -271,6 +303,36 @@ private slots:
             << false << QStringList{"tick", "delete ftp.satu.id"} << QStringList{"edit ftp.satu.id satu-b"}
             << "added=0 changed=0 deleted=0 kept=1"
             << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "past ftp.satu.id=satu-b,satu-1", "marks 1"};
+        QTest::newRow("changed here, deleted there at one time")
+            << false << QStringList{"edit ftp.satu.id satu-a"} << QStringList{"delete ftp.satu.id"}
+            << "added=0 changed=0 deleted=1 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "past ftp.satu.id=satu-a,satu-1", "marks 1"};
+        // A bin that lost the deletion's entry (an earlier release's delete for good) does not
+        // take the record away: it stays in this copy's bin.
+        QTest::newRow("deleted there, its bin entry gone without a trace")
+            << false << QStringList() << QStringList{"tick", "delete ftp.satu.id", "drop ftp.satu.id"}
+            << "added=0 changed=0 deleted=1 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "marks 1"};
+        // A record deleted for good, or purged, stays gone: the other copy's bin entry of it goes.
+        QTest::newRow("deleted on both, then for good here")
+            << false << QStringList{"delete ftp.satu.id", "tick", "forget ftp.satu.id"}
+            << QStringList{"delete ftp.satu.id"} << "added=0 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "marks 1", "forgotten 1"};
+        QTest::newRow("deleted on both, then for good there")
+            << false << QStringList{"delete ftp.satu.id"}
+            << QStringList{"delete ftp.satu.id", "tick", "forget ftp.satu.id"} << "added=0 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "marks 1", "forgotten 1"};
+        QTest::newRow("deleted on both, then purged here")
+            << false << QStringList{"delete ftp.satu.id", "tick", "purge"} << QStringList{"delete ftp.satu.id"}
+            << "added=0 changed=0 deleted=0 kept=1" << QStringList{"ftp.dua.id=dua-1", "marks 1", "forgotten 1"};
+        QTest::newRow("changed there, then deleted and purged here")
+            << false << QStringList{"tick", "delete ftp.satu.id", "tick", "purge"}
+            << QStringList{"edit ftp.satu.id satu-b"} << "added=0 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "marks 1", "forgotten 1"};
+        QTest::newRow("deleted for good here, restored there later")
+            << false << QStringList{"delete ftp.satu.id", "forget ftp.satu.id"}
+            << QStringList{"delete ftp.satu.id", "tick", "restore ftp.satu.id"} << "added=1 changed=0 deleted=0 kept=1"
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "forgotten 1"};
         QTest::newRow("deleted and restored from the bin")
             << false << QStringList{"delete ftp.dua.id", "tick", "restore ftp.dua.id"} << QStringList() << none
             << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1"};
@@ -326,7 +388,7 @@ private slots:
         QTest::newRow("2FA here, deleted for good there later")
             << false << QStringList{"2fa ftp.satu.id totp-a"}
             << QStringList{"tick", "delete ftp.satu.id", "forget ftp.satu.id"} << "added=0 changed=0 deleted=1 kept=1"
-            << QStringList{"ftp.dua.id=dua-1", "marks 1"};
+            << QStringList{"ftp.dua.id=dua-1", "marks 1", "forgotten 1"};
         QTest::newRow("2FA in the bin here, changed there later")
             << false << QStringList{"2fa ftp.satu.id totp-a", "delete ftp.satu.id"}
             << QStringList{"tick", "2fa ftp.satu.id totp-b"} << "added=1 changed=0 deleted=0 kept=1"
@@ -345,6 +407,9 @@ private slots:
                                                     "2fa ftp.tiga.id=totp-3",
                                                     "past ftp.satu.id=satu-1",
                                                     "marks 1"};
+        QTest::newRow("keys differ, this one later")
+            << true << QStringList{"tick", "edit ftp.satu.id satu-a"} << QStringList{"edit ftp.satu.id satu-b"} << none
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-a", "past ftp.satu.id=satu-b,satu-1"};
     }
     void twoCopiesMerge()
     {
@@ -368,6 +433,10 @@ private slots:
         for (auto [copy, steps] : {std::pair{&a, first}, std::pair{&b, second}}) {
             platform::Clock::setFixed(start);
             for (const QString& step : steps) {
+                if (step.startsWith("depth ")) { // the history's depth, for both copies from here on
+                    db::setSecretHistoryDepth(step.mid(6).toInt());
+                    continue;
+                }
                 env->advanceClock(step == "tick" ? 1000ms : 1ms);
                 if (step != "tick")
                     apply(*copy, step);
@@ -387,6 +456,178 @@ private slots:
         QCOMPARE(db::merge(a, b).writes, 0);
         QCOMPARE(db::merge(b, a).writes, 0);
         QCOMPARE(stateOf(a), state);
+    }
+
+    // A record whose times in the other copy lie more than a day beyond this computer's clock or
+    // before 2000, or that the other copy holds in another category, is refused with its reason:
+    // nothing of this copy's changes for it, the plan says the same, and a second merge writes
+    // nothing. The other copy changed ftp.satu.id (satu-2) and then its file was altered so.
+    void aRecordOfImpossibleTimesIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("alter");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QStringList>("state");
+        const QStringList untouched{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1"};
+        const QString ahead = "ftp.satu.id: its time lies more than a day ahead of this computer's clock";
+        const QString early = "ftp.satu.id: its time is before 2000";
+        const QString changedOfSatu =
+            "UPDATE tbFaktaData SET Diubah = %1 WHERE Tabel = 'tbFTP' AND Baris = (SELECT rowid FROM tbFTP WHERE "
+            "Nama_Host = 'ftp.satu.id')";
+        QTest::newRow("changed in 9999") << QStringList{QString(changedOfSatu).arg("253402300799000")}
+                                         << QStringList{ahead} << untouched;
+        QTest::newRow("changed at the last time there is")
+            << QStringList{QString(changedOfSatu).arg("9223372036854775807")} << QStringList{ahead} << untouched;
+        QTest::newRow("changed at the first time there is")
+            << QStringList{QString(changedOfSatu).arg("-9223372036854775808")} << QStringList{early} << untouched;
+        QTest::newRow("created in 1999")
+            << QStringList{"UPDATE tbFaktaData SET Dibuat = 944006400000 WHERE Tabel = 'tbFTP' AND Baris = (SELECT "
+                           "rowid FROM tbFTP WHERE Nama_Host = 'ftp.satu.id')"}
+            << QStringList{early} << untouched;
+        QTest::newRow("changed 23 hours ahead")
+            << QStringList{QString(changedOfSatu).arg("Diubah + 82800000")} << QStringList()
+            << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-2", "past ftp.satu.id=satu-1"};
+        QTest::newRow("an earlier value replaced in 9999")
+            << QStringList{"UPDATE tbRiwayatSandi SET Diganti = 253402300799000"} << QStringList{ahead} << untouched;
+        // Every record marked deleted in 9999, with nothing in the bin: nothing goes.
+        QTest::newRow("every record deleted in 9999")
+            << QStringList{"DELETE FROM tbTempatSampah",
+                           "INSERT OR REPLACE INTO tbTandaHapus (Id, Tabel, Dihapus) SELECT Id, Tabel, 253402300799000 "
+                           "FROM tbFaktaData"}
+            << QStringList{"ftp.dua.id: its time lies more than a day ahead of this computer's clock", ahead}
+            << untouched;
+        QTest::newRow("deleted for good in 9999")
+            << QStringList{"INSERT INTO tbHapusPermanen (Id, Tabel, Dihapus) SELECT Id, Tabel, 253402300799000 FROM "
+                           "tbFaktaData WHERE Baris = (SELECT rowid FROM tbFTP WHERE Nama_Host = 'ftp.satu.id')"}
+            << QStringList{ahead} << untouched;
+        QTest::newRow("moved to another category")
+            << QStringList{"INSERT INTO tbBlogging (Nama_Penyedia_Blog) VALUES ('ftp.satu.id')",
+                           "UPDATE tbFaktaData SET Tabel = 'tbBlogging', Baris = last_insert_rowid() WHERE Tabel = "
+                           "'tbFTP' AND Baris = (SELECT rowid FROM tbFTP WHERE Nama_Host = 'ftp.satu.id')",
+                           "DELETE FROM tbFTP WHERE Nama_Host = 'ftp.satu.id'"}
+            << QStringList{"ftp.satu.id: the same record is in two categories"} << untouched;
+    }
+    void aRecordOfImpossibleTimesIsRefused()
+    {
+        QFETCH(QStringList, alter);
+        QFETCH(QStringList, refused);
+        QFETCH(QStringList, state);
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        apply(a, "add ftp.dua.id dua-1");
+        copyFile(b, "a", "b");
+        env->advanceClock(1s);
+        apply(b, "edit ftp.satu.id satu-2");
+        for (const QString& statement : alter)
+            b.exec(statement);
+        const auto reasons = [](const db::MergeCounts& counts) {
+            QStringList out;
+            for (const db::MergeRefusal& r : counts.refused)
+                out << r.name + ": " + db::refusalReason(r.why).in(1);
+            out.sort(); // in the records' id order, which is random
+            return out;
+        };
+        QCOMPARE(reasons(db::planMerge(a, b)), refused);
+        QCOMPARE(reasons(db::merge(a, b)), refused);
+        QCOMPARE(stateOf(a), state);
+        QCOMPARE(db::merge(a, b).writes, 0);
+        QCOMPARE(stateOf(a), state);
+    }
+
+    // A merge that would take away more than ten records and more than a tenth of this copy's
+    // is held when asked so: nothing is written, and the counts say what it would have done.
+    void aMergeThatRemovesMuchIsHeld_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("deletedThere");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("11 of 12") << 12 << 11 << true;
+        QTest::newRow("10 of 12") << 12 << 10 << false;
+        QTest::newRow("12 of 120") << 120 << 12 << false;
+        QTest::newRow("13 of 120") << 120 << 13 << true;
+    }
+    void aMergeThatRemovesMuchIsHeld()
+    {
+        QFETCH(int, records);
+        QFETCH(int, deletedThere);
+        QFETCH(bool, held);
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        for (int i = 0; i < records; ++i)
+            apply(a, QStringLiteral("add host-%1 p%1").arg(i, 3, 10, QChar(u'0')));
+        copyFile(b, "a", "b");
+        env->advanceClock(1s);
+        for (int i = 0; i < deletedThere; ++i)
+            apply(b, QStringLiteral("delete host-%1").arg(i, 3, 10, QChar(u'0')));
+        const QByteArray before = db::mergeDigest(a);
+        const db::MergeCounts planned = db::planMerge(a, b);
+        QCOMPARE(planned.live, records);
+        QCOMPARE(planned.deleted, deletedThere);
+        QCOMPARE(db::removesMuch(planned), held);
+        const db::MergeCounts merged = db::merge(a, b, db::MergeGuard::HoldLargeRemoval);
+        QCOMPARE(merged.held, held);
+        QCOMPARE(merged.deleted, deletedThere);
+        QCOMPARE(db::mergeDigest(a) == before, held);
+        // Unguarded, it goes through.
+        QCOMPARE(db::merge(a, b).held, false);
+        QCOMPARE(db::binEntries(a).size(), std::size_t(deletedThere));
+    }
+
+    // The other copy's earlier values of a record are taken only as far as the history's depth,
+    // newest first: a longer list is never written to be capped again.
+    void aLongHistoryIsTakenToTheDepth()
+    {
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id p0");
+        copyFile(b, "a", "b");
+        db::setSecretHistoryDepth(100);
+        for (int i = 1; i <= 60; ++i) {
+            env->advanceClock(1ms);
+            apply(b, QStringLiteral("edit ftp.satu.id p%1").arg(i));
+        }
+        // The record itself stands as it was: only its earlier values come over.
+        env->advanceClock(1s);
+        apply(a, "edit ftp.satu.id mine");
+        db::setSecretHistoryDepth(3);
+        db::trimSecretHistory(a, 3);
+        const db::MergeCounts counts = db::merge(a, b);
+        // Three earlier values: the one this copy's change replaced, the other's losing value and
+        // its latest earlier one; nothing is written to be capped again.
+        QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=mine", "past ftp.satu.id=p60,p0,p59"}));
+        QCOMPARE(counts.writes, 2);
+        QCOMPARE(db::merge(a, b).writes, 0);
+    }
+
+    // A copy of the version before the marks of deletions for good (another computer not yet
+    // updated) opens upgraded and merges: a record deleted for good here stays gone, and its bin
+    // entry there goes when this copy is merged into it.
+    void aCopyOfTheEarlierVersionMerges()
+    {
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        apply(a, "add ftp.dua.id dua-1");
+        env->advanceClock(1s);
+        apply(a, "delete ftp.satu.id");
+        copyFile(b, "a", "b");
+        b.close();
+        {
+            Database raw;
+            testsupport::openSealed(raw, pathOf("b"));
+            raw.exec(QStringLiteral("DROP TABLE tbHapusPermanen"));
+            raw.exec(QStringLiteral("DROP TABLE tbVersiData"));
+            raw.exec(QStringLiteral("PRAGMA user_version = 4"));
+        }
+        db::openUserDatabase(b, pathOf("b"), testsupport::scratchKey());
+        env->advanceClock(1s);
+        apply(a, "forget ftp.satu.id");
+
+        db::merge(a, b);
+        QCOMPARE(stateOf(a), QStringList({"ftp.dua.id=dua-1", "marks 1", "forgotten 1"}));
+        db::merge(b, a);
+        QCOMPARE(stateOf(b), QStringList({"ftp.dua.id=dua-1", "marks 1", "forgotten 1"}));
+        QCOMPARE(db::mergeDigest(b), db::mergeDigest(a));
     }
 
     // A secret of the other copy that does not open under its key stops the merge before this

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
+#include <limits>
 #include <memory>
 
 using db::Database;
@@ -59,6 +60,16 @@ QStringList marksOf(const Database& database)
     QStringList marks;
     for (const db::DeletionMark& mark : db::deletionMarks(database))
         marks << mark.id + " " + mark.table + " " + QString::number(mark.deletedMs);
+    return marks;
+}
+
+// The marks of records deleted for good: "<id> <table> <deleted>", in id order.
+QStringList forgottenOf(const Database& database)
+{
+    QStringList marks;
+    db::Statement read = database.prepare(QStringLiteral("SELECT Tabel, Dihapus FROM tbHapusPermanen ORDER BY Id"));
+    while (read.step())
+        marks << read.text(0) + " " + QString::number(read.int64(1));
     return marks;
 }
 
@@ -465,25 +476,34 @@ private slots:
     // changed after its deletion, so no copy that still holds the deletion can take it back.
     void aRestoreIsAChangeAfterTheDeletion_data()
     {
-        QTest::addColumn<int>("clockMoves"); // milliseconds between the delete and the restore
+        QTest::addColumn<int>("clockMoves");   // milliseconds between the delete and the restore
+        QTest::addColumn<qint64>("deletedAt"); // the deletion's time as a file written elsewhere says; 0: now
         QTest::addColumn<qint64>("changedAfterDeletion");
-        QTest::newRow("later") << 5000 << qint64(5000);
-        QTest::newRow("the same millisecond") << 0 << qint64(1);
-        QTest::newRow("a clock set back") << -5000 << qint64(1);
+        QTest::newRow("later") << 5000 << qint64(0) << qint64(5000);
+        QTest::newRow("the same millisecond") << 0 << qint64(0) << qint64(1);
+        QTest::newRow("a clock set back") << -5000 << qint64(0) << qint64(1);
+        // Nothing comes after the last time there is: the restore takes that time itself.
+        QTest::newRow("deleted at the last time there is") << 0 << std::numeric_limits<qint64>::max() << qint64(0);
     }
     void aRestoreIsAChangeAfterTheDeletion()
     {
         QFETCH(int, clockMoves);
+        QFETCH(qint64, deletedAt);
         QFETCH(qint64, changedAfterDeletion);
         auto records = ftpRecords({"ftp.satu.id"});
         records->moveFirst();
         records->deleteCurrent();
+        if (deletedAt != 0) {
+            db::Statement at = database.prepare(QStringLiteral("UPDATE tbTempatSampah SET Dihapus = ?1"));
+            at.bindInt(1, deletedAt);
+            at.step();
+        }
         const db::BinEntry entry = db::binEntries(database).at(0);
         env->advanceClock(std::chrono::milliseconds(clockMoves));
         QCOMPARE(db::restoreFromBin(database, entry.entry, {}), db::BinRestore::Restored);
         records->refresh();
         records->moveFirst();
-        QCOMPARE(factsOf(*records).changedMs - entry.deletedMs, changedAfterDeletion);
+        QCOMPARE(factsOf(*records).changedMs, entry.deletedMs + changedAfterDeletion);
     }
 
     // A rowid given out again after a delete belongs to a new record with facts of its own.
@@ -500,8 +520,8 @@ private slots:
         QVERIFY(factsOf(*records).id != gone);
     }
 
-    // A record deleted from the bin goes for good with its past; the purge takes those deleted
-    // before its time.
+    // A record deleted from the bin goes for good with its past, and is marked so; the purge takes
+    // those deleted before its time the same way. The marks stay a year.
     void theBinIsEmptiedForGood()
     {
         auto records = ftpRecords({"ftp.satu.id", "ftp.dua.id", "ftp.tiga.id"});
@@ -527,18 +547,32 @@ private slots:
         QVERIFY(db::pastSecrets(database, firstId).empty());
         QCOMPARE(versionsOf(database, firstId), QStringList());
         db::deleteFromBin(database, bin[2].entry); // gone already: nothing
-        // Gone from the bin, still known as deleted.
+        // Gone from the bin, still known as deleted, and as deleted for good.
         QCOMPARE(marksOf(database).size(), 3);
         QVERIFY(marksOf(database).contains(firstId + " tbFTP " + QString::number(start + 24 * 3600 * 1000)));
+        QCOMPARE(forgottenOf(database), QStringList({"tbFTP " + QString::number(start + 24 * 3600 * 1000)}));
 
         // The first two were deleted a day and two days after the start.
         QCOMPARE(db::purgeBin(database, start + 2 * 24 * 3600 * 1000), 0);
-        QCOMPARE(marksOf(database).size(), 2);
         QCOMPARE(db::purgeBin(database, start + 2 * 24 * 3600 * 1000 + 1), 1);
         const std::vector<db::BinEntry> left = db::binEntries(database);
         QCOMPARE(left.size(), std::size_t(1));
         QCOMPARE(left[0].name, QString("ftp.tiga.id"));
+        QCOMPARE(marksOf(database).size(), 3);
+        QStringList forgotten = forgottenOf(database);
+        forgotten.sort();
+        QCOMPARE(forgotten, QStringList({"tbFTP " + QString::number(start + 24 * 3600 * 1000),
+                                         "tbFTP " + QString::number(start + 2 * 24 * 3600 * 1000)}));
+
+        // A year and a half day after the third deletion, the marks of the first two are older
+        // than a year: a purge lets them go, unless the bin keeps its records longer than that.
+        env->advanceClock(std::chrono::hours(364 * 24 + 12));
+        QCOMPARE(db::purgeBin(database, start), 0);
+        QCOMPARE(marksOf(database).size(), 3);
+        QCOMPARE(forgottenOf(database).size(), 2);
+        QCOMPARE(db::purgeBin(database, nowMs() - 30 * 24 * 3600 * 1000LL), 1);
         QCOMPARE(marksOf(database), QStringList({left[0].id + " tbFTP " + QString::number(left[0].deletedMs)}));
+        QCOMPARE(forgottenOf(database), QStringList({"tbFTP " + QString::number(left[0].deletedMs)}));
     }
 
     // How the fixture of version 1 was made (run with KTN_WRITE_DB_FIXTURE set to a folder): the

@@ -26,9 +26,9 @@ namespace {
 const QString kUser = QStringLiteral("budi");
 const QString kHash = QStringLiteral("hash");
 
-// A throwaway version 6 of the user database: one table more, with a row the step puts in it.
-const db::UpgradeStep kVersion6{
-    db::DatabaseKind::User, 5, 6, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
+// A throwaway version 7 of the user database: one table more, with a row the step puts in it.
+const db::UpgradeStep kVersion7{
+    db::DatabaseKind::User, 6, 7, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
 
 QByteArray contents(const QString& path)
 {
@@ -121,12 +121,12 @@ private slots:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<bool>("opens"); // else refused: an older user database must be upgraded
         const QString one = QStringLiteral("application_id=1802792548 user_version=1");
-        const QString five = QStringLiteral("application_id=1802792548 user_version=5");
+        const QString six = QStringLiteral("application_id=1802792548 user_version=6");
         const QString none = QStringLiteral("application_id=0 user_version=0");
         QTest::newRow("a new login database") << true << true << false << one << true;
-        QTest::newRow("a new user database") << false << true << false << five << true;
+        QTest::newRow("a new user database") << false << true << false << six << true;
         QTest::newRow("an earlier login database") << true << false << false << one << true;
-        QTest::newRow("an earlier user database") << false << false << false << five << true;
+        QTest::newRow("an earlier user database") << false << false << false << six << true;
         QTest::newRow("an earlier login database, read only") << true << false << true << none << true;
         QTest::newRow("an earlier user database, read only") << false << false << true << none << false;
     }
@@ -167,14 +167,15 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("from");
+        QTest::newRow("version 6") << "" << 6;
         QTest::newRow("version 5") << "" << 5;
         QTest::newRow("version 4") << "" << 4;
         QTest::newRow("version 3") << "" << 3;
         QTest::newRow("version 2") << "" << 2;
         QTest::newRow("version 1") << "" << 1;
         QTest::newRow("an earlier release's file") << "PRAGMA application_id = 0; PRAGMA user_version = 0" << 1;
-        QTest::newRow("a link where the copy goes") << "link" << 5;
-        QTest::newRow("a copy left by an earlier try") << "copy" << 5;
+        QTest::newRow("a link where the copy goes") << "link" << 6;
+        QTest::newRow("a copy left by an earlier try") << "copy" << 6;
     }
     void anOlderFileOpensUpgraded()
     {
@@ -196,11 +197,11 @@ private slots:
         } else if (!before.isEmpty()) {
             execRaw(path, before);
         }
-        db::testing::addUpgradeStep(kVersion6);
+        db::testing::addUpgradeStep(kVersion7);
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=6"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
         QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
         db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
         QVERIFY(added.step());
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
         Database kept;
         testsupport::openSealed(kept, copy);
-        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : from == 3 ? 16 : from == 4 ? 17 : 18);
+        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : from == 3 ? 16 : from == 4 ? 17 : from == 5 ? 18 : 19);
         QCOMPARE(birthdays(kept), QString("Ani"));
         // A second open finds nothing left to do.
         const QByteArray upgraded = contents(path);
@@ -252,7 +253,7 @@ private slots:
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=5"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=6"));
         QCOMPARE(db::binEntries(opened).size(), std::size_t(1));
         const std::vector<db::DeletionMark> marks = db::deletionMarks(opened);
         QCOMPARE(marks.size(), std::size_t(1));
@@ -273,10 +274,10 @@ private slots:
         QTest::addColumn<QString>("indonesian"); // empty: the English text in both
         const QString layout = "The database file does not have the layout this program keeps its data in (%1): ";
         QTest::newRow("a newer version")
-            << "PRAGMA user_version = 7" << false << false
-            << "The database file was made by a newer ktn (version 7); this ktn knows versions up to 6 and changes "
+            << "PRAGMA user_version = 8" << false << false
+            << "The database file was made by a newer ktn (version 8); this ktn knows versions up to 7 and changes "
                "nothing in it (%1)."
-            << "File database ini dibuat oleh ktn yang lebih baru (versi 7); ktn ini mengenal versi sampai 6 saja dan "
+            << "File database ini dibuat oleh ktn yang lebih baru (versi 8); ktn ini mengenal versi sampai 7 saja dan "
                "tidak mengubah apa pun di dalamnya (%1).";
         QTest::newRow("another program's number")
             << "PRAGMA application_id = 1234" << false << false << layout + "it is marked as another program's file."
@@ -286,7 +287,7 @@ private slots:
             << "";
         QTest::newRow("an older file that cannot be written")
             << "" << true << false
-            << "The database file is of an older version (5) and cannot be upgraded: it cannot be written (%1)."
+            << "The database file is of an older version (6) and cannot be upgraded: it cannot be written (%1)."
             << "";
         QTest::newRow("an older file of another account")
             << "" << false << true << "The user database belongs to another account."
@@ -302,7 +303,7 @@ private slots:
         const QString path = userDatabase();
         if (!stamp.isEmpty())
             execRaw(path, stamp);
-        db::testing::addUpgradeStep(kVersion6);
+        db::testing::addUpgradeStep(kVersion7);
         const QByteArray before = contents(path);
         std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
         if (readOnly)
@@ -341,7 +342,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, why);
         const QString path = userDatabase();
-        db::UpgradeStep failing = kVersion6;
+        db::UpgradeStep failing = kVersion7;
         failing.statements = {statement};
         db::testing::addUpgradeStep(failing);
 
@@ -352,10 +353,10 @@ private slots:
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), why.arg(path));
         }
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=5"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=6"));
         Database raw;
         testsupport::openSealed(raw, path);
-        QCOMPARE(raw.tableNames().size(), 18);
+        QCOMPARE(raw.tableNames().size(), 19);
     }
 
     // A process killed at any moment of an upgrade leaves a file that is whole at the old or the
@@ -368,14 +369,14 @@ private slots:
         QTest::newRow("before the copy") << int(Moment::BeforeCopy) << 1 << false;
         QTest::newRow("after the copy") << int(Moment::Copied) << 1 << true;
         QTest::newRow("inside the transaction") << int(Moment::BeforeCommit) << 1 << true;
-        QTest::newRow("after the commit") << int(Moment::Committed) << 5 << true;
+        QTest::newRow("after the commit") << int(Moment::Committed) << 6 << true;
     }
     void aKillAtEachMomentLeavesAWholeFile()
     {
         QFETCH(int, moment);
         QFETCH(int, left);
         QFETCH(bool, copied);
-        const QString path = userDatabase(1); // the program's own steps, from version 1 to 5
+        const QString path = userDatabase(1); // the program's own steps, from version 1 to 6
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -400,13 +401,13 @@ private slots:
             Database raw;
             testsupport::openSealed(raw, path);
             raw.requireIntact();
-            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 18);
+            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 19);
         }
         QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         opened.requireIntact();
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=5"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=6"));
         QCOMPARE(birthdays(opened), QString("Ani"));
         // The record has its id once, whichever open gave it.
         db::Statement facts = opened.prepare(QStringLiteral("SELECT count(*) FROM tbFaktaData"));

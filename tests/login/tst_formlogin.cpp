@@ -637,9 +637,9 @@ private slots:
         {
             db::Database user;
             testsupport::openSealed(user, path);
-            user.exec("PRAGMA user_version = 6");
+            user.exec("PRAGMA user_version = 7");
         }
-        refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 6); ktn ini mengenal versi sampai 5 "
+        refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 7); ktn ini mengenal versi sampai 6 "
                        "saja dan tidak mengubah apa pun di dalamnya (<root>/data/pggn/budi/data.vtd).");
     }
 
@@ -654,7 +654,7 @@ private slots:
                                                   << "*** in database main ***\n2nd reference to page 4";
         QTest::newRow("a damaged last page")
             << "last page"
-            << "*** in database main ***\nTree 4 page 37: unable to get the page. error code=11";
+            << "*** in database main ***\nTree 4 page 38: unable to get the page. error code=11";
     }
     void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
     {

@@ -320,6 +320,57 @@ private slots:
             QCOMPARE(readAll(path), bytes);
     }
 
+    // A file whose merge would delete more than ten records and more than a tenth of this
+    // computer's is asked about first, naming the file and the counts: No merges nothing and says
+    // so, and the file is not asked about again in the session; Yes merges it.
+    void aFileThatDeletesMuchIsAskedAboutFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<int>("records");
+        QTest::newRow("no") << int(platform::MessageBox::No)
+                            << "Sinkronisasi: budi." + kIdA +
+                                   ".ktnsync tidak digabung; berkas itu akan menghapus 11 dari 12 data"
+                            << 12;
+        QTest::newRow("yes") << int(platform::MessageBox::Yes) << "Sinkronisasi: 11 data digabung dari TESTPC" << 1;
+    }
+    void aFileThatDeletesMuchIsAskedAboutFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, note);
+        QFETCH(int, records);
+        makeTwoDevices();
+        session([&] {
+            for (int i = 3; i <= 12; ++i)
+                testsupport::storeRecord(kTable, QStringLiteral("r%1").arg(i));
+        });
+        enter(a);
+        env->advanceClock(std::chrono::seconds(1));
+        session([&] {
+            QCOMPARE(this->records().size(), 12);
+            for (int i = 1; i <= 11; ++i)
+                remove(QStringLiteral("r%1").arg(i));
+        });
+
+        enter(b);
+        const QByteArray before = digest();
+        env->expectBox(TestEnvironment::Icon::Question, "Sinkronisasi", platform::MessageBox::Answer(answer),
+                       "Berkas sinkronisasi budi." + kIdA +
+                           ".ktnsync akan menghapus 11 dari 12 data di komputer ini (dan menambah 0, mengubah "
+                           "0).\n\nGabungkan berkas ini sekarang?");
+        QWidget window;
+        QCOMPARE(readFolder(window), note);
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(platform::MessageBox::lastQuestionDefault(), platform::MessageBox::No);
+        QCOMPARE(this->records().size(), records);
+        QCOMPARE(digest() == before, answer == platform::MessageBox::No);
+        // Read once in the session, the file is not asked about again.
+        QSignalSpy settled(&FolderSync::instance(), &FolderSync::settled);
+        FolderSync::instance().readNow();
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(this->records().size(), records);
+    }
+
     void onlyThisDevicesOwnEarlierFileIsRemoved()
     {
         env->createAccount(kUser, kPassword);
