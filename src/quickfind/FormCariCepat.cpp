@@ -65,7 +65,7 @@ constexpr ui::Phrase kShown{"%1: %2", "%1: %2"};
 constexpr ui::Phrase kNameColumn{"Nama", "Name"};
 // What the second column holds: a web account's or a program's user name, a phone number, a
 // nickname, a date.
-constexpr ui::Phrase kDetailColumn{"Nama Pengguna / Telepon", "User Name / Phone"};
+constexpr ui::Phrase kDetailColumn{"Pengguna / Telepon", "User / Phone"};
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
 constexpr ui::Phrase kChangedColumn{"Diubah", "Changed"};
 constexpr ui::Phrase kMarksColumn{"Tanda", "Marks"};
@@ -126,6 +126,18 @@ constexpr ui::WindowAppearance kLook{
     .size = {ui::Sizing::AtLeastDesign, 7200, 5400},
     .kind = ui::WindowKind::SettingsWindow,
 };
+
+// What the detail of a category's result is, as its main list's column says it ("Tempat,
+// Tanggal Lahir"); none where the main list does not show it.
+QString detailCaption(core::DataCategory category)
+{
+    const core::CategoryDescriptor& c = core::descriptor(category);
+    const QString detail = QuickFindIndex::searchedColumns(c).value(1);
+    for (const core::ListColumn& column : c.listColumns)
+        if (column.field && detail == QLatin1String(column.field))
+            return core::say(column.header);
+    return {};
+}
 
 // The first secret column of a category: the password of a web account, the serial key.
 const char* secretColumnOf(const core::CategoryDescriptor& category)
@@ -207,6 +219,10 @@ FormCariCepat::~FormCariCepat() = default;
 void FormCariCepat::PENGATURAN_WARNA()
 {
     core::Dress(this, kLook);
+    // The keys' line stays one line at the window's width.
+    QFont smaller = font();
+    smaller.setPointSizeF(font().pointSizeF() * 0.9);
+    keysHint_->setFont(smaller);
 }
 
 void FormCariCepat::PENGATURAN_BAHASA()
@@ -254,7 +270,8 @@ void FormCariCepat::textCari_Change()
     const Results& r = results_;
     model_->setColumns(
         {{core::say(kNameColumn), [&r](int row) { return r.hits[std::size_t(row)].name; }},
-         {core::say(kDetailColumn), [&r](int row) { return r.hits[std::size_t(row)].detail; }},
+         {core::say(kDetailColumn), [&r](int row) { return r.hits[std::size_t(row)].detail; },
+          [&r](int row) { return detailCaption(r.hits[std::size_t(row)].category); }},
          {core::say(kCategoryColumn),
           [&r](int row) { return core::say(core::descriptor(r.hits[std::size_t(row)].category).caption); }},
          {core::say(kChangedColumn),

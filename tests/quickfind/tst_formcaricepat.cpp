@@ -343,24 +343,41 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<QStringList>("detailTips");
         QTest::newRow("Indonesian")
             << 0 << "Enter: salin password \u00B7 Ctrl+B: nama pengguna \u00B7 Ctrl+E: buka \u00B7 Ctrl+T: kode 2FA"
-            << "Nama Pengguna / Telepon";
+            << "Pengguna / Telepon"
+            << QStringList{"Siti Rahayu: Tempat/Tanggal Lahir", "Kalkulator Siti: Nama User/Grup/Office",
+                           "Facebook: Nama Pengguna"};
         QTest::newRow("English")
             << 1 << "Enter: copy password \u00B7 Ctrl+B: user name \u00B7 Ctrl+E: open \u00B7 Ctrl+T: 2FA code"
-            << "User Name / Phone";
+            << "User / Phone"
+            << QStringList{"Siti Rahayu: Place/Born Day", "Kalkulator Siti: User/Group/Office Name",
+                           "Facebook: User Name"};
     }
     void theKeysAreShown()
     {
         QFETCH(int, language);
         QFETCH(QString, hint);
         QFETCH(QString, detail);
+        QFETCH(QStringList, detailTips);
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
         auto* w = openWindow();
         QLabel* shown = label(w, "LabelPetunjuk");
         QVERIFY(shown && shown->isVisible());
         QCOMPARE(shown->text(), hint);
-        QCOMPARE(w->findChild<QTableView*>("listHasil")->model()->headerData(1, Qt::Horizontal).toString(), detail);
+        QAbstractItemModel* results = w->findChild<QTableView*>("listHasil")->model();
+        QCOMPARE(results->headerData(1, Qt::Horizontal).toString(), detail);
+        // Each detail says, when pointed at, which of its record's fields it is.
+        QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "siti");
+        QStringList tips;
+        for (int r = 0; r < results->rowCount(); ++r)
+            tips << results->index(r, 0).data().toString() + ": " +
+                        results->index(r, 1).data(Qt::ToolTipRole).toString();
+        QCOMPARE(tips, detailTips);
+        // One line, whole, at the window's width.
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(shown->heightForWidth(shown->width()), shown->fontMetrics().height());
         w->close();
     }
 
