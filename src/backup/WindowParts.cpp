@@ -40,7 +40,7 @@ QLineEdit* textBox(QWidget* window, const char* name, bool password)
     auto* box = new QLineEdit(window);
     box->setObjectName(QLatin1String(name));
     if (password) {
-        ui::useStarMask(box);
+        ui::maskAsPassword(box);
         core::CopyGuard::guardBox(box);
     }
     return box;

@@ -1,5 +1,6 @@
 #include "bin/FormDataTerhapus.h"
 
+#include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/StaleListBox.h"
 #include "common/WindowLooks.h"
@@ -106,6 +107,7 @@ FormDataTerhapus::FormDataTerhapus(QWidget* owner) : QDialog(owner)
     count_ = ui::named(new QLabel, "LabelJumlah");
     list_ = ui::named(new QTableView, "listDataTerhapus");
     model_ = ui::showRows(list_);
+    core::CopyGuard::guardCopies(list_); // a record's texts, never a secret
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText); // a record's name is text, whatever it holds
     status_->setWordWrap(true);

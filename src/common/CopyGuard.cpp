@@ -2,6 +2,7 @@
 
 #include "core/SecretClipboard.h"
 #include "db/RecordsetModel.h"
+#include "ui/RowListModel.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -21,6 +22,9 @@
 namespace core {
 namespace {
 const char kGuardedProperty[] = "ktnSecretBox";
+const char kGuardedViewProperty[] = "ktnGuardedCopies";
+// A list a window keeps itself says a cell is secret as a record list does.
+static_assert(ui::RowListModel::SecretRole == db::RecordsetModel::SecretRole);
 
 bool isCopyKey(QEvent* event)
 {
@@ -199,9 +203,9 @@ void takeBackSelection()
 
 void CopyGuard::guardCopies(QAbstractItemView* view)
 {
-    if (!view || view->property("ktnGuardedCopies").toBool())
+    if (!view || isGuardedView(view))
         return;
-    view->setProperty("ktnGuardedCopies", true);
+    view->setProperty(kGuardedViewProperty, true);
     view->installEventFilter(new ViewCopies(view));
 }
 
@@ -227,6 +231,11 @@ void CopyGuard::guardBox(QWidget* box, bool holds)
         QObject::connect(clipboard, &QClipboard::selectionChanged, clipboard, &takeBackSelection);
         self.selectionWatched = true;
     }
+}
+
+bool CopyGuard::isGuardedView(const QAbstractItemView* view)
+{
+    return view && view->property(kGuardedViewProperty).toBool();
 }
 
 bool CopyGuard::isGuardedBox(const QWidget* box)

@@ -1,5 +1,6 @@
 #include "common/FormMasukkanPassword.h"
 
+#include "common/CopyGuard.h"
 #include "common/FormInternalDatabases.h"
 #include "common/Guarded.h"
 #include "common/ModuleProcedures.h"
@@ -66,6 +67,7 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     ui::setControlKind(userName_, ui::ControlKind::XPText);
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("textPassword"));
+    CopyGuard::guardBox(password_); // like every password box, whether or not it is ever shown
     addRow(0, "Label1", userName_);
     addRow(1, "Label3", password_);
     grid->setColumnMinimumWidth(2, ui::twipsToPixels(2535));
@@ -114,8 +116,7 @@ void FormMasukkanPassword::AturKontrol()
     const MainWindowPort* main = mainWindowOf(this);
     userName_->setText(main ? main->typedUserName() : QString());
     password_->clear();
-    password_->setEchoMode(QLineEdit::Password);
-    ui::useStarMask(password_);
+    ui::maskAsPassword(password_);
 }
 
 void FormMasukkanPassword::PENGATURAN_WARNA()

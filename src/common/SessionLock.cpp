@@ -21,8 +21,10 @@
 
 namespace core {
 namespace {
+// Where the person types, the whole note; the main window's status bar has room for less.
 const ui::Phrase kWaitNote = {"Kunci menunggu: simpan atau batalkan data yang sedang Anda ketik.",
                               "The lock waits: save or cancel what you are typing."};
+const ui::Phrase kWaitStatus = {"Kunci menunggu data yang sedang diketik", "The lock waits for data being typed"};
 const ui::Phrase kLockedEntry = {"Sesi dikunci", "Session locked"};
 const ui::Phrase kUnlockedEntry = {"Sesi dibuka kembali", "Session unlocked"};
 
@@ -113,7 +115,7 @@ void SessionLock::request()
         return;
     if (anyTypedWork()) {
         self.waiting_ = true;
-        shownMainWindow()->showStatusNote(kWaitNote.in(UiLanguage()));
+        shownMainWindow()->showStatusNote(kWaitStatus.in(UiLanguage()));
         self.showWaitNotes();
         return;
     }

@@ -1,5 +1,6 @@
 #include "guard/FormBukaKunci.h"
 
+#include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/ModuleProcedures.h"
 #include "common/SessionLock.h"
@@ -61,8 +62,8 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
     ui::setControlKind(userName_, ui::ControlKind::XPText);
     userName_->setText(main.typedUserName());
     password_ = ui::named(new QLineEdit, "textPassword");
-    password_->setEchoMode(QLineEdit::Password);
-    ui::useStarMask(password_);
+    ui::maskAsPassword(password_);
+    core::CopyGuard::guardBox(password_); // like every password box, whether or not it is ever shown
 
     auto* grid = new QGridLayout;
     int row = 0;

@@ -1,5 +1,6 @@
 #include "health/FormKesehatanPassword.h"
 
+#include "common/CopyGuard.h"
 #include "common/EditRecord.h"
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
@@ -146,6 +147,7 @@ FormKesehatanPassword::FormKesehatanPassword(QWidget* owner)
     hint_->setTextInteractionFlags(Qt::TextSelectableByMouse); // the address, to copy
     list_ = ui::named(new QTableView, "listKesehatan");
     model_ = ui::showRows(list_);
+    core::CopyGuard::guardCopies(list_); // where each secret is and what ails it, never the secret
     list_->installEventFilter(this);
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setWordWrap(true);

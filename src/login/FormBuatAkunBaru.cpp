@@ -390,7 +390,7 @@ void FormBuatAkunBaru::build()
         connect(at(from), &QLineEdit::returnPressed, this, [this, to] { focusControl(to); });
     for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"}) {
         QLineEdit* edit = at(name);
-        ui::useStarMask(edit);
+        ui::maskAsPassword(edit);
         core::CopyGuard::guardBox(edit); // shown when asked
         connect(edit, &QLineEdit::textChanged, edit, [edit] {
             QPalette palette = edit->palette();

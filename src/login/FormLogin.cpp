@@ -65,6 +65,9 @@ const ui::Caption kCaptions[] = {
     {"menuJIA", {"Jangan Ingat Apapun!", "Don't remember anything!"}},
     {"menuKV", {"Keyboard Virtual", "Virtual Keyboard"}},
     {"menuKB", {"Karakter Bintang", "Star Character"}},
+    {"menuTanpaKeyring",
+     {"Password tidak dapat diingat: keyring desktop tidak menjawab",
+      "The password cannot be remembered: the desktop keyring does not answer"}},
     {"menuKeluar", {"Keluar", "Exit"}},
     {"menuBantuan", {"Bantuan", "Help"}},
     {"menuPusatBantuan", {"Pusat Bantuan", "Help Center"}},
@@ -129,8 +132,14 @@ void FormLogin::build()
     auto* rememberGroup = new QActionGroup(this);
     rememberGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const char* name : kRememberItems) {
-        if (QLatin1String(name) == QLatin1String("menuJIA"))
+        if (QLatin1String(name) == QLatin1String("menuJIA")) {
+            // Why the password items are greyed, said where a screen reader reads (a tooltip is
+            // heard by nobody), and where the eye looks; there only while it is so.
+            QAction* reason = item(remember, "menuTanpaKeyring");
+            reason->setEnabled(false);
+            reason->setVisible(false);
             remember->addSeparator();
+        }
         QAction* a = item(remember, name);
         a->setCheckable(true);
         rememberGroup->addAction(a);
@@ -153,7 +162,7 @@ void FormLogin::build()
         ui::setControlKind(box, ui::ControlKind::XPText);
         box->setMinimumWidth(ui::twipsToPixels(2535));
     }
-    ui::useStarMask(textPassword_);
+    ui::maskAsPassword(textPassword_);
     core::CopyGuard::guardBox(textPassword_); // shown when the star mask is off
     auto* label1 = named(new QLabel, "Label1");
     label1->setBuddy(textPengguna_);
@@ -273,6 +282,7 @@ void FormLogin::AturKontrol()
     keyringAnswers_ = platform::DesktopKeyring::answers();
     for (const char* name : kPasswordItems)
         findChild<QAction*>(QLatin1String(name))->setEnabled(keyringAnswers_);
+    findChild<QAction*>(QStringLiteral("menuTanpaKeyring"))->setVisible(!keyringAnswers_);
     AmbilPengaturanDariREGISTRY();
     textPassword_->setEchoMode(menuKB_->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
     // The Close rule, always-on-top and the fonts come with the window's dressing.

@@ -115,6 +115,10 @@ const ui::Phrase kLockedNote = {"Terkunci", "Locked"};
 // The popup item's caption tells the state of the passwords in the list.
 const ui::Phrase kShowPasswords = {"Tampilkan Password", "Show Passwords"};
 const ui::Phrase kHidePasswords = {"Sembunyikan Password", "Hide Passwords"};
+const ui::Phrase kListName = {"Daftar data", "Records"};
+const ui::Phrase kListDescription = {
+    "Data kategori yang dipilih; panah atas dan bawah memilih, klik kanan membuka menunya.",
+    "The records of the chosen category; the up and down arrows select, a right-click opens its menu."};
 const ui::Phrase kShowQuestionTitle = {"Tampilkan Password?", "Show Passwords?"};
 const ui::Phrase kShowQuestion = {"Anda yakin ingin menampilkan password?", "Are You sure to show passwords"};
 const ui::Phrase kManageEmpty = {"Maaf, data masih kosong.", "Sorry, data is empty"};
@@ -402,6 +406,7 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV_->setSelectionMode(QAbstractItemView::SingleSelection);
     LV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV_->setTabKeyNavigation(false); // the arrows move among the rows; Tab goes on to New, Manage...
     LV_->setShowGrid(false);
     LV_->setWordWrap(false);
     LV_->verticalHeader()->hide();
@@ -681,6 +686,8 @@ void FORM_UTAMA::updateCaptions()
     ui::applyCaptions(this, windowCaptions(), language);
     action("menuTampilkanPassword")->setText((passwordsShown_ ? kHidePasswords : kShowPasswords).in(language));
     entryItems_.caption(language);
+    LV_->setAccessibleName(kListName.in(language));
+    LV_->setAccessibleDescription(kListDescription.in(language));
 }
 
 void FORM_UTAMA::PENGATURAN_WARNA()

@@ -1,5 +1,6 @@
 #include "quickfind/FormCariCepat.h"
 
+#include "common/CopyGuard.h"
 #include "common/EditRecord.h"
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
@@ -26,6 +27,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/RowListModel.h"
+#include "ui/SpokenLabel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,7 +63,9 @@ constexpr ui::Phrase kAddressOpened{"%1 dibuka di browser.", "%1 opened in the b
 constexpr ui::Phrase kRecordGone{"Catatan ini sudah tidak ada.", "This record is no longer there."};
 constexpr ui::Phrase kShown{"%1: %2", "%1: %2"};
 constexpr ui::Phrase kNameColumn{"Nama", "Name"};
-constexpr ui::Phrase kDetailColumn{"Keterangan", "Detail"};
+// What the second column holds: a web account's or a program's user name, a phone number, a
+// nickname, a date.
+constexpr ui::Phrase kDetailColumn{"Pengguna / Telepon", "User / Phone"};
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
 constexpr ui::Phrase kChangedColumn{"Diubah", "Changed"};
 constexpr ui::Phrase kMarksColumn{"Tanda", "Marks"};
@@ -89,12 +93,17 @@ constexpr ui::Phrase kBoxDescription{
 constexpr ui::Phrase kListName{"Hasil", "Results"};
 constexpr ui::Phrase kListDescription{"Catatan yang cocok, dikelompokkan per kategori; panah atas dan bawah memilih.",
                                       "The matching records, grouped by category; the up and down arrows select."};
-constexpr ui::Phrase kStatusName{"Baris status", "Status line"};
-constexpr ui::Phrase kStatusDescription{"Jumlah hasil dan apa yang terjadi pada hasil yang dipilih.",
-                                        "The number of results and what happened to the selected one."};
-constexpr ui::Phrase kClipboardName{"Hitung mundur clipboard", "Clipboard countdown"};
-constexpr ui::Phrase kClipboardDescription{"Detik sampai password yang disalin dihapus dari clipboard.",
-                                           "The seconds until the copied password is cleared from the clipboard."};
+// The two lines under the list are heard as what they say; these say what they are for.
+constexpr ui::Phrase kStatusDescription{"Baris status: jumlah hasil dan apa yang terjadi pada hasil yang dipilih.",
+                                        "Status line: the number of results and what happened to the selected one."};
+constexpr ui::Phrase kClipboardDescription{
+    "Hitung mundur clipboard: detik sampai password yang disalin dihapus dari clipboard.",
+    "Clipboard countdown: the seconds until the copied password is cleared from the clipboard."};
+// The keys, for a sighted newcomer (the box's description tells a screen reader all of them).
+constexpr ui::Phrase kKeysHint{"Enter: salin password \u00B7 Ctrl+B: nama pengguna \u00B7 Ctrl+E: buka \u00B7 "
+                               "Ctrl+T: kode 2FA",
+                               "Enter: copy password \u00B7 Ctrl+B: user name \u00B7 Ctrl+E: open \u00B7 "
+                               "Ctrl+T: 2FA code"};
 
 // The last text typed, for the next opening: kept while logged in, wiped at a lock and a
 // log-out (a search may name what the person keeps).
@@ -118,6 +127,18 @@ constexpr ui::WindowAppearance kLook{
     .kind = ui::WindowKind::SettingsWindow,
 };
 
+// What the detail of a category's result is, as its main list's column says it ("Tempat,
+// Tanggal Lahir"); none where the main list does not show it.
+QString detailCaption(core::DataCategory category)
+{
+    const core::CategoryDescriptor& c = core::descriptor(category);
+    const QString detail = QuickFindIndex::searchedColumns(c).value(1);
+    for (const core::ListColumn& column : c.listColumns)
+        if (column.field && detail == QLatin1String(column.field))
+            return core::say(column.header);
+    return {};
+}
+
 // The first secret column of a category: the password of a web account, the serial key.
 const char* secretColumnOf(const core::CategoryDescriptor& category)
 {
@@ -136,10 +157,14 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     ui::frameWindow(this, kLook);
 
     box_ = ui::named(new QLineEdit, "textCari");
+    keysHint_ = ui::named(new QLabel, "LabelPetunjuk");
+    keysHint_->setTextFormat(Qt::PlainText);
+    keysHint_->setWordWrap(true); // one line at the window's width; two where a font runs wide
     list_ = ui::named(new QTableView, "listHasil");
     // One line a result, each column as wide as its texts, the category last in what is left.
     model_ = ui::showRows(list_);
     list_->setFocusPolicy(Qt::NoFocus); // the box keeps the keys; the arrows move the selection
+    core::CopyGuard::guardCopies(list_);
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText); // a shown password is text, whatever it holds
     status_->setWordWrap(true);            // a record's name may be long
@@ -149,6 +174,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box_);
+    layout->addWidget(keysHint_);
     layout->addWidget(list_, 1);
     layout->addWidget(status_);
     layout->addWidget(clipboardNote_);
@@ -193,6 +219,10 @@ FormCariCepat::~FormCariCepat() = default;
 void FormCariCepat::PENGATURAN_WARNA()
 {
     core::Dress(this, kLook);
+    // The keys' line stays one line at the window's width.
+    QFont smaller = font();
+    smaller.setPointSizeF(font().pointSizeF() * 0.9);
+    keysHint_->setFont(smaller);
 }
 
 void FormCariCepat::PENGATURAN_BAHASA()
@@ -201,13 +231,14 @@ void FormCariCepat::PENGATURAN_BAHASA()
     const std::pair<QWidget*, std::pair<ui::Phrase, ui::Phrase>> spoken[] = {
         {box_, {kBoxName, kBoxDescription}},
         {list_, {kListName, kListDescription}},
-        {status_, {kStatusName, kStatusDescription}},
-        {clipboardNote_, {kClipboardName, kClipboardDescription}},
     };
     for (const auto& [widget, texts] : spoken) {
         widget->setAccessibleName(core::say(texts.first));
         widget->setAccessibleDescription(core::say(texts.second));
     }
+    ui::nameFollowsText(status_, {}, core::say(kStatusDescription));
+    ui::nameFollowsText(clipboardNote_, {}, core::say(kClipboardDescription));
+    keysHint_->setText(core::say(kKeysHint));
     textCari_Change();
     if (countdown_.isActive())
         clipboardNote_->setText(core::say(kClearsIn).arg(std::max(secondsLeft_, 1)));
@@ -239,7 +270,8 @@ void FormCariCepat::textCari_Change()
     const Results& r = results_;
     model_->setColumns(
         {{core::say(kNameColumn), [&r](int row) { return r.hits[std::size_t(row)].name; }},
-         {core::say(kDetailColumn), [&r](int row) { return r.hits[std::size_t(row)].detail; }},
+         {core::say(kDetailColumn), [&r](int row) { return r.hits[std::size_t(row)].detail; },
+          [&r](int row) { return detailCaption(r.hits[std::size_t(row)].category); }},
          {core::say(kCategoryColumn),
           [&r](int row) { return core::say(core::descriptor(r.hits[std::size_t(row)].category).caption); }},
          {core::say(kChangedColumn),

@@ -102,6 +102,7 @@ private:
     QLineEdit* box_ = nullptr;
     QTableView* list_ = nullptr;
     ui::RowListModel* model_ = nullptr;
+    QLabel* keysHint_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* clipboardNote_ = nullptr;
     QTimer countdown_;

@@ -48,9 +48,8 @@ FormPasswordBaru::FormPasswordBaru(QWidget* owner) : QDialog(owner)
     message->setWordWrap(true);
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("textPassword"));
-    password_->setEchoMode(QLineEdit::Password);
     password_->setMinimumWidth(ui::twipsToPixels(3600));
-    ui::useStarMask(password_);
+    ui::maskAsPassword(password_);
     core::CopyGuard::guardBox(password_);
     message->setBuddy(password_);
 

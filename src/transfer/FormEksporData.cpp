@@ -1,5 +1,6 @@
 #include "transfer/FormEksporData.h"
 
+#include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/WindowLooks.h"
 #include "core/Connections.h"
@@ -178,6 +179,7 @@ FormEksporData::FormEksporData(QWidget* owner) : QDialog(owner)
     categories_ = new CategoryCheckModel(this);
     lstKategori_ = named(new QListView, "lstKategori");
     lstKategori_->setModel(categories_);
+    core::CopyGuard::guardCopies(lstKategori_); // as every list of the program
     lstKategori_->setUniformItemSizes(true);
     lstKategori_->setMinimumHeight(twipsToPixels(2400));
 

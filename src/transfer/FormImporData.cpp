@@ -1,5 +1,6 @@
 #include "transfer/FormImporData.h"
 
+#include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
 #include "common/WindowLooks.h"
@@ -192,6 +193,7 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     model_ = new ui::RowListModel(this);
     grid_ = named(new QTableView, "gridPratinjau");
     grid_->setModel(model_);
+    core::CopyGuard::guardCopies(grid_); // a secret of the file shows masked; the rest is the file's
     grid_->setItemDelegateForColumn(ColCategory, new ui::ChoiceDelegate(grid_));
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed);

@@ -16,6 +16,7 @@
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/Colours.h"
+#include "ui/SpokenLabel.h"
 #include "ui/ThemedButton.h"
 
 #include <QAbstractButton>
@@ -179,7 +180,8 @@ void FormDuaFaktor::PENGATURAN_BAHASA()
     ui::applyCaptions(this, kCaptions, language);
     findChild<QAbstractButton*>(QStringLiteral("cmTampilkan"))->setText((shown_ ? kHide : kShow).in(language));
     box_->setAccessibleName(kBoxName.in(language));
-    code_->setAccessibleName(kCodeName.in(language));
+    // The digits themselves are heard, after what they are.
+    ui::nameFollowsText(code_, kCodeName.in(language));
     parseBox();
 }
 

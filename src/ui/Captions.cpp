@@ -1,5 +1,7 @@
 #include "ui/Captions.h"
 
+#include "ui/SpokenLabel.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
@@ -62,7 +64,11 @@ bool setCaption(QObject* control, const Caption& row, const QString& text)
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);
-        if (QWidget* input = label->buddy())
+        // The caption names its box; a label made its buddy (a count beside its caption) keeps
+        // its own text in its name, after the caption, or a screen reader hears the caption alone.
+        if (auto* shown = qobject_cast<QLabel*>(label->buddy()))
+            nameFollowsText(shown, withoutAccessKeys(text), shown->accessibleDescription());
+        else if (QWidget* input = label->buddy())
             input->setAccessibleName(withoutAccessKeys(text));
         return true;
     }

@@ -15,6 +15,7 @@ RowListModel* showRows(QTableView* view)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false); // the arrows move among the rows
     view->verticalHeader()->hide();
     view->setWordWrap(false);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -86,6 +87,7 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
         return column.checked ? QVariant(column.checked(row) ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::EditRole: return column.chosen ? QVariant(column.chosen(row)) : QVariant();
     case ChoicesRole: return column.choices ? QVariant(column.choices(row)) : QVariant();
+    case SecretRole: return column.secret;
     default: return {};
     }
 }

@@ -21,6 +21,9 @@ class RowListModel : public QAbstractTableModel {
 public:
     // The choices a cell offers (QStringList), and the one it shows (int) under Qt::EditRole.
     static constexpr int ChoicesRole = Qt::UserRole + 1;
+    // True in a column that shows a secret in clear (the clipboard guard asks it; the number is
+    // the one the record lists answer too).
+    static constexpr int SecretRole = Qt::UserRole + 3;
 
     struct Column {
         QString header;
@@ -36,6 +39,8 @@ public:
         std::function<void(int row, int choice)> choose = {};
         // Whether the check box or choice can be changed in that row; none: in every row.
         std::function<bool(int row)> changeable = {};
+        // The column shows a secret in clear: a copy of a cell goes on the clipboard as one.
+        bool secret = false;
     };
 
     explicit RowListModel(QObject* parent = nullptr);
@@ -65,7 +70,7 @@ private:
 
 // Makes `view` a list of whole rows over a new RowListModel, which it returns (the view owns it):
 // one row chosen at a time, nothing edited in place, one line a row, each column as wide as its
-// texts and the last one taking what is left.
+// texts and the last one taking what is left; Tab goes on to the window's next control.
 RowListModel* showRows(QTableView* view);
 
 // Edits a cell of RowListModel's choices with a drop-down list of them.

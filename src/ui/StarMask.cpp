@@ -17,10 +17,11 @@ public:
 };
 } // namespace
 
-void useStarMask(QLineEdit* box)
+void maskAsPassword(QLineEdit* box)
 {
     if (!box)
         return;
+    box->setEchoMode(QLineEdit::Password);
     auto* style = new StarStyle;
     style->setParent(box); // goes with the box
     box->setStyle(style);

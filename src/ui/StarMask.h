@@ -4,7 +4,9 @@ class QLineEdit;
 
 namespace ui {
 
-// Password boxes mask their text with "*", whatever mark the platform style would draw.
-void useStarMask(QLineEdit* box);
+// Makes `box` a password box: it starts masked (echo mode Password, which also tells screen
+// readers it is a password box) and masks with "*", whatever mark the platform style would
+// draw. A window that offers to show the text switches the echo mode itself.
+void maskAsPassword(QLineEdit* box);
 
 } // namespace ui

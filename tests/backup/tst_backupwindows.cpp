@@ -30,6 +30,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -773,29 +774,34 @@ private slots:
         QTest::addColumn<QString>("then"); // the button clicked once the counts show
         QTest::addColumn<QString>("box");  // the closing or refusing box; "" none
         QTest::addColumn<QStringList>("counts");
+        QTest::addColumn<QStringList>("heard"); // what a screen reader says of each count
         QTest::addColumn<int>("records");
         QTest::addColumn<int>("daysAhead"); // the later record dated so far beyond the merge's clock
         const QStringList one{"1", "0", "0", "1"};
+        const QStringList heardOne{"Ditambah: 1", "Diubah: 0", "Dihapus: 0", "Tetap: 1"};
         QTest::newRow("merged") << 0 << kPassword << "cmGabungkan"
                                 << "Data dari cadangan telah digabung ke akun budi.\n\nDitambah: 1\nDiubah: 0\n"
                                    "Dihapus: 0\nTetap: 1"
-                                << one << 2 << 0;
+                                << one << heardOne << 2 << 0;
         QTest::newRow("merged, English") << 1 << kPassword << "cmGabungkan"
                                          << "The backup's records were merged into account budi.\n\nAdded: 1\n"
                                             "Changed: 0\nDeleted: 0\nKept: 1"
-                                         << one << 2 << 0;
+                                         << one << QStringList{"Added: 1", "Changed: 0", "Deleted: 0", "Kept: 1"} << 2
+                                         << 0;
         QTest::newRow("cancelled over the counts") << 0 << kPassword << "cmBatal"
-                                                   << "" << one << 1 << 0;
+                                                   << "" << one << heardOne << 1 << 0;
         QTest::newRow("wrong password") << 0 << "rahasia-2"
                                         << ""
                                         << "Password salah: password ini tidak membuka berkas cadangan.\nTidak ada "
                                            "yang diubah."
-                                        << QStringList{"-", "-", "-", "-"} << 1 << 0;
+                                        << QStringList{"-", "-", "-", "-"}
+                                        << QStringList{"Ditambah: -", "Diubah: -", "Dihapus: -", "Tetap: -"} << 1 << 0;
         QTest::newRow("a record dated ahead of this computer's clock")
             << 0 << kPassword << "cmGabungkan"
             << "Tidak ada yang digabung dari cadangan ke akun budi.\n\nDitambah: 0\nDiubah: 0\nDihapus: 0\nTetap: "
                "1\n\nData cadangan yang tidak digabung: 1 (lihat rinciannya)."
-            << QStringList{"0", "0", "0", "1"} << 1 << 2;
+            << QStringList{"0", "0", "0", "1"} << QStringList{"Ditambah: 0", "Diubah: 0", "Dihapus: 0", "Tetap: 1"} << 1
+            << 2;
     }
     void mergesThroughTheWindow()
     {
@@ -804,6 +810,7 @@ private slots:
         QFETCH(QString, then);
         QFETCH(QString, box);
         QFETCH(QStringList, counts);
+        QFETCH(QStringList, heard);
         QFETCH(int, records);
         QFETCH(int, daysAhead);
         logInBudi();
@@ -830,9 +837,14 @@ private slots:
         click(&window, "cmPratinjau");
         QTRY_VERIFY(!window.isBusy());
         QStringList shown;
-        for (const char* name : {"textDitambah", "textDiubah", "textDihapus", "textTetap"})
-            shown << window.findChild<QLabel*>(name)->text();
+        QStringList spoken;
+        for (const char* name : {"textDitambah", "textDiubah", "textDihapus", "textTetap"}) {
+            auto* count = window.findChild<QLabel*>(name);
+            shown << count->text();
+            spoken << QAccessible::queryAccessibleInterface(count)->text(QAccessible::Name);
+        }
         QCOMPARE(shown, counts);
+        QCOMPARE(spoken, heard);
         QCOMPARE(window.findChild<QAbstractButton*>("cmGabungkan")->isEnabled(), password == kPassword);
         // Nothing is written before the person merges.
         QCOMPARE(env->rows(db::userDatabasePath(kUser), "tbFTP").size(), 1);

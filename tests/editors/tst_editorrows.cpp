@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -1156,6 +1157,30 @@ private slots:
         QVERIFY(!banner->hasFocus());
     }
 
+    // Each row's Copy and Delete tell a screen reader whose field they copy and empty.
+    void theRowButtonsNameTheirField_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QStringList>("names"); // the user name's then the password's Copy and Delete
+        QTest::newRow("Indonesian") << 0
+                                    << QStringList{"Salin Nama Pengguna", "Hapus Nama Pengguna", "Salin Password",
+                                                   "Hapus Password"};
+        QTest::newRow("English") << 1
+                                 << QStringList{"Copy User Name", "Delete User Name", "Copy Passwords",
+                                                "Delete Passwords"};
+    }
+    void theRowButtonsNameTheirField()
+    {
+        QFETCH(int, lang);
+        QFETCH(QStringList, names);
+        QVERIFY(open(DataCategory::JejaringSosial, lang));
+        QStringList spoken;
+        for (int row : {1, 3})
+            for (QAbstractButton* b : {editor->copyButton(row), editor->clearButton(row)})
+                spoken << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+        QCOMPARE(spoken, names);
+    }
+
     // Screenshots of the editors in both languages (hints, then one row filled); every
     // caption fits its control and Tab walks the rows in order, each row's box, copy, clear
     // and extra button, then the commands.
@@ -1204,14 +1229,20 @@ private slots:
               << "cmBatal";
         editor->textBox(0)->setFocus(Qt::TabFocusReason);
         QStringList walked;
+        QStringList spoken; // what a screen reader says of each control reached
         for (int step = 0; step < chain.size(); ++step) {
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus);
             walked << focus->objectName();
+            spoken << QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
             QTest::keyClick(focus, Qt::Key_Tab);
         }
         QCOMPARE(walked, chain);
         QCOMPARE(QApplication::focusWidget(), editor->textBox(0)); // round again
+        // Each control reached is named for what it does, and no two alike.
+        QVERIFY2(!spoken.contains(QString()), qPrintable(walked.value(spoken.indexOf(QString()))));
+        for (const QString& name : spoken)
+            QVERIFY2(spoken.count(name) == 1, qPrintable(name));
 
         type(0, QString(lang ? "A fairly long account name to see the box" : "Nama akun yang cukup panjang di kotak"));
         editor->textBox(0)->setCursorPosition(0);

@@ -20,6 +20,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -333,6 +334,31 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel*>("LabelStatus")->text(),
                  QString("Disalin; dihapus dari clipboard setelah waktu yang diatur."));
         QCOMPARE(shownRows(*dialog).at(1), "18 Des 2026 10:20 | " + kMasked); // copied, not shown
+        core::SecretClipboard::instance().expire();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    // The list's own copy keys, on a value shown, copy it as Copy does: a secret the guard
+    // clears, never a plain text left behind.
+    void theListsCopyKeysGoThroughTheGuard_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Ctrl+C") << QKeySequence(Qt::ControlModifier | Qt::Key_C);
+        QTest::newRow("Ctrl+Insert") << QKeySequence(Qt::ControlModifier | Qt::Key_Insert);
+    }
+    void theListsCopyKeysGoThroughTheGuard()
+    {
+        QFETCH(QKeySequence, keys);
+        core::SecuritySettings::instance().setValue(core::Security::spinDetikClipboard, 10);
+        const auto dialog = dialogOn(socialWithPast());
+        QVERIFY(dialog);
+        QGuiApplication::clipboard()->clear();
+        QTableView* list = listOf(*dialog);
+        list->setCurrentIndex(list->model()->index(1, 1)); // the old value of the older row
+        button(*dialog, "cmTampilkan")->click();
+        QTest::keySequence(list, keys);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("pertama"));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->data(core::SecretClipboard::hintFormat()).isEmpty());
         core::SecretClipboard::instance().expire();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }

@@ -658,6 +658,7 @@ private slots:
         bool waited = false;
         bool gaveUp = false;
         QString note;
+        bool noteWhole = false;
         QString editorNote;
         bool whole = false;
         env->runOnNextModal([&](QWidget* window) {
@@ -678,6 +679,7 @@ private slots:
             QCOMPARE(editor->textBox(0)->text(), QString("typed 0!"));
             waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
             note = w->panelText(1);
+            noteWhole = shownWhole(w->panel(1));
             editorNote = waitNote->isVisible() ? waitNote->text() : QString();
             whole = shownWhole(waitNote);
             // Another request while it waits changes nothing.
@@ -699,7 +701,9 @@ private slots:
         std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
         QVERIFY(!gaveUp);
         QVERIFY(waited);
-        QCOMPARE(note, QString("The lock waits: save or cancel what you are typing."));
+        // The status bar says it short enough to be read whole; the editor says all of it.
+        QCOMPARE(note, QString("The lock waits for data being typed"));
+        QVERIFY(noteWhole);
         QCOMPARE(editorNote, QString("The lock waits: save or cancel what you are typing."));
         QVERIFY(whole);
         QTRY_VERIFY(Session::current().isLocked());
@@ -727,6 +731,8 @@ private slots:
         bool waited = false;
         QString note;
         bool whole = false;
+        QString statusNote;
+        bool statusWhole = false;
         QPointer<QWidget> manage;
         core::MainSettings::instance().setValue(core::Setting::cekKunciTabel, 0); // cells take typing
         env->runOnNextModal([&](QWidget* window) {
@@ -750,12 +756,16 @@ private slots:
             QVERIFY(waitNote);
             note = waitNote->text();
             whole = shownWhole(waitNote);
+            statusNote = w->panelText(1);
+            statusWhole = shownWhole(w->panel(1));
             QTest::keyClick(editing, Qt::Key_Escape); // given up
         });
         w->cmManage_Click(); // back once the lock has closed the window
         QVERIFY(waited);
         QCOMPARE(note, QString("Kunci menunggu: simpan atau batalkan data yang sedang Anda ketik."));
         QVERIFY(whole);
+        QCOMPARE(statusNote, QString("Kunci menunggu data yang sedang diketik"));
+        QVERIFY(statusWhole);
         QVERIFY(Session::current().isLocked());
         QVERIFY(!manage);
         checkLocked(w, "Terkunci");

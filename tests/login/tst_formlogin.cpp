@@ -20,6 +20,7 @@
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -814,6 +815,16 @@ private slots:
             w.show();
             for (const char* name : {"menuIHP", "menuIK"})
                 QCOMPARE(item(w, name)->isEnabled(), keyring);
+            // Why they are greyed is an item of the menu itself, shown only then, which a screen
+            // reader reads (a tooltip it never does).
+            auto* remember = w.findChild<QMenu*>("menuIngatSaya");
+            QAction* reason = item(w, "menuTanpaKeyring");
+            QCOMPARE(reason->isVisible(), !keyring);
+            QVERIFY(!reason->isEnabled());
+            QCOMPARE(QAccessible::queryAccessibleInterface(remember)
+                         ->child(int(remember->actions().indexOf(reason)))
+                         ->text(QAccessible::Name),
+                     QString("Password tidak dapat diingat: keyring desktop tidak menjawab"));
             if (keyring && !option.isEmpty()) {
                 item(w, "menuJIA")->trigger(); // clicked first, then replaced by the option
                 item(w, option)->trigger();

@@ -16,6 +16,7 @@
 #include "main/ProgramHost.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "support/FreshDataRoot.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
 #include "support/Pictures.h"
@@ -24,6 +25,7 @@
 #include "transfer/WindowRows.h"
 #include "ui/ThemedButton.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -410,6 +412,68 @@ private slots:
         for (QAction* a : w->menuBar()->actions())
             bar << a->menu()->objectName();
         QCOMPARE(bar, (QStringList{"menuMenu", "menuView", "menuTools", "menuBantuan"}));
+    }
+
+    // Tab leaves the list for the next control, Shift+Tab for the one before, and the walk
+    // comes round to the list again; every control on the way is named for what it does, and
+    // no two alike.
+    void tabWalksThroughTheList_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("heard"); // from the list, Tab after Tab, back to it
+        QTest::newRow("Indonesian")
+            << 0 << QStringList{"Baru",           "Manage", "Refresh",         "Identitas Pribadi", "Buku Alamat",
+                                "Ulang Tahun",    "Agenda", "Serial Software", "Jejaring Sosial",   "E-Mail",
+                                "Forum Internet", "FTP",    "Blogging/Site",   "Daftar data"};
+        QTest::newRow("English") << 1 << QStringList{"New",
+                                                     "Manage",
+                                                     "Refresh",
+                                                     "Personal Biodata",
+                                                     "Address Book",
+                                                     "Birthday",
+                                                     "Agenda",
+                                                     "Software Serial",
+                                                     "Social Network",
+                                                     "Electronic Mail",
+                                                     "Internet Forum",
+                                                     "FTP",
+                                                     "Blogging/Site",
+                                                     "Records"};
+    }
+    void tabWalksThroughTheList()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, heard);
+        prepare(language);
+        FORM_UTAMA* w = loggedIn_->show(kTyped);
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // A list of a few records, each of a few cells, the first one current.
+        for (const char* mark : {"satu", "dua", "tiga"})
+            testsupport::storeRecord("tbFTP", mark);
+        w->loadCategory(core::DataCategory::FTP);
+        auto* list = child<QTableView>(w, "LV");
+        QCOMPARE(list->model()->rowCount(), 3);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        list->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        QStringList names;
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            walked << focus->objectName();
+            names << QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
+            if (focus == list)
+                break;
+        }
+        QCOMPARE(walked, (QStringList{"cmBaru", "cmManage", "cmRefresh", "cmIdentitasPribadi", "cmBukuAlamat",
+                                      "cmUlangTahun", "cmAgenda", "cmRegistrasiSoftware", "cmJejaringSosial",
+                                      "cmElectronicMail", "cmForumInternet", "cmFTP", "cmBlogging", "LV"}));
+        QCOMPARE(names, heard);
+        QTest::keyClick(list, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("cmBlogging"));
     }
 
     void statusBarFromSettings_data()

@@ -58,6 +58,12 @@ QLabel* label(QWidget* w, const char* name)
     return w->findChild<QLabel*>(name);
 }
 
+// What a screen reader hears as the control's name.
+QString spokenName(QWidget* w)
+{
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
+
 quickfind::FormCariCepat* openWindow()
 {
     auto* w = new quickfind::FormCariCepat(nullptr);
@@ -170,6 +176,7 @@ private slots:
             names << hit.name;
         QCOMPARE(names, (QStringList{"Siti Rahayu", "Kalkulator Siti", "Facebook"}));
         QCOMPARE(w->findChild<QLabel*>("LabelStatus")->text(), QString("3 ditemukan"));
+        QCOMPARE(spokenName(w->findChild<QLabel*>("LabelStatus")), QString("3 ditemukan"));
         writeRow("tbUlangTahun", {"Nama", "TTL"}, {"Siti Aminah", "-"});
         QTest::keyClick(box, Qt::Key_Space);
         QCOMPARE(int(w->results().hits.size()), 4);
@@ -330,6 +337,50 @@ private slots:
         w->close();
     }
 
+    // Under the box, the keys a newcomer needs; the second column is named for what it holds.
+    void theKeysAreShown_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QStringList>("detailTips");
+        QTest::newRow("Indonesian")
+            << 0 << "Enter: salin password \u00B7 Ctrl+B: nama pengguna \u00B7 Ctrl+E: buka \u00B7 Ctrl+T: kode 2FA"
+            << "Pengguna / Telepon"
+            << QStringList{"Siti Rahayu: Tempat/Tanggal Lahir", "Kalkulator Siti: Nama User/Grup/Office",
+                           "Facebook: Nama Pengguna"};
+        QTest::newRow("English")
+            << 1 << "Enter: copy password \u00B7 Ctrl+B: user name \u00B7 Ctrl+E: open \u00B7 Ctrl+T: 2FA code"
+            << "User / Phone"
+            << QStringList{"Siti Rahayu: Place/Born Day", "Kalkulator Siti: User/Group/Office Name",
+                           "Facebook: User Name"};
+    }
+    void theKeysAreShown()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, hint);
+        QFETCH(QString, detail);
+        QFETCH(QStringList, detailTips);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        auto* w = openWindow();
+        QLabel* shown = label(w, "LabelPetunjuk");
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->text(), hint);
+        QAbstractItemModel* results = w->findChild<QTableView*>("listHasil")->model();
+        QCOMPARE(results->headerData(1, Qt::Horizontal).toString(), detail);
+        // Each detail says, when pointed at, which of its record's fields it is.
+        QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "siti");
+        QStringList tips;
+        for (int r = 0; r < results->rowCount(); ++r)
+            tips << results->index(r, 0).data().toString() + ": " +
+                        results->index(r, 1).data(Qt::ToolTipRole).toString();
+        QCOMPARE(tips, detailTips);
+        // One line, whole, at the window's width.
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(shown->heightForWidth(shown->width()), shown->fontMetrics().height());
+        w->close();
+    }
+
     // After a copied secret the line under the status counts the seconds the clipboard guard
     // was set to, down each second, until the guard clears it; another copy ends the count.
     void theCopyCountsDown()
@@ -346,6 +397,10 @@ private slots:
         w->tick();
         w->tick();
         QCOMPARE(count->text(), QString("Clipboard dikosongkan dalam 8 detik"));
+        // A screen reader hears the count as it reads, and the status line beside it.
+        QCOMPARE(spokenName(count), QString("Clipboard dikosongkan dalam 8 detik"));
+        QCOMPARE(spokenName(label(w, "LabelStatus")),
+                 QString("Facebook disalin; dihapus dari clipboard setelah waktu yang diatur."));
         // Another copy, the user name: nothing of the secret is left to count.
         QTest::keyClick(box, Qt::Key_B, Qt::ControlModifier);
         QVERIFY(!w->countdown().isActive());
@@ -534,7 +589,8 @@ private slots:
             for (QWidget* part :
                  {static_cast<QWidget*>(w->findChild<QLineEdit*>("textCari")), static_cast<QWidget*>(list),
                   static_cast<QWidget*>(label(w, "LabelStatus")), static_cast<QWidget*>(label(w, "LabelHitungMundur"))})
-                all << part->accessibleName() << part->accessibleDescription();
+                all << spokenName(part) << part->accessibleDescription();
+            all << label(w, "LabelPetunjuk")->text();
             return all;
         };
         // The texts shown whole: each label's lines within its height, each header within its

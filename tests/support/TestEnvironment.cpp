@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "CopyWatch.h"
 
 #include "core/CategoryDescriptor.h"
 #include "core/SharedState.h"
@@ -200,6 +201,7 @@ TestEnvironment::TestEnvironment()
     QObject::connect(modalWatch_, &QTimer::timeout, modalWatch_, [this] { watchModalWindows(); });
     lastLookMs_ = steadyMs();
     modalWatch_->start();
+    copyWatch_ = std::make_unique<CopyWatch>();
     platform::Printing::setHook([this](const platform::Printing::Job& job) {
         PrintedDocument doc{job.title, job.text, !prints_.isEmpty() && prints_.dequeue(), {}};
         if (doc.accepted)
@@ -226,6 +228,10 @@ TestEnvironment::~TestEnvironment()
     if (!prints_.isEmpty())
         leftovers << QStringLiteral("%1 printer dialog answer(s) were never used: the expected printing never came")
                          .arg(prints_.size());
+    if (!copyWatch_->unguarded().isEmpty())
+        leftovers << QStringLiteral("shown copying past the clipboard guard: %1")
+                         .arg(copyWatch_->unguarded().join(QStringLiteral(", ")));
+    copyWatch_.reset();
     qDeleteAll(modalSteps_);
     modalSteps_.clear();
     delete modalWatch_;

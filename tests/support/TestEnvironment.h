@@ -36,7 +36,10 @@
 //     and rows() of any table;
 //   - windows: topLevel<T>(name) finds a top-level window; a top-level window that the test
 //     made and left alive fails the test when the environment ends (windows that existed
-//     before are ignored; deleteLater'd ones are flushed first), and is deleted.
+//     before are ignored; deleteLater'd ones are flushed first), and is deleted;
+//   - copies: every list, grid and password box shown in any window while the environment
+//     lives must copy through the clipboard guard; one that does not fails the test when the
+//     environment ends (tests/support/CopyWatch).
 //
 // What the environment reports as a failure also goes to reportedFailures(), so a test of
 // the support can check the message after a QEXPECT_FAIL.
@@ -93,6 +96,10 @@ class Database;
 }
 
 class QTimer;
+
+namespace testsupport {
+class CopyWatch;
+}
 
 namespace db {
 class Database;
@@ -253,6 +260,7 @@ private:
     QList<QPointer<QWidget>> windowsBefore_;
     QList<QTimer*> modalSteps_;    // owned; each polls for its modal window
     QTimer* modalWatch_ = nullptr; // owned
+    std::unique_ptr<CopyWatch> copyWatch_;
     int modalDeadlineMs_ = kModalDeadlineMs;
     QPointer<QWidget> standing_; // the modal window in front at the last look
     qint64 standingMs_ = 0;      // how long it has stood there while the event loop ran

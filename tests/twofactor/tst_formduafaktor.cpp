@@ -10,6 +10,7 @@
 #include "twofactor/FormDuaFaktor.h"
 #include "twofactor/QrPictures.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -160,6 +161,10 @@ private slots:
         dialog->tick();
         QCOMPARE(label(*dialog, "LabelKode"), QString("3859 0587"));
         QCOMPARE(label(*dialog, "LabelSisaWaktu"), QString("berlaku 30 detik lagi"));
+        // A screen reader hears the digits, after what they are, as they move on.
+        auto* code = dialog->findChild<QLabel*>("LabelKode");
+        QCOMPARE(QAccessible::queryAccessibleInterface(code)->text(QAccessible::Name),
+                 QString("Kode 2FA saat ini: 3859 0587"));
     }
 
     // The secret stays masked until Show; OK on the secret it came with changes nothing.

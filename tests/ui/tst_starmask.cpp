@@ -11,8 +11,8 @@ private slots:
     void passwordBoxesShowStars()
     {
         QLineEdit box;
-        box.setEchoMode(QLineEdit::Password);
-        ui::useStarMask(&box);
+        ui::maskAsPassword(&box);
+        QCOMPARE(box.echoMode(), QLineEdit::Password);
         QCOMPARE(box.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &box), int('*'));
         box.setText("rahasia");
         QCOMPARE(box.displayText(), QString("*******"));

@@ -1,5 +1,6 @@
 #include "editors/base/FormRiwayatPassword.h"
 
+#include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/WindowLooks.h"
 #include "core/Language.h"
@@ -84,6 +85,9 @@ FormRiwayatPassword::FormRiwayatPassword(const db::Database& database, const QSt
     list_->setWordWrap(false);
     list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setStretchLastSection(true);
+    list_->setTabKeyNavigation(false); // the arrows move among the rows
+    // A shown value copied by the view's own key goes through the guard as Salin's does.
+    core::CopyGuard::guardCopies(list_);
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText);
 
@@ -144,7 +148,9 @@ void FormRiwayatPassword::PENGATURAN_BAHASA()
     model_->setColumns(
         {{kReplacedColumn.in(language),
           [this, language](int row) { return core::localTimeText(past_[std::size_t(row)].replacedMs, language); }},
-         {kValueColumn.in(language), [this](int row) { return row == shownRow_ ? shown_ : kMasked; }}},
+         {.header = kValueColumn.in(language),
+          .display = [this](int row) { return row == shownRow_ ? shown_ : kMasked; },
+          .secret = true}},
         int(past_.size()));
 }
 

@@ -757,15 +757,30 @@ void RecordEditor::updateCaptions()
         const RowControls& c = rows_[std::size_t(i)];
         const FieldRow& row = def_.rows[std::size_t(i)];
         c.label->setText(row.caption.in(language));
-        c.box->setAccessibleName(c.label->text());
+        const QString field = c.label->text();
+        c.box->setAccessibleName(field);
         if (c.text)
-            c.text->setAccessibleName(c.label->text());
-        if (c.copy)
+            c.text->setAccessibleName(field);
+        // Every row has a Copy and a Delete, and two rows a "Go >": a screen reader hears which
+        // field each is for.
+        const auto nameFor = [&field](QPushButton* button) {
+            QString command = QString(button->text()).remove(QLatin1Char('&'));
+            while (command.endsWith(QLatin1Char('>')) || command.endsWith(QLatin1Char(' ')))
+                command.chop(1);
+            button->setAccessibleName(command + QLatin1Char(' ') + field);
+        };
+        if (c.copy) {
             c.copy->setText(kCopy.in(language));
-        if (c.clear)
+            nameFor(c.copy);
+        }
+        if (c.clear) {
             c.clear->setText(kClear.in(language));
+            nameFor(c.clear);
+        }
         if (c.tool && row.toolCaption.indonesian)
             c.tool->setText(row.toolCaption.in(language));
+        if (c.tool && !c.tool->text().isEmpty())
+            nameFor(c.tool);
         if (c.generator)
             core::captionPasswordGeneratorButton(c.generator, language);
         if (c.history) {
