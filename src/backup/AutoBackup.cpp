@@ -56,6 +56,8 @@ QByteArray digestOf(const QString& userName, const QString& passwordHash,
 }
 
 constexpr ui::Phrase kNobodyLoggedIn{"Tidak ada akun yang sedang login.", "No account is logged in."};
+// How many names an automatic backup tries when others written at the same moment take them.
+constexpr int kNameAttempts = 4;
 
 // The backups in `folder` whose header names `userName` (links and unreadable files left out).
 struct Found {
@@ -254,11 +256,23 @@ QString AutomaticBackup::run(const Progress& progress) const
         throw BackupError(QStringLiteral("The account's key cannot serve for a backup."));
     if (g.notGathered)
         throw *g.notGathered;
-    const QString path = automaticBackupPath(folder, g.user, platform::Clock::now());
-    if (!g.pending->write(path, g.key, {g.kind, nextSequence(folder, g.user)}, progress)) {
-        if (!folderWasThere)
-            QDir().rmdir(folder); // a cancel leaves nothing behind, not even an empty folder
-        return {};
+    QString path;
+    for (int attempt = 1;; ++attempt) {
+        path = automaticBackupPath(folder, g.user, platform::Clock::now());
+        try {
+            if (!g.pending->write(path, g.key, {g.kind, nextSequence(folder, g.user)}, progress)) {
+                if (!folderWasThere)
+                    QDir().rmdir(folder); // a cancel leaves nothing behind, not even an empty folder
+                return {};
+            }
+            break;
+        } catch (const BackupError&) {
+            // The name was free when chosen; another backup written meanwhile took it, and this
+            // one refused to replace it (it leaves nothing at the name when it fails): the next
+            // free name serves.
+            if (attempt == kNameAttempts || !QFileInfo(path).exists())
+                throw;
+        }
     }
     pruneBackups(folder, g.user, g.settings.keep, path);
     if (!QFileInfo(path).isFile())

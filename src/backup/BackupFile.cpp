@@ -279,7 +279,11 @@ bool writeBackup(const QString& path, const BackupKey& key, const QString& userN
     header += name;
 
     // Leaving without a commit drops the unfinished file; the one that was there stays as it was.
-    platform::safefiles::WholeFileWriter file(path);
+    // A backup named by the program (from the clock, with a counter) never replaces a file: two
+    // written in the same second must not take one name.
+    using AtTheName = platform::safefiles::WholeFileWriter::AtTheName;
+    platform::safefiles::WholeFileWriter file(path,
+                                              origin.kind == BackupKind::ByHand ? AtTheName::Replace : AtTheName::Keep);
     const auto writeFailed = [&file, error] {
         if (error)
             *error = [why = file.failure()](int language) { return why.text(language); };

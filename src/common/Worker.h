@@ -2,8 +2,11 @@
 
 #include "common/Guarded.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFuture>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QThreadPool>
 #include <QWidget>
@@ -12,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <type_traits>
 
 namespace core {
@@ -45,8 +49,10 @@ public:
     // awaited (a test waits there for the job to end, the quickest a job can be).
     static void setStartHookForTests(std::function<void(QFuture<void> job)> hook);
 
-private:
+    // The hook set for tests, which every job runs first wherever it runs.
     static std::function<void()> jobHook();
+
+private:
     static std::function<void(QFuture<void>)> startHook();
 
     QWidget* window_;
@@ -128,6 +134,52 @@ template <class Job> std::optional<std::invoke_result_t<Job&>> runAndWait(QWidge
     if (!settled)
         waiting.exec();
     return result;
+}
+
+// As runAndWait, for a job that may block beyond the program's reach (a picture read from a
+// network folder that hung): `progress`'s Cancel ends the wait at once, and the job, on a thread
+// of its own that nothing waits for (not even the program's end), is left to end by itself, its
+// result dropped. The job must take copies of what it needs. Gives the job's result, or none when
+// it was cancelled or threw (its error then shown over the window).
+template <class Job>
+std::optional<std::invoke_result_t<Job&>> runUnlessCancelled(QWidget* window, QProgressDialog& progress, Job job)
+{
+    struct Shared {
+        std::optional<std::invoke_result_t<Job&>> result;
+        std::exception_ptr error;
+        bool landed = false; // these two on the window's thread alone
+        QPointer<QEventLoop> waiting;
+    };
+    auto shared = std::make_shared<Shared>();
+    QEventLoop waiting;
+    shared->waiting = &waiting;
+    QObject::connect(&progress, &QProgressDialog::canceled, &waiting, &QEventLoop::quit);
+    std::thread([shared, job = std::move(job), hook = Worker::jobHook()]() mutable {
+        if (hook)
+            hook();
+        try {
+            shared->result.emplace(job());
+        } catch (...) {
+            shared->error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [shared] {
+                shared->landed = true;
+                if (shared->waiting)
+                    shared->waiting->quit();
+            },
+            Qt::QueuedConnection);
+    }).detach();
+    if (!progress.wasCanceled())
+        waiting.exec();
+    if (!shared->landed)
+        return std::nullopt; // cancelled: whatever the job gives is dropped
+    if (shared->error) {
+        guarded(window, [&] { std::rethrow_exception(shared->error); });
+        return std::nullopt;
+    }
+    return std::move(shared->result);
 }
 
 // A copy of `text` in a buffer of its own, for a job to take along: wiping it never touches

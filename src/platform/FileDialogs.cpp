@@ -37,6 +37,18 @@ QString withSuffix(const QString& path, const QString& suffix)
         return path;
     return path + u'.' + suffix;
 }
+
+// True when nothing stands at `path` or the person answers Yes to replacing it.
+bool mayReplace(QWidget* parent, const QString& title, const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return true;
+    // Qt's own question, in the language its texts follow.
+    return MessageBox::question(parent, title,
+                                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                                MessageBox::No) == MessageBox::Yes;
+}
 } // namespace
 
 FileDialogs::SaveAnswer FileDialogs::save(QWidget* parent, const SaveRequest& r)
@@ -65,13 +77,7 @@ FileDialogs::SaveAnswer FileDialogs::save(QWidget* parent, const SaveRequest& r)
         if (answer.path.isEmpty() || r.defaultSuffix.isEmpty())
             return answer;
         answer.path = withSuffix(answer.path, r.defaultSuffix);
-        const QFileInfo file(answer.path);
-        if (!file.exists() && !file.isSymLink())
-            return answer;
-        // Qt's own question, in the language its texts follow.
-        if (MessageBox::question(parent, r.title,
-                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
-                                 MessageBox::No) == MessageBox::Yes)
+        if (mayReplace(parent, r.title, answer.path))
             return answer;
         typed = answer.path;
     }

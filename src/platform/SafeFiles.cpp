@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -180,6 +181,7 @@ constexpr CauseText kCauses[] = {
     {ENAMETOOLONG, {"nama file terlalu panjang", "the file name is too long"}},
     {EIO, {"disk melaporkan kesalahan baca-tulis", "the disk reported an input/output error"}},
     {ELOOP, {"namanya menjadi tautan (link) saat ditulis", "its name became a link while it was written"}},
+    {EEXIST, {"sudah ada berkas lain dengan nama itu", "another file of that name is already there"}},
 };
 
 // errno when it is what Qt's text reports (Qt does not hand the number on), 0 otherwise.
@@ -206,12 +208,26 @@ QString WriteFailure::text(int language) const
     return Phrase{"%1 tidak dapat ditulis: %2.", "%1 cannot be written: %2."}.in(language).arg(path_, cause(language));
 }
 
-WholeFileWriter::WholeFileWriter(const QString& path) : path_(path) {}
+WholeFileWriter::WholeFileWriter(const QString& path, AtTheName atTheName) : path_(path), atTheName_(atTheName) {}
 
 WholeFileWriter::~WholeFileWriter()
 {
     if (file_)
         file_->cancelWriting();
+    dropNewFile();
+}
+
+void WholeFileWriter::dropNewFile()
+{
+    newFd_ = Fd();
+    if (!newFile_.isEmpty())
+        ::unlink(QFile::encodeName(newFile_).constData());
+    newFile_.clear();
+}
+
+int WholeFileWriter::handle() const
+{
+    return file_ ? file_->handle() : newFd_.get();
 }
 
 bool WholeFileWriter::fail(int errorNumber, const QString& systemText)
@@ -220,6 +236,7 @@ bool WholeFileWriter::fail(int errorNumber, const QString& systemText)
         file_->cancelWriting(); // the temporary file goes; the old file is not touched
         file_.reset();
     }
+    dropNewFile();
     if (!failure_.isFailure())
         failure_ = WriteFailure(path_, errorNumber != 0 || !systemText.isEmpty() ? errorNumber : EIO, systemText);
     return false;
@@ -227,9 +244,22 @@ bool WholeFileWriter::fail(int errorNumber, const QString& systemText)
 
 bool WholeFileWriter::open()
 {
-    if (failure_.isFailure() || file_)
+    if (failure_.isFailure() || file_ || newFd_.isOpen())
         return fail(EBADF);
     const QByteArray name = QFile::encodeName(path_);
+    if (atTheName_ == AtTheName::Keep) {
+        struct stat there {};
+        if (::lstat(name.constData(), &there) == 0)
+            return fail(EEXIST);
+        newFile_ = path_ + ".new-" + QString::number(QRandomGenerator::global()->generate64(), 16);
+        newFd_ = createOwnerOnly(newFile_);
+        if (!newFd_.isOpen()) {
+            const int why = errno;
+            newFile_.clear(); // not made here: nothing to remove
+            return fail(why);
+        }
+        return true;
+    }
     // QSaveFile writes through a link to the file it points to; the link itself is replaced
     // instead, so a link planted at the name never redirects the bytes elsewhere.
     struct stat st {};
@@ -261,15 +291,34 @@ bool WholeFileWriter::open()
 
 bool WholeFileWriter::write(const char* bytes, qint64 size)
 {
-    if (!file_)
+    if (handle() < 0)
         return fail(EBADF);
     // Straight to the descriptor: Qt's buffer would keep a small write until commit() and hide
     // its failure there.
-    return writeAll(file_->handle(), QByteArray::fromRawData(bytes, qsizetype(size))) || fail(errno);
+    return writeAll(handle(), QByteArray::fromRawData(bytes, qsizetype(size))) || fail(errno);
+}
+
+bool WholeFileWriter::commitNew()
+{
+    if (::fsync(newFd_.get()) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
+    newFd_ = Fd();
+    const QByteArray from = QFile::encodeName(newFile_);
+    const QByteArray to = QFile::encodeName(path_);
+    // A hard link takes the name only when nothing stands there, in one step; where the file
+    // system has no links, a rename that refuses to replace does the same.
+    if (::link(from.constData(), to.constData()) != 0 &&
+        (errno == EEXIST || ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0))
+        return fail(errno);
+    dropNewFile(); // the link's other name, or nothing after the rename
+    syncFolder(QFileInfo(path_).absolutePath());
+    return true;
 }
 
 bool WholeFileWriter::commit()
 {
+    if (newFd_.isOpen())
+        return commitNew();
     if (!file_)
         return fail(EBADF);
     const CommitFaultHook& fault = installedCommitFaultHook();

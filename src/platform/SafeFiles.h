@@ -100,9 +100,14 @@ private:
 // the commit are checked, so a full disk or a file-size limit never puts an empty or cut file
 // in place: after any failure the temporary file is gone, the file that was there stays byte
 // for byte, and failure() says why. Every call after a failure fails at once.
+//
+// With AtTheName::Keep the file is a new one: nothing at the name is ever replaced, not even what
+// another writer put there while this one wrote (the commit then fails with EEXIST), for a file
+// whose name the program chose itself.
 class WholeFileWriter {
 public:
-    explicit WholeFileWriter(const QString& path);
+    enum class AtTheName { Replace, Keep };
+    explicit WholeFileWriter(const QString& path, AtTheName atTheName = AtTheName::Replace);
     ~WholeFileWriter(); // without a commit, nothing replaces the file
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
@@ -115,9 +120,15 @@ public:
 
 private:
     bool fail(int errorNumber, const QString& systemText = {});
+    int handle() const;
+    void dropNewFile();
+    bool commitNew();
 
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    AtTheName atTheName_;
+    std::unique_ptr<QSaveFile> file_; // Replace
+    QString newFile_;                 // Keep: the temporary file beside the name, and its descriptor
+    Fd newFd_;
     WriteFailure failure_;
 };
 

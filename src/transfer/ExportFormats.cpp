@@ -512,13 +512,19 @@ Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, 
                 event, timed(icalproperty_new_dtstart, dateTimeOf(date->date, start->time), startZone, zonesUsed));
             if (end) {
                 const IndonesianZone* endZone = end->zone ? end->zone : startZone;
-                // An end before the start is the next day's (an evening into the night).
+                // An end before the start is a later day's (an evening into the night): the first
+                // day on which the end's clock, in its zone, comes at or after the start. Across
+                // zones that may be two days on: 23.00 WIB ends at 00.30 WIT a day and a half later,
+                // never before it starts.
                 const auto utcSeconds = [](const QTime& t, const IndonesianZone* z) {
                     return t.msecsSinceStartOfDay() / 1000 - (z ? z->offsetSeconds : 0);
                 };
-                const QDate endDay = utcSeconds(end->time, endZone) < utcSeconds(start->time, startZone)
-                                         ? date->date.addDays(1)
-                                         : date->date;
+                constexpr int kDay = 24 * 3600;
+                const int startSeconds = utcSeconds(start->time, startZone);
+                int endSeconds = utcSeconds(end->time, endZone);
+                QDate endDay = date->date;
+                for (; endSeconds < startSeconds; endSeconds += kDay)
+                    endDay = endDay.addDays(1);
                 icalcomponent_add_property(
                     event, timed(icalproperty_new_dtend, dateTimeOf(endDay, end->time), endZone, zonesUsed));
             }

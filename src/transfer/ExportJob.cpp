@@ -3,6 +3,7 @@
 #include "core/TextFile.h"
 #include "transfer/ExportFormats.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -75,7 +76,7 @@ bool holdsSecretsInClear(const ExportFile& file)
 }
 
 ExportResult writeExport(const db::Database& connection, const QString& folder, const QList<ExportFile>& files,
-                         const QDateTime& stamp, int language)
+                         const QDateTime& stamp, int language, const MayReplace& mayReplace)
 {
     // Everything is read before anything is written: a category that cannot be read leaves the
     // folder as it was.
@@ -89,6 +90,21 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
         result.leftOut += records->leftOut;
         if (records->rows.isEmpty())
             result.leftOut.append({kNoRecords, {core::descriptor(file.category).caption}});
+    }
+
+    if (mayReplace) {
+        QStringList there;
+        for (const ExportFile& file : files) {
+            const QFileInfo info(folder + u'/' + file.name);
+            // A folder at the name is no file to replace: its write fails and says so.
+            if (!read[std::size_t(file.category)]->rows.isEmpty() &&
+                (info.isSymLink() || (info.exists() && !info.isDir())))
+                there << info.filePath();
+        }
+        if (!there.isEmpty() && !mayReplace(there)) {
+            result.declined = true;
+            return result;
+        }
     }
 
     for (qsizetype i = 0; i < files.size(); ++i) {

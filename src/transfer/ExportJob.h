@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The export as a whole, without widgets: the files the chosen categories make, which of them
 // hold secrets in clear, and the writing of them into a folder.
@@ -51,15 +52,22 @@ struct ExportResult {
     QString failedFile;
     QString failure;
     QStringList notWritten;
+    bool declined = false; // the files already there were not to be replaced: nothing written
 };
+
+// Asked with the paths of the files already in the folder that the export would replace (links
+// among them); true lets it replace them.
+using MayReplace = std::function<bool(const QStringList& paths)>;
 
 // Reads every category of `files` whole (a category that cannot be read throws db::Error before
 // any file is written), then writes each file that has records into `folder`: UTF-8, CR LF,
 // owner-only, whole or not at all, a link at the name replaced rather than followed. A category
 // without records makes no file, nor does a calendar none of whose dates can be read. The first
-// file that cannot be written ends the export.
+// file that cannot be written ends the export. A file already at a name is replaced only when
+// `mayReplace` (asked once, before anything is written, with every such file) says so; without it
+// they are replaced.
 // `stamp` is the export's time, `language` that of the words the calendars add.
 ExportResult writeExport(const db::Database& connection, const QString& folder, const QList<ExportFile>& files,
-                         const QDateTime& stamp, int language);
+                         const QDateTime& stamp, int language, const MayReplace& mayReplace = {});
 
 } // namespace transfer

@@ -63,6 +63,10 @@ constexpr ui::Phrase kNoWebFormat{"Silahkan pilih sedikitnya satu format untuk a
                                   "Please choose at least one format for the web accounts!"};
 constexpr ui::Phrase kNoFolder{"Silahkan klik 'Jelajahi...' untuk menentukan folder tujuan!",
                                "Please click 'Browse...' for the destination folder!"};
+constexpr ui::Phrase kReplaceTitle{"Ganti Berkas?", "Replace Files?"};
+constexpr ui::Phrase kReplaceQuestion{
+    "Berkas berikut sudah ada di folder itu dan akan diganti:\n%1\n\nGanti berkas-berkas itu?",
+    "These files are already in that folder and would be replaced:\n%1\n\nReplace them?"};
 constexpr ui::Phrase kClearTitle{"Password Tanpa Enkripsi", "Passwords Not Encrypted"};
 constexpr ui::Phrase kClearQuestion{
     "Berkas berikut akan memuat password, jawaban rahasia, serial key atau rahasia 2FA TANPA enkripsi. Siapa pun "
@@ -327,7 +331,15 @@ void FormEksporData::cmEkspor_Click()
                                        kClearQuestion.in(language).arg(clear.join(u'\n'))) != platform::MessageBox::Yes)
         return;
 
-    showResult(writeExport(core::UserConnection(), *folder_, files, platform::Clock::now(), language));
+    const ExportResult result =
+        writeExport(core::UserConnection(), *folder_, files, platform::Clock::now(), language,
+                    [this, language](const QStringList& there) {
+                        return platform::MessageBox::question(this, kReplaceTitle.in(language),
+                                                              kReplaceQuestion.in(language).arg(there.join(u'\n')),
+                                                              platform::MessageBox::No) == platform::MessageBox::Yes;
+                    });
+    if (!result.declined)
+        showResult(result);
 }
 
 void FormEksporData::showResult(const ExportResult& result)

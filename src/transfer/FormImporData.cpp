@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace transfer {
@@ -117,6 +118,11 @@ constexpr ui::Phrase kClearSecretsThroughLink{
     "tautannya sekarang?",
     "This file holds passwords in clear text:\n%1\n(picked through the link %2)\n\nDelete the file and the link "
     "now?"};
+constexpr ui::Phrase kClearSecretsThroughLinks{
+    "Berkas ini berisi password yang tidak dienkripsi:\n%1\n(dipilih melalui tautan %2)\n\nHapus berkas ini dan "
+    "tautan-tautan itu sekarang?",
+    "This file holds passwords in clear text:\n%1\n(picked through the links %2)\n\nDelete the file and those "
+    "links now?"};
 constexpr ui::Phrase kValueHeader{"Nilai %1", "Value %1"};
 constexpr ui::Phrase kNotDeleted{"Berkas tidak dapat dihapus:\n%1\n%2", "The file could not be deleted:\n%1\n%2"};
 
@@ -777,23 +783,56 @@ QString FormImporData::closingText(const ImportResult& result, const QStringList
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+// The links a person picked through to reach a file, in order (none when `path` is no link), and
+// the file at the end of them; an empty file when the chain ends nowhere or loops.
+struct LinkChain {
+    QStringList links;
+    QString file;
+};
+
+LinkChain linkChain(const QString& path)
+{
+    // As many links as the system follows in one path before it gives up (Linux's MAXSYMLINKS).
+    constexpr int kMostLinks = 40;
+    LinkChain chain;
+    QString step = path;
+    while (QFileInfo(step).isSymLink()) {
+        if (chain.links.size() == kMostLinks || chain.links.contains(step))
+            return {chain.links, {}};
+        chain.links << step;
+        const QByteArray name = QFile::encodeName(step);
+        QByteArray to(4096, '\0');
+        const ssize_t length = ::readlink(name.constData(), to.data(), std::size_t(to.size()));
+        if (length <= 0 || length >= to.size())
+            return {chain.links, {}};
+        const QString next = QFile::decodeName(to.left(length));
+        // A relative link is read from the folder the link stands in.
+        step = QDir::isAbsolutePath(next) ? next : QFileInfo(step).path() + u'/' + next;
+    }
+    // The file itself, every folder link and ".." on the way resolved: the one to delete.
+    chain.file = QFileInfo(step).isFile() ? QFileInfo(step).canonicalFilePath() : QString();
+    return chain;
+}
+} // namespace
+
 void FormImporData::offerToDelete(const QString& text)
 {
     const int language = core::UiLanguage();
-    // The clear text is in the file a link points to: that is the file to name and delete, and the
-    // link goes with it rather than point at nothing.
-    const QFileInfo picked(path_);
-    const QString target = picked.isSymLink() ? picked.canonicalFilePath() : path_;
-    const QString offer = picked.isSymLink() && !target.isEmpty()
-                              ? kClearSecretsThroughLink.in(language).arg(target, path_)
-                              : kClearSecrets.in(language).arg(path_);
+    // The clear text is in the file the links lead to: that is the file to name and delete, and
+    // every link picked through goes with it rather than point at nothing.
+    const LinkChain chain = linkChain(path_);
+    const bool throughLinks = !chain.links.isEmpty() && !chain.file.isEmpty();
+    const QString offer =
+        !throughLinks ? kClearSecrets.in(language).arg(path_)
+        : chain.links.size() == 1
+            ? kClearSecretsThroughLink.in(language).arg(chain.file, path_)
+            : kClearSecretsThroughLinks.in(language).arg(chain.file, chain.links.join(QStringLiteral(" \u2192 ")));
     // A slip of Enter keeps the person's file: the offer leans to "No".
     if (platform::MessageBox::question(this, kTitle.in(language), text + QStringLiteral("\n\n") + offer,
                                        platform::MessageBox::No) != platform::MessageBox::Yes)
         return;
-    QStringList doomed{target.isEmpty() ? path_ : target};
-    if (picked.isSymLink() && !target.isEmpty())
-        doomed << path_;
+    const QStringList doomed = throughLinks ? QStringList{chain.file} + chain.links : QStringList{path_};
     for (const QString& path : doomed) {
         QFile file(path);
         if (!file.remove()) {

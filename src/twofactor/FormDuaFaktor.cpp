@@ -247,7 +247,8 @@ void FormDuaFaktor::cmDariGambar_Click()
     // A large picture takes a moment to decode and scan: on the worker, under a progress.
     core::WorkProgress progress(this, kTitle.in(language), kReading.in(language), kCancel.in(language), 500);
     progress.setObjectName(QStringLiteral("progressKerja"));
-    std::optional<QrReading> reading = core::runAndWait(this, [path] { return readQrCodes(path); });
+    // A picture on a network folder that hung blocks its read: Cancel ends the wait all the same.
+    std::optional<QrReading> reading = core::runUnlessCancelled(this, progress, [path] { return readQrCodes(path); });
     progress.hide();
     if (!reading || progress.cancelled())
         return;

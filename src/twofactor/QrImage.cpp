@@ -32,6 +32,9 @@ const ui::Phrase kNotPicture = {"Berkas ini bukan gambar yang dapat dibaca.",
                                 "This file is not a picture that can be read."};
 const ui::Phrase kScanFailed = {"Gambar tidak dapat dipindai.", "The picture could not be scanned."};
 
+// The most bytes a pixel takes once Qt has decoded a picture (QImage::Format_RGBA64).
+constexpr qint64 kWidestPixelBytes = 8;
+
 QrReading refused(const ui::Phrase& why)
 {
     QrReading reading;
@@ -115,6 +118,10 @@ QrReading readQrCodes(const QString& path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // Qt refuses by default to decode a picture of more than 128 MB of pixels, which 33.5
+    // megapixels of 32-bit colour already pass: the bound is the program's own, so Qt's follows
+    // it, for the widest form Qt decodes into (four channels of 16 bits).
+    reader.setAllocationLimit(int(kMaxQrPixels * kWidestPixelBytes / (1024 * 1024)) + 1);
     if (!reader.canRead())
         return refused(kNotPicture);
     // The size the header claims, before anything the size of the picture is allocated.

@@ -190,6 +190,8 @@ private slots:
     void aLockedSessionSaysWhyItMadeNoBackup();
     void keepsTheNewestBackups_data();
     void keepsTheNewestBackups();
+    void aBackupItNamesReplacesNothing_data();
+    void aBackupItNamesReplacesNothing();
     void settingsOutOfRangeReadAsDefaults_data();
     void settingsOutOfRangeReadAsDefaults();
     void refusalTextsInBothLanguages();
@@ -1096,6 +1098,53 @@ void TestBackupFile::keepsTheNewestBackups()
     QStringList present = QDir(settings.folder).entryList(QDir::Files);
     present.sort();
     QCOMPARE(present, expected);
+}
+
+// An automatic backup's name is free when chosen, but another write may take it before the backup
+// is done: another automatic backup of the same second, or any file put there. The backup then
+// takes the next name and what stands at the first stays as it is.
+void TestBackupFile::aBackupItNamesReplacesNothing_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // "backup": another automatic one; else the bytes of a file
+    QTest::addColumn<QStringList>("names"); // in the folder afterwards
+    QTest::newRow("another automatic backup of the same second")
+        << "backup" << QStringList{"budi-20261217-012030Z-2.ktnbackup", "budi-20261217-012030Z.ktnbackup"};
+    QTest::newRow("a file of the person's")
+        << "catatan" << QStringList{"budi-20261217-012030Z-2.ktnbackup", "budi-20261217-012030Z.ktnbackup"};
+}
+
+void TestBackupFile::aBackupItNamesReplacesNothing()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, names);
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    backup::BackupSettings settings;
+    settings.folder = env_->configFolder() + QStringLiteral("/cadangan");
+    QVERIFY(backup::saveBackupSettings(settings));
+    const QString first = settings.folder + QStringLiteral("/budi-20261217-012030Z.ktnbackup");
+    QString other;
+    bool done = false;
+    const auto progress = [&](qint64, qint64) {
+        // Once the backup is under way: its folder made, its name chosen.
+        if (QFileInfo(settings.folder).isDir() && !std::exchange(done, true)) {
+            if (meanwhile == "backup")
+                other = backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic);
+            else
+                writeAll(first, meanwhile.toUtf8());
+        }
+        return true;
+    };
+    const QString written = backup::AutomaticBackup::now(settings, backup::BackupKind::Automatic).run(progress);
+    QCOMPARE(written, settings.folder + QStringLiteral("/budi-20261217-012030Z-2.ktnbackup"));
+    QCOMPARE(QDir(settings.folder).entryList(QDir::Files), names);
+    QCOMPARE(backup::readHeader(written, nullptr), backup::Refusal::None);
+    if (meanwhile == "backup") {
+        QCOMPARE(other, first);
+        QCOMPARE(backup::readHeader(first, nullptr), backup::Refusal::None);
+    } else {
+        QCOMPARE(readAll(first), QByteArray("catatan"));
+    }
 }
 
 void TestBackupFile::settingsOutOfRangeReadAsDefaults_data()

@@ -536,6 +536,25 @@ private slots:
             << QStringList{"DTSTART;TZID=Asia/Jakarta:20130101T230000", "DTEND;TZID=Asia/Jayapura:20130102T070000"}
             << "20130101T160000Z"
             << "20130101T220000Z" << 2;
+        // 00.30 WIT is 22.30 WIB: the next day's would still end before 23.00 WIB.
+        QTest::newRow("an end before the start even on the next day")
+            << "23.00 WIB"
+            << "00.30 WIT"
+            << QStringList{"DTSTART;TZID=Asia/Jakarta:20130101T230000", "DTEND;TZID=Asia/Jayapura:20130103T003000"}
+            << "20130101T160000Z"
+            << "20130102T153000Z" << 2;
+        QTest::newRow("an earlier clock in a zone further west, the same day")
+            << "23.00 WIT"
+            << "22.30 WIB"
+            << QStringList{"DTSTART;TZID=Asia/Jayapura:20130101T230000", "DTEND;TZID=Asia/Jakarta:20130101T223000"}
+            << "20130101T140000Z"
+            << "20130101T153000Z" << 2;
+        QTest::newRow("an end equal to the start")
+            << "10.00 WITA"
+            << "09.00 WIB"
+            << QStringList{"DTSTART;TZID=Asia/Makassar:20130101T100000", "DTEND;TZID=Asia/Jakarta:20130101T090000"}
+            << "20130101T020000Z"
+            << "20130101T020000Z" << 2;
         QTest::newRow("13.00 AM") << "13.00 AM"
                                   << "15.00"
                                   << QStringList{"DTSTART;VALUE=DATE:20130101", "DTEND;VALUE=DATE:20130102",

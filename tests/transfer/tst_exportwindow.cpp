@@ -289,6 +289,46 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
+    // A file of the export's already in the folder is replaced only after a question naming it
+    // (asked before anything is written; No writes nothing); one of a category without records
+    // is not written, so not asked about.
+    void asksBeforeReplacingFiles_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(MessageBox::No);
+        QTest::newRow("yes") << int(MessageBox::Yes);
+    }
+    void asksBeforeReplacingFiles()
+    {
+        QFETCH(int, answer);
+        setLanguage(1);
+        logIn();
+        store(DataCategory::BukuAlamat, {"Ani", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-"});
+        const QString f = folder->path();
+        for (const char* name : {"ktn-buku-alamat.vcf", "ktn-ulang-tahun.ics"}) {
+            QFile older(f + '/' + name);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("lama");
+        }
+        FormEksporData w;
+        checkOnly(w, {DataCategory::BukuAlamat, DataCategory::UlangTahun});
+        chooseFolder(w, f);
+        env->expectBox(Icon::Question, "Replace Files?", MessageBox::Answer(answer),
+                       "These files are already in that folder and would be replaced:\n" + f +
+                           "/ktn-buku-alamat.vcf\n\nReplace them?");
+        if (answer == MessageBox::Yes)
+            env->expectBox(Icon::Information, "Export Data");
+        click(w, "cmEkspor");
+        QCOMPARE(env->pendingAnswers(), 0);
+        QCOMPARE(filesIn(f), QStringList({"ktn-buku-alamat.vcf", "ktn-ulang-tahun.ics"}));
+        QFile birthdays(f + "/ktn-ulang-tahun.ics");
+        QVERIFY(birthdays.open(QIODevice::ReadOnly));
+        QCOMPARE(birthdays.readAll(), QByteArray("lama"));
+        QFile kept(f + "/ktn-buku-alamat.vcf");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll() == "lama", answer == MessageBox::No);
+    }
+
     // A file that cannot be written stops the export; the files before it stay and are named.
     void aFileThatCannotBeWritten()
     {

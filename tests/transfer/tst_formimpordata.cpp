@@ -495,25 +495,47 @@ private slots:
         QVERIFY(!testsupport::shownColumn(*grid()->model(), 2).contains(language ? "new" : "baru"));
     }
 
-    // A file picked through a link: the offer names the file that holds the clear text, and
-    // deletes it with the link, rather than the link alone.
-    void aLinkedFileIsDeletedWithItsLink()
+    // A file picked through links: the offer names the file that holds the clear text and the
+    // links, and deletes the file with every link picked through, rather than the first alone or
+    // the file alone (which would leave links pointing at nothing).
+    void aLinkedFileIsDeletedWithItsLinks_data()
     {
+        QTest::addColumn<QStringList>("links"); // "<link>=<what it points to>", the first picked;
+                                                // relative to the data root, "/" for an absolute one
+        QTest::addColumn<QString>("offer");     // %1 the data root
+        QTest::newRow("one link") << QStringList{"tautan.csv=/passwords.csv"}
+                                  << "Berkas ini berisi password yang tidak dienkripsi:\n%1/passwords.csv\n(dipilih "
+                                     "melalui tautan %1/tautan.csv)\n\nHapus berkas ini dan tautannya sekarang?";
+        QTest::newRow("a chain of two links")
+            << QStringList{"l1=/l2", "l2=/passwords.csv"}
+            << "Berkas ini berisi password yang tidak dienkripsi:\n%1/passwords.csv\n(dipilih melalui tautan "
+               "%1/l1 \u2192 %1/l2)\n\nHapus berkas ini dan tautan-tautan itu sekarang?";
+        QTest::newRow("relative links through another folder")
+            << QStringList{"l1=sub/l2", "sub/l2=../passwords.csv"}
+            << "Berkas ini berisi password yang tidak dienkripsi:\n%1/passwords.csv\n(dipilih melalui "
+               "tautan %1/l1 \u2192 %1/sub/l2)\n\nHapus berkas ini dan tautan-tautan itu sekarang?";
+    }
+    void aLinkedFileIsDeletedWithItsLinks()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, offer);
         open(0);
+        const QString root = env->dataRoot();
         const QString target = file("passwords.csv", kBrowserCsv);
-        const QString link = QDir(env->dataRoot()).filePath("tautan.csv");
-        QVERIFY(QFile::link(target, link));
-        browse(link);
+        QVERIFY(QDir(root).mkpath("sub"));
+        for (const QString& link : links) {
+            const QString to = link.section(u'=', 1);
+            QVERIFY(QFile::link(to.startsWith(u'/') ? root + to : to, root + '/' + link.section(u'=', 0, 0)));
+        }
+        browse(root + '/' + links.first().section(u'=', 0, 0));
         env->expectBox(Icon::Question, "Impor Data", MessageBox::Yes);
         clickImport();
         QCOMPARE(env->pendingAnswers(), 0);
-        QVERIFY(
-            env->boxes().constLast().text.endsWith(QStringLiteral("Berkas ini berisi password yang tidak dienkripsi:\n"
-                                                                  "%1\n(dipilih melalui tautan %2)\n\nHapus berkas "
-                                                                  "ini dan tautannya sekarang?")
-                                                       .arg(target, link)));
+        const QString text = env->boxes().constLast().text;
+        QVERIFY2(text.endsWith(QString(offer).replace("%1", root)), qPrintable(text));
         QVERIFY(!QFileInfo::exists(target));
-        QVERIFY(!QFileInfo(link).isSymLink());
+        for (const QString& link : links)
+            QVERIFY(!QFileInfo(root + '/' + link.section(u'=', 0, 0)).isSymLink());
     }
 
     // The choices a format's rows do not follow are turned off once such a file is read; the

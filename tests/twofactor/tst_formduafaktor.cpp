@@ -5,6 +5,7 @@
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "platform/SystemInfo.h"
+#include "support/HeldJobs.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
 #include "twofactor/FormDuaFaktor.h"
@@ -17,10 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
+#include <QTimer>
 #include <memory>
 
 using Icon = platform::MessageBox::Icon;
@@ -247,6 +251,37 @@ private slots:
         QCOMPARE(box(*dialog)->text(), refusal.isEmpty() ? kUri : QString());
         QCOMPARE(box(*dialog)->echoMode(), QLineEdit::Password);
         QCOMPARE(label(*dialog, "LabelKode"), refusal.isEmpty() ? QString("8900 5924") : QString("--- ---"));
+    }
+
+    // A reading that does not end (a picture on a network folder that hung) is given up by the
+    // progress's Cancel: the dialog goes on at once, and what the reading finds later is dropped.
+    void cancelEndsAReadingThatHangs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kode.png");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(testsupport::pngOf(testsupport::qrPicture(kUri.toUtf8())));
+        out.close();
+        const auto dialog = open();
+        testsupport::HeldJobs jobs; // the reading waits on its thread until it is let go
+        env->queueOpen(path);
+        int heldAtCancel = -1;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            while (jobs.held() == 0)
+                QThread::yieldCurrentThread();
+            heldAtCancel = jobs.held();
+            dialog->findChild<QProgressDialog*>("progressKerja")->findChild<QPushButton*>()->click();
+        });
+        button(*dialog, "cmDariGambar")->click();
+        QCOMPARE(heldAtCancel, 1);
+        QCOMPARE(jobs.held(), 1); // the wait ended while the reading still hangs
+        QVERIFY(dialog->isVisible());
+        jobs.release();
+        QTRY_COMPARE(jobs.held(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(box(*dialog)->text(), QString());
+        QCOMPARE(label(*dialog, "LabelKode"), QString("--- ---"));
     }
 
     // Every caption in both languages, none cut short.

@@ -84,6 +84,15 @@ private slots:
         const QString site = QStringLiteral("https://example.com/login");
         QTest::newRow("a code of another kind of text")
             << pngOf(qrPicture(site.toUtf8())) << QStringList{site} << QString();
+        // Just under the program's 40 megapixels: 160 MB once decoded, beyond Qt's own default.
+        {
+            QImage large(6320, 6320, QImage::Format_RGB32);
+            large.fill(Qt::white);
+            QPainter painter(&large);
+            painter.drawImage(QPoint(3000, 3000), qrPicture(kUri.toUtf8(), 8));
+            painter.end();
+            QTest::newRow("a code in a picture of 39.9 megapixels") << pngOf(large) << QStringList{kUri} << kUri;
+        }
         QImage blank(320, 240, QImage::Format_RGB32);
         blank.fill(Qt::white);
         QTest::newRow("no code") << pngOf(blank) << QStringList{} << QString();
