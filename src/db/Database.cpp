@@ -291,6 +291,18 @@ int Statement::storageClass(int column) const
     return sqlite3_column_type(stmt_, column);
 }
 
+const char* Statement::storedText(int column, int* storageClass, qsizetype* length) const
+{
+    // The value is read on the statement's own thread before the next step, as every
+    // connection here is used by one thread at a time (opened without SQLite's mutex): what the
+    // unprotected value asks of its caller.
+    sqlite3_value* value = sqlite3_column_value(stmt_, column);
+    *storageClass = sqlite3_value_type(value); // before the text: reading it as text converts it
+    const unsigned char* text = sqlite3_value_text(value);
+    *length = sqlite3_value_bytes(value);
+    return reinterpret_cast<const char*>(text);
+}
+
 // ---- Database ----
 
 namespace {

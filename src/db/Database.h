@@ -44,6 +44,9 @@ public:
     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL; ask before reading
     // the value, which may convert it.
     int storageClass(int column) const;
+    // A column's storage class and its bytes as text at once, for a loop over many rows: one
+    // look-up of the column for the three (each of the calls above looks it up again).
+    const char* storedText(int column, int* storageClass, qsizetype* length) const;
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:

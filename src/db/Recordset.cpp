@@ -38,11 +38,10 @@ QVarLengthArray<RawField, 24> rawFields(const Statement& st, const QList<int>& s
 {
     QVarLengthArray<RawField, 24> raw;
     for (int c : sourceColumns) {
-        // The class first: reading the text converts the value, after which its class is unknown.
-        const unsigned char type = c >= 0 ? (unsigned char)(st.storageClass(c)) : (unsigned char)(SQLITE_NULL);
+        int type = SQLITE_NULL;
         qsizetype length = 0;
-        const char* text = c >= 0 ? st.rawText(c, &length) : nullptr;
-        raw.append({QByteArrayView(text, text ? length : 0), type});
+        const char* text = c >= 0 ? st.storedText(c, &type, &length) : nullptr;
+        raw.append({QByteArrayView(text, text ? length : 0), (unsigned char)(type)});
     }
     return raw;
 }
@@ -141,7 +140,7 @@ void Recordset::check(const Database& connection, const Query& query)
 
 void Recordset::openRows(const Query& query)
 {
-    releaseRows();
+    releaseRows(KeepBlocks::Yes);
     query_ = query;
     const ReadPlan plan = planOf(query);
     table_ = plan.table;
@@ -166,6 +165,7 @@ void Recordset::openRows(const Query& query)
         sourceColumns << f + 1;
     while (st->step())
         rows_.push_back(readRow(*st, sourceColumns));
+    blocks_.releaseUnused();
     rows_.shrink_to_fit();
     open_ = true;
     if (sortColumn >= 0)
@@ -184,11 +184,14 @@ void Recordset::close()
     listeners_.tell();
 }
 
-void Recordset::releaseRows()
+void Recordset::releaseRows(KeepBlocks keep)
 {
     rows_.clear();
     forgetClearColumn();
-    blocks_.clear();
+    if (keep == KeepBlocks::Yes)
+        blocks_.rewind();
+    else
+        blocks_.clear();
     columns_.clear();
     secret_.clear();
     place_.clear();
@@ -264,17 +267,26 @@ void Recordset::requireUnchanged(const Statement& stored, bool found) const
 
 char* Recordset::TextBlocks::reserve(qsizetype bytes)
 {
-    if (left_ < bytes) {
-        // Rows are read into blocks of this size at least; the resource asks for ever larger
-        // buffers as a long list goes on, and those of a long list come in large pages.
-        constexpr qsizetype kBlock = 1 << 18;
-        if (!arena_)
-            arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t(kBlock),
-                                                                           platform::LargeBlocks::instance());
-        const qsizetype size = std::max(kBlock, bytes);
-        room_ = static_cast<char*>(arena_->allocate(std::size_t(size), 1));
-        left_ = size;
+    if (left_ >= bytes)
+        return room_;
+    // A block kept from the last reading that holds the row, or a new one: rows are read into
+    // blocks of this size at least, each new one as large as all before it together, so a long
+    // list takes few.
+    constexpr qsizetype kBlock = 1 << 18;
+    while (filled_ < blocks_.size() && blocks_[filled_].size < bytes) {
+        platform::LargeBlocks::instance()->deallocate(blocks_[filled_].data, std::size_t(blocks_[filled_].size));
+        blocks_.erase(blocks_.begin() + std::ptrdiff_t(filled_));
     }
+    if (filled_ == blocks_.size()) {
+        qsizetype held = 0;
+        for (const Block& block : blocks_)
+            held += block.size;
+        const qsizetype size = std::max({kBlock, bytes, held});
+        blocks_.push_back({static_cast<char*>(platform::LargeBlocks::instance()->allocate(std::size_t(size), 1)), size});
+    }
+    const Block& block = blocks_[filled_++];
+    room_ = block.data;
+    left_ = block.size;
     return room_;
 }
 
@@ -284,11 +296,24 @@ void Recordset::TextBlocks::commit(qsizetype bytes)
     left_ -= bytes;
 }
 
-void Recordset::TextBlocks::clear()
+void Recordset::TextBlocks::rewind()
 {
-    arena_.reset();
+    filled_ = 0;
     room_ = nullptr;
     left_ = 0;
+}
+
+void Recordset::TextBlocks::releaseUnused()
+{
+    for (std::size_t b = filled_; b < blocks_.size(); ++b)
+        platform::LargeBlocks::instance()->deallocate(blocks_[b].data, std::size_t(blocks_[b].size));
+    blocks_.resize(filled_);
+}
+
+void Recordset::TextBlocks::clear()
+{
+    rewind();
+    releaseUnused();
 }
 
 qsizetype Recordset::rowHeaderSize(qsizetype fields)
@@ -546,14 +571,63 @@ void Recordset::sortRows(const std::function<SortKey(std::size_t row)>& keyOf, b
         SortKey key;
         quint32 row;
     };
-    std::vector<Entry> entries;
-    entries.reserve(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        entries.push_back({keyOf(i), quint32(i)});
-    std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
+    const auto before = [ascending](const Entry& a, const Entry& b) {
         const int c = compareKeys(a.key, b.key);
         return ascending ? c < 0 : c > 0;
-    });
+    };
+    const std::size_t n = rows_.size();
+    std::vector<Entry> entries(n, Entry{SortKey(QByteArrayView()), 0});
+    // A long list is sorted in runs on the processor's cores, each run's keys made by the core
+    // that sorts it, and the runs merged pairwise (a level's merges at once): the sort was a
+    // third of a long list's opening on one core. Merging neighbours in order, the earlier run
+    // first on ties, keeps the sort stable.
+    constexpr std::size_t kRun = 1 << 14;
+    std::vector<std::size_t> starts;
+    for (std::size_t first = 0; first < n; first += kRun)
+        starts.push_back(first);
+    const auto runEnd = [n](std::size_t first, std::size_t width) { return std::min(n, first + width); };
+    const auto sortRun = [&](std::size_t first) {
+        const std::size_t last = runEnd(first, kRun);
+        for (std::size_t i = first; i < last; ++i)
+            entries[i] = {keyOf(i), quint32(i)};
+        std::stable_sort(entries.begin() + std::ptrdiff_t(first), entries.begin() + std::ptrdiff_t(last), before);
+    };
+    if (starts.size() > 1)
+        QtConcurrent::blockingMap(starts, sortRun);
+    else if (n > 0)
+        sortRun(0);
+    // Each merge is cut into parts of about a run's length, so the last levels keep every core
+    // busy too: a part of the first run up to an entry, with the entries of the second run that
+    // come before that entry (those equal to it come after, the first run going first on ties).
+    struct Part {
+        std::size_t first, firstEnd, second, secondEnd, out;
+    };
+    std::vector<Entry> merged(starts.size() > 1 ? n : 0, Entry{SortKey(QByteArrayView()), 0});
+    for (std::size_t width = kRun; width < n; width *= 2) {
+        std::vector<Part> parts;
+        for (std::size_t first = 0; first < n; first += 2 * width) {
+            const std::size_t middle = runEnd(first, width), last = runEnd(first, 2 * width);
+            std::size_t secondFrom = middle;
+            for (std::size_t at = first; at < middle; at += kRun) {
+                const std::size_t atEnd = std::min(middle, at + kRun);
+                const std::size_t secondTo =
+                    atEnd == middle ? last
+                                    : std::size_t(std::lower_bound(entries.begin() + std::ptrdiff_t(secondFrom),
+                                                                   entries.begin() + std::ptrdiff_t(last),
+                                                                   entries[atEnd], before) -
+                                                  entries.begin());
+                parts.push_back({at, atEnd, secondFrom, secondTo, at + (secondFrom - middle)});
+                secondFrom = secondTo;
+            }
+        }
+        QtConcurrent::blockingMap(parts, [&](const Part& part) {
+            const auto from = entries.begin();
+            std::merge(from + std::ptrdiff_t(part.first), from + std::ptrdiff_t(part.firstEnd),
+                       from + std::ptrdiff_t(part.second), from + std::ptrdiff_t(part.secondEnd),
+                       merged.begin() + std::ptrdiff_t(part.out), before);
+        });
+        entries.swap(merged);
+    }
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
     for (const Entry& e : entries)

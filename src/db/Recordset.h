@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <vector>
 
 namespace db {
@@ -194,21 +193,30 @@ private:
             swap(gone);
             return *this;
         }
+        ~TextBlocks() { clear(); }
         char* reserve(qsizetype bytes); // room at the end; valid until the next reserve
         void commit(qsizetype bytes);   // of the room reserved, this much is used
-        void clear();
+        void clear();                   // every block given back
+        // Filled again from the first block: a list read again (a refresh, the next query) takes
+        // the blocks the last reading filled instead of memory the system must fault in and
+        // clear anew, which cost a tenth of a long list's opening.
+        void rewind();
+        void releaseUnused(); // the blocks beyond those filled since the rewind given back
 
     private:
+        struct Block {
+            char* data;
+            qsizetype size;
+        };
         void swap(TextBlocks& other) noexcept
         {
-            std::swap(arena_, other.arena_);
+            std::swap(blocks_, other.blocks_);
+            std::swap(filled_, other.filled_);
             std::swap(room_, other.room_);
             std::swap(left_, other.left_);
         }
-        // A monotonic resource gives out its blocks one after another and frees them all at
-        // once, which is how the rows' texts live and die. Held by pointer, so that a recordset
-        // moves without moving the blocks.
-        std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+        std::vector<Block> blocks_; // from platform::LargeBlocks, so that a long list's come in large pages
+        std::size_t filled_ = 0;    // the blocks taken since the last rewind
         char* room_ = nullptr;
         qsizetype left_ = 0;
     };
@@ -252,7 +260,9 @@ private:
     };
     static ReadPlan planOf(const Query& query);
     void openRows(const Query& query);
-    void releaseRows();
+    // Forgets the rows; kept, their blocks take the rows read next.
+    enum class KeepBlocks { No, Yes };
+    void releaseRows(KeepBlocks keep = KeepBlocks::No);
 
     Database db_;
     Query query_;

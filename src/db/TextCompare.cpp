@@ -1,7 +1,9 @@
 #include "db/TextCompare.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -84,8 +86,20 @@ SortKey::SortKey(QByteArrayView utf8)
 int compareKeys(const SortKey& a, const SortKey& b)
 {
     const int n = std::min(a.length, b.length);
-    if (const int c = memcmp(a.folded, b.folded, std::size_t(n)))
-        return sign(c);
+    // The folded prefixes eight bytes at a time, inline: a long sort makes millions of these
+    // comparisons, most decided in the first bytes, and a call of memcmp for each cost a tenth
+    // of a list's opening. The first byte that differs decides when both prefixes hold it.
+    static_assert(SortKey::kInline % 8 == 0);
+    for (int at = 0; at < n; at += 8) {
+        const quint64 x = qFromLittleEndian<quint64>(a.folded + at);
+        const quint64 y = qFromLittleEndian<quint64>(b.folded + at);
+        if (x == y)
+            continue;
+        const int first = at + std::countr_zero(x ^ y) / 8;
+        if (first < n)
+            return uchar(a.folded[first]) < uchar(b.folded[first]) ? -1 : 1;
+        break;
+    }
     // Equal so far: a text that ends here comes first (an ASCII character is one unit in
     // either form, so the sizes compare alike).
     if (a.complete && a.length == n)

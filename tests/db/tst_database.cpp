@@ -628,6 +628,14 @@ private slots:
             {QString::fromUtf8("K"), "k"},
             {"a_b", "a-b"},
             {QString(16, 'x') + QString::fromUtf8("é"), QString(16, 'X')},
+            // Either side of the eighth byte, where the prepared prefixes are compared a word at a time.
+            {"abcdefgA", "abcdefgb"},
+            {"abcdefgh", "abcdefgi"},
+            {"abcdefghij", "abcdefghiK"},
+            {"abcdefgh", "abcdefghi"},
+            {"abcdefg", "abcdefgh"},
+            {QString::fromUtf8("abcdefgé"), "abcdefgz"},
+            {QString::fromUtf8("abcdefghé"), "abcdefghZ"},
         };
         for (const auto& [a, b] : pairs)
             QTest::addRow("%s | %s", qPrintable(a), qPrintable(b)) << a << b;

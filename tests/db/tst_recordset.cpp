@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Recordset.h"
 #include "support/ScratchUserDatabase.h"
+#include "support/WrittenRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>
@@ -178,29 +179,36 @@ private slots:
         QCOMPARE(rs.recordCount(), 0);
     }
 
-    // More equal keys than an unstable sort keeps in order by luck.
+    // More equal keys than an unstable sort keeps in order by luck, in a short list and in one
+    // long enough to be sorted in runs on several cores and merged.
+    void sortKeepsStoredOrderAmongEqualKeys_data()
+    {
+        QTest::addColumn<int>("ties");
+        QTest::newRow("a short list") << 40;
+        QTest::newRow("a list sorted in runs") << 60'000;
+    }
     void sortKeepsStoredOrderAmongEqualKeys()
     {
-        QStringList names;
-        for (int i = 0; i < 40; ++i)
-            names << (i % 3 == 0 ? "budi" : i % 3 == 1 ? "Budi" : "BUDI");
-        names << "Ani"
-              << "Cici";
+        QFETCH(int, ties);
+        // "budi" in three cases, each tie numbered in stored order, between "Ani" (stored last)
+        // and "Cici" (stored first).
+        QList<QStringList> rows{{"Cici", "first"}};
+        for (int i = 0; i < ties; ++i)
+            rows << QStringList{i % 3 == 0 ? "budi" : i % 3 == 1 ? "Budi" : "BUDI", QString::number(i)};
+        rows << QStringList{"Ani", "last"};
+        testsupport::writeRows(d, "tbUlangTahun", {"Nama", "TTL"}, rows);
         Recordset rs(d);
-        rs.open(db::Query::all("tbUlangTahun"));
-        for (int i = 0; i < names.size(); ++i)
-            rs.addNew({names[i], QString::number(i), "-"});
         for (const bool ascending : {true, false}) {
-            rs.refresh();
+            rs.open(db::Query::all("tbUlangTahun"));
             rs.sort(0, ascending);
+            QCOMPARE(rs.recordCount(), ties + 2);
             QCOMPARE(rs.valueAt(0, 0), ascending ? QString("Ani") : QString("Cici"));
-            QStringList ties;
-            for (int r = 1; r <= 40; ++r)
-                ties << rs.valueAt(r, 1);
-            QStringList stored;
-            for (int i = 0; i < 40; ++i)
-                stored << QString::number(i);
-            QCOMPARE(ties, stored);
+            QCOMPARE(rs.valueAt(ties + 1, 0), ascending ? QString("Cici") : QString("Ani"));
+            int outOfOrder = -1;
+            for (int r = 1; r <= ties && outOfOrder < 0; ++r)
+                if (rs.valueAt(r, 1) != QString::number(r - 1))
+                    outOfOrder = r;
+            QCOMPARE(outOfOrder, -1);
         }
     }
 
