@@ -1,5 +1,6 @@
 #include "editors/base/FormVersiData.h"
 
+#include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/WindowLooks.h"
 #include "core/Language.h"
@@ -61,6 +62,8 @@ FormVersiData::FormVersiData(const db::Database& database, const QString& record
 
     list_ = ui::named(new QTableView, "listVersi");
     model_ = ui::showRows(list_);
+    // A version shows no secret, but its copies take the one road every list's copies take.
+    core::CopyGuard::guardCopies(list_);
 
     auto* useAgainButton = ui::named(new ui::ThemedButton, "cmPakaiLagi");
     auto* close = ui::named(new ui::ThemedButton, "cmTutup");
