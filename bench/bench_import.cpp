@@ -1,26 +1,32 @@
 // bench_import [ROWS]
 //
-// The import of a large browser export, as the program does it, in a folder of its own that it
-// removes at the end: a CSV file of ROWS logins (100,000 and then 1,000,000 unless given) is
-// written, a fresh account is made and logged in, and the file is read, planned against the stored
-// records and written into the social-network category. For scale, the same file is first parsed
-// once by libcsv alone, counting its fields (the least any reader of it can take), and after the
-// import the table is emptied and the same rows (their passwords encrypted by the same function)
-// are inserted through one prepared statement in one transaction. The same account serves every
-// run, so that a second login's key derivation does not stand in the memory figure beside the plan;
-// the table is emptied after each. One line per run gives the figures:
-// "import: rows=N raw_parse_ms=C parse_ms=P preview_ms=V write_ms=W raw_insert_ms=R peak_mb=M",
+// The import of a large browser export through the import window, offscreen, as a person does
+// it, in a folder of its own that it removes at the end: a CSV file of ROWS logins (100,000 and
+// then 1,000,000 unless given) is written, a fresh account is made and logged in, and the file is
+// opened in the window (read, planned against the stored records and shown in its preview) and
+// imported into the social-network category (written, then checked against the records again,
+// and the closing box answered). For scale, the same file is first parsed once by libcsv alone,
+// counting its fields (the least any reader of it can take), and after the import the table is
+// emptied and the same rows (their passwords encrypted by the same function) are inserted through
+// one prepared statement in one transaction. The same account serves every run, so that a second
+// login's key derivation does not stand in the memory figure beside the plan; the window is
+// closed and the table emptied after each. One line per run gives the figures:
+// "import: rows=N raw_parse_ms=C preview_ms=V write_ms=W raw_insert_ms=R peak_mb=M",
 // the peak being the process's so far (the runs go from small to large).
 
 #include "bench_login.h"
 
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
+#include "core/Language.h"
+#include "core/MainWindowPort.h"
 #include "db/Database.h"
 #include "db/RecordWriter.h"
+#include "platform/MessageBox.h"
+#include "transfer/FormImporData.h"
 #include "transfer/ImportPlan.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -109,6 +115,30 @@ void empty(const QString& table)
     transaction.commit();
 }
 
+// The main window under the import window: it stands on the target category and lists nothing
+// (its list is the main window's memory, not the import's).
+class QuietMain : public QWidget, public core::MainWindowPort {
+public:
+    QWidget* portWindow() override { return this; }
+    std::optional<DataCategory> currentCategory() const override { return kTarget; }
+    QString categoryCaption(DataCategory category) const override
+    {
+        return core::descriptor(category).caption.in(core::UiLanguage());
+    }
+    QString typedUserName() const override { return {}; }
+    void loadCategory(DataCategory) override {}
+    void showStatusNote(const QString&) override {}
+    void listOneColumn(const db::Query&, const db::RecordsetModel::Column&, int) override {}
+    void refreshList() override {}
+};
+
+// Runs the window's events until `busy` says the step is over.
+template <class Busy> void waitWhile(const Busy& busy)
+{
+    while (busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The rows the plan would write, each through one prepared INSERT, in one transaction: what the
 // store cannot beat.
 void rawInsert(const transfer::ImportPlan& plan)
@@ -124,8 +154,9 @@ void rawInsert(const transfer::ImportPlan& plan)
     db::Database::Transaction transaction(connection);
     db::Statement insert = connection.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, columns.join(u','), places.join(u',')));
+    // The plan the window keeps after its import: what it wrote is "already there" now.
     for (int index = 0; index < plan.rowCount(); ++index) {
-        if (!plan.row(index).included)
+        if (plan.row(index).status == transfer::RowStatus::Refused)
             continue;
         const QStringList values = plan.values(index);
         for (int c = 0; c < columns.size(); ++c) {
@@ -155,35 +186,40 @@ QString run(const QString& folder, int rows)
         return QStringLiteral("libcsv counted another number of fields");
     const long long rawParseMs = msSince(start);
 
+    QuietMain main;
+    transfer::FormImporData window(main);
+    window.show();
     start = Clock::now();
-    transfer::ImportSource source = transfer::readImportFile(csv, transfer::ImportFormat::BrowserCsv);
-    const long long parseMs = msSince(start);
-
-    start = Clock::now();
-    transfer::ImportPlan plan(std::move(source), {.webTarget = kTarget, .birthdays = true});
-    plan.markStored(core::UserConnection());
+    if (!window.openFile(csv))
+        return QStringLiteral("the window did not take the sample file");
+    waitWhile([&window] { return window.reading(); });
     const long long previewMs = msSince(start);
-    if (plan.includedCount() != rows)
-        return QStringLiteral("%1 of %2 rows are to be imported").arg(plan.includedCount()).arg(rows);
+    const transfer::ImportPlan* plan = window.plan();
+    if (!plan || plan->includedCount() != rows)
+        return QStringLiteral("%1 of %2 rows are to be imported").arg(plan ? plan->includedCount() : 0).arg(rows);
 
     start = Clock::now();
-    const std::optional<transfer::ImportResult> result = transfer::writeImport(core::UserConnection(), plan);
+    window.cmImpor_Click();
+    waitWhile([&window] { return window.writing(); });
     const long long writeMs = msSince(start);
-    if (!result || result->imported[std::size_t(kTarget)] != rows)
+    const auto stored = [&table] {
+        db::Statement count = core::UserConnection().prepare(QStringLiteral("SELECT count(*) FROM %1;").arg(table));
+        return count.step() ? count.int64(0) : -1;
+    };
+    if (stored() != rows)
         return QStringLiteral("not every row was written");
 
     empty(table);
     start = Clock::now();
-    rawInsert(plan);
+    rawInsert(*plan);
     const long long rawMs = msSince(start);
-    db::Statement count = core::UserConnection().prepare(QStringLiteral("SELECT count(*) FROM %1;").arg(table));
-    if (!count.step() || count.int64(0) != rows)
+    if (stored() != rows)
         return QStringLiteral("the raw insert did not store every row");
     empty(table);
+    const double peak = peakMiB();
 
-    std::printf("import: rows=%d raw_parse_ms=%lld parse_ms=%lld preview_ms=%lld write_ms=%lld raw_insert_ms=%lld "
-                "peak_mb=%.1f\n",
-                rows, rawParseMs, parseMs, previewMs, writeMs, rawMs, peakMiB());
+    std::printf("import: rows=%d raw_parse_ms=%lld preview_ms=%lld write_ms=%lld raw_insert_ms=%lld peak_mb=%.1f\n",
+                rows, rawParseMs, previewMs, writeMs, rawMs, peak);
     std::fflush(stdout);
     return {};
 }
@@ -198,7 +234,14 @@ int main(int argc, char** argv)
     // Everything the run writes stays in its folder: the data root and the settings.
     qputenv("KTN_DATA_ROOT", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
-    QCoreApplication app(argc, argv);
+    // The window is drawn nowhere; its closing box and the offer to delete the file are answered
+    // (No: the file stays for the raw steps).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::MessageBox::setHook([](platform::MessageBox::Icon, const QString&, const QString&, const QString&) {
+        return platform::MessageBox::No;
+    });
     const QStringList args = QCoreApplication::arguments();
     bool isNumber = args.size() == 1;
     const int given = args.size() == 2 ? args[1].toInt(&isNumber) : 0;

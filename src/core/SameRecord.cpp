@@ -3,6 +3,7 @@
 #include "core/CategoryDescriptor.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
+#include "db/RowScan.h"
 
 #include <algorithm>
 #include <array>
@@ -65,9 +66,32 @@ void visitSameRecordKeys(const db::Database& connection, DataCategory category,
     QStringList names;
     for (int column : sameRecordColumns(category))
         names << QString::fromLatin1(d.columns[std::size_t(column)].column);
+    const QList<int>& columns = sameRecordColumns(category);
+    const bool secret = std::any_of(columns.begin(), columns.end(), [&d](int column) {
+        return d.columns[std::size_t(column)].kind == ColumnKind::Secret;
+    });
+    QString key;
+    if (!secret) {
+        // Streamed a row at a time: a million records never stand in memory beside their keys.
+        QString value;
+        bool goOn = true;
+        db::scanRows(connection, QString::fromLatin1(d.table), names,
+                     [&](qint64, std::span<const QByteArrayView> values) {
+                         if (!goOn)
+                             return;
+                         key.resize(0);
+                         for (const QByteArrayView bytes : values) {
+                             value = QString::fromUtf8(bytes);
+                             appendSameRecordKey(key, value);
+                         }
+                         goOn = visit(key);
+                     });
+        return;
+    }
+    // A category that names no columns compares them all, its secrets too: as the recordset
+    // reads them.
     db::Recordset records(connection);
     records.open(db::Query::all(QString::fromLatin1(d.table)).selecting(names));
-    QString key;
     for (int r = 0; r < records.recordCount(); ++r) {
         key.resize(0);
         for (int place = 0; place < names.size(); ++place)

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -431,15 +432,20 @@ void NewFacts::add(const QString& table, qint64 rowid, qint64 now)
 
 void NewFacts::addInOrder(const QString& table, const std::vector<qint64>& rowids, qint64 now)
 {
-    std::vector<QByteArray> ids; // sorted as the index sorts them: byte for byte
-    ids.reserve(rowids.size());
-    for (std::size_t i = 0; i < rowids.size(); ++i)
-        ids.push_back(newIdBytes());
-    std::sort(ids.begin(), ids.end());
+    // Sorted as the index sorts them, byte for byte; side by side in one block, since a million
+    // ids of their own would take three times the memory.
+    using Id = std::array<char, 16>;
+    std::vector<Id> ids(rowids.size());
+    for (Id& id : ids) {
+        const QByteArray bytes = newIdBytes();
+        std::memcpy(id.data(), bytes.constData(), id.size());
+    }
+    std::sort(ids.begin(), ids.end(),
+              [](const Id& a, const Id& b) { return std::memcmp(a.data(), b.data(), a.size()) < 0; });
     for (std::size_t i = 0; i < rowids.size(); ++i) {
         insert_.bind(1, table);
         insert_.bindInt(2, rowids[i]);
-        bindBlob(db_, insert_, 3, ids[i]);
+        bindBlob(db_, insert_, 3, QByteArrayView(ids[i].data(), qsizetype(ids[i].size())));
         insert_.bindInt(4, now);
         insert_.step();
         insert_.reset();

@@ -156,6 +156,7 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
     Database::Transaction transaction(db_);
     // Every new record of a category gets its id and times once its rows are in (see below).
     std::vector<std::pair<int, qint64>> written; // the target and the rowid of each such record
+    written.reserve(std::size_t(std::max<qint64>(total, 0)));
     std::vector<TwoFactorRow> twoFactors;
     Row row;
     qint64 done = 0;
@@ -197,6 +198,7 @@ void RecordWriter::writeFacts(const std::vector<std::pair<int, qint64>>& written
     const qint64 now = past::nowMs();
     for (std::size_t t = 0; t < targets_.size(); ++t) {
         std::vector<qint64> rowids;
+        rowids.reserve(written.size());
         for (const auto& [target, rowid] : written)
             if (target == int(t))
                 rowids.push_back(rowid);

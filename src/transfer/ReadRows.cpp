@@ -1,6 +1,7 @@
 #include "transfer/ReadRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,12 +20,23 @@ void* allocateLarge(std::size_t bytes)
 {
     if (bytes < kHugePage)
         return ::operator new(bytes);
+    // Straight from the system, aligned to a huge page: given back to it whole when freed. From
+    // the allocator a freed block of this size raises the size it maps by itself, and the next
+    // blocks then stay in a thread's arena after they are freed: a plan made on the worker would
+    // keep its memory after the window let it go.
     const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = std::aligned_alloc(kHugePage, whole);
-    if (!memory)
+    void* mapped = ::mmap(nullptr, whole + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         throw std::bad_alloc();
-    ::madvise(memory, whole, MADV_HUGEPAGE); // only a hint: without huge pages it is memory all the same
-    return memory;
+    auto* start = static_cast<char*>(mapped);
+    auto* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
+    if (aligned > start)
+        ::munmap(start, std::size_t(aligned - start));
+    if (const std::size_t after = std::size_t(start + whole + kHugePage - (aligned + whole)); after > 0)
+        ::munmap(aligned + whole, after);
+    ::madvise(aligned, whole, MADV_HUGEPAGE); // only a hint: without huge pages it is memory all the same
+    return aligned;
 }
 
 void freeLarge(void* memory, std::size_t bytes)
@@ -32,7 +44,7 @@ void freeLarge(void* memory, std::size_t bytes)
     if (bytes < kHugePage)
         ::operator delete(memory);
     else
-        std::free(memory);
+        ::munmap(memory, (bytes + kHugePage - 1) / kHugePage * kHugePage);
 }
 
 void TextRows::FreeBlock::operator()(Block* block) const

@@ -120,6 +120,14 @@ private slots:
             << ""
             << "This is a counter-based code (HOTP), not a time-based code: ktn makes only time-based codes (TOTP)."
             << "";
+        // Read whole, but nine times longer once written out: more than the record can keep.
+        QTest::newRow("a label too long to keep")
+            << "otpauth://totp/" + QString(1000, QChar(0x20AC)) + "?secret=GEZDGNBVGY3TQOJQ"
+            << ""
+            << "--- ---"
+            << ""
+            << "The name or issuer in this 2FA address is too long to keep."
+            << "";
         QTest::newRow("nine digits") << "otpauth://totp/x?secret=GEZDGNBVGY3TQOJQ&digits=9"
                                      << ""
                                      << "--- ---"
