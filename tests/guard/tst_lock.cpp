@@ -133,6 +133,11 @@ class TestLock : public QObject {
         if (!loggedIn->logIn(language))
             return nullptr;
         FORM_UTAMA* w = loggedIn->show("Budiman", false);
+        // The start's own first list would otherwise come whenever the event loop first runs,
+        // which may be after an unlock the test is timing its history by.
+        if (w)
+            if (auto* start = w->findChild<QTimer*>(QStringLiteral("timerDefaultTampilkanData")))
+                start->stop();
         if (w && category)
             w->loadCategory(*category);
         return w;
