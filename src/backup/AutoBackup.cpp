@@ -59,43 +59,51 @@ constexpr ui::Phrase kNobodyLoggedIn{"Tidak ada akun yang sedang login.", "No ac
 // How many names an automatic backup tries when others written at the same moment take them.
 constexpr int kNameAttempts = 4;
 
-// The backups in `folder` whose header names `userName` (links and unreadable files left out).
+// The backups of the account in `folder` that `key` vouches for (links and unreadable files left
+// out). Any other file there was not written by whoever holds the key, whatever name its header
+// says: a copy of another account's backup under this name, a header edited after the file was
+// written. Its write order is anybody's guess, so it neither sets the next place nor ranks among
+// the account's backups, and the rotation, which only removes what is the account's, leaves it.
 struct Found {
     QString path;
     Header header;
 };
-QList<Found> accountBackups(const QString& folder, const QString& userName)
+QList<Found> accountBackups(const QString& folder, const QString& userName, const BackupKey& key)
 {
     QList<Found> found;
+    if (!key.isValid())
+        return found;
     const QStringList suffix{QStringLiteral("*.") + QLatin1String(kSuffix)};
     for (const QFileInfo& info : QDir(folder).entryInfoList(suffix, QDir::Files | QDir::Hidden | QDir::System)) {
         Header header;
-        if (!info.isSymLink() && readHeader(info.filePath(), &header) == Refusal::None && header.userName == userName)
+        if (!info.isSymLink() && readHeader(info.filePath(), &header) == Refusal::None && header.userName == userName &&
+            readHeaderWrittenWith(info.filePath(), key, &header) == Refusal::None)
             found.append({info.filePath(), header});
     }
     return found;
 }
 
-// A place in the write order that has no next one is no place a backup of this program took: a
-// damaged or crafted header. Followed, it would give every later backup the same place, and the
-// rotation would fall back to the clock; it is not followed and ranks below every other backup.
+// A place in the write order that has no next one is no place a backup of this program took.
+// Followed, it would give every later backup the same place, and the rotation would fall back to
+// the clock; it is not followed and ranks below every other backup.
 bool followable(const Header& header)
 {
     return !header.origin || header.origin->sequence != std::numeric_limits<quint64>::max();
 }
 
 // The next place in the write order of `folder`: after every backup of the account there.
-quint64 nextSequence(const QString& folder, const QString& userName)
+quint64 nextSequence(const QString& folder, const QString& userName, const BackupKey& key)
 {
     quint64 last = 0;
-    for (const Found& f : accountBackups(folder, userName))
+    for (const Found& f : accountBackups(folder, userName, key))
         if (f.header.origin && followable(f.header))
             last = std::max(last, f.header.origin->sequence);
     return last + 1;
 }
 
 // The automatic backups of `userName` in `folder`, newest first, `written` before all.
-QStringList automaticBackups(const QString& folder, const QString& userName, const QString& written)
+QStringList automaticBackups(const QString& folder, const QString& userName, const BackupKey& key,
+                             const QString& written)
 {
     const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
                                          .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
@@ -108,7 +116,7 @@ QStringList automaticBackups(const QString& folder, const QString& userName, con
         QString path;
     };
     QList<Ranked> ranked;
-    for (const Found& f : accountBackups(folder, userName)) {
+    for (const Found& f : accountBackups(folder, userName, key)) {
         const QRegularExpressionMatch m = pattern.match(QFileInfo(f.path).fileName());
         if (!m.hasMatch() || (f.header.origin && f.header.origin->kind != BackupKind::Automatic))
             continue;
@@ -154,10 +162,11 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
     return path;
 }
 
-QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const QString& written)
+QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const BackupKey& key,
+                         const QString& written)
 {
     QStringList removed;
-    const QStringList all = automaticBackups(folder, userName, written);
+    const QStringList all = automaticBackups(folder, userName, key, written);
     for (qsizetype i = std::max(keep, kMinKeep); i < all.size(); ++i)
         if (all.at(i) != written && QFile::remove(all.at(i)))
             removed << all.at(i);
@@ -260,7 +269,7 @@ QString AutomaticBackup::run(const Progress& progress) const
     for (int attempt = 1;; ++attempt) {
         path = automaticBackupPath(folder, g.user, platform::Clock::now());
         try {
-            if (!g.pending->write(path, g.key, {g.kind, nextSequence(folder, g.user)}, progress)) {
+            if (!g.pending->write(path, g.key, {g.kind, nextSequence(folder, g.user, g.key)}, progress)) {
                 if (!folderWasThere)
                     QDir().rmdir(folder); // a cancel leaves nothing behind, not even an empty folder
                 return {};
@@ -274,7 +283,7 @@ QString AutomaticBackup::run(const Progress& progress) const
                 throw;
         }
     }
-    pruneBackups(folder, g.user, g.settings.keep, path);
+    pruneBackups(folder, g.user, g.settings.keep, g.key, path);
     if (!QFileInfo(path).isFile())
         throw BackupError(
             ui::Phrase{"Cadangan %1 tidak ada lagi setelah ditulis.", "The backup %1 was gone after it was written."},

@@ -37,11 +37,14 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
 // Removes the automatic backups of `userName` in `folder` beyond the newest `keep`; `written`, the
 // backup just written, is never removed and counts as the newest. A file is an automatic backup
 // when its name is one ("<user>-<time>.ktnbackup", the time in UTC or, as older releases wrote
-// it, local) and its header, read, says so and names this account; the newest are those written
-// last (by the header's sequence; a file of an older release without one is older than any with
-// it, and is ranked among its kind by the time in its name; one whose sequence is at its largest,
-// with no next, is older than all). Returns the paths removed.
-QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const QString& written = {});
+// it, local) and its header, vouched for by `key` (the account's backup key, as its automatic
+// backups are written), says so and names this account; the newest are those written last (by
+// the header's sequence; a file of an older release without one is older than any with it, and is
+// ranked among its kind by the time in its name; one whose sequence is at its largest, with no
+// next, is older than all). A file the key does not vouch for is not the account's and stays; an
+// invalid key removes nothing. Returns the paths removed.
+QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const BackupKey& key,
+                         const QString& written = {});
 
 // An automatic backup of the logged-in account: what it needs from the session, the settings and
 // the login database, gathered on the window's thread; run() then touches no shared connection

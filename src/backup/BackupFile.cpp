@@ -443,6 +443,74 @@ private:
     qsizetype manifestLength_ = -1;
 };
 
+// A file's stream: its header read and checked, then opened under a key and read a chunk at a time.
+class Stream {
+public:
+    explicit Stream(const QString& path) : file_(path) {}
+    ~Stream() { sodium_memzero(&state_, sizeof state_); }
+
+    // Opens the file and reads and checks its header.
+    Refusal readHeader()
+    {
+        if (!crypto::initialise() || !openForReading(file_))
+            return Refusal::Unreadable;
+        return parseHeader(file_, &h_);
+    }
+
+    // Opens the stream under `key`: WrongPassword when the header's password check says the key
+    // is not the file's.
+    Refusal openUnder(const BackupKey& key)
+    {
+        if (!key.isValid())
+            return Refusal::WrongPassword;
+        if (sodium_memcmp(checkValue(h_.fileSalt, key.data()).constData(), h_.check.constData(), kCheckBytes) != 0)
+            return Refusal::WrongPassword;
+        crypto::GuardedBytes fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
+        if (fileKey.isEmpty() || plain_.isEmpty())
+            return Refusal::Unreadable;
+        keyedHash(fileKey.data(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, h_.fileSalt, key.data());
+        if (crypto_secretstream_xchacha20poly1305_init_pull(
+                &state_, reinterpret_cast<const unsigned char*>(h_.streamHeader.constData()), fileKey.data()) != 0)
+            return Refusal::Altered;
+        return Refusal::None;
+    }
+
+    // The next chunk opened into plain(), `left` of the payload still to come before it and after
+    // it; its length in `length`. The first is authenticated with the header's bytes.
+    Refusal pull(quint64& left, qsizetype* length)
+    {
+        *length = qsizetype(std::min<quint64>(left, kChunk));
+        const QByteArray cipher = file_.read(*length + kAbytes);
+        if (cipher.size() != *length + kAbytes)
+            return Refusal::Cut; // the file shrank while it was read
+        unsigned long long opened = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &state_, plain_.data(), &opened, &tag, reinterpret_cast<const unsigned char*>(cipher.constData()),
+                std::size_t(cipher.size()),
+                first_ ? reinterpret_cast<const unsigned char*>(h_.bytes.constData()) : nullptr,
+                first_ ? std::size_t(h_.bytes.size()) : 0) != 0)
+            return Refusal::Altered;
+        first_ = false;
+        left -= quint64(*length);
+        const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        if (final != (left == 0) || opened != quint64(*length))
+            return Refusal::Altered;
+        return Refusal::None;
+    }
+
+    const Header& header() const { return h_.fields; }
+    const unsigned char* plain() const { return plain_.data(); }
+    bool atEnd() const { return file_.atEnd(); }
+
+private:
+    QFile file_;
+    ReadHeader h_;
+    crypto_secretstream_xchacha20poly1305_state state_{};
+    crypto::GuardedBytes plain_{kChunk};
+    bool first_ = true;
+};
+
 } // namespace
 
 Refusal readHeader(const QString& path, Header* header)
@@ -471,63 +539,49 @@ Refusal readBackupFile(const QString& path, const QString& password, QByteArray*
 Refusal readBackupFile(const QString& path, const KeyFor& keyFor, QByteArray* manifest, QIODevice& database,
                        crypto::RecordKey* passwordKey)
 {
-    if (!crypto::initialise())
-        return Refusal::Unreadable;
-    QFile file(path);
-    if (!openForReading(file))
-        return Refusal::Unreadable;
-    ReadHeader h;
-    if (const Refusal refusal = parseHeader(file, &h); refusal != Refusal::None)
+    Stream stream(path);
+    if (const Refusal refusal = stream.readHeader(); refusal != Refusal::None)
         return refusal;
-
-    const BackupKey key = keyFor(h.fields);
-    if (!key.isValid())
-        return Refusal::WrongPassword;
-    if (sodium_memcmp(checkValue(h.fileSalt, key.data()).constData(), h.check.constData(), kCheckBytes) != 0)
-        return Refusal::WrongPassword;
-    crypto::GuardedBytes fileKey(crypto_secretstream_xchacha20poly1305_KEYBYTES);
-    if (fileKey.isEmpty())
-        return Refusal::Unreadable;
-    keyedHash(fileKey.data(), fileKey.size(), kFileKeyContext, sizeof kFileKeyContext - 1, h.fileSalt, key.data());
-    crypto_secretstream_xchacha20poly1305_state state;
-    if (crypto_secretstream_xchacha20poly1305_init_pull(
-            &state, reinterpret_cast<const unsigned char*>(h.streamHeader.constData()), fileKey.data()) != 0)
-        return Refusal::Altered;
-
+    const BackupKey key = keyFor(stream.header());
+    if (const Refusal refusal = stream.openUnder(key); refusal != Refusal::None)
+        return refusal;
     PlainSink sink(manifest, database);
-    crypto::GuardedBytes plain(kChunk);
-    if (plain.isEmpty())
-        return Refusal::Unreadable;
-    quint64 left = h.fields.payloadSize;
-    bool first = true;
+    const quint64 payloadSize = stream.header().payloadSize;
+    quint64 left = payloadSize;
     do {
-        const qsizetype length = qsizetype(std::min<quint64>(left, kChunk));
-        const QByteArray cipher = file.read(length + kAbytes);
-        if (cipher.size() != length + kAbytes)
-            return Refusal::Cut; // the file shrank while it was read
-        unsigned long long opened = 0;
-        unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(
-                &state, plain.data(), &opened, &tag, reinterpret_cast<const unsigned char*>(cipher.constData()),
-                std::size_t(cipher.size()),
-                first ? reinterpret_cast<const unsigned char*>(h.bytes.constData()) : nullptr,
-                first ? std::size_t(h.bytes.size()) : 0) != 0)
-            return Refusal::Altered;
-        first = false;
-        left -= quint64(length);
-        const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
-        if (final != (left == 0) || opened != quint64(length))
-            return Refusal::Altered;
-        if (const Refusal refusal = sink.take(plain.data(), length, h.fields.payloadSize); refusal != Refusal::None)
+        qsizetype length = 0;
+        if (const Refusal refusal = stream.pull(left, &length); refusal != Refusal::None)
+            return refusal;
+        if (const Refusal refusal = sink.take(stream.plain(), length, payloadSize); refusal != Refusal::None)
             return refusal;
     } while (left > 0);
-    sodium_memzero(&state, sizeof state);
-    if (!file.atEnd())
+    if (!stream.atEnd())
         return Refusal::Altered;
     const Refusal finished = sink.finish();
     if (finished == Refusal::None && passwordKey)
         *passwordKey = key.passwordKey().copy();
     return finished;
+}
+
+Refusal readHeaderWrittenWith(const QString& path, const BackupKey& key, Header* header)
+{
+    Stream stream(path);
+    if (const Refusal refusal = stream.readHeader(); refusal != Refusal::None)
+        return refusal;
+    // The key is the Argon2id of one salt and cost: a file that names others was written with
+    // another password.
+    const Header& h = stream.header();
+    if (h.salt != key.salt() || h.opslimit != key.cost().opslimit || h.memlimit != key.cost().memlimit)
+        return Refusal::WrongPassword;
+    if (const Refusal refusal = stream.openUnder(key); refusal != Refusal::None)
+        return refusal;
+    quint64 left = h.payloadSize;
+    qsizetype length = 0;
+    if (const Refusal refusal = stream.pull(left, &length); refusal != Refusal::None)
+        return refusal;
+    if (header)
+        *header = h;
+    return Refusal::None;
 }
 
 } // namespace backup

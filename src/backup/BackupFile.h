@@ -112,6 +112,15 @@ struct Header {
 // password is asked for.
 Refusal readHeader(const QString& path, Header* header);
 
+// Reads the header and vouches for it with `key`, reading no more than the stream's first chunk:
+// the header carries the key's salt and cost, its password check takes the key, and the first
+// chunk, to which the header is bound, opens under it. None, with the header in `header`, when
+// the file was written with this key as it stands; WrongPassword when another key wrote it (another
+// password, another account of the same name); Altered when a byte of the header or of the first
+// chunk changed since. A vouched-for header was written by whoever holds the key; any other, by
+// anybody who could put a file there.
+Refusal readHeaderWrittenWith(const QString& path, const BackupKey& key, Header* header);
+
 // A text worded when it is shown, in the interface language of that moment (0 Indonesian,
 // 1 English): what a step on a worker hands back to its window.
 using Words = std::function<QString(int language)>;

@@ -900,11 +900,11 @@ void TestBackupFile::restoreOverTheLoggedInAccountKeepsABackupFirst()
     QCOMPARE(restore->target(), backup::PreparedRestore::Target::CurrentAccount);
     backup::BackupSettings settings;
     settings.folder = env_->configFolder() + QStringLiteral("/kept");
-    // As many automatic backups as are kept, all named after now (a clock that ran ahead).
-    QVERIFY(QDir().mkpath(settings.folder));
+    // As many automatic backups of the account as are kept, all named after now (a clock that ran
+    // ahead).
     for (int i = 0; i < settings.keep; ++i)
-        QVERIFY(QFile::copy(olderReleasesBackup(),
-                            settings.folder + QStringLiteral("/budi-20271217-10203%1.ktnbackup").arg(i)));
+        QVERIFY(QFile::rename(backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic),
+                              settings.folder + QStringLiteral("/budi-20271217-10203%1Z.ktnbackup").arg(i)));
     QString kept;
     QCOMPARE(restore->replaceCurrentAccount(settings, &kept), QStringList());
     QVERIFY(QFileInfo(kept).isFile());
@@ -1013,8 +1013,10 @@ void TestBackupFile::keepsTheNewestBackups_data()
     QTest::addColumn<int>("minutes"); // the clock between two log-outs
     // Files in the folder before, "<name>:<what>": "older" this account's backup as an earlier
     // release wrote it (no write order in its header), "hand" one made by hand, "siti" another
-    // account's automatic backup, "text" no backup at all, "last" this account's automatic backup
-    // whose place in the write order is the largest there is (no next one can follow it).
+    // account's automatic backup, "text" no backup at all, "at:<n>" this account's automatic
+    // backup at place n of the write order (the largest, 18446744073709551615, has no next one),
+    // "edited:<n>" one whose header was changed to place n after it was written, "stranger:<n>"
+    // the automatic backup at place n of another account of this name (another password).
     QTest::addColumn<QStringList>("planted");
     QTest::addColumn<QStringList>("plantedLeft");
 
@@ -1036,7 +1038,22 @@ void TestBackupFile::keepsTheNewestBackups_data()
     for (const QString& file : notAutomatic)
         names << file.section(QLatin1Char(':'), 0, 0);
     QTest::newRow("3, a write order that cannot be followed, dated ahead")
-        << 3 << 1 << QStringList{"budi-20991231-235959Z.ktnbackup:last"} << QStringList();
+        << 3 << 1 << QStringList{"budi-20991231-235959Z.ktnbackup:at:18446744073709551615"} << QStringList();
+    QTest::newRow("3, a header edited to a write order that cannot be followed, dated ahead")
+        << 3 << 1 << QStringList{"budi-20991231-235959Z.ktnbackup:edited:18446744073709551615"}
+        << QStringList{"budi-20991231-235959Z.ktnbackup"};
+    QTest::newRow("3, a header edited to one place short of the largest")
+        << 3 << 1 << QStringList{"budi-20261201-000000Z.ktnbackup:edited:18446744073709551614"}
+        << QStringList{"budi-20261201-000000Z.ktnbackup"};
+    QTest::newRow("3, a header edited to a huge place")
+        << 3 << 1 << QStringList{"budi-20261201-000000Z.ktnbackup:edited:18446744073709551612"}
+        << QStringList{"budi-20261201-000000Z.ktnbackup"};
+    QTest::newRow("3, another account of this name one place short of the largest")
+        << 3 << 1 << QStringList{"budi-20261201-000000Z.ktnbackup:stranger:18446744073709551614"}
+        << QStringList{"budi-20261201-000000Z.ktnbackup"};
+    QTest::newRow("1, another account of this name early in its write order, dated ahead")
+        << 1 << 1 << QStringList{"budi-20991231-235959Z.ktnbackup:stranger:1"}
+        << QStringList{"budi-20991231-235959Z.ktnbackup"};
     QTest::newRow("1, files named like backups that are no automatic ones of this account")
         << 1 << 1 << notAutomatic << names;
 }
@@ -1048,7 +1065,8 @@ void TestBackupFile::keepsTheNewestBackups()
     QFETCH(QStringList, planted);
     QFETCH(QStringList, plantedLeft);
     env_->createAccount(QStringLiteral("siti"), kPassword);
-    env_->createAccount(kUser, kPassword);
+    // The account whose backup an earlier release wrote: that backup is the account's own.
+    backup::PreparedRestore::prepare(olderReleasesBackup(), kPassword)->createAccount();
     backup::BackupSettings settings;
     settings.keep = keep;
     settings.folder = env_->configFolder() + QStringLiteral("/sync");
@@ -1061,17 +1079,36 @@ void TestBackupFile::keepsTheNewestBackups()
         writeAll(settings.folder + '/' + name, "x");
     for (const QString& file : planted) {
         const QString path = settings.folder + '/' + file.section(QLatin1Char(':'), 0, 0);
-        const QString what = file.section(QLatin1Char(':'), 1);
+        const QString what = file.section(QLatin1Char(':'), 1, 1);
+        const quint64 place = file.section(QLatin1Char(':'), 2).toULongLong();
         if (what == "older") {
             QVERIFY(QFile::copy(olderReleasesBackup(), path));
         } else if (what == "text") {
             writeAll(path, "Nama_Pengguna,Password\r\nbudi,rahasia\r\n");
-        } else if (what == "last") {
+        } else if (what == "at") {
+            QVERIFY(env_->logIn(kUser, kPassword));
+            const core::Session& s = core::Session::current();
+            QVERIFY(backup::PendingBackup::ofSession().write(
+                path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()),
+                {backup::BackupKind::Automatic, place}));
+        } else if (what == "edited") {
             QVERIFY(env_->logIn(kUser, kPassword));
             QVERIFY(QFile::rename(backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic), path));
             QByteArray bytes = readAll(path);
-            qToLittleEndian(~quint64(0), bytes.data() + 32); // the header's sequence
+            qToLittleEndian(place, bytes.data() + 32); // the header's sequence
             writeAll(path, bytes);
+        } else if (what == "stranger") {
+            QByteArray salt(crypto_pwhash_SALTBYTES, '\0');
+            randombytes_buf(salt.data(), std::size_t(salt.size()));
+            QBuffer database;
+            database.setData("SQLite format 3");
+            QVERIFY(database.open(QIODevice::ReadOnly));
+            backup::Words failure;
+            QVERIFY(
+                backup::writeBackup(path,
+                                    backup::BackupKey::derive(QStringLiteral("lain-lain"), salt,
+                                                              {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}),
+                                    kUser, "{}", database, &failure, {backup::BackupKind::Automatic, place}));
         } else if (what == "hand") {
             QVERIFY(env_->logIn(kUser, kPassword));
             const core::Session& s = core::Session::current();
