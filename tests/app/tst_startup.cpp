@@ -1,4 +1,5 @@
-// The program's road from the login window to the main window, with the real main window.
+// The program's road from the login window to the main window, with the real main window, and
+// the walk through the windows a person reaches from there.
 
 #include "backup/FormCadangkanData.h"
 #include "backup/FormGabungkanCadangan.h"
@@ -6,6 +7,7 @@
 #include "backup/FormPulihkanData.h"
 #include "common/FormKeamanan.h"
 #include "common/FormPengaturan.h"
+#include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
@@ -13,12 +15,17 @@
 #include "core/RecordEditors.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
+#include "db/Query.h"
+#include "db/Recordset.h"
+#include "editors/base/RecordEditor.h"
 #include "health/FormPengaturanKesehatan.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
 #include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
+#include "support/Editors.h"
+#include "support/LogInThrough.h"
 #include "support/Looks.h"
 #include "support/NewAccount.h"
 #include "support/TestEnvironment.h"
@@ -28,11 +35,15 @@
 #include "transfer/FormImporData.h"
 #include "windows/InstallWindows.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -40,19 +51,79 @@
 #include <map>
 #include <memory>
 
+namespace {
+
+// Closes every window that opens over the walk, once it has shown (and so been watched), and
+// keeps its name; a progress is left to end its step.
+class Closer : public QObject {
+public:
+    explicit Closer(QSet<QWidget*> before) : before_(std::move(before))
+    {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, &Closer::closeNew);
+        timer_.start();
+    }
+    QStringList met;
+    // A window the walk stands in, left open.
+    void keep(QWidget* window) { before_ << window; }
+    bool anyOpen() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (isNew(w))
+                return true;
+        return false;
+    }
+
+private:
+    bool isNew(QWidget* w) const
+    {
+        return w->isVisible() && !before_.contains(w) && !qobject_cast<QProgressDialog*>(w) &&
+               w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+    }
+    void closeNew()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!isNew(w))
+                continue;
+            if (!met.contains(w->objectName()))
+                met << w->objectName();
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+        }
+    }
+    QSet<QWidget*> before_;
+    QTimer timer_;
+};
+
+} // namespace
+
+using testsupport::logInThrough;
+
 class TestStartup : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::TestEnvironment> env;
     std::unique_ptr<platform::SingleInstance> instance;
 
-    static void logInThrough(login::FormLogin& w, const QString& name, const QString& password)
+    // A record of every category, its secrets (where it has any) changed once since.
+    static QHash<core::DataCategory, qint64> storeRecords()
     {
-        w.findChild<QLineEdit*>("textPengguna")->setText(name);
-        w.findChild<QLineEdit*>("textPassword")->setText(password);
-        QTest::mouseClick(w.findChild<QPushButton*>("cmLogin"), Qt::LeftButton);
-        for (int i = 0; i < 100; ++i)
-            w.tick();
-        QVERIFY(QTest::qWaitFor([&w] { return !w.loginInProgress(); }, 10000));
+        QHash<core::DataCategory, qint64> rowids;
+        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+            QStringList values;
+            for (const core::TableColumn& column : c.columns)
+                values << QStringLiteral("%1 satu").arg(QLatin1String(column.column));
+            db::Recordset rs(core::UserConnection());
+            rs.open(db::Query::all(QLatin1String(c.table)));
+            rs.addNew(values);
+            for (std::size_t i = 0; i < c.columns.size(); ++i)
+                if (c.columns[i].kind == core::ColumnKind::Secret)
+                    values[int(i)] = QStringLiteral("%1 dua").arg(QLatin1String(c.columns[i].column));
+            rs.replaceCurrent(values);
+            rowids.insert(c.category, rs.rowidAt(rs.position()));
+        }
+        return rowids;
     }
 
 private slots:
@@ -284,6 +355,97 @@ private slots:
         logInThrough(w, "budiman", "rahasia-2");
         QVERIFY(!testsupport::topLevel<main_window::FORM_UTAMA>());
         QVERIFY(!core::Session::current().isLoggedIn());
+    }
+
+    // Walks the program's windows as a person reaches them, with a record of every category whose
+    // secret has an earlier value: the main window's list of each category, every window the main
+    // window's menu entries and the settings window's buttons open, and every category's editor on
+    // its record with the windows its rows open (a secret's history, the two-factor code). The test
+    // environment's copy watch (tests/support/CopyWatch) checks every list, grid and password box
+    // each of them shows; the walk says which windows it met, so a window it stops reaching shows.
+    void everyWindowIsWalked()
+    {
+        env->createAccount("budiman", "rahasia-1");
+        login::FormLogin login(nullptr, login::FormLogin::Load::Later);
+        windows::installWindows(login);
+        login.load();
+        login.show();
+        testsupport::logInThrough(login, "budiman", "rahasia-1");
+        const std::unique_ptr<main_window::FORM_UTAMA> main(testsupport::topLevel<main_window::FORM_UTAMA>());
+        QVERIFY(main);
+        const QHash<core::DataCategory, qint64> rowids = storeRecords();
+        for (const core::CategoryDescriptor& c : core::categoryTable())
+            main->loadCategory(c.category);
+
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            before << w;
+        Closer closer(before);
+        const auto settle = [&closer] { return QTest::qWaitFor([&closer] { return !closer.anyOpen(); }, 10000); };
+
+        // The main window's entries; the lock's has a walk of its own (the unlock window asks
+        // for the password and is checked with the others that do).
+        for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Main)) {
+            if (entry.onMain && qstrcmp(entry.name, "menuKunci") != 0) {
+                main->findChild<QAction*>(QLatin1String(entry.name))->trigger();
+                QVERIFY2(settle(), entry.name);
+            }
+        }
+        // The commands of the main window's View menu and its settings window (the rest of
+        // Tools starts other programs, Help opens pages), and the manage window of each
+        // category, a web account's with its passwords shown.
+        main->findChild<QAction*>("menuaPengaturan")->trigger();
+        QVERIFY(settle());
+        for (const char* name : {"menuView"})
+            for (QAction* item : main->findChild<QMenu*>(QLatin1String(name))->actions())
+                if (!item->isSeparator() && !item->menu()) {
+                    item->trigger();
+                    if (item->isCheckable())
+                        item->trigger(); // as it was
+                    QVERIFY2(settle(), qPrintable(item->objectName()));
+                }
+        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+            main->loadCategory(c.category);
+            if (c.group == core::CategoryGroup::AkunWeb)
+                env->expectBox(platform::MessageBox::Icon::Question, "Manage Data?", platform::MessageBox::Yes);
+            main->findChild<QPushButton*>("cmManage")->click();
+            QVERIFY2(settle(), c.table);
+        }
+        {
+            core::FormPengaturan settings(main.get());
+            closer.keep(&settings);
+            settings.show();
+            for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Settings)) {
+                settings.findChild<QPushButton*>(QLatin1String(entry.name))->click();
+                QVERIFY2(settle(), entry.name);
+            }
+            settings.close();
+        }
+        // Each category's editor on its record, and what its rows open.
+        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+            const std::unique_ptr<editors::RecordEditor> editor = testsupport::editorOn(c.category, rowids[c.category]);
+            QVERIFY(editor);
+            closer.keep(editor.get());
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+            for (int row = 0; row < editor->rowCount(); ++row)
+                if (QAbstractButton* history = editor->historyButton(row); history && history->isEnabled()) {
+                    history->click();
+                    QVERIFY(settle());
+                }
+            if (auto* twoFactor = editor->findChild<QPushButton*>("cmDuaFaktor")) {
+                twoFactor->click();
+                QVERIFY(settle());
+            }
+            editor->close();
+        }
+        closer.met.sort();
+        QCOMPARE(
+            closer.met,
+            (QStringList{"FormCadangkanData", "FormCariCepat", "FormDataTerhapus", "FormDuaFaktor", "FormEksporData",
+                         "FormGabungkanCadangan", "FormImporData", "FormKesehatanPassword", "FormManage",
+                         "FormPembuatPassword", "FormPengaturan", "FormPengaturanKesehatan", "FormPulihkanData",
+                         "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi", "FormTabelFilter"}));
     }
 };
 
