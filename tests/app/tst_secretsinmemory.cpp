@@ -17,9 +17,9 @@
 #include "support/StartedProgram.h"
 #include "support/TestEnvironment.h"
 
-#include <QFile>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>

@@ -1,5 +1,4 @@
 #include "editors/base/RecordEditor.h"
-#include "crypto/Wipe.h"
 #include "core/CategoryQuery.h"
 
 #include "common/CopyGuard.h"
@@ -19,6 +18,7 @@
 #include "core/Session.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
+#include "crypto/Wipe.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "db/Schema.h"
