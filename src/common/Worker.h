@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Guarded.h"
+#include "crypto/Wipe.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -78,13 +79,17 @@ template <class Job, class Landed> bool Worker::start(Job job, Landed landed, st
         if (hook)
             hook();
         // Nothing may leave the job by an exception: it is carried over to
-        // the window as it was thrown.
+        // the window as it was thrown. A job reads records (a login's check, a backup, a move
+        // into sealed pages): what it leaves on the thread's stack is wiped before the thread
+        // waits for the next.
         Outcome outcome;
-        try {
-            outcome.result.emplace(job());
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
+        crypto::runThenWipeStack([&outcome, &job] {
+            try {
+                outcome.result.emplace(job());
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+        });
         return outcome;
     });
     if (const auto hook = startHook())

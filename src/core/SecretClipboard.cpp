@@ -1,6 +1,7 @@
 #include "core/SecretClipboard.h"
 
 #include "core/SecuritySettings.h"
+#include "crypto/Wipe.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,8 +76,12 @@ void SecretClipboard::forget()
     const QByteArray digest = std::exchange(self.digest_, {});
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* held = clipboard->mimeData();
-    if (held && held->hasText() && digestOf(held->text()) == digest)
+    if (held && held->hasText() && digestOf(held->text()) == digest) {
+        // The clipboard's own copy is overwritten once Qt has let go of it.
+        QString text = held->text();
         clipboard->clear();
+        crypto::wipeIfLast(text);
+    }
 }
 
 } // namespace core

@@ -17,6 +17,9 @@ Cost& cost()
 }
 
 const char kFieldPrefix[] = "enc1:";
+const char kPaddedFieldPrefix[] = "enc2:";
+constexpr qsizetype kPrefixLength = sizeof kFieldPrefix - 1;
+static_assert(sizeof kPaddedFieldPrefix == sizeof kFieldPrefix);
 const char kKeyContext[] = "ktn record key salt v1";
 const char kVerifierContext[] = "ktn login key verifier v1";
 const char kVerifierTag[] = "ktn-argon2id-key";
@@ -359,16 +362,37 @@ bool passwordTakes(const QString& stored, const QString& typed, RecordKey* key)
 
 bool looksEncrypted(const QString& stored)
 {
-    return stored.startsWith(QLatin1String(kFieldPrefix));
+    return stored.startsWith(QLatin1String(kFieldPrefix)) || isPaddedField(stored);
 }
 
-QString encryptField(const RecordKey& key, const QString& table, const QString& column, const QString& clear)
+bool isPaddedField(const QString& stored)
+{
+    return stored.startsWith(QLatin1String(kPaddedFieldPrefix));
+}
+
+QString encryptField(const RecordKey& key, const QString& table, const QString& column, const QString& clear,
+                     FieldPadding padding)
 {
     if (!key.isValid())
         return {};
     const QByteArray ad = fieldPlace(table, column);
-    QByteArray plain = clear.toUtf8();
-    WipeOnExit wipe{plain};
+    QByteArray utf8 = clear.toUtf8();
+    WipeOnExit wipeClear{utf8};
+    // The padded text in a buffer of its final size from the start: growing one would leave a
+    // copy of the clear text behind.
+    const std::size_t unpadded = std::size_t(utf8.size());
+    QByteArray plain(padding == FieldPadding::Bucket ? qsizetype((unpadded / kFieldBucket + 1) * kFieldBucket) : 0,
+                     '\0');
+    WipeOnExit wipePadded{plain};
+    if (padding == FieldPadding::Bucket) {
+        std::memcpy(plain.data(), utf8.constData(), unpadded);
+        std::size_t padded = 0;
+        if (sodium_pad(&padded, reinterpret_cast<unsigned char*>(plain.data()), unpadded, kFieldBucket,
+                       std::size_t(plain.size())) != 0)
+            return {};
+    } else {
+        std::swap(plain, utf8);
+    }
     const std::size_t nonceLen = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
     QByteArray out(qsizetype(nonceLen + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
@@ -378,7 +402,8 @@ QString encryptField(const RecordKey& key, const QString& table, const QString& 
         nonce + nonceLen, &cipherLen, reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(),
         reinterpret_cast<const unsigned char*>(ad.constData()), ad.size(), nullptr, nonce, key.data());
     out.resize(qsizetype(nonceLen + cipherLen));
-    return QLatin1String(kFieldPrefix) + QString::fromLatin1(out.toBase64());
+    return QLatin1String(padding == FieldPadding::Bucket ? kPaddedFieldPrefix : kFieldPrefix) +
+           QString::fromLatin1(out.toBase64());
 }
 
 QByteArray fieldPlace(const QString& table, const QString& column)
@@ -394,8 +419,11 @@ QString decryptField(const RecordKey& key, const QString& table, const QString& 
 
 QString decryptField(const RecordKey& key, const QByteArray& place, const char* stored, qsizetype length)
 {
-    constexpr qsizetype prefixLen = sizeof kFieldPrefix - 1;
-    if (!key.isValid() || length <= prefixLen || memcmp(stored, kFieldPrefix, prefixLen) != 0)
+    constexpr qsizetype prefixLen = kPrefixLength;
+    if (!key.isValid() || length <= prefixLen)
+        return {};
+    const bool padded = memcmp(stored, kPaddedFieldPrefix, prefixLen) == 0;
+    if (!padded && memcmp(stored, kFieldPrefix, prefixLen) != 0)
         return {};
     const std::size_t nonceLen = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
     const std::size_t tagLen = crypto_aead_xchacha20poly1305_ietf_ABYTES;
@@ -412,12 +440,14 @@ QString decryptField(const RecordKey& key, const QByteArray& place, const char* 
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
         plain, &plainLen, nullptr, box + nonceLen, boxLen - nonceLen,
         reinterpret_cast<const unsigned char*>(place.constData()), std::size_t(place.size()), box, key.data());
+    std::size_t unpadded = std::size_t(plainLen);
+    const bool opened = rc == 0 && (!padded || sodium_unpad(&unpadded, plain, std::size_t(plainLen), kFieldBucket) == 0);
     QString clear;
-    if (rc == 0) {
+    if (opened) {
         // A leading U+FEFF is part of the secret, not a byte-order mark to drop.
         QStringDecoder utf8(QStringDecoder::Utf8,
                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        clear = utf8(QByteArrayView(reinterpret_cast<const char*>(plain), qsizetype(plainLen)));
+        clear = utf8(QByteArrayView(reinterpret_cast<const char*>(plain), qsizetype(unpadded)));
     }
     sodium_memzero(plain, sizeof plain);
     return clear;

@@ -156,11 +156,19 @@ RecordKey keyFromVerifier(const QString& verifier, const QString& password);
 bool passwordTakes(const QString& stored, const QString& typed, RecordKey* key = nullptr);
 
 // Field encryption: XChaCha20-Poly1305 with a random nonce and "table.column" as associated
-// data, stored as "enc1:" + base64(nonce | ciphertext).
-QString encryptField(const RecordKey& key, const QString& table, const QString& column, const QString& clear);
+// data, stored as "enc1:" + base64(nonce | ciphertext). Padded, the clear text's UTF-8 is first
+// padded (ISO/IEC 7816-4) to the next multiple of kFieldBucket bytes and the value is stored as
+// "enc2:" + base64(nonce | ciphertext): what a file lays open keeps only the length's bucket.
+// Both forms are read.
+inline constexpr std::size_t kFieldBucket = 32;
+enum class FieldPadding { None, Bucket };
+QString encryptField(const RecordKey& key, const QString& table, const QString& column, const QString& clear,
+                     FieldPadding padding = FieldPadding::None);
 // The clear text, or "" when the value does not open under this key and place.
 QString decryptField(const RecordKey& key, const QString& table, const QString& column, const QString& stored);
 bool looksEncrypted(const QString& stored);
+// Whether a sealed value is in the padded form.
+bool isPaddedField(const QString& stored);
 // The associated data of a field ("table.column"), and decryption straight from the stored
 // UTF-8 bytes: the form a reader of many rows uses.
 QByteArray fieldPlace(const QString& table, const QString& column);

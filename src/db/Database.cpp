@@ -3,8 +3,10 @@
 
 #include "db/SealedPages.h"
 #include "db/TextCompare.h"
+#include "db/WipedMemory.h"
 
 #include "crypto/Secrets.h"
+#include "crypto/Wipe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +86,7 @@ QString tableWithKeysUsedUp(sqlite3* db, sqlite3_stmt* statement)
 // Whether the file at `path` reads as a database without a key: a plain one.
 bool readsPlain(const QString& path)
 {
+    wipeWhatSqliteFrees();
     sqlite3* plain = nullptr;
     const QByteArray p = QFile::encodeName(path);
     bool reads =
@@ -206,8 +209,11 @@ void Statement::bind(int index, const QString& value)
         bindNull(index);
         return;
     }
-    const QByteArray utf8 = value.toUtf8();
-    check(sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT), "Cannot bind a value");
+    // SQLite takes its own copy; the passing one is wiped, as a bound value may be a secret's.
+    QByteArray utf8 = value.toUtf8();
+    const int rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    crypto::wipeBytes(utf8.data(), std::size_t(utf8.size()));
+    check(rc, "Cannot bind a value");
 }
 
 void Statement::bindNull(int index)
@@ -349,6 +355,10 @@ struct Connection {
     Connection() = default;
     ~Connection()
     {
+        // The page cache goes first, through the allocator that wipes what it frees (statements
+        // still alive keep the connection until they finish, but not its unused pages).
+        if (db)
+            sqlite3_db_release_memory(db);
         sqlite3_close_v2(db); // statements still alive keep it until they finish
         if (sealed)
             --connectionsOpen();
@@ -460,6 +470,7 @@ void sealInPlace(sqlite3* handle, const crypto::RecordKey& key, const QString& p
 
 void Database::open(const QString& path, OpenMode mode, std::shared_ptr<const crypto::RecordKey> key)
 {
+    wipeWhatSqliteFrees();
     close();
     if (mode == OpenMode::ReadWrite && !QFileInfo(path).isFile())
         throw Error(QStringLiteral("The database file does not exist (%1).").arg(path), SQLITE_CANTOPEN);

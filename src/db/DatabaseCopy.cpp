@@ -1,6 +1,7 @@
 // A database copied whole with SQLite's online backup: a snapshot into a file of its own, and a
 // file's content put into a live database.
 #include "db/Database.h"
+#include "db/WipedMemory.h"
 
 #include "db/SealedPages.h"
 #include "db/WrittenTables.h"
@@ -89,6 +90,7 @@ void prepareSnapshotFile(const QString& path)
 
 bool Database::snapshotTo(const QString& path, const std::function<bool(qint64 done, qint64 total)>& progress) const
 {
+    wipeWhatSqliteFrees();
     if (!isOpen())
         throw Error(QStringLiteral("The database is not open."));
     prepareSnapshotFile(path);
@@ -119,6 +121,7 @@ void Database::replaceContentWith(const Database& source)
 
 void Database::copyFile(const QString& sourcePath, const QString& copyPath, const crypto::RecordKey* key)
 {
+    wipeWhatSqliteFrees();
     sqlite3* source = nullptr;
     sqlite3* copy = nullptr;
     const auto close = qScopeGuard([&source, &copy] {
@@ -142,6 +145,7 @@ void Database::copyFile(const QString& sourcePath, const QString& copyPath, cons
 
 void Database::unsealFile(const QString& path, const crypto::RecordKey& key)
 {
+    wipeWhatSqliteFrees();
     sqlite3* handle = nullptr;
     const auto close = qScopeGuard([&handle] { sqlite3_close_v2(handle); });
     const QByteArray p = QFile::encodeName(path);
@@ -157,6 +161,7 @@ void Database::unsealFile(const QString& path, const crypto::RecordKey& key)
 bool Database::sealCopy(const QString& plainPath, const QString& sealedPath, const crypto::RecordKey& key,
                         const std::function<bool(qint64 done, qint64 total)>& progress)
 {
+    wipeWhatSqliteFrees();
     using namespace platform::safefiles;
     {
         Fd made = createOwnerOnly(sealedPath);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -270,55 +271,136 @@ void unseal(const QString& path, const crypto::RecordKey& key)
 }
 } // namespace testing
 
+namespace {
+void reachSealingStep(int n)
+{
+    if (testing::sealingStepHook())
+        testing::sealingStepHook()(n);
+}
+
+// Whether the file at `path` begins as every plain SQLite database does; a sealed one begins
+// with random bytes.
+bool beginsPlain(const QString& path)
+{
+    static constexpr char kPlainHeader[] = "SQLite format 3";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(sizeof kPlainHeader) == QByteArray(kPlainHeader, sizeof kPlainHeader);
+}
+
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// The plain database at `path` sealed under `key` in its place: copied sealed into
+// "<path>.sealing" (one a crash left is ours: the plain file is still the whole one), that copy
+// opened and checked by `check`, renamed over the plain one, so that at every moment the name
+// holds one of the two whole. The tests' hook hears `firstStep` and the two after it. False when
+// `progress` stopped the copy (the plain file as it was); throws an Error, nothing beside it left.
+bool sealInItsPlace(const QString& path, const crypto::RecordKey& key, const std::function<void(const QString&)>& check,
+                    int firstStep, const Progress& progress)
+{
+    const QString sealing = path + QStringLiteral(".sealing");
+    if (::unlink(QFile::encodeName(sealing).constData()) != 0 && errno != ENOENT)
+        throw Error(QStringLiteral("The unfinished encrypted copy %1 cannot be removed: %2")
+                        .arg(sealing, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!Database::sealCopy(path, sealing, key, progress))
+        return false;
+    reachSealingStep(firstStep);
+    try {
+        check(sealing);
+    } catch (...) {
+        QFile::remove(sealing);
+        throw;
+    }
+    reachSealingStep(firstStep + 1);
+    if (::rename(QFile::encodeName(sealing).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(sealing);
+        throw Error(QStringLiteral("The encrypted copy cannot take the place of %1: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    platform::safefiles::syncFolder(QFileInfo(path).path());
+    reachSealingStep(firstStep + 2);
+    return true;
+}
+
+// A kept copy keeps its version: it is checked as it is, no upgrade runs on it.
+bool sealKeptCopy(const QString& kept, const crypto::RecordKey& key, const Progress& progress)
+{
+    return sealInItsPlace(
+        kept, key,
+        [&key](const QString& sealed) {
+            Database check;
+            check.open(sealed, Database::OpenMode::ReadWrite, std::make_shared<const crypto::RecordKey>(key.copy()));
+            check.requireIntact();
+        },
+        11, progress);
+}
+
+bool sealKeptCopies(const QString& path, const crypto::RecordKey& key, const Progress& progress)
+{
+    for (const QString& kept : plainKeptCopies(path))
+        if (!sealKeptCopy(kept, key, progress))
+            return false;
+    return true;
+}
+} // namespace
+
+QStringList plainKeptCopies(const QString& path)
+{
+    const QFileInfo file(path);
+    // ".v" and a version number.
+    const auto versioned = [](QStringView suffix) {
+        return suffix.size() > 2 && suffix.startsWith(u".v") &&
+               std::all_of(suffix.begin() + 2, suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    QStringList plain;
+    for (const QFileInfo& kept : QDir(file.path()).entryInfoList({file.fileName() + QStringLiteral(".v*")},
+                                                                   QDir::Files | QDir::Hidden | QDir::System,
+                                                                   QDir::Name)) {
+        if (kept.isSymLink() || !versioned(QStringView(kept.fileName()).mid(file.fileName().size())))
+            continue;
+        if (beginsPlain(kept.filePath()))
+            plain << kept.filePath();
+    }
+    return plain;
+}
+
 SealOutcome sealUserDatabase(const QString& path, const DatabaseOwner& owner,
                              const std::shared_ptr<const crypto::RecordKey>& key,
                              const std::function<bool(qint64 done, qint64 total)>& progress)
 {
-    const auto step = [](int n) {
-        if (testing::sealingStepHook())
-            testing::sealingStepHook()(n);
-    };
     const QString sealing = path + QStringLiteral(".sealing");
+    bool alreadySealed = false;
     try {
         Database sealed;
         openUserDatabase(sealed, path, owner, key);
-        // Sealed already; a copy a crash left after the rename is gone with nothing to lose.
-        QFile::remove(sealing);
-        return SealOutcome::AlreadySealed;
+        alreadySealed = true;
     } catch (const Error& error) {
         if (error.kind() != Error::Kind::NotSealed)
             throw;
     }
-    // A copy left by a move a crash cut short is ours: the plain file is still the whole one.
-    if (::unlink(QFile::encodeName(sealing).constData()) != 0 && errno != ENOENT)
-        throw Error(QStringLiteral("The unfinished encrypted copy %1 cannot be removed: %2")
-                        .arg(sealing, QString::fromLocal8Bit(std::strerror(errno))));
+    if (alreadySealed) {
+        // A copy a crash left after the rename is gone with nothing to lose.
+        QFile::remove(sealing);
+        return sealKeptCopies(path, *key, progress) ? SealOutcome::AlreadySealed : SealOutcome::Cancelled;
+    }
     {
         Database plain;
         openUserDatabase(plain, path, owner, nullptr);
         plain.requireIntact();
     }
-    if (!Database::sealCopy(path, sealing, *key, progress))
+    const bool sealed = sealInItsPlace(
+        path, *key,
+        [&owner, &key](const QString& copy) {
+            Database check;
+            openUserDatabase(check, copy, owner, key);
+            check.requireIntact();
+        },
+        1, progress);
+    if (!sealed)
         return SealOutcome::Cancelled;
-    step(1);
-    try {
-        Database check;
-        openUserDatabase(check, sealing, owner, key);
-        check.requireIntact();
-    } catch (...) {
-        QFile::remove(sealing);
-        throw;
-    }
-    step(2);
-    if (::rename(QFile::encodeName(sealing).constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(sealing);
-        throw Error(QStringLiteral("The encrypted database cannot take the place of %1: %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
-    }
-    platform::safefiles::syncFolder(QFileInfo(path).path());
-    step(3);
-    return SealOutcome::Sealed;
+    return sealKeptCopies(path, *key, progress) ? SealOutcome::Sealed : SealOutcome::Cancelled;
 }
 
 void openLoginDatabase(Database& database, const QString& path)

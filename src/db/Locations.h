@@ -78,14 +78,24 @@ bool openUserDatabaseSealedOrPlain(Database& database, const QString& path, cons
 // name holds one of the two whole, so a crash at any step leaves a file the next login opens or
 // moves again. `progress` (pages copied of the whole) may stop the copy before the rename
 // (Cancelled; the plain file as it was). Throws db::Error, the file then as it was.
+// Then, the file sealed (moved now or before), every copy an upgrade kept beside it that is plain
+// (plainKeptCopies: taken from the plain file, or left by a release that kept them plain) is
+// sealed under the same key the same way, through "<copy>.sealing" checked and renamed over it,
+// so a crash leaves each copy whole, plain or sealed, and the next login seals what is plain.
+// The outcome tells of the file itself; a cancel during the copies is Cancelled.
 enum class SealOutcome { AlreadySealed, Sealed, Cancelled };
 SealOutcome sealUserDatabase(const QString& path, const DatabaseOwner& owner,
                              const std::shared_ptr<const crypto::RecordKey>& key,
                              const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
+// The copies an upgrade kept beside the database at `path` ("<file>.v<N>", see keptCopyPath)
+// that are plain databases, in the order of their names; a link is never counted.
+QStringList plainKeptCopies(const QString& path);
+
 namespace testing {
 // Tests only: runs at each step of sealUserDatabase that writes or renames (1: the copy made,
-// 2: the copy checked, 3: renamed into place), so a test can end the process there.
+// 2: the copy checked, 3: renamed into place; 11, 12, 13 the same steps for a kept copy), so a
+// test can end the process there.
 void setSealingStepHook(std::function<void(int step)> hook);
 // Tests only: turns the sealed user database at `path` back into a plain one, as a release
 // before the page cipher kept it (the file a test of the move starts from).

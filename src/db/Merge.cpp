@@ -1,6 +1,7 @@
 #include "db/Merge.h"
 
 #include "crypto/Secrets.h"
+#include "crypto/Wipe.h"
 #include "db/Database.h"
 #include "db/RecordPast.h"
 #include "db/RecordPastWrites.h"
@@ -464,11 +465,14 @@ private:
         std::optional<Copy> theirs;
         std::exception_ptr failure;
         QFuture<void> reading = QtConcurrent::run([&other, &theirs, &failure, &key] {
-            try {
-                theirs = readCopy(other, true, key, true);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            // The records read do not stay on the pool thread's stack.
+            crypto::runThenWipeStack([&] {
+                try {
+                    theirs = readCopy(other, true, key, true);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
         });
         // The other copy is read until it is done, whatever happens here.
         const auto done = qScopeGuard([&reading] { reading.waitForFinished(); });

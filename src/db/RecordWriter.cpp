@@ -1,6 +1,7 @@
 #include "db/RecordWriter.h"
 
 #include "crypto/Secrets.h"
+#include "crypto/Wipe.h"
 #include "db/RecordPastWrites.h"
 #include "db/Schema.h"
 #include "db/WrittenTables.h"
@@ -19,6 +20,9 @@ void requireTextLengths(const QStringList& values)
 }
 
 namespace {
+// An account secret lies in the login database, which is not sealed as a whole: it is padded,
+// so that its stored length tells only its length's bucket. A record secret lies in sealed
+// pages (and goes as a whole into backups and sync files), where no length shows.
 QString sealedWith(const crypto::RecordKey* key, const QString& table, const QString& column, const QString& clear)
 {
     if (clear.isEmpty())
@@ -26,7 +30,9 @@ QString sealedWith(const crypto::RecordKey* key, const QString& table, const QSt
     const QString noKey = QStringLiteral("The key for the secret fields is not available; please log in again.");
     if (!key || !key->isValid())
         throw Error(noKey);
-    QString stored = crypto::encryptField(*key, table, column, clear);
+    QString stored = crypto::encryptField(*key, table, column, clear,
+                                          isAccountSecretColumn(table, column) ? crypto::FieldPadding::Bucket
+                                                                               : crypto::FieldPadding::None);
     // Nothing comes back when the key was wiped in the meantime (a lock, a log-out).
     if (stored.isEmpty())
         throw Error(noKey);
@@ -77,10 +83,20 @@ void sealAccountSecrets(const Database& connection, const QString& table, qint64
     QStringList assignments;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         QString& value = values[c];
-        if (value.isEmpty() || crypto::looksEncrypted(value))
+        if (value.isEmpty() || crypto::isPaddedField(value))
             continue;
-        requireTextLengths({value});
-        value = sealedWith(&key, schema->name, columns[c], value);
+        if (crypto::looksEncrypted(value)) {
+            // Sealed before values were padded: sealed again, padded, when it opens under this
+            // key (one under another key stays as stored).
+            QString clear = crypto::decryptField(key, schema->name, columns[c], value);
+            const auto wipeClear = qScopeGuard([&clear] { crypto::wipe(clear); });
+            if (clear.isEmpty())
+                continue;
+            value = sealedWith(&key, schema->name, columns[c], clear);
+        } else {
+            requireTextLengths({value});
+            value = sealedWith(&key, schema->name, columns[c], value);
+        }
         assignments << QStringLiteral("%1 = ?%2").arg(quoted[c]).arg(c + 1);
     }
     if (assignments.isEmpty())

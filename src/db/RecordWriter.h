@@ -28,8 +28,9 @@ bool fitsStoredColumn(const QString& table, const QString& column, const QString
 
 // Seals the clear values of the account-secret columns (TableSchema::accountSecrets) of the row
 // `rowid` of `table` with `key`, the record key of the account the row belongs to, in one
-// transaction. A value that is empty, or already sealed, stays as it is, so running it again
-// changes nothing, and a value sealed under another key is never overwritten. Throws an Error
+// transaction, padded (crypto::FieldPadding::Bucket). A value sealed before values were padded
+// is sealed again, padded; one that is empty, already padded, or sealed under another key stays
+// as it is, so running it again changes nothing. Throws an Error
 // (nothing written) for a clear value longer than kMaxTextLength or a key that is not usable.
 void sealAccountSecrets(const Database& connection, const QString& table, qint64 rowid, const crypto::RecordKey& key);
 

@@ -69,9 +69,10 @@ bool isAccountSecretColumn(const QString& table, const QString& column);
 
 // Every clear text value fits in 254 characters.
 constexpr int kMaxTextLength = 254;
-// The longest stored form a sealed value of such a text takes: "enc1:" and the base64 of the
-// 24-byte nonce, at most three UTF-8 bytes a character and the 16-byte tag.
-constexpr int kMaxSealedLength = 5 + 4 * ((24 + 3 * kMaxTextLength + 16 + 2) / 3);
+// The longest stored form a sealed value of such a text takes: the five letters of its form and
+// the base64 of the 24-byte nonce, at most three UTF-8 bytes a character padded to the next
+// multiple of 32 (the padded form of the account secrets), and the 16-byte tag.
+constexpr int kMaxSealedLength = 5 + 4 * ((24 + (3 * kMaxTextLength / 32 + 1) * 32 + 16 + 2) / 3);
 
 // Fails with an Error, before anything is read, when the open database's schema is not the
 // one this program makes: one of the tables is missing, a table's columns differ from the

@@ -1,5 +1,6 @@
 #include "health/HealthReport.h"
 
+#include "crypto/Wipe.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/RecordPast.h"
@@ -169,8 +170,12 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads && total > std::size_t(kChunk) * std::size_t(t); ++t)
         helpers.emplace_back([&] {
-            while (work()) {
-            }
+            // The secrets a helper went through do not stay on its stack, which the system keeps
+            // for the next thread.
+            crypto::runThenWipeStack([&] {
+                while (work()) {
+                }
+            });
         });
     bool cancelled = false;
     while (work())

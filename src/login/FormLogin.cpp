@@ -452,8 +452,9 @@ void FormLogin::handOver(LoginCheck& check)
     };
     // An account of a release before the page cipher is moved in first, before anything uses it:
     // its user database, then its biography in the login database (clear values only, so once
-    // done it writes nothing; a move a crash cut short is finished here).
-    if (check.needsSealing && !moveIntoSealedPages(this)) {
+    // done it writes nothing; a move a crash cut short is finished here), and the plain copies an
+    // upgrade kept beside it.
+    if ((check.needsSealing || check.keepsPlainCopies) && !moveIntoSealedPages(this, check.needsSealing)) {
         forget();
         return;
     }

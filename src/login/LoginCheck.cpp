@@ -132,6 +132,7 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         // Beneath the schema: two tables made to share pages, a damaged page. Here, on the
         // login's worker, it costs nothing a person waits for.
         user.requireIntact();
+        check.keepsPlainCopies = !db::plainKeptCopies(path).isEmpty();
     } catch (const db::Error& error) {
         check.failure = error.description();
         if (error.description(0) != error.description())

@@ -36,6 +36,9 @@ struct LoginCheck {
     // Verified: the user database is plain, of a release before the page cipher, and the login
     // must move it in (sealUserDatabase) before anything else uses it.
     bool needsSealing = false;
+    // Verified: a copy an upgrade kept beside the user database is plain (taken from a plain file,
+    // or left so by an earlier release): the login seals it (sealUserDatabase) as well.
+    bool keepsPlainCopies = false;
     QString failure;           // DatabaseFailed: why, as the data layer reported it
     QString failureIndonesian; // the same in Indonesian, when the data layer words it in both
     QString failureIn(int language) const

@@ -15,10 +15,10 @@
 
 namespace login {
 
-bool moveIntoSealedPages(QWidget* owner)
+bool moveIntoSealedPages(QWidget* owner, bool databaseIsPlain)
 {
     const core::Session& session = core::Session::current();
-    if (const auto& backup = core::windowHooks().backupBeforeSealing)
+    if (const auto& backup = core::windowHooks().backupBeforeSealing; backup && databaseIsPlain)
         backup(owner);
 
     constexpr ui::Phrase title{"Enkripsi Data", "Encrypting the Data"};

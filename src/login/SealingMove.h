@@ -10,7 +10,9 @@ namespace login {
 // a cancellable progress (db::sealUserDatabase: a crash at any moment leaves the plain or the
 // sealed file whole, and the next login finishes it), then one box saying what is now encrypted
 // and what is as it was. False when the login must not go on: the move failed (its reason shown
-// over `owner`, the file as it was) or the person cancelled it.
-bool moveIntoSealedPages(QWidget* owner);
+// over `owner`, the file as it was) or the person cancelled it. With the database sealed already
+// (`databaseIsPlain` false) only the plain copies an upgrade kept beside it are sealed: no backup
+// and no box.
+bool moveIntoSealedPages(QWidget* owner, bool databaseIsPlain = true);
 
 } // namespace login

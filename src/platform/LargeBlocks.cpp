@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <sodium.h>
 #include <sys/mman.h>
 
 namespace platform {
@@ -36,6 +37,7 @@ void* LargeBlocks::do_allocate(std::size_t bytes, std::size_t alignment)
 
 void LargeBlocks::do_deallocate(void* p, std::size_t bytes, std::size_t alignment)
 {
+    sodium_memzero(p, bytes);
     if (bytes < kLargePage)
         ::operator delete(p, alignmentOf(alignment));
     else

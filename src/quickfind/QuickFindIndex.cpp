@@ -4,6 +4,7 @@
 #include "db/RowScan.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <bit>
@@ -65,8 +66,25 @@ void appendFolded(std::string& out, QByteArrayView utf8)
             out.push_back(lowered(c));
         return;
     }
-    const QByteArray folded = foldText(QString::fromUtf8(utf8)).toUtf8();
+    // The passing copies of a record's text are wiped, as the index's own are.
+    QString text = QString::fromUtf8(utf8);
+    QString foldedText = foldText(text);
+    QByteArray folded = foldedText.toUtf8();
     out.append(folded.constData(), std::size_t(folded.size()));
+    crypto::wipe(text);
+    crypto::wipe(foldedText);
+    crypto::wipeBytes(folded.data(), std::size_t(folded.size()));
+}
+
+// A block's text brought to its size through a copy of its own, the longer one wiped before it
+// goes (shrink_to_fit would let it go as it is).
+void fitWiped(std::string& text)
+{
+    if (text.capacity() == text.size())
+        return;
+    std::string fitted(text.data(), text.size());
+    crypto::wipeBytes(text.data(), text.size());
+    text.swap(fitted);
 }
 
 constexpr int kRanks = 4;
@@ -255,14 +273,17 @@ void QuickFindIndex::build()
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::vector<std::optional<db::Error>> errors(categories_.size());
     QtConcurrent::blockingMap(order, [&](std::size_t c) {
-        try {
-            db::Database reader;
-            reader.open(connection_.path(), db::Database::OpenMode::ReadWrite, connection_.sharedRecordKey());
-            db::keepFewPages(reader);
-            readCategory(reader, c);
-        } catch (const db::Error& e) {
-            errors[c] = e;
-        }
+        // SQLite and the reading leave pieces of the rows on this thread's stack.
+        crypto::runThenWipeStack([&] {
+            try {
+                db::Database reader;
+                reader.open(connection_.path(), db::Database::OpenMode::ReadWrite, connection_.sharedRecordKey());
+                db::keepFewPages(reader);
+                readCategory(reader, c);
+            } catch (const db::Error& e) {
+                errors[c] = e;
+            }
+        });
     });
     for (const std::optional<db::Error>& error : errors)
         if (error)
@@ -290,8 +311,14 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
     Texts& texts = categories_[c];
     texts.wipe();
     // The record's texts: its name and detail as typed when they are plain ASCII (a result line
-    // shows them from here), folded when not, the other columns folded.
+    // shows them from here), folded when not, the other columns folded. Room for the longest
+    // record from the start, so it never moves and leaves a copy behind; wiped when done.
     std::string kept;
+    kept.reserve(std::size_t(64) << 10);
+    const auto wipeKept = qScopeGuard([&kept] {
+        kept.resize(kept.capacity());
+        crypto::wipeBytes(kept.data(), kept.size());
+    });
     // A block's tables are made as long as they need be once it is full, and the next block's
     // made ready for as many records.
     const auto finish = [](Block& block) {
@@ -340,7 +367,7 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
                  });
     if (!texts.blocks.empty()) {
         finish(texts.blocks.back());
-        texts.blocks.back().text.shrink_to_fit();
+        fitWiped(texts.blocks.back().text);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/LogOutParticipants.h"
 #include "core/Session.h"
 #include "core/SharedState.h"
+#include "crypto/Wipe.h"
 #include "db/RowScan.h"
 
 #include <QCoreApplication>
@@ -85,11 +86,14 @@ void SessionIndex::readWhole(std::shared_ptr<QuickFindIndex> index)
     index_.reset();
     pool_.start([this, index = lent_, generation = generation_] {
         std::exception_ptr error;
-        try {
-            index->build();
-        } catch (...) {
-            error = std::current_exception();
-        }
+        // The build reads on this thread too: what it leaves on the stack goes before it waits.
+        crypto::runThenWipeStack([&] {
+            try {
+                index->build();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
         QMetaObject::invokeMethod(
             this, [this, index, error, generation] { landed(index, error, generation); }, Qt::QueuedConnection);
     });

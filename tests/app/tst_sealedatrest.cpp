@@ -21,6 +21,7 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/TwoFactor.h"
+#include "db/Upgrade.h"
 #include "guard/FormBukaKunci.h"
 #include "login/Account.h"
 #include "login/FormLogOut.h"
@@ -29,6 +30,8 @@
 #include "main/ProgramHost.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
+#include "support/ScratchUserDatabase.h"
+#include "support/StartedProgram.h"
 #include "support/TestEnvironment.h"
 #include "sync/SyncFile.h"
 #include "windows/InstallWindows.h"
@@ -149,6 +152,45 @@ QList<Finding> findingsIn(const QString& path)
     return found;
 }
 
+// Whether a file begins as a database SQLite reads without a key.
+bool isPlainDatabase(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// A user database as a release before the page cipher and the records' past kept it: plain, of
+// version 1, its login record `loginRecord`, two rows of each table with `mark` in every
+// column (a secret column holding its marker field-encrypted under `key`, as those releases did).
+void writeVersion1Records(const QString& path, const QStringList& loginRecord, const crypto::RecordKey& key,
+                          const QString& mark)
+{
+    testsupport::makeVersion1UserDatabase(path, nullptr, loginRecord);
+    db::Database plain;
+    plain.open(path);
+    db::Database::Transaction transaction(plain);
+    for (const db::TableSchema& table : db::schemaOf(db::DatabaseKind::User, 1)) {
+        if (table.name == QLatin1String("tbDataLogin"))
+            continue;
+        QStringList places;
+        for (qsizetype c = 1; c <= table.columns.size(); ++c)
+            places << QStringLiteral("?%1").arg(c);
+        db::Statement insert = plain.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                                 .arg(db::quoteIdentifier(table.name), places.join(u',')));
+        for (int row = 0; row < 2; ++row) {
+            for (qsizetype c = 0; c < table.columns.size(); ++c) {
+                const QString value = marker(table.name, table.columns[c], mark);
+                insert.bind(int(c) + 1, table.secrets.contains(table.columns[c])
+                                            ? crypto::encryptField(key, table.name, table.columns[c], value)
+                                            : value);
+            }
+            insert.step();
+            insert.reset();
+        }
+    }
+    transaction.commit();
+}
+
 // Every regular file below the folders, each once, links not followed.
 QStringList filesBelow(const QStringList& folders)
 {
@@ -258,6 +300,17 @@ class TestSealedAtRest : public QObject {
                  qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(when), describe(biography))));
     }
 
+    // No file under the data root but the shared login database reads as a database without a
+    // key.
+    void expectNoPlainDatabase(const char* when)
+    {
+        QStringList plain;
+        for (const QString& file : filesBelow({env->dataRoot()}))
+            if (isPlainDatabase(file) && file != QFileInfo(db::loginDatabasePath()).canonicalFilePath())
+                plain << file;
+        QVERIFY2(plain.isEmpty(), qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(when), plain.join(u'\n'))));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -298,6 +351,69 @@ private slots:
         QVERIFY(scannedFiles().contains(QFileInfo(clear).canonicalFilePath()));
     }
 
+    // An earlier release's records moved into sealed pages leave no plain copy beside them: the
+    // first login of an account of a release before the page cipher (the upgrade keeps a copy of
+    // the plain file), the next login of an account whose release left that copy plain beside the
+    // sealed file, and a backup of a release before the page cipher restored on a new computer.
+    void noPlainCopyStaysBesideAMovedFile_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("the first login of an earlier release's account") << "plain file";
+        QTest::newRow("a plain kept copy beside the sealed file") << "plain kept copy";
+        QTest::newRow("an earlier release's backup restored") << "restore";
+    }
+    void noPlainCopyStaysBesideAMovedFile()
+    {
+        QFETCH(QString, road);
+        QVERIFY(core::InstallLoginDatabaseIfMissing());
+        core::OpenLoginDatabase();
+        if (road == QLatin1String("restore")) {
+            const QString backup = env->configFolder() + QStringLiteral("/budi-v1.ktnbackup");
+            QVERIFY(QFile::copy(QStringLiteral(KTN_BACKUP_FIXTURES "/budi-v1.ktnbackup"), backup));
+            QCOMPARE(backup::PreparedRestore::prepare(backup, QStringLiteral("rahasia-1"))->createAccount(),
+                     QStringList());
+            QVERIFY(QFileInfo(db::keptCopyPath(db::userDatabasePath(QStringLiteral("budi")), 1)).isFile());
+            expectNoPlainDatabase("after the restore");
+            QVERIFY(env->logIn(QStringLiteral("budi"), QStringLiteral("rahasia-1")));
+            return;
+        }
+        const testsupport::Account account = env->createAccount(kUser, kPassword);
+        const QStringList loginRecord = env->rows(account.databasePath, QStringLiteral("tbDataLogin")).value(0);
+        const QString kept = db::keptCopyPath(account.databasePath, 1);
+        if (road == QLatin1String("plain file")) {
+            QVERIFY(QFile::remove(account.databasePath));
+            writeVersion1Records(account.databasePath, loginRecord, *account.key, QStringLiteral("1"));
+        } else {
+            writeVersion1Records(kept, loginRecord, *account.key, QStringLiteral("2"));
+        }
+        QVERIFY(isPlainDatabase(road == QLatin1String("plain file") ? account.databasePath : kept));
+
+        // The login window's own login, which moves the account in.
+        testsupport::StartedProgram program;
+        if (road == QLatin1String("plain file"))
+            env->expectBox(TestEnvironment::Icon::Information, QStringLiteral("Data Terenkripsi"));
+        QVERIFY(program.logIn(kUser, kPassword));
+        QPointer<main_window::FORM_UTAMA> mainWindow = program.mainWindow();
+        QVERIFY2(mainWindow, qPrintable(describeBoxes()));
+        QVERIFY(QFileInfo(kept).isFile());
+        expectNoPlainDatabase("after the login");
+        expectNoMarkers("after the login");
+        // The kept copy is the file as it was, sealed under the account's key.
+        db::Database copy;
+        copy.open(kept, db::Database::OpenMode::ReadWrite, account.key);
+        db::Statement hostName = copy.prepare(QStringLiteral("SELECT Nama_Host FROM tbFTP ORDER BY rowid"));
+        QVERIFY(hostName.step());
+        QCOMPARE(hostName.text(0), marker("tbFTP", "Nama_Host", road == QLatin1String("plain file") ? "1" : "2"));
+        copy.close();
+
+        mainWindow->logOutNow();
+        for (int step = 2; step <= 100 && mainWindow; ++step)
+            mainWindow->TimerProgress_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!mainWindow);
+        program.loginWindow().close();
+    }
+
     void noMarkerReachesTheDisk()
     {
         platform::SystemInfo::setComputerNameForTest(marker("tbRiwayat", "Nama_Komputer", "1"));
@@ -333,24 +449,11 @@ private slots:
         const QString database = db::userDatabasePath(kUser);
 
         // The program as main() starts it; the login window remembers the name and the password.
-        platform::SingleInstance instance(QUuid::createUuid().toString(QUuid::Id128));
-        main_window::ProgramHost& host = main_window::install(instance);
-        login::FormLogin loginWindow(nullptr, login::FormLogin::Load::Later);
-        windows::installWindows(loginWindow);
-        const auto unhook = qScopeGuard([] { core::windowHooks() = {}; });
-        loginWindow.load();
-        loginWindow.show();
-        const auto logIn = [&loginWindow] {
-            QTest::mouseClick(child<QPushButton>(&loginWindow, "cmLogin"), Qt::LeftButton);
-            for (int i = 0; i < 100; ++i)
-                loginWindow.tick();
-            return QTest::qWaitFor([&loginWindow] { return !loginWindow.loginInProgress(); }, 10000);
-        };
+        testsupport::StartedProgram program;
+        login::FormLogin& loginWindow = program.loginWindow();
         child<QAction>(&loginWindow, "menuIK")->trigger();
-        child<QLineEdit>(&loginWindow, "textPengguna")->setText(kUser);
-        child<QLineEdit>(&loginWindow, "textPassword")->setText(kPassword);
-        QVERIFY(logIn());
-        QPointer<main_window::FORM_UTAMA> mainWindow = host.window();
+        QVERIFY(program.logIn(kUser, kPassword));
+        QPointer<main_window::FORM_UTAMA> mainWindow = program.mainWindow();
         QVERIFY(mainWindow);
         mainWindow->timerDefaultTampilkanData_Timer();
         QCOMPARE(env->keyring().passwords, (QHash<QString, QString>{{kUser, kPassword}}));
@@ -492,8 +595,8 @@ private slots:
         // and the log-out from it (no backup without the key).
         QVERIFY(loginWindow.isVisible());
         QCOMPARE(child<QLineEdit>(&loginWindow, "textPassword")->text(), kPassword);
-        QVERIFY(logIn());
-        mainWindow = host.window();
+        QVERIFY(program.logIn());
+        mainWindow = program.mainWindow();
         QVERIFY(mainWindow);
         QVERIFY(!core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "baru"),
                                            marker("tbRiwayat", "Aktivitas", "baru"))

@@ -9,6 +9,7 @@
 #include "db/Error.h"
 #include "db/Locations.h"
 #include "db/Schema.h"
+#include "db/Upgrade.h"
 #include "login/LoginCheck.h"
 
 #include <QCryptographicHash>
@@ -228,8 +229,9 @@ private slots:
     }
 
     // Killed at each write the move makes (the copy begun, the copy made, the copy checked, the
-    // rename done), the next login with the right password finishes or finds the move done, and
-    // every row is there; a wrong password never logs in.
+    // rename done; then the same for the plain copy an upgrade kept beside the file), the next
+    // login with the right password finishes or finds the move done, and every row is there, in
+    // the file and in its kept copy, both sealed; a wrong password never logs in.
     void aMoveKilledAtEachWrite_data()
     {
         QTest::addColumn<int>("step"); // 0: inside the copy
@@ -237,6 +239,10 @@ private slots:
         QTest::newRow("the copy made") << 1;
         QTest::newRow("the copy checked") << 2;
         QTest::newRow("renamed into place") << 3;
+        QTest::newRow("the kept copy's sealed copy made") << 11;
+        QTest::newRow("the kept copy's sealed copy checked") << 12;
+        QTest::newRow("the kept copy renamed into place") << 13;
+        QTest::newRow("never killed") << 99;
     }
     void aMoveKilledAtEachWrite()
     {
@@ -246,6 +252,10 @@ private slots:
         const QString path = db::userDatabasePath(kUser);
         const auto key = env->keyFor(path);
         const db::DatabaseOwner budi{kUser, storedHash()};
+        // The copy an upgrade of the plain file kept beside it, plain as the file.
+        const QString kept = db::keptCopyPath(path, 1);
+        QVERIFY(QFile::copy(path, kept));
+        QCOMPARE(db::plainKeptCopies(path), QStringList{kept});
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -264,7 +274,10 @@ private slots:
         }
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the move was not killed");
+        if (step == 99)
+            QVERIFY2(WIFEXITED(status), "the move was killed");
+        else
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the move was not killed");
 
         const QByteArray left = bytesOf(path);
         {
@@ -275,11 +288,14 @@ private slots:
         }
         QCOMPARE(bytesOf(path), left);
         QVERIFY(env->logIn(kUser, kPassword));
-        QCOMPARE(readWithoutKey(path).first, SQLITE_NOTADB);
-        QVERIFY(!QFileInfo::exists(path + ".sealing"));
-        db::Database sealed;
-        testsupport::openSealed(sealed, path);
-        QCOMPARE(digestOfRows(sealed), digest);
+        for (const QString& file : {path, kept}) {
+            QCOMPARE(readWithoutKey(file).first, SQLITE_NOTADB);
+            QVERIFY(!QFileInfo::exists(file + ".sealing"));
+            db::Database sealed;
+            sealed.open(file, db::Database::OpenMode::ReadWrite, key);
+            QCOMPARE(digestOfRows(sealed), digest);
+        }
+        QCOMPARE(db::plainKeptCopies(path), QStringList());
     }
 };
 

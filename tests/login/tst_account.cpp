@@ -711,7 +711,7 @@ private slots:
             QCOMPARE(stored, clear);
             return;
         }
-        QVERIFY2(stored.startsWith("enc1:"), qPrintable(stored));
+        QVERIFY2(stored.startsWith("enc2:"), qPrintable(stored));
         QCOMPARE(opened(keyOf(loginDb, "rara.wulan"), column, stored), clear);
         // The login connection holds no key: a recordset over the table shows no sealed form.
         db::Recordset rows(loginDb);
@@ -754,7 +754,7 @@ private slots:
         // the phone (budi's, sealed under budi's key).
         QMap<QString, QString> clear;
         for (auto it = made.cbegin(); it != made.cend(); ++it)
-            if (it.value().startsWith("enc1:") && it.key() != "Address")
+            if (it.value().startsWith("enc2:") && it.key() != "Address")
                 clear.insert(it.key(), opened(key, it.key(), it.value()));
         clear["Hobby"] = QString();
         clear["Phone_Number"] = budi.value("Phone_Number");
@@ -778,7 +778,7 @@ private slots:
         for (auto it = clear.cbegin(); it != clear.cend(); ++it) {
             if (it.key() == "Hobby" || it.key() == "Phone_Number")
                 continue;
-            QVERIFY2(sealed.value(it.key()).startsWith("enc1:"), qPrintable(it.key()));
+            QVERIFY2(sealed.value(it.key()).startsWith("enc2:"), qPrintable(it.key()));
             QCOMPARE(opened(key, it.key(), sealed.value(it.key())), it.value());
         }
         QCOMPARE(opened(key, "Real_Name", sealed.value("Real_Name")), QString("Rara Wulandari ü"));
@@ -791,6 +791,58 @@ private slots:
 
         login::sealBiography(loginDb, name, key);
         QCOMPARE(storedLoginRow(loginDb, name), sealed);
+    }
+
+    // The login database is not sealed as a whole: a sealed biography value or secret question
+    // shows only its length's bucket of 32 UTF-8 bytes. A value sealed before values were padded
+    // is read as it is, and sealed again, padded, by sealBiography.
+    void accountSecretsShowOnlyTheirLengthsBucket_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<int>("storedLength");
+        QTest::newRow("one letter") << "Real_Name" << "R" << 101;
+        QTest::newRow("31 letters") << "Real_Name" << QString(31, QLatin1Char('r')) << 101;
+        QTest::newRow("32 letters") << "Real_Name" << QString(32, QLatin1Char('r')) << 145;
+        QTest::newRow("63 letters") << "Hobby" << QString(63, QLatin1Char('h')) << 145;
+        QTest::newRow("64 letters") << "Hobby" << QString(64, QLatin1Char('h')) << 189;
+        QTest::newRow("a question of 10 three-byte letters")
+            << "Secret_Question" << QString(10, QChar(0x20AC)) << 101;
+        QTest::newRow("254 three-byte letters") << "Address" << QString(db::kMaxTextLength, QChar(0x20AC)) << 1085;
+    }
+    void accountSecretsShowOnlyTheirLengthsBucket()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, clear);
+        QFETCH(int, storedLength);
+        const QString name = QStringLiteral("rara.wulan");
+        login::storeAccount(loginDb, with(markedEntry(name), [&column, &clear](AccountEntry& e) {
+                                QString* field = column == "Real_Name"         ? &e.realName
+                                                 : column == "Hobby"           ? &e.hobby
+                                                 : column == "Secret_Question" ? &e.secretQuestion
+                                                                               : &e.address;
+                                *field = clear;
+                            }));
+        const crypto::RecordKey key = keyOf(loginDb, name);
+        const QString stored = storedLoginRow(loginDb, name).value(column);
+        QCOMPARE(stored.left(5), QString("enc2:"));
+        QCOMPARE(int(stored.size()), storedLength);
+        QCOMPARE(opened(key, column, stored), clear);
+
+        // As an earlier release sealed it: its length follows the clear text's, and it opens.
+        const QString older = crypto::encryptField(key, "tbLogin", column, clear);
+        QCOMPARE(older.left(5), QString("enc1:"));
+        db::Statement put = loginDb.prepare(
+            QStringLiteral("UPDATE tbLogin SET %1 = ?1 WHERE Nama_Pengguna = ?2").arg(db::quoteIdentifier(column)));
+        put.bind(1, older);
+        put.bind(2, name);
+        put.step();
+        QCOMPARE(opened(key, column, storedLoginRow(loginDb, name).value(column)), clear);
+        login::sealBiography(loginDb, name, key);
+        const QString again = storedLoginRow(loginDb, name).value(column);
+        QCOMPARE(again.left(5), QString("enc2:"));
+        QCOMPARE(int(again.size()), storedLength);
+        QCOMPARE(opened(key, column, again), clear);
     }
 
     // A backup carries the row as it is stored, sealed, and a restore on another computer opens

@@ -114,7 +114,7 @@ bool TestEnvironment::logIn(const QString& userName, const QString& password)
             return false;
         }
         // A plain database of a release before the page cipher is moved in as the login window does.
-        if (check.needsSealing &&
+        if ((check.needsSealing || check.keepsPlainCopies) &&
             db::sealUserDatabase(db::userDatabasePath(check.storedName), {check.storedName, check.passwordHash},
                                  std::make_shared<const crypto::RecordKey>(check.key.copy())) ==
                 db::SealOutcome::Cancelled)

@@ -220,12 +220,28 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
         connect(list, &QComboBox::activated, this, typed);
 }
 
-RecordEditor::~RecordEditor() = default;
+RecordEditor::~RecordEditor()
+{
+    wipeSecretBoxes();
+}
 
 void RecordEditor::done(int result)
 {
     core::SessionLock::releaseTypedWork(this);
     QDialog::done(result);
+    // Cancelled or closed by a lock: what the secret boxes held is not needed again.
+    if (result == QDialog::Rejected)
+        wipeSecretBoxes();
+}
+
+void RecordEditor::wipeSecretBoxes()
+{
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (QLineEdit* box = rows_[i].text; box && holdsSecret(int(i))) {
+            QString held = box->text();
+            box->clear();
+            crypto::wipeIfLast(held);
+        }
 }
 
 void RecordEditor::build()

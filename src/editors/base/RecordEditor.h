@@ -351,6 +351,9 @@ private:
     void afterSave();
     // Whether the session was locked while a save's box stood (the lock closed the editor).
     static bool lockedMeanwhile();
+    // The secret boxes emptied, what they held overwritten (when nothing else shares it): as the
+    // editor is cancelled, closed by a lock, or goes.
+    void wipeSecretBoxes();
     // Says what the steps after a stored write left undone, if anything.
     void tellWhatWasLeftUndone();
     QStringList recordToWrite() const;
