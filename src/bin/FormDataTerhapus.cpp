@@ -33,6 +33,7 @@ const ui::Caption kCaptions[] = {
     {"cmPulihkan", {"&Pulihkan", "&Restore"}},
     {"cmHapusPermanen", {"&Hapus Permanen", "&Delete Permanently"}},
     {"cmTutup", {"&Tutup", "&Close"}},
+    {"listDataTerhapus", {"Data terhapus", "Deleted records"}},
 };
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
 constexpr ui::Phrase kNameColumn{"Nama", "Name"};

@@ -57,6 +57,7 @@ const ui::Caption kCaptions[] = {
     {"XTab1", {"Penampilan", "Appearance"}, 2},
     {"cmBatal", {"&Batal", "&Cancel"}},
     {"cmBantuan", {"Bantuan", "Help"}},
+    {"XTab1", {"Halaman pengaturan", "Settings pages"}},
 };
 
 // The check boxes of the "Umum" tab, top to bottom.

@@ -33,6 +33,7 @@ const ui::Caption kCaptions[] = {
     {"cmBersihkanRiwayat", {"Bersihkan", "Clean Up"}},
     {"cmSetting", {"&Pengaturan", "&Setting"}},
     {"cmTutup", {"&Tutup", "&Close"}},
+    {"LV", {"Riwayat aktivitas", "Activity history"}},
 };
 
 // The four columns of the list, each one field of the listing query below.

@@ -33,6 +33,7 @@ const ui::Caption kCaptions[] = {
     {"cmPakai", {"&Pakai", "&Use"}},
     {"cmSalin", {"&Salin", "&Copy"}},
     {"cmTutup", {"&Tutup", "&Close"}},
+    {"textPassword", {"Password yang dibuat", "Generated password"}},
 };
 constexpr ui::Phrase kEntropy{"Entropi: %1 bit", "Entropy: %1 bits"};
 

@@ -41,6 +41,7 @@ const ui::Caption kCaptions[] = {
     {"cmPeriksaLagi", {"&Periksa Lagi", "&Check Again"}},
     {"cmPengaturan", {"P&engaturan...", "&Settings..."}},
     {"cmTutup", {"&Tutup", "&Close"}},
+    {"listKesehatan", {"Masalah password", "Password problems"}},
 };
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
 constexpr ui::Phrase kNameColumn{"Nama", "Name"};

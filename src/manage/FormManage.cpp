@@ -79,6 +79,8 @@ const ui::Caption kCaptions[] = {
     {"menuRefresh", {"Segarkan", "Refresh"}},
     {"menuBS", {"Bersihkan Sorot", "Clear Highlight"}},
     {"Properties", {"Properties", "Properties"}},
+    {"DataGrid1", {"Tabel data", "Records table"}},
+    {"Slider1", {"Geser zoom", "Zoom slider"}},
 };
 
 const ui::Phrase kLabelTip = {"Dobel-Klik untuk merubah value", "Double-Click to changes value"};

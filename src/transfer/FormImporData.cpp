@@ -55,6 +55,7 @@ const ui::Caption kCaptions[] = {
     {"cekUlangTahun", {"Ulang tahun dari kontak juga ke Ulang Tahun", "Birthdays of contacts also to Birthdays"}},
     {"cmImpor", {"&Impor", "&Import"}},
     {"cmTutup", {"&Tutup", "&Close"}},
+    {"gridPratinjau", {"Pratinjau data yang akan diimpor", "Preview of the records to import"}},
 };
 
 // The preview's own columns, before the values.

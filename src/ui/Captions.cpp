@@ -3,9 +3,13 @@
 #include "ui/SpokenLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QWidget>
@@ -86,6 +90,14 @@ bool setCaption(QObject* control, const Caption& row, const QString& text)
     }
     if (auto* action = qobject_cast<QAction*>(control)) {
         action->setText(text);
+        return true;
+    }
+    // A control that shows no caption of its own and stands beside no label (a list, a grid, a
+    // slider, a set of tabs, a box): the caption is the name a screen reader says of it.
+    if (qobject_cast<QAbstractItemView*>(control) || qobject_cast<QAbstractSlider*>(control) ||
+        qobject_cast<QTabWidget*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+        qobject_cast<QLineEdit*>(control)) {
+        static_cast<QWidget*>(control)->setAccessibleName(withoutAccessKeys(text));
         return true;
     }
     return false;

@@ -27,9 +27,11 @@ struct Caption {
     int tab = -1;
 };
 
-// Captions every control of the table on `window` in `language`. A control named in the table
-// that the window does not have, or that cannot take a caption, is a programming error: it is
-// reported with a warning ("caption for missing control ...") and the result is false.
+// Captions every control of the table on `window` in `language`; a list, grid, slider, set of
+// tabs or box, which shows no caption, takes its row as its accessible name. A control named in
+// the table that the window does not have, or that cannot take a caption, is a programming
+// error: it is reported with a warning ("caption for missing control ...") and the result is
+// false.
 // Controls of another window that `window` owns (a dialog parented to it) are not its own.
 bool applyCaptions(QWidget* window, std::span<const Caption> captions, int language);
 

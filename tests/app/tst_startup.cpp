@@ -36,9 +36,11 @@
 #include "windows/InstallWindows.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
@@ -64,6 +66,9 @@ public:
         timer_.start();
     }
     QStringList met;
+    // "<window> <control>" for each control a person can reach by Tab that has no accessible
+    // name, or the name of another control of its window.
+    QStringList misnamed;
     // A window the walk stands in, left open.
     void keep(QWidget* window) { before_ << window; }
     bool anyOpen() const
@@ -85,13 +90,30 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!isNew(w))
                 continue;
-            if (!met.contains(w->objectName()))
+            if (!met.contains(w->objectName())) {
                 met << w->objectName();
+                checkNames(w);
+            }
             if (auto* dialog = qobject_cast<QDialog*>(w))
                 dialog->reject();
             else
                 w->close();
         }
+    }
+    void checkNames(QWidget* window)
+    {
+        QHash<QString, int> uses;
+        QList<std::pair<QWidget*, QString>> reached;
+        for (QWidget* c : window->findChildren<QWidget*>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy()) {
+                const QString name = QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name);
+                reached.append({c, name});
+                ++uses[name];
+            }
+        for (const auto& [control, name] : reached)
+            if (name.isEmpty() || uses[name] > 1)
+                misnamed << window->objectName() + QLatin1Char(' ') + control->objectName() + QStringLiteral(" \"") +
+                                name + QLatin1Char('"');
     }
     QSet<QWidget*> before_;
     QTimer timer_;
@@ -391,21 +413,20 @@ private slots:
                 QVERIFY2(settle(), entry.name);
             }
         }
-        // The commands of the main window's View menu and its settings window (the rest of
-        // Tools starts other programs, Help opens pages), and the manage window of each
-        // category, a web account's with its passwords shown.
+        // The main window's settings window (the rest of Tools starts other programs, Help
+        // opens pages); then in each category the commands of its View menu that the category
+        // offers and its manage window, a web account's with its passwords shown.
         main->findChild<QAction*>("menuaPengaturan")->trigger();
         QVERIFY(settle());
-        for (const char* name : {"menuView"})
-            for (QAction* item : main->findChild<QMenu*>(QLatin1String(name))->actions())
-                if (!item->isSeparator() && !item->menu()) {
+        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+            main->loadCategory(c.category);
+            for (QAction* item : main->findChild<QMenu*>("menuView")->actions())
+                if (!item->isSeparator() && !item->menu() && item->isEnabled()) {
                     item->trigger();
                     if (item->isCheckable())
                         item->trigger(); // as it was
                     QVERIFY2(settle(), qPrintable(item->objectName()));
                 }
-        for (const core::CategoryDescriptor& c : core::categoryTable()) {
-            main->loadCategory(c.category);
             if (c.group == core::CategoryGroup::AkunWeb)
                 env->expectBox(platform::MessageBox::Icon::Question, "Manage Data?", platform::MessageBox::Yes);
             main->findChild<QPushButton*>("cmManage")->click();
@@ -439,13 +460,21 @@ private slots:
             }
             editor->close();
         }
+        // Every control a person reaches in them says what it is for, and no two alike.
+        QCOMPARE(closer.misnamed, QStringList());
+        const QStringList reached{"FormCadangkanData",   "FormCariCepat",         "FormDataTerhapus",
+                                  "FormDuaFaktor",       "FormEksporData",        "FormGabungkanCadangan",
+                                  "FormImporData",       "FormKesehatanPassword", "FormManage",
+                                  "FormPembuatPassword", "FormPengaturan",        "FormPengaturanKesehatan",
+                                  "FormPulihkanData",    "FormRiwayatAktivitas",  "FormRiwayatPassword",
+                                  "FormSinkronisasi",    "FormTabelFilter"};
+        QStringList missed;
+        for (const QString& window : reached)
+            if (!closer.met.contains(window))
+                missed << window;
+        QVERIFY2(missed.isEmpty(), qPrintable("never reached: " + missed.join(", ")));
         closer.met.sort();
-        QCOMPARE(
-            closer.met,
-            (QStringList{"FormCadangkanData", "FormCariCepat", "FormDataTerhapus", "FormDuaFaktor", "FormEksporData",
-                         "FormGabungkanCadangan", "FormImporData", "FormKesehatanPassword", "FormManage",
-                         "FormPembuatPassword", "FormPengaturan", "FormPengaturanKesehatan", "FormPulihkanData",
-                         "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi", "FormTabelFilter"}));
+        QCOMPARE(closer.met, reached);
     }
 };
 
