@@ -119,6 +119,9 @@ struct Copy {
     std::vector<Mark> marks;
     std::vector<Mark> forgotten; // the marks of deletions for good
     std::vector<PastValue> past;
+    // How many previous versions this copy keeps of each record (read of this copy only: a merge
+    // never takes another copy's).
+    std::map<RecordId, int> versions;
     // The two-factor secrets as stored (sealed), by record id: part of the record they belong to.
     std::map<RecordId, QByteArray> twoFactor;
     // The stored values of the records read in full, by table and rowid.
@@ -254,7 +257,7 @@ constexpr int kBinEntriesRead = 8;
 Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool other = false)
 {
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
-    Copy copy{database, {}, {}, {}, {}, {}, {}, {}};
+    Copy copy{database, {}, {}, {}, {}, {}, {}, {}, {}};
     {
         Statement read = database.prepare(QStringLiteral("SELECT Id, Nilai FROM tbRahasia2FA"));
         while (read.step())
@@ -297,6 +300,12 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
             if (column >= 0 && id)
                 copy.past.push_back({*id, table, table->secrets[column], blobAt(read, 3), read.int64(4)});
         }
+    }
+    if (withPast && !other) {
+        Statement read = database.prepare(QStringLiteral("SELECT Id, count(*) FROM tbVersiData GROUP BY Id"));
+        while (read.step())
+            if (const std::optional<RecordId> id = RecordId::at(read, 0))
+                copy.versions[*id] = int(read.int64(1));
     }
     return copy;
 }
@@ -700,6 +709,14 @@ private:
                 takeTwoFactor(id);
                 ++counts_.changed;
             } else {
+                // A record this copy holds in its bin comes back as the other changed it: the
+                // bin's latest entry is kept as its previous version.
+                const Binned* latest = nullptr;
+                for (const Binned* b = mineB; b != mineBEnd; ++b)
+                    if (!gone(*b) && b->table == theirs->table && (!latest || orderOfBinned(mine_, *b, mine_, *latest) > 0))
+                        latest = b;
+                if (latest)
+                    keepReplacedVersion(*latest->table, latest->packed, *theirs);
                 addRecord(*theirs);
                 takeTwoFactor(id);
                 ++counts_.added;
@@ -908,6 +925,7 @@ private:
             return;
         }
         const TableSchema& table = *mine.table;
+        keepReplacedVersion(table, mine_.packedOf(mine), theirs);
         if (!writing(2, {table.name, past::kFacts}))
             return;
         QStringList sets;
@@ -928,6 +946,22 @@ private:
         facts.bindInt(4, theirs.changed);
         facts.step();
         stepped();
+    }
+
+    // This copy's row `packed` of the record (live, or its latest bin entry), about to be
+    // replaced by the other's version, is kept as its previous version, as a save that replaces a
+    // record keeps it: a merge loses none of its fields for good. Replaced when the standing
+    // version was changed, so every merge of the same two writes the same. Values alike in clear
+    // (only the two-factor secret or the times differ) keep nothing, as a save that changes
+    // nothing keeps nothing.
+    void keepReplacedVersion(const TableSchema& table, QByteArrayView packed, const Version& theirs)
+    {
+        if (secretHistoryDepth() <= 0 ||
+            orderOfValues(mine_.db, packed, theirs_.db, theirs_.packedOf(theirs), table) == 0)
+            return;
+        if (!writing(1, {past::kVersions}))
+            return;
+        past::keepPastVersion(mine_.db, past::idText(theirs.id.bytes()), table.name, packed, theirs.changed);
     }
 
     void deleteRecord(const Version& mine)
@@ -1157,17 +1191,22 @@ private:
                     past::capPastSecrets(mine_.db, past::idText(id.bytes()));
     }
 
-    // A record gone from this copy without a bin entry takes its earlier values with it.
+    // A record gone from this copy without a bin entry takes its earlier values and its previous
+    // versions with it.
     void forgetPast(const RecordId& id)
     {
         const auto [from, to] = entriesOf(mine_.past, id);
-        if (from == to)
-            return;
-        if (!writing(int(to - from), {past::kPastSecrets}))
-            return;
-        Statement& remove = statement(QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1"));
-        past::bindBlob(mine_.db, remove, 1, id.bytes());
-        remove.step();
+        if (from != to && writing(int(to - from), {past::kPastSecrets})) {
+            Statement& remove = statement(QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1"));
+            past::bindBlob(mine_.db, remove, 1, id.bytes());
+            remove.step();
+        }
+        const auto versions = mine_.versions.find(id);
+        if (versions != mine_.versions.end() && writing(versions->second, {past::kVersions})) {
+            Statement& remove = statement(QStringLiteral("DELETE FROM tbVersiData WHERE Id = ?1"));
+            past::bindBlob(mine_.db, remove, 1, id.bytes());
+            remove.step();
+        }
     }
 
     Copy mine_;
