@@ -1241,7 +1241,10 @@ MergeCounts merge(Database& into, const Database& other, MergeGuard guard)
     MergeCounts counts = Merger(into, other, &notice).run();
     if (guard == MergeGuard::HoldLargeRemoval && removesMuch(counts)) {
         counts.held = true;
-        return counts; // the transaction, not committed, undoes what was written
+        // The transaction, not committed, undoes what was written, before the notice ends: a
+        // held merge wrote nothing anyone saw, and says so (no sync file written for it).
+        notice.withdraw();
+        return counts;
     }
     transaction.commit();
     return counts;

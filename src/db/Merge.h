@@ -86,7 +86,7 @@ enum class MergeGuard {
 MergeCounts planMerge(const Database& into, const Database& other);
 
 // Merges `other` into `into` in one transaction of `into`, which announces the tables it wrote
-// (WrittenTables). Throws db::Error; `into` is then as it was.
+// (WrittenTables); one held announces none in the end. Throws db::Error; `into` is then as it was.
 MergeCounts merge(Database& into, const Database& other, MergeGuard guard = MergeGuard::None);
 
 // A BLAKE2b digest over a copy's records (category, id, created and changed times, clear values,

@@ -632,7 +632,8 @@ private slots:
     }
 
     // A merge that would take away more than ten records and more than a tenth of this copy's
-    // is held when asked so: nothing is written, and the counts say what it would have done.
+    // is held when asked so: nothing is written nor announced, and the counts say what it would
+    // have done.
     void aMergeThatRemovesMuchIsHeld_data()
     {
         QTest::addColumn<int>("records");
@@ -661,10 +662,13 @@ private slots:
         QCOMPARE(planned.live, records);
         QCOMPARE(planned.deleted, deletedThere);
         QCOMPARE(db::removesMuch(planned), held);
+        const db::WrittenTables announced = db::writtenTables();
         const db::MergeCounts merged = db::merge(a, b, db::MergeGuard::HoldLargeRemoval);
         QCOMPARE(merged.held, held);
         QCOMPARE(merged.deleted, deletedThere);
         QCOMPARE(db::mergeDigest(a) == before, held);
+        // A held merge announces nothing: nobody reads again, nor writes a sync file, for it.
+        QCOMPARE(db::writtenTables() == announced, held);
         // Unguarded, it goes through.
         QCOMPARE(db::merge(a, b).held, false);
         QCOMPARE(db::binEntries(a).size(), std::size_t(deletedThere));

@@ -354,6 +354,9 @@ private slots:
 
         enter(b);
         const QByteArray before = digest();
+        const QString own = folder + "/budi." + kIdB + ".ktnsync";
+        const QByteArray ownBefore = readAll(own);
+        QVERIFY(!ownBefore.isEmpty());
         env->expectBox(TestEnvironment::Icon::Question, "Sinkronisasi", platform::MessageBox::Answer(answer),
                        "Berkas sinkronisasi budi." + kIdA +
                            ".ktnsync akan menghapus 11 dari 12 data di komputer ini (dan menambah 0, mengubah "
@@ -369,6 +372,12 @@ private slots:
         FolderSync::instance().readNow();
         QTRY_COMPARE(settled.size(), 1);
         QCOMPARE(this->records().size(), records);
+        // This device's file is written again only when the merge went through: a held one
+        // changed nothing to tell the others.
+        FolderSync::instance().writeIfChanged();
+        if (FolderSync::instance().isBusy())
+            QTRY_COMPARE(settled.size(), 2);
+        QCOMPARE(readAll(own) == ownBefore, answer == platform::MessageBox::No);
     }
 
     void onlyThisDevicesOwnEarlierFileIsRemoved()
