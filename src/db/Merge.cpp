@@ -709,14 +709,9 @@ private:
                 takeTwoFactor(id);
                 ++counts_.changed;
             } else {
-                // A record this copy holds in its bin comes back as the other changed it: the
-                // bin's latest entry is kept as its previous version.
-                const Binned* latest = nullptr;
-                for (const Binned* b = mineB; b != mineBEnd; ++b)
-                    if (!gone(*b) && b->table == theirs->table && (!latest || orderOfBinned(mine_, *b, mine_, *latest) > 0))
-                        latest = b;
-                if (latest)
-                    keepReplacedVersion(*latest->table, latest->packed, *theirs);
+                // A record this copy holds in its bin comes back as the other changed it.
+                if (const std::optional<QByteArrayView> was = latestOfMine(h, *theirs->table, gone))
+                    keepReplacedVersion(id, *theirs->table, *was, theirs_.packedOf(*theirs), theirs->changed);
                 addRecord(*theirs);
                 takeTwoFactor(id);
                 ++counts_.added;
@@ -757,6 +752,10 @@ private:
             kept = &*binnedNow;
             keptIsMine = standing == mine;
         }
+        // The other copy's entry stands in the bin for what this copy held of the record.
+        if (kept && !keptIsMine)
+            if (const std::optional<QByteArrayView> was = latestOfMine(h, *kept->table, gone))
+                keepReplacedVersion(id, *kept->table, *was, kept->packed, deletion->deleted);
         for (const Binned* b = mineB; b != mineBEnd; ++b)
             if (b != kept)
                 removeBinned(*b);
@@ -925,7 +924,7 @@ private:
             return;
         }
         const TableSchema& table = *mine.table;
-        keepReplacedVersion(table, mine_.packedOf(mine), theirs);
+        keepReplacedVersion(mine.id, table, mine_.packedOf(mine), theirs_.packedOf(theirs), theirs.changed);
         if (!writing(2, {table.name, past::kFacts}))
             return;
         QStringList sets;
@@ -948,20 +947,34 @@ private:
         stepped();
     }
 
-    // This copy's row `packed` of the record (live, or its latest bin entry), about to be
-    // replaced by the other's version, is kept as its previous version, as a save that replaces a
-    // record keeps it: a merge loses none of its fields for good. Replaced when the standing
-    // version was changed, so every merge of the same two writes the same. Values alike in clear
-    // (only the two-factor secret or the times differ) keep nothing, as a save that changes
-    // nothing keeps nothing.
-    void keepReplacedVersion(const TableSchema& table, QByteArrayView packed, const Version& theirs)
+    // What this copy holds last of the record in `table`: its row there, else its latest bin
+    // entry that no deletion for good reached (`gone`); none when it holds neither.
+    std::optional<QByteArrayView> latestOfMine(const Held& h, const TableSchema& table,
+                                               const std::function<bool(const Binned&)>& gone) const
     {
-        if (secretHistoryDepth() <= 0 ||
-            orderOfValues(mine_.db, packed, theirs_.db, theirs_.packedOf(theirs), table) == 0)
+        if (h.mine)
+            return h.mine->table == &table ? std::optional(mine_.packedOf(*h.mine)) : std::nullopt;
+        const Binned* latest = nullptr;
+        for (const Binned* b = h.mineB; b != h.mineBEnd; ++b)
+            if (!gone(*b) && b->table == &table && (!latest || orderOfBinned(mine_, *b, mine_, *latest) > 0))
+                latest = b;
+        return latest ? std::optional<QByteArrayView>(latest->packed) : std::nullopt;
+    }
+
+    // This copy's values `mine` of a record, about to give way to the other's `theirs` (in the
+    // category or the bin), are kept as the record's previous version, as a save that replaces a
+    // record keeps it: a merge loses none of its fields for good. Replaced when the standing
+    // version was changed or deleted, so every merge of the same two writes the same. Values
+    // alike in clear (only the two-factor secret or the times differ) keep nothing, as a save
+    // that changes nothing keeps nothing.
+    void keepReplacedVersion(const RecordId& id, const TableSchema& table, QByteArrayView mine, QByteArrayView theirs,
+                             qint64 replaced)
+    {
+        if (secretHistoryDepth() <= 0 || orderOfValues(mine_.db, mine, theirs_.db, theirs, table) == 0)
             return;
         if (!writing(1, {past::kVersions}))
             return;
-        past::keepPastVersion(mine_.db, past::idText(theirs.id.bytes()), table.name, packed, theirs.changed);
+        past::keepPastVersion(mine_.db, past::idText(id.bytes()), table.name, mine, replaced);
     }
 
     void deleteRecord(const Version& mine)

@@ -22,8 +22,9 @@ class Database;
 // - a deletion (a bin entry or a mark) wins over an older change and loses to a newer one, and
 //   a change at the same millisecond; a record a deletion takes stays in this copy's bin, unless
 //   it was deleted for good (below);
-// - this copy's row a merge replaces with the other's version (or its latest bin entry of a
-//   record the other brings back) is kept as the record's previous version, as a save keeps it;
+// - what this copy held of a record (its row, else its latest bin entry) when the other's
+//   version or bin entry takes its place is kept as the record's previous version, as a save
+//   keeps it;
 //   the previous versions themselves are not merged: each copy keeps its own, and they go with a
 //   record deleted for good;
 // - the bins and the deletion marks are united;

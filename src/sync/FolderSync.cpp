@@ -242,9 +242,8 @@ void FolderSync::landedRead(ReadOutcome outcome)
         try {
             const QStringList added = file.prepared->finish(file.counts);
             wrote = wrote || file.counts.writes > 0 || !added.isEmpty();
-            Changed changed{file.prepared->sourceName(),
-                            file.counts.added + file.counts.changed + file.counts.deleted,
-                            {}};
+            Changed changed{
+                file.prepared->sourceName(), file.counts.added + file.counts.changed + file.counts.deleted, {}};
             for (const db::MergeRefusal& refusal : file.counts.refused)
                 ++changed.refused[refusal.why];
             merged.append(changed);

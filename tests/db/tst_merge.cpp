@@ -99,8 +99,7 @@ void apply(Database& copy, const QString& step)
         QStringList values = records.rowAt(records.position());
         values[3] = words.at(2);
         records.replaceCurrent(values);
-    }
-    else if (verb == "delete")
+    } else if (verb == "delete")
         records.deleteCurrent();
     else
         require(false, step);
@@ -501,22 +500,28 @@ private slots:
             << false << QStringList{"tick", "user ftp.satu.id siti"}
             << QStringList{"user ftp.satu.id tono", "edit ftp.satu.id satu-b"} << QStringList{"budi/satu-1"};
         // The values stand as they were: there is no version to keep.
-        QTest::newRow("2FA set there")
-            << false << QStringList() << QStringList{"2fa ftp.satu.id totp-b"} << QStringList();
+        QTest::newRow("2FA set there") << false << QStringList() << QStringList{"2fa ftp.satu.id totp-b"}
+                                       << QStringList();
         QTest::newRow("2FA set there, keys differ")
             << true << QStringList() << QStringList{"2fa ftp.satu.id totp-b"} << QStringList();
         QTest::newRow("one version kept")
-            << false << QStringList{"depth 1", "user ftp.satu.id siti"} << QStringList{"tick", "edit ftp.satu.id satu-b"}
-            << QStringList{"siti/satu-1"};
-        QTest::newRow("none kept")
-            << false << QStringList{"user ftp.satu.id siti", "depth 0"} << QStringList{"tick", "edit ftp.satu.id satu-b"}
-            << QStringList{"budi/satu-1"};
+            << false << QStringList{"depth 1", "user ftp.satu.id siti"}
+            << QStringList{"tick", "edit ftp.satu.id satu-b"} << QStringList{"siti/satu-1"};
+        QTest::newRow("none kept") << false << QStringList{"user ftp.satu.id siti", "depth 0"}
+                                   << QStringList{"tick", "edit ftp.satu.id satu-b"} << QStringList{"budi/satu-1"};
         QTest::newRow("in the bin here, changed there later")
             << false << QStringList{"user ftp.satu.id siti", "delete ftp.satu.id"}
             << QStringList{"tick", "edit ftp.satu.id satu-b"} << QStringList{"siti/satu-1", "budi/satu-1"};
-        QTest::newRow("deleted there later") << false << QStringList{"user ftp.satu.id siti"}
-                                             << QStringList{"tick", "delete ftp.satu.id"}
-                                             << QStringList{"budi/satu-1"};
+        // The other copy's bin entry stands for the record: this copy's row is kept all the same.
+        QTest::newRow("deleted there later")
+            << false << QStringList{"user ftp.satu.id siti"} << QStringList{"tick", "delete ftp.satu.id"}
+            << QStringList{"siti/satu-1", "budi/satu-1"};
+        QTest::newRow("in the bin here, changed and deleted there later")
+            << false << QStringList{"user ftp.satu.id siti", "delete ftp.satu.id"}
+            << QStringList{"tick", "edit ftp.satu.id satu-b", "delete ftp.satu.id"}
+            << QStringList{"siti/satu-1", "budi/satu-1"};
+        QTest::newRow("deleted there later, as it was here")
+            << false << QStringList() << QStringList{"tick", "delete ftp.satu.id"} << QStringList();
         QTest::newRow("deleted for good there later")
             << false << QStringList{"user ftp.satu.id siti"}
             << QStringList{"tick", "delete ftp.satu.id", "forget ftp.satu.id"} << QStringList();
