@@ -965,12 +965,14 @@ private:
     // category or the bin), are kept as the record's previous version, as a save that replaces a
     // record keeps it: a merge loses none of its fields for good. Replaced when the standing
     // version was changed or deleted, so every merge of the same two writes the same. Values
-    // alike in clear (only the two-factor secret or the times differ) keep nothing, as a save
-    // that changes nothing keeps nothing.
+    // alike (only the two-factor secret or the times differ) keep nothing, as a save that changes
+    // nothing keeps nothing: alike as stored under one key, where a secret kept is never sealed
+    // anew, and in clear under two.
     void keepReplacedVersion(const RecordId& id, const TableSchema& table, QByteArrayView mine, QByteArrayView theirs,
                              qint64 replaced)
     {
-        if (secretHistoryDepth() <= 0 || orderOfValues(mine_.db, mine, theirs_.db, theirs, table) == 0)
+        if (secretHistoryDepth() <= 0 ||
+            (sameKey_ ? mine == theirs : orderOfValues(mine_.db, mine, theirs_.db, theirs, table) == 0))
             return;
         if (!writing(1, {past::kVersions}))
             return;
