@@ -120,6 +120,9 @@ struct Copy {
     std::vector<Mark> marks;
     std::vector<Mark> forgotten; // the marks of deletions for good
     std::vector<PastValue> past;
+    // How many previous versions this copy keeps of each record (read of this copy only: a merge
+    // never takes another copy's).
+    std::map<RecordId, int> versions;
     // The two-factor secrets as stored (sealed), by record id: part of the record they belong to.
     std::map<RecordId, QByteArray> twoFactor;
     // The stored values of the records read in full, by table and rowid.
@@ -255,7 +258,7 @@ constexpr int kBinEntriesRead = 8;
 Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool other = false)
 {
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
-    Copy copy{database, {}, {}, {}, {}, {}, {}, {}};
+    Copy copy{database, {}, {}, {}, {}, {}, {}, {}, {}};
     {
         Statement read = database.prepare(QStringLiteral("SELECT Id, Nilai FROM tbRahasia2FA"));
         while (read.step())
@@ -298,6 +301,12 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
             if (column >= 0 && id)
                 copy.past.push_back({*id, table, table->secrets[column], blobAt(read, 3), read.int64(4)});
         }
+    }
+    if (withPast && !other) {
+        Statement read = database.prepare(QStringLiteral("SELECT Id, count(*) FROM tbVersiData GROUP BY Id"));
+        while (read.step())
+            if (const std::optional<RecordId> id = RecordId::at(read, 0))
+                copy.versions[*id] = int(read.int64(1));
     }
     return copy;
 }
@@ -704,6 +713,9 @@ private:
                 takeTwoFactor(id);
                 ++counts_.changed;
             } else {
+                // A record this copy holds in its bin comes back as the other changed it.
+                if (const std::optional<QByteArrayView> was = latestOfMine(h, *theirs->table, gone))
+                    keepReplacedVersion(id, *theirs->table, *was, theirs_.packedOf(*theirs), theirs->changed);
                 addRecord(*theirs);
                 takeTwoFactor(id);
                 ++counts_.added;
@@ -744,6 +756,10 @@ private:
             kept = &*binnedNow;
             keptIsMine = standing == mine;
         }
+        // The other copy's entry stands in the bin for what this copy held of the record.
+        if (kept && !keptIsMine)
+            if (const std::optional<QByteArrayView> was = latestOfMine(h, *kept->table, gone))
+                keepReplacedVersion(id, *kept->table, *was, kept->packed, deletion->deleted);
         for (const Binned* b = mineB; b != mineBEnd; ++b)
             if (b != kept)
                 removeBinned(*b);
@@ -912,6 +928,7 @@ private:
             return;
         }
         const TableSchema& table = *mine.table;
+        keepReplacedVersion(mine.id, table, mine_.packedOf(mine), theirs_.packedOf(theirs), theirs.changed);
         if (!writing(2, {table.name, past::kFacts}))
             return;
         QStringList sets;
@@ -932,6 +949,38 @@ private:
         facts.bindInt(4, theirs.changed);
         facts.step();
         stepped();
+    }
+
+    // What this copy holds last of the record in `table`: its row there, else its latest bin
+    // entry that no deletion for good reached (`gone`); none when it holds neither.
+    std::optional<QByteArrayView> latestOfMine(const Held& h, const TableSchema& table,
+                                               const std::function<bool(const Binned&)>& gone) const
+    {
+        if (h.mine)
+            return h.mine->table == &table ? std::optional(mine_.packedOf(*h.mine)) : std::nullopt;
+        const Binned* latest = nullptr;
+        for (const Binned* b = h.mineB; b != h.mineBEnd; ++b)
+            if (!gone(*b) && b->table == &table && (!latest || orderOfBinned(mine_, *b, mine_, *latest) > 0))
+                latest = b;
+        return latest ? std::optional<QByteArrayView>(latest->packed) : std::nullopt;
+    }
+
+    // This copy's values `mine` of a record, about to give way to the other's `theirs` (in the
+    // category or the bin), are kept as the record's previous version, as a save that replaces a
+    // record keeps it: a merge loses none of its fields for good. Replaced when the standing
+    // version was changed or deleted, so every merge of the same two writes the same. Values
+    // alike (only the two-factor secret or the times differ) keep nothing, as a save that changes
+    // nothing keeps nothing: alike as stored under one key, where a secret kept is never sealed
+    // anew, and in clear under two.
+    void keepReplacedVersion(const RecordId& id, const TableSchema& table, QByteArrayView mine, QByteArrayView theirs,
+                             qint64 replaced)
+    {
+        if (secretHistoryDepth() <= 0 ||
+            (sameKey_ ? mine == theirs : orderOfValues(mine_.db, mine, theirs_.db, theirs, table) == 0))
+            return;
+        if (!writing(1, {past::kVersions}))
+            return;
+        past::keepPastVersion(mine_.db, past::idText(id.bytes()), table.name, mine, replaced);
     }
 
     void deleteRecord(const Version& mine)
@@ -1161,17 +1210,22 @@ private:
                     past::capPastSecrets(mine_.db, past::idText(id.bytes()));
     }
 
-    // A record gone from this copy without a bin entry takes its earlier values with it.
+    // A record gone from this copy without a bin entry takes its earlier values and its previous
+    // versions with it.
     void forgetPast(const RecordId& id)
     {
         const auto [from, to] = entriesOf(mine_.past, id);
-        if (from == to)
-            return;
-        if (!writing(int(to - from), {past::kPastSecrets}))
-            return;
-        Statement& remove = statement(QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1"));
-        past::bindBlob(mine_.db, remove, 1, id.bytes());
-        remove.step();
+        if (from != to && writing(int(to - from), {past::kPastSecrets})) {
+            Statement& remove = statement(QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1"));
+            past::bindBlob(mine_.db, remove, 1, id.bytes());
+            remove.step();
+        }
+        const auto versions = mine_.versions.find(id);
+        if (versions != mine_.versions.end() && writing(versions->second, {past::kVersions})) {
+            Statement& remove = statement(QStringLiteral("DELETE FROM tbVersiData WHERE Id = ?1"));
+            past::bindBlob(mine_.db, remove, 1, id.bytes());
+            remove.step();
+        }
     }
 
     Copy mine_;
@@ -1206,7 +1260,10 @@ MergeCounts merge(Database& into, const Database& other, MergeGuard guard)
     MergeCounts counts = Merger(into, other, &notice).run();
     if (guard == MergeGuard::HoldLargeRemoval && removesMuch(counts)) {
         counts.held = true;
-        return counts; // the transaction, not committed, undoes what was written
+        // The transaction, not committed, undoes what was written, before the notice ends: a
+        // held merge wrote nothing anyone saw, and says so (no sync file written for it).
+        notice.withdraw();
+        return counts;
     }
     transaction.commit();
     return counts;

@@ -22,6 +22,11 @@ class Database;
 // - a deletion (a bin entry or a mark) wins over an older change and loses to a newer one, and
 //   a change at the same millisecond; a record a deletion takes stays in this copy's bin, unless
 //   it was deleted for good (below);
+// - what this copy held of a record (its row, else its latest bin entry) when the other's
+//   version or bin entry takes its place is kept as the record's previous version, as a save
+//   keeps it;
+//   the previous versions themselves are not merged: each copy keeps its own, and they go with a
+//   record deleted for good;
 // - the bins and the deletion marks are united;
 // - a delete for good (from the bin, by a person or its purge) leaves a mark of its own: the
 //   bin entries of that record deleted as late or earlier are gone from every copy, and do not
@@ -86,7 +91,7 @@ enum class MergeGuard {
 MergeCounts planMerge(const Database& into, const Database& other);
 
 // Merges `other` into `into` in one transaction of `into`, which announces the tables it wrote
-// (WrittenTables). Throws db::Error; `into` is then as it was.
+// (WrittenTables); one held announces none in the end. Throws db::Error; `into` is then as it was.
 MergeCounts merge(Database& into, const Database& other, MergeGuard guard = MergeGuard::None);
 
 // A BLAKE2b digest over a copy's records (category, id, created and changed times, clear values,

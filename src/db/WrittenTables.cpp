@@ -16,12 +16,17 @@ Counts& counts()
     return shared;
 }
 
-void count(const QStringList& tables, quint64 TableWrites::*which)
+void count(const QStringList& tables, quint64 TableWrites::*which, bool back = false)
 {
     Counts& c = counts();
     const QMutexLocker lock(&c.mutex);
-    for (const QString& table : tables)
-        ++(c.tables[table].*which);
+    for (const QString& table : tables) {
+        TableWrites& writes = c.tables[table];
+        if (!back)
+            ++(writes.*which);
+        else if (--(writes.*which) == 0 && writes == TableWrites{})
+            c.tables.erase(table); // as it was before: never written
+    }
 }
 
 } // namespace
@@ -48,7 +53,10 @@ void WriteNotice::add(const QString& table)
 
 WriteNotice::~WriteNotice()
 {
-    count(tables_, &TableWrites::over);
+    if (withdrawn_)
+        count(tables_, &TableWrites::begun, true);
+    else
+        count(tables_, &TableWrites::over);
 }
 
 } // namespace db

@@ -242,7 +242,11 @@ void FolderSync::landedRead(ReadOutcome outcome)
         try {
             const QStringList added = file.prepared->finish(file.counts);
             wrote = wrote || file.counts.writes > 0 || !added.isEmpty();
-            merged.append({file.prepared->sourceName(), file.counts.added + file.counts.changed + file.counts.deleted});
+            Changed changed{
+                file.prepared->sourceName(), file.counts.added + file.counts.changed + file.counts.deleted, {}};
+            for (const db::MergeRefusal& refusal : file.counts.refused)
+                ++changed.refused[refusal.why];
+            merged.append(changed);
         } catch (const backup::BackupError& error) {
             wrote = wrote || file.counts.writes > 0;
             refused.append({QFileInfo(file.path).fileName(), error.words()});
@@ -370,12 +374,29 @@ void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& re
 {
     QStringList parts;
     // What changed, by the device it came from: a file read that changed nothing is no news.
-    for (const Changed& file : merged)
+    const int language = core::UiLanguage();
+    for (const Changed& file : merged) {
         if (file.records == 1)
             parts << core::say({"1 data digabung dari %1", "1 record merged from %1"}).arg(file.source);
         else if (file.records > 1)
             parts << core::say({"%1 data digabung dari %2", "%1 records merged from %2"})
                          .arg(QString::number(file.records), file.source);
+        // What the merge left alone of that device's records, and why: each reason counted when
+        // there are several.
+        int refused = 0;
+        QStringList why;
+        for (const auto& [reason, count] : file.refused) {
+            refused += count;
+            const QString text = db::refusalReason(reason).in(language);
+            why << (file.refused.size() > 1 ? QStringLiteral("%1 (%2)").arg(text).arg(count) : text);
+        }
+        if (refused == 1)
+            parts << core::say({"1 data dari %1 ditolak: %2", "1 record from %1 was refused: %2"})
+                         .arg(file.source, why.join(QStringLiteral(", ")));
+        else if (refused > 1)
+            parts << core::say({"%1 data dari %2 ditolak: %3", "%1 records from %2 were refused: %3"})
+                         .arg(QString::number(refused), file.source, why.join(QStringLiteral(", ")));
+    }
     if (!refused.isEmpty())
         parts << core::say({"tidak dapat dibaca: %1", "could not be read: %1"}).arg(named(refused));
     if (parts.isEmpty() && read > 0 && !ownNameTaken_)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -99,13 +100,16 @@ private:
     // left unmerged for the session and said so.
     void askAboutRemoval(const MergedFile& file, const QList<FoundFile>& otherPassword);
     void deriveAndRead(const QString& password, const backup::Header& header);
-    // What a file merged changed: the device it came from, the records added, changed or deleted.
+    // What a file merged changed: the device it came from, the records added, changed or deleted,
+    // and how many of its records the merge refused, by the reason.
     struct Changed {
         QString source;
         int records = 0;
+        std::map<db::MergeRefusal::Why, int> refused;
     };
-    // Tells the status line what changed from each device (nothing changed, of the `read` files
-    // read, when none did) and names the files that were not merged.
+    // Tells the status line what changed from each device and what of it was refused (nothing
+    // changed, of the `read` files read, when neither), and names the files that were not
+    // merged.
     void report(const QList<Changed>& merged, const QList<NamedFile>& refused, qsizetype read);
     void landedRead(ReadOutcome outcome);
     void runWaiting();

@@ -53,7 +53,8 @@ void require(bool holds, const QString& what)
 // "restore <host>" (from the bin), "forget <host>" (deleted from the bin for good), "purge" (the
 // bin emptied of what was deleted before now), "drop <host>" (its bin entry gone without a trace,
 // as the releases before the marks of deletions for good left it), "2fa <host> <secret>" (set or
-// replaced), "no2fa <host>".
+// replaced), "no2fa <host>", "user <host> <user name>" (the record's user name changed, the rest
+// kept).
 void apply(Database& copy, const QString& step)
 {
     const QStringList words = step.split(u' ');
@@ -94,7 +95,11 @@ void apply(Database& copy, const QString& step)
         db::removeTwoFactorSecret(copy, id);
     else if (verb == "edit")
         records.replaceCurrent(ftp(host, words.at(2)));
-    else if (verb == "delete")
+    else if (verb == "user") {
+        QStringList values = records.rowAt(records.position());
+        values[3] = words.at(2);
+        records.replaceCurrent(values);
+    } else if (verb == "delete")
         records.deleteCurrent();
     else
         require(false, step);
@@ -236,6 +241,42 @@ class TestMerge : public QObject {
         QVERIFY(QFile::copy(pathOf(from), pathOf(device)));
         QFile::setPermissions(pathOf(device), QFile::ReadOwner | QFile::WriteOwner);
         db::openUserDatabase(copy, pathOf(device), testsupport::scratchKey());
+    }
+
+    // Two copies of one start, `steps` on the first: the second a copy of its file, or when
+    // `keysDiffer` a copy of its own under another password that the first was merged into.
+    void twoCopies(Database& a, Database& b, const QStringList& steps, bool keysDiffer)
+    {
+        create(a, "a", testsupport::scratchKey());
+        for (const QString& step : steps)
+            apply(a, step);
+        if (keysDiffer) {
+            create(b, "b", otherKey());
+            db::merge(b, a);
+        } else {
+            copyFile(b, "a", "b");
+        }
+    }
+
+    // Both copies' steps from the same moment on, as on two computers at once, each a
+    // millisecond on unless it says "tick" (a second) or "depth <n>" (the history's depth, for
+    // both copies from there on); the clock then stands an hour later.
+    void stepBoth(Database& a, const QStringList& first, Database& b, const QStringList& second)
+    {
+        const QDateTime start = platform::Clock::now();
+        for (auto [copy, steps] : {std::pair{&a, first}, std::pair{&b, second}}) {
+            platform::Clock::setFixed(start);
+            for (const QString& step : steps) {
+                if (step.startsWith("depth ")) {
+                    db::setSecretHistoryDepth(step.mid(6).toInt());
+                    continue;
+                }
+                env->advanceClock(step == "tick" ? 1000ms : 1ms);
+                if (step != "tick")
+                    apply(*copy, step);
+            }
+        }
+        platform::Clock::setFixed(start.addSecs(3600)); // the merge's own time is in nothing it writes
     }
 
 private slots:
@@ -419,30 +460,8 @@ private slots:
         QFETCH(QString, counts);
         QFETCH(QStringList, state);
         Database a, b;
-        create(a, "a", testsupport::scratchKey());
-        apply(a, "add ftp.satu.id satu-1");
-        apply(a, "add ftp.dua.id dua-1");
-        if (keysDiffer) {
-            create(b, "b", otherKey());
-            db::merge(b, a);
-        } else {
-            copyFile(b, "a", "b");
-        }
-        // Both copies' steps from the same moment on, as on two computers at once.
-        const QDateTime start = platform::Clock::now();
-        for (auto [copy, steps] : {std::pair{&a, first}, std::pair{&b, second}}) {
-            platform::Clock::setFixed(start);
-            for (const QString& step : steps) {
-                if (step.startsWith("depth ")) { // the history's depth, for both copies from here on
-                    db::setSecretHistoryDepth(step.mid(6).toInt());
-                    continue;
-                }
-                env->advanceClock(step == "tick" ? 1000ms : 1ms);
-                if (step != "tick")
-                    apply(*copy, step);
-            }
-        }
-        platform::Clock::setFixed(start.addSecs(3600)); // the merge's own time is in nothing it writes
+        twoCopies(a, b, {"add ftp.satu.id satu-1", "add ftp.dua.id dua-1"}, keysDiffer);
+        stepBoth(a, first, b, second);
 
         const db::MergeCounts planned = db::planMerge(a, b);
         const db::MergeCounts merged = db::merge(a, b);
@@ -456,6 +475,89 @@ private slots:
         QCOMPARE(db::merge(a, b).writes, 0);
         QCOMPARE(db::merge(b, a).writes, 0);
         QCOMPARE(stateOf(a), state);
+    }
+
+    // A record the other copy's later version replaces here keeps this copy's row as its
+    // previous version (user name and password), as a save would; the other copy's previous
+    // versions stay its own; a record gone for good takes its versions with it. The record is
+    // ftp.satu.id (budi, satu-1) at the start, each copy's steps as in twoCopiesMerge; `versions`
+    // are this copy's of it after the merge, the latest replaced first, as "user/password".
+    void aReplacedRecordKeepsItsPreviousVersion_data()
+    {
+        QTest::addColumn<bool>("keysDiffer");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QStringList>("versions");
+        QTest::newRow("changed here, the other later")
+            << false << QStringList{"user ftp.satu.id siti"} << QStringList{"tick", "edit ftp.satu.id satu-b"}
+            << QStringList{"siti/satu-1", "budi/satu-1"};
+        QTest::newRow("changed here, the other later, keys differ")
+            << true << QStringList{"user ftp.satu.id siti"} << QStringList{"tick", "edit ftp.satu.id satu-b"}
+            << QStringList{"siti/satu-1", "budi/satu-1"};
+        QTest::newRow("changed there only")
+            << false << QStringList() << QStringList{"user ftp.satu.id tono"} << QStringList{"budi/satu-1"};
+        QTest::newRow("changed on both, this one later")
+            << false << QStringList{"tick", "user ftp.satu.id siti"}
+            << QStringList{"user ftp.satu.id tono", "edit ftp.satu.id satu-b"} << QStringList{"budi/satu-1"};
+        // The values stand as they were: there is no version to keep.
+        QTest::newRow("2FA set there") << false << QStringList() << QStringList{"2fa ftp.satu.id totp-b"}
+                                       << QStringList();
+        QTest::newRow("2FA set there, keys differ")
+            << true << QStringList() << QStringList{"2fa ftp.satu.id totp-b"} << QStringList();
+        QTest::newRow("one version kept")
+            << false << QStringList{"depth 1", "user ftp.satu.id siti"}
+            << QStringList{"tick", "edit ftp.satu.id satu-b"} << QStringList{"siti/satu-1"};
+        QTest::newRow("none kept") << false << QStringList{"user ftp.satu.id siti", "depth 0"}
+                                   << QStringList{"tick", "edit ftp.satu.id satu-b"} << QStringList{"budi/satu-1"};
+        QTest::newRow("in the bin here, changed there later")
+            << false << QStringList{"user ftp.satu.id siti", "delete ftp.satu.id"}
+            << QStringList{"tick", "edit ftp.satu.id satu-b"} << QStringList{"siti/satu-1", "budi/satu-1"};
+        // The other copy's bin entry stands for the record: this copy's row is kept all the same.
+        QTest::newRow("deleted there later")
+            << false << QStringList{"user ftp.satu.id siti"} << QStringList{"tick", "delete ftp.satu.id"}
+            << QStringList{"siti/satu-1", "budi/satu-1"};
+        QTest::newRow("in the bin here, changed and deleted there later")
+            << false << QStringList{"user ftp.satu.id siti", "delete ftp.satu.id"}
+            << QStringList{"tick", "edit ftp.satu.id satu-b", "delete ftp.satu.id"}
+            << QStringList{"siti/satu-1", "budi/satu-1"};
+        QTest::newRow("deleted there later, as it was here")
+            << false << QStringList() << QStringList{"tick", "delete ftp.satu.id"} << QStringList();
+        QTest::newRow("deleted for good there later")
+            << false << QStringList{"user ftp.satu.id siti"}
+            << QStringList{"tick", "delete ftp.satu.id", "forget ftp.satu.id"} << QStringList();
+        QTest::newRow("in the bin here, deleted for good there later")
+            << false << QStringList{"user ftp.satu.id siti", "delete ftp.satu.id"}
+            << QStringList{"tick", "delete ftp.satu.id", "forget ftp.satu.id"} << QStringList();
+    }
+    void aReplacedRecordKeepsItsPreviousVersion()
+    {
+        QFETCH(bool, keysDiffer);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QStringList, versions);
+        Database a, b;
+        twoCopies(a, b, {"add ftp.satu.id satu-1"}, keysDiffer);
+        db::Recordset records(a);
+        records.open(db::Query::all(kFtp));
+        const QString id = db::recordFacts(a, kFtp, records.rowidAt(0))->id;
+        stepBoth(a, first, b, second);
+        const auto versionsOf = [](const Database& copy, const QString& id) {
+            QStringList out;
+            for (const db::PastVersion& version : db::pastVersions(copy, id)) {
+                const auto values = db::pastVersionValues(copy, version.entry, true);
+                out << values.at(3).second + "/" + values.at(5).second;
+            }
+            return out;
+        };
+
+        const db::MergeCounts planned = db::planMerge(a, b);
+        QCOMPARE(db::merge(a, b).writes, planned.writes);
+        QCOMPARE(versionsOf(a, id), versions);
+        QCOMPARE(db::merge(a, b).writes, 0);
+        db::merge(b, a);
+        QCOMPARE(db::mergeDigest(b), db::mergeDigest(a));
+        QCOMPARE(db::merge(a, b).writes, 0);
+        QCOMPARE(versionsOf(a, id), versions);
     }
 
     // A record whose times in the other copy lie more than a day beyond this computer's clock or
@@ -535,7 +637,8 @@ private slots:
     }
 
     // A merge that would take away more than ten records and more than a tenth of this copy's
-    // is held when asked so: nothing is written, and the counts say what it would have done.
+    // is held when asked so: nothing is written nor announced, and the counts say what it would
+    // have done.
     void aMergeThatRemovesMuchIsHeld_data()
     {
         QTest::addColumn<int>("records");
@@ -564,10 +667,13 @@ private slots:
         QCOMPARE(planned.live, records);
         QCOMPARE(planned.deleted, deletedThere);
         QCOMPARE(db::removesMuch(planned), held);
+        const db::WrittenTables announced = db::writtenTables();
         const db::MergeCounts merged = db::merge(a, b, db::MergeGuard::HoldLargeRemoval);
         QCOMPARE(merged.held, held);
         QCOMPARE(merged.deleted, deletedThere);
         QCOMPARE(db::mergeDigest(a) == before, held);
+        // A held merge announces nothing: nobody reads again, nor writes a sync file, for it.
+        QCOMPARE(db::writtenTables() == announced, held);
         // Unguarded, it goes through.
         QCOMPARE(db::merge(a, b).held, false);
         QCOMPARE(db::binEntries(a).size(), std::size_t(deletedThere));

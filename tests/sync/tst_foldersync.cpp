@@ -354,6 +354,9 @@ private slots:
 
         enter(b);
         const QByteArray before = digest();
+        const QString own = folder + "/budi." + kIdB + ".ktnsync";
+        const QByteArray ownBefore = readAll(own);
+        QVERIFY(!ownBefore.isEmpty());
         env->expectBox(TestEnvironment::Icon::Question, "Sinkronisasi", platform::MessageBox::Answer(answer),
                        "Berkas sinkronisasi budi." + kIdA +
                            ".ktnsync akan menghapus 11 dari 12 data di komputer ini (dan menambah 0, mengubah "
@@ -369,6 +372,74 @@ private slots:
         FolderSync::instance().readNow();
         QTRY_COMPARE(settled.size(), 1);
         QCOMPARE(this->records().size(), records);
+        // This device's file is written again only when the merge went through: a held one
+        // changed nothing to tell the others.
+        FolderSync::instance().writeIfChanged();
+        if (FolderSync::instance().isBusy())
+            QTRY_COMPARE(settled.size(), 2);
+        QCOMPARE(readAll(own) == ownBefore, answer == platform::MessageBox::No);
+    }
+
+    // Records of another device's file that the merge refused (times beyond this computer's
+    // clock or before 2000) are counted in the status line, by the device and the reason. A
+    // changed r1 and a new r3 come from A, their facts then altered so.
+    void recordsAMergeRefusedAreSaid_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("alter");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("records"); // this computer's after the merge
+        const QStringList refusedBoth{"Nama_Host r1", "Nama_Host r2"};
+        const QString changedOfR1 = "UPDATE tbFaktaData SET Diubah = 253402300799000 WHERE Tabel = 'tbFTP' AND Baris = "
+                                    "(SELECT rowid FROM tbFTP WHERE Nama_Host = 'Nama_Host r1 A')";
+        const QString changedOfR3 = "UPDATE tbFaktaData SET Diubah = 253402300799000 WHERE Tabel = 'tbFTP' AND Baris = "
+                                    "(SELECT rowid FROM tbFTP WHERE Nama_Host = 'Nama_Host r3')";
+        const QString createdOfR3 = "UPDATE tbFaktaData SET Dibuat = 944006400000 WHERE Tabel = 'tbFTP' AND Baris = "
+                                    "(SELECT rowid FROM tbFTP WHERE Nama_Host = 'Nama_Host r3')";
+        QTest::newRow("one ahead") << 0 << QStringList{changedOfR1}
+                                   << "Sinkronisasi: 1 data digabung dari TESTPC; 1 data dari TESTPC ditolak: waktunya "
+                                      "lebih dari sehari di depan jam komputer ini"
+                                   << QStringList{"Nama_Host r1", "Nama_Host r2", "Nama_Host r3"};
+        QTest::newRow("one ahead, English")
+            << 1 << QStringList{changedOfR1}
+            << "Sync: 1 record merged from TESTPC; 1 record from TESTPC was refused: its time lies more than a day "
+               "ahead of this computer's clock"
+            << QStringList{"Nama_Host r1", "Nama_Host r2", "Nama_Host r3"};
+        QTest::newRow("two ahead") << 0 << QStringList{changedOfR1, changedOfR3}
+                                   << "Sinkronisasi: 2 data dari TESTPC ditolak: waktunya lebih dari sehari di depan "
+                                      "jam komputer ini"
+                                   << refusedBoth;
+        QTest::newRow("two reasons, English")
+            << 1 << QStringList{changedOfR1, createdOfR3}
+            << "Sync: 2 records from TESTPC were refused: its time lies more than a day ahead of this computer's "
+               "clock (1), its time is before 2000 (1)"
+            << refusedBoth;
+        QTest::newRow("two reasons")
+            << 0 << QStringList{changedOfR1, createdOfR3}
+            << "Sinkronisasi: 2 data dari TESTPC ditolak: waktunya lebih dari sehari di depan jam komputer ini (1), "
+               "waktunya sebelum tahun 2000 (1)"
+            << refusedBoth;
+    }
+    void recordsAMergeRefusedAreSaid()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, alter);
+        QFETCH(QString, note);
+        QFETCH(QStringList, records);
+        makeTwoDevices();
+        enter(a);
+        env->advanceClock(std::chrono::seconds(1));
+        session([&] {
+            change("r1", "r1 A");
+            testsupport::storeRecord(kTable, "r3");
+            for (const QString& statement : alter)
+                core::UserConnection().exec(statement);
+        });
+
+        enter(b);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        QCOMPARE(readFolder(), note);
+        QCOMPARE(this->records(), records);
     }
 
     void onlyThisDevicesOwnEarlierFileIsRemoved()
