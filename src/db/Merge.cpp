@@ -1075,7 +1075,7 @@ private:
                 throw Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing "
                                            "was merged."));
             sealed = past::sealTwoFactor(mineKey_, clear);
-            sodium_memzero(clear.data(), std::size_t(clear.size()) * sizeof(QChar));
+            crypto::wipe(clear);
         }
         // Far above any URI a site hands out, and a bound on what a copy can make this one hold.
         constexpr qsizetype kMaxSealedTwoFactor = 16 * 1024;

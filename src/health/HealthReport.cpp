@@ -26,14 +26,6 @@ constexpr int kChunk = 64;
 
 using Digest = std::array<unsigned char, crypto_generichash_BYTES>;
 
-void overwrite(QString& text)
-{
-    if (!text.isEmpty() && !text.isDetached())
-        text.detach();
-    std::fill(text.begin(), text.end(), QChar(u'\0'));
-    text.clear();
-}
-
 // A secret waiting for its checks; the clear value goes as soon as they are made.
 struct Pending {
     QString value;
@@ -160,7 +152,7 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
                 }
             }
             sodium_memzero(utf8.data(), std::size_t(utf8.size()));
-            overwrite(p.value);
+            crypto::wipe(p.value);
         }
         done.fetch_add(last - first);
         return true;
@@ -190,7 +182,7 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
         cancelled = true;
     if (cancelled) {
         for (Pending& p : pending)
-            overwrite(p.value);
+            crypto::wipe(p.value);
         report.drop();
         return std::nullopt;
     }
@@ -264,8 +256,8 @@ HealthCounts HealthReport::counts() const
 void HealthReport::drop()
 {
     for (HealthLine& line : lines_) {
-        overwrite(line.name);
-        overwrite(line.id);
+        crypto::wipe(line.name);
+        crypto::wipe(line.id);
     }
     lines_.clear();
     lines_.shrink_to_fit();

@@ -85,7 +85,8 @@ void TextRows::append(std::span<const QStringView> texts)
             for (qsizetype i = 0; i < text.size(); ++i)
                 bytes[i] = char(text[i].unicode());
             out += (text.size() + 1) / 2;
-        } else {
+        } else if (!text.isEmpty()) {
+            // An empty view may point nowhere, and memcpy takes no null pointer even for no bytes.
             std::memcpy(out, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
             out += text.size();
         }
