@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -78,6 +79,16 @@ void paintBack(QWidget* widget, const QColor& colour)
                          isVeryDarkColour(colour) ? readableTextOn(colour) : design.color(QPalette::WindowText));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    // A scroll bar draws its arrows in the window's text colour on its own light face: the light
+    // text of a dark ground would leave them unseen.
+    for (QScrollBar* bar : widget->findChildren<QScrollBar*>()) {
+        QPalette own = bar->palette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            const auto g = QPalette::ColorGroup(group);
+            own.setColor(g, QPalette::WindowText, design.color(g, QPalette::WindowText));
+        }
+        bar->setPalette(own);
+    }
 }
 
 // Which of the coloured kinds a control is, or 0 when the colour pass has no business with it.

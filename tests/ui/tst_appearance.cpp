@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -504,6 +505,7 @@ void TestAppearance::textStaysReadableOnTheDarkestScheme_data()
 
 // Text on painted frames and check boxes, and on labels that stand on them without a colour
 // of their own, must stay readable: nobody could pick another scheme from a black-on-black window.
+// A scroll bar's arrows stand on its own light face, and keep their dark colour.
 void TestAppearance::textStaysReadableOnTheDarkestScheme()
 {
     QFETCH(int, scheme);
@@ -512,12 +514,15 @@ void TestAppearance::textStaysReadableOnTheDarkestScheme()
     auto* frame = new QGroupBox("Frame", &window);
     auto* check = new QCheckBox("cek", frame);
     auto* label = new QLabel("Label", frame);
+    auto* box = new QPlainTextEdit(&window);
     const ui::WindowAppearance look{.kind = ui::WindowKind::Ordinary,
                                     .colouredKinds = ui::ColourWindow | ui::ColourFrames | ui::ColourCheckBoxes};
     ui::applyColourPass(&window, look, 4);      // a window first dressed in black...
     ui::applyColourPass(&window, look, scheme); // ...then in the scheme under test
     for (QWidget* w : {static_cast<QWidget*>(frame), static_cast<QWidget*>(check), static_cast<QWidget*>(label)})
         QCOMPARE(w->palette().color(w->foregroundRole()), text);
+    for (QScrollBar* bar : {box->verticalScrollBar(), box->horizontalScrollBar()})
+        QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 void TestAppearance::windowRules_data()
