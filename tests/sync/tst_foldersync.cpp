@@ -737,6 +737,43 @@ private slots:
         QCOMPARE(folderEntries(folder), both);
     }
 
+    // This device's own file is never taken for another computer's: a write whose mark could not
+    // be noted down (the user folder full, a crash right after the file) would otherwise make every
+    // later write refused, and the next read say another computer uses the id.
+    void ownFileIsNeverTakenForAnotherComputers_data()
+    {
+        QTest::addColumn<bool>("noteBlocked");
+        QTest::addColumn<QString>("firstWrite");
+        QTest::newRow("the note of the write is kept") << false << "budi." + kIdA + ".ktnsync";
+        QTest::newRow("the note of the write cannot be kept")
+            << true
+            << "Catatan berkas sinkronisasi yang ditulis perangkat ini tidak dapat disimpan; berkas "
+               "sinkronisasi tidak ditulis.";
+    }
+    void ownFileIsNeverTakenForAnotherComputers()
+    {
+        QFETCH(bool, noteBlocked);
+        QFETCH(QString, firstWrite);
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        const QString note = db::userFolder(kUser) + "/sync.written";
+        if (noteBlocked)
+            QVERIFY(QDir().mkpath(note)); // nothing can be written at its name
+        QString said;
+        try {
+            said = QFileInfo(folder_sync::PendingSyncFile::ofSession(kIdA, "Laptop").write(folder)).fileName();
+        } catch (const backup::BackupError& error) {
+            said = error.words()(0).section(QLatin1Char('\n'), 0, 0);
+        }
+        QCOMPARE(said, firstWrite);
+        QCOMPARE(folderEntries(folder), noteBlocked ? QStringList() : QStringList({"budi." + kIdA + ".ktnsync"}));
+        if (noteBlocked)
+            QVERIFY(QDir().rmdir(note));
+        writeOwnFile(kIdA, folder);
+        QVERIFY(!folder_sync::writtenByAnotherComputer(folder, kUser, kIdA));
+        writeOwnFile(kIdA, folder);
+    }
+
     void thePasswordDialogHandsBackWhatWasTyped_data()
     {
         QTest::addColumn<int>("language");
