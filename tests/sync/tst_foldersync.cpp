@@ -442,8 +442,15 @@ private slots:
         QCOMPARE(this->records(), records);
     }
 
+    void onlyThisDevicesOwnEarlierFileIsRemoved_data()
+    {
+        QTest::addColumn<bool>("lastWriteCancelled");
+        QTest::newRow("the last write went through") << false;
+        QTest::newRow("the last write was cancelled") << true;
+    }
     void onlyThisDevicesOwnEarlierFileIsRemoved()
     {
+        QFETCH(bool, lastWriteCancelled);
         env->createAccount(kUser, kPassword);
         QVERIFY(env->logIn(kUser, kPassword));
         const QString kIdC = QStringLiteral("cccccccccccccccccccccccccccccccc");
@@ -454,6 +461,11 @@ private slots:
         QVERIFY(writeAll(folder + "/budi." + kIdA + ".ktnsync.part", "a sync engine's"));
 
         writeOwnFile(kIdA, folder);
+        if (lastWriteCancelled)
+            QCOMPARE(folder_sync::PendingSyncFile::ofSession(kIdA, "Laptop").write(folder, [](qint64, qint64) {
+                return false;
+            }),
+                     QString());
         writeOwnFile(kIdC, folder); // the device id changed
         QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync.part", "budi." + kIdB + ".ktnsync",
                                                      "budi." + kIdC + ".ktnsync"}));
