@@ -614,12 +614,26 @@ private:
             else if (!why && t < kEarliestTime)
                 why = MergeRefusal::Why::TimeTooEarly;
         };
+        // A creation time this copy holds of the record too is none the other copy brings: it never
+        // changes, and refused, the record's every later change would be refused with it.
+        const auto heldHere = [&h](qint64 created) {
+            if (h.mine && h.mine->created == created)
+                return true;
+            for (const Binned* b = h.mineB; b != h.mineBEnd; ++b)
+                if (b->created == created)
+                    return true;
+            return false;
+        };
+        const auto createdAt = [&at, &heldHere](qint64 created) {
+            if (!heldHere(created))
+                at(created);
+        };
         if (h.theirs) {
-            at(h.theirs->created);
+            createdAt(h.theirs->created);
             at(h.theirs->changed);
         }
         for (const Binned* b = h.theirsB; b != h.theirsBEnd; ++b) {
-            at(b->created);
+            createdAt(b->created);
             at(b->deleted);
         }
         for (const Mark* m = h.theirsM; m != h.theirsMEnd; ++m)

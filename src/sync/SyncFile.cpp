@@ -51,14 +51,12 @@ WrittenRecord lastWritten(const QString& userName)
     return record;
 }
 
-void recordWritten(const QString& userName, const QString& path, quint64 mark, const WrittenRecord& before)
+bool recordWritten(const QString& userName, const QString& path, quint64 mark, const WrittenRecord& before)
 {
     QStringList lines{path, QString::number(mark)};
     for (const quint64 earlier : before.marks.mid(0, kMarksKept - 1))
         lines << QString::number(earlier);
-    // Not knowing what was written last leaves an earlier file of this device behind, and makes
-    // its own file look like another computer's at the next read.
-    core::WriteTextFile(writtenRecordPath(userName), lines.join(QLatin1Char('\n')));
+    return core::WriteTextFile(writtenRecordPath(userName), lines.join(QLatin1Char('\n')));
 }
 
 // The write mark in the header of the file at `path`; none when it is not a sync file that can be
@@ -89,8 +87,9 @@ quint64 newMark()
 }
 
 // Removes `record`'s file, the one this device wrote before `written`, when it is this account's
-// file of another device id in the same folder: a regular file, not a link, that still holds this
-// device's last write (after a change of id, the old name may be another computer's now).
+// file of another device id in the same folder: a regular file, not a link, that still holds one
+// of this device's writes (after a change of id, the old name may be another computer's now; the
+// latest mark noted may be of a write that was cancelled).
 void removeEarlier(const WrittenRecord& record, const QString& written, const QString& userName)
 {
     const QString& earlier = record.path;
@@ -101,7 +100,8 @@ void removeEarlier(const WrittenRecord& record, const QString& written, const QS
                                          .arg(QRegularExpression::escape(userName), QLatin1String(kSyncSuffix)));
     if (old.absolutePath() != QFileInfo(written).absolutePath() || !ownName.match(old.fileName()).hasMatch())
         return;
-    if (!old.isSymLink() && old.isFile() && markOf(earlier) == record.marks.constFirst())
+    const std::optional<quint64> mark = markOf(earlier);
+    if (!old.isSymLink() && old.isFile() && mark && record.marks.contains(*mark))
         QFile::remove(earlier);
 }
 
@@ -109,6 +109,11 @@ constexpr ui::Phrase kWrittenElsewhere{
     "Berkas %1 ditulis oleh komputer lain yang memakai ID perangkat ini; buat ID baru di Pengaturan > "
     "Sinkronisasi.",
     "The file %1 was written by another computer that uses this device's id; make a new id in Settings > Sync."};
+
+constexpr ui::Phrase kNotNoted{
+    "Catatan berkas sinkronisasi yang ditulis perangkat ini tidak dapat disimpan; berkas sinkronisasi tidak "
+    "ditulis.",
+    "This device's note of the sync files it writes cannot be kept; the sync file was not written."};
 
 } // namespace
 
@@ -146,9 +151,15 @@ QString PendingSyncFile::write(const QString& folder, const backup::Progress& pr
     if (writtenElsewhere(path, record))
         throw backup::BackupError(kWrittenElsewhere, {QFileInfo(path).fileName()});
     const quint64 mark = newMark();
+    // The mark is noted down before any file carries it: a file of this device whose mark was
+    // never noted (the note refused, a crash between the two) would look like another
+    // computer's, and every later write would be refused.
+    if (!recordWritten(userName(), record.path, mark, record))
+        throw backup::BackupError(kNotNoted);
     if (!pending_->write(path, *key_, {backup::BackupKind::ByHand, mark}, progress))
         return {};
     removeEarlier(record, path, userName());
+    // Not knowing which file was written last only leaves an earlier file of this device behind.
     recordWritten(userName(), path, mark, record);
     return path;
 }

@@ -636,6 +636,32 @@ private slots:
         QCOMPARE(stateOf(a), state);
     }
 
+    // A record's creation time never changes: one that both copies hold alike (made on a clock
+    // set to 1970, or by an earlier release's merge) is no reason to refuse the record, else none
+    // of its later changes would ever reach the other copy.
+    void aCreationTimeBothCopiesHoldIsNoReasonToRefuse_data()
+    {
+        QTest::addColumn<QString>("created");
+        QTest::newRow("created in 1999") << "944006400000";
+        QTest::newRow("created at the first time there is") << "-9223372036854775808";
+        QTest::newRow("created at the last time there is") << "9223372036854775807";
+    }
+    void aCreationTimeBothCopiesHoldIsNoReasonToRefuse()
+    {
+        QFETCH(QString, created);
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        apply(a, "add ftp.dua.id dua-1");
+        a.exec("UPDATE tbFaktaData SET Dibuat = " + created);
+        copyFile(b, "a", "b");
+        env->advanceClock(1s);
+        apply(b, "edit ftp.satu.id satu-2");
+        QCOMPARE(db::merge(a, b).refused.size(), std::size_t(0));
+        QCOMPARE(stateOf(a), QStringList({"ftp.dua.id=dua-1", "ftp.satu.id=satu-2", "past ftp.satu.id=satu-1"}));
+        QCOMPARE(db::merge(a, b).writes, 0);
+    }
+
     // A merge that would take away more than ten records and more than a tenth of this copy's
     // is held when asked so: nothing is written nor announced, and the counts say what it would
     // have done.

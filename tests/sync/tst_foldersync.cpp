@@ -442,8 +442,15 @@ private slots:
         QCOMPARE(this->records(), records);
     }
 
+    void onlyThisDevicesOwnEarlierFileIsRemoved_data()
+    {
+        QTest::addColumn<bool>("lastWriteCancelled");
+        QTest::newRow("the last write went through") << false;
+        QTest::newRow("the last write was cancelled") << true;
+    }
     void onlyThisDevicesOwnEarlierFileIsRemoved()
     {
+        QFETCH(bool, lastWriteCancelled);
         env->createAccount(kUser, kPassword);
         QVERIFY(env->logIn(kUser, kPassword));
         const QString kIdC = QStringLiteral("cccccccccccccccccccccccccccccccc");
@@ -454,6 +461,11 @@ private slots:
         QVERIFY(writeAll(folder + "/budi." + kIdA + ".ktnsync.part", "a sync engine's"));
 
         writeOwnFile(kIdA, folder);
+        if (lastWriteCancelled)
+            QCOMPARE(folder_sync::PendingSyncFile::ofSession(kIdA, "Laptop").write(folder, [](qint64, qint64) {
+                return false;
+            }),
+                     QString());
         writeOwnFile(kIdC, folder); // the device id changed
         QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync.part", "budi." + kIdB + ".ktnsync",
                                                      "budi." + kIdC + ".ktnsync"}));
@@ -735,6 +747,43 @@ private slots:
         QStringList both{"budi." + kIdA + ".ktnsync", "budi." + newId + ".ktnsync"};
         both.sort();
         QCOMPARE(folderEntries(folder), both);
+    }
+
+    // This device's own file is never taken for another computer's: a write whose mark could not
+    // be noted down (the user folder full, a crash right after the file) would otherwise make every
+    // later write refused, and the next read say another computer uses the id.
+    void ownFileIsNeverTakenForAnotherComputers_data()
+    {
+        QTest::addColumn<bool>("noteBlocked");
+        QTest::addColumn<QString>("firstWrite");
+        QTest::newRow("the note of the write is kept") << false << "budi." + kIdA + ".ktnsync";
+        QTest::newRow("the note of the write cannot be kept")
+            << true
+            << "Catatan berkas sinkronisasi yang ditulis perangkat ini tidak dapat disimpan; berkas "
+               "sinkronisasi tidak ditulis.";
+    }
+    void ownFileIsNeverTakenForAnotherComputers()
+    {
+        QFETCH(bool, noteBlocked);
+        QFETCH(QString, firstWrite);
+        env->createAccount(kUser, kPassword);
+        QVERIFY(env->logIn(kUser, kPassword));
+        const QString note = db::userFolder(kUser) + "/sync.written";
+        if (noteBlocked)
+            QVERIFY(QDir().mkpath(note)); // nothing can be written at its name
+        QString said;
+        try {
+            said = QFileInfo(folder_sync::PendingSyncFile::ofSession(kIdA, "Laptop").write(folder)).fileName();
+        } catch (const backup::BackupError& error) {
+            said = error.words()(0).section(QLatin1Char('\n'), 0, 0);
+        }
+        QCOMPARE(said, firstWrite);
+        QCOMPARE(folderEntries(folder), noteBlocked ? QStringList() : QStringList({"budi." + kIdA + ".ktnsync"}));
+        if (noteBlocked)
+            QVERIFY(QDir().rmdir(note));
+        writeOwnFile(kIdA, folder);
+        QVERIFY(!folder_sync::writtenByAnotherComputer(folder, kUser, kIdA));
+        writeOwnFile(kIdA, folder);
     }
 
     void thePasswordDialogHandsBackWhatWasTyped_data()
