@@ -12,12 +12,26 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <sodium.h>
 #include <thread>
 
 namespace health {
 namespace {
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+
+// Whole days from `thenMs` to `nowMs`: none for a time ahead of the clock, and as many as an int
+// holds for one so far back (a copy's wrong clock an earlier release took in) that the difference
+// would not fit.
+int daysSince(qint64 thenMs, qint64 nowMs)
+{
+    qint64 elapsed = 0;
+    if (thenMs >= nowMs)
+        return 0;
+    if (__builtin_sub_overflow(nowMs, thenMs, &elapsed))
+        return std::numeric_limits<int>::max();
+    return int(std::min<qint64>(elapsed / kDayMs, std::numeric_limits<int>::max()));
+}
 // zxcvbn's own score bands, in guesses: under 10^3, 10^6, 10^8 and 10^10.
 constexpr double kScoreBelow[] = {3, 6, 8, 10};
 // The guess rate zxcvbn shows by default: an offline attack on a slow hash.
@@ -84,7 +98,7 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
                 line.column = secrets[s];
                 if (const auto& f = facts[std::size_t(r)]) {
                     line.id = f->id;
-                    line.ageDays = int(std::max<qint64>(0, nowMs - f->changedMs) / kDayMs);
+                    line.ageDays = daysSince(f->changedMs, nowMs);
                 }
                 report.lines_.push_back(std::move(line));
                 pending.push_back({std::move(value), {}});

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -288,9 +289,19 @@ void TestHealthReport::isOldPastItsDays_data()
     QTest::addColumn<int>("oldDays");
     QTest::addColumn<int>("daysLater");
     QTest::addColumn<QString>("facebook");
-    QTest::newRow("400 days under 400") << 400 << 0 << "tbJejaringSosial Facebook Password [] s4 r0 400d b0 = 100";
-    QTest::newRow("401 days under 400") << 400 << 1 << "tbJejaringSosial Facebook Password [old] s4 r0 401d b0 = 90";
-    QTest::newRow("400 days under 399") << 399 << 0 << "tbJejaringSosial Facebook Password [old] s4 r0 400d b0 = 90";
+    QTest::addColumn<qint64>("changedMs"); // 0: as written
+    QTest::newRow("400 days under 400") << 400 << 0 << "tbJejaringSosial Facebook Password [] s4 r0 400d b0 = 100"
+                                        << qint64(0);
+    QTest::newRow("401 days under 400") << 400 << 1 << "tbJejaringSosial Facebook Password [old] s4 r0 401d b0 = 90"
+                                        << qint64(0);
+    QTest::newRow("400 days under 399") << 399 << 0 << "tbJejaringSosial Facebook Password [old] s4 r0 400d b0 = 90"
+                                        << qint64(0);
+    // Times an earlier release's merge could keep from a copy's wrong clock.
+    QTest::newRow("changed at the first moment a time holds")
+        << 400 << 0 << "tbJejaringSosial Facebook Password [old] s4 r0 2147483647d b0 = 90"
+        << std::numeric_limits<qint64>::min();
+    QTest::newRow("changed at the last moment a time holds")
+        << 400 << 0 << "tbJejaringSosial Facebook Password [] s4 r0 0d b0 = 100" << std::numeric_limits<qint64>::max();
 }
 
 void TestHealthReport::isOldPastItsDays()
@@ -298,6 +309,14 @@ void TestHealthReport::isOldPastItsDays()
     QFETCH(int, oldDays);
     QFETCH(int, daysLater);
     QFETCH(QString, facebook);
+    QFETCH(qint64, changedMs);
+    if (changedMs != 0) {
+        db::Statement changed = database.prepare(QStringLiteral(
+            "UPDATE tbFaktaData SET Diubah = ?1 WHERE Tabel = 'tbJejaringSosial' AND Baris = (SELECT rowid FROM "
+            "tbJejaringSosial WHERE Nama_Jejaring = 'Facebook')"));
+        changed.bindInt(1, changedMs);
+        changed.step();
+    }
     env->advanceClock(std::chrono::hours(24 * daysLater));
     health::HealthOptions options;
     options.oldDays = oldDays;
