@@ -61,13 +61,18 @@ QByteArray accountManifest(const db::Database& login, const QString& userName, c
 
 } // namespace
 
+Words wordsOf(const ui::Phrase& phrase, const QStringList& arguments)
+{
+    return [phrase, arguments](int language) {
+        QString text = phrase.in(language);
+        for (const QString& argument : arguments)
+            text = text.arg(argument);
+        return text;
+    };
+}
+
 BackupError::BackupError(const ui::Phrase& phrase, const QStringList& arguments)
-    : BackupError(Words([phrase, arguments](int language) {
-          QString text = phrase.in(language);
-          for (const QString& argument : arguments)
-              text = text.arg(argument);
-          return text;
-      }))
+    : BackupError(wordsOf(phrase, arguments))
 {
 }
 

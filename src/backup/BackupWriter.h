@@ -14,6 +14,9 @@ class Database;
 
 namespace backup {
 
+// `phrase` with `arguments` put into it in turn, worded in the language asked for.
+Words wordsOf(const ui::Phrase& phrase, const QStringList& arguments = {});
+
 // A failure of a backup or restore, worded in the interface language when it is shown (so one
 // thrown on a worker reads in the language of the moment it is shown).
 class BackupError : public std::runtime_error {

@@ -4,6 +4,7 @@
 #include "db/RecordsetModel.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -30,9 +31,11 @@ public:
     // Shows a note in the status bar's first panel, the whole note in its tip as well.
     virtual void showStatusNote(const QString& note) = 0;
     // Shows a service's note (the sync's outcome) in a panel of the status bar of its own, named
-    // `panel`, which nothing else writes: it stays until the service replaces it; an empty note
+    // `panel`, which nothing else writes: it stays until the service replaces it, worded again
+    // in the language chosen whenever the language changes (0 Indonesian, 1 English); no note
     // hides the panel. A window without such panels keeps this empty.
-    virtual void showLastingNote(const char* /*panel*/, const QString& /*note*/) {}
+    using LastingNote = std::function<QString(int language)>;
+    virtual void showLastingNote(const char* /*panel*/, const LastingNote& /*note*/) {}
     // Lists every record of `query` (a whole table) as one column of the main list, `widthTwips`
     // wide and ordered by the text it shows; the caption, the status bar and the commands stay
     // as they are. Throws db::Error; the list is then empty.

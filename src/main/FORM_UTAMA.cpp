@@ -591,19 +591,27 @@ void FORM_UTAMA::showStatusNote(const QString& note)
     panel(1)->setToolTip(note);
 }
 
-void FORM_UTAMA::showLastingNote(const char* panel, const QString& note)
+void FORM_UTAMA::showLastingNote(const char* panel, const LastingNote& note)
 {
     // After the specified panels, at the bar's end; made when first needed.
     const QString name = QStringLiteral("StatusBawah.") + QLatin1String(panel);
-    auto* label = statusBar()->findChild<QLabel*>(name);
-    if (!label) {
-        label = new QLabel;
+    if (!statusBar()->findChild<QLabel*>(name)) {
+        auto* label = new QLabel;
         label->setObjectName(name);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
         label->setFixedWidth(twipsToPixels(kLastingPanelWidth));
         statusBar()->addPermanentWidget(label);
     }
+    lastingNotes_[name] = note;
+    wordLastingNote(name, core::UiLanguage());
+}
+
+void FORM_UTAMA::wordLastingNote(const QString& name, int language)
+{
+    auto* label = statusBar()->findChild<QLabel*>(name);
+    const LastingNote& words = lastingNotes_[name];
+    const QString note = words ? words(language) : QString();
     // Cut to the panel with an ellipsis; the whole note in its tip and for screen readers.
     const int room = label->contentsRect().width() - 2 * label->margin() - label->fontMetrics().horizontalAdvance(u' ');
     label->setText(label->fontMetrics().elidedText(note, Qt::ElideRight, room));
@@ -686,6 +694,8 @@ void FORM_UTAMA::updateCaptions()
     ui::applyCaptions(this, windowCaptions(), language);
     action("menuTampilkanPassword")->setText((passwordsShown_ ? kHidePasswords : kShowPasswords).in(language));
     entryItems_.caption(language);
+    for (const auto& [name, note] : lastingNotes_)
+        wordLastingNote(name, language);
     LV_->setAccessibleName(kListName.in(language));
     LV_->setAccessibleDescription(kListDescription.in(language));
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -120,7 +121,7 @@ public:
     QString categoryCaption(core::DataCategory category) const override;
     QString typedUserName() const override { return panelText(2); }
     void showStatusNote(const QString& note) override;
-    void showLastingNote(const char* panel, const QString& note) override;
+    void showLastingNote(const char* panel, const LastingNote& note) override;
     void listOneColumn(const db::Query& query, const db::RecordsetModel::Column& column, int widthTwips) override;
     void refreshList() override { cmRefresh_Click(); }
     // Locked: the list empty, the data panels blank, the caption without the user's name, every
@@ -171,6 +172,8 @@ private:
     void writeCategoryCaption();
     // Panels 3 and 4: the records of the data control and records times its fields.
     void writeCounts();
+    // The lasting panel `name` with its note worded in `language`.
+    void wordLastingNote(const QString& name, int language);
 
     db::Recordset ADODC_UTAMA_;
     db::Recordset AdodcDataLogin_;
@@ -188,6 +191,8 @@ private:
     // While locked: the commands the lock turned off, turned on again by the unlock.
     std::vector<QPointer<QAction>> stoppedCommands_;
     core::MenuEntryItems entryItems_;
+    // The notes of the lasting panels, by the panel's name: worded again at a language switch.
+    std::map<QString, LastingNote> lastingNotes_;
 };
 
 } // namespace main_window

@@ -8,15 +8,6 @@
 #include <QtEndian>
 
 namespace folder_sync {
-namespace {
-
-backup::Words wordsOf(const ui::Phrase& phrase)
-{
-    return [phrase](int language) { return phrase.in(language); };
-}
-
-} // namespace
-
 QByteArray keyPlace(const QByteArray& salt, crypto::Cost cost)
 {
     QByteArray place = salt;
@@ -40,7 +31,7 @@ ReadOutcome readFolder(const ReadRequest& request, db::Database& live, const std
             break;
         const QString name = QFileInfo(file.path).fileName();
         if (file.state == FileState::Refused) {
-            outcome.refused.append({name, wordsOf(*file.why)});
+            outcome.refused.append({name, backup::wordsOf(*file.why)});
             continue;
         }
         const crypto::Cost cost{file.header.opslimit, file.header.memlimit};

@@ -42,13 +42,20 @@ bool sessionOpen()
     return session.isLoggedIn() && !session.isLocked();
 }
 
-QString named(const QList<NamedFile>& files)
+QString named(const QList<NamedFile>& files, int language)
 {
     QStringList parts;
-    const int language = core::UiLanguage();
     for (const NamedFile& file : files)
         parts << QStringLiteral("%1 (%2)").arg(file.fileName, file.why(language));
     return parts.join(QStringLiteral("; "));
+}
+
+// `words` after the sync's name, as the status line shows a note.
+backup::Words titled(backup::Words words)
+{
+    return [words = std::move(words)](int language) {
+        return kTitle.in(language) + QStringLiteral(": ") + words(language);
+    };
 }
 
 // What a job hands back to the window's thread: nothing may leave it by an exception, so a
@@ -68,13 +75,10 @@ FolderSync::FolderSync()
     writeTimer_.setInterval(kWriteEveryMs);
     connect(&writeTimer_, &QTimer::timeout, this, &FolderSync::writeIfChanged);
     core::registerSharedState(
-        "FolderSync",
-        [] {
-            return instance().isActive() || !instance().lastNote_.isEmpty() || !instance().lastResult_.text.isEmpty();
-        },
+        "FolderSync", [] { return instance().isActive() || instance().lastNote_ || instance().lastResult_.words; },
         [] {
             instance().stop();
-            instance().lastNote_.clear();
+            instance().lastNote_ = {};
             instance().lastResult_ = {};
             passwordAsker() = {};
         });
@@ -121,7 +125,7 @@ bool FolderSync::isBusy() const
 void FolderSync::start(QWidget* window)
 {
     stop();
-    lastNote_.clear();
+    lastNote_ = {};
     window_ = window;
     if (!window || !sessionOpen())
         return;
@@ -129,18 +133,18 @@ void FolderSync::start(QWidget* window)
     if (!settings_.enabled)
         return;
     if (settings_.folder.isEmpty()) {
-        note(core::say({"Sinkronisasi: belum ada folder yang dipilih", "Sync: no folder is chosen"}));
+        note(backup::wordsOf({"Sinkronisasi: belum ada folder yang dipilih", "Sync: no folder is chosen"}));
         return;
     }
     if (!QFileInfo(settings_.folder).isDir()) {
-        note(core::say({"Sinkronisasi: folder %1 tidak ada", "Sync: the folder %1 is not there"})
-                 .arg(QDir::toNativeSeparators(settings_.folder)));
+        note(backup::wordsOf({"Sinkronisasi: folder %1 tidak ada", "Sync: the folder %1 is not there"},
+                             {QDir::toNativeSeparators(settings_.folder)}));
         return;
     }
     settings_.deviceId = deviceId();
     if (settings_.deviceId.isEmpty()) {
-        note(core::say({"Sinkronisasi: id perangkat ini tidak dapat disimpan di pengaturan",
-                        "Sync: this device's id cannot be kept in the settings"}));
+        note(backup::wordsOf({"Sinkronisasi: id perangkat ini tidak dapat disimpan di pengaturan",
+                              "Sync: this device's id cannot be kept in the settings"}));
         return;
     }
     worker_ = std::make_unique<core::Worker>(window);
@@ -202,7 +206,7 @@ std::shared_ptr<db::Database> FolderSync::jobConnection()
     try {
         core::ReopenUserConnection(*live);
     } catch (const db::Error& error) {
-        note(core::say(kTitle) + QStringLiteral(": ") + error.description());
+        note(titled([error](int language) { return error.description(language); }));
         runWaiting();
         return {};
     }
@@ -334,11 +338,9 @@ void FolderSync::askAboutRemoval(const MergedFile& file, const QList<FoundFile>&
     if (!yes) {
         // Not asked again in this session unless the file changes.
         seen_[file.path] = file.mark;
-        note(core::say({"Sinkronisasi: %1 tidak digabung; berkas itu akan menghapus %2 dari %3 data",
-                        "Sync: %1 was not merged; it would delete %2 of the %3 records"})
-                 .arg(name)
-                 .arg(counts.deleted)
-                 .arg(counts.live));
+        note(backup::wordsOf({"Sinkronisasi: %1 tidak digabung; berkas itu akan menghapus %2 dari %3 data",
+                              "Sync: %1 was not merged; it would delete %2 of the %3 records"},
+                             {name, QString::number(counts.deleted), QString::number(counts.live)}));
         if (otherPassword.isEmpty()) {
             runWaiting();
         } else {
@@ -359,8 +361,7 @@ void FolderSync::askAboutRemoval(const MergedFile& file, const QList<FoundFile>&
                 merged.counts = merged.prepared->merge(*live);
                 outcome.merged.append(merged);
             } catch (const db::Error& error) {
-                const QString text = error.description();
-                outcome.refused.append({name, [text](int) { return text; }});
+                outcome.refused.append({name, [error](int language) { return error.description(language); }});
             }
             return outcome;
         },
@@ -372,43 +373,46 @@ void FolderSync::askAboutRemoval(const MergedFile& file, const QList<FoundFile>&
 
 void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& refused, qsizetype read)
 {
-    QStringList parts;
-    // What changed, by the device it came from: a file read that changed nothing is no news.
-    const int language = core::UiLanguage();
-    for (const Changed& file : merged) {
-        if (file.records == 1)
-            parts << core::say({"1 data digabung dari %1", "1 record merged from %1"}).arg(file.source);
-        else if (file.records > 1)
-            parts << core::say({"%1 data digabung dari %2", "%1 records merged from %2"})
-                         .arg(QString::number(file.records), file.source);
-        // What the merge left alone of that device's records, and why: each reason counted when
-        // there are several.
-        int refused = 0;
-        QStringList why;
-        for (const auto& [reason, count] : file.refused) {
-            refused += count;
-            const QString text = db::refusalReason(reason).in(language);
-            why << (file.refused.size() > 1 ? QStringLiteral("%1 (%2)").arg(text).arg(count) : text);
+    // Worded when shown, so a switch of the language rewords what stays on show.
+    backup::Words words = [merged, refused, read, taken = ownNameTaken_](int language) {
+        const auto say = [language](const ui::Phrase& phrase) { return phrase.in(language); };
+        QStringList parts;
+        // What changed, by the device it came from: a file read that changed nothing is no news.
+        for (const Changed& file : merged) {
+            if (file.records == 1)
+                parts << say({"1 data digabung dari %1", "1 record merged from %1"}).arg(file.source);
+            else if (file.records > 1)
+                parts << say({"%1 data digabung dari %2", "%1 records merged from %2"})
+                             .arg(QString::number(file.records), file.source);
+            // What the merge left alone of that device's records, and why: each reason counted
+            // when there are several.
+            int refusedRecords = 0;
+            QStringList why;
+            for (const auto& [reason, count] : file.refused) {
+                refusedRecords += count;
+                const QString text = db::refusalReason(reason).in(language);
+                why << (file.refused.size() > 1 ? QStringLiteral("%1 (%2)").arg(text).arg(count) : text);
+            }
+            if (refusedRecords == 1)
+                parts << say({"1 data dari %1 ditolak: %2", "1 record from %1 was refused: %2"})
+                             .arg(file.source, why.join(QStringLiteral(", ")));
+            else if (refusedRecords > 1)
+                parts << say({"%1 data dari %2 ditolak: %3", "%1 records from %2 were refused: %3"})
+                             .arg(QString::number(refusedRecords), file.source, why.join(QStringLiteral(", ")));
         }
-        if (refused == 1)
-            parts << core::say({"1 data dari %1 ditolak: %2", "1 record from %1 was refused: %2"})
-                         .arg(file.source, why.join(QStringLiteral(", ")));
-        else if (refused > 1)
-            parts << core::say({"%1 data dari %2 ditolak: %3", "%1 records from %2 were refused: %3"})
-                         .arg(QString::number(refused), file.source, why.join(QStringLiteral(", ")));
-    }
-    if (!refused.isEmpty())
-        parts << core::say({"tidak dapat dibaca: %1", "could not be read: %1"}).arg(named(refused));
-    if (parts.isEmpty() && read > 0 && !ownNameTaken_)
-        parts << core::say({"tidak ada data yang berubah", "no record changed"});
-    QString text = parts.join(QStringLiteral("; "));
-    // A sentence of its own: what the person has to do.
-    if (ownNameTaken_) {
-        const QString taken = (*ownNameTaken_)(core::UiLanguage());
-        text = text.isEmpty() ? taken : text + QStringLiteral(". ") + taken;
-    }
-    if (!text.isEmpty())
-        note(core::say(kTitle) + QStringLiteral(": ") + text);
+        if (!refused.isEmpty())
+            parts << say({"tidak dapat dibaca: %1", "could not be read: %1"}).arg(named(refused, language));
+        if (parts.isEmpty() && read > 0 && !taken)
+            parts << say({"tidak ada data yang berubah", "no record changed"});
+        QString text = parts.join(QStringLiteral("; "));
+        // A sentence of its own: what the person has to do.
+        if (taken)
+            text = text.isEmpty() ? (*taken)(language) : text + QStringLiteral(". ") + (*taken)(language);
+        return text;
+    };
+    // Empty in one language, empty in both.
+    if (!words(core::UiLanguage()).isEmpty())
+        note(titled(std::move(words)));
 }
 
 void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
@@ -448,7 +452,7 @@ void FolderSync::writeIfChanged()
         else
             startWrite(std::move(pending), seen);
     } catch (const backup::BackupError& error) {
-        note(core::say(kTitle) + QStringLiteral(": ") + error.text());
+        note(titled(error.words()));
     }
 }
 
@@ -481,9 +485,12 @@ void FolderSync::startWrite(PendingSyncFile pending, db::WrittenTables seenAtGat
         },
         [this, seenAtGathering](const Written& written) {
             if (written.failure)
-                note(core::say({"Sinkronisasi: berkas perangkat ini tidak dapat ditulis: %1",
-                                "Sync: this device's file could not be written: %1"})
-                         .arg((*written.failure)(core::UiLanguage())));
+                note([failure = *written.failure](int language) {
+                    return ui::Phrase{"Sinkronisasi: berkas perangkat ini tidak dapat ditulis: %1",
+                                      "Sync: this device's file could not be written: %1"}
+                        .in(language)
+                        .arg(failure(language));
+                });
             else
                 writtenAtLastFile_ = seenAtGathering;
             runWaiting();
@@ -555,19 +562,25 @@ void FolderSync::writeAtLogOut(QWidget* owner)
                 .arg(failure->text()));
 }
 
-void FolderSync::note(const QString& text)
+QString FolderSync::lastNote() const
 {
-    lastNote_ = text;
-    lastResult_ = {platform::Clock::now(), text};
+    return lastNote_ ? lastNote_(core::UiLanguage()) : QString();
+}
+
+void FolderSync::note(backup::Words words)
+{
+    // Kept as words: the panel and the sync dialog show it in the language of the moment.
+    lastNote_ = words;
+    lastResult_ = {platform::Clock::now(), words};
     if (core::MainWindowPort* main = core::mainWindowOf(window_))
-        main->showLastingNote(kPanel, text);
-    emit noted(text);
+        main->showLastingNote(kPanel, words);
+    emit noted(words(core::UiLanguage()));
 }
 
 void FolderSync::resultRead()
 {
     if (core::MainWindowPort* main = core::mainWindowOf(window_))
-        main->showLastingNote(kPanel, QString());
+        main->showLastingNote(kPanel, {});
 }
 
 } // namespace folder_sync

@@ -60,13 +60,14 @@ public:
 
     bool isActive() const { return worker_ != nullptr; }
     bool isBusy() const;
-    // The last note given to the status line since the sync last started.
-    const QString& lastNote() const { return lastNote_; }
-    // The last outcome of the session, when it came; kept across a new start, gone at the
-    // session's end.
+    // The last note given to the status line since the sync last started, in the interface
+    // language; empty when none.
+    QString lastNote() const;
+    // The last outcome of the session, when it came, worded when shown (no words: none yet); kept
+    // across a new start, gone at the session's end.
     struct Result {
         QDateTime at;
-        QString text;
+        backup::Words words;
     };
     const Result& lastResult() const { return lastResult_; }
     // The person has seen the last outcome (the sync dialog shows it): its panel empties.
@@ -116,7 +117,7 @@ private:
     // Starts a job on the worker; when the job, or `landed`, fails before it could go on to the
     // waiting work, the waiting work runs all the same (the log-out waits for it to settle).
     template <class Job, class Landed> void startJob(Job job, Landed landed);
-    void note(const QString& text);
+    void note(backup::Words words);
 
     QPointer<QWidget> window_;
     std::unique_ptr<core::Worker> worker_;
@@ -133,7 +134,7 @@ private:
     bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;
     std::optional<std::pair<PendingSyncFile, db::WrittenTables>> writeWaiting_;
-    QString lastNote_;
+    backup::Words lastNote_;
     Result lastResult_;
 };
 

@@ -41,9 +41,10 @@ public:
         category = c;
     }
     void showStatusNote(const QString& note) override { notes << note; }
-    void showLastingNote(const char* panel, const QString& note) override
+    void showLastingNote(const char* panel, const LastingNote& note) override
     {
-        lastingNotes << QString::fromLatin1(panel) + QLatin1String(": ") + note;
+        lastingNotes << QString::fromLatin1(panel) + QLatin1String(": ") +
+                            (note ? note(core::UiLanguage()) : QString());
     }
     void listOneColumn(const db::Query& query, const db::RecordsetModel::Column&, int) override
     {

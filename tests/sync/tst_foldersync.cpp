@@ -595,6 +595,56 @@ private slots:
         QCOMPARE(header.userName, kUser);
     }
 
+    // The outcome stays on show across a switch of the language, in the panel and in the sync
+    // dialog, and reads in the language chosen: a folder read, a folder gone (its path in the
+    // words) and none chosen.
+    void aNoteOnShowFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("chosen"); // the folder chosen, under the scratch folder
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("a folder read") << "Sync"
+                                       << "Sinkronisasi: tidak ada data yang berubah"
+                                       << "Sync: no record changed";
+        QTest::newRow("a folder gone") << "Gone"
+                                       << "Sinkronisasi: folder %1 tidak ada"
+                                       << "Sync: the folder %1 is not there";
+        QTest::newRow("none chosen") << ""
+                                     << "Sinkronisasi: belum ada folder yang dipilih"
+                                     << "Sync: no folder is chosen";
+    }
+    void aNoteOnShowFollowsTheLanguage()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+        const QString path = chosen.isEmpty() ? QString() : scratch->filePath(chosen);
+        indonesian.replace("%1", QDir::toNativeSeparators(path));
+        english.replace("%1", QDir::toNativeSeparators(path));
+        FolderSync::install();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        QVERIFY(loggedIn->logIn(0, kUser, kPassword));
+        QVERIFY(folder_sync::saveSyncSettings({true, path, kIdA, {}}));
+        writeOwnFile(kIdB, folder);
+        main_window::FORM_UTAMA* main = loggedIn->show(kUser);
+        QVERIFY(main);
+        QTRY_VERIFY(main->findChild<QLabel*>("StatusBawah.sinkronisasi"));
+        auto* panel = main->findChild<QLabel*>("StatusBawah.sinkronisasi");
+        QTRY_COMPARE(panel->toolTip(), indonesian);
+
+        // What the settings window's OK does once the language was chosen.
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1);
+        main->PENGATURAN_BAHASA();
+        QCOMPARE(panel->toolTip(), english);
+        QCOMPARE(panel->accessibleName(), english);
+        // The panel shows it cut to its width, with an ellipsis when cut.
+        QVERIFY2(!panel->text().isEmpty() && english.startsWith(QString(panel->text()).remove(QChar(0x2026))),
+                 qPrintable(panel->text()));
+        folder_sync::FormSinkronisasi dialog(main);
+        const QString result = dialog.findChild<QLabel*>("LabelHasil")->text();
+        QVERIFY2(result.endsWith("  " + english), qPrintable(result));
+    }
+
     void writesOnlyWhileChangesWait()
     {
         env->createAccount(kUser, kPassword);
