@@ -30,7 +30,7 @@
 
 namespace core {
 namespace {
-const ui::Caption kCaptions[] = {
+const ui::Caption kGateCaptions[] = {
     {"FormMasukkanPassword", {"Masukan Password", "Your Password"}},
     {"Label1", {"Nama Pengguna", "UserName"}},
     {"Label3", {"Password", "Password"}},
@@ -46,31 +46,51 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
+const PasswordQuestion kPickListGate{"FormMasukkanPassword", kGateCaptions, PasswordQuestion::Answer::VerifiesLogin};
+
+FormMasukkanPassword::FormMasukkanPassword(QWidget* owner, const PasswordQuestion& question)
+    : QDialog(owner), question_(question)
 {
-    setObjectName(QStringLiteral("FormMasukkanPassword"));
+    setObjectName(QLatin1String(question_.window));
     // A fixed tool window without minimise and maximise; it keeps its Close command.
     ui::frameWindow(this, kLook);
     setModal(true);
 
-    auto* grid = new QGridLayout;
-    const auto addRow = [this, grid](int row, const char* labelName, QLineEdit* box) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QLatin1String(labelName));
-        label->setBuddy(box);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(new QLabel(QStringLiteral(":"), this), row, 1);
-        grid->addWidget(box, row, 2);
+    // Made after what stands before it, so the focus moves in the order it is seen.
+    const auto makePasswordBox = [this] {
+        password_ = new QLineEdit(this);
+        password_->setObjectName(QStringLiteral("textPassword"));
+        CopyGuard::guardBox(password_); // like every password box, whether or not it is ever shown
     };
-    userName_ = new QLineEdit(this);
-    userName_->setObjectName(QStringLiteral("TextNamaPengguna"));
-    ui::setControlKind(userName_, ui::ControlKind::XPText);
-    password_ = new QLineEdit(this);
-    password_->setObjectName(QStringLiteral("textPassword"));
-    CopyGuard::guardBox(password_); // like every password box, whether or not it is ever shown
-    addRow(0, "Label1", userName_);
-    addRow(1, "Label3", password_);
-    grid->setColumnMinimumWidth(2, ui::twipsToPixels(2535));
+    auto* layout = new QVBoxLayout(this);
+    if (question_.answer == PasswordQuestion::Answer::VerifiesLogin) {
+        auto* grid = new QGridLayout;
+        const auto addRow = [this, grid](int row, const char* labelName, QLineEdit* box) {
+            auto* label = new QLabel(this);
+            label->setObjectName(QLatin1String(labelName));
+            label->setBuddy(box);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(new QLabel(QStringLiteral(":"), this), row, 1);
+            grid->addWidget(box, row, 2);
+        };
+        userName_ = new QLineEdit(this);
+        userName_->setObjectName(QStringLiteral("TextNamaPengguna"));
+        ui::setControlKind(userName_, ui::ControlKind::XPText);
+        makePasswordBox();
+        addRow(0, "Label1", userName_);
+        addRow(1, "Label3", password_);
+        grid->setColumnMinimumWidth(2, ui::twipsToPixels(2535));
+        layout->addLayout(grid);
+    } else {
+        auto* message = new QLabel(this);
+        message->setObjectName(QStringLiteral("LabelPesan"));
+        message->setWordWrap(true);
+        makePasswordBox();
+        message->setBuddy(password_);
+        password_->setMinimumWidth(ui::twipsToPixels(3600));
+        layout->addWidget(message);
+        layout->addWidget(password_);
+    }
 
     auto* ok = new ui::ThemedButton(QString(), this);
     ok->setObjectName(QStringLiteral("cmOK"));
@@ -81,12 +101,10 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &FormMasukkanPassword::cmOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &FormMasukkanPassword::cmBatal_Click);
+    connectGuarded(ok, this, &FormMasukkanPassword::cmOK_Click);
+    connectGuarded(cancel, this, &FormMasukkanPassword::cmBatal_Click);
 
     // The load.
     AturKontrol();
@@ -94,6 +112,13 @@ FormMasukkanPassword::FormMasukkanPassword(QWidget* owner) : QDialog(owner)
     PENGATURAN_BAHASA();
     ui::fixWindowSize(this, kLook);
     ui::centreOnScreen(this);
+}
+
+FormMasukkanPassword::~FormMasukkanPassword()
+{
+    QString typed = password_->text();
+    password_->clear();
+    crypto::wipe(typed);
 }
 
 void FormMasukkanPassword::showGate(QWidget* owner)
@@ -110,11 +135,23 @@ void FormMasukkanPassword::showGate(QWidget* owner)
     delete editor.data();
 }
 
+std::optional<QString> FormMasukkanPassword::ask(QWidget* owner, const PasswordQuestion& question)
+{
+    QPointer<FormMasukkanPassword> form = new FormMasukkanPassword(owner, question);
+    std::optional<QString> typed;
+    if (form->exec() == QDialog::Accepted && form)
+        typed = privateCopy(form->password_->text());
+    delete form.data();
+    return typed;
+}
+
 void FormMasukkanPassword::AturKontrol()
 {
-    userName_->setReadOnly(true);
-    const MainWindowPort* main = mainWindowOf(this);
-    userName_->setText(main ? main->typedUserName() : QString());
+    if (userName_) {
+        userName_->setReadOnly(true);
+        const MainWindowPort* main = mainWindowOf(this);
+        userName_->setText(main ? main->typedUserName() : QString());
+    }
     password_->clear();
     ui::maskAsPassword(password_);
 }
@@ -127,7 +164,7 @@ void FormMasukkanPassword::PENGATURAN_WARNA()
 
 void FormMasukkanPassword::PENGATURAN_BAHASA()
 {
-    ui::applyCaptions(this, kCaptions, UiLanguage());
+    ui::applyCaptions(this, question_.captions, UiLanguage());
 }
 
 QStringList FormMasukkanPassword::storedHashes() const
@@ -153,6 +190,16 @@ void FormMasukkanPassword::refuse()
 }
 
 void FormMasukkanPassword::cmOK_Click()
+{
+    if (question_.answer == PasswordQuestion::Answer::HandsBack) {
+        if (!password_->text().isEmpty())
+            accept();
+        return;
+    }
+    verify();
+}
+
+void FormMasukkanPassword::verify()
 {
     if (isChecking())
         return; // the password typed before is still being checked

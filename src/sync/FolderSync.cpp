@@ -1,6 +1,6 @@
 #include "sync/FolderSync.h"
 
-#include "sync/FormPasswordBaru.h"
+#include "sync/NewPassword.h"
 
 #include "backup/AccountMerge.h"
 #include "common/SessionLock.h"
@@ -100,7 +100,7 @@ FolderSync& FolderSync::instance()
 void FolderSync::install()
 {
     instance();
-    setPasswordAsker(&FormPasswordBaru::ask);
+    setPasswordAsker(&askNewPassword);
     core::addSessionStartParticipant("folderSync", [] {
         if (core::MainWindowPort* main = core::mainWindowOf(nullptr))
             instance().start(main->portWindow());

@@ -11,7 +11,7 @@
 #include "login/FormLogin.h"
 #include "support/FakeMainWindow.h"
 #include "support/TestEnvironment.h"
-#include "sync/FormPasswordBaru.h"
+#include "sync/NewPassword.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -68,9 +68,9 @@ private slots:
         QTest::newRow("merge") << MakeWindow([](auto& main) {
             return std::make_unique<backup::FormGabungkanCadangan>(main);
         }) << QStringList{"textPassword"};
-        QTest::newRow("sync's other password")
-            << MakeWindow([](auto& main) { return std::make_unique<folder_sync::FormPasswordBaru>(&main); })
-            << QStringList{"textPassword"};
+        QTest::newRow("sync's other password") << MakeWindow([](auto& main) {
+            return std::make_unique<core::FormMasukkanPassword>(&main, folder_sync::kNewPasswordQuestion);
+        }) << QStringList{"textPassword"};
     }
     void typedPasswordsAreMasked()
     {

@@ -6,6 +6,7 @@
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/FormPulihkanData.h"
 #include "common/FormKeamanan.h"
+#include "common/FormMasukkanPassword.h"
 #include "common/FormPengaturan.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
@@ -29,8 +30,8 @@
 #include "support/Looks.h"
 #include "support/NewAccount.h"
 #include "support/TestEnvironment.h"
-#include "sync/FormPasswordBaru.h"
 #include "sync/FormSinkronisasi.h"
+#include "sync/NewPassword.h"
 #include "transfer/FormEksporData.h"
 #include "transfer/FormImporData.h"
 #include "windows/InstallWindows.h"
@@ -286,7 +287,8 @@ private slots:
             {"FormGabungkanCadangan", [&] { return new backup::FormGabungkanCadangan(*main); }},
             {"FormPengaturanCadangan", [&] { return new backup::FormPengaturanCadangan(main.get()); }},
             {"FormSinkronisasi", [&] { return new folder_sync::FormSinkronisasi(main.get()); }},
-            {"FormPasswordBaru", [&] { return new folder_sync::FormPasswordBaru(main.get()); }},
+            {"FormPasswordBaru",
+             [&] { return new core::FormMasukkanPassword(main.get(), folder_sync::kNewPasswordQuestion); }},
             {"FormPengaturanKesehatan", [&] { return new health::FormPengaturanKesehatan(main.get()); }},
             {"FormKeamanan", [&] { return new core::FormKeamanan(main.get()); }},
         };

@@ -14,8 +14,8 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 #include "sync/FolderSync.h"
-#include "sync/FormPasswordBaru.h"
 #include "sync/FormSinkronisasi.h"
+#include "sync/NewPassword.h"
 #include "sync/SyncFile.h"
 #include "sync/SyncSettings.h"
 
@@ -860,7 +860,7 @@ private slots:
             w->findChild<QPushButton*>(ok ? "cmOK" : "cmBatal")->click();
         });
         QWidget owner;
-        const std::optional<QString> typed = folder_sync::FormPasswordBaru::ask(&owner);
+        const std::optional<QString> typed = folder_sync::askNewPassword(&owner);
         QCOMPARE(shown, message);
         QCOMPARE(typed, ok ? std::optional<QString>("baru-2") : std::nullopt);
     }

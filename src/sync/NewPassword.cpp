@@ -1,0 +1,27 @@
+#include "sync/NewPassword.h"
+
+#include "common/FormMasukkanPassword.h"
+
+namespace folder_sync {
+namespace {
+
+const ui::Caption kCaptions[] = {
+    {"FormPasswordBaru", {"Sinkronisasi", "Sync"}},
+    {"LabelPesan",
+     {"Password akun diubah di perangkat lain: masukkan password baru",
+      "The account's password was changed on another device: enter the new password"}},
+    {"cmOK", {"&OK", "&OK"}},
+    {"cmBatal", {"Batal", "Cancel"}},
+};
+
+} // namespace
+
+const core::PasswordQuestion kNewPasswordQuestion{"FormPasswordBaru", kCaptions,
+                                                  core::PasswordQuestion::Answer::HandsBack};
+
+std::optional<QString> askNewPassword(QWidget* owner)
+{
+    return core::FormMasukkanPassword::ask(owner, kNewPasswordQuestion);
+}
+
+} // namespace folder_sync
