@@ -3,21 +3,17 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/Session.h"
-#include "platform/SettingsStore.h"
+#include "core/SettingsTable.h"
 #include "platform/SystemInfo.h"
 
 #include <QDateTime>
 
 namespace core {
 namespace {
-// The one stored setting of the history: where it lives, its default and how many values it has.
-struct StoredChoice {
-    const char* section;
-    const char* key;
-    int defaultValue;
-    int choices;
-};
-constexpr StoredChoice kLoggingLanguage{"SetBahasaRiwayat", "CmbBahasaPencatatan", 0, 2};
+// The one stored setting of the history: the language entries are written in, 0 Indonesian or
+// 1 English, kept as its number.
+constexpr SettingRow kRows[] = {numberRow("CmbBahasaPencatatan", 0, 0, 1)};
+constexpr SettingsTable kSettings{"SetBahasaRiwayat", kRows};
 
 // Asks for no rows: the store only appends, and a long history is not read for that.
 const db::Query kAppendSource = db::Query::all(QStringLiteral("tbRiwayat")).where(QStringLiteral("0"));
@@ -25,19 +21,12 @@ const db::Query kAppendSource = db::Query::all(QStringLiteral("tbRiwayat")).wher
 
 int LoggingLanguage()
 {
-    const QString stored =
-        platform::SettingsStore::read(QLatin1String(kLoggingLanguage.section), QLatin1String(kLoggingLanguage.key));
-    bool ok = false;
-    const int value = stored.trimmed().toInt(&ok);
-    return ok && value >= 0 && value < kLoggingLanguage.choices ? value : kLoggingLanguage.defaultValue;
+    return kSettings.load().first().number;
 }
 
 bool SaveLoggingLanguage(int language)
 {
-    if (language < 0 || language >= kLoggingLanguage.choices)
-        return false;
-    return platform::SettingsStore::write(QLatin1String(kLoggingLanguage.section), QLatin1String(kLoggingLanguage.key),
-                                          QString::number(language));
+    return kSettings.save({{language, {}}});
 }
 
 QString AppendActivityEntry(const QString& indonesian, const QString& english)

@@ -1,34 +1,28 @@
 #include "core/MakerWebsite.h"
 
+#include "core/SettingsTable.h"
 #include "core/SharedState.h"
 #include "platform/Launcher.h"
-#include "platform/SettingsStore.h"
 
 #include <QUrl>
 
 namespace core {
 namespace {
 
-struct EndpointRow {
-    const char* key;
-    const char* placeholder;
+// In MakerEndpoint order: any stored text is the address, a placeholder when none is stored.
+constexpr SettingRow kRows[] = {
+    textRow("Alamat", nullptr, "https://www.example.org/"),
+    textRow("Software", nullptr, "https://www.example.org/software/"),
+    textRow("Profil", nullptr, "https://social.example.org/author"),
+    textRow("EMail", nullptr, "developer@example.org"),
 };
-
-// In MakerEndpoint order.
-constexpr EndpointRow kEndpoints[] = {
-    {"Alamat", "https://www.example.org/"},
-    {"Software", "https://www.example.org/software/"},
-    {"Profil", "https://social.example.org/author"},
-    {"EMail", "developer@example.org"},
-};
+constexpr SettingsTable kSettings{"Website", kRows};
 
 } // namespace
 
 QString MakerEndpointAddress(MakerEndpoint endpoint)
 {
-    const EndpointRow& row = kEndpoints[std::size_t(endpoint)];
-    return platform::SettingsStore::read(QStringLiteral("Website"), QLatin1String(row.key),
-                                         QLatin1String(row.placeholder));
+    return kSettings.load().at(qsizetype(endpoint)).text;
 }
 
 void OpenMakerEndpoint(MakerEndpoint endpoint)

@@ -57,32 +57,50 @@ QString SettingRow::stored(const SettingValue& value) const
     return {};
 }
 
-QList<SettingValue> SettingsTable::load() const
+QList<std::optional<SettingValue>> SettingsTable::loadStored() const
 {
     const platform::SettingsStore::Section stored = platform::SettingsStore::readSection(QLatin1String(section));
-    QList<SettingValue> values;
+    QList<std::optional<SettingValue>> values;
     values.reserve(qsizetype(rows.size()));
     for (const SettingRow& row : rows) {
         const QString key = QLatin1String(row.key);
-        std::optional<SettingValue> value;
-        if (stored.contains(key))
-            value = row.read(stored.read(key));
-        values.append(value.value_or(row.defaultValue()));
+        values.append(stored.contains(key) ? row.read(stored.read(key)) : std::nullopt);
     }
+    return values;
+}
+
+bool SettingsTable::saveStored(const QList<std::optional<SettingValue>>& values) const
+{
+    if (values.size() != qsizetype(rows.size()))
+        return false;
+    QList<QPair<QString, QString>> written;
+    QStringList removed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<SettingValue>& value = values[qsizetype(i)];
+        if (!value) {
+            removed << QLatin1String(rows[i].key);
+            continue;
+        }
+        if (!rows[i].accepts(*value))
+            return false;
+        written.append({QLatin1String(rows[i].key), rows[i].stored(*value)});
+    }
+    return platform::SettingsStore::write(QLatin1String(section), written, removed);
+}
+
+QList<SettingValue> SettingsTable::load() const
+{
+    const QList<std::optional<SettingValue>> stored = loadStored();
+    QList<SettingValue> values;
+    values.reserve(stored.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        values.append(stored[qsizetype(i)].value_or(rows[i].defaultValue()));
     return values;
 }
 
 bool SettingsTable::save(const QList<SettingValue>& values) const
 {
-    if (values.size() != qsizetype(rows.size()))
-        return false;
-    QList<QPair<QString, QString>> all;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].accepts(values[qsizetype(i)]))
-            return false;
-        all.append({QLatin1String(rows[i].key), rows[i].stored(values[qsizetype(i)])});
-    }
-    return platform::SettingsStore::write(QLatin1String(section), all);
+    return saveStored(QList<std::optional<SettingValue>>(values.begin(), values.end()));
 }
 
 } // namespace core

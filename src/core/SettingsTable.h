@@ -66,6 +66,15 @@ struct SettingsTable {
     // Writes every row in one write; false, and nothing written, when `values` does not hold one
     // value each row takes, and false when the file cannot be written.
     bool save(const QList<SettingValue>& values) const;
+
+    // For a caller to whom "not stored" differs from the default (a control that then keeps its
+    // state, a key kept only by an earlier release): every row's stored value, in the table's
+    // order, from one read of the file; nothing where the key is missing or holds no value the
+    // row takes.
+    QList<std::optional<SettingValue>> loadStored() const;
+    // Writes the rows that hold a value and takes the other rows' keys out of the section, in
+    // one write; refuses as save() does.
+    bool saveStored(const QList<std::optional<SettingValue>>& values) const;
 };
 
 } // namespace core

@@ -1,26 +1,45 @@
 #include "login/RememberedLogin.h"
 
+#include "core/SettingsTable.h"
 #include "platform/DataProtector.h"
 #include "platform/DesktopKeyring.h"
-#include "platform/SettingsStore.h"
 
 namespace login {
 namespace {
 
-constexpr RememberedValue kValues[] = {
-    {"menuIHNP", RememberedValue::Check},    {"menuIHP", RememberedValue::Check},
-    {"menuIK", RememberedValue::Check},      {"menuJIA", RememberedValue::Check},
-    {"textPengguna", RememberedValue::Text}, {"textPassword", RememberedValue::Password},
-    {"menuKB", RememberedValue::Check},
+// A check is kept as checkText's words, its place in this list being whether it is checked.
+constexpr const char* kCheckTexts[] = {"False", "True"};
+// The section's keys; the password's key is only read, from an earlier release, and removed.
+enum { NameOnlyRow, PasswordOnlyRow, BothRow, NothingRow, UserRow, PasswordRow, KeyboardRow };
+constexpr core::SettingRow kRows[] = {
+    core::choiceRow("menuIHNP", kCheckTexts, 0), core::choiceRow("menuIHP", kCheckTexts, 0),
+    core::choiceRow("menuIK", kCheckTexts, 0),   core::choiceRow("menuJIA", kCheckTexts, 0),
+    core::textRow("textPengguna", nullptr),      core::textRow("textPassword", nullptr),
+    core::choiceRow("menuKB", kCheckTexts, 0),
 };
+constexpr core::SettingsTable kSettings{"login", kRows};
+
+// In the rows' order.
+constexpr RememberedValue kValues[] = {
+    {kRows[NameOnlyRow].key, RememberedValue::Check}, {kRows[PasswordOnlyRow].key, RememberedValue::Check},
+    {kRows[BothRow].key, RememberedValue::Check},     {kRows[NothingRow].key, RememberedValue::Check},
+    {kRows[UserRow].key, RememberedValue::Text},      {kRows[PasswordRow].key, RememberedValue::Password},
+    {kRows[KeyboardRow].key, RememberedValue::Check},
+};
+
+using Stored = QList<std::optional<core::SettingValue>>;
+
+bool storedChecked(const Stored& stored, int row)
+{
+    return stored[row] && stored[row]->number == 1;
+}
 
 // Whether the stored checks remember the password: "Just the password" or "Both", and not
 // "Nothing".
-bool remembersPassword(const platform::SettingsStore::Section& section)
+bool remembersPassword(const Stored& stored)
 {
-    const QString yes = checkText(true);
-    return section.read(QStringLiteral("menuJIA")) != yes &&
-           (section.read(QStringLiteral("menuIHP")) == yes || section.read(QStringLiteral("menuIK")) == yes);
+    return !storedChecked(stored, NothingRow) &&
+           (storedChecked(stored, PasswordOnlyRow) || storedChecked(stored, BothRow));
 }
 
 } // namespace
@@ -32,31 +51,31 @@ std::span<const RememberedValue> rememberedValues()
 
 QString rememberedSection()
 {
-    return QStringLiteral("login");
+    return QLatin1String(kSettings.section);
 }
 
 QHash<QString, QString> readRemembered()
 {
     QHash<QString, QString> values;
-    const platform::SettingsStore::Section section = platform::SettingsStore::readSection(rememberedSection());
-    for (const RememberedValue& v : kValues) {
-        const QString key = QLatin1String(v.key);
-        switch (v.kind) {
+    const Stored stored = kSettings.loadStored();
+    for (std::size_t i = 0; i < std::size(kValues); ++i) {
+        const QString key = QLatin1String(kValues[i].key);
+        const std::optional<core::SettingValue>& value = stored[qsizetype(i)];
+        switch (kValues[i].kind) {
         case RememberedValue::Check:
-            if (section.contains(key) &&
-                (section.read(key) == checkText(true) || section.read(key) == checkText(false)))
-                values.insert(key, section.read(key));
+            if (value)
+                values.insert(key, checkText(value->number == 1));
             break;
         case RememberedValue::Text:
-            if (section.contains(key))
-                values.insert(key, section.read(key));
+            if (value)
+                values.insert(key, value->text);
             break;
         case RememberedValue::Password:
-            if (section.contains(key)) { // an earlier release's protected value, until the next login moves it
-                const QString stored = section.read(key);
-                values.insert(key, stored.isEmpty() ? QString() : platform::DataProtector::unprotect(stored));
-            } else if (remembersPassword(section)) {
-                if (const auto kept = platform::DesktopKeyring::lookUp(section.read(QStringLiteral("textPengguna"))))
+            if (value) { // an earlier release's protected value, until the next login moves it
+                values.insert(key, value->text.isEmpty() ? QString() : platform::DataProtector::unprotect(value->text));
+            } else if (remembersPassword(stored)) {
+                const QString user = stored[UserRow] ? stored[UserRow]->text : QString();
+                if (const auto kept = platform::DesktopKeyring::lookUp(user))
                     values.insert(key, *kept);
             }
             break;
@@ -67,19 +86,22 @@ QHash<QString, QString> readRemembered()
 
 RememberedWrite writeRemembered(const QHash<QString, QString>& values, const QString& userName)
 {
-    QList<QPair<QString, QString>> stored;
-    QStringList removed;
+    Stored stored;
     QString password;
-    for (const RememberedValue& v : kValues) {
-        const QString key = QLatin1String(v.key);
-        if (v.kind == RememberedValue::Password) {
-            password = values.value(key);
-            removed << key;
-        } else {
-            stored.append({key, values.value(key)});
+    for (std::size_t i = 0; i < std::size(kValues); ++i) {
+        const QString text = values.value(QLatin1String(kValues[i].key));
+        switch (kValues[i].kind) {
+        case RememberedValue::Check: // a text that is no check's is refused by the write
+            stored.append(kRows[i].read(text).value_or(core::SettingValue{-1, {}}));
+            break;
+        case RememberedValue::Text: stored.append(core::SettingValue{0, text}); break;
+        case RememberedValue::Password:
+            password = text;
+            stored.append(std::nullopt); // never in the settings file
+            break;
         }
     }
-    const bool written = platform::SettingsStore::write(rememberedSection(), stored, removed);
+    const bool written = kSettings.saveStored(stored);
     if (written)
         platform::DataProtector::removeKey(); // no protected value is left to open
     if (!password.isEmpty() && platform::DesktopKeyring::store(userName, password))

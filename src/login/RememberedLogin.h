@@ -43,7 +43,7 @@ enum class RememberedWrite {
 };
 
 // Writes every key of the section in one write; `values` gives, by key, "True"/"False" for a
-// check and the clear text for a box. A password is kept in the keyring as `userName`'s, in
+// check (anything else refuses the write: SettingsNotWritten) and the clear text for a box. A password is kept in the keyring as `userName`'s, in
 // place of any kept before; an empty one clears the keyring of the program's password, and so
 // does a password the keyring refuses (no earlier one stays to be offered). A protected value an
 // earlier release left in the section is removed with the same write, and its key file after it.

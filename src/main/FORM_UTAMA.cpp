@@ -19,6 +19,7 @@
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"
+#include "core/SettingsTable.h"
 #include "core/Session.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
@@ -27,7 +28,6 @@
 #include "main/ToolCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
@@ -86,8 +86,11 @@ constexpr int kCommandStyle = 3;
 constexpr int kClockIntervalMs = 250; // the clock shows seconds at most; four ticks a second suffice
 
 const QString kCaptionPrefix = QStringLiteral("Kestrana - ");
-const QString kSettingsSection = QStringLiteral("FormUtama");
-const QString kStatusBarKey = QStringLiteral("menuBS");
+// Whether the status bar shows, kept as "True" or "False"; nothing stored, or anything else,
+// shows it.
+constexpr const char* kShownChoices[] = {"False", "True"};
+constexpr core::SettingRow kSettingRows[] = {core::choiceRow("menuBS", kShownChoices, 1)};
+constexpr core::SettingsTable kSettings{"FormUtama", kSettingRows};
 const char kBannerPicture[] = "/image/banner_hitam.bmp";
 
 // The status panels: design width (0: takes the room left), alignment and tooltip. Panel 1's
@@ -499,8 +502,7 @@ void FORM_UTAMA::buildMenus()
             core::AppendActivityEntry(checked ? "Status bar ditampilkan" : "Status bar disembunyikan",
                                       checked ? "Status bar is viewed" : "Status bar is hide");
         });
-        platform::SettingsStore::write(kSettingsSection, kStatusBarKey,
-                                       checked ? QStringLiteral("True") : QStringLiteral("False"));
+        kSettings.save({{checked ? 1 : 0, {}}});
     });
 }
 
@@ -672,13 +674,8 @@ void FORM_UTAMA::PENGATURAN_FORM()
 {
     if (core::settingValue(core::Setting::cekGarisGrid) == 1)
         setGridLines(true);
-    // A missing or unreadable value keeps the current mark.
-    const QString stored = platform::SettingsStore::read(kSettingsSection, kStatusBarKey);
     QAction* item = action("menuBS");
-    if (stored == QLatin1String("True"))
-        item->setChecked(true);
-    else if (stored == QLatin1String("False"))
-        item->setChecked(false);
+    item->setChecked(kSettings.load().first().number == 1);
     showStatusBar(item->isChecked());
     // Always-on-top comes with the window's look (PENGATURAN_WARNA).
 }

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 using Stored = QList<QPair<QString, QString>>;
@@ -36,6 +37,7 @@ QList<SettingValue> values(int number, int choice, const QString& text)
 } // namespace
 
 Q_DECLARE_METATYPE(core::SettingValue)
+Q_DECLARE_METATYPE(QList<std::optional<core::SettingValue>>)
 
 class TestSettingsTable : public QObject {
     Q_OBJECT
@@ -114,6 +116,48 @@ private slots:
         QFETCH(QList<SettingValue>, refused);
         QVERIFY(kTable.save(values(4, 0, "lama")));
         QVERIFY(!kTable.save(refused));
+        QCOMPARE(kTable.load(), values(4, 0, "lama"));
+    }
+
+    // Where "not stored" matters to the caller, a missing key and a value the row does not take
+    // read as nothing, never as the default.
+    void loadStoredTellsWhatIsNotStored_data()
+    {
+        QTest::addColumn<Stored>("stored");
+        QTest::addColumn<QList<std::optional<SettingValue>>>("expected");
+        const std::optional<SettingValue> none;
+        QTest::newRow("nothing stored") << Stored{} << QList{none, none, none};
+        QTest::newRow("each kind stored")
+            << Stored{{"Angka", "5"}, {"Sakelar", "hidup"}, {"Nama", "bawaan"}}
+            << QList<std::optional<SettingValue>>{SettingValue{5, {}}, SettingValue{1, {}}, SettingValue{0, "bawaan"}};
+        QTest::newRow("out of range and refused")
+            << Stored{{"Angka", "10"}, {"Sakelar", "Hidup"}, {"Nama", "a/b"}} << QList{none, none, none};
+        QTest::newRow("empty text is stored")
+            << Stored{{"Nama", ""}} << QList<std::optional<SettingValue>>{none, none, SettingValue{0, ""}};
+    }
+    void loadStoredTellsWhatIsNotStored()
+    {
+        QFETCH(Stored, stored);
+        QFETCH(QList<std::optional<SettingValue>>, expected);
+        if (!stored.isEmpty())
+            QVERIFY(platform::SettingsStore::write(kSection, stored));
+        QCOMPARE(kTable.loadStored(), expected);
+    }
+
+    void saveStoredTakesOutTheRowsWithoutAValue()
+    {
+        QVERIFY(kTable.save(values(4, 0, "lama")));
+        QVERIFY(platform::SettingsStore::write(kSection, "Lain", "tetap"));
+        QVERIFY(kTable.saveStored({SettingValue{7, {}}, std::nullopt, std::nullopt}));
+        QCOMPARE(platform::SettingsStore::read(kSection, "Angka"), QStringLiteral("7"));
+        QVERIFY(!platform::SettingsStore::contains(kSection, "Sakelar"));
+        QVERIFY(!platform::SettingsStore::contains(kSection, "Nama"));
+        QCOMPARE(platform::SettingsStore::read(kSection, "Lain"), QStringLiteral("tetap")); // not a row's
+        QCOMPARE(kTable.load(), values(7, 1, "bawaan"));
+
+        // A refused value leaves the section as it was, the keys to take out included.
+        QVERIFY(kTable.save(values(4, 0, "lama")));
+        QVERIFY(!kTable.saveStored({SettingValue{10, {}}, std::nullopt, std::nullopt}));
         QCOMPARE(kTable.load(), values(4, 0, "lama"));
     }
 };

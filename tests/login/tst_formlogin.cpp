@@ -947,6 +947,20 @@ private slots:
         QCOMPARE(read, (QHash<QString, QString>{{"menuIHNP", "True"}, {"textPengguna", "budi"}, {"menuKB", "False"}}));
     }
 
+    // A check's text is one of its two words or nothing is written: a third would read back as
+    // not stored, and the control would silently keep another state.
+    void aCheckThatIsNoCheckIsNotWritten()
+    {
+        QVERIFY(platform::SettingsStore::write("login", {{"menuIHNP", "True"}, {"textPengguna", "budi"}}));
+        const QHash<QString, QString> values{{"menuIHNP", "ya"},   {"menuIHP", "False"}, {"menuIK", "False"},
+                                             {"menuJIA", "False"}, {"menuKB", "False"},  {"textPengguna", "ani"},
+                                             {"textPassword", ""}};
+        QCOMPARE(login::writeRemembered(values, "ani"), login::RememberedWrite::SettingsNotWritten);
+        QCOMPARE(platform::SettingsStore::read("login", "menuIHNP"), QStringLiteral("True"));
+        QCOMPARE(platform::SettingsStore::read("login", "textPengguna"), QStringLiteral("budi"));
+        QVERIFY(!platform::SettingsStore::contains("login", "menuKB"));
+    }
+
     void theRememberItemsAreExclusive()
     {
         login::FormLogin w;
