@@ -287,6 +287,17 @@ qint64 Statement::int64(int column) const
     return sqlite3_column_int64(stmt_, column);
 }
 
+QByteArray Statement::blob(int column) const
+{
+    // The storage class first, as reading the bytes may convert the value; then the pointer and
+    // only then its length, the order SQLite asks for. A zero-length value has no pointer.
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+        return QByteArray();
+    const void* bytes = sqlite3_column_blob(stmt_, column);
+    const int length = sqlite3_column_bytes(stmt_, column);
+    return bytes ? QByteArray(static_cast<const char*>(bytes), length) : QByteArray("", 0);
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;

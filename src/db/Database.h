@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,6 +41,9 @@ public:
     // The UTF-8 bytes of a column, valid until the next step; null for NULL.
     const char* rawText(int column, qsizetype* length) const;
     qint64 int64(int column) const;
+    // A column's bytes as stored (a text's UTF-8 bytes), copied: null for NULL, empty but not
+    // null for a zero-length value.
+    QByteArray blob(int column) const;
     bool isNull(int column) const;
     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL; ask before reading
     // the value, which may convert it.

@@ -30,12 +30,6 @@ std::function<void()>& stepHook()
     return hook;
 }
 
-QByteArray blobAt(const Statement& st, int column)
-{
-    const void* bytes = sqlite3_column_blob(st.handle(), column);
-    return QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(st.handle(), column));
-}
-
 int order(qint64 a, qint64 b)
 {
     return a < b ? -1 : a > b ? 1 : 0;
@@ -58,10 +52,10 @@ struct RecordId {
     // The id in a statement's column; none for what is not 16 bytes.
     static std::optional<RecordId> at(const Statement& st, int column)
     {
-        const auto* bytes = static_cast<const uchar*>(sqlite3_column_blob(st.handle(), column));
-        if (sqlite3_column_bytes(st.handle(), column) != 16)
+        const QByteArray bytes = st.blob(column);
+        if (bytes.size() != 16)
             return std::nullopt;
-        return RecordId{qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
+        return RecordId{qFromBigEndian<quint64>(bytes.constData()), qFromBigEndian<quint64>(bytes.constData() + 8)};
     }
     QByteArray bytes() const
     {
@@ -263,7 +257,7 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
         Statement read = database.prepare(QStringLiteral("SELECT Id, Nilai FROM tbRahasia2FA"));
         while (read.step())
             if (const std::optional<RecordId> id = RecordId::at(read, 0))
-                copy.twoFactor[*id] = blobAt(read, 1);
+                copy.twoFactor[*id] = read.blob(1);
     }
     readLive(copy, key);
     {
@@ -275,7 +269,7 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
             const std::optional<RecordId> id = RecordId::at(read, 1);
             if (const TableSchema* table = categoryNamed(read.text(2)); table && id)
                 copy.bin.push_back(
-                    {*id, read.int64(0), table, read.text(3), blobAt(read, 4), read.int64(5), read.int64(6)});
+                    {*id, read.int64(0), table, read.text(3), read.blob(4), read.int64(5), read.int64(6)});
         }
     }
     for (auto [table, marks] : {std::pair{&past::kMarks, &copy.marks}, std::pair{&past::kForgotten, &copy.forgotten}}) {
@@ -299,7 +293,7 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
             const TableSchema* table = categoryNamed(read.text(1));
             const qsizetype column = table ? table->secrets.indexOf(read.text(2)) : -1;
             if (column >= 0 && id)
-                copy.past.push_back({*id, table, table->secrets[column], blobAt(read, 3), read.int64(4)});
+                copy.past.push_back({*id, table, table->secrets[column], read.blob(3), read.int64(4)});
         }
     }
     if (withPast && !other) {

@@ -286,8 +286,7 @@ QByteArray newIdBytes()
 
 QString idAt(const Statement& st, int column)
 {
-    const void* bytes = sqlite3_column_blob(st.handle(), column);
-    return idText(QByteArrayView(static_cast<const char*>(bytes), sqlite3_column_bytes(st.handle(), column)));
+    return idText(st.blob(column));
 }
 
 void bindId(const Database& database, Statement& st, int index, const QString& id)
@@ -699,10 +698,9 @@ std::vector<std::pair<QString, QString>> pastVersionValues(const Database& datab
     if (!table)
         throw Error(QStringLiteral("The earlier version belongs to no category (%1).").arg(read.text(0)));
     const Error damaged(QStringLiteral("The earlier version cannot be read back: its stored values are damaged."));
-    const void* packed = sqlite3_column_blob(read.handle(), 1);
     std::vector<StoredField> fields;
     try {
-        fields = unpackRow(QByteArrayView(static_cast<const char*>(packed), sqlite3_column_bytes(read.handle(), 1)));
+        fields = unpackRow(read.blob(1));
     } catch (const Error&) {
         throw damaged;
     }
@@ -750,8 +748,7 @@ std::optional<BinRecord> readBinRecord(const Database& database, qint64 entry)
     record.table = categoryTable(read.text(1));
     if (!record.table)
         throw Error(QStringLiteral("The deleted record belongs to no category (%1).").arg(read.text(1)));
-    const void* packed = sqlite3_column_blob(read.handle(), 2);
-    record.fields = unpackRow(QByteArrayView(static_cast<const char*>(packed), sqlite3_column_bytes(read.handle(), 2)));
+    record.fields = unpackRow(read.blob(2));
     if (record.fields.size() != std::size_t(record.table->columns.size()))
         throw damagedEntry();
     record.created = read.int64(3);

@@ -236,9 +236,7 @@ void RecordWriter::writeTwoFactors(const std::vector<TwoFactorRow>& rows)
         id.bindInt(2, row.rowid);
         if (!id.step())
             throw Error(QStringLiteral("A record written has no id to keep its 2FA secret by; nothing was saved."));
-        const void* bytes = sqlite3_column_blob(id.handle(), 0);
-        past::writeTwoFactor(db_, QByteArrayView(static_cast<const char*>(bytes), sqlite3_column_bytes(id.handle(), 0)),
-                             row.sealed);
+        past::writeTwoFactor(db_, id.blob(0), row.sealed);
     }
 }
 

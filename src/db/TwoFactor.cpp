@@ -146,11 +146,8 @@ std::vector<QString> recordIdsWithTwoFactor(const Database& database)
     std::vector<QString> ids;
     Statement read = database.prepare(QStringLiteral(
         "SELECT s.Id FROM tbRahasia2FA s WHERE EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Id = s.Id) ORDER BY s.Id"));
-    while (read.step()) {
-        const void* bytes = sqlite3_column_blob(read.handle(), 0);
-        ids.push_back(
-            past::idText(QByteArrayView(static_cast<const char*>(bytes), sqlite3_column_bytes(read.handle(), 0))));
-    }
+    while (read.step())
+        ids.push_back(past::idText(read.blob(0)));
     return ids;
 }
 

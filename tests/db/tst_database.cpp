@@ -656,6 +656,33 @@ private slots:
         QCOMPARE(db::compareKeys(ua8, ua8), 0);
     }
 
+    // A value read as bytes: NULL stays apart from a zero-length value, a zero byte does not end
+    // it, and a text gives its UTF-8 bytes.
+    void aColumnReadsAsItsStoredBytes_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("NULL") << "NULL" << true << QByteArray();
+        QTest::newRow("zero-length blob") << "x''" << false << QByteArray("");
+        QTest::newRow("zero-length text") << "''" << false << QByteArray("");
+        QTest::newRow("blob with a zero inside") << "x'61006200'" << false << QByteArray("a\0b\0", 4);
+        QTest::newRow("text") << "'K\xc3\xa9'" << false << QByteArray("K\xc3\xa9");
+    }
+    void aColumnReadsAsItsStoredBytes()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, null);
+        QFETCH(QByteArray, bytes);
+        Database d;
+        testsupport::openSealed(d, freshUserDatabase());
+        db::Statement st = d.prepare("SELECT " + value);
+        QVERIFY(st.step());
+        const QByteArray read = st.blob(0);
+        QCOMPARE(read.isNull(), null);
+        QCOMPARE(read, bytes);
+    }
+
     void nullFieldsReadAsEmptyText()
     {
         Database d;
