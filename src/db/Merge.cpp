@@ -1074,6 +1074,11 @@ private:
         const QByteArray* mine = mine_.twoFactorOf(id);
         if (mine && (sameKey_ ? *mine == *theirs : mine_.twoFactorClear(id) == theirs_.twoFactorClear(id)))
             return;
+        // A sealed secret is never empty: an empty one is a damaged or forged copy's, as one that
+        // does not open is.
+        if (theirs->isEmpty())
+            throw Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing "
+                                       "was merged."));
         QString sealed;
         if (sameKey_) {
             sealed = QString::fromUtf8(*theirs);

@@ -788,6 +788,28 @@ private slots:
         QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1"}));
     }
 
+    // An empty sealed two-factor secret (no copy of the program writes one) stops the merge the same way,
+    // under the same key too.
+    void anEmptyTwoFactorSecretStopsTheMerge()
+    {
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        copyFile(b, "a", "b");
+        env->advanceClock(1s);
+        apply(b, "2fa ftp.satu.id JBSWY3DPEHPK3PXP");
+        b.exec(QStringLiteral("UPDATE tbRahasia2FA SET Nilai = x''"));
+        const QByteArray before = db::mergeDigest(a);
+        try {
+            db::merge(a, b);
+            QFAIL("the merge went through");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(),
+                     QString("A secret of the copy being merged does not open under its key; nothing was merged."));
+        }
+        QCOMPARE(db::mergeDigest(a), before);
+    }
+
     // Two copies that differ in a record's two-factor secret alone differ in their digests.
     void theDigestTellsTwoFactorSecretsApart()
     {
