@@ -386,6 +386,11 @@ int orderOfBinned(const Copy& ca, const Binned& a, const Copy& cb, const Binned&
     return order(a.name, b.name);
 }
 
+Error doesNotOpen()
+{
+    return Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing was merged."));
+}
+
 Error tooLong()
 {
     return Error(QStringLiteral("A record of the copy being merged holds a value longer than %1 characters; nothing "
@@ -872,8 +877,7 @@ private:
         const QString clear =
             crypto::decryptField(theirsKey_, crypto::fieldPlace(table.name, column), stored.constData(), stored.size());
         if (clear.isEmpty())
-            throw Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing was "
-                                       "merged."));
+            throw doesNotOpen();
         if (clear.size() > kMaxTextLength)
             throw tooLong();
         return crypto::encryptField(mineKey_, table.name, column, clear).toUtf8();
@@ -1077,16 +1081,14 @@ private:
         // A sealed secret is never empty: an empty one is a damaged or forged copy's, as one that
         // does not open is.
         if (theirs->isEmpty())
-            throw Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing "
-                                       "was merged."));
+            throw doesNotOpen();
         QString sealed;
         if (sameKey_) {
             sealed = QString::fromUtf8(*theirs);
         } else {
             QString clear = past::openTwoFactor(theirsKey_, *theirs);
             if (clear.isEmpty())
-                throw Error(QStringLiteral("A secret of the copy being merged does not open under its key; nothing "
-                                           "was merged."));
+                throw doesNotOpen();
             sealed = past::sealTwoFactor(mineKey_, clear);
             crypto::wipe(clear);
         }

@@ -298,10 +298,23 @@ bool WholeFileWriter::write(const char* bytes, qint64 size)
     return writeAll(handle(), QByteArray::fromRawData(bytes, qsizetype(size))) || fail(errno);
 }
 
+bool WholeFileWriter::syncedToDisk(int fd)
+{
+    // A file system may take the bytes and find no room for them only when they go to the disk;
+    // one that cannot flush to a disk (a pipe's, a read-only mount's) has nothing to flush.
+    const CommitFaultHook& fault = installedCommitFaultHook();
+    const int syncFailed = fault ? fault(CommitStep::Sync) : 0;
+    if (syncFailed != 0)
+        errno = syncFailed;
+    if ((syncFailed != 0 || ::fsync(fd) != 0) && errno != EINVAL && errno != EROFS)
+        return fail(errno);
+    return true;
+}
+
 bool WholeFileWriter::commitNew()
 {
-    if (::fsync(newFd_.get()) != 0 && errno != EINVAL && errno != EROFS)
-        return fail(errno);
+    if (!syncedToDisk(newFd_.get()))
+        return false;
     newFd_ = Fd();
     const QByteArray from = QFile::encodeName(newFile_);
     const QByteArray to = QFile::encodeName(path_);
@@ -326,13 +339,8 @@ bool WholeFileWriter::commit()
         return fail(failed);
     if (!file_->flush())
         return fail(errorNumberBehind(file_->errorString()), file_->errorString());
-    // A file system may take the bytes and find no room for them only when they go to the disk;
-    // one that cannot flush to a disk (a pipe's, a read-only mount's) has nothing to flush.
-    const int syncFailed = fault ? fault(CommitStep::Sync) : 0;
-    if (syncFailed != 0)
-        errno = syncFailed;
-    if ((syncFailed != 0 || ::fsync(file_->handle()) != 0) && errno != EINVAL && errno != EROFS)
-        return fail(errno);
+    if (!syncedToDisk(file_->handle()))
+        return false;
     const std::unique_ptr<QSaveFile> file = std::move(file_);
     if (!file->commit())
         return fail(errorNumberBehind(file->errorString()), file->errorString());

@@ -123,6 +123,8 @@ private:
     int handle() const;
     void dropNewFile();
     bool commitNew();
+    // The file's bytes on the disk, or the failure kept (the tests' fault seam asked first).
+    bool syncedToDisk(int fd);
 
     QString path_;
     AtTheName atTheName_;

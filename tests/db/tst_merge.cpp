@@ -764,18 +764,33 @@ private slots:
 
     // A secret of the other copy that does not open under its key stops the merge before this
     // copy changes: it is damaged or not the account's, and sealing it again would lose it.
+    void aSecretThatDoesNotOpenStopsTheMerge_data()
+    {
+        QTest::addColumn<bool>("twoFactor"); // else a password, under another key
+        QTest::newRow("a password that does not open") << false;
+        // No copy of the program writes an empty sealed secret; under the same key it is not opened.
+        QTest::newRow("an empty two-factor secret") << true;
+    }
     void aSecretThatDoesNotOpenStopsTheMerge()
     {
+        QFETCH(bool, twoFactor);
         Database a, b;
         create(a, "a", testsupport::scratchKey());
         apply(a, "add ftp.satu.id satu-1");
-        create(b, "b", otherKey());
-        db::merge(b, a);
-        env->advanceClock(1s);
-        apply(b, "edit ftp.satu.id satu-2");
-        apply(b, "add ftp.dua.id dua-1");
-        b.exec(QStringLiteral("UPDATE tbFTP SET Password = 'enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' "
-                              "WHERE Nama_Host = 'ftp.dua.id'"));
+        if (twoFactor) {
+            copyFile(b, "a", "b");
+            env->advanceClock(1s);
+            apply(b, "2fa ftp.satu.id JBSWY3DPEHPK3PXP");
+            b.exec(QStringLiteral("UPDATE tbRahasia2FA SET Nilai = x''"));
+        } else {
+            create(b, "b", otherKey());
+            db::merge(b, a);
+            env->advanceClock(1s);
+            apply(b, "edit ftp.satu.id satu-2");
+            apply(b, "add ftp.dua.id dua-1");
+            b.exec(QStringLiteral("UPDATE tbFTP SET Password = 'enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA' "
+                                  "WHERE Nama_Host = 'ftp.dua.id'"));
+        }
         const QByteArray before = db::mergeDigest(a);
         try {
             db::merge(a, b);
@@ -786,28 +801,6 @@ private slots:
         }
         QCOMPARE(db::mergeDigest(a), before);
         QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1"}));
-    }
-
-    // An empty sealed two-factor secret (no copy of the program writes one) stops the merge the same way,
-    // under the same key too.
-    void anEmptyTwoFactorSecretStopsTheMerge()
-    {
-        Database a, b;
-        create(a, "a", testsupport::scratchKey());
-        apply(a, "add ftp.satu.id satu-1");
-        copyFile(b, "a", "b");
-        env->advanceClock(1s);
-        apply(b, "2fa ftp.satu.id JBSWY3DPEHPK3PXP");
-        b.exec(QStringLiteral("UPDATE tbRahasia2FA SET Nilai = x''"));
-        const QByteArray before = db::mergeDigest(a);
-        try {
-            db::merge(a, b);
-            QFAIL("the merge went through");
-        } catch (const db::Error& e) {
-            QCOMPARE(e.description(),
-                     QString("A secret of the copy being merged does not open under its key; nothing was merged."));
-        }
-        QCOMPARE(db::mergeDigest(a), before);
     }
 
     // Two copies that differ in a record's two-factor secret alone differ in their digests.
