@@ -1,4 +1,15 @@
 #pragma once
+// The program ktn: main.cpp installs the windows (windows::openLoginWindow) and runs. Beside it,
+// data/ holds the menu entry (id.kestrana.ktn.desktop; the reverse-DNS id is KTN_APP_ID in the top
+// CMakeLists.txt), the AppStream file, the icon's SVG (the PNG sizes drawn by rsvg-convert at build
+// time), the manual page, the Debian copyright and change log and the AppStream screenshots, which
+// data/CMakeLists.txt installs; the top level installs bin/ktn and resources/ as share/ktn/, which
+// platform::Paths finds from the binary's folder. cmake/Packaging.cmake makes CPack's Debian
+// package (scripts/package): dependencies by dpkg-shlibdeps plus qt6-qpa-plugins, which no linked
+// library names. tests/app/tst_commandline runs the built binary; tests/app/tst_install installs the
+// build into a scratch DESTDIR, runs desktop-file-validate and appstreamcli validate --no-net,
+// checks the icon sizes, starts the installed binary with --version and builds the package for
+// lintian.
 
 #include <QStringList>
 #include <optional>

@@ -1,4 +1,32 @@
 #pragma once
+// The road of a backup: backUpAccount (backup/BackupWriter.h) → the account's tbLogin row (columns
+// by name) and the pick-lists as JSON (the "manifest") and a snapshot of data.vtd, sealed under the
+// same key (db::Database::snapshotTo: SQLite's online backup API on a connection of its own, in
+// steps a progress can cancel, into an owner-only temporary file in the user's folder) →
+// writeBackupFile: a clear header (magic, version, Argon2id salt and cost, payload size, the origin
+// — by hand, automatic or before a restore — and its place in the folder's write order; version 1
+// files have neither and are still read; a random file salt, a password check, the secretstream
+// header, the user name), then the manifest and the snapshot in 64 KiB chunks of
+// crypto_secretstream_xchacha20poly1305, the header bound to the first chunk, the last tagged
+// FINAL, through platform's WholeFileWriter. The key: Argon2id of the login password with the
+// header's salt and cost, then BLAKE2b with the file salt; the record key is exactly that Argon2id
+// with the record-key salt, so a backup made while logged in (the window, after the password check;
+// the log-out) needs no second derivation and keeps no password. What a step needs from the session
+// is gathered on the window's thread (PendingBackup, AutomaticBackup); the password check, the
+// write, a restore's reading, its automatic backup and replacement run on the worker under
+// core::WorkProgress on connections of their own; a cancel writes nothing, except that a restore
+// over the logged-in account hears it only until its automatic backup is written. A restore
+// (backup/AccountBackup.h) reads into a temporary folder in the data root and checks the stream,
+// the manifest, the snapshot's schema, integrity and login record (an earlier release's plain
+// snapshot is sealed there, so every restore comes back sealed), then either renames the folder
+// into pggn/ and adds the tbLogin row (a free name; the marker file and
+// login::settleUnfinishedRestores make a crash at any step leave the name usable), or, for the
+// logged-in account, writes an automatic backup first and copies the snapshot into the live
+// database (db::Database::replaceContentWith, one transaction; every open connection stays valid).
+// Missing pick-list entries are found in one pass over each list (ordered by the program's NOCASE
+// comparison) and counted in the closing box. The rotation (backup/AutoBackup.h) trusts only the
+// headers the account's backup key vouches for, ranks this account's automatic files by their
+// write order, never by a clock, and never removes the file just written or a restore's copy.
 
 #include "crypto/Secrets.h"
 #include "ui/Captions.h"

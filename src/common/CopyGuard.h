@@ -1,4 +1,15 @@
 #pragma once
+// Every list and grid installs guardCopies (the main list, the manage grid, the history, the
+// password history, Quick Find, the bin, the health report, the import's preview...); guardBox
+// marks every box that shows a secret in clear (an editor's secret rows, the grid's cell editor on
+// a secret column, the search result and the summary that hold one, the generator, and every
+// password box, made one by ui::maskAsPassword, masked from the start so screen readers are told).
+// A text a box hands to the primary selection is taken back inside the same call (Qt tells of it
+// through QClipboard::selectionChanged before it returns to the event loop), so no other program
+// can ask for it. The test environment fails any test that shows a list, a grid or a password box
+// copying past the guard (tests/support/CopyWatch), and tests/app/tst_startup walks the windows a
+// person reaches from the main window under that watch, checking that every control reached by
+// Tab has an accessible name of its own.
 
 class QAbstractItemView;
 class QWidget;

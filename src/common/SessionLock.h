@@ -1,4 +1,28 @@
 #pragma once
+// The road of a lock: "Kunci" in the main window's "Menu", or guard::LockWatch (Ctrl+L in any
+// window, taken by its application-wide event filter while canLock(), like the menu entries'
+// every-window keys; no key or mouse input for the security settings' minutes, read from the
+// program's clock; the screen lock of org.freedesktop.ScreenSaver or org.gnome.ScreenSaver on the
+// session bus and this session's Lock of org.freedesktop.login1 on the system bus when the settings
+// follow it; no bus, no signal, no message) → request(). While a window holds typed work
+// (holdTypedWork / releaseTypedWork: a record editor from its first typed change until it saves or
+// closes, a typed cell of the manage grid) the lock waits, with a short note in the main window's
+// status bar and the whole one in each such window's wait note (makeWaitNote). Then: the history
+// entry; every window but the main window closed (dialogs rejected, kept dialogs let go); the main
+// window lets go of its recordsets and their connections (Recordset::letGo) and stops its commands
+// (MainWindowPort::showLocked); the session's services are told (aboutToLock); the record key is
+// wiped in place (Session::lock: every connection and recordset holding it loses it; a recordset's
+// clear texts of a sorted secret column are overwritten as they go); the user's connections and
+// the history's handle close (each releases its page cache first; SQLite's allocator wipes every
+// block it frees, db/WipedMemory.h); until the unlock ReopenUserConnection refuses with
+// db::Error::Kind::Locked, which shows no box, and AppendActivityEntry writes nothing, so the end
+// of a command the lock came into opens nothing; a secret left on the clipboard is cleared; the
+// unlock dialog (the unlockDialog hook) shows over the stopped main window, not modal and without
+// an event loop of its own (the lock may come inside another dialog's). Its password is checked on
+// the worker by one derivation against the session's key verifier (crypto::passwordTakes, the one
+// re-check the backup window and the password gate use too); unlock() gives the key back, the main
+// window opens the data again on the category it showed (showUnlocked), and the history gets its
+// entry.
 
 #include "core/DataCategory.h"
 #include "crypto/Secrets.h"

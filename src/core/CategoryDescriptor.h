@@ -1,4 +1,22 @@
 #pragma once
+// One CategoryDescriptor per category in kCategories (in DataCategory order, kCategoryCount, a
+// static_assert on the order) holds everything that differs per category: the button and its group,
+// the captions, the table and its columns with their kinds, the sort key, the listing, the password
+// column of a web category, the web address column the editor's "Go >" opens, the New menu item,
+// title, banner and history texts, the editor's name, which columns tell two imported records
+// apart (sameRecord; none named: all), and the open-format file the export writes (openExport,
+// exportFile). Everything per category derives from it: the column lists (CategoryColumnList), the
+// listing (CategoryListing), the New texts (RecordEditors), hasDateRow, the main window's buttons
+// and handlers (one loop), the editor makers (each editor library installs its group's through
+// editors::installEditorMakers), the import's same-record columns, the export's files, and the data
+// layer's table shapes and secret columns, which core hands down at start with
+// installCategoryTables() (db sits below core). The one per-category table outside it is the
+// personal categories' column views in src/views/ColumnViewRows.cpp. No switch over DataCategory
+// has a default:, so the build (warnings are errors) names every switch a new category is missing
+// from: a new category is its value, column table, list table and row here, its editor definition
+// with its case in its library's makeEditor, the cases the compiler then asks for
+// (views/ColumnViewRows.cpp, tests/editors/tst_editorrows.cpp, tests/views/tst_formtabelfilter.cpp),
+// and its schema upgrade step in src/db/Schema.cpp.
 
 #include "ui/Captions.h"
 

@@ -1,4 +1,11 @@
 #pragma once
+// Debian ships no Indonesian translation of Qt, so translations/qt_id.ts holds the program's own,
+// only of the texts Qt draws here, under Qt's own contexts (QFileDialog, QFileSystemModel,
+// QPlatformTheme, QGnomeTheme, QLineEdit, QWidgetTextControl), found by recording what Qt asks a
+// translator for, not guessed. lrelease compiles it at build time into a resource of core
+// (src/core/CMakeLists.txt); MainSettings calls followLanguageInQtTexts whenever the language is
+// loaded or set. A new Qt-drawn text the program shows goes into the .ts with its context and
+// source exactly as Qt has them; tests/core/tst_qttexts shows how to check one.
 
 namespace core {
 

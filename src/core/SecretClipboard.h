@@ -1,4 +1,10 @@
 #pragma once
+// The road of every copy: copySecret for a password, a secret answer or a serial key (an editor's
+// copy buttons ask RecordEditor::holdsSecret, which reads the descriptor's ColumnKind::Secret; the
+// account summary and a search result that shows a secret field), copyPlain for everything else;
+// Qt's own copies of lists, grids and boxes come through common/CopyGuard. The hint a secret
+// carries is "x-kde-passwordManagerHint: secret"; the clipboard is cleared by a single-shot timer
+// of the security settings' seconds, by the session's end (Session::logOut) and by aboutToQuit.
 
 #include <QByteArray>
 #include <QObject>

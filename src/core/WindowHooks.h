@@ -1,4 +1,15 @@
 #pragma once
+// A window of the first windows' own is one class in the folder of its floor, named as the design
+// names it: a captions table, a look declared beside it and handed to core::Dress, handlers through
+// core::guarded / connectGuarded, state in typed members with one updateCaptions(). If a lower floor
+// must open it, it gets a row here (and its name in the table of (name, member) in WindowHooks.cpp,
+// which the start-up test checks), filled in its library's installWindowRows(). Besides the first
+// windows, four services stay typed hooks because they are not menu items: the password generator
+// (the button beside a password box, whose "Use" fills the box), the strength meter (a widget inside
+// the account window), the unlock dialog (shown by the lock however it was asked for) and
+// backupBeforeSealing (the automatic backup the login writes before it moves an earlier release's
+// account into sealed pages; the login sits below the backup library). installWindows() fills them
+// before any window shows.
 
 #include "core/AccountEntry.h"
 #include "core/DataCategory.h"

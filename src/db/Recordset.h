@@ -1,4 +1,19 @@
 #pragma once
+// The road of a record: an editor's save → addNew / replaceCurrent / deleteCurrent, by rowid, in one
+// transaction (a stored row changed meanwhile, bytes or storage class, is Error::Kind::Changed; a
+// WriteBeside step of the editor's, such as a web record's two-factor secret, runs inside it) →
+// field encryption of the descriptor's secret columns (XChaCha20-Poly1305, "table.column" as
+// associated data, "enc1:" + base64) → SQLite through prepared statements with bound parameters.
+// Many new records at once (the import) take the same road through RecordWriter (one transaction, a
+// cancellable progress whose cancel rolls back). Every write of a category's records keeps its facts
+// in the same transaction (db/RecordPast.h): a new id and times, a changed time; a replace keeps each
+// changed secret's old stored value and the whole row it overwrote as the record's previous
+// version; a delete moves the row and its facts into the bin. Reading is the way back: a db::Query
+// value (a category's from core/CategoryQuery, built from its descriptor) opens a snapshot, never
+// parsed SQL; the snapshot sorts with the program's comparator (db/TextCompare.h: measured faster
+// than SQLite's ORDER BY here, and the only way for secrets), tells its RecordsetModel whenever its
+// rows change, and decrypts a secret only when a cell is read. A failure is a db::Error with a kind;
+// callers test the kind, never a number.
 
 #include "db/Database.h"
 #include "db/Query.h"

@@ -1,4 +1,18 @@
 #pragma once
+// The road of a login: the typed name → findAccounts, the login database's candidates → each stored
+// record's Argon2id cost held between the program's own and the ceiling (crypto::hasAcceptedCost;
+// outside it the record is refused as damaged and nothing is derived) → the typed password verified
+// against the hash → the user's folder and data.vtd opened sealed under the page subkey of the
+// record key (no link, its tbDataLogin record the account's own, SQLite's quick_check through
+// db::Database::requireIntact); a plain file of an earlier release is checked as it is and marked
+// for the move (needsSealing), which the login window runs once the session holds the key
+// (login/SealingMove: the automatic backup, db::sealUserDatabase, one box; a plain kept copy beside
+// a sealed file is sealed the same way without them); then login::sealBiography on every login
+// until nothing of the biography is clear or sealed unpadded → the record key: Argon2id over the
+// password with a salt derived from the stored hash's salt through crypto_generichash and a fixed
+// context (a known-answer test pins it) → core::Session holds the user, the hash and the key in
+// sodium_malloc memory, wiped at log-out and exit. The slow step runs on the worker (inputs copied
+// and wiped, waited for when the window goes).
 
 #include "crypto/Secrets.h"
 

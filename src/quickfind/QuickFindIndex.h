@@ -1,4 +1,9 @@
 #pragma once
+// A column Quick Find searches or shows: every column that is not secret is searched by itself
+// (searchedColumns, from the descriptor); the detail a result line shows is detailColumn in
+// QuickFindIndex.cpp. A change to what the index keeps is timed with bench/bench_quickfind.cpp (a
+// keystroke's p99 under 16 ms, the build under 1 s, extra memory under 150 MB for a million
+// records) and covered in tests/quickfind/tst_quickfindindex.cpp.
 
 #include "core/CategoryDescriptor.h"
 #include "db/Database.h"

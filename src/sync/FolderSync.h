@@ -1,4 +1,21 @@
 #pragma once
+// The road of a sync: FolderScan lists the folder's <user>.<32 hex>….ktnsync files but this
+// device's own, each checked by its header alone → FolderRead on the worker:
+// backup::PreparedMerge::readSyncFile (the stream under crypto::Subkey::SyncFile of the record key,
+// or the key of a password typed once for that device) lays the copy out in a .merge-* folder and
+// checks it as a restore does → PreparedMerge::merge on a connection of its own (db::merge, one
+// transaction; db/Merge.h), held when it would remove much of the account: this class then asks,
+// naming the file and the counts (default No; No leaves the file unmerged for the session and says
+// so) → finish on the window's thread: pick-lists united, "Digabung dari <device>" when anything was
+// written, the main list read again, the records changed from each device in the sync's own status
+// panel (MainWindowPort::showLastingNote) and as the sync dialog's last result. The file at this
+// device's own name is read too when its write mark is none of the last this device wrote (recorded
+// in sync.written before the file carrying it is written): another computer under the same id, said
+// in the panel; PendingSyncFile::write then refuses to replace it until "ID Baru" gives this device
+// a new id. The other way, PendingSyncFile is gathered on the window's thread and written whole
+// through the checked writer, renamed into place, so a sync engine never carries half a file. A
+// backup merged by hand ("Gabungkan dari Cadangan...") takes the same road from readBackup, after a
+// preview.
 
 #include "db/WrittenTables.h"
 #include "sync/FolderRead.h"

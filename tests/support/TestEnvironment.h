@@ -1,4 +1,21 @@
 #pragma once
+// How the tests are written: one QTest program per area under tests/, mirroring src/, run by CTest
+// with QT_QPA_PLATFORM=offscreen; tables of cases (_data() rows) instead of near-copies, expected
+// texts written out literally, each new test seen failing once. Sealed databases: keyFor(path) knows
+// the key of each account createAccount made (and of one made through a window, after learnKey),
+// the session's, and scratchKey() for a scratch database; testsupport::openSealed opens a user
+// database behind the program's back; db::testing::unseal makes an earlier release's plain file;
+// db::testing::setConnectionOpenedHook runs on every connection once it is keyed (TemporaryTrigger
+// uses it). Fuzz rounds take their seeded source from testsupport::FuzzRandom (KTN_FUZZ_SEED
+// replays a run). With KTN_SHOTS set to a folder the look tests write their pictures there
+// (support/Looks.h). Two tests watch the secrets: tests/app/tst_secretsinmemory counts each
+// record's text in every readable mapping of the process after a lock and a log-out, and
+// tests/app/tst_sealedatrest writes a marker into every column through the program's own roads and
+// finds none in any file the program leaves (a new file or column the program writes is covered by
+// adding its marker there). tests/app/tst_startup walks every window a person reaches;
+// tests/app/tst_map holds ARCHITECTURE.md's checked lists to the code; tests/app/tst_install and
+// tst_commandline run the built program, its install and its package. Benchmarks live in bench/
+// and never run with the tests (bench_open and bench_sortsearch take --plain: bench::PlainTwin).
 // Test support shared by every test program.
 //
 // TestEnvironment gives one test a sandbox of its own; create it in init(), destroy it in
