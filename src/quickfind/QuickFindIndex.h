@@ -4,6 +4,14 @@
 // QuickFindIndex.cpp. A change to what the index keeps is timed with bench/bench_quickfind.cpp (a
 // keystroke's p99 under 16 ms, the build under 1 s, extra memory under 150 MB for a million
 // records) and covered in tests/quickfind/tst_quickfindindex.cpp.
+// How it stays fast: each category's folded texts sit in blocks of about a megabyte, a record's
+// name and detail kept as typed when plain ASCII (a result line then reads no row; the others are
+// read by db::rowsById); per record its start, a 64-bit letter set (a record lacking a typed
+// letter is passed over unread; one-letter words are decided by it alone) and rowids only where
+// they do not count up by one. A word is sought sixteen bytes at a time through a block or per
+// record; ranks are worked out only where the 200 shown come from; the last eight queries are
+// kept (their matches a bit a record), so the same words again, or a query narrowing one, look
+// at little; whatever reads a category again drops them.
 
 #include "core/CategoryDescriptor.h"
 #include "db/Database.h"

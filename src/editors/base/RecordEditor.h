@@ -1,4 +1,14 @@
 #pragma once
+// What the base gives every editor beyond its field rows: each secret row with a Copy button has
+// "Riwayat..." (cmRiwayat(<row>), at the row's end), on in update mode while the boxes hold the record
+// and db::pastSecrets holds that column, opening FormRiwayatPassword (earlier values masked, newest
+// first, each read with db::pastSecretValue only when asked for and wiped; Copy, Show, Use again);
+// the status line LabelWaktuData says "dibuat …, diubah …" for an edited record, with "Versi
+// Lama..." (cmVersiLama) beside it while db::pastVersions holds one, opening FormVersiData; an update
+// that would leave every text box but the secrets "-" or empty names what the record holds now and
+// asks first, No by default. For what a definition adds: addRowButton (a button at a row's end, in
+// the tab order), writeBeside (a step inside the save's transaction, given the connection and the
+// record's id; its failure undoes the record's write), recordId, editedConnection.
 
 #include "common/WindowLooks.h"
 #include "core/DataCategory.h"
