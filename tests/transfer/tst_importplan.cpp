@@ -1059,6 +1059,33 @@ private slots:
         QCOMPARE(plan.values(0).size(), qsizetype(core::descriptor(DataCategory::ElectronicMail).columns.size()));
     }
 
+    // A login is checked against the records of every web category once the plan is made: moved
+    // (by hand or with the target) onto a category that holds it already, it is already there.
+    void aMovedLoginIsCheckedWhereItGoes_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("moved by hand") << true;
+        QTest::newRow("moved with the target") << false;
+    }
+    void aMovedLoginIsCheckedWhereItGoes()
+    {
+        QFETCH(bool, byHand);
+        const QByteArray csv = "name,url,username,password\nSatu,https://one.example.com,ani,Satu-Kunci-1\n";
+        QVERIFY(import(write("blog.csv", csv), transfer::importFormat("browser-csv"),
+                       {.webTarget = DataCategory::Blogging}));
+        transfer::ImportPlan plan(
+            transfer::readImportFile(write("again.csv", csv), transfer::importFormat("browser-csv")), {});
+        plan.markStored(core::UserConnection());
+        QCOMPARE(plan.row(0).status, RowStatus::New);
+        if (byHand)
+            plan.setCategory(0, DataCategory::Blogging);
+        else
+            plan.setWebTarget(DataCategory::Blogging);
+        QCOMPARE(plan.row(0).category, DataCategory::Blogging);
+        QCOMPARE(plan.row(0).status, RowStatus::AlreadyThere);
+        QCOMPARE(plan.row(0).included, false);
+    }
+
     // The write needs the record key: after the key is wiped (a log-out, a lock) it refuses
     // rather than storing the passwords empty.
     void refusesToWriteWithoutTheKey()
