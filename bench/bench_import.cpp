@@ -177,7 +177,7 @@ QString run(const QString& folder, int rows)
     const QString csv = QDir(folder).filePath(QStringLiteral("passwords.csv"));
     if (!writeBrowserCsv(csv, rows))
         return QStringLiteral("the sample file could not be written");
-    if (transfer::detectImportFormat(csv) != transfer::ImportFormat::BrowserCsv)
+    if (&transfer::detectImportFormat(csv) != &transfer::importFormat("browser-csv"))
         return QStringLiteral("the sample file is not taken as a browser export");
     const QString table = QLatin1String(core::descriptor(kTarget).table);
 

@@ -70,12 +70,8 @@ constexpr ui::Phrase kPreviewHeaders[kValuesFrom] = {
 constexpr ui::Phrase kTitle{"Impor Data", "Import Data"};
 constexpr ui::Phrase kFileHint{"Klik tombol 'Jelajahi...' untuk memilih berkas", "Click 'Browse...' to pick a file"};
 constexpr ui::Phrase kOpenTitle{"Pilih berkas yang akan diimpor", "Pick the file to import"};
-constexpr ui::Phrase kFilters[] = {
-    {"Berkas CSV (*.csv)", "CSV files (*.csv)"},
-    {"Berkas JSON (*.json)", "JSON files (*.json)"},
-    {"Kontak vCard (*.vcf *.vcard)", "vCard contacts (*.vcf *.vcard)"},
-    {"Semua Berkas (*)", "All files (*)"},
-};
+// After the formats' own filters, each once.
+constexpr ui::Phrase kAllFiles{"Semua Berkas (*)", "All files (*)"};
 constexpr ui::Phrase kNew{"baru", "new"};
 constexpr ui::Phrase kNewWithRemark{"baru; %1", "new; %1"};
 constexpr ui::Phrase kAlreadyThere{"sudah ada", "already there"};
@@ -172,6 +168,13 @@ QString columnName(core::DataCategory category, int column)
     if (column >= int(columns.size()))
         return {};
     return QString::fromLatin1(columns[std::size_t(column)].column).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+// The format's place in the window's list.
+int listIndex(const ImportFormat& format)
+{
+    const auto formats = importFormats();
+    return int(std::find(formats.begin(), formats.end(), &format) - formats.begin());
 }
 
 // The user connection anew, as every window that reads or writes the user's records takes it.
@@ -289,7 +292,7 @@ void FormImporData::AturKontrol()
     // Web accounts go where the main window stands, when it stands on a web category.
     const auto current = main_.currentCategory();
     const core::DataCategory start = current && webIndex(*current) >= 0 ? *current : core::DataCategory::JejaringSosial;
-    for (std::size_t i = 0; i < std::size(kImportFormats); ++i)
+    for (std::size_t i = 0; i < importFormats().size(); ++i)
         cmbFormat_->addItem(QString());
     for (std::size_t i = 0; i < webCategories().size(); ++i)
         cmbKategori_->addItem(QString());
@@ -311,8 +314,8 @@ void FormImporData::updateCaptions()
 {
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
-    for (int i = 0; i < int(std::size(kImportFormats)); ++i)
-        cmbFormat_->setItemText(i, importFormatName(kImportFormats[i]).in(language));
+    for (int i = 0; i < int(importFormats().size()); ++i)
+        cmbFormat_->setItemText(i, importFormats()[std::size_t(i)]->name().in(language));
     for (int i = 0; i < int(webCategories().size()); ++i)
         cmbKategori_->setItemText(i, captionOf(webCategories()[std::size_t(i)], language));
     textFile_->setPlaceholderText(kFileHint.in(language));
@@ -329,8 +332,10 @@ void FormImporData::cmJelajahi_Click()
 {
     const int language = core::UiLanguage();
     platform::FileDialogs::OpenRequest request{kOpenTitle.in(language), {}, QDir::homePath()};
-    for (const ui::Phrase& filter : kFilters)
-        request.filters << filter.in(language);
+    for (const ImportFormat* format : importFormats())
+        if (const QString filter = format->fileFilter().in(language); !request.filters.contains(filter))
+            request.filters << filter;
+    request.filters << kAllFiles.in(language);
     const QString path = platform::FileDialogs::open(this, request);
     if (!path.isEmpty())
         openFile(path);
@@ -338,14 +343,14 @@ void FormImporData::cmJelajahi_Click()
 
 bool FormImporData::openFile(const QString& path)
 {
-    ImportFormat format;
+    const ImportFormat* format = nullptr;
     try {
-        format = detectImportFormat(path);
+        format = &detectImportFormat(path);
     } catch (const ImportError& error) {
         platform::MessageBox::exclamation(this, kTitle.in(core::UiLanguage()), error.message().in(core::UiLanguage()));
         return false;
     }
-    load(path, format);
+    load(path, *format);
     return true;
 }
 
@@ -359,7 +364,7 @@ struct ReadOutcome {
 
 } // namespace
 
-void FormImporData::load(const QString& path, ImportFormat format)
+void FormImporData::load(const QString& path, const ImportFormat& format)
 {
     if (worker_.isBusy())
         return;
@@ -371,10 +376,10 @@ void FormImporData::load(const QString& path, ImportFormat format)
     // The file is read and its rows mapped on the worker; the stored records are then read here
     // (the user's connection stays on this thread) and the rows checked against them there.
     worker_.start(
-        [path, format, options, job = reading_->job()] {
+        [path, format = &format, options, job = reading_->job()] {
             ReadOutcome outcome;
             try {
-                ImportSource source = readImportFile(path, format, job->part(0, 700));
+                ImportSource source = readImportFile(path, *format, job->part(0, 700));
                 outcome.plan = std::make_shared<ImportPlan>(std::move(source), options, job->part(700, 850));
             } catch (const ImportCancelled&) {
             } catch (const ImportError& error) {
@@ -382,11 +387,11 @@ void FormImporData::load(const QString& path, ImportFormat format)
             }
             return outcome;
         },
-        [this, path, format](ReadOutcome outcome) {
+        [this, path, format = &format](ReadOutcome outcome) {
             if (outcome.plan && !reading_->cancelled()) {
                 // The progress stays while the rows are checked; a failure to start that ends it.
                 auto ended = qScopeGuard([this] { reading_.reset(); });
-                planRead(path, format, std::move(outcome.plan));
+                planRead(path, *format, std::move(outcome.plan));
                 ended.dismiss();
                 return;
             }
@@ -398,7 +403,7 @@ void FormImporData::load(const QString& path, ImportFormat format)
         });
 }
 
-void FormImporData::planRead(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan)
+void FormImporData::planRead(const QString& path, const ImportFormat& format, std::shared_ptr<ImportPlan> plan)
 {
     // A failure to read the stored records is shown by the guarded landing; nothing changes.
     auto stored = std::make_shared<StoredRecords>(readStoredRecords(userConnection(), *plan));
@@ -411,24 +416,23 @@ void FormImporData::planRead(const QString& path, ImportFormat format, std::shar
             }
             return plan;
         },
-        [this, path, format](std::shared_ptr<ImportPlan> checked) {
+        [this, path, format = &format](std::shared_ptr<ImportPlan> checked) {
             const bool cancelled = reading_->cancelled();
             reading_.reset();
             if (checked && !cancelled)
-                planChecked(path, format, std::move(checked));
+                planChecked(path, *format, std::move(checked));
         });
 }
 
-void FormImporData::planChecked(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan)
+void FormImporData::planChecked(const QString& path, const ImportFormat& format, std::shared_ptr<ImportPlan> plan)
 {
     plan_.emplace(std::move(*plan));
     path_ = path;
-    format_ = format;
+    format_ = &format;
     stale_ = false;
     textFile_->setText(path);
     textFile_->setToolTip(path);
-    cmbFormat_->setCurrentIndex(
-        int(std::find(std::begin(kImportFormats), std::end(kImportFormats), format) - std::begin(kImportFormats)));
+    cmbFormat_->setCurrentIndex(listIndex(format));
     showPlan();
 }
 
@@ -436,13 +440,12 @@ void FormImporData::formatChosen(int index)
 {
     const auto back = [this] {
         if (format_)
-            cmbFormat_->setCurrentIndex(int(std::find(std::begin(kImportFormats), std::end(kImportFormats), *format_) -
-                                            std::begin(kImportFormats)));
+            cmbFormat_->setCurrentIndex(listIndex(*format_));
     };
-    if (path_.isEmpty() || index < 0 || index >= int(std::size(kImportFormats)))
+    if (path_.isEmpty() || index < 0 || index >= int(importFormats().size()))
         return;
-    const ImportFormat chosen = kImportFormats[index];
-    if (format_ == chosen)
+    const ImportFormat& chosen = *importFormats()[std::size_t(index)];
+    if (format_ == &chosen)
         return;
     // The list shows the format of the rows shown until the file is read as another one.
     back();
@@ -556,7 +559,7 @@ void FormImporData::showPlan()
         grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + twipsToPixels(90));
     cmbFormat_->setEnabled(bool(plan_));
     // Before a file is read every choice is open; after, only those its format follows.
-    const FormatChoices choices = format_ ? choicesOf(*format_) : FormatChoices{true, true};
+    const FormatChoices choices = format_ ? format_->choices() : FormatChoices{true, true};
     cmbKategori_->setEnabled(choices.webTarget);
     cekUlangTahun_->setEnabled(choices.birthdays);
     updateSummary();
@@ -737,7 +740,7 @@ void FormImporData::importWritten(WriteOutcome outcome)
     updateSummary();
 
     const QString text = closingText(*result, problems);
-    if (format_ && holdsClearSecrets(*format_))
+    if (format_ && format_->holdsClearSecrets())
         offerToDelete(text);
     else
         platform::MessageBox::information(this, kTitle.in(language), text);

@@ -75,9 +75,9 @@ protected:
     void done(int result) override;
 
 private:
-    void load(const QString& path, ImportFormat format);
-    void planRead(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan);
-    void planChecked(const QString& path, ImportFormat format, std::shared_ptr<ImportPlan> plan);
+    void load(const QString& path, const ImportFormat& format);
+    void planRead(const QString& path, const ImportFormat& format, std::shared_ptr<ImportPlan> plan);
+    void planChecked(const QString& path, const ImportFormat& format, std::shared_ptr<ImportPlan> plan);
     void formatChosen(int index);
     void targetChosen(int index);
     void setRowCategory(int row, core::DataCategory category);
@@ -95,7 +95,7 @@ private:
 
     core::MainWindowPort& main_;
     QString path_;
-    std::optional<ImportFormat> format_;
+    const ImportFormat* format_ = nullptr; // what the rows shown were read as
     std::optional<ImportPlan> plan_;
     // The rows were written but could not be checked against the records again: importing the
     // same plan once more would write them twice, so the import waits for a file read anew.

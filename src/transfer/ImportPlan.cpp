@@ -7,7 +7,6 @@
 #include "db/RecordWriter.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
-#include "transfer/BitwardenJson.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -20,71 +19,12 @@ namespace transfer {
 namespace {
 using core::DataCategory;
 
-constexpr ui::Phrase kVCardName{"vCard (.vcf) 2.1, 3.0, 4.0", "vCard (.vcf) 2.1, 3.0, 4.0"};
-constexpr ui::Phrase kEmpty{"Berkas ini kosong.", "The file is empty."};
-constexpr ui::Phrase kUnknown{"Format berkas ini tidak dikenali. Baris pertamanya:\n%1\n\nFormat yang diterima: %2.",
-                              "The format of this file is not known. Its first line:\n%1\n\nFormats taken: %2."};
-constexpr ui::Phrase kOtherFormat{"Berkas ini berformat %1, bukan %2. Pilih formatnya dari daftar.",
-                                  "This file is in the %1 format, not %2. Choose its format from the list."};
-constexpr ui::Phrase kNoLines{"Berkas ini tidak memuat data.", "The file holds no records."};
 constexpr ui::Phrase kTooLong{"%1 lebih dari 254 karakter", "%1 is longer than 254 characters"};
 constexpr ui::Phrase kNothing{"Tanpa nama, nama pengguna maupun password", "No name, user name or password"};
 constexpr ui::Phrase kAsIs{"%1", "%1"};
-constexpr ui::Phrase kLine{"Baris %1: %2", "Line %1: %2"};
-constexpr ui::Phrase kItem{"Item %1: %2", "Item %1: %2"}; // a JSON export's items are counted, not its lines
 constexpr ui::Phrase kHistory{"Impor %1 data ke %2", "Imported %1 records into %2"};
 
-// How much of a file is looked at to tell its format.
-constexpr qint64 kDetectBytes = 64 * 1024;
-// How many rows are read or written between two questions whether to go on.
-constexpr int kProgressStep = 512;
 constexpr int kMaxReasons = 50;
-
-ui::Phrase csvFormatOf(ImportFormat format)
-{
-    switch (format) {
-    case ImportFormat::FirefoxCsv: return formatName(CsvFormat::Firefox);
-    case ImportFormat::SafariCsv: return formatName(CsvFormat::Safari);
-    case ImportFormat::KeePassXCCsv: return formatName(CsvFormat::KeePassXC);
-    case ImportFormat::BitwardenCsv: return formatName(CsvFormat::Bitwarden);
-    case ImportFormat::KtnCsv: return formatName(CsvFormat::Ktn);
-    default: return formatName(CsvFormat::Browser);
-    }
-}
-
-ImportFormat importFormatOf(CsvFormat format)
-{
-    switch (format) {
-    case CsvFormat::Browser: return ImportFormat::BrowserCsv;
-    case CsvFormat::Firefox: return ImportFormat::FirefoxCsv;
-    case CsvFormat::Safari: return ImportFormat::SafariCsv;
-    case CsvFormat::KeePassXC: return ImportFormat::KeePassXCCsv;
-    case CsvFormat::Bitwarden: return ImportFormat::BitwardenCsv;
-    case CsvFormat::Ktn: break;
-    }
-    return ImportFormat::KtnCsv;
-}
-
-// Every format's name, as one list in each language.
-ui::Phrase allFormats()
-{
-    static const std::array<std::string, 2> joined = [] {
-        std::array<std::string, 2> lists;
-        for (int language = 0; language < 2; ++language) {
-            QStringList names;
-            for (ImportFormat f : kImportFormats)
-                names << importFormatName(f).in(language);
-            lists[std::size_t(language)] = names.join(QStringLiteral("; ")).toStdString();
-        }
-        return lists;
-    }();
-    return {joined[0].c_str(), joined[1].c_str()};
-}
-
-// Stops a CSV reading once its header told the format.
-struct HeaderFound {
-    CsvHeader header;
-};
 
 const QRegularExpression& emailPattern()
 {
@@ -164,133 +104,6 @@ void appendSingleLine(QString& out, QStringView value)
 }
 
 } // namespace
-
-ui::Phrase importFormatName(ImportFormat format)
-{
-    switch (format) {
-    case ImportFormat::BitwardenJson: return bitwardenJsonName();
-    case ImportFormat::VCard: return kVCardName;
-    default: return csvFormatOf(format);
-    }
-}
-
-bool holdsClearSecrets(ImportFormat format)
-{
-    return format != ImportFormat::VCard;
-}
-
-FormatChoices choicesOf(ImportFormat format)
-{
-    switch (format) {
-    case ImportFormat::KtnCsv: return {};
-    case ImportFormat::VCard: return {.birthdays = true};
-    case ImportFormat::FirefoxCsv: return {.webTarget = true};
-    case ImportFormat::BrowserCsv:
-    case ImportFormat::SafariCsv:
-    case ImportFormat::KeePassXCCsv:
-    case ImportFormat::BitwardenCsv:
-    case ImportFormat::BitwardenJson: break;
-    }
-    return {.webTarget = true};
-}
-
-ImportFormat detectImportFormat(const QString& path)
-{
-    ImportFile file(path);
-    TextDecoder decoder;
-    QByteArray text;
-    while (text.size() < kDetectBytes) {
-        const QByteArray piece = file.next();
-        if (piece.isEmpty()) {
-            decoder.finish(text);
-            break;
-        }
-        decoder.decode(piece, text);
-    }
-    const QByteArray start = text.trimmed();
-    if (start.isEmpty())
-        throw ImportError({kEmpty, {}});
-    if (start.startsWith('{'))
-        return ImportFormat::BitwardenJson;
-    if (start.left(11).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0)
-        return ImportFormat::VCard;
-
-    const qsizetype end = start.indexOf('\n');
-    const QByteArray firstLine = end < 0 ? start : start.left(end);
-    try {
-        MemorySource header(firstLine);
-        readCsv(header, {.header = [](const CsvHeader& h) { throw HeaderFound{h}; }, .login = {}, .row = {}});
-    } catch (const HeaderFound& found) {
-        return importFormatOf(found.header.format);
-    } catch (const ImportError&) {
-    }
-    throw ImportError({kUnknown, {QString::fromUtf8(firstLine).left(300).trimmed(), allFormats()}});
-}
-
-namespace {
-
-void appendLogin(ReadRows& logins, const WebLogin& login)
-{
-    const QStringView texts[kLoginFields] = {login.title, login.url,   login.username, login.password,
-                                             login.notes, login.group, login.twoFactor};
-    logins.append(texts, login.line, login.notImported, login.problem, login.unreadableTwoFactor);
-}
-
-} // namespace
-
-ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn& goOn)
-{
-    ImportSource source;
-    source.format = format;
-    switch (format) {
-    case ImportFormat::BitwardenJson:
-        for (const WebLogin& login : readBitwardenJsonFile(path))
-            appendLogin(source.logins, login);
-        return source;
-    case ImportFormat::VCard: {
-        ImportFile file(path);
-        const QString text = vCardText(file.readAll(kWholeFileLimit));
-        if (goOn && !goOn(1, 2))
-            throw ImportCancelled();
-        source.cards = readVCards(text);
-        for (const VCardProblem& p : source.cards.problems)
-            if (p.kind == VCardProblemKind::NoCards)
-                throw ImportError({kNoLines, {}});
-        return source;
-    }
-    default: break;
-    }
-    ImportFile file(path);
-    qint64 items = 0;
-    const auto askGoOn = [&] {
-        if (goOn && ++items % kProgressStep == 0 && !goOn(file.position(), file.size()))
-            throw ImportCancelled();
-    };
-    readCsv(file, {.header =
-                       [&](const CsvHeader& header) {
-                           const ImportFormat found = importFormatOf(header.format);
-                           if (found != format)
-                               throw ImportError({kOtherFormat, {importFormatName(found), importFormatName(format)}});
-                           source.ktnCategory = header.category;
-                           const core::CategoryDescriptor& d = core::descriptor(header.category);
-                           source.rows = ReadRows(int(d.columns.size()) + (isWebCategory(d.category) ? 1 : 0));
-                       },
-                   .login =
-                       [&](WebLogin&& login) {
-                           appendLogin(source.logins, login);
-                           askGoOn();
-                       },
-                   .row =
-                       [&](CategoryRow&& row) {
-                           std::vector<QStringView> texts(row.values.begin(), row.values.end());
-                           texts.resize(std::size_t(source.rows.fieldCount()));
-                           if (std::size_t(row.values.size()) < texts.size())
-                               texts.back() = row.twoFactor;
-                           source.rows.append(texts, row.line, 0, row.problem, row.unreadableTwoFactor);
-                           askGoOn();
-                       }});
-    return source;
-}
 
 namespace {
 
@@ -674,8 +487,9 @@ void ImportPlan::build(const GoOn& goOn)
         appendListKey(key, row.category, values);
         row.key = hashKey(key);
     };
-    switch (source_.format) {
-    case ImportFormat::VCard: {
+    // The rows of the source's cards, of its rows of a ktn category and of its logins: a source
+    // holds one kind, the others are empty.
+    {
         const auto& problems = source_.cards.problems;
         for (std::size_t i = 0; i < problems.size(); ++i) {
             PlannedRow row;
@@ -721,9 +535,8 @@ void ImportPlan::build(const GoOn& goOn)
             }
             rows_.push_back(b);
         }
-        break;
     }
-    case ImportFormat::KtnCsv: {
+    {
         const ReadRows& items = source_.rows;
         rows_.reserve(std::size_t(items.size()));
         std::vector<QString> texts(std::size_t(items.fieldCount()));
@@ -759,11 +572,10 @@ void ImportPlan::build(const GoOn& goOn)
             rows_.push_back(row);
             askGoOn(goOn, i + 1, items.size());
         }
-        break;
     }
-    default: {
+    {
         const ReadRows& logins = source_.logins;
-        // A category chosen for a row before a rebuild stays: the rows are the logins, in order.
+        // A category chosen for a row before a rebuild stays: the rows were the logins, in order.
         const bool again = previous.size() == std::size_t(logins.size());
         rows_.reserve(std::size_t(logins.size()));
         LoginMapping login(logins);
@@ -778,8 +590,6 @@ void ImportPlan::build(const GoOn& goOn)
             rows_.push_back(row);
             askGoOn(goOn, i + 1, logins.size());
         }
-        break;
-    }
     }
 }
 
@@ -953,7 +763,8 @@ std::vector<DataCategory> ImportPlan::categoriesToCheck() const
     std::array<bool, core::kCategoryCount> wanted{};
     for (const PlannedRow& row : rows_)
         wanted[std::size_t(row.category)] = true;
-    if (source_.format != ImportFormat::VCard && source_.format != ImportFormat::KtnCsv)
+    // Rows that may be sent to any web category are checked against all of them.
+    if (source_.format->choices().webTarget)
         for (const core::CategoryDescriptor& d : core::kCategories)
             if (d.group == core::CategoryGroup::AkunWeb)
                 wanted[std::size_t(d.category)] = true;
@@ -1107,7 +918,7 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
         return std::nullopt;
 
     // The rows are written: whatever follows is told, never undone.
-    const ui::Phrase& place = plan.source().format == ImportFormat::BitwardenJson ? kItem : kLine;
+    const ui::Phrase place = plan.source().format->rowPlace();
     for (int index = 0; index < plan.rowCount(); ++index) {
         const PlannedRow& row = plan.row(index);
         result.notImported += plan.notImported(index);

@@ -2,10 +2,7 @@
 
 #include "core/CategoryDescriptor.h"
 #include "db/Database.h"
-#include "transfer/CsvImport.h"
-#include "transfer/ImportText.h"
-#include "transfer/ReadRows.h"
-#include "transfer/VCard.h"
+#include "transfer/ImportFormat.h"
 
 #include <QHash>
 #include <QList>
@@ -16,80 +13,10 @@
 #include <optional>
 #include <vector>
 
-// The import without a window: which formats are taken, a picked file read whole into what it
-// holds, those items mapped onto the rows they will be stored as (with the rows already stored
-// and the rows that cannot be stored marked), and the chosen rows written in one transaction.
+// The import without a window: the items of a picked file (read by its format, ImportFormat.h)
+// mapped onto the rows they will be stored as (with the rows already stored and the rows that
+// cannot be stored marked), and the chosen rows written in one transaction.
 namespace transfer {
-
-// The texts of a login kept for the plan, in this order (ReadRows' fields). The two-factor
-// secret is its otpauth URI, read already (readTwoFactor).
-enum LoginField {
-    LoginTitle,
-    LoginUrl,
-    LoginUsername,
-    LoginPassword,
-    LoginNotes,
-    LoginGroup,
-    LoginTwoFactor,
-    kLoginFields
-};
-
-// The formats a person can pick, in the order the import window lists them.
-enum class ImportFormat {
-    BrowserCsv,
-    FirefoxCsv,
-    SafariCsv,
-    KeePassXCCsv,
-    BitwardenCsv,
-    BitwardenJson,
-    KtnCsv,
-    VCard,
-};
-inline constexpr ImportFormat kImportFormats[] = {
-    ImportFormat::BrowserCsv,   ImportFormat::FirefoxCsv,    ImportFormat::SafariCsv, ImportFormat::KeePassXCCsv,
-    ImportFormat::BitwardenCsv, ImportFormat::BitwardenJson, ImportFormat::KtnCsv,    ImportFormat::VCard,
-};
-
-// The format's name as the person knows it, in both languages.
-ui::Phrase importFormatName(ImportFormat format);
-
-// The format the start of the file at `path` shows (a card, a JSON export, or a CSV header). A
-// file that cannot be read or is not text, and a header of no format taken, throw ImportError.
-ImportFormat detectImportFormat(const QString& path);
-
-// Everything a file held, read whole as the format it was read as: a password file's logins or
-// ktn's own rows kept compactly (ReadRows), a vCard file's cards.
-struct ImportSource {
-    ImportFormat format = ImportFormat::BrowserCsv;
-    core::DataCategory ktnCategory = core::DataCategory::JejaringSosial; // ktn's own CSV only
-    ReadRows logins{kLoginFields};                                       // the other programs' password files
-    ReadRows rows;   // ktn's own CSV, a text per column (a web category's two-factor URI after them)
-    VCardFile cards; // vCard
-};
-
-// How a long step reports: told how far it is (`done` of `total`), it answers whether to go on;
-// a "no" ends the step with ImportCancelled.
-using GoOn = std::function<bool(qint64 done, qint64 total)>;
-
-// Reads the file at `path` as `format`. `goOn` is asked now and then while a long file is read
-// (how many of its bytes are read); when it says no the reading stops with ImportCancelled. A file
-// that is not of the format (another header, not a card, not a Bitwarden export), or that cannot
-// be read, throws ImportError.
-class ImportCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "import cancelled"; }
-};
-ImportSource readImportFile(const QString& path, ImportFormat format, const GoOn& goOn = {});
-
-// True when a source of this format holds passwords in clear (every one but vCard).
-bool holdsClearSecrets(ImportFormat format);
-// Which of the import's choices a format's rows follow: the web category its logins go to and
-// the cards' birthdays.
-struct FormatChoices {
-    bool webTarget = false;
-    bool birthdays = false;
-};
-FormatChoices choicesOf(ImportFormat format);
 
 // What becomes of one planned row.
 enum class RowStatus : quint8 {
@@ -157,7 +84,8 @@ StoredRecords readStoredRecords(const db::Database& connection, const ImportPlan
 // is moved, never copied: a million rows are one plan.
 class ImportPlan {
 public:
-    // `goOn` is asked now and then while a long plan is made (how many rows are done).
+    // `source` as readImportFile read it (naming its format). `goOn` is asked now and then while
+    // a long plan is made (how many rows are done).
     ImportPlan(ImportSource source, ImportOptions options, const GoOn& goOn = {});
     ImportPlan(ImportPlan&&) = default;
     ImportPlan& operator=(ImportPlan&&) = default;

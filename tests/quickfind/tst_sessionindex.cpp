@@ -147,7 +147,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("name,url,username,password,note\r\nSiti Forum,https://forum.example.com/,ani,kunci-1,\r\n");
             file.close();
-            transfer::ImportPlan plan(transfer::readImportFile(path, transfer::ImportFormat::BrowserCsv), {});
+            transfer::ImportPlan plan(transfer::readImportFile(path, transfer::importFormat("browser-csv")), {});
             db::Database connection;
             core::ReopenUserConnection(connection);
             plan.markStored(connection);

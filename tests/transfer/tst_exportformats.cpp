@@ -220,7 +220,7 @@ private slots:
         }
 
         core::UserConnection().exec(QStringLiteral("DELETE FROM ") + tableOf(category));
-        transfer::ImportPlan plan(transfer::readImportFile(path, transfer::ImportFormat::KtnCsv), {});
+        transfer::ImportPlan plan(transfer::readImportFile(path, transfer::importFormat("ktn-csv")), {});
         plan.markStored(core::UserConnection());
         QCOMPARE(plan.includedCount(), 7);
         QVERIFY(transfer::writeImport(core::UserConnection(), plan));
@@ -309,9 +309,9 @@ private slots:
         QCOMPARE(result.written.size(), 1);
         QVERIFY(result.written[0].endsWith(QStringLiteral("-browser.csv")));
 
-        QCOMPARE(transfer::detectImportFormat(result.written[0]), transfer::ImportFormat::BrowserCsv);
+        QCOMPARE(transfer::detectImportFormat(result.written[0]).key(), "browser-csv");
         core::UserConnection().exec(QStringLiteral("DELETE FROM ") + tableOf(category));
-        transfer::ImportPlan plan(transfer::readImportFile(result.written[0], transfer::ImportFormat::BrowserCsv),
+        transfer::ImportPlan plan(transfer::readImportFile(result.written[0], transfer::importFormat("browser-csv")),
                                   {.webTarget = category});
         QVERIFY(transfer::writeImport(core::UserConnection(), plan));
         QCOMPARE(env->rows(core::UserConnection(), tableOf(category), testsupport::Secrets::Clear), imported);

@@ -254,6 +254,51 @@ private slots:
         }
     }
 
+    // The format list names every format in its order, and the file dialog offers each kind of
+    // file once (the CSV formats share theirs), then every file.
+    void formatsAndTheirFilesAreListed_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("formats");
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("Indonesian") << 0
+                                    << QStringList{"CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi)",
+                                                   "CSV Firefox",
+                                                   "CSV Safari",
+                                                   "CSV KeePassXC",
+                                                   "CSV Bitwarden",
+                                                   "JSON Bitwarden (tidak dienkripsi)",
+                                                   "CSV ktn (satu berkas per kategori)",
+                                                   "vCard (.vcf) 2.1, 3.0, 4.0"}
+                                    << QStringList{"Berkas CSV (*.csv)", "Berkas JSON (*.json)",
+                                                   "Kontak vCard (*.vcf *.vcard)", "Semua Berkas (*)"};
+        QTest::newRow("English") << 1
+                                 << QStringList{"Browser CSV (Chrome, Edge, Brave, Opera, Vivaldi)",
+                                                "Firefox CSV",
+                                                "Safari CSV",
+                                                "KeePassXC CSV",
+                                                "Bitwarden CSV",
+                                                "Bitwarden JSON (not encrypted)",
+                                                "ktn CSV (one file per category)",
+                                                "vCard (.vcf) 2.1, 3.0, 4.0"}
+                                 << QStringList{"CSV files (*.csv)", "JSON files (*.json)",
+                                                "vCard contacts (*.vcf *.vcard)", "All files (*)"};
+    }
+    void formatsAndTheirFilesAreListed()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, formats);
+        QFETCH(QStringList, filters);
+        open(language);
+        auto* list = child<QComboBox>("cmbFormat");
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->itemText(i);
+        QCOMPARE(listed, formats);
+        browse(file("passwords.csv", kBrowserCsv));
+        QCOMPARE(env->openRequests().constLast().filters, filters);
+    }
+
     // A picked file shows its format and its rows as they will be stored: a row equal to a
     // stored record is already there, a row that cannot be stored says why; both start left out.
     void preview_data()

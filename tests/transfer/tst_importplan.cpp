@@ -198,7 +198,7 @@ class TestImportPlan : public QObject {
     }
 
     // Read as `format`, planned against the stored records, and written: the whole road.
-    static std::optional<transfer::ImportResult> import(const QString& path, ImportFormat format,
+    static std::optional<transfer::ImportResult> import(const QString& path, const ImportFormat& format,
                                                         const ImportOptions& options = {},
                                                         const std::function<bool(int, int)>& progress = {})
     {
@@ -301,7 +301,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("format");
         QTest::addColumn<int>("target");
         QTest::addColumn<bool>("birthdays");
         QTest::addColumn<QStringList>("rows");
@@ -311,15 +311,15 @@ private slots:
         QTest::addColumn<QStringList>("history");
 
         const int social = int(DataCategory::JejaringSosial);
-        QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv << int(ImportFormat::BrowserCsv) << social
-                                     << true << kBrowserRows << kBrowserSecrets << 0 << 0
+        QTest::newRow("browser CSV") << "passwords.csv" << kBrowserCsv << QByteArray("browser-csv") << social << true
+                                     << kBrowserRows << kBrowserSecrets << 0 << 0
                                      << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
         QTest::newRow("browser CSV in UTF-16")
-            << "passwords-utf16.csv" << utf16LE(kBrowserCsv) << int(ImportFormat::BrowserCsv) << social << true
+            << "passwords-utf16.csv" << utf16LE(kBrowserCsv) << QByteArray("browser-csv") << social << true
             << kBrowserRows << kBrowserSecrets << 0 << 0
             << QStringList{"Impor 3 data ke Jejaring Sosial", "Impor 2 data ke FTP"};
         QTest::newRow("Firefox CSV into the forums")
-            << "logins.csv" << kFirefoxCsv << int(ImportFormat::FirefoxCsv) << int(DataCategory::ForumInternet) << true
+            << "logins.csv" << kFirefoxCsv << QByteArray("firefox-csv") << int(DataCategory::ForumInternet) << true
             << QStringList{"tbForumInternet: forum.example.com | ani | - | Forum-Kunci-55 | - | - | "
                            "https://forum.example.com | - | -",
                            "tbFTP: backup.example.com | 2222 | backup.example.com | eko@example.com | eko@example.com "
@@ -327,7 +327,7 @@ private slots:
             << QStringList{"Forum-Kunci-55", "Cadangan-Kunci-6"} << 0 << 0
             << QStringList{"Impor 1 data ke Forum Internet", "Impor 1 data ke FTP"};
         QTest::newRow("Safari CSV into the blogs")
-            << "Passwords.csv" << kSafariCsv << int(ImportFormat::SafariCsv) << int(DataCategory::Blogging) << true
+            << "Passwords.csv" << kSafariCsv << QByteArray("safari-csv") << int(DataCategory::Blogging) << true
             << QStringList{"tbBlogging: Blog (example.com) | citra | - | Blog-Kunci-77 | https://blog.example.com/ | - "
                            "| blog saya",
                            "tbBlogging: Bank | citra@example.com | citra@example.com | Bank-Kunci-88 | "
@@ -335,7 +335,7 @@ private slots:
             << QStringList{"Blog-Kunci-77", "Bank-Kunci-88", "JBSWY3DPEHPK3PXP"} << 0 << 0
             << QStringList{"Impor 2 data ke Blogging/Site"};
         QTest::newRow("KeePassXC CSV into the mail accounts")
-            << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << int(DataCategory::ElectronicMail)
+            << "keepass.csv" << kKeePassXCCsv << QByteArray("keepassxc-csv") << int(DataCategory::ElectronicMail)
             << true
             << QStringList{"tbElectronicMail: Teman | dewi | - | Teman-Kunci-99 | - | - | https://friends.example.com "
                            "| - | - | [Root/Sosial]",
@@ -344,7 +344,7 @@ private slots:
             << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 0
             << QStringList{"Impor 2 data ke E-Mail"};
         QTest::newRow("KeePassXC CSV into the social networks")
-            << "keepass.csv" << kKeePassXCCsv << int(ImportFormat::KeePassXCCsv) << social << true
+            << "keepass.csv" << kKeePassXCCsv << QByteArray("keepassxc-csv") << social << true
             << QStringList{"tbJejaringSosial: Teman | dewi | - | Teman-Kunci-99 | https://friends.example.com | - | - "
                            "| [Root/Sosial]",
                            "tbJejaringSosial: Surat | dewi@example.com | dewi@example.com | Surat-Kunci-10 | "
@@ -352,38 +352,38 @@ private slots:
             << QStringList{"Teman-Kunci-99", "Surat-Kunci-10", "KRSXG5CTMVRXEZLU"} << 0 << 0
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden CSV")
-            << "bitwarden_export.csv" << kBitwardenCsv << int(ImportFormat::BitwardenCsv) << social << true
+            << "bitwarden_export.csv" << kBitwardenCsv << QByteArray("bitwarden-csv") << social << true
             << QStringList{kWikiRow, "tbJejaringSosial: Toko | eko@example.com | eko@example.com | Toko-Kunci-12 | "
                                      "https://shop.example.com | - | - | langganan"}
             << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 2
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden JSON")
-            << "bitwarden_export.json" << kBitwardenJson << int(ImportFormat::BitwardenJson) << social << true
+            << "bitwarden_export.json" << kBitwardenJson << QByteArray("bitwarden-json") << social << true
             << QStringList{kWikiRow,
                            "tbJejaringSosial: Mail | eko@example.com | eko@example.com | Surat-Kunci-21 | - | - | - | "
                            "=cmd|' /C calc'!A0"}
             << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 2
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("ktn CSV of the mail accounts")
-            << "E-Mail.csv" << kKtnCsv << int(ImportFormat::KtnCsv) << social << true
+            << "E-Mail.csv" << kKtnCsv << QByteArray("ktn-csv") << social << true
             << QStringList{"tbElectronicMail: Surat Kantor | budi | budi@example.com | Surat-Kantor-12 | Nama hewan? | "
                            "Kucing-Oren-13 | https://mail.example.com | Budi | 17 - 8 - 2024 | akun kantor",
                            "tbElectronicMail: Surat Rumah | ani | ani@example.com | Surat-Rumah-14 |  |  | "
                            "https://home.example.com | Ani | 1 - 1 - 2025 | "}
             << QStringList{"Surat-Kantor-12", "Kucing-Oren-13", "Surat-Rumah-14"} << 0 << 0
             << QStringList{"Impor 2 data ke E-Mail"};
-        QTest::newRow("vCard") << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << true
+        QTest::newRow("vCard") << "contacts.vcf" << kVCards << QByteArray("vcard") << social << true
                                << QStringList{kAyuRow, kEkoRow, kAyuBirthday} << QStringList() << 0 << 0
                                << QStringList{"Impor 2 data ke Buku Alamat", "Impor 1 data ke Ulang Tahun"};
         QTest::newRow("vCard without birthdays")
-            << "contacts.vcf" << kVCards << int(ImportFormat::VCard) << social << false << QStringList{kAyuRow, kEkoRow}
+            << "contacts.vcf" << kVCards << QByteArray("vcard") << social << false << QStringList{kAyuRow, kEkoRow}
             << QStringList() << 0 << 0 << QStringList{"Impor 2 data ke Buku Alamat"};
     }
     void importsEachFormat()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        QFETCH(int, format);
+        QFETCH(QByteArray, format);
         QFETCH(int, target);
         QFETCH(bool, birthdays);
         QFETCH(QStringList, rows);
@@ -393,9 +393,9 @@ private slots:
         QFETCH(QStringList, history);
 
         const QString path = write(name, bytes);
-        QCOMPARE(int(transfer::detectImportFormat(path)), format);
+        QCOMPARE(QByteArray(transfer::detectImportFormat(path).key()), format);
         const auto result =
-            import(path, ImportFormat(format), {.webTarget = DataCategory(target), .birthdays = birthdays});
+            import(path, transfer::importFormat(format), {.webTarget = DataCategory(target), .birthdays = birthdays});
         QVERIFY(result);
         QCOMPARE(stored(), rows);
         QCOMPARE(result->total(), rows.size());
@@ -416,7 +416,7 @@ private slots:
     // the result counts it.
     void keepsTwoFactorSecrets_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("secrets"); // "<record's name>=<its URI>"
         QTest::addColumn<int>("unreadable");
@@ -431,7 +431,7 @@ private slots:
                                       "\"Root\",\"Uri\",\"u1\",\"Kunci-1\",\"https://a.example.com\",\"\",\"" +
                                       given + "\",\"0\",\"\",\"\"\n";
         QTest::newRow("KeePassXC CSV")
-            << int(ImportFormat::KeePassXCCsv)
+            << QByteArray("keepassxc-csv")
             << keePassUri +
                    QByteArray("\"Root\",\"Base32\",\"u2\",\"Kunci-2\",\"https://b.example.com\",\"\",\"jbsw y3dp "
                               "ehpk 3pxp\",\"0\",\"\",\"\"\n"
@@ -445,14 +445,14 @@ private slots:
             << 1;
         // Read, but too long to keep once its label is percent-encoded: imported without it.
         QTest::newRow("KeePassXC CSV, a label too long to keep")
-            << int(ImportFormat::KeePassXCCsv)
+            << QByteArray("keepassxc-csv")
             << keePassUri +
                    QByteArray("\"Root\",\"Euro\",\"u2\",\"Kunci-2\",\"https://b.example.com\",\"\",\"otpauth://totp/" +
                               QByteArray("\xE2\x82\xAC").repeated(1000) +
                               "?secret=JBSWY3DPEHPK3PXP\",\"0\",\"\",\"\"\n")
             << QStringList{"Uri=" + uri} << 1;
         QTest::newRow("Bitwarden CSV")
-            << int(ImportFormat::BitwardenCsv)
+            << QByteArray("bitwarden-csv")
             << QByteArray("folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
                           "login_totp\n"
                           ",0,login,Uri,,,0,https://a.example.com,u1,Kunci-1,\"" +
@@ -462,7 +462,7 @@ private slots:
                           ",0,login,Steam,,,0,https://c.example.com,u3,Kunci-3,steam://JBSWY3DPEHPK3PXP\n")
             << QStringList{"Base32=" + bare, "Uri=" + uri} << 1;
         QTest::newRow("Bitwarden JSON")
-            << int(ImportFormat::BitwardenJson)
+            << QByteArray("bitwarden-json")
             << QByteArray("{\"encrypted\": false, \"items\": [\n"
                           "{\"type\": 1, \"name\": \"Uri\", \"login\": {\"password\": \"Kunci-1\", \"totp\": \"" +
                           given +
@@ -473,7 +473,7 @@ private slots:
                           "\"steam://JBSWY3DPEHPK3PXP\"}}]}")
             << QStringList{"Base32=" + bare, "Uri=" + uri} << 1;
         QTest::newRow("ktn CSV")
-            << int(ImportFormat::KtnCsv)
+            << QByteArray("ktn-csv")
             << QByteArray("Nama_Server,Nama_Pengguna,Alamat_Email,Password,Pertanyaan_Rahasia,Jawaban_Pertanyaan,"
                           "URL,Pemilik_Akun,Tanggal,Keterangan,Rahasia_2FA\r\n"
                           "Uri,u1,u1@example.com,Kunci-1,,,https://a.example.com,,,,\"" +
@@ -486,11 +486,11 @@ private slots:
     }
     void keepsTwoFactorSecrets()
     {
-        QFETCH(int, format);
+        QFETCH(QByteArray, format);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, secrets);
         QFETCH(int, unreadable);
-        const auto result = import(write("secrets", bytes), ImportFormat(format));
+        const auto result = import(write("secrets", bytes), transfer::importFormat(format));
         QVERIFY(result);
         QCOMPARE(result->refused, 0);
         QCOMPARE(result->notImported, 0);
@@ -504,7 +504,7 @@ private slots:
     // blanks at the ends, and rows equal to one before them in the file, are left out.
     void leavesOutWhatIsAlreadyThere_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("second");
         QTest::addColumn<QStringList>("statuses"); // of the second file's rows
@@ -513,7 +513,7 @@ private slots:
         QTest::addColumn<QStringList>("history");
 
         QTest::newRow("passwords")
-            << int(ImportFormat::BrowserCsv)
+            << QByteArray("browser-csv")
             << QByteArray("name,url,username,password,note\n"
                           "Akun Sosial,https://social.example.com/login,budi,Sosial-Rahasia-1,\n"
                           "Toko,https://shop.example.com,ani,Toko-Kunci-2,\n")
@@ -532,7 +532,7 @@ private slots:
             << 2 << QStringList{"Impor 2 data ke Jejaring Sosial", "Impor 2 data ke Jejaring Sosial"};
         // Latin-1 letters beyond ASCII, and Greek ones (kept otherwise than Latin-1 text), folded.
         QTest::newRow("passwords, letters beyond ASCII")
-            << int(ImportFormat::BrowserCsv)
+            << QByteArray("browser-csv")
             << QByteArray("name,url,username,password,note\n"
                           "Äkun Σοφία,https://sofia.example.com,Ünal,Kunci-Σ-1,\n")
             << QByteArray("name,url,username,password,note\n"
@@ -544,7 +544,7 @@ private slots:
                            "tbJejaringSosial: Akun Sofia | Ünal | - | Kunci-3 | https://sofia.example.com | - | - | -"}
             << 1 << QStringList{"Impor 1 data ke Jejaring Sosial", "Impor 1 data ke Jejaring Sosial"};
         QTest::newRow("contacts and birthdays")
-            << int(ImportFormat::VCard) << kVCards
+            << QByteArray("vcard") << kVCards
             << kVCards + "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Nia\r\nBDAY:2000-02-29\r\nEND:VCARD\r\n"
             << QStringList{"already there", "already there", "already there", "new", "new"}
             << QStringList{kAyuRow, kEkoRow, "tbBukuAlamat: Nia | - | - | - | - | - | - | - | - | - | -", kAyuBirthday,
@@ -555,7 +555,7 @@ private slots:
     }
     void leavesOutWhatIsAlreadyThere()
     {
-        QFETCH(int, format);
+        QFETCH(QByteArray, format);
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         QFETCH(QStringList, statuses);
@@ -563,8 +563,9 @@ private slots:
         QFETCH(int, alreadyThere);
         QFETCH(QStringList, history);
 
-        QVERIFY(import(write("first", first), ImportFormat(format)));
-        transfer::ImportPlan plan(transfer::readImportFile(write("second", second), ImportFormat(format)), {});
+        QVERIFY(import(write("first", first), transfer::importFormat(format)));
+        transfer::ImportPlan plan(transfer::readImportFile(write("second", second), transfer::importFormat(format)),
+                                  {});
         plan.markStored(core::UserConnection());
         QStringList seen;
         for (const transfer::PlannedRow& row : plan.rows()) {
@@ -582,14 +583,14 @@ private slots:
     // Rows that cannot be stored are refused with their reasons and lines; the others are written.
     void refusesRowsItCannotStore_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("reasons"); // English, then Indonesian
 
         const QByteArray c254(254, 'd'), c255(255, 'c');
         QTest::newRow("passwords")
-            << int(ImportFormat::BrowserCsv)
+            << QByteArray("browser-csv")
             << "name,url,username,password,note\n"
                "Baik,https://ok.example.com,budi,Baik-Kunci-14,\n"
                "Panjang,https://long.example.com,budi,Panjang-Kunci-15," +
@@ -618,7 +619,7 @@ private slots:
                            "Baris 5: 2 kolom, padahal judulnya 5 kolom",
                            "Baris 6: Password lebih dari 254 karakter"};
         QTest::newRow("two exports joined")
-            << int(ImportFormat::BrowserCsv)
+            << QByteArray("browser-csv")
             << QByteArray("name,url,username,password,note\r\n"
                           "Satu,https://one.example.com,budi,Satu-Kunci-1,\r\n"
                           "\xEF\xBB\xBFname,url,username,password,note\r\n"
@@ -628,7 +629,7 @@ private slots:
             << QStringList{"Line 3: The header line again; skipped",
                            "Baris 3: Baris judul kolom muncul lagi; dilewati"};
         QTest::newRow("Bitwarden items")
-            << int(ImportFormat::BitwardenJson) << QByteArray(R"({"items": [
+            << QByteArray("bitwarden-json") << QByteArray(R"({"items": [
                  {"type": 1, "name": "Baik", "login": {"username": "budi", "password": "Baik-Kunci-1"}},
                  {"type": 1, "name": "Angka", "login": {"username": "budi", "password": 1234}},
                  {"type": 1, "name": "Nul", "login": {"username": "budi", "password": "a\u0000b"}},
@@ -641,7 +642,7 @@ private slots:
                            "Item 3: Password memuat karakter NUL (\\u0000), yang tidak dapat disimpan sebagai teks"};
         // Each birthday that cannot be stored is a refused row of its own; its contact is imported.
         QTest::newRow("birthdays")
-            << int(ImportFormat::VCard)
+            << QByteArray("vcard")
             << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nBDAY:19850229\r\nEND:VCARD\r\n"
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Beni\r\nBDAY:2023-02-29\r\nEND:VCARD\r\n"
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Caca\r\nBDAY:99999999\r\nEND:VCARD\r\n"
@@ -692,7 +693,7 @@ private slots:
                    "tidak dibuat.",
                    "Baris 31: Tanggal lahir \"--0415\" pada baris 34 tidak berisi tahun, padahal data ulang tahun "
                    "memerlukannya; data ulang tahun tidak dibuat."};
-        QTest::newRow("contacts") << int(ImportFormat::VCard)
+        QTest::newRow("contacts") << QByteArray("vcard")
                                   << "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:tanpa.nama@example.com\r\nEND:VCARD\r\n"
                                      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Panjang\r\nBDAY:1990-01-02\r\nNOTE:" +
                                          c255 +
@@ -706,11 +707,11 @@ private slots:
     }
     void refusesRowsItCannotStore()
     {
-        QFETCH(int, format);
+        QFETCH(QByteArray, format);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, rows);
         QFETCH(QStringList, reasons);
-        const auto result = import(write("file", bytes), ImportFormat(format));
+        const auto result = import(write("file", bytes), transfer::importFormat(format));
         QVERIFY(result);
         QCOMPARE(stored(), rows);
         QStringList said;
@@ -735,7 +736,7 @@ private slots:
                                  "UID:1234\r\n"
                                  "NOTE;CHARSET=X-KUNO;ENCODING=QUOTED-PRINTABLE:rekan=20lama\r\n"
                                  "END:VCARD\r\n";
-        const auto result = import(write("contacts.vcf", cards), ImportFormat::VCard);
+        const auto result = import(write("contacts.vcf", cards), transfer::importFormat("vcard"));
         QVERIFY(result);
         QCOMPARE(stored(), QStringList{"tbBukuAlamat: Rudi | - | - | - | - | - | - | - | - | - | [Toko Maju, Gudang] "
                                        "rekan lama"});
@@ -752,8 +753,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("kind"); // how the name is made: a file, "pipe", "link to pipe", ...
-        QTest::addColumn<int>("readAs");   // the format the person chose; -1: the one detected
+        QTest::addColumn<QString>("kind");      // how the name is made: a file, "pipe", "link to pipe", ...
+        QTest::addColumn<QByteArray>("readAs"); // the format the person chose; none: the one detected
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("indonesian"); // when the import plan words it
 
@@ -762,14 +763,14 @@ private slots:
                                 "byte-order mark (BOM).";
         const QByteArray header = "name,url,username,password,note\n";
         const QByteArray good = "Baik,https://ok.example.com,budi,Baik-Kunci-14,\n";
-        QTest::newRow("NUL bytes") << "passwords.csv" << header + good + QByteArray("Nul,x,\0,y,\n", 11) << file << -1
-                                   << notText << QString();
+        QTest::newRow("NUL bytes") << "passwords.csv" << header + good + QByteArray("Nul,x,\0,y,\n", 11) << file
+                                   << QByteArray() << notText << QString();
         QTest::newRow("invalid UTF-8")
             << "passwords.csv" << header + good + "Caf\xE9,https://cafe.example.com,u,Kafe-Kunci-1,\n"
-            << file << -1 << "Line 3 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again."
-            << QString();
+            << file << QByteArray()
+            << "Line 3 is not valid UTF-8 text. Save the file as UTF-8 or UTF-16, then try again." << QString();
         QTest::newRow("unknown header")
-            << "export.csv" << QByteArray("site;login;pass\nx;y;z\n") << file << -1
+            << "export.csv" << QByteArray("site;login;pass\nx;y;z\n") << file << QByteArray()
             << "The format of this file is not known. Its first line:\nsite;login;pass\n\nFormats taken: Browser CSV "
                "(Chrome, Edge, Brave, Opera, Vivaldi); Firefox CSV; Safari CSV; KeePassXC CSV; Bitwarden CSV; "
                "Bitwarden JSON (not encrypted); ktn CSV (one file per category); vCard (.vcf) 2.1, 3.0, 4.0."
@@ -777,47 +778,47 @@ private slots:
                "peramban "
                "(Chrome, Edge, Brave, Opera, Vivaldi); CSV Firefox; CSV Safari; CSV KeePassXC; CSV Bitwarden; JSON "
                "Bitwarden (tidak dienkripsi); CSV ktn (satu berkas per kategori); vCard (.vcf) 2.1, 3.0, 4.0.";
-        QTest::newRow("empty file") << "passwords.csv" << QByteArray() << file << -1 << "The file is empty."
+        QTest::newRow("empty file") << "passwords.csv" << QByteArray() << file << QByteArray() << "The file is empty."
                                     << "Berkas ini kosong.";
         QTest::newRow("only blank lines")
-            << "passwords.csv" << QByteArray("\xEF\xBB\xBF\r\n\r\n") << file << -1 << "The file is empty."
+            << "passwords.csv" << QByteArray("\xEF\xBB\xBF\r\n\r\n") << file << QByteArray() << "The file is empty."
             << "Berkas ini kosong.";
         QTest::newRow("another format chosen")
-            << "passwords.csv" << header + good << file << int(ImportFormat::FirefoxCsv)
+            << "passwords.csv" << header + good << file << QByteArray("firefox-csv")
             << "This file is in the Browser CSV (Chrome, Edge, Brave, Opera, Vivaldi) format, not Firefox CSV. Choose "
                "its format from the list."
             << "Berkas ini berformat CSV peramban (Chrome, Edge, Brave, Opera, Vivaldi), bukan CSV Firefox. Pilih "
                "formatnya dari daftar.";
         QTest::newRow("a password file chosen as cards")
-            << "passwords.csv" << header + good << file << int(ImportFormat::VCard) << "The file holds no records."
+            << "passwords.csv" << header + good << file << QByteArray("vcard") << "The file holds no records."
             << "Berkas ini tidak memuat data.";
         QTest::newRow("another program's JSON")
-            << "settings.json" << QByteArray("{\"theme\": \"dark\"}") << file << -1
+            << "settings.json" << QByteArray("{\"theme\": \"dark\"}") << file << QByteArray()
             << "The file is not a Bitwarden JSON export (it has no \"items\" list)." << QString();
-        QTest::newRow("a pipe") << "pipe.csv" << QByteArray() << "pipe" << -1
+        QTest::newRow("a pipe") << "pipe.csv" << QByteArray() << "pipe" << QByteArray()
                                 << "pipe.csv is not an ordinary file (but a pipe, a socket or a device), so it was not "
                                    "read."
                                 << QString();
         QTest::newRow("a link to a pipe")
-            << "link.csv" << QByteArray() << "link to pipe" << -1
+            << "link.csv" << QByteArray() << "link to pipe" << QByteArray()
             << "link.csv is not an ordinary file (but a pipe, a socket or a device), so it was not read." << QString();
-        QTest::newRow("a link to nothing")
-            << "link.csv" << QByteArray() << "dangling link" << -1 << "The file link.csv was not found." << QString();
+        QTest::newRow("a link to nothing") << "link.csv" << QByteArray() << "dangling link" << QByteArray()
+                                           << "The file link.csv was not found." << QString();
         // 100 MB that take no room (all but their start NUL bytes): the reader must not take
         // them in whole to find out.
         QTest::newRow("100 MB of cards") << "contacts.vcf"
                                          << "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:" + QByteArray(80 * 1024, 'n') + "\r\n"
-                                         << "sparse" << -1
+                                         << "sparse" << QByteArray()
                                          << "The file contacts.vcf is too large to import (over 64 MB)." << QString();
         QTest::newRow("100 MB of passwords, the rest not text")
-            << "passwords.csv" << header + good << "sparse" << -1 << notText << QString();
+            << "passwords.csv" << header + good << "sparse" << QByteArray() << notText << QString();
     }
     void refusesBadFiles()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, kind);
-        QFETCH(int, readAs);
+        QFETCH(QByteArray, readAs);
         QFETCH(QString, english);
         QFETCH(QString, indonesian);
 
@@ -841,8 +842,8 @@ private slots:
         // Nobody writes into a pipe: a reader that opened one would wait until the suite's time
         // limit ends the test.
         const QStringList refused = refusal([&] {
-            const ImportFormat detected = transfer::detectImportFormat(path);
-            import(path, readAs < 0 ? detected : ImportFormat(readAs));
+            const ImportFormat& detected = transfer::detectImportFormat(path);
+            import(path, readAs.isEmpty() ? detected : transfer::importFormat(readAs));
         });
         if (measured)
             QVERIFY2(testsupport::peakKiB() - before < 32 * 1024,
@@ -860,8 +861,8 @@ private slots:
         const QString target = write(QStringLiteral("passwords.csv"), kBrowserCsv);
         const QString link = files->filePath(QStringLiteral("link.csv"));
         QVERIFY(QFile::link(target, link));
-        QCOMPARE(transfer::detectImportFormat(link), ImportFormat::BrowserCsv);
-        QVERIFY(import(link, ImportFormat::BrowserCsv));
+        QCOMPARE(transfer::detectImportFormat(link).key(), "browser-csv");
+        QVERIFY(import(link, transfer::importFormat("browser-csv")));
         QCOMPARE(stored(), kBrowserRows);
     }
 
@@ -883,8 +884,8 @@ private slots:
         if (!testsupport::resetPeakMemory())
             QSKIP("the peak memory of this process cannot be reset here");
         const qint64 before = testsupport::peakKiB();
-        QCOMPARE(transfer::detectImportFormat(path), ImportFormat::BrowserCsv);
-        const auto result = import(path, ImportFormat::BrowserCsv);
+        QCOMPARE(transfer::detectImportFormat(path).key(), "browser-csv");
+        const auto result = import(path, transfer::importFormat("browser-csv"));
         QVERIFY2(testsupport::peakKiB() - before < 32 * 1024,
                  qPrintable(QString::number(testsupport::peakKiB() - before)));
         QVERIFY(result);
@@ -917,7 +918,7 @@ private slots:
         }
         if (!testsupport::resetPeakMemory())
             QSKIP("the peak memory of this process cannot be reset here");
-        transfer::ImportPlan plan(transfer::readImportFile(path, ImportFormat::BrowserCsv), {});
+        transfer::ImportPlan plan(transfer::readImportFile(path, transfer::importFormat("browser-csv")), {});
         plan.markStored(core::UserConnection());
         const qint64 peak = testsupport::peakKiB();
         QVERIFY2(peak < 500 * 1024, qPrintable(QStringLiteral("%1 MB").arg(peak / 1024)));
@@ -940,7 +941,7 @@ private slots:
         QFETCH(bool, atTheEnd);
         const QString path = write("many.csv", manyLogins(1300, 10));
         QList<QPair<int, int>> reports;
-        const auto result = import(path, ImportFormat::BrowserCsv, {}, [&](int written, int total) {
+        const auto result = import(path, transfer::importFormat("browser-csv"), {}, [&](int written, int total) {
             reports.append({written, total});
             return atTheEnd ? written < total : false;
         });
@@ -952,9 +953,9 @@ private slots:
         QCOMPARE(stored(), QStringList());
         QCOMPARE(history(), QStringList());
 
-        QVERIFY_THROWS_EXCEPTION(
-            transfer::ImportCancelled,
-            transfer::readImportFile(path, ImportFormat::BrowserCsv, [](qint64, qint64) { return false; }));
+        QVERIFY_THROWS_EXCEPTION(transfer::ImportCancelled,
+                                 transfer::readImportFile(path, transfer::importFormat("browser-csv"),
+                                                          [](qint64, qint64) { return false; }));
     }
 
     // A write refused half-way, in the first category written or in another, leaves nothing
@@ -977,7 +978,7 @@ private slots:
         refuse.on(core::UserConnection());
         QString error;
         try {
-            import(path, ImportFormat::BrowserCsv);
+            import(path, transfer::importFormat("browser-csv"));
         } catch (const db::Error& e) {
             error = e.description();
         }
@@ -995,7 +996,7 @@ private slots:
         testsupport::TemporaryTrigger refuse(
             "BEFORE INSERT ON tbRiwayat BEGIN SELECT RAISE(ABORT, 'riwayat ditolak'); END");
         refuse.on(core::ActivityHistory::instance().connection());
-        const auto result = import(path, ImportFormat::BrowserCsv);
+        const auto result = import(path, transfer::importFormat("browser-csv"));
         QVERIFY(result);
         QCOMPARE(result->total(), 5);
         QVERIFY2(result->historyProblem.contains(QLatin1String("riwayat ditolak")), qPrintable(result->historyProblem));
@@ -1025,7 +1026,7 @@ private slots:
         QVERIFY(core::SaveLoggingLanguage(logging));
         QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1 - logging));
         QVERIFY(core::MainSettings::instance().setValue(core::Setting::cekRiwayatAktivitas, recording ? 1 : 0));
-        QVERIFY(import(write("passwords.csv", kBrowserCsv), ImportFormat::BrowserCsv));
+        QVERIFY(import(write("passwords.csv", kBrowserCsv), transfer::importFormat("browser-csv")));
         QCOMPARE(this->history(), history);
     }
 
@@ -1038,7 +1039,8 @@ private slots:
                                "Dua,https://two.example.com,ani,Dua-Kunci-2\n"
                                "Berkas,ftp://files.example.com,ani,Berkas-Kunci-3\n"
                                ",,,\n";
-        transfer::ImportPlan plan(transfer::readImportFile(write("moves.csv", csv), ImportFormat::BrowserCsv), {});
+        transfer::ImportPlan plan(
+            transfer::readImportFile(write("moves.csv", csv), transfer::importFormat("browser-csv")), {});
         plan.markStored(core::UserConnection());
         plan.setCategory(1, DataCategory::Blogging);
         plan.setCategory(3, DataCategory::ForumInternet);
@@ -1057,12 +1059,39 @@ private slots:
         QCOMPARE(plan.values(0).size(), qsizetype(core::descriptor(DataCategory::ElectronicMail).columns.size()));
     }
 
+    // A login is checked against the records of every web category once the plan is made: moved
+    // (by hand or with the target) onto a category that holds it already, it is already there.
+    void aMovedLoginIsCheckedWhereItGoes_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("moved by hand") << true;
+        QTest::newRow("moved with the target") << false;
+    }
+    void aMovedLoginIsCheckedWhereItGoes()
+    {
+        QFETCH(bool, byHand);
+        const QByteArray csv = "name,url,username,password\nSatu,https://one.example.com,ani,Satu-Kunci-1\n";
+        QVERIFY(import(write("blog.csv", csv), transfer::importFormat("browser-csv"),
+                       {.webTarget = DataCategory::Blogging}));
+        transfer::ImportPlan plan(
+            transfer::readImportFile(write("again.csv", csv), transfer::importFormat("browser-csv")), {});
+        plan.markStored(core::UserConnection());
+        QCOMPARE(plan.row(0).status, RowStatus::New);
+        if (byHand)
+            plan.setCategory(0, DataCategory::Blogging);
+        else
+            plan.setWebTarget(DataCategory::Blogging);
+        QCOMPARE(plan.row(0).category, DataCategory::Blogging);
+        QCOMPARE(plan.row(0).status, RowStatus::AlreadyThere);
+        QCOMPARE(plan.row(0).included, false);
+    }
+
     // The write needs the record key: after the key is wiped (a log-out, a lock) it refuses
     // rather than storing the passwords empty.
     void refusesToWriteWithoutTheKey()
     {
         transfer::ImportPlan plan(
-            transfer::readImportFile(write("passwords.csv", kBrowserCsv), ImportFormat::BrowserCsv), {});
+            transfer::readImportFile(write("passwords.csv", kBrowserCsv), transfer::importFormat("browser-csv")), {});
         plan.markStored(core::UserConnection());
         const db::Database connection = core::UserConnection();
         core::Session::current().logOut();
