@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/PlainPages.h"
 
+#include "db/RecordId.h"
 #include "db/SealedPages.h"
 #include "db/TextCompare.h"
 #include "db/WipedMemory.h"
@@ -224,6 +225,24 @@ void Statement::bindNull(int index)
 void Statement::bindInt(int index, qint64 value)
 {
     check(sqlite3_bind_int64(stmt_, index, value), "Cannot bind a value");
+}
+
+void Statement::bindBlob(int index, QByteArrayView bytes)
+{
+    check(sqlite3_bind_blob(stmt_, index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT), "Cannot bind a value");
+}
+
+RecordId RecordId::at(const Statement& statement, int column)
+{
+    return fromBytes(statement.blob(column));
+}
+
+void Statement::bindId(int index, const RecordId& id)
+{
+    if (id.isNull())
+        bindNull(index);
+    else
+        bindBlob(index, id.bytes());
 }
 
 bool Statement::step()

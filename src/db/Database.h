@@ -3,6 +3,7 @@
 #include "db/Error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +19,7 @@ class RecordKey;
 namespace db {
 
 struct Connection;
+class RecordId;
 
 // One prepared statement. Values are always bound, never pasted into the text.
 class Statement {
@@ -32,6 +34,8 @@ public:
     void bind(int index, const QString& value); // 1-based; a null QString binds NULL
     void bindNull(int index);
     void bindInt(int index, qint64 value);
+    void bindBlob(int index, QByteArrayView bytes);
+    void bindId(int index, const RecordId& id); // a null id binds NULL
     bool step(); // true while a row is available
     void reset();
 

@@ -5,7 +5,9 @@
 #include "db/Database.h"
 #include "db/RecordPast.h"
 #include "db/RecordPastWrites.h"
+#include "db/RecordStore.h"
 #include "db/Schema.h"
+#include "db/SideTables.h"
 #include "db/WrittenTables.h"
 
 #include <QScopeGuard>
@@ -43,29 +45,6 @@ int order(const QString& a, const QString& b)
 
 // ---- what one copy holds ----
 
-// A record's id as two numbers, which order as its 16 bytes do: cheap to compare and sort.
-struct RecordId {
-    quint64 high = 0;
-    quint64 low = 0;
-    friend auto operator<=>(const RecordId&, const RecordId&) = default;
-
-    // The id in a statement's column; none for what is not 16 bytes.
-    static std::optional<RecordId> at(const Statement& st, int column)
-    {
-        const QByteArray bytes = st.blob(column);
-        if (bytes.size() != 16)
-            return std::nullopt;
-        return RecordId{qFromBigEndian<quint64>(bytes.constData()), qFromBigEndian<quint64>(bytes.constData() + 8)};
-    }
-    QByteArray bytes() const
-    {
-        QByteArray out(16, Qt::Uninitialized);
-        qToBigEndian(high, out.data());
-        qToBigEndian(low, out.data() + 8);
-        return out;
-    }
-};
-
 // A record in its category: its facts and a keyed hash of its values as stored, which tells two
 // copies' values alike without holding them (the key is the merge's own, so no file can be made
 // to match another).
@@ -96,6 +75,9 @@ struct Mark {
     qint64 deleted = 0;
 };
 
+// One row of a side table: its values after Id, as stored.
+using SideRow = QList<QByteArray>;
+
 struct PastValue {
     RecordId id;
     const TableSchema* table = nullptr;
@@ -117,8 +99,9 @@ struct Copy {
     // How many previous versions this copy keeps of each record (read of this copy only: a merge
     // never takes another copy's).
     std::map<RecordId, int> versions;
-    // The two-factor secrets as stored (sealed), by record id: part of the record they belong to.
-    std::map<RecordId, QByteArray> twoFactor;
+    // The rows of each side table (SideTables.h, in its order) as stored, by record id: part of
+    // the record they belong to.
+    std::vector<std::map<RecordId, std::vector<SideRow>>> side;
     // The stored values of the records read in full, by table and rowid.
     mutable std::map<std::pair<const TableSchema*, qint64>, QByteArray> values;
 
@@ -145,7 +128,7 @@ struct Copy {
                 for (std::size_t i = 0; i < n; ++i)
                     read.bindInt(int(i + 1), all[from + i]);
                 while (read.step())
-                    values[{table, read.int64(0)}] = past::packRow(read.handle(), 1, int(table->columns.size()));
+                    values[{table, read.int64(0)}] = past::packRow(read, 1, int(table->columns.size()));
             }
         }
     }
@@ -163,17 +146,32 @@ struct Copy {
         return found->second;
     }
 
-    const QByteArray* twoFactorOf(const RecordId& id) const
+    const std::vector<SideRow>* sideOf(std::size_t table, const RecordId& id) const
     {
-        const auto found = twoFactor.find(id);
-        return found == twoFactor.end() ? nullptr : &found->second;
+        const auto found = side[table].find(id);
+        return found == side[table].end() ? nullptr : &found->second;
     }
-    // The record's two-factor URI in clear; empty for none, and for one that does not open.
-    QString twoFactorClear(const RecordId& id) const
+    // A record's rows of a side table in clear, value after value: a sealed value opened ("" for
+    // one that does not open); none for no rows.
+    QStringList sideClear(std::size_t table, const RecordId& id) const
     {
-        const QByteArray* stored = twoFactorOf(id);
+        QStringList out;
+        const std::vector<SideRow>* rows = sideOf(table, id);
+        if (!rows)
+            return out;
+        const SideTable& descriptor = sideTables()[table];
         const crypto::RecordKey* key = db.recordKey();
-        return stored && key ? past::openTwoFactor(*key, *stored) : QString();
+        for (const SideRow& row : *rows)
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (!descriptor.sealed.contains(descriptor.columns[c]))
+                    out << QString::fromUtf8(row[c]);
+                else if (key && key->isValid() && !row[c].isEmpty())
+                    out << crypto::decryptField(*key, crypto::fieldPlace(descriptor.table, descriptor.columns[c]),
+                                                row[c].constData(), row[c].size());
+                else
+                    out << QString();
+            }
+        return out;
     }
 };
 
@@ -227,13 +225,18 @@ void readLive(Copy& copy, const HashKey& key)
                 fact = facts.step();
             if (!fact || facts.int64(0) != rowid)
                 continue;
-            if (const std::optional<RecordId> id = RecordId::at(facts, 1)) {
-                Version v{*id, table, rowid, facts.int64(2), facts.int64(3), {}};
+            if (const RecordId id = RecordId::at(facts, 1)) {
+                Version v{id, table, rowid, facts.int64(2), facts.int64(3), {}};
                 row.resize(0);
-                past::appendRow(row, rows.handle(), 1, int(table->columns.size()));
-                // The two-factor secret belongs to the version: one set or removed is a change.
-                if (const QByteArray* secret = copy.twoFactorOf(*id))
-                    row.append("2fa").append(*secret);
+                past::appendRow(row, rows, 1, int(table->columns.size()));
+                // What rides with the record belongs to the version: a row set or removed is a change.
+                for (std::size_t t = 0; t < copy.side.size(); ++t)
+                    if (const std::vector<SideRow>* rows = copy.sideOf(t, id)) {
+                        row.append(sideTables()[t].tag.toUtf8());
+                        for (const SideRow& values : *rows)
+                            for (const QByteArray& value : values)
+                                row.append(value);
+                    }
                 crypto_shorthash_siphashx24(v.stored.data(), reinterpret_cast<const unsigned char*>(row.constData()),
                                             quint64(row.size()), key.data());
                 copy.live.push_back(v);
@@ -253,12 +256,25 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
 {
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
     Copy copy{database, {}, {}, {}, {}, {}, {}, {}, {}};
-    {
-        Statement read = database.prepare(QStringLiteral("SELECT Id, Nilai FROM tbRahasia2FA"));
+    for (const SideTable& side : sideTables()) {
+        std::map<RecordId, std::vector<SideRow>>& rows = copy.side.emplace_back();
+        QStringList columns;
+        for (const QString& c : side.columns)
+            columns << quoteIdentifier(c);
+        Statement read = database.prepare(
+            QStringLiteral("SELECT Id, %1 FROM %2").arg(columns.join(u','), quoteIdentifier(side.table)));
         while (read.step())
-            if (const std::optional<RecordId> id = RecordId::at(read, 0))
-                copy.twoFactor[*id] = read.blob(1);
+            if (const RecordId id = RecordId::at(read, 0)) {
+                SideRow row;
+                for (int c = 1; c <= side.columns.size(); ++c)
+                    row << read.blob(c);
+                rows[id].push_back(std::move(row));
+            }
     }
+    // A record's rows in one order whatever order a copy stored them in.
+    for (auto& rows : copy.side)
+        for (auto& [id, list] : rows)
+            std::sort(list.begin(), list.end());
     readLive(copy, key);
     {
         Statement read = database.prepare(QStringLiteral(
@@ -266,19 +282,19 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
             "ORDER BY Dihapus DESC, Entri DESC) AS n FROM tbTempatSampah) WHERE ?1 = 0 OR n <= ?1 ORDER BY Id, Entri"));
         read.bindInt(1, other ? kBinEntriesRead : 0);
         while (read.step()) {
-            const std::optional<RecordId> id = RecordId::at(read, 1);
+            const RecordId id = RecordId::at(read, 1);
             if (const TableSchema* table = categoryNamed(read.text(2)); table && id)
                 copy.bin.push_back(
-                    {*id, read.int64(0), table, read.text(3), read.blob(4), read.int64(5), read.int64(6)});
+                    {id, read.int64(0), table, read.text(3), read.blob(4), read.int64(5), read.int64(6)});
         }
     }
     for (auto [table, marks] : {std::pair{&past::kMarks, &copy.marks}, std::pair{&past::kForgotten, &copy.forgotten}}) {
         Statement read = database.prepare(
             QStringLiteral("SELECT Id, Tabel, Dihapus FROM %1 ORDER BY Id").arg(quoteIdentifier(*table)));
         while (read.step()) {
-            const std::optional<RecordId> id = RecordId::at(read, 0);
+            const RecordId id = RecordId::at(read, 0);
             if (const TableSchema* category = categoryNamed(read.text(1)); category && id)
-                marks->push_back({*id, category, read.int64(2)});
+                marks->push_back({id, category, read.int64(2)});
         }
     }
     if (withPast) {
@@ -289,18 +305,18 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
             "Diganti DESC, Entri DESC) AS n FROM tbRiwayatSandi) WHERE n <= ?1 ORDER BY Id, Diganti DESC, Entri DESC"));
         read.bindInt(1, secretHistoryDepth());
         while (read.step()) {
-            const std::optional<RecordId> id = RecordId::at(read, 0);
+            const RecordId id = RecordId::at(read, 0);
             const TableSchema* table = categoryNamed(read.text(1));
             const qsizetype column = table ? table->secrets.indexOf(read.text(2)) : -1;
             if (column >= 0 && id)
-                copy.past.push_back({*id, table, table->secrets[column], read.blob(3), read.int64(4)});
+                copy.past.push_back({id, table, table->secrets[column], read.blob(3), read.int64(4)});
         }
     }
     if (withPast && !other) {
         Statement read = database.prepare(QStringLiteral("SELECT Id, count(*) FROM tbVersiData GROUP BY Id"));
         while (read.step())
-            if (const std::optional<RecordId> id = RecordId::at(read, 0))
-                copy.versions[*id] = int(read.int64(1));
+            if (const RecordId id = RecordId::at(read, 0))
+                copy.versions[id] = int(read.int64(1));
     }
     return copy;
 }
@@ -342,16 +358,23 @@ int orderOfValues(const Database& a, QByteArrayView packedA, const Database& b, 
     return 0;
 }
 
-// Two copies' two-factor secrets of a record, in clear (none before any).
-int orderOfTwoFactor(const Copy& ca, const RecordId& a, const Copy& cb, const RecordId& b)
+// Two copies' rows of a record's side tables, table by table, in clear (none before any).
+int orderOfSides(const Copy& ca, const RecordId& a, const Copy& cb, const RecordId& b)
 {
-    const QByteArray* storedA = ca.twoFactorOf(a);
-    const QByteArray* storedB = cb.twoFactorOf(b);
-    if (!storedA && !storedB)
-        return 0;
-    if (storedA && storedB && *storedA == *storedB)
-        return 0;
-    return order(ca.twoFactorClear(a), cb.twoFactorClear(b));
+    for (std::size_t t = 0; t < sideTables().size(); ++t) {
+        const std::vector<SideRow>* storedA = ca.sideOf(t, a);
+        const std::vector<SideRow>* storedB = cb.sideOf(t, b);
+        if (!storedA && !storedB)
+            continue;
+        if (storedA && storedB && *storedA == *storedB)
+            continue;
+        const QStringList clearA = ca.sideClear(t, a);
+        const QStringList clearB = cb.sideClear(t, b);
+        for (qsizetype i = 0; i < std::max(clearA.size(), clearB.size()); ++i)
+            if (const int o = order(clearA.value(i), clearB.value(i)))
+                return o;
+    }
+    return 0;
 }
 
 // Which of two versions of a record stands: the later change; at the same millisecond the
@@ -365,7 +388,7 @@ int orderOfVersions(const Copy& ca, const Version& a, const Copy& cb, const Vers
     if (a.stored != b.stored) {
         if (const int o = orderOfValues(ca.db, ca.packedOf(a), cb.db, cb.packedOf(b), *a.table))
             return o;
-        if (const int o = orderOfTwoFactor(ca, a.id, cb, b.id))
+        if (const int o = orderOfSides(ca, a.id, cb, b.id))
             return o;
     }
     return order(a.created, b.created);
@@ -379,7 +402,7 @@ int orderOfBinned(const Copy& ca, const Binned& a, const Copy& cb, const Binned&
         return o;
     if (const int o = orderOfValues(ca.db, a.packed, cb.db, b.packed, *a.table))
         return o;
-    if (const int o = orderOfTwoFactor(ca, a.id, cb, b.id))
+    if (const int o = orderOfSides(ca, a.id, cb, b.id))
         return o;
     if (const int o = order(a.created, b.created))
         return o;
@@ -723,14 +746,14 @@ private:
             } else if (mine) {
                 keepLosingSecrets(*mine, *theirs);
                 changeRecord(*mine, *theirs);
-                takeTwoFactor(id);
+                takeSides(id);
                 ++counts_.changed;
             } else {
                 // A record this copy holds in its bin comes back as the other changed it.
                 if (const std::optional<QByteArrayView> was = latestOfMine(h, *theirs->table, gone))
                     keepReplacedVersion(id, *theirs->table, *was, theirs_.packedOf(*theirs), theirs->changed);
                 addRecord(*theirs);
-                takeTwoFactor(id);
+                takeSides(id);
                 ++counts_.added;
             }
             for (const Binned* b = mineB; b != mineBEnd; ++b)
@@ -789,9 +812,9 @@ private:
         // The bin's record keeps the two-factor secret of the copy whose entry it is; a record no
         // bin keeps takes it with it.
         if (kept && !keptIsMine)
-            takeTwoFactor(id);
+            takeSides(id);
         else if (!kept)
-            removeTwoFactor(id);
+            removeSides(id);
         if (!mineMark || mineMark->deleted != deletion->deleted || mineMark->table != deletion->table)
             putMark(*deletion);
         if (kept)
@@ -888,39 +911,14 @@ private:
     {
         if (!writing(2, {table.name, past::kFacts}))
             return;
-        QStringList columns, places;
-        for (int c = 0; c < table.columns.size(); ++c) {
-            columns << quoteIdentifier(table.columns[c]);
-            places << QStringLiteral("?%1").arg(c + 1);
-        }
-        Statement& insert = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(quoteIdentifier(table.name), columns.join(u','), places.join(u',')));
-        for (std::size_t c = 0; c < fields.size(); ++c)
-            past::bindField(mine_.db, insert, int(c + 1), fields[c]);
-        insert.step();
-        // A facts row left at that rowid by a write outside the program's roads goes.
-        Statement& facts = statement(QStringLiteral(
-            "INSERT OR REPLACE INTO tbFaktaData (Tabel, Baris, Id, Dibuat, Diubah) VALUES (?1, ?2, ?3, ?4, ?5)"));
-        facts.bind(1, table.name);
-        facts.bindInt(2, mine_.db.lastInsertRowid());
-        past::bindBlob(mine_.db, facts, 3, id.bytes());
-        facts.bindInt(4, created);
-        facts.bindInt(5, changed);
-        facts.step();
+        store_.insertStored(table, fields, id, created, changed);
     }
 
     void removeRow(const Version& mine)
     {
         if (!writing(2, {mine.table->name, past::kFacts}))
             return;
-        Statement& remove =
-            statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(mine.table->name)));
-        remove.bindInt(1, mine.rowid);
-        remove.step();
-        Statement& facts = statement(QStringLiteral("DELETE FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
-        facts.bind(1, mine.table->name);
-        facts.bindInt(2, mine.rowid);
-        facts.step();
+        store_.remove(mine.table->name, mine.rowid);
     }
 
     void addRecord(const Version& theirs)
@@ -943,23 +941,7 @@ private:
         keepReplacedVersion(mine.id, table, mine_.packedOf(mine), theirs_.packedOf(theirs), theirs.changed);
         if (!writing(2, {table.name, past::kFacts}))
             return;
-        QStringList sets;
-        for (int c = 0; c < table.columns.size(); ++c)
-            sets << QStringLiteral("%1 = ?%2").arg(quoteIdentifier(table.columns[c])).arg(c + 1);
-        Statement& update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                          .arg(quoteIdentifier(table.name), sets.join(u','))
-                                          .arg(table.columns.size() + 1));
-        for (std::size_t c = 0; c < fields.size(); ++c)
-            past::bindField(mine_.db, update, int(c + 1), fields[c]);
-        update.bindInt(int(fields.size() + 1), mine.rowid);
-        update.step();
-        Statement& facts = statement(
-            QStringLiteral("UPDATE tbFaktaData SET Dibuat = ?3, Diubah = ?4 WHERE Tabel = ?1 AND Baris = ?2"));
-        facts.bind(1, table.name);
-        facts.bindInt(2, mine.rowid);
-        facts.bindInt(3, theirs.created);
-        facts.bindInt(4, theirs.changed);
-        facts.step();
+        store_.replaceStored(table, mine.rowid, fields, theirs.created, theirs.changed);
         stepped();
     }
 
@@ -992,7 +974,7 @@ private:
             return;
         if (!writing(1, {past::kVersions}))
             return;
-        past::keepPastVersion(mine_.db, past::idText(id.bytes()), table.name, mine, replaced);
+        store_.keepPastVersion(id, table.name, mine, replaced);
     }
 
     void deleteRecord(const Version& mine)
@@ -1011,15 +993,7 @@ private:
     {
         if (!writing(1, {past::kBin}))
             return;
-        Statement& insert = statement(QStringLiteral(
-            "INSERT INTO tbTempatSampah (Id, Tabel, Nama, Isi, Dibuat, Dihapus) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-        past::bindBlob(mine_.db, insert, 1, theirs.id.bytes());
-        insert.bind(2, theirs.table->name);
-        insert.bind(3, theirs.name);
-        past::bindBlob(mine_.db, insert, 4, packed);
-        insert.bindInt(5, theirs.created);
-        insert.bindInt(6, theirs.deleted);
-        insert.step();
+        past::putBinEntry(mine_.db, theirs.id, theirs.table->name, theirs.name, packed, theirs.created, theirs.deleted);
     }
 
     void removeBinned(const Binned& mine)
@@ -1037,7 +1011,7 @@ private:
             return;
         Statement& put =
             statement(QStringLiteral("INSERT OR REPLACE INTO tbTandaHapus (Id, Tabel, Dihapus) VALUES (?1, ?2, ?3)"));
-        past::bindBlob(mine_.db, put, 1, mark.id.bytes());
+        put.bindId(1, mark.id);
         put.bind(2, mark.table->name);
         put.bindInt(3, mark.deleted);
         put.step();
@@ -1049,7 +1023,7 @@ private:
             return;
         Statement& put = statement(
             QStringLiteral("INSERT OR REPLACE INTO tbHapusPermanen (Id, Tabel, Dihapus) VALUES (?1, ?2, ?3)"));
-        past::bindBlob(mine_.db, put, 1, mark.id.bytes());
+        put.bindId(1, mark.id);
         put.bind(2, mark.table->name);
         put.bindInt(3, mark.deleted);
         put.step();
@@ -1060,53 +1034,89 @@ private:
         if (!writing(1, {past::kMarks}))
             return;
         Statement& remove = statement(QStringLiteral("DELETE FROM tbTandaHapus WHERE Id = ?1"));
-        past::bindBlob(mine_.db, remove, 1, id.bytes());
+        remove.bindId(1, id);
         remove.step();
     }
 
-    // ---- the two-factor secrets ----
+    // ---- what rides with a record ----
 
-    // The record takes the other copy's two-factor secret, or loses its own when the other has
-    // none; nothing is written when the two hold the same.
-    void takeTwoFactor(const RecordId& id)
+    // The record takes the other copy's rows of each side table, or loses its own where the
+    // other has none; nothing is written where the two hold the same.
+    void takeSides(const RecordId& id)
     {
-        const QByteArray* theirs = theirs_.twoFactorOf(id);
-        if (!theirs) {
-            removeTwoFactor(id);
-            return;
-        }
-        const QByteArray* mine = mine_.twoFactorOf(id);
-        if (mine && (sameKey_ ? *mine == *theirs : mine_.twoFactorClear(id) == theirs_.twoFactorClear(id)))
-            return;
-        // A sealed secret is never empty: an empty one is a damaged or forged copy's, as one that
-        // does not open is.
-        if (theirs->isEmpty())
-            throw doesNotOpen();
-        QString sealed;
-        if (sameKey_) {
-            sealed = QString::fromUtf8(*theirs);
-        } else {
-            QString clear = past::openTwoFactor(theirsKey_, *theirs);
-            if (clear.isEmpty())
-                throw doesNotOpen();
-            sealed = past::sealTwoFactor(mineKey_, clear);
-            crypto::wipe(clear);
-        }
-        // Far above any URI a site hands out, and a bound on what a copy can make this one hold.
-        constexpr qsizetype kMaxSealedTwoFactor = 16 * 1024;
-        if (sealed.size() > kMaxSealedTwoFactor)
-            throw tooLong();
-        if (!writing(1, {past::kTwoFactor}))
-            return;
-        past::writeTwoFactor(mine_.db, id.bytes(), sealed);
+        for (std::size_t t = 0; t < sideTables().size(); ++t)
+            takeSide(t, id);
     }
 
-    void removeTwoFactor(const RecordId& id)
+    void takeSide(std::size_t t, const RecordId& id)
     {
-        if (!mine_.twoFactorOf(id) || !writing(1, {past::kTwoFactor}))
+        const SideTable& side = sideTables()[t];
+        const std::vector<SideRow>* theirs = theirs_.sideOf(t, id);
+        if (!theirs) {
+            removeSide(t, id);
             return;
-        Statement& remove = statement(QStringLiteral("DELETE FROM tbRahasia2FA WHERE Id = ?1"));
-        past::bindBlob(mine_.db, remove, 1, id.bytes());
+        }
+        const std::vector<SideRow>* mine = mine_.sideOf(t, id);
+        if (mine && (sameKey_ ? *mine == *theirs : mine_.sideClear(t, id) == theirs_.sideClear(t, id)))
+            return;
+        if (theirs->size() > std::size_t(side.maxRows))
+            throw tooLong();
+        std::vector<SideRow> rows = *theirs;
+        for (SideRow& row : rows)
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                const QString& column = side.columns[c];
+                if (!side.sealed.contains(column))
+                    continue;
+                // A sealed value is never empty: an empty one is a damaged or forged copy's, as
+                // one that does not open is.
+                if (row[c].isEmpty())
+                    throw doesNotOpen();
+                if (!sameKey_) {
+                    QString clear = crypto::decryptField(theirsKey_, crypto::fieldPlace(side.table, column),
+                                                         row[c].constData(), row[c].size());
+                    if (clear.isEmpty())
+                        throw doesNotOpen();
+                    row[c] = crypto::encryptField(mineKey_, side.table, column, clear).toUtf8();
+                    crypto::wipe(clear);
+                }
+                if (row[c].size() > side.maxSealedBytes)
+                    throw tooLong();
+            }
+        if (!writing(int(rows.size()), {side.table}))
+            return;
+        QStringList columns;
+        for (const QString& c : side.columns)
+            columns << quoteIdentifier(c);
+        Statement& remove = statement(QStringLiteral("DELETE FROM %1 WHERE Id = ?1").arg(quoteIdentifier(side.table)));
+        remove.bindId(1, id);
+        remove.step();
+        QStringList places;
+        for (qsizetype c = 0; c <= side.columns.size(); ++c)
+            places << QStringLiteral("?%1").arg(c + 1);
+        Statement& insert = statement(QStringLiteral("INSERT INTO %1 (Id, %2) VALUES (%3)")
+                                          .arg(quoteIdentifier(side.table), columns.join(u','), places.join(u',')));
+        for (const SideRow& row : rows) {
+            insert.reset();
+            insert.bindId(1, id);
+            for (qsizetype c = 0; c < row.size(); ++c)
+                insert.bind(int(c) + 2, QString::fromUtf8(row[c]));
+            insert.step();
+        }
+    }
+
+    void removeSides(const RecordId& id)
+    {
+        for (std::size_t t = 0; t < sideTables().size(); ++t)
+            removeSide(t, id);
+    }
+
+    void removeSide(std::size_t t, const RecordId& id)
+    {
+        const SideTable& side = sideTables()[t];
+        if (!mine_.sideOf(t, id) || !writing(1, {side.table}))
+            return;
+        Statement& remove = statement(QStringLiteral("DELETE FROM %1 WHERE Id = ?1").arg(quoteIdentifier(side.table)));
+        remove.bindId(1, id);
         remove.step();
     }
 
@@ -1148,14 +1158,8 @@ private:
         kept.add(column, bytes, replaced, clear);
         if (!writing(1, {past::kPastSecrets}))
             return;
-        Statement& insert = statement(QStringLiteral(
-            "INSERT INTO tbRiwayatSandi (Id, Tabel, Kolom, Nilai, Diganti) VALUES (?1, ?2, ?3, ?4, ?5)"));
-        past::bindBlob(mine_.db, insert, 1, id.bytes());
-        insert.bind(2, table.name);
-        insert.bind(3, column);
-        insert.bind(4, QString::fromUtf8(bytes));
-        insert.bindInt(5, replaced);
-        insert.step();
+        // Capped once at the end (unitePast), not value by value.
+        store_.keepPastSecret(id, table.name, column, QString::fromUtf8(bytes), replaced);
         capped_.insert(id);
     }
 
@@ -1222,7 +1226,7 @@ private:
         if (notice_)
             for (const RecordId& id : capped_)
                 if (kept_[id].values.size() > std::size_t(secretHistoryDepth()))
-                    past::capPastSecrets(mine_.db, past::idText(id.bytes()));
+                    store_.capPastSecrets(id);
     }
 
     // A record gone from this copy without a bin entry takes its earlier values and its previous
@@ -1232,19 +1236,20 @@ private:
         const auto [from, to] = entriesOf(mine_.past, id);
         if (from != to && writing(int(to - from), {past::kPastSecrets})) {
             Statement& remove = statement(QStringLiteral("DELETE FROM tbRiwayatSandi WHERE Id = ?1"));
-            past::bindBlob(mine_.db, remove, 1, id.bytes());
+            remove.bindId(1, id);
             remove.step();
         }
         const auto versions = mine_.versions.find(id);
         if (versions != mine_.versions.end() && writing(versions->second, {past::kVersions})) {
             Statement& remove = statement(QStringLiteral("DELETE FROM tbVersiData WHERE Id = ?1"));
-            past::bindBlob(mine_.db, remove, 1, id.bytes());
+            remove.bindId(1, id);
             remove.step();
         }
     }
 
     Copy mine_;
     Copy theirs_;
+    RecordStore store_{mine_.db};
     WriteNotice* notice_; // none: the plan, which writes nothing
     const crypto::RecordKey& mineKey_;
     const crypto::RecordKey& theirsKey_;
@@ -1324,11 +1329,13 @@ QByteArray mergeDigest(const Database& database)
         for (const QString& value : clearValues(copy.db, table, packed))
             feed(value.toUtf8());
     };
-    const auto twoFactor = [&feed, &copy](const RecordId& id) {
-        if (copy.twoFactorOf(id)) {
-            feed("2fa");
-            feed(copy.twoFactorClear(id).toUtf8());
-        }
+    const auto sides = [&feed, &copy](const RecordId& id) {
+        for (std::size_t t = 0; t < copy.side.size(); ++t)
+            if (copy.sideOf(t, id)) {
+                feed(sideTables()[t].tag.toUtf8());
+                for (const QString& value : copy.sideClear(t, id))
+                    feed(value.toUtf8());
+            }
     };
     for (const Version& v : copy.live) {
         feed("record");
@@ -1337,7 +1344,7 @@ QByteArray mergeDigest(const Database& database)
         number(v.created);
         number(v.changed);
         values(*v.table, copy.packedOf(v));
-        twoFactor(v.id);
+        sides(v.id);
     }
     std::vector<const Binned*> bin;
     for (const Binned& b : copy.bin)
@@ -1356,7 +1363,7 @@ QByteArray mergeDigest(const Database& database)
         number(b->created);
         number(b->deleted);
         values(*b->table, b->packed);
-        twoFactor(b->id);
+        sides(b->id);
     }
     for (auto [kind, marks] : {std::pair{"mark", &copy.marks}, std::pair{"forgotten", &copy.forgotten}})
         for (const Mark& m : *marks) {

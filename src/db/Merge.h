@@ -37,9 +37,10 @@ class Database;
 // - the other copy's earlier values of a record are read, newest first, up to the history's
 //   depth, and its bin entries of a record up to a few of the latest: a file cannot make a
 //   merge walk a list of its own making;
-// - a record's two-factor secret is part of the record: it comes with the version that stands
-//   (added, replaced or removed with it), stays with the record the bin keeps, and goes with a
-//   record no bin keeps. At the same millisecond it is compared after the record's values.
+// - what rides with a record (its side tables, SideTables.h: its two-factor secret) is part of
+//   the record: it comes with the version that stands (added, replaced or removed with it),
+//   stays with the record the bin keeps, and goes with a record no bin keeps. At the same
+//   millisecond it is compared after the record's values.
 // The activity history is not merged: it belongs to its device. Pick-lists live in the login
 // database and are united by their callers.
 //
@@ -95,7 +96,7 @@ MergeCounts planMerge(const Database& into, const Database& other);
 MergeCounts merge(Database& into, const Database& other, MergeGuard guard = MergeGuard::None);
 
 // A BLAKE2b digest over a copy's records (category, id, created and changed times, clear values,
-// two-factor secret), its bin (id, times, clear values, two-factor secret), its deletion marks
+// side tables' rows), its bin (id, times, clear values, side tables' rows), its deletion marks
 // and its marks of deletions for good, in id order: equal for two copies that
 // hold the same. The earlier secrets and the activity history are not in it.
 QByteArray mergeDigest(const Database& database);

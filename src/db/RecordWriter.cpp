@@ -3,6 +3,7 @@
 #include "crypto/Secrets.h"
 #include "crypto/Wipe.h"
 #include "db/RecordPastWrites.h"
+#include "db/RecordStore.h"
 #include "db/Schema.h"
 #include "db/WrittenTables.h"
 
@@ -12,32 +13,7 @@
 
 namespace db {
 
-void requireTextLengths(const QStringList& values)
-{
-    for (const QString& v : values)
-        if (v.size() > kMaxTextLength)
-            throw Error(QStringLiteral("A value is longer than %1 characters; nothing was saved.").arg(kMaxTextLength));
-}
-
 namespace {
-// An account secret lies in the login database, which is not sealed as a whole: it is padded,
-// so that its stored length tells only its length's bucket. A record secret lies in sealed
-// pages (and goes as a whole into backups and sync files), where no length shows.
-QString sealedWith(const crypto::RecordKey* key, const QString& table, const QString& column, const QString& clear)
-{
-    if (clear.isEmpty())
-        return clear;
-    const QString noKey = QStringLiteral("The key for the secret fields is not available; please log in again.");
-    if (!key || !key->isValid())
-        throw Error(noKey);
-    QString stored = crypto::encryptField(*key, table, column, clear,
-                                          isAccountSecretColumn(table, column) ? crypto::FieldPadding::Bucket
-                                                                               : crypto::FieldPadding::None);
-    // Nothing comes back when the key was wiped in the meantime (a lock, a log-out).
-    if (stored.isEmpty())
-        throw Error(noKey);
-    return stored;
-}
 QString sealedTwoFactor(const Database& connection, const QString& uri)
 {
     const crypto::RecordKey* key = connection.recordKey();
@@ -47,11 +23,6 @@ QString sealedTwoFactor(const Database& connection, const QString& uri)
     return sealed;
 }
 } // namespace
-
-QString storedSecret(const Database& connection, const QString& table, const QString& column, const QString& clear)
-{
-    return sealedWith(connection.recordKey(), table, column, clear);
-}
 
 bool fitsStoredColumn(const QString& table, const QString& column, const QString& stored)
 {
@@ -92,10 +63,10 @@ void sealAccountSecrets(const Database& connection, const QString& table, qint64
             const auto wipeClear = qScopeGuard([&clear] { crypto::wipe(clear); });
             if (clear.isEmpty())
                 continue;
-            value = sealedWith(&key, schema->name, columns[c], clear);
+            value = RecordStore::seal(&key, schema->name, columns[c], clear);
         } else {
             requireTextLengths({value});
-            value = sealedWith(&key, schema->name, columns[c], value);
+            value = RecordStore::seal(&key, schema->name, columns[c], value);
         }
         assignments << QStringLiteral("%1 = ?%2").arg(quoted[c]).arg(c + 1);
     }
@@ -153,7 +124,7 @@ void RecordWriter::writeRow(Target& target, const QStringList& values)
         case Sealing::None: target.insert.bind(int(i) + 1, value); break;
         case Sealing::Connection: target.insert.bind(int(i) + 1, storedSecret(db_, target.table, column, value)); break;
         case Sealing::Account:
-            target.insert.bind(int(i) + 1, sealedWith(accountKey_.get(), target.table, column, value));
+            target.insert.bind(int(i) + 1, RecordStore::seal(accountKey_.get(), target.table, column, value));
             break;
         }
     }
@@ -210,7 +181,7 @@ void RecordWriter::writeFacts(const std::vector<std::pair<int, qint64>>& written
     // A table's new records in the order they were written (their rowids climbing), given
     // random ids in the same order: both keys of the facts then grow as the rows go in, where
     // ids in no order would land all over their index and cost twice the write.
-    past::NewFacts facts(db_);
+    RecordStore facts(db_);
     const qint64 now = past::nowMs();
     for (std::size_t t = 0; t < targets_.size(); ++t) {
         std::vector<qint64> rowids;
@@ -219,7 +190,7 @@ void RecordWriter::writeFacts(const std::vector<std::pair<int, qint64>>& written
             if (target == int(t))
                 rowids.push_back(rowid);
         if (!rowids.empty())
-            facts.addInOrder(targets_[t].table, rowids, now);
+            facts.addFactsInOrder(targets_[t].table, rowids, now);
     }
 }
 
@@ -229,14 +200,12 @@ void RecordWriter::writeTwoFactors(const std::vector<TwoFactorRow>& rows)
         return;
     if (notice_)
         notice_->add(past::kTwoFactor);
-    Statement id = db_.prepare(QStringLiteral("SELECT Id FROM tbFaktaData WHERE Tabel = ?1 AND Baris = ?2"));
+    RecordStore store(db_);
     for (const TwoFactorRow& row : rows) {
-        id.reset();
-        id.bind(1, targets_[std::size_t(row.table)].table);
-        id.bindInt(2, row.rowid);
-        if (!id.step())
+        const RecordId id = store.idOf(targets_[std::size_t(row.table)].table, row.rowid);
+        if (id.isNull())
             throw Error(QStringLiteral("A record written has no id to keep its 2FA secret by; nothing was saved."));
-        past::writeTwoFactor(db_, id.blob(0), row.sealed);
+        past::writeTwoFactor(db_, id, row.sealed);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "crypto/Secrets.h"
 #include "db/RecordPast.h"
 #include "db/RecordPastWrites.h"
+#include "db/RecordStore.h"
 #include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
@@ -20,12 +21,6 @@
 
 namespace db {
 namespace {
-// A copy of a stored value (type and bytes), to be bound again unchanged.
-struct ValueDeleter {
-    void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
-};
-using StoredValue = std::unique_ptr<sqlite3_value, ValueDeleter>;
-
 // A stored value as the database holds it: its storage class (SQLITE_INTEGER ... SQLITE_NULL) and
 // its bytes as text.
 struct RawField {
@@ -46,13 +41,6 @@ QVarLengthArray<RawField, 24> rawFields(const Statement& st, const QList<int>& s
     return raw;
 }
 
-QString placeholders(int n)
-{
-    QStringList p;
-    for (int i = 1; i <= n; ++i)
-        p << QStringLiteral("?%1").arg(i);
-    return p.join(", ");
-}
 } // namespace
 
 void Recordset::setConnection(const Database& connection)
@@ -691,29 +679,21 @@ void Recordset::appendFetched(const Row& row)
 Recordset::Row Recordset::insertStored(const QStringList& values, int firstField, const WriteBeside& beside)
 {
     requireTable();
-    requireTextLengths(values);
+    RecordStore::requireTextLengths(values);
     if (firstField < 0 || firstField + values.size() > columns_.size())
         throw Error(QStringLiteral("The row has more values than the table has fields."));
-    QStringList names;
-    for (int i = 0; i < values.size(); ++i)
-        names << quoteIdentifier(columns_[firstField + i]);
-    Statement insert =
-        db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quoteIdentifier(table_), names.join(", "), placeholders(int(values.size()))));
-    for (int i = 0; i < values.size(); ++i)
-        insert.bind(i + 1, storedForm(firstField + i, values[i]));
+    // A table this layer does not know is written as it stands (no secrets, no facts).
+    const TableSchema unknown{table_, {}};
+    const TableSchema* schema = findTable(table_);
+    if (!schema)
+        schema = &unknown;
     // The row is read back before the commit: once the row is stored, nothing is left to fail.
     const WriteNotice notice({table_});
-    const TableSchema* category = categoryTable(table_);
+    RecordStore store(db_);
     Database::Transaction tx(db_);
-    insert.step();
-    const qint64 rowid = db_.lastInsertRowid();
-    if (category)
-        past::NewFacts(db_).add(category->name, rowid, past::nowMs());
-    if (beside) {
-        const std::optional<RecordFacts> facts = category ? recordFacts(db_, category->name, rowid) : std::nullopt;
-        beside(db_, facts ? facts->id : QString());
-    }
+    const qint64 rowid = store.insert(*schema, columns_.mid(firstField, values.size()), values, past::nowMs());
+    if (beside)
+        beside(db_, store.idOf(schema->name, rowid).text());
     Row row = fetchRow(rowid);
     tx.commit();
     return row;
@@ -747,10 +727,10 @@ void Recordset::deleteStoredCurrent()
         requireUnchanged(stored, stored.step());
     }
     // The record goes into the bin with its facts, in the transaction that removes it.
-    past::moveToBin(db_, table_, rowid, past::nowMs());
-    Statement del = db_.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
-    del.bindInt(1, rowid);
-    del.step();
+    if (const TableSchema* schema = categoryTable(table_))
+        RecordStore(db_).toBin(schema->name, rowid, past::nowMs());
+    else
+        RecordStore(db_).remove(table_, rowid);
     tx.commit();
 }
 
@@ -769,84 +749,25 @@ void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& bes
             edited << i;
             editedValues << values[i];
         }
-    requireTextLengths(editedValues);
+    RecordStore::requireTextLengths(editedValues);
     const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
+    // A table this layer does not know is written as it stands (no secrets, no facts).
+    const TableSchema unknown{table_, {}};
+    const TableSchema* schema = findTable(table_);
+    if (!schema)
+        schema = &unknown;
+    std::map<QString, QString> edits;
+    for (qsizetype e = 0; e < edited.size(); ++e)
+        edits[columns_[edited[e]]] = editedValues[e];
 
     const WriteNotice notice({table_});
     Database::Transaction tx(db_);
-    // The whole stored row, value by value: what the caller leaves alone is written back
-    // exactly as it was stored.
-    QStringList names;
-    std::vector<StoredValue> stored;
-    std::vector<std::optional<QString>> changed;
-    QByteArray before; // the row as stored, kept as the record's previous version
-    {
-        Statement read = readStoredRow(oldRowid);
-        requireUnchanged(read, read.step());
-        before = past::packRow(read.handle(), 1, read.columnCount() - 1);
-        for (int c = 1; c < read.columnCount(); ++c) {
-            names << read.columnName(c);
-            stored.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.handle(), c)));
-            if (!stored.back())
-                throw Error(QStringLiteral("Out of memory; nothing was saved."));
-        }
-    }
-    changed.resize(stored.size());
-    for (int i : std::as_const(edited)) {
-        for (int c = 0; c < names.size(); ++c)
-            if (names[c].compare(columns_[i], Qt::CaseInsensitive) == 0)
-                changed[std::size_t(c)] = storedForm(i, values[i]);
-    }
-    const TableSchema* schema = findTable(table_);
-    const bool newKey = schema && schema->autoKeyFirst && !names.isEmpty(); // its key is the rowid
-    const int first = newKey ? 1 : 0;
-    QStringList quoted;
-    if (!newKey)
-        quoted << QStringLiteral("rowid");
-    for (int c = first; c < names.size(); ++c)
-        quoted << quoteIdentifier(names[c]);
-
-    Statement del = db_.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)));
-    del.bindInt(1, oldRowid);
-    del.step();
-    Statement insert =
-        db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quoteIdentifier(table_), quoted.join(", "), placeholders(int(quoted.size()))));
-    int p = 1;
-    if (!newKey)
-        insert.bindInt(p++, oldRowid);
-    for (int c = first; c < names.size(); ++c, ++p) {
-        if (changed[std::size_t(c)]) {
-            insert.bind(p, *changed[std::size_t(c)]);
-        } else {
-            const int rc = sqlite3_bind_value(insert.handle(), p, stored[std::size_t(c)].get());
-            if (rc != SQLITE_OK)
-                db_.fail(rc, QStringLiteral("Cannot bind a value"));
-        }
-    }
-    insert.step();
-    const qint64 newRowid = db_.lastInsertRowid(); // before the past's own rows are written
-    if (const TableSchema* category = categoryTable(table_)) {
-        // The record keeps its id; each secret whose clear value changed keeps its old stored
-        // (encrypted) value in its past.
-        const qint64 now = past::nowMs();
-        const QString id = past::changed(db_, category->name, oldRowid, now);
-        if (std::any_of(changed.cbegin(), changed.cend(), [](const auto& value) { return value.has_value(); }))
-            past::keepPastVersion(db_, id, category->name, before, now);
-        for (int c = 0; c < names.size(); ++c) {
-            sqlite3_value* old = stored[std::size_t(c)].get();
-            if (changed[std::size_t(c)] && category->secrets.contains(names[c], Qt::CaseInsensitive) &&
-                sqlite3_value_type(old) != SQLITE_NULL)
-                past::keepPastSecret(
-                    db_, id, category->name, names[c],
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(old)), sqlite3_value_bytes(old)),
-                    now);
-        }
-        if (beside)
-            beside(db_, id);
-    } else if (beside) {
-        beside(db_, QString());
-    }
+    const RecordStore::Replaced replaced = RecordStore(db_).replace(
+        *schema, oldRowid, edits, [this](const Statement& stored, bool found) { requireUnchanged(stored, found); },
+        past::nowMs());
+    const qint64 newRowid = replaced.rowid;
+    if (beside)
+        beside(db_, replaced.id.text());
     // Read back before the commit: once the row is stored, nothing is left to fail.
     const Row written = fetchRow(newRowid);
     tx.commit();

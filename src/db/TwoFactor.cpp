@@ -3,6 +3,7 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/RecordPastWrites.h"
+#include "db/RecordStore.h"
 #include "db/Schema.h"
 #include "db/WrittenTables.h"
 
@@ -48,11 +49,11 @@ QString openTwoFactor(const crypto::RecordKey& key, QByteArrayView stored)
                                 stored.size());
 }
 
-void writeTwoFactor(const Database& database, QByteArrayView id, const QString& sealed)
+void writeTwoFactor(const Database& database, const RecordId& id, const QString& sealed)
 {
     Statement write =
         database.prepare(QStringLiteral("INSERT OR REPLACE INTO tbRahasia2FA (Id, Nilai) VALUES (?1, ?2)"));
-    bindBlob(database, write, 1, id);
+    write.bindId(1, id);
     write.bind(2, sealed);
     write.step();
 }
@@ -60,10 +61,10 @@ void writeTwoFactor(const Database& database, QByteArrayView id, const QString& 
 
 namespace {
 
-QByteArray idOrThrow(const QString& recordId)
+RecordId idOrThrow(const QString& recordId)
 {
-    const QByteArray id = past::idBytes(recordId);
-    if (id.isEmpty())
+    const RecordId id = RecordId::fromText(recordId);
+    if (id.isNull())
         throw Error(QStringLiteral("\"%1\" is not a record's id; nothing was read or written.").arg(recordId));
     return id;
 }
@@ -78,20 +79,17 @@ const crypto::RecordKey& keyOrThrow(const Database& database)
 
 // The secret is part of its record: a merge lets it follow the side whose change stands, so
 // setting or removing it is a change of the record.
-void changedNow(const Database& database, QByteArrayView id)
+void changedNow(const Database& database, const RecordId& id)
 {
-    Statement update = database.prepare(QStringLiteral("UPDATE tbFaktaData SET Diubah = ?2 WHERE Id = ?1"));
-    past::bindBlob(database, update, 1, id);
-    update.bindInt(2, past::nowMs());
-    update.step();
+    RecordStore(database).touch(id, past::nowMs());
 }
 } // namespace
 
 std::optional<QString> twoFactorSecret(const Database& database, const QString& recordId)
 {
-    const QByteArray id = idOrThrow(recordId);
+    const RecordId id = idOrThrow(recordId);
     Statement read = database.prepare(QStringLiteral("SELECT Nilai FROM tbRahasia2FA WHERE Id = ?1"));
-    past::bindBlob(database, read, 1, id);
+    read.bindId(1, id);
     if (!read.step())
         return std::nullopt;
     const crypto::RecordKey* key = database.recordKey();
@@ -105,7 +103,7 @@ std::optional<QString> twoFactorSecret(const Database& database, const QString& 
 
 void setTwoFactorSecret(Database& database, const QString& recordId, const QString& uri)
 {
-    const QByteArray id = idOrThrow(recordId);
+    const RecordId id = idOrThrow(recordId);
     if (uri.isEmpty())
         throw Error(QStringLiteral("An empty 2FA secret is not kept; nothing was written."));
     const crypto::RecordKey& key = keyOrThrow(database);
@@ -117,7 +115,7 @@ void setTwoFactorSecret(Database& database, const QString& recordId, const QStri
     // Only a record that lives in a category gets a secret: one kept for no record would stay
     // in the file with nothing to show or remove it.
     Statement live = database.prepare(QStringLiteral("SELECT 1 FROM tbFaktaData WHERE Id = ?1"));
-    past::bindBlob(database, live, 1, id);
+    live.bindId(1, id);
     if (!live.step())
         throw Error(QStringLiteral("No record has the id %1; the 2FA secret was not kept.").arg(recordId));
     live.reset();
@@ -128,11 +126,11 @@ void setTwoFactorSecret(Database& database, const QString& recordId, const QStri
 
 void removeTwoFactorSecret(Database& database, const QString& recordId)
 {
-    const QByteArray id = idOrThrow(recordId);
+    const RecordId id = idOrThrow(recordId);
     const WriteNotice notice({kTwoFactor, past::kFacts});
     Database::Transaction transaction(database);
     Statement remove = database.prepare(QStringLiteral("DELETE FROM tbRahasia2FA WHERE Id = ?1 RETURNING 1"));
-    past::bindBlob(database, remove, 1, id);
+    remove.bindId(1, id);
     const bool removed = remove.step();
     while (remove.step()) {
     }
@@ -147,7 +145,7 @@ std::vector<QString> recordIdsWithTwoFactor(const Database& database)
     Statement read = database.prepare(QStringLiteral(
         "SELECT s.Id FROM tbRahasia2FA s WHERE EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Id = s.Id) ORDER BY s.Id"));
     while (read.step())
-        ids.push_back(past::idText(read.blob(0)));
+        ids.push_back(RecordId::at(read, 0).text());
     return ids;
 }
 

@@ -506,6 +506,37 @@ private slots:
         QCOMPARE(factsOf(*records).changedMs, entry.deletedMs + changedAfterDeletion);
     }
 
+    // A record that went into the bin before its values were packed as they are now (a byte of
+    // storage class, little-endian lengths and numbers) comes back as it was stored.
+    void aRecordBinnedInTheFirstPackedFormatComesBack()
+    {
+        auto records = ftpRecords({"ftp.satu.id"});
+        records->moveFirst();
+        records->deleteCurrent();
+        const auto text = [](const QByteArray& utf8) { // TEXT, its length (each below 256), its bytes
+            QByteArray field("\x03\0\0\0\0", 5);
+            field[1] = char(utf8.size());
+            return field + utf8;
+        };
+        QByteArray packed("\x01");
+        packed += text("ftp.lama.id");
+        packed += QByteArray("\x01\x15\0\0\0\0\0\0\0", 9); // INTEGER 21, stored as the column's text
+        packed += text("server") + text("budi") + text("budi@contoh.id");
+        packed += QByteArray("\x05", 1); // NULL
+        packed += text("1 Mei 2026") + text("-");
+        db::Statement old = database.prepare(QStringLiteral("UPDATE tbTempatSampah SET Isi = ?1"));
+        old.bindBlob(1, packed);
+        old.step();
+        QCOMPARE(db::restoreFromBin(database, db::binEntries(database).at(0).entry, {}), db::BinRestore::Restored);
+        db::Statement back = database.prepare(QStringLiteral("SELECT *, typeof(Port), typeof(Password) FROM tbFTP"));
+        QVERIFY(back.step());
+        QStringList values;
+        for (int c = 0; c < back.columnCount(); ++c)
+            values << back.text(c);
+        QCOMPARE(values, (QStringList{"ftp.lama.id", "21", "server", "budi", "budi@contoh.id", "", "1 Mei 2026", "-",
+                                      "text", "null"}));
+    }
+
     // A rowid given out again after a delete belongs to a new record with facts of its own.
     void aReusedRowidGetsFreshFacts()
     {
