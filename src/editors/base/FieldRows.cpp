@@ -446,6 +446,62 @@ void FieldRows::fillDays(int row)
     c.pick[1]->setCurrentIndex(0);
 }
 
+void FieldRows::enter(int row)
+{
+    if (isHint(row, textBox(row)->text(), true)) {
+        textBox(row)->clear();
+        setColour(row, InputColour);
+    }
+}
+
+void FieldRows::leave(int row)
+{
+    if (hasHint(row) && textBox(row)->text().isEmpty()) {
+        showHint(row);
+        setColour(row, HintColour);
+    }
+}
+
+void FieldRows::clear(int row, bool keepsColour)
+{
+    QLineEdit* b = textBox(row);
+    if (!b)
+        return;
+    if (!hasHint(row) || keepsColour) {
+        if (isHint(row, b->text(), true)) {
+            showHint(row);
+            return;
+        }
+        b->clear();
+        b->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (isHint(row, b->text(), false))
+        return;
+    b->clear();
+    setColour(row, InputColour);
+}
+
+void FieldRows::putTyped(int row, const QString& text)
+{
+    textBox(row)->setText(text);
+    setColour(row, InputColour);
+    textBox(row)->setFocus(Qt::OtherFocusReason);
+}
+
+void FieldRows::putDate(int row, int day, int month, int year, const QString& text)
+{
+    if (def_.rows[std::size_t(row)].kind == RowKind::PlaceAndDate) {
+        setValue(row, QString::number(year), 3);
+        setValue(row, QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')), 2);
+        setValue(row, QString::number(day), 1);
+    } else {
+        textBox(row)->setText(text);
+    }
+    setColour(row, InputColour);
+    textBox(row)->setFocus(Qt::OtherFocusReason);
+}
+
 // ---- captions and looks ----
 
 void FieldRows::updateCaptions(int language)

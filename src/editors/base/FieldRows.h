@@ -91,6 +91,20 @@ public:
     bool showsHintColour(int row) const;
     std::vector<bool> hintColours() const;
 
+    // The box entered: a hint (of either language) gives way to black, empty text. The box
+    // left: empty, it shows its hint again.
+    void enter(int row);
+    void leave(int row);
+    // Delete on the row. Without hints, or when the policy keeps the colour, the box is emptied
+    // and focused (a hint of either language is shown again in the current one); otherwise a
+    // hint of the current language is left alone and the emptied box turns black.
+    void clear(int row, bool keepsColour);
+    // `text` into the row's box as if typed: black, with the focus.
+    void putTyped(int row, const QString& text);
+    // A date from the picker: a place-and-date row selects its year, month and day and
+    // focuses its place box; a text row takes `text`.
+    void putDate(int row, int day, int month, int year, const QString& text);
+
     // Every input as a new editor shows it: hints grey, the rest empty, the lists on their
     // first item, the date on 1 January of this year, a code kept (read-only in insert mode).
     void resetInputs(bool updateMode);

@@ -4,24 +4,15 @@
 #include "common/Guarded.h"
 #include "common/ModuleProcedures.h"
 #include "common/SessionLock.h"
-#include "common/StaleListBox.h"
 #include "common/WindowLooks.h"
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
 #include "core/Language.h"
-#include "core/MainSettings.h"
-#include "core/MainWindowPort.h"
 #include "core/OutsidePrograms.h"
 #include "core/SecretClipboard.h"
-#include "core/Session.h"
-#include "core/TimeText.h"
 #include "core/WindowHooks.h"
-#include "crypto/Wipe.h"
-#include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "editors/base/FormKalender.h"
-#include "editors/base/FormRiwayatPassword.h"
-#include "editors/base/FormVersiData.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -60,14 +51,8 @@ const ui::Phrase kInsertCaption{"&Simpan", "&Save"};
 const ui::Phrase kUpdateCaption{"&Perbarui", "&Update"};
 const ui::Phrase kCloseCaption{"&Tutup", "&Close"};
 const ui::Phrase kCancelCaption{"&Batal", "&Cancel"};
-const ui::Phrase kTimes{"dibuat %1, diubah %2", "created %1, changed %2"};
 const ui::Phrase kVersionsCaption{"Versi Lama...", "Earlier Versions..."};
 const ui::Phrase kVersionsName{"Versi lama data ini", "Earlier versions of this record"};
-const ui::Phrase kEmptiedTitle{"Isian Akan Hilang", "Entries Will Be Lost"};
-const ui::Phrase kEmptiedText{"Perbarui akan mengganti isian data ini dengan \"-\". Yang hilang:\n%1\n\n"
-                              "Isian lama dapat dikembalikan lewat \"Versi Lama...\". Tetap perbarui?",
-                              "Update will replace this record's entries with \"-\". What goes:\n%1\n\n"
-                              "The old entries can be brought back through \"Earlier Versions...\". Update anyway?"};
 
 // The save and cancel buttons' captions follow the editor's state (updateCaptions()).
 const ui::Caption kCaptions[] = {
@@ -80,10 +65,6 @@ const ui::Phrase kCopyRefused{"Tidak dapat disalin karena input masih kosong.",
                               "Cannot copy because input still be empty."};
 const ui::Phrase kMailMissing{"Silahkan isi alamat email yang ingin di cek!", "Put in Email Address for checking!"};
 const ui::Phrase kUrlMissing{"Silahkan isi alamat URL yang ingin di cek!", "Put in URL Address for checking!"};
-const ui::Phrase kConfirmTitle{"Konfirmasi", "Confirmation"};
-const ui::Phrase kConfirmText{"Anda yakin isian Anda sudah benar?", "Are you sure with your entry?"};
-const ui::Phrase kSavedTitle{"Sukses", "Success"};
-const ui::Phrase kSavedText{"Data berhasil disimpan!", "Data saved successed!"};
 
 // The banner across the top of an editor: a button, as the openers load its picture through
 // the button's icon, that takes no click, no key and no focus. The picture is drawn at its own
@@ -120,16 +101,6 @@ protected:
                                QRectF(picture.width() - 1, 0, 1, picture.height()));
     }
 };
-
-SaveSettings saveSettings()
-{
-    const core::MainSettings& settings = core::MainSettings::instance();
-    return {.confirm = settings.isOn(core::Setting::cekPesanKonfirmasi),
-            .reloadMainList = settings.isOn(core::Setting::cekAutoRefresh),
-            .tellSaved = settings.isOn(core::Setting::cekTampilkanPesanSimpan),
-            .emptyInputs = settings.isOn(core::Setting::cekKosongkanInput),
-            .closeAfter = settings.isOn(core::Setting::CekTutupForm)};
-}
 
 } // namespace
 
@@ -306,11 +277,6 @@ ui::ThemedButton* RecordEditor::addRowButton(int row, const char* name, int widt
     return rows_.addButton(row, name, widthTwips);
 }
 
-std::optional<QString> RecordEditor::recordId() const
-{
-    return facts_ ? std::optional<QString>(facts_->id) : std::nullopt;
-}
-
 // ---- the rows ----
 
 QWidget* RecordEditor::box(int row) const
@@ -414,12 +380,6 @@ void RecordEditor::toControls(const QStringList& values)
 QStringList RecordEditor::fromControls() const
 {
     return rows_.fromControls();
-}
-
-QStringList RecordEditor::recordToWrite() const
-{
-    // A secret that could not be read and was not retyped is written back as it is stored.
-    return keepUnreadable(fromControls(), unreadable_, [this](int column) { return target_.field(column); });
 }
 
 // ---- load ----
@@ -581,18 +541,12 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
 
 void RecordEditor::GotFocus(int row)
 {
-    if (isHint(row, textBox(row)->text(), true)) {
-        textBox(row)->clear();
-        setColour(row, InputColour);
-    }
+    rows_.enter(row);
 }
 
 void RecordEditor::LostFocus(int row)
 {
-    if (hasHint(row) && textBox(row)->text().isEmpty()) {
-        showHint(row);
-        setColour(row, HintColour);
-    }
+    rows_.leave(row);
 }
 
 void RecordEditor::DropDownRequest(int row)
@@ -606,9 +560,7 @@ void RecordEditor::cmbDataLalu_Click(int row, int item)
     QComboBox* l = list(row);
     if (!l || item < 0 || item >= l->count())
         return;
-    textBox(row)->setText(l->itemText(item));
-    setColour(row, InputColour);
-    textBox(row)->setFocus(Qt::OtherFocusReason);
+    rows_.putTyped(row, l->itemText(item));
 }
 
 // ---- row buttons ----
@@ -640,29 +592,9 @@ void RecordEditor::cmSalin_Click(int row)
         core::SecretClipboard::copyPlain(text);
 }
 
-bool RecordEditor::lockedMeanwhile()
-{
-    return core::Session::current().isLocked();
-}
-
 void RecordEditor::cmHapus_Click(int row)
 {
-    QLineEdit* b = textBox(row);
-    if (!b)
-        return;
-    if (!hasHint(row) || def_.policy.clearKeepsColour) {
-        if (isHint(row, b->text(), true)) {
-            showHint(row);
-            return;
-        }
-        b->clear();
-        b->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (isHint(row, b->text(), false))
-        return;
-    b->clear();
-    setColour(row, InputColour);
+    rows_.clear(row, def_.policy.clearKeepsColour);
 }
 
 void RecordEditor::cmPergi_Click(int index)
@@ -697,18 +629,8 @@ void RecordEditor::cmSet_Click()
 
 void RecordEditor::receiveDate(int day, int month, int year, const QString& text)
 {
-    const int row = rows_.toolRow(RowTool::SetDate);
-    if (row < 0)
-        return;
-    if (def_.rows[std::size_t(row)].kind == RowKind::PlaceAndDate) {
-        setValue(row, QString::number(year), 3);
-        setValue(row, QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')), 2);
-        setValue(row, QString::number(day), 1);
-    } else {
-        textBox(row)->setText(text);
-    }
-    setColour(row, InputColour);
-    textBox(row)->setFocus(Qt::OtherFocusReason);
+    if (const int row = rows_.toolRow(RowTool::SetDate); row >= 0)
+        rows_.putDate(row, day, month, year, text);
 }
 
 // ---- commands ----
@@ -750,278 +672,15 @@ void RecordEditor::cmBatal_Click()
     reject();
 }
 
-bool RecordEditor::isMissing(int row) const
-{
-    return isRequiredMissing(def_.policy, rowDefinition(row), value(row), core::UiLanguage());
-}
 
-void RecordEditor::cmSimpan_Click()
-{
-    const int language = core::UiLanguage();
-    for (int i = 0; i < rowCount(); ++i) {
-        if (!isMissing(i))
-            continue;
-        platform::MessageBox::exclamation(this, QString(), requiredMessage(def_.policy, rowDefinition(i), language));
-        box(i)->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const bool written = SIMPAN_KE_DATABASE();
-    if (refillsAfterSaveCommand(def_.policy, written, closing_))
-        core::guarded(this, [this] { IsiCMBDataLalu(); });
-}
 
-bool RecordEditor::SIMPAN_KE_DATABASE()
-{
-    const std::vector<SaveStep> plan = savePlan(isUpdateMode(), saveSettings());
-    bool written = false;
-    bool listsReloaded = false;
-    core::guarded(this, [&] {
-        for (SaveStep step : plan) {
-            if (step == SaveStep::Write) {
-                listsReloaded = writeRecord();
-                written = true;
-                return;
-            }
-            if (!asksBeforeWrite(step))
-                return;
-        }
-    });
-    // Once the record is stored the save is done, whatever fails after it: a step beside the
-    // save that fails is told at the end, after the others ran; any other failing step is
-    // shown and the steps after it do not run. The record is never said to be unsaved.
-    if (written) {
-        // What was typed is stored: a lock that waited for it may come.
-        core::SessionLock::releaseTypedWork(this);
-        afterStoredWrite_ = true;
-        listsStale_ = !listsReloaded;
-        undone_.clear();
-        core::guarded(this, [&] {
-            afterWrite();
-            afterSave(plan);
-            if (!lockedMeanwhile())
-                afterSaveSteps();
-        });
-        afterStoredWrite_ = false;
-        if (!lockedMeanwhile())
-            tellWhatWasLeftUndone();
-    }
-    return written;
-}
 
-bool RecordEditor::asksBeforeWrite(SaveStep step)
-{
-    const int language = core::UiLanguage();
-    switch (step) {
-    case SaveStep::AskWhatUpdateEmpties: return acceptsWhatTheUpdateEmpties();
-    case SaveStep::AskConfirmation:
-        return platform::MessageBox::question(this, kConfirmTitle.in(language), kConfirmText.in(language)) ==
-               platform::MessageBox::Yes;
-    default: return true;
-    }
-}
 
-void RecordEditor::runBesideSave(const ui::Phrase& undone, const std::function<void()>& step)
-{
-    if (!afterStoredWrite_) {
-        step();
-        return;
-    }
-    try {
-        step();
-    } catch (const db::Error& error) {
-        undone_ << undone.in(core::UiLanguage()) + QStringLiteral(": ") + error.description();
-    } catch (const std::exception& error) {
-        undone_ << undone.in(core::UiLanguage()) + QStringLiteral(": ") + QString::fromUtf8(error.what());
-    }
-}
 
-void RecordEditor::tellWhatWasLeftUndone()
-{
-    const int language = core::UiLanguage();
-    if (const std::optional<QString> text = leftUndoneText(undone_, listsStale_, language))
-        platform::MessageBox::exclamation(this, core::staleListTitle(language), *text);
-    else if (listsStale_)
-        core::ShowListStaleBox(this);
-}
 
-bool RecordEditor::writeRecord()
-{
-    if (isUpdateMode()) {
-        // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
-        // failure the old row stays.
-        target_.replaceCurrent(recordToWrite(), writeBeside());
-        return !afterUpdate_ || core::succeeds(afterUpdate_);
-    }
-    SambungkanKontrolKeADODC_UTAMA();
-    data_.addNew(recordToWrite(), 0, writeBeside());
-    return core::succeeds([this] { data_.refresh(); });
-}
 
-void RecordEditor::afterSave(const std::vector<SaveStep>& plan)
-{
-    const int language = core::UiLanguage();
-    for (SaveStep step : plan)
-        switch (step) {
-        case SaveStep::ReloadMainList:
-            if (core::MainWindowPort* main = core::mainWindowOf(this))
-                if (!core::succeeds([&] { main->loadCategory(def_.category); }))
-                    listsStale_ = true;
-            break;
-        case SaveStep::TellSaved:
-            platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
-            break;
-        case SaveStep::EndIfLocked:
-            // A lock that fell while the box stood has closed the editor: the record is stored,
-            // and nothing more is read or written until the unlock.
-            if (lockedMeanwhile())
-                return;
-            boxesHoldRecord_ = true; // what they hold is the record as written, until they are emptied
-            break;
-        case SaveStep::EmptyInputs: KosongkanTextBox(); break;
-        case SaveStep::StayOpen:
-            stored_ = true;
-            readFacts(); // the record's new change time, and the value this save replaced
-            updateCaptions();
-            // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
-            if (!core::succeeds([this] { IsiCMBDataLalu(); }))
-                listsStale_ = true;
-            break;
-        case SaveStep::Close:
-            closing_ = true;
-            accept();
-            break;
-        case SaveStep::AskWhatUpdateEmpties:
-        case SaveStep::AskConfirmation:
-        case SaveStep::Write: break; // before the write
-        }
-}
 
-// ---- update mode ----
 
-void RecordEditor::editRecord(const db::Recordset& source, std::function<void()> afterUpdate)
-{
-    source.requireCurrent();
-    const qint64 rowid = source.rowidAt(source.position());
-    // The record alone in a snapshot of its own: a later save replaces exactly this row (and
-    // after that the row it wrote), whatever the manage grid stands on by then.
-    target_.setConnection(source.connection());
-    target_.open(core::recordQuery(def_.category, rowid));
-    if (!target_.hasCurrent() || target_.values() != source.values()) {
-        const bool gone = !target_.hasCurrent();
-        target_.close();
-        throw gone ? db::Error::rowDeleted() : db::Error::rowChanged();
-    }
-    // The record as stored; a secret that does not open shows as such, never as a value.
-    QStringList values = target_.values();
-    unreadable_.assign(std::size_t(values.size()), false);
-    for (int column = 0; column < int(values.size()); ++column)
-        if (target_.isUnreadable(0, column)) {
-            unreadable_[std::size_t(column)] = true;
-            values[column] = unreadableText(core::UiLanguage());
-        }
-    toControls(values);
-    mode_ = Mode::Update;
-    boxesHoldRecord_ = true;
-    readFacts();
-    updateCaptions();
-    afterUpdate_ = std::move(afterUpdate);
-}
-
-void RecordEditor::readFacts()
-{
-    facts_.reset();
-    QStringList withPast;
-    bool withVersions = false;
-    // The times and the past are told beside the record: a failure to read them leaves them
-    // unsaid (and History off) and the editor as it is.
-    if (isUpdateMode() && target_.hasCurrent())
-        core::succeeds([&] {
-            facts_ = db::recordFacts(target_.connection(), QLatin1String(core::descriptor(def_.category).table),
-                                     target_.rowidAt(target_.position()));
-            if (facts_) {
-                withPast = FormRiwayatPassword::columnsWithPast(target_.connection(), facts_->id);
-                withVersions = !db::pastVersions(target_.connection(), facts_->id).empty();
-            }
-        });
-    for (int i = 0; i < rowCount(); ++i)
-        if (ui::ThemedButton* history = rows_.at(i).history)
-            history->setEnabled(boxesHoldRecord_ && withPast.contains(columnOf(i)));
-    times_->setVisible(facts_.has_value());
-    // The versions stay within reach with the boxes emptied: they are the way back.
-    versions_->setVisible(facts_.has_value());
-    versions_->setEnabled(withVersions);
-}
-
-bool RecordEditor::acceptsWhatTheUpdateEmpties()
-{
-    const int language = core::UiLanguage();
-    const QStringList lost = whatTheUpdateEmpties(def_, recordToWrite(), target_.values(), language);
-    if (lost.isEmpty())
-        return true;
-    return platform::MessageBox::question(this, kEmptiedTitle.in(language),
-                                          kEmptiedText.in(language).arg(lost.join(QLatin1Char('\n'))),
-                                          platform::MessageBox::No) == platform::MessageBox::Yes;
-}
-
-void RecordEditor::useVersion(const std::vector<std::pair<QString, QString>>& version)
-{
-    const core::CategoryDescriptor& d = core::descriptor(def_.category);
-    QStringList values = fromControls();
-    for (int column = 0; column < int(values.size()) && column < int(d.columns.size()); ++column)
-        for (const auto& [name, value] : version)
-            if (name.compare(QLatin1String(d.columns[std::size_t(column)].column), Qt::CaseInsensitive) == 0)
-                values[column] = value;
-    toControls(values);
-    for (QString& value : values)
-        crypto::wipe(value);
-    boxesHoldRecord_ = true;
-    readFacts();
-    core::SessionLock::holdTypedWork(this);
-}
-
-void RecordEditor::cmVersiLama_Click()
-{
-    if (!facts_)
-        return;
-    core::guarded(this, [&] {
-        FormVersiData dialog(
-            target_.connection(), facts_->id, [this](const FormVersiData::Values& version) { useVersion(version); },
-            this);
-        dialog.exec();
-    });
-}
-
-QString RecordEditor::columnOf(int row) const
-{
-    return QLatin1String(core::descriptor(def_.category).columns[std::size_t(rowDefinition(row).column)].column);
-}
-
-QString RecordEditor::factsText(int language) const
-{
-    return facts_ ? kTimes.in(language).arg(core::localTimeText(facts_->createdMs, language),
-                                            core::localTimeText(facts_->changedMs, language))
-                  : QString();
-}
-
-void RecordEditor::cmRiwayat_Click(int row)
-{
-    if (!facts_)
-        return;
-    core::guarded(this, [&] {
-        FormRiwayatPassword dialog(
-            target_.connection(), facts_->id, columnOf(row), rowDefinition(row).caption.in(core::UiLanguage()),
-            [this, row](const QString& value) {
-                // Put in the box as if typed: the person saves it, and the save keeps the value
-                // it replaces.
-                textBox(row)->setText(value);
-                setColour(row, InputColour);
-                textBox(row)->setFocus(Qt::OtherFocusReason);
-                core::SessionLock::holdTypedWork(this);
-            },
-            this);
-        dialog.exec();
-    });
-}
 
 RecordEditor* RecordEditor::openEditorOf(core::DataCategory category)
 {
