@@ -265,7 +265,7 @@ private:
     // Update mode: the record being replaced, alone in its own snapshot.
     db::Recordset target_;
     std::function<void()> afterUpdate_;
-    // Update mode: the columns whose stored secret did not open; they show kUnreadable.
+    // Update mode: the columns whose stored secret did not open; they show unreadableText().
     std::vector<bool> unreadable_;
     // Update mode: the record's id and times, when it has them.
     std::optional<db::RecordFacts> facts_;
