@@ -20,7 +20,6 @@
 class QAbstractButton;
 class QComboBox;
 class QGroupBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
