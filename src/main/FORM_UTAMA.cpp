@@ -64,8 +64,7 @@ namespace {
 using ui::twipsToPixels;
 
 constexpr int kClientWidth = 12840;
-constexpr int kStatusBarHeight = 330;
-constexpr int kClientHeight = 7875 - kStatusBarHeight; // the part above the status bar
+constexpr int kClientHeight = 7875 - StatusPanels::kHeightTwips; // the part above the status bar
 constexpr int kBannerHeight = 1320;
 constexpr int kGroupColumnWidth = 2400; // up to the list, which overlaps the group frames' right edge
 constexpr int kListWidth = 10335;
@@ -85,32 +84,12 @@ constexpr int kCommandStyle = 3;
 
 constexpr int kClockIntervalMs = 250; // the clock shows seconds at most; four ticks a second suffice
 
-const QString kCaptionPrefix = QStringLiteral("Kestrana - ");
 // Whether the status bar shows, kept as "True" or "False"; nothing stored, or anything else,
 // shows it.
 constexpr const char* kShownChoices[] = {"False", "True"};
 constexpr core::SettingRow kSettingRows[] = {core::choiceRow("menuBS", kShownChoices, 1)};
 constexpr core::SettingsTable kSettings{"FormUtama", kSettingRows};
 const char kBannerPicture[] = "/image/banner_hitam.bmp";
-
-// The status panels: design width (0: takes the room left), alignment and tooltip. Panel 1's
-// tooltip is its own text.
-struct PanelRow {
-    int width;
-    Qt::Alignment alignment;
-    ui::Phrase tooltip;
-};
-const PanelRow kPanels[FORM_UTAMA::kPanelCount] = {
-    {0, Qt::AlignLeft | Qt::AlignVCenter, {"", ""}},
-    {2000, Qt::AlignCenter, {"Nama Pengguna", "User Name"}},
-    {750, Qt::AlignCenter, {"Jumlah Data", "Data Count (Record)"}},
-    {750, Qt::AlignCenter, {"Jumlah Cell", "Cell Count"}},
-    {1400, Qt::AlignCenter, {"Waktu Saat Ini", "Time is Now"}},
-    {2140, Qt::AlignCenter, {"Tanggal Saat Ini", "Date is Now "}},
-};
-
-// A service's own panel: narrow enough for the first panel to keep room at the default width.
-constexpr int kLastingPanelWidth = 3000;
 
 const ui::Phrase kDatabaseReady = {"Database Siap!", "Database Ready!"};
 const ui::Phrase kLockedNote = {"Terkunci", "Locked"};
@@ -122,29 +101,10 @@ const ui::Phrase kListName = {"Daftar data", "Records"};
 const ui::Phrase kListDescription = {
     "Data kategori yang dipilih; panah atas dan bawah memilih, klik kanan membuka menunya.",
     "The records of the chosen category; the up and down arrows select, a right-click opens its menu."};
-const ui::Phrase kShowQuestionTitle = {"Tampilkan Password?", "Show Passwords?"};
-const ui::Phrase kShowQuestion = {"Anda yakin ingin menampilkan password?", "Are You sure to show passwords"};
-const ui::Phrase kManageEmpty = {"Maaf, data masih kosong.", "Sorry, data is empty"};
-const ui::Phrase kManageQuestion = {"Untuk me-manage data, password harus ditampilkan.\nLanjutkan?",
-                                    "For to manage data, passwords should be displayed.\nContinued?"};
-const ui::Phrase kFilterEmpty = {"Tidak ada data yang akan di filter!", "No data to in the filtered!"};
-const ui::Phrase kPictureUnopened = {"Gambar tidak dapat dibuka: ", "The picture cannot be opened: "};
 // A user database that cannot be used: the first line of its description.
 const ui::Phrase kUnusable = {"Database pengguna tidak dapat digunakan.\n", "The user database cannot be used.\n"};
 const ui::Phrase kNoLoginData = {"Data login akun ini tidak ada di dalamnya.",
                                  "It holds no login data of this account."};
-
-bool isWeb(core::DataCategory category)
-{
-    return core::descriptor(category).group == core::CategoryGroup::AkunWeb;
-}
-
-// The caption font the refresh reads: a Selected category button draws its caption bold.
-bool captionIsBold(QWidget* button)
-{
-    button->ensurePolished();
-    return button->font().bold();
-}
 
 // Every caption that changes with the language, besides the category buttons and the
 // new-record items (whose captions the category tables hold) and the passwords item (whose
@@ -186,50 +146,11 @@ std::span<const ui::Caption> windowCaptions()
     return all;
 }
 
-// A menu's items with their design captions; a null name is a separator.
-struct MenuItem {
-    const char* name;
-    const char* design;
-};
-
-QMenu* addMenu(QWidget* parentMenu, const char* name, const char* design, std::initializer_list<MenuItem> items)
-{
-    auto* menu = new QMenu(QString::fromUtf8(design), parentMenu);
-    menu->setObjectName(QLatin1String(name));
-    for (const MenuItem& item : items) {
-        if (!item.name) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromUtf8(item.design));
-        action->setObjectName(QLatin1String(item.name));
-    }
-    return menu;
-}
-
 ui::ThemedButton* themedButton(const char* name, int style, quint32 colour, int widthTwips, int heightTwips)
 {
     auto* b = ui::designedButton(name, style, colour);
     b->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     return b;
-}
-
-// Keeps a control in the system's colours whatever scheme paints the window: its ground and the
-// texts drawn on it alike. A ground alone would leave the texts the scheme's own, white on the
-// system's light grey under "Hitam".
-void keepSystemColours(QWidget* control)
-{
-    const QPalette system = QApplication::palette();
-    QPalette own;
-    for (int group = 0; group < QPalette::NColorGroups; ++group)
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto g = QPalette::ColorGroup(group);
-            const auto r = QPalette::ColorRole(role);
-            if (r != QPalette::NoRole)
-                own.setColor(g, r, system.color(g, r));
-        }
-    control->setPalette(own);
-    control->setAutoFillBackground(true);
 }
 
 // The description of a user database that cannot be used, in the interface language.
@@ -276,7 +197,7 @@ constexpr ui::WindowAppearance kLook{
 FORM_UTAMA::FORM_UTAMA(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FORM_UTAMA"));
-    setWindowTitle(kCaptionPrefix);
+    setWindowTitle(bareCaption());
     ui::frameWindow(this, kLook);
     build();
 
@@ -441,58 +362,9 @@ QWidget* FORM_UTAMA::buildListColumn()
     return columnWidget;
 }
 
-void FORM_UTAMA::buildMenus()
+void FORM_UTAMA::buildStatusBar()
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
-    keepSystemColours(bar);
-
-    QMenu* menu = addMenu(bar, "menuMenu", "Menu", {});
-    QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", {});
-    std::optional<core::CategoryGroup> group;
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
-        if (group && c.group != *group)
-            newRecord->addSeparator();
-        group = c.group;
-        QAction* item = newRecord->addAction(c.newMenuCaption.in(0));
-        item->setObjectName(QLatin1String(c.newMenuItem));
-    }
-    menu->addMenu(newRecord);
-    menu->addMenu(addMenu(menu, "menuAkun", "Akun", {{"menuLogOut", "Log Out"}}));
-    bar->addMenu(menu);
-
-    bar->addMenu(addMenu(bar, "menuView", "View",
-                         {{"menuBS", "Bar Status"},
-                          {nullptr, nullptr},
-                          {"menuTabelFilter", "Tabel Filter"},
-                          {"menuRA", "Riwayat Aktivitas"}}));
-    bar->addMenu(addMenu(bar, "menuTools", "Tools",
-                         {{"menuZarnquil", "Zarnquil v2.0"},
-                          {"menuPlovendra", "Plovendra v1.0"},
-                          {"menuMaskoret", "Maskoret v1.3"},
-                          {nullptr, nullptr},
-                          {"menuKV", "Keyboard Virtual"},
-                          {"menuSN", "Sticky Notes"},
-                          {"menuNotepad", "Notepad"},
-                          {nullptr, nullptr},
-                          {"menuaPengaturan", "Pengaturan"}}));
-    bar->addMenu(addMenu(bar, "menuBantuan", "Bantuan",
-                         {{"menuPusatBantuan", "Pusat Bantuan"},
-                          {nullptr, nullptr},
-                          {"menuKH", "Kunjungi HomePage"},
-                          {"menuPVT", "Periksa Versi Terbaru.."},
-                          {nullptr, nullptr},
-                          {"menuHubungiDeveloper", "Hubungi Developer"},
-                          {nullptr, nullptr},
-                          {"menuTKTN", "Tentang - Kestrana.."}}));
-    // What the libraries beyond this window add: each at its place, over this window.
-    entryItems_.draw(this, core::MenuWindow::Main, [this](const core::MenuEntry& entry) {
-        if (entry.onMain)
-            core::guarded(this, [this, &entry] { entry.onMain(*this); });
-    });
-    // The list's right-click menu never shows in the menu bar.
-    MKK_ = addMenu(this, "MKK", "Menu Klik Kanan", {{"menuTampilkanPassword", "Tampilkan Password"}});
-
+    status_.build(statusBar());
     QAction* statusBarItem = action("menuBS");
     statusBarItem->setCheckable(true);
     statusBarItem->setChecked(true);
@@ -506,55 +378,6 @@ void FORM_UTAMA::buildMenus()
     });
 }
 
-void FORM_UTAMA::connectCommands()
-{
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
-        const core::DataCategory category = c.category;
-        connect(button(category), &QPushButton::clicked, this,
-                [this, category] { core::guarded(this, [this, category] { loadCategory(category); }); });
-        connect(action(c.newMenuItem), &QAction::triggered, this, [this, category] { menuBaru_Click(category); });
-    }
-    connect(button("cmBaru"), &QPushButton::clicked, this, &FORM_UTAMA::cmBaru_Click);
-    connect(button("cmManage"), &QPushButton::clicked, this, &FORM_UTAMA::cmManage_Click);
-    connect(button("cmRefresh"), &QPushButton::clicked, this, &FORM_UTAMA::cmRefresh_Click);
-    connect(action("menuTampilkanPassword"), &QAction::triggered, this, &FORM_UTAMA::menuTampilkanPassword_Click);
-    connect(action("menuTabelFilter"), &QAction::triggered, this, &FORM_UTAMA::menuTabelFilter_Click);
-    connect(action("menuRA"), &QAction::triggered, this, &FORM_UTAMA::menuRA_Click);
-    connect(action("menuaPengaturan"), &QAction::triggered, this, &FORM_UTAMA::menuaPengaturan_Click);
-    connect(action("menuLogOut"), &QAction::triggered, this, &FORM_UTAMA::menuLogOut_Click);
-    ConnectToolAndHelpMenus(this);
-    TimerProgress_ = new QTimer(this);
-    TimerProgress_->setObjectName(QStringLiteral("TimerProgress"));
-    TimerProgress_->setInterval(35);
-    connect(TimerProgress_, &QTimer::timeout, this, &FORM_UTAMA::TimerProgress_Timer);
-}
-
-void FORM_UTAMA::buildStatusBar()
-{
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBawah"));
-    bar->setSizeGripEnabled(false);
-    bar->setFixedHeight(twipsToPixels(kStatusBarHeight));
-    keepSystemColours(bar);
-    for (int i = 0; i < kPanelCount; ++i) {
-        auto* label = new QLabel;
-        label->setObjectName(QStringLiteral("StatusBawah.panel%1").arg(i + 1));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setTextFormat(Qt::PlainText);
-        if (kPanels[i].width > 0)
-            label->setFixedWidth(twipsToPixels(kPanels[i].width));
-        else
-            label->setMinimumWidth(0);
-        bar->addWidget(label, kPanels[i].width > 0 ? 0 : 1);
-        panels_[std::size_t(i)] = label;
-    }
-}
-
-QAction* FORM_UTAMA::action(const char* name) const
-{
-    return findChild<QAction*>(QLatin1String(name));
-}
-
 ui::ThemedButton* FORM_UTAMA::button(const char* name) const
 {
     return findChild<ui::ThemedButton*>(QLatin1String(name));
@@ -565,61 +388,44 @@ ui::ThemedButton* FORM_UTAMA::button(core::DataCategory category) const
     return button(core::descriptor(category).button);
 }
 
-QLabel* FORM_UTAMA::panel(int number) const
-{
-    return number >= 1 && number <= kPanelCount ? panels_[std::size_t(number - 1)] : nullptr;
-}
-
-QString FORM_UTAMA::panelText(int number) const
-{
-    const QLabel* p = panel(number);
-    return p ? p->text() : QString();
-}
-
-void FORM_UTAMA::setPanelText(int number, const QString& text)
-{
-    if (QLabel* p = panel(number))
-        p->setText(text);
-}
-
 QString FORM_UTAMA::categoryCaption(core::DataCategory category) const
 {
     return button(category)->text();
 }
 
+QLabel* FORM_UTAMA::panel(int number) const
+{
+    return status_.panel(number);
+}
+
+QString FORM_UTAMA::panelText(int number) const
+{
+    return status_.text(number);
+}
+
+void FORM_UTAMA::setPanelText(int number, const QString& text)
+{
+    status_.setText(number, text);
+}
+
 void FORM_UTAMA::showStatusNote(const QString& note)
 {
-    setPanelText(1, note);
-    panel(1)->setToolTip(note);
+    status_.showNote(note);
 }
 
 void FORM_UTAMA::showLastingNote(const char* panel, const LastingNote& note)
 {
-    // After the specified panels, at the bar's end; made when first needed.
-    const QString name = QStringLiteral("StatusBawah.") + QLatin1String(panel);
-    if (!statusBar()->findChild<QLabel*>(name)) {
-        auto* label = new QLabel;
-        label->setObjectName(name);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setTextFormat(Qt::PlainText);
-        label->setFixedWidth(twipsToPixels(kLastingPanelWidth));
-        statusBar()->addPermanentWidget(label);
-    }
-    lastingNotes_[name] = note;
-    wordLastingNote(name, core::UiLanguage());
+    status_.showLasting(panel, note, core::UiLanguage());
 }
 
-void FORM_UTAMA::wordLastingNote(const QString& name, int language)
+QString FORM_UTAMA::dateText(const QDate& date, int language)
 {
-    auto* label = statusBar()->findChild<QLabel*>(name);
-    const LastingNote& words = lastingNotes_[name];
-    const QString note = words ? words(language) : QString();
-    // Cut to the panel with an ellipsis; the whole note in its tip and for screen readers.
-    const int room = label->contentsRect().width() - 2 * label->margin() - label->fontMetrics().horizontalAdvance(u' ');
-    label->setText(label->fontMetrics().elidedText(note, Qt::ElideRight, room));
-    label->setToolTip(note);
-    label->setAccessibleName(note);
-    label->setVisible(!note.isEmpty());
+    return core::dateText(date, language);
+}
+
+void FORM_UTAMA::tick()
+{
+    status_.showTime(platform::Clock::now(), core::UiLanguage());
 }
 
 void FORM_UTAMA::SambungkanADODC_UTAMA()
@@ -691,8 +497,7 @@ void FORM_UTAMA::updateCaptions()
     ui::applyCaptions(this, windowCaptions(), language);
     action("menuTampilkanPassword")->setText((passwordsShown_ ? kHidePasswords : kShowPasswords).in(language));
     entryItems_.caption(language);
-    for (const auto& [name, note] : lastingNotes_)
-        wordLastingNote(name, language);
+    status_.wordLasting(language);
     LV_->setAccessibleName(kListName.in(language));
     LV_->setAccessibleDescription(kListDescription.in(language));
 }
@@ -702,18 +507,12 @@ void FORM_UTAMA::PENGATURAN_WARNA()
     // Colours and button theme, with the window's Close rule, always-on-top and program font.
     core::Dress(this, kLook);
     // The status panels are no labels of the window: they keep its design font.
-    for (QLabel* p : panels_)
-        p->setFont(font());
+    status_.keepFont(font());
 }
 
 void FORM_UTAMA::AturStatusBawah()
 {
-    const int language = core::UiLanguage();
-    for (int i = 0; i < kPanelCount; ++i) {
-        QLabel* p = panels_[std::size_t(i)];
-        p->setAlignment(kPanels[i].alignment);
-        p->setToolTip(i == 0 ? p->text() : kPanels[i].tooltip.in(language));
-    }
+    status_.setAlignmentsAndTips(core::UiLanguage());
 }
 
 void FORM_UTAMA::MatikanTombolNavigasi()
@@ -734,206 +533,23 @@ void FORM_UTAMA::bindLogin(const QString& typedName)
 {
     ADODC_UTAMA_.setConnection(core::UserConnection());
     ADODC_UTAMA_.open(core::categoryQuery(core::DataCategory::JejaringSosial));
-    setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
+    setWindowTitle(userCaption());
     setPanelText(2, typedName);
+}
+
+QString FORM_UTAMA::bareCaption()
+{
+    return QStringLiteral("Kestrana - ");
+}
+
+QString FORM_UTAMA::userCaption() const
+{
+    return bareCaption() + AdodcDataLogin_.field(QStringLiteral("Nama_Asli"));
 }
 
 const ui::WindowAppearance& FORM_UTAMA::targetLook() const
 {
     return kLook;
-}
-
-QString FORM_UTAMA::dateText(const QDate& date, int language)
-{
-    return core::dateText(date, language);
-}
-
-void FORM_UTAMA::tick()
-{
-    const QDateTime now = platform::Clock::now();
-    setPanelText(5, core::timeOfDayText(now.time()));
-    setPanelText(6, dateText(now.date(), core::UiLanguage()));
-}
-
-void FORM_UTAMA::timerDefaultTampilkanData_Timer()
-{
-    timerDefaultTampilkanData_->stop();
-    if (const auto start = core::categoryAt(core::settingValue(core::Setting::CmbDefaultTampilkanData)))
-        core::guarded(this, [this, start] { loadCategory(*start); });
-    // What the session starts besides comes only now, behind the first list.
-    for (const core::SessionStartParticipant& run : core::sessionStartParticipants())
-        core::guarded(this, run);
-}
-
-void FORM_UTAMA::loadCategory(core::DataCategory category)
-{
-    // A window that closed under the lock may still ask for its list; the unlock lists it.
-    if (core::Session::current().isLocked())
-        return;
-    const bool web = isWeb(category);
-    action("menuTabelFilter")->setEnabled(!web);
-    for (const core::CategoryDescriptor& c : core::categoryTable())
-        button(c.category)->setSelected(c.category == category);
-    listCategory(category, false);
-    writeCategoryCaption();
-    AktifkanTombolNavigasi();
-    setPanelText(1, button(category)->text());
-    writeCounts();
-    AturStatusBawah();
-    passwordsShown_ = false;
-    updateCaptions();
-    action("menuTampilkanPassword")->setEnabled(web);
-    const ui::Phrase& history = core::descriptor(category).listHistory;
-    core::AppendActivityEntry(history.in(0), history.in(1));
-}
-
-void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
-{
-    const int language = core::UiLanguage();
-    openList(core::listingQuery(category, passwordsShown));
-    model_->setColumns(core::listColumns(category, passwordsShown, language, ADODC_UTAMA_));
-    const QList<core::ListColumn> columns = core::listedColumns(category, passwordsShown);
-    for (int i = 0; i < columns.size(); ++i)
-        LV_->horizontalHeader()->resizeSection(i, ui::twipsToPixels(columns[i].widthTwips));
-    // The list orders its rows by the text of its first column, whatever the query's order,
-    // and stands on its first row.
-    model_->sort(0, Qt::AscendingOrder);
-    model_->setCurrentRow(0);
-}
-
-void FORM_UTAMA::openList(const db::Query& query)
-{
-    // A query that fails leaves the data control empty, and the list with it.
-    SambungkanADODC_UTAMA();
-    ADODC_UTAMA_.setConnection(core::UserConnection());
-    ADODC_UTAMA_.open(query);
-}
-
-void FORM_UTAMA::listOneColumn(const db::Query& query, const db::RecordsetModel::Column& column, int widthTwips)
-{
-    openList(query);
-    model_->setColumns({column});
-    LV_->horizontalHeader()->resizeSection(0, ui::twipsToPixels(widthTwips));
-    model_->sort(0, Qt::AscendingOrder);
-    model_->setCurrentRow(0);
-}
-
-void FORM_UTAMA::writeCategoryCaption()
-{
-    const auto current = currentCategory();
-    if (!current)
-        return;
-    setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")) + QStringLiteral(" (") +
-                   button(*current)->text() + QLatin1Char(')'));
-}
-
-void FORM_UTAMA::writeCounts()
-{
-    const int records = ADODC_UTAMA_.recordCount();
-    setPanelText(3, QString::number(records));
-    setPanelText(4, QString::number(qint64(records) * ADODC_UTAMA_.fieldCount()));
-}
-
-std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
-{
-    for (const core::CategoryDescriptor& c : core::categoryTable())
-        if (button(c.category)->isSelected())
-            return c.category;
-    return std::nullopt;
-}
-
-void FORM_UTAMA::cmBaru_Click()
-{
-    core::guarded(this, [this] {
-        const auto current = currentCategory();
-        if (!current)
-            return;
-        const core::CategoryDescriptor& info = core::descriptor(*current);
-        const int language = core::UiLanguage();
-        const std::unique_ptr<QDialog> editor(core::makeRecordEditor(*current, this));
-        if (!editor)
-            return;
-        editor->setWindowTitle(info.newTitle.in(language));
-        if (info.banner.indonesian) {
-            // The title is set first; a banner that cannot be loaded stops the command before the
-            // editor shows, and nothing is recorded.
-            const QString path = platform::Paths::programFolder() + QLatin1Char('/') + info.banner.in(language);
-            const QPixmap banner(path);
-            if (banner.isNull())
-                throw db::Error(core::say(kPictureUnopened) + path);
-            if (auto* button = editor->findChild<QAbstractButton*>(QStringLiteral("Command1"))) {
-                button->setIcon(QIcon(banner));
-                button->setIconSize(banner.size());
-            }
-        }
-        editor->exec();
-        core::AppendActivityEntry(info.newHistory.in(0), info.newHistory.in(1));
-    });
-}
-
-void FORM_UTAMA::menuBaru_Click(core::DataCategory category)
-{
-    core::guarded(this, [this, category] {
-        loadCategory(category);
-        button(category)->setFocus();
-        cmBaru_Click();
-    });
-}
-
-void FORM_UTAMA::cmManage_Click()
-{
-    const int language = core::UiLanguage();
-    if (ADODC_UTAMA_.recordCount() == 0) {
-        platform::MessageBox::exclamation(this, QString(), kManageEmpty.in(language));
-        return;
-    }
-    const auto current = currentCategory();
-    const bool web = !current || isWeb(*current);
-    if (web && !passwordsShown_ &&
-        platform::MessageBox::question(this, QStringLiteral("Manage Data?"), kManageQuestion.in(language)) !=
-            platform::MessageBox::Yes)
-        return;
-    if (const auto& show = core::windowHooks().manageWindow)
-        core::guarded(this, [this, &show] { show(*this); });
-}
-
-void FORM_UTAMA::menuTampilkanPassword_Click()
-{
-    core::guarded(this, [this] {
-        const int language = core::UiLanguage();
-        std::optional<core::DataCategory> web;
-        for (const core::CategoryDescriptor& c : core::categoryTable())
-            if (c.group == core::CategoryGroup::AkunWeb && button(c.category)->isSelected()) {
-                web = c.category;
-                break;
-            }
-        if (!passwordsShown_) {
-            if (platform::MessageBox::question(this, kShowQuestionTitle.in(language), kShowQuestion.in(language)) ==
-                    platform::MessageBox::Yes &&
-                web) {
-                listCategory(*web, true);
-                setPanelText(1, button(*web)->text());
-                passwordsShown_ = true;
-                updateCaptions();
-            }
-        } else if (web) {
-            loadCategory(*web); // hides them
-        }
-        writeCategoryCaption();
-        AktifkanTombolNavigasi();
-        writeCounts();
-        AturStatusBawah();
-    });
-}
-
-void FORM_UTAMA::menuTabelFilter_Click()
-{
-    if (ADODC_UTAMA_.recordCount() == 0) {
-        platform::MessageBox::exclamation(this, QString(), kFilterEmpty.in(core::UiLanguage()));
-        return;
-    }
-    if (const auto& show = core::windowHooks().columnView)
-        core::guarded(this, [this, &show] { show(*this); });
 }
 
 bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
@@ -953,11 +569,6 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void FORM_UTAMA::menuRA_Click()
-{
-    core::FormRiwayatAktivitas::showHistory();
-}
-
 void FORM_UTAMA::showStatusBar(bool shown)
 {
     statusBar()->setVisible(shown);
@@ -972,68 +583,27 @@ void FORM_UTAMA::menuBS_Click()
     action("menuBS")->trigger();
 }
 
-void FORM_UTAMA::menuLogOut_Click()
+void FORM_UTAMA::menuRA_Click()
 {
-    if (core::confirmLogOut(this, panelText(2)))
-        logOutNow();
+    core::FormRiwayatAktivitas::showHistory();
 }
 
-void FORM_UTAMA::logOutNow()
+void FORM_UTAMA::menuaPengaturan_Click()
 {
-    if (const auto& show = core::windowHooks().logOutBox)
-        logOutBox_ = show();
-    ProgressLogOut_->setValue(0);
-    TimerProgress_->start();
-    TimerProgress_Timer();
-    ProgressLogOut_->show();
-    setEnabled(false);
+    core::guarded(this, [this] {
+        core::FormPengaturan settings(this, this);
+        settings.exec();
+    });
 }
 
-void FORM_UTAMA::TimerProgress_Timer()
+void FORM_UTAMA::setGridLines(bool on)
 {
-    const int value = std::min(ProgressLogOut_->value() + 1, 100);
-    if (value >= 100)
-        TimerProgress_->stop();
-    ProgressLogOut_->setValue(value);
-    if (logOutBox_)
-        logOutBox_->setProgress(value);
-    if (value < 100)
-        return;
-    if (logOutBox_)
-        logOutBox_->close();
-    // The user is still logged in here: what runs at a log-out reports its own failure.
-    core::runLogOutParticipants(this);
-    leave();
-    deleteLater();
-    if (const auto& show = core::windowHooks().loginWindow)
-        show();
+    LV_->setShowGrid(on);
 }
 
-void FORM_UTAMA::leave()
+QString FORM_UTAMA::addressBookCaption() const
 {
-    // The user leaves: the key is wiped (whatever still holds it can no longer read a secret)
-    // and the user's connections let go of the file.
-    core::Session::current().logOut();
-    core::UserConnection().close();
-    core::DataLoginConnection().close();
-    core::ActivityHistory::instance().unbind();
-    ADODC_UTAMA_.letGo();
-    AdodcDataLogin_.letGo();
-    close();
-}
-
-void FORM_UTAMA::closeEvent(QCloseEvent* event)
-{
-    if (core::Session::current().isLocked()) {
-        // Closed while locked, the window logs out after the log-out's question: it never only
-        // hides, leaving a locked session behind. The log-out's progress closes the window at
-        // its end; a second close meanwhile waits for it.
-        event->ignore();
-        if (!TimerProgress_->isActive())
-            core::SessionLock::askLogOut();
-        return;
-    }
-    QMainWindow::closeEvent(event);
+    return button("cmBukuAlamat")->text();
 }
 
 void FORM_UTAMA::showLocked()
@@ -1046,7 +616,7 @@ void FORM_UTAMA::showLocked()
     for (const int p : {1, 3, 4})
         setPanelText(p, QString());
     showStatusNote(kLockedNote.in(core::UiLanguage()));
-    setWindowTitle(kCaptionPrefix);
+    setWindowTitle(bareCaption());
     MKK_->close();
     stoppedCommands_.clear();
     for (QAction* command : findChildren<QAction*>())
@@ -1065,41 +635,10 @@ void FORM_UTAMA::showUnlocked(std::optional<core::DataCategory> category)
             command->setEnabled(true);
     core::guarded(this, [this, category] {
         AturKontrol();
-        setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
+        setWindowTitle(userCaption());
         if (category)
             loadCategory(*category);
     });
-}
-
-void FORM_UTAMA::menuaPengaturan_Click()
-{
-    core::guarded(this, [this] {
-        core::FormPengaturan settings(this, this);
-        settings.exec();
-    });
-}
-
-void FORM_UTAMA::setGridLines(bool on)
-{
-    LV_->setShowGrid(on);
-}
-
-void FORM_UTAMA::cmRefresh_Click()
-{
-    core::guarded(this, [this] {
-        AturKontrol();
-        AturStatusBawah();
-        AktifkanTombolNavigasi();
-        // Every category whose button draws its caption bold is listed again: the current one.
-        for (const core::CategoryDescriptor& c : core::categoryTable())
-            if (captionIsBold(button(c.category)))
-                loadCategory(c.category);
-    });
-}
-
-QString FORM_UTAMA::addressBookCaption() const
-{
-    return button("cmBukuAlamat")->text();
 }
 
 } // namespace main_window

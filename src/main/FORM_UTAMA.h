@@ -5,12 +5,11 @@
 #include "core/MainWindowPort.h"
 #include "core/SettingsTarget.h"
 #include "db/Recordset.h"
+#include "main/StatusPanels.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <array>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -38,11 +37,16 @@ namespace main_window {
 // Creating the window runs its load: the connections on the session's user, the captions, the
 // looks and the timers. A user database that cannot be opened or read throws db::Error from
 // the constructor. The single-instance check and the binding the login does afterwards belong
-// to the host (MainWindowHost.h in this folder), which creates this window.
+// to the host (ProgramHost.h in this folder), which creates this window.
+//
+// Its parts, by file: FORM_UTAMA.cpp the window, its load (the set-up methods in their order)
+// and the lock; MainWindowCategories.cpp the category loader and the commands on the list;
+// MainWindowMenus.cpp the menus and what their items and the buttons run;
+// MainWindowLogOut.cpp the log-out; StatusPanels.h the status bar's panels.
 class FORM_UTAMA : public QMainWindow, public core::SettingsTarget, public core::MainWindowPort {
     Q_OBJECT
 public:
-    static constexpr int kPanelCount = 6;
+    static constexpr int kPanelCount = StatusPanels::kCount;
 
     explicit FORM_UTAMA(QWidget* parent = nullptr);
     ~FORM_UTAMA() override;
@@ -154,6 +158,7 @@ private:
     QWidget* buildListColumn();
     // The window's own menus, then the entries the libraries added (core/MenuEntries).
     void buildMenus();
+    // The six panels, and the View menu's item that shows or hides them.
     void buildStatusBar();
     // The status bar shown or hidden, with the window's height and the log-out bar's place.
     void showStatusBar(bool shown);
@@ -168,12 +173,13 @@ private:
     // The data control on `query` on a newly opened user connection. Throws db::Error; the list
     // is then empty.
     void openList(const db::Query& query);
-    // "Kestrana - " + the user's full name + " (" + the current category's caption + ")".
+    // "Kestrana - ", then the user's full name (userCaption), then " (" + the current
+    // category's caption + ")" (writeCategoryCaption).
+    static QString bareCaption();
+    QString userCaption() const;
     void writeCategoryCaption();
     // Panels 3 and 4: the records of the data control and records times its fields.
     void writeCounts();
-    // The lasting panel `name` with its note worded in `language`.
-    void wordLastingNote(const QString& name, int language);
 
     db::Recordset ADODC_UTAMA_;
     db::Recordset AdodcDataLogin_;
@@ -186,13 +192,11 @@ private:
     QTimer* TimerProgress_ = nullptr;
     QPointer<core::LogOutBox> logOutBox_;
     QTimer* timerDefaultTampilkanData_ = nullptr;
-    std::array<QLabel*, kPanelCount> panels_{};
+    StatusPanels status_;
     bool passwordsShown_ = false;
     // While locked: the commands the lock turned off, turned on again by the unlock.
     std::vector<QPointer<QAction>> stoppedCommands_;
     core::MenuEntryItems entryItems_;
-    // The notes of the lasting panels, by the panel's name: worded again at a language switch.
-    std::map<QString, LastingNote> lastingNotes_;
 };
 
 } // namespace main_window
