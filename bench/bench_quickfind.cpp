@@ -20,6 +20,7 @@
 #include "quickfind/SessionIndex.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -101,7 +102,8 @@ void keystrokeAfterSave()
     session.start();
     if (!waitForTheIndex())
         throw db::Error(QStringLiteral("The session's index was not read within a minute."));
-    const QString typed = QStringLiteral("zqxjsaved");
+    // A name no record of an earlier run holds.
+    const QString typed = QStringLiteral("zqxj%1").arg(QDateTime::currentMSecsSinceEpoch());
     session.find(typed);
 
     db::Recordset saved(core::UserConnection());

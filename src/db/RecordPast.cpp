@@ -4,7 +4,6 @@
 #include "db/Database.h"
 #include "db/RecordPastWrites.h"
 #include "db/Schema.h"
-#include "db/WrittenTables.h"
 #include "platform/SystemInfo.h"
 
 #include <QFileInfo>
@@ -662,8 +661,7 @@ QString pastSecretValue(const Database& database, qint64 entry)
 
 void trimSecretHistory(Database& database, int keep)
 {
-    const WriteNotice notice({kPastSecrets, kVersions});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {kPastSecrets, kVersions});
     for (const QString& table : {kPastSecrets, kVersions}) {
         Statement trim = database.prepare(
             QStringLiteral("DELETE FROM %1 WHERE Entri IN (SELECT Entri FROM (SELECT Entri, row_number() OVER "
@@ -772,8 +770,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
         if (nameTaken(table.name, values))
             return BinRestore::NameTaken;
     }
-    const WriteNotice notice({table.name, kBin, kMarks});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {table.name, kBin, kMarks});
     record = readBinRecord(database, entry); // as it is now, under the write lock
     if (!record)
         return BinRestore::Gone;
@@ -837,8 +834,7 @@ void forget(const Database& database, const QString& id, const QString& table, q
 
 void deleteFromBin(Database& database, qint64 entry)
 {
-    const WriteNotice notice({kBin, kPastSecrets, kVersions, past::kTwoFactor, past::kForgotten});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {kBin, kPastSecrets, kVersions, past::kTwoFactor, past::kForgotten});
     Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
     if (!read.step())
@@ -853,8 +849,7 @@ void deleteFromBin(Database& database, qint64 entry)
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
-    const WriteNotice notice({kBin, kPastSecrets, kVersions, kMarks, past::kTwoFactor, past::kForgotten});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {kBin, kPastSecrets, kVersions, kMarks, past::kTwoFactor, past::kForgotten});
     struct Old {
         QString id;
         QString table;

@@ -6,7 +6,6 @@
 #include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
-#include "db/WrittenTables.h"
 #include "platform/LargeBlocks.h"
 
 #include <QHash>
@@ -703,9 +702,8 @@ Recordset::Row Recordset::insertStored(const QStringList& values, int firstField
     for (int i = 0; i < values.size(); ++i)
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
     // The row is read back before the commit: once the row is stored, nothing is left to fail.
-    const WriteNotice notice({table_});
     const TableSchema* category = categoryTable(table_);
-    Database::Transaction tx(db_);
+    Database::Transaction tx(db_, {table_});
     insert.step();
     const qint64 rowid = db_.lastInsertRowid();
     if (category)
@@ -740,8 +738,7 @@ void Recordset::deleteStoredCurrent()
     requireCurrent();
     requireTable();
     const qint64 rowid = rows_[std::size_t(pos_)].rowid;
-    const WriteNotice notice({table_});
-    Database::Transaction tx(db_);
+    Database::Transaction tx(db_, {table_});
     {
         Statement stored = readStoredRow(rowid);
         requireUnchanged(stored, stored.step());
@@ -772,8 +769,7 @@ void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& bes
     requireTextLengths(editedValues);
     const qint64 oldRowid = rows_[std::size_t(pos_)].rowid;
 
-    const WriteNotice notice({table_});
-    Database::Transaction tx(db_);
+    Database::Transaction tx(db_, {table_});
     // The whole stored row, value by value: what the caller leaves alone is written back
     // exactly as it was stored.
     QStringList names;
