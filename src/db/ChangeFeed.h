@@ -16,9 +16,10 @@ class Database;
 // (Database::replaceContentWith) is told as Kind::Whole.
 //
 // A write that named nothing (a statement outside a transaction, another process) is seen only
-// by the one watcher of SQLite's data_version: watch() gives it a connection of its own on the
-// session's database, and look() tells Kind::Elsewhere when that file changed by a commit the
-// feed did not tell. Those who keep what they read ask look() before they answer from it.
+// by the one watcher of SQLite's data_version, on a connection of its own to the session's
+// database (core starts it when it opens the shared user connection): look() tells
+// Kind::Elsewhere when that file changed by a commit the feed did not tell. It looks only when
+// asked: those who keep what they read ask before they answer from it.
 //
 // committed() is emitted on the thread that committed, right after the commit: a receiver on
 // that thread is called there and then (so it must not throw, and should only note what changed
@@ -36,7 +37,6 @@ public:
     // feed did not tell; nothing while nothing is watched.
     void look();
     bool isWatching() const;
-
 
 signals:
     void committed(const db::Change& change);
