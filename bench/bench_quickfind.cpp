@@ -5,17 +5,27 @@
 // sequence of 200 (words growing and shrinking, words that match nothing, one-letter words).
 // Prints "quickfind: records=N build_ms=B key_p50_ms=P key_p99_ms=Q peak_extra_mb=M", the memory
 // being the process's peak over what it held once logged in.
+// Then, as the Quick Find window asks the session's index, a keystroke right after a record is
+// saved into the social-network category (fill it with 300,000 records to see a large one):
+// "after save: records=N key_ms=K fresh_ms=F", F the time from the save until the index's answer
+// holds the saved record.
 
 #include "bench_login.h"
 
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
+#include "db/Recordset.h"
+#include "db/RowScan.h"
 #include "quickfind/QuickFindIndex.h"
+#include "quickfind/SessionIndex.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -59,6 +69,71 @@ double percentile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
+
+// Waits, as the window's thread does, until the session's index says it has read what it was
+// reading; false when nothing is read within a minute.
+bool waitForTheIndex()
+{
+    quickfind::SessionIndex& session = quickfind::SessionIndex::instance();
+    QElapsedTimer waited;
+    waited.start();
+    while (session.isReading() || !session.isReady()) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QEventLoop loop;
+        QObject::connect(&session, &quickfind::SessionIndex::ready, &loop, &QEventLoop::quit);
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The keystroke after a save: the session's index read whole, one record saved into the category
+// as an editor saves it, then the next query timed, and the time until its answer holds the record.
+void keystrokeAfterSave()
+{
+    const core::DataCategory category = core::DataCategory::JejaringSosial;
+    const QString table = QLatin1String(core::descriptor(category).table);
+    qsizetype records = 0;
+    db::scanRows(core::UserConnection(), table, {QStringLiteral("Nama_Jejaring")},
+                 [&records](qint64, std::span<const QByteArrayView>) { ++records; });
+    quickfind::SessionIndex& session = quickfind::SessionIndex::instance();
+    session.start();
+    if (!waitForTheIndex())
+        throw db::Error(QStringLiteral("The session's index was not read within a minute."));
+    // A name no record of an earlier run holds.
+    const QString typed = QStringLiteral("zqxj%1").arg(QDateTime::currentMSecsSinceEpoch());
+    session.find(typed);
+
+    db::Recordset saved(core::UserConnection());
+    saved.open(db::Query::all(table).where(QStringLiteral("rowid < 0")));
+    QStringList values(saved.fieldCount());
+    values[saved.fieldIndex(QStringLiteral("Nama_Jejaring"))] = typed;
+    QElapsedTimer sinceSave;
+    saved.addNew(values);
+    sinceSave.start();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<quickfind::Results> answer = session.find(typed);
+    const double keyMs = double(clock.nsecsElapsed()) / 1e6;
+    // Until the answer holds the record saved, as the window's results follow the index.
+    while (!answer || answer->hits.empty()) {
+        if (sinceSave.elapsed() > 60000)
+            throw db::Error(QStringLiteral("The record saved was not found within a minute."));
+        QEventLoop loop;
+        QObject::connect(&session, &quickfind::SessionIndex::ready, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+        answer = session.find(typed);
+    }
+    const double freshMs = double(sinceSave.nsecsElapsed()) / 1e6;
+    // The record goes again, so each run times the same category.
+    saved.deleteCurrent();
+    std::printf("after save: records=%lld key_ms=%.2f fresh_ms=%.1f\n", static_cast<long long>(records), keyMs,
+                freshMs);
+    session.drop();
 }
 
 } // namespace
@@ -109,6 +184,8 @@ int main(int argc, char** argv)
                          keys[slowest[i]]);
         std::fprintf(stderr, "%s: %lld matches over %d keystrokes; the index holds %.0f MB\n", kProgram,
                      static_cast<long long>(found), kKeystrokes, double(index.heldBytes()) / 1048576.0);
+        index.clear();
+        keystrokeAfterSave();
     } catch (const std::exception& e) {
         return bench::fail(kProgram, QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 #include "core/Connections.h"
 
 #include "core/Session.h"
+#include "db/ChangeFeed.h"
 #include "db/Locations.h"
 
 namespace core {
@@ -42,6 +43,14 @@ void ReopenUserConnection(db::Database& connection)
     // What the login checked, checked again: the file may have been replaced since.
     db::openUserDatabase(connection, db::userDatabasePath(s.userName()), {s.userName(), s.passwordHash()},
                          s.sharedRecordKey());
+    if (&connection != &UserConnection())
+        return;
+    try {
+        db::ChangeFeed::instance().watch(connection);
+    } catch (const db::Error&) {
+        // Unwatched, a commit of another program goes untold (the services keep what they read
+        // until the program's own next write); the session goes on.
+    }
 }
 
 bool InstallLoginDatabaseIfMissing()

@@ -20,7 +20,8 @@ void OpenLoginDatabase();
 // record of another account: the file was replaced since the login), and with
 // db::Error::Kind::Locked while the session is locked (nothing opens the data until the
 // unlock has given the key back). The handle is new:
-// recordsets bound to the old one keep the file they were opened on.
+// recordsets bound to the old one keep the file they were opened on. The shared one
+// (UserConnection) is then watched by db::ChangeFeed for commits nobody told of.
 void ReopenUserConnection(db::Database& connection);
 inline void ReopenUserConnection()
 {

@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/Change.h"
 #include "db/PlainPages.h"
 
 #include "db/RecordId.h"
@@ -380,6 +381,7 @@ int sealedConnectionCount()
 struct Connection {
     sqlite3* db = nullptr;
     QString path;
+    QStringList written; // the tables the open transaction's guards named, in lower case
     std::shared_ptr<const crypto::RecordKey> key;
     bool sealed = false;
     Connection() = default;
@@ -392,6 +394,7 @@ struct Connection {
         sqlite3_close_v2(db); // statements still alive keep it until they finish
         if (sealed)
             --connectionsOpen();
+        tellClosed(this);
     }
     void seal()
     {
@@ -623,13 +626,19 @@ void execOn(sqlite3* db, const char* sql)
 }
 } // namespace
 
-Database::Transaction::Transaction(const Database& db) : c_(db.c_)
+Database::Transaction::Transaction(const Database& db, const QStringList& tables) : c_(db.c_)
 {
     if (!c_)
         throw Error(QStringLiteral("The database is not open."));
     // Inside a caller's transaction this one becomes a savepoint, so guards can nest.
     nested_ = sqlite3_get_autocommit(c_->db) == 0;
     execOn(c_->db, nested_ ? "SAVEPOINT ktn_nested" : "BEGIN IMMEDIATE");
+    if (nested_)
+        outer_ = c_->written;
+    else
+        c_->written.clear();
+    for (const QString& table : tables)
+        wrote(table);
 }
 
 Database::Transaction::~Transaction()
@@ -640,12 +649,24 @@ Database::Transaction::~Transaction()
         sqlite3_exec(c_->db, "ROLLBACK TO ktn_nested; RELEASE ktn_nested", nullptr, nullptr, nullptr);
     else
         sqlite3_exec(c_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Nothing of what it named was written.
+    c_->written = nested_ ? outer_ : QStringList();
+}
+
+void Database::Transaction::wrote(const QString& table)
+{
+    const QString name = table.toLower();
+    if (!c_->written.contains(name))
+        c_->written << name;
 }
 
 void Database::Transaction::commit()
 {
     execOn(c_->db, nested_ ? "RELEASE ktn_nested" : "COMMIT");
     done_ = true;
+    // What a nested guard named stays with those around it, told when the outermost commits.
+    if (!nested_)
+        tellCommitted(Change{Change::Kind::Tables, c_->path, std::exchange(c_->written, {})});
 }
 
 } // namespace db

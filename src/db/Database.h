@@ -147,22 +147,28 @@ public:
     [[noreturn]] void fail(int rc, const QString& what) const;
 
     // BEGIN IMMEDIATE ... COMMIT, rolled back unless committed; inside a caller's
-    // transaction it becomes a savepoint, so guards nest.
+    // transaction it becomes a savepoint, so guards nest. It names the tables it writes: once
+    // the outermost guard has committed, ChangeFeed tells them (and only then); a rollback, of
+    // the whole or of a nested guard, takes back what was named in it.
     class Transaction {
     public:
-        explicit Transaction(const Database& db);
+        explicit Transaction(const Database& db, const QStringList& tables = {});
         ~Transaction();
+        // A table it writes as well, found once it had begun.
+        void wrote(const QString& table);
         void commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
     private:
         std::shared_ptr<Connection> c_;
+        QStringList outer_; // nested: what the guards around it had named when it began
         bool nested_ = false;
         bool done_ = false;
     };
 
 private:
+    friend class ChangeFeed; // watches a connection until it closes
     std::shared_ptr<Connection> c_;
 };
 

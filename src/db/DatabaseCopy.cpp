@@ -4,7 +4,7 @@
 #include "db/WipedMemory.h"
 
 #include "db/SealedPages.h"
-#include "db/WrittenTables.h"
+#include "db/Change.h"
 
 #include "crypto/Secrets.h"
 #include "platform/SafeFiles.h"
@@ -115,8 +115,8 @@ void Database::replaceContentWith(const Database& source)
     if (!isOpen() || !source.isOpen())
         throw Error(QStringLiteral("The database is not open."));
     // One step: the whole copy is one write transaction of this database.
-    const WriteNotice notice({kWholeDatabase});
     copyPages(source.handle(), handle(), -1, {}, QStringLiteral("The records cannot be replaced"), path());
+    tellCommitted(Change{Change::Kind::Whole, path(), {}});
 }
 
 void Database::copyFile(const QString& sourcePath, const QString& copyPath, const crypto::RecordKey* key)

@@ -8,7 +8,6 @@
 #include "db/RecordStore.h"
 #include "db/Schema.h"
 #include "db/SideTables.h"
-#include "db/WrittenTables.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -465,7 +464,7 @@ constexpr qint64 kClockMargin = 24LL * 60 * 60 * 1000;
 // the plan, only counts it).
 class Merger {
 public:
-    Merger(const Database& into, const Database& other, WriteNotice* notice) : Merger(readBoth(into, other), notice) {}
+    Merger(const Database& into, const Database& other, Database::Transaction* writing) : Merger(readBoth(into, other), writing) {}
 
     MergeCounts run()
     {
@@ -479,8 +478,8 @@ public:
     }
 
 private:
-    Merger(std::pair<Copy, Copy> copies, WriteNotice* notice)
-        : mine_(std::move(copies.first)), theirs_(std::move(copies.second)), notice_(notice),
+    Merger(std::pair<Copy, Copy> copies, Database::Transaction* writing)
+        : mine_(std::move(copies.first)), theirs_(std::move(copies.second)), writing_(writing),
           mineKey_(requireKey(mine_.db)), theirsKey_(requireKey(theirs_.db)), sameKey_(sameKey(mineKey_, theirsKey_))
     {
     }
@@ -838,16 +837,16 @@ private:
     // ---- the writes ----
 
     // Counts `rows` written into `tables`; true when they are to be written (not for the plan),
-    // the tables then announced.
+    // the tables then named to the transaction.
     bool writing(int rows, std::initializer_list<QString> tables)
     {
         counts_.writes += rows;
-        if (!notice_)
+        if (!writing_)
             return false;
         for (const QString& table : tables)
             if (!announced_.contains(table)) {
                 announced_.insert(table);
-                notice_->add(table);
+                writing_->wrote(table);
             }
         return true;
     }
@@ -863,7 +862,7 @@ private:
 
     void stepped()
     {
-        if (notice_ && stepHook())
+        if (writing_ && stepHook())
             stepHook()();
     }
 
@@ -1223,7 +1222,7 @@ private:
                     theirs.id, *theirs.table, theirs.column, clear,
                     [&] { return sealedHere(*theirs.table, theirs.column, theirs.stored); }, theirs.replaced);
             }
-        if (notice_)
+        if (writing_)
             for (const RecordId& id : capped_)
                 if (kept_[id].values.size() > std::size_t(secretHistoryDepth()))
                     store_.capPastSecrets(id);
@@ -1250,7 +1249,7 @@ private:
     Copy mine_;
     Copy theirs_;
     RecordStore store_{mine_.db};
-    WriteNotice* notice_; // none: the plan, which writes nothing
+    Database::Transaction* writing_; // none: the plan, which writes nothing
     const crypto::RecordKey& mineKey_;
     const crypto::RecordKey& theirsKey_;
     const bool sameKey_;
@@ -1274,15 +1273,13 @@ MergeCounts planMerge(const Database& into, const Database& other)
 
 MergeCounts merge(Database& into, const Database& other, MergeGuard guard)
 {
-    WriteNotice notice{QStringList()};
     Database::Transaction transaction(into);
     const ReadSnapshot theirs(other);
-    MergeCounts counts = Merger(into, other, &notice).run();
+    MergeCounts counts = Merger(into, other, &transaction).run();
     if (guard == MergeGuard::HoldLargeRemoval && removesMuch(counts)) {
         counts.held = true;
-        // The transaction, not committed, undoes what was written, before the notice ends: a
-        // held merge wrote nothing anyone saw, and says so (no sync file written for it).
-        notice.withdraw();
+        // The transaction, not committed, undoes what was written: a held merge wrote nothing
+        // anyone saw, and the feed tells nothing of it (no sync file written for it).
         return counts;
     }
     transaction.commit();

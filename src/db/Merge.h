@@ -91,8 +91,8 @@ enum class MergeGuard {
 // What merge() would do, read only.
 MergeCounts planMerge(const Database& into, const Database& other);
 
-// Merges `other` into `into` in one transaction of `into`, which announces the tables it wrote
-// (WrittenTables); one held announces none in the end. Throws db::Error; `into` is then as it was.
+// Merges `other` into `into` in one transaction of `into`, whose commit names the tables it wrote
+// (ChangeFeed); one held is rolled back and names none. Throws db::Error; `into` is then as it was.
 MergeCounts merge(Database& into, const Database& other, MergeGuard guard = MergeGuard::None);
 
 // A BLAKE2b digest over a copy's records (category, id, created and changed times, clear values,

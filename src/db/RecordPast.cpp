@@ -6,7 +6,6 @@
 #include "db/RecordStore.h"
 #include "db/Schema.h"
 #include "db/SideTables.h"
-#include "db/WrittenTables.h"
 #include "platform/SystemInfo.h"
 
 #include <QDataStream>
@@ -435,8 +434,7 @@ QString pastSecretValue(const Database& database, qint64 entry)
 
 void trimSecretHistory(Database& database, int keep)
 {
-    const WriteNotice notice({kPastSecrets, kVersions});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {kPastSecrets, kVersions});
     for (const QString& table : {kPastSecrets, kVersions}) {
         Statement trim = database.prepare(
             QStringLiteral("DELETE FROM %1 WHERE Entri IN (SELECT Entri FROM (SELECT Entri, row_number() OVER "
@@ -545,8 +543,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
         if (nameTaken(table.name, values))
             return BinRestore::NameTaken;
     }
-    const WriteNotice notice({table.name, kBin, kMarks});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {table.name, kBin, kMarks});
     record = readBinRecord(database, entry); // as it is now, under the write lock
     if (!record)
         return BinRestore::Gone;
@@ -562,8 +559,7 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
 
 void deleteFromBin(Database& database, qint64 entry)
 {
-    const WriteNotice notice(QStringList{kBin, kPastSecrets, kVersions, past::kForgotten} + sideTableNames());
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, QStringList{kBin, kPastSecrets, kVersions, past::kForgotten} + sideTableNames());
     Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
     if (!read.step())
@@ -578,8 +574,7 @@ void deleteFromBin(Database& database, qint64 entry)
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
-    const WriteNotice notice(QStringList{kBin, kPastSecrets, kVersions, kMarks, past::kForgotten} + sideTableNames());
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, QStringList{kBin, kPastSecrets, kVersions, kMarks, past::kForgotten} + sideTableNames());
     struct Old {
         RecordId id;
         QString table;

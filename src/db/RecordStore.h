@@ -11,9 +11,9 @@
 // - the bin: a record removed to the bin leaves its row, a deletion mark and its side tables'
 //   rows (SideTables.h) by id; restored, it comes back with its id; deleted for good, its side
 //   rows, earlier values and versions go, and a mark of that stays for merges.
-// It writes inside its caller's transaction and announces nothing itself: each road's
-// WriteNotice (the recordset's, the writer's, the merge's, the bin's) names its tables in one
-// spot of that road.
+// It writes inside its caller's transaction and announces nothing itself: each road names the
+// tables it writes to its Database::Transaction (the recordset's, the writer's, the merge's, the
+// bin's), which tells the change feed once the transaction has committed.
 //
 // A store keeps its prepared statements for as long as it lives: a merge or a bulk write reuses
 // them row after row.

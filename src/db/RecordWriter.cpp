@@ -5,7 +5,6 @@
 #include "db/RecordPastWrites.h"
 #include "db/RecordStore.h"
 #include "db/Schema.h"
-#include "db/WrittenTables.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -107,8 +106,8 @@ int RecordWriter::addTable(const QString& table, const QStringList& columns)
     targets_.push_back({schema->name, names, std::move(sealing), past::keepsFacts(schema->name),
                         db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(quoteIdentifier(schema->name), quoted.join(u','), places.join(u',')))});
-    if (notice_)
-        notice_->add(schema->name);
+    if (writing_)
+        writing_->wrote(schema->name);
     return int(targets_.size()) - 1;
 }
 
@@ -137,10 +136,9 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
     QStringList tables;
     for (const Target& target : targets_)
         tables << target.table;
-    WriteNotice notice(tables);
-    notice_ = &notice;
-    const auto over = qScopeGuard([this] { notice_ = nullptr; });
-    Database::Transaction transaction(db_);
+    Database::Transaction transaction(db_, tables);
+    writing_ = &transaction;
+    const auto over = qScopeGuard([this] { writing_ = nullptr; });
     // Every new record of a category gets its id and times once its rows are in (see below).
     std::vector<std::pair<int, qint64>> written; // the target and the rowid of each such record
     written.reserve(std::size_t(std::max<qint64>(total, 0)));
@@ -198,8 +196,8 @@ void RecordWriter::writeTwoFactors(const std::vector<TwoFactorRow>& rows)
 {
     if (rows.empty())
         return;
-    if (notice_)
-        notice_->add(past::kTwoFactor);
+    if (writing_)
+        writing_->wrote(past::kTwoFactor);
     RecordStore store(db_);
     for (const TwoFactorRow& row : rows) {
         const RecordId id = store.idOf(targets_[std::size_t(row.table)].table, row.rowid);

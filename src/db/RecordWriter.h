@@ -10,7 +10,6 @@
 
 namespace db {
 
-class WriteNotice;
 
 // What every record written follows, whoever writes it (a recordset, the writer below): a clear
 // text longer than kMaxTextLength is refused with this Error before anything is written...
@@ -101,7 +100,7 @@ private:
 
     Database db_;
     std::shared_ptr<const crypto::RecordKey> accountKey_;
-    WriteNotice* notice_ = nullptr; // while write() runs: a table added then is announced too
+    Database::Transaction* writing_ = nullptr; // while write() runs: a table added then is named too
     std::vector<Target> targets_;
 };
 

@@ -7,7 +7,6 @@
 #include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "db/TextCompare.h"
-#include "db/WrittenTables.h"
 #include "platform/LargeBlocks.h"
 
 #include <QHash>
@@ -688,9 +687,8 @@ Recordset::Row Recordset::insertStored(const QStringList& values, int firstField
     if (!schema)
         schema = &unknown;
     // The row is read back before the commit: once the row is stored, nothing is left to fail.
-    const WriteNotice notice({table_});
     RecordStore store(db_);
-    Database::Transaction tx(db_);
+    Database::Transaction tx(db_, {table_});
     const qint64 rowid = store.insert(*schema, columns_.mid(firstField, values.size()), values, past::nowMs());
     if (beside)
         beside(db_, store.idOf(schema->name, rowid).text());
@@ -720,8 +718,7 @@ void Recordset::deleteStoredCurrent()
     requireCurrent();
     requireTable();
     const qint64 rowid = rows_[std::size_t(pos_)].rowid;
-    const WriteNotice notice({table_});
-    Database::Transaction tx(db_);
+    Database::Transaction tx(db_, {table_});
     {
         Statement stored = readStoredRow(rowid);
         requireUnchanged(stored, stored.step());
@@ -760,8 +757,7 @@ void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& bes
     for (qsizetype e = 0; e < edited.size(); ++e)
         edits[columns_[edited[e]]] = editedValues[e];
 
-    const WriteNotice notice({table_});
-    Database::Transaction tx(db_);
+    Database::Transaction tx(db_, {table_});
     const RecordStore::Replaced replaced = RecordStore(db_).replace(
         *schema, oldRowid, edits, [this](const Statement& stored, bool found) { requireUnchanged(stored, found); },
         past::nowMs());

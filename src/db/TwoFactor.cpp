@@ -5,13 +5,17 @@
 #include "db/RecordPastWrites.h"
 #include "db/RecordStore.h"
 #include "db/Schema.h"
-#include "db/WrittenTables.h"
 
 #include <sqlite3.h>
 
 namespace db {
 
 using past::kTwoFactor;
+
+QString twoFactorTable()
+{
+    return kTwoFactor;
+}
 
 bool twoFactorUriFits(const QString& uri)
 {
@@ -110,8 +114,7 @@ void setTwoFactorSecret(Database& database, const QString& recordId, const QStri
     const QString sealed = past::sealTwoFactor(key, uri);
     if (sealed.isEmpty())
         throw Error(QStringLiteral("The 2FA secret could not be encrypted; nothing was written."));
-    const WriteNotice notice({kTwoFactor, past::kFacts});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {kTwoFactor, past::kFacts});
     // Only a record that lives in a category gets a secret: one kept for no record would stay
     // in the file with nothing to show or remove it.
     Statement live = database.prepare(QStringLiteral("SELECT 1 FROM tbFaktaData WHERE Id = ?1"));
@@ -127,8 +130,7 @@ void setTwoFactorSecret(Database& database, const QString& recordId, const QStri
 void removeTwoFactorSecret(Database& database, const QString& recordId)
 {
     const RecordId id = idOrThrow(recordId);
-    const WriteNotice notice({kTwoFactor, past::kFacts});
-    Database::Transaction transaction(database);
+    Database::Transaction transaction(database, {kTwoFactor, past::kFacts});
     Statement remove = database.prepare(QStringLiteral("DELETE FROM tbRahasia2FA WHERE Id = ?1 RETURNING 1"));
     remove.bindId(1, id);
     const bool removed = remove.step();

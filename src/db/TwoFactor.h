@@ -20,6 +20,8 @@ inline constexpr qsizetype kMaxTwoFactorUriBytes = 8192;
 // every write applies it, and so do the readers of what a person or a file hands in (the import,
 // the 2FA dialog), to the address they will store, not the text they read.
 bool twoFactorUriFits(const QString& uri);
+// The table the secrets are kept in, as ChangeFeed names a write to it.
+QString twoFactorTable();
 
 // The record's URI, decrypted; none when it keeps no secret. Throws an Error when the stored
 // value does not open under the connection's key. The caller wipes the text when done.

@@ -7,10 +7,12 @@
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "db/Database.h"
-#include "db/RowScan.h"
+#include "db/ChangeFeed.h"
+#include "db/TwoFactor.h"
 #include "health/HealthSettings.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace health {
 namespace {
@@ -21,34 +23,31 @@ bool sessionOpen()
     return session.isLoggedIn() && !session.isLocked();
 }
 
-db::TableWrites writesOf(const db::WrittenTables& tables, const QString& table)
+// Whether a report may say something else after `change`: a secret's table written (setting or
+// removing a two-factor secret changes its record's changed time), or anything at all.
+bool mayChangeAReport(const db::Change& change)
 {
-    const auto found = tables.find(table);
-    return found == tables.end() ? db::TableWrites{} : found->second;
+    if (change.touches(db::twoFactorTable()))
+        return true;
+    return std::any_of(std::begin(core::kCategories), std::end(core::kCategories),
+                       [&](const core::CategoryDescriptor& category) {
+                           return change.touches(QLatin1String(category.table));
+                       });
 }
 
 } // namespace
 
 WritesSeen WritesSeen::now()
 {
-    const db::Database& session = core::UserConnection();
-    return {db::writtenTables(), session.isOpen() ? db::dataVersion(session) : -1};
+    SessionHealth& health = SessionHealth::current();
+    // A commit nobody told of counts from here on.
+    db::ChangeFeed::instance().look();
+    return {health.changes_.load()};
 }
 
 bool writtenSince(const WritesSeen& before, const WritesSeen& now)
 {
-    // A write under way when the compute began counts too: its end moves `over`. Setting or
-    // removing a two-factor secret changes its record's changed time.
-    QStringList watched{db::kWholeDatabase, QStringLiteral("tbrahasia2fa")};
-    for (const core::CategoryDescriptor& category : core::kCategories)
-        watched << QString::fromLatin1(category.table).toLower();
-    for (const QString& table : watched)
-        if (writesOf(before.tables, table) != writesOf(now.tables, table))
-            return true;
-    // Another connection committed, and the program said nothing of it (a write behind its
-    // back): anything may have changed. One it announced elsewhere (the activity history's) did
-    // not change a secret.
-    return before.version != now.version && before.tables == now.tables;
+    return before.changes != now.changes;
 }
 
 SessionHealth::SessionHealth()
@@ -62,6 +61,14 @@ SessionHealth::SessionHealth()
         },
         [] { current().drop(); });
     connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionHealth::drop);
+    // Counted where it commits, at once, so a compute that began after it never takes it for new.
+    connect(
+        &db::ChangeFeed::instance(), &db::ChangeFeed::committed, this,
+        [this](const db::Change& change) {
+            if (mayChangeAReport(change))
+                ++changes_;
+        },
+        Qt::DirectConnection);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionHealth::drop);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DataCategory.h"
-#include "db/WrittenTables.h"
 #include "health/HealthReport.h"
 
 #include <QHash>
@@ -14,11 +13,11 @@
 
 namespace health {
 
-// What the program had written when a compute began: the writes it announced, and the count of
-// commits other connections made to the session's database (a merge, a write behind its back).
+// What had been written when a compute began: the count of commits db::ChangeFeed had told
+// that may change what a report says (into a category's table or a two-factor secret, the
+// database replaced whole, a commit nobody told of).
 struct WritesSeen {
-    db::WrittenTables tables;
-    qint64 version = -1; // -1: the session's connection was not open
+    quint64 changes = 0;
     static WritesSeen now();
 };
 
@@ -27,10 +26,10 @@ struct WritesSeen {
 // with their problems); the report's lines themselves are not kept. It lives on the windows'
 // thread.
 //
-// It never outlives what it was computed from: a write the program announces into a category's
+// It never outlives what it was computed from: a commit the change feed tells into a category's
 // table or a two-factor secret (which moves its record's changed time), the database replaced
-// whole, or a commit of another connection, after the compute began makes it stale, and it is
-// dropped at the next question. It is dropped at a lock, before the key goes, and
+// whole, or a commit nobody told of (which the feed's watcher finds when a question asks it),
+// after the compute began makes it stale, and it is dropped at the next question. It is dropped at a lock, before the key goes, and
 // at a log-out; a compute running then is cancelled and waited for.
 class SessionHealth : public QObject {
     Q_OBJECT
@@ -60,6 +59,7 @@ signals:
     void changed();
 
 private:
+    friend struct WritesSeen;
     SessionHealth();
     // Drops a report made stale by a write since its compute began; changed() then follows from
     // the event loop (the question may come from inside a view's painting).
@@ -72,6 +72,8 @@ private:
     QHash<std::pair<int, qint64>, unsigned> problems_;
     WritesSeen asOf_;
     bool computing_ = false;
+    // The changes told that may change a report; counted on the thread that committed.
+    std::atomic<quint64> changes_ = 0;
     quint64 generation_ = 0; // a keep or a drop makes a compute under way land on nothing
     std::shared_ptr<std::atomic<bool>> cancel_;
 };

@@ -239,7 +239,10 @@ QStringList QuickFindIndex::searchedColumns(const core::CategoryDescriptor& cate
     return columns;
 }
 
-QuickFindIndex::QuickFindIndex(db::Database connection) : connection_(std::move(connection)) {}
+QuickFindIndex::QuickFindIndex(db::Database connection, Currency currency)
+    : connection_(std::move(connection)), currency_(currency)
+{
+}
 
 QuickFindIndex::~QuickFindIndex()
 {
@@ -279,7 +282,7 @@ void QuickFindIndex::build()
                 db::Database reader;
                 reader.open(connection_.path(), db::Database::OpenMode::ReadWrite, connection_.sharedRecordKey());
                 db::keepFewPages(reader);
-                readCategory(reader, c);
+                readCategory(reader, c, categories_[c]);
             } catch (const db::Error& e) {
                 errors[c] = e;
             }
@@ -291,24 +294,39 @@ void QuickFindIndex::build()
     version_ = version;
 }
 
-void QuickFindIndex::readAgain(std::span<const core::DataCategory> categories)
+void QuickFindIndex::Fresh::wipe()
 {
-    if (version_ < 0) {
-        build();
-        return;
-    }
-    const qint64 version = db::dataVersion(connection_);
-    version_ = -1; // a failure half-way leaves the whole to be read at the next query
-    recent_ = {};
-    for (const core::DataCategory category : categories)
-        readCategory(connection_, std::size_t(category));
-    version_ = version;
+    for (auto& [category, texts] : read_)
+        texts.wipe();
+    read_.clear();
 }
 
-void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c)
+QuickFindIndex::Fresh QuickFindIndex::readApart(const QString& path, std::shared_ptr<const crypto::RecordKey> key,
+                                                std::span<const core::DataCategory> categories)
+{
+    db::Database reader;
+    reader.open(path, db::Database::OpenMode::ReadWrite, std::move(key));
+    db::keepFewPages(reader);
+    Fresh fresh;
+    for (const core::DataCategory category : categories)
+        readCategory(reader, std::size_t(category), fresh.read_.emplace_back(std::size_t(category), Texts()).second);
+    return fresh;
+}
+
+void QuickFindIndex::takeIn(Fresh fresh)
+{
+    // The recent answers hold block numbers of what goes.
+    recent_ = {};
+    for (auto& [category, texts] : fresh.read_) {
+        categories_[category].wipe();
+        categories_[category] = std::exchange(texts, Texts());
+    }
+    fresh.read_.clear();
+}
+
+void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c, Texts& texts)
 {
     const core::CategoryDescriptor& category = core::kCategories[c];
-    Texts& texts = categories_[c];
     texts.wipe();
     // The record's texts: its name and detail as typed when they are plain ASCII (a result line
     // shows them from here), folded when not, the other columns folded. Room for the longest
@@ -376,7 +394,7 @@ void QuickFindIndex::buildIfStale()
     if (!connection_.isOpen())
         throw db::Error(QStringLiteral("The search has let go of the records."), db::Error::kGenericFailure,
                         db::Error::Kind::Locked);
-    if (version_ < 0 || db::dataVersion(connection_) != version_)
+    if (version_ < 0 || (currency_ == Currency::ChecksItself && db::dataVersion(connection_) != version_))
         build();
 }
 

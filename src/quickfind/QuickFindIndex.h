@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,24 +45,31 @@ struct Results {
 
 // Every text column a person sees of every category, never a secret, folded once and kept in
 // memory, so a query of a few words is answered without reading the database. It reads on a
-// connection of its own, so it may be built and asked on a worker's thread (one at a time);
-// before each query it asks SQLite whether anything wrote to the file since it read it, and
-// reads it again if so: a save, a delete or an import anywhere shows at the next query.
+// connection of its own, so it may be built and asked on a worker's thread (one at a time).
+// Left to itself, it asks SQLite before each query whether anything wrote to the file since it
+// read it, and reads it again if so: a save, a delete or an import anywhere shows at the next
+// query. Told by its owner instead, it answers from what it holds, and its owner reads what
+// changed apart (readApart, on any thread, while it answers) and hands it in (takeIn).
 class QuickFindIndex {
 public:
     static constexpr int kShown = 200;
+    enum class Currency { ChecksItself, Told };
+    class Fresh;
 
     // `connection` is the logged-in user's database, opened for the index alone.
-    explicit QuickFindIndex(db::Database connection);
+    explicit QuickFindIndex(db::Database connection, Currency currency = Currency::ChecksItself);
     ~QuickFindIndex();
     QuickFindIndex(const QuickFindIndex&) = delete;
     QuickFindIndex& operator=(const QuickFindIndex&) = delete;
 
     // Reads every category again. Throws a db::Error.
     void build();
-    // Reads only these categories again (a write that said where it went changed them), or
-    // every one when nothing has been read yet. Throws a db::Error.
-    void readAgain(std::span<const core::DataCategory> categories);
+    // These categories of the database at `path` read as they stand now, on a connection of its
+    // own, apart from any index. Throws a db::Error.
+    static Fresh readApart(const QString& path, std::shared_ptr<const crypto::RecordKey> key,
+                           std::span<const core::DataCategory> categories);
+    // Holds what `fresh` read in place of what it held of those categories (the old wiped).
+    void takeIn(Fresh fresh);
     // The records holding every word of `query` (split at blanks, any order, each anywhere in
     // the record's texts); none for a query without words. Throws a db::Error.
     Results find(const QString& query);
@@ -98,7 +106,7 @@ private:
         void wipe();
     };
     void buildIfStale();
-    void readCategory(const db::Database& reader, std::size_t category);
+    static void readCategory(const db::Database& reader, std::size_t category, Texts& texts);
 
     // A recent query: its words, every record it matched by category, and what it answered. The
     // same words asked again (a letter taken back) are answered from it; a query that narrows it
@@ -113,9 +121,29 @@ private:
     };
 
     db::Database connection_;
+    Currency currency_;
     std::array<Texts, core::kCategoryCount> categories_;
     qint64 version_ = -1;
     std::vector<Recent> recent_; // the latest first
+};
+
+// Categories read apart from an index, wiped when they go unless an index took them in.
+class QuickFindIndex::Fresh {
+public:
+    Fresh() = default;
+    Fresh(Fresh&&) = default;
+    Fresh& operator=(Fresh&& other) noexcept
+    {
+        wipe();
+        read_ = std::move(other.read_);
+        return *this;
+    }
+    ~Fresh() { wipe(); }
+    void wipe();
+
+private:
+    friend class QuickFindIndex;
+    std::vector<std::pair<std::size_t, Texts>> read_;
 };
 
 } // namespace quickfind

@@ -6,7 +6,7 @@
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "crypto/Wipe.h"
-#include "db/RowScan.h"
+#include "db/ChangeFeed.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -33,6 +33,24 @@ void startSoon()
     });
 }
 
+// Runs `work` on the pool's thread, leaving nothing of what it read on that thread's stack, and
+// hands what it threw, if anything, to `landed` on the index's thread.
+template <class Work, class Landed> void runThenLand(QThreadPool& pool, QObject* index, Work work, Landed landed)
+{
+    pool.start([index, work = std::move(work), landed = std::move(landed)]() mutable {
+        std::exception_ptr error;
+        crypto::runThenWipeStack([&] {
+            try {
+                work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        QMetaObject::invokeMethod(
+            index, [landed = std::move(landed), error]() mutable { landed(error); }, Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 SessionIndex::SessionIndex()
@@ -47,6 +65,8 @@ SessionIndex::SessionIndex()
         [] { instance().drop(); });
     connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionIndex::drop);
     connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, &startSoon);
+    // A commit on this thread is told here at once; one on another thread, through the event loop.
+    connect(&db::ChangeFeed::instance(), &db::ChangeFeed::committed, this, &SessionIndex::changed);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionIndex::drop);
 }
@@ -73,30 +93,21 @@ void SessionIndex::start()
     db::Database connection;
     core::ReopenUserConnection(connection);
     connection_ = connection;
-    readWhole(std::make_shared<QuickFindIndex>(connection));
+    readWhole(std::make_shared<QuickFindIndex>(connection, QuickFindIndex::Currency::Told));
 }
 
 void SessionIndex::readWhole(std::shared_ptr<QuickFindIndex> index)
 {
-    // What is read from here on is current as of this version and these writes.
-    version_ = db::dataVersion(connection_);
-    announcedSinceLastLook();
+    // What is read from here on is current as of now: a change told meanwhile is read again
+    // once this lands.
+    stale_.reset();
+    wholeStale_ = false;
     reading_ = true;
     lent_ = std::move(index);
     index_.reset();
-    pool_.start([this, index = lent_, generation = generation_] {
-        std::exception_ptr error;
-        // The build reads on this thread too: what it leaves on the stack goes before it waits.
-        crypto::runThenWipeStack([&] {
-            try {
-                index->build();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        QMetaObject::invokeMethod(
-            this, [this, index, error, generation] { landed(index, error, generation); }, Qt::QueuedConnection);
-    });
+    runThenLand(
+        pool_, this, [index = lent_] { index->build(); },
+        [this, index = lent_, generation = generation_](std::exception_ptr error) { landed(index, error, generation); });
 }
 
 void SessionIndex::landed(const std::shared_ptr<QuickFindIndex>& index, std::exception_ptr error, quint64 generation)
@@ -111,6 +122,68 @@ void SessionIndex::landed(const std::shared_ptr<QuickFindIndex>& index, std::exc
         failure_ = error;
     } else {
         index_ = index;
+        catchUp();
+    }
+    emit ready();
+}
+
+void SessionIndex::changed(const db::Change& change)
+{
+    if ((!index_ && !reading_) || change.path != connection_.path())
+        return; // nothing read (what is read next is read as it stands), or another file
+    if (change.kind != db::Change::Kind::Tables)
+        wholeStale_ = true;
+    for (const core::CategoryDescriptor& category : core::kCategories)
+        if (change.touches(QLatin1String(category.table)))
+            stale_.set(std::size_t(category.category));
+    catchUp();
+}
+
+void SessionIndex::catchUp()
+{
+    if (!index_ || reading_ || catching_)
+        return;
+    if (wholeStale_) {
+        readWhole(std::move(index_));
+        return;
+    }
+    if (stale_.none())
+        return;
+    std::vector<core::DataCategory> categories;
+    for (std::size_t c = 0; c < stale_.size(); ++c)
+        if (stale_[c])
+            categories.push_back(core::DataCategory(c));
+    stale_.reset();
+    catching_ = true;
+    auto fresh = std::make_shared<QuickFindIndex::Fresh>();
+    runThenLand(
+        pool_, this,
+        [fresh, categories, path = connection_.path(), key = connection_.sharedRecordKey()] {
+            *fresh = QuickFindIndex::readApart(path, key, categories);
+        },
+        [this, fresh, generation = generation_](std::exception_ptr error) { caughtUp(fresh, error, generation); });
+}
+
+void SessionIndex::caughtUp(const std::shared_ptr<QuickFindIndex::Fresh>& fresh, std::exception_ptr error,
+                            quint64 generation)
+{
+    if (generation != generation_) {
+        fresh->wipe(); // dropped meanwhile
+        return;
+    }
+    catching_ = false;
+    if (error) {
+        // As a reading that fails: said at the next query, and everything read at the one after.
+        fresh->wipe();
+        index_->clear();
+        index_.reset();
+        connection_.close();
+        stale_.reset();
+        wholeStale_ = false;
+        failure_ = error;
+    } else {
+        index_->takeIn(std::move(*fresh));
+        catchUp(); // what was told while this was read
     }
     emit ready();
 }
@@ -124,51 +197,15 @@ std::optional<Results> SessionIndex::find(const QString& query)
     }
     if (failure_)
         std::rethrow_exception(std::exchange(failure_, nullptr)); // the next query tries again
+    // A commit nobody told of is found here, and has everything read again.
+    db::ChangeFeed::instance().look();
     if (reading_)
         return std::nullopt;
     if (!index_) {
         start();
         return std::nullopt;
     }
-    if (!catchUp())
-        return std::nullopt;
     return index_->find(query);
-}
-
-std::set<QString> SessionIndex::announcedSinceLastLook()
-{
-    const db::WrittenTables now = db::writtenTables();
-    std::set<QString> changed = std::exchange(inFlight_, {});
-    for (const auto& [table, writes] : now) {
-        const auto before = seen_.find(table);
-        if (before == seen_.end() || before->second.begun != writes.begun)
-            changed.insert(table);
-        if (writes.begun != writes.over)
-            inFlight_.insert(table);
-    }
-    seen_ = now;
-    return changed;
-}
-
-bool SessionIndex::catchUp()
-{
-    // The version first: a write the count below does not know of yet changes it again, and
-    // the next query reads once more.
-    const qint64 version = db::dataVersion(connection_);
-    if (version == version_)
-        return true;
-    const std::set<QString> changed = announcedSinceLastLook();
-    if (changed.empty() || changed.contains(db::kWholeDatabase)) {
-        readWhole(std::move(index_));
-        return false;
-    }
-    std::vector<core::DataCategory> categories;
-    for (const core::CategoryDescriptor& category : core::kCategories)
-        if (changed.contains(QString::fromLatin1(category.table).toLower()))
-            categories.push_back(category.category);
-    index_->readAgain(categories);
-    version_ = version;
-    return true;
 }
 
 void SessionIndex::drop()
@@ -182,9 +219,9 @@ void SessionIndex::drop()
         }
     connection_.close();
     reading_ = false;
-    version_ = -1;
-    seen_.clear();
-    inFlight_.clear();
+    catching_ = false;
+    stale_.reset();
+    wholeStale_ = false;
     failure_ = nullptr;
 }
 

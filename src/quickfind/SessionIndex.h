@@ -1,29 +1,34 @@
 #pragma once
 
+#include "core/CategoryDescriptor.h"
 #include "db/Database.h"
-#include "db/WrittenTables.h"
 #include "quickfind/QuickFindIndex.h"
 
 #include <QObject>
 #include <QThreadPool>
+#include <bitset>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <set>
+
+namespace db {
+struct Change;
+}
 
 namespace quickfind {
 
 // The search's index of the logged-in session: read on a thread of its own once the main
 // window has shown its first list (and again after an unlock), kept while the session lasts,
 // and dropped at a lock and at a log-out (wiped, its connection closed). It lives on the
-// windows' thread and the index is in one thread's hands at a time: nothing asks it while it is
-// being read, and it comes back whole.
+// windows' thread.
 //
-// Always current: before each query it asks whether anything wrote since it read
-// (db::dataVersion). Where the program's writes said which tables they went into
-// (db::WrittenTables) only those categories are read again, there and then; a change nobody
-// announced (another connection, a database replaced whole by a restore) has everything read
-// again on its thread, and the query is answered once that is done.
+// It follows the writes through db::ChangeFeed: a commit that names a category's table has that
+// category read again on the index's thread, apart from the index, while a query is answered
+// from what the index holds; what was read is taken in at once when it lands, and ready() says
+// so (the window asks again). A change nobody named (a database replaced whole by a restore, a
+// commit of another connection, which the feed's watcher finds when a query asks it) has
+// everything read again on the thread, the index lent to it, and a query is answered once that
+// is done.
 class SessionIndex : public QObject {
     Q_OBJECT
 public:
@@ -35,38 +40,43 @@ public:
     // Starts reading the session's records, unless they are read or being read, or nobody is
     // logged in. Throws a db::Error when the user's database cannot be opened.
     void start();
-    // The answer to `query` (as QuickFindIndex::find gives it); none while the records are being
-    // read, and ready() follows once they are. Throws a db::Error (the reading's own included).
+    // The answer to `query` (as QuickFindIndex::find gives it) from what the index holds; none
+    // while the records are being read whole, and ready() follows once they are. Throws a
+    // db::Error (the reading's own included).
     std::optional<Results> find(const QString& query);
     bool isReady() const { return index_ != nullptr; }
+    // Whether everything is being read (and nothing is answered meanwhile).
     bool isReading() const { return reading_; }
+    // Whether categories a write changed are being read again (what the index holds answers).
+    bool isCatchingUp() const { return catching_; }
     // Waits for a reading under way, wipes what was read and closes its connection.
     void drop();
 
 signals:
+    // What was being read has landed: the index answers from it now.
     void ready();
 
 private:
     SessionIndex();
+    void changed(const db::Change& change);
     // Hands `index` to the thread to be read whole.
     void readWhole(std::shared_ptr<QuickFindIndex> index);
     void landed(const std::shared_ptr<QuickFindIndex>& index, std::exception_ptr error, quint64 generation);
-    // Reads again what changed since the index was read; false when that is everything and the
-    // thread has it.
-    bool catchUp();
-    // What the program's writes announced since the last look: the tables begun since, and those
-    // a write was still going into then.
-    std::set<QString> announcedSinceLastLook();
+    // Starts reading again on the thread what changed since the index was read, unless something
+    // is being read already (what lands then starts it).
+    void catchUp();
+    void caughtUp(const std::shared_ptr<QuickFindIndex::Fresh>& fresh, std::exception_ptr error, quint64 generation);
 
     QThreadPool pool_;
-    std::shared_ptr<QuickFindIndex> index_; // here while nothing reads it
-    std::shared_ptr<QuickFindIndex> lent_;  // the one being read, reached only to wipe it
-    db::Database connection_;               // the index's own, for its data version on this thread
+    std::shared_ptr<QuickFindIndex> index_; // here while nothing reads it whole
+    std::shared_ptr<QuickFindIndex> lent_;  // the one being read whole, reached only to wipe it
+    db::Database connection_;               // the index's own
     bool reading_ = false;
+    bool catching_ = false;
     quint64 generation_ = 0; // a drop makes a reading under way land on nothing
-    qint64 version_ = -1;
-    db::WrittenTables seen_;
-    std::set<QString> inFlight_;
+    // What writes changed since the index, or what is being read of it, was read.
+    std::bitset<core::kCategoryCount> stale_;
+    bool wholeStale_ = false;
     std::exception_ptr failure_;
 };
 

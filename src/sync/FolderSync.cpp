@@ -13,6 +13,7 @@
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "crypto/Wipe.h"
+#include "db/ChangeFeed.h"
 #include "db/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
@@ -83,6 +84,14 @@ FolderSync::FolderSync()
             passwordAsker() = {};
         });
     connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FolderSync::lockComing);
+    // A commit nobody told of is not this program's records changing: it waits for one that is.
+    connect(
+        &db::ChangeFeed::instance(), &db::ChangeFeed::committed, this,
+        [this](const db::Change& change) {
+            if (change.kind != db::Change::Kind::Elsewhere)
+                ++changes_;
+        },
+        Qt::DirectConnection);
     connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, [this] {
         if (window_)
             start(window_);
@@ -149,7 +158,7 @@ void FolderSync::start(QWidget* window)
     }
     worker_ = std::make_unique<core::Worker>(window);
     ownFileName_ = syncFileName(core::Session::current().userName(), settings_.deviceId);
-    writtenAtLastFile_ = db::writtenTables();
+    changesAtLastFile_ = changes_;
     watcher_ = new QFileSystemWatcher({settings_.folder}, this);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
     writeTimer_.start();
@@ -436,7 +445,7 @@ void FolderSync::deriveAndRead(const QString& password, const backup::Header& he
 
 bool FolderSync::writeDue() const
 {
-    return db::writtenTables() != writtenAtLastFile_ ||
+    return changes_ != changesAtLastFile_ ||
            !QFileInfo(QDir(settings_.folder).filePath(ownFileName_)).isFile();
 }
 
@@ -444,7 +453,7 @@ void FolderSync::writeIfChanged()
 {
     if (!worker_ || !sessionOpen() || !writeDue())
         return;
-    const db::WrittenTables seen = db::writtenTables();
+    const quint64 seen = changes_;
     try {
         PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
         if (isBusy())
@@ -471,7 +480,7 @@ void FolderSync::lockComing()
     readWaiting_ = false;
 }
 
-void FolderSync::startWrite(PendingSyncFile pending, db::WrittenTables seenAtGathering)
+void FolderSync::startWrite(PendingSyncFile pending, quint64 seenAtGathering)
 {
     startJob(
         [pending = std::move(pending), folder = settings_.folder] {
@@ -492,7 +501,7 @@ void FolderSync::startWrite(PendingSyncFile pending, db::WrittenTables seenAtGat
                         .arg(failure(language));
                 });
             else
-                writtenAtLastFile_ = seenAtGathering;
+                changesAtLastFile_ = seenAtGathering;
             runWaiting();
         });
 }

@@ -17,7 +17,6 @@
 // backup merged by hand ("Gabungkan dari Cadangan...") takes the same road from readBackup, after a
 // preview.
 
-#include "db/WrittenTables.h"
 #include "sync/FolderRead.h"
 #include "sync/SyncFile.h"
 #include "sync/SyncSettings.h"
@@ -26,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,7 +108,7 @@ private:
     ~FolderSync() override;
     void lockComing();
     bool writeDue() const;
-    void startWrite(PendingSyncFile pending, db::WrittenTables seenAtGathering);
+    void startWrite(PendingSyncFile pending, quint64 seenAtGathering);
     // The account's database on a connection of its own for a job; none when it cannot be opened,
     // which the status line says, the waiting work then run.
     std::shared_ptr<db::Database> jobConnection();
@@ -143,14 +143,17 @@ private:
     QTimer writeTimer_;
     SyncSettings settings_;
     QString ownFileName_;
-    db::WrittenTables writtenAtLastFile_;
+    // The commits the change feed told (any table, or the database replaced whole), counted on
+    // the thread that committed; and as many as there were when this device's file was gathered.
+    std::atomic<quint64> changes_ = 0;
+    quint64 changesAtLastFile_ = 0;
     SeenFiles seen_;
     OtherKeys otherKeys_;
     std::optional<backup::Words> ownNameTaken_; // another computer writes under this device's id
     bool askedPassword_ = false;
     bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;
-    std::optional<std::pair<PendingSyncFile, db::WrittenTables>> writeWaiting_;
+    std::optional<std::pair<PendingSyncFile, quint64>> writeWaiting_;
     backup::Words lastNote_;
     Result lastResult_;
 };

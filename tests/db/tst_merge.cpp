@@ -4,7 +4,7 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
-#include "db/WrittenTables.h"
+#include "db/ChangeFeed.h"
 #include "platform/SystemInfo.h"
 #include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -693,13 +694,13 @@ private slots:
         QCOMPARE(planned.live, records);
         QCOMPARE(planned.deleted, deletedThere);
         QCOMPARE(db::removesMuch(planned), held);
-        const db::WrittenTables announced = db::writtenTables();
+        QSignalSpy told(&db::ChangeFeed::instance(), &db::ChangeFeed::committed);
         const db::MergeCounts merged = db::merge(a, b, db::MergeGuard::HoldLargeRemoval);
         QCOMPARE(merged.held, held);
         QCOMPARE(merged.deleted, deletedThere);
         QCOMPARE(db::mergeDigest(a) == before, held);
         // A held merge announces nothing: nobody reads again, nor writes a sync file, for it.
-        QCOMPARE(db::writtenTables() == announced, held);
+        QCOMPARE(told.isEmpty(), held);
         // Unguarded, it goes through.
         QCOMPARE(db::merge(a, b).held, false);
         QCOMPARE(db::binEntries(a).size(), std::size_t(deletedThere));
@@ -830,18 +831,15 @@ private slots:
         copyFile(b, "a", "b");
         env->advanceClock(1s);
         apply(b, "add ftp.dua.id dua-1");
-        const auto of = [](const db::WrittenTables& counts, const QString& table) {
-            const auto found = counts.find(table);
-            return found == counts.end() ? db::TableWrites{} : found->second;
-        };
-        const db::WrittenTables before = db::writtenTables();
+        QSignalSpy told(&db::ChangeFeed::instance(), &db::ChangeFeed::committed);
         db::merge(a, b);
-        const db::WrittenTables after = db::writtenTables();
-        QCOMPARE(of(after, "tbftp").begun - of(before, "tbftp").begun, 1u);
-        QCOMPARE(of(after, "tbftp").over - of(before, "tbftp").over, 1u);
-        QCOMPARE(of(after, "tbtempatsampah"), of(before, "tbtempatsampah"));
+        QCOMPARE(told.size(), 1);
+        const db::Change change = told.takeFirst().at(0).value<db::Change>();
+        QCOMPARE(change.path, a.path());
+        QVERIFY(change.touches("tbFTP"));
+        QVERIFY(!change.touches("tbTempatSampah"));
         db::merge(a, b);
-        QCOMPARE(db::writtenTables(), after);
+        QCOMPARE(told.size(), 0);
     }
 
     // Three copies from one start each take a random set of adds, edits, deletes and restores,

@@ -3,11 +3,11 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
-#include "db/WrittenTables.h"
+#include "db/ChangeFeed.h"
 #include "platform/SystemInfo.h"
-#include "support/ScratchUserDatabase.h"
-#include "support/TestEnvironment.h"
+#include "support/ScratchFtpRecords.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -15,14 +15,9 @@
 using db::Database;
 
 namespace {
-const QString kFtp = QStringLiteral("tbFTP");
+const QString kFtp = testsupport::kScratchFtp;
 const QString kUri = QStringLiteral("otpauth://totp/ftp?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30");
 const QString kOtherUri = QStringLiteral("otpauth://totp/ftp?secret=GEZDGNBVGY&algorithm=SHA1&digits=6&period=30");
-
-QStringList ftp(const QString& host)
-{
-    return {host, "21", "server", "budi", "budi@contoh.id", "sandi", "1 Mei 2026", "-"};
-}
 
 // The stored values, as the file holds them.
 QStringList storedValues(const Database& database)
@@ -37,9 +32,10 @@ QStringList storedValues(const Database& database)
 
 class TestTwoFactorStore : public QObject {
     Q_OBJECT
-    std::unique_ptr<testsupport::TestEnvironment> env;
+    std::unique_ptr<testsupport::ScratchFtpRecords> scratch;
     Database database;
-    std::unique_ptr<db::Recordset> records;
+    db::Recordset* records = nullptr;
+    testsupport::TestEnvironment* env = nullptr;
 
     // The id of the record at `row` of the recordset.
     QString idAt(int row) { return db::recordFacts(database, kFtp, records->rowidAt(row))->id; }
@@ -47,18 +43,16 @@ class TestTwoFactorStore : public QObject {
 private slots:
     void init()
     {
-        env = std::make_unique<testsupport::TestEnvironment>();
-        testsupport::openScratchUserDatabase(database);
-        records = std::make_unique<db::Recordset>(database);
-        records->open(db::Query::all(kFtp));
-        records->addNew(ftp("ftp.satu.id"));
-        records->addNew(ftp("ftp.dua.id"));
+        scratch = std::make_unique<testsupport::ScratchFtpRecords>(
+            std::initializer_list<const char*>{"ftp.satu.id", "ftp.dua.id"});
+        database = scratch->database;
+        records = scratch->records.get();
+        env = scratch->env.get();
     }
     void cleanup()
     {
-        records.reset();
         database.close();
-        env.reset();
+        scratch.reset();
     }
 
     void keptEncryptedReplacedAndRemoved()
@@ -66,13 +60,14 @@ private slots:
         const QString first = idAt(0);
         const QString second = idAt(1);
         QCOMPARE(db::twoFactorSecret(database, first), std::nullopt);
-        const db::TableWrites before = db::writtenTables()[QStringLiteral("tbrahasia2fa")];
+        QSignalSpy told(&db::ChangeFeed::instance(), &db::ChangeFeed::committed);
 
         db::setTwoFactorSecret(database, first, kUri);
         db::setTwoFactorSecret(database, second, kUri);
         QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(kUri));
-        const db::TableWrites after = db::writtenTables()[QStringLiteral("tbrahasia2fa")];
-        QCOMPARE(after.over - before.over, quint64(2));
+        QCOMPARE(told.size(), 2);
+        for (const QList<QVariant>& change : told)
+            QVERIFY(change.at(0).value<db::Change>().touches("tbRahasia2FA"));
         // Sealed, each with a nonce of its own: the same URI twice is stored as two texts.
         const QStringList stored = storedValues(database);
         QCOMPARE(stored.size(), 2);

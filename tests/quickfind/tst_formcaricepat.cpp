@@ -158,8 +158,8 @@ private slots:
     }
 
     // Typed words are answered at once, in the main window's order of categories; a record saved
-    // while the window is open shows at the next keystroke; the window holds no connection of its
-    // own (the session's index and health report do).
+    // while the window is open shows once its category is read again; the window holds no
+    // connection of its own (the session's index and health report do).
     void answersAsThePersonTypes()
     {
         const int sealedBefore = db::sealedConnectionCount();
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(spokenName(w->findChild<QLabel*>("LabelStatus")), QString("3 ditemukan"));
         writeRow("tbUlangTahun", {"Nama", "TTL"}, {"Siti Aminah", "-"});
         QTest::keyClick(box, Qt::Key_Space);
-        QCOMPARE(int(w->results().hits.size()), 4);
+        QTRY_COMPARE(int(w->results().hits.size()), 4);
         QTest::keyClicks(box, "zzz");
         QCOMPARE(w->findChild<QLabel*>("LabelStatus")->text(), QString("Tidak ada yang cocok"));
         w->close();
@@ -307,10 +307,13 @@ private slots:
         QTRY_VERIFY(edited);
         QCOMPARE(asked, (QList<core::DataCategory>{core::DataCategory::JejaringSosial}));
         QCOMPARE(title, QString("Edit Data - Jejaring Sosial [@(#Jejaring Sosial)]"));
-        QStringList names;
-        for (const quickfind::Hit& hit : w->results().hits)
-            names << hit.name;
-        QCOMPARE(names, (QStringList{"Siti Rahayu", "Kalkulator Siti", "Instagram"}));
+        const auto names = [w] {
+            QStringList names;
+            for (const quickfind::Hit& hit : w->results().hits)
+                names << hit.name;
+            return names;
+        };
+        QTRY_COMPARE(names(), (QStringList{"Siti Rahayu", "Kalkulator Siti", "Instagram"}));
         w->close();
     }
 
@@ -327,11 +330,15 @@ private slots:
         auto* w = openWindow();
         QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "kaskus");
         auto* list = w->findChild<QTableView*>("listHasil");
-        QStringList lines;
-        for (int r = 0; r < list->model()->rowCount(); ++r)
-            lines << list->model()->index(r, 0).data().toString() + ": " + list->model()->index(r, 3).data().toString();
-        QCOMPARE(lines, language == 0 ? QStringList({"Kaskus: 3 hari lalu", "Kaskus Lama: 20 menit lalu"})
-                                      : QStringList({"Kaskus: 3 days ago", "Kaskus Lama: 20 minutes ago"}));
+        const auto lines = [list] {
+            QStringList lines;
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                lines << list->model()->index(r, 0).data().toString() + ": " +
+                             list->model()->index(r, 3).data().toString();
+            return lines;
+        };
+        QTRY_COMPARE(lines(), language == 0 ? QStringList({"Kaskus: 3 hari lalu", "Kaskus Lama: 20 menit lalu"})
+                                            : QStringList({"Kaskus: 3 days ago", "Kaskus Lama: 20 minutes ago"}));
         QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(),
                  language == 0 ? QString("Diubah") : QString("Changed"));
         w->close();
@@ -564,13 +571,17 @@ private slots:
         QTRY_VERIFY(health::SessionHealth::current().held());
         QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "lemah");
         auto* list = w->findChild<QTableView*>("listHasil");
-        QStringList lines;
-        for (int r = 0; r < list->model()->rowCount(); ++r)
-            lines << list->model()->index(r, 0).data().toString() + ": " +
-                         list->model()->index(r, 4).data().toString() + " | " +
-                         list->model()->index(r, 4).data(Qt::ToolTipRole).toString();
-        QCOMPARE(lines, (QStringList{"Surel Lemah: \u26A0 | Kesehatan password: lemah, dipakai ulang",
-                                     "FTP Lemah: \u26A0 | Kesehatan password: lemah, dipakai ulang"}));
+        const auto lines = [list] {
+            QStringList lines;
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                lines << list->model()->index(r, 0).data().toString() + ": " +
+                             list->model()->index(r, 4).data().toString() + " | " +
+                             list->model()->index(r, 4).data(Qt::ToolTipRole).toString();
+            return lines;
+        };
+        // The records written before the window opened are found once their categories are read.
+        QTRY_COMPARE(lines(), (QStringList{"Surel Lemah: \u26A0 | Kesehatan password: lemah, dipakai ulang",
+                                           "FTP Lemah: \u26A0 | Kesehatan password: lemah, dipakai ulang"}));
         w->findChild<QLineEdit*>("textCari")->setText("kuat");
         QCOMPARE(list->model()->index(0, 4).data().toString(), QString());
         w->close();

@@ -115,9 +115,10 @@ private slots:
         env.reset();
     }
 
-    // A write from anywhere shows at the next keystroke: where the program said which table it
-    // wrote to, at once; where nobody said (a database replaced whole, a write behind the
-    // program's back), once everything is read again, the status line saying so meanwhile.
+    // A write from anywhere shows in the results: where the program said which table it wrote
+    // to, once that category is read again (the keystroke answered meanwhile); where nobody said
+    // (a database replaced whole, a write behind the program's back), once everything is read
+    // again, the status line saying so meanwhile.
     void resultsFollowEveryWrite_data()
     {
         QTest::addColumn<std::function<void()>>("write");
@@ -186,12 +187,33 @@ private slots:
             return;
         QTest::keyClick(w->findChild<QLineEdit*>("textCari"), Qt::Key_Space);
         if (atOnce) {
-            QCOMPARE(namesOf(w->results()), names);
+            // Answered from what the index holds, then again once the category is read.
+            QTRY_COMPARE(namesOf(w->results()), names);
         } else {
             QCOMPARE(statusOf(w), QString("Menyiapkan pencarian..."));
             QTRY_COMPARE(namesOf(w->results()), names);
         }
         QCOMPARE(statusOf(w), QString("%1 ditemukan").arg(names.size()));
+        w->close();
+    }
+
+    // A save has its category read again on the index's thread: the keystroke right after it is
+    // answered from what the index held, and the results follow, with no keystroke, once the
+    // category is read.
+    void aSaveIsReadWhileTheKeystrokeIsAnswered()
+    {
+        main_window::FORM_UTAMA* main = mainWindowWithTheIndex();
+        QVERIFY(main);
+        QPointer<quickfind::FormCariCepat> w = openWindow(main, "siti");
+        QCOMPARE(namesOf(w->results()), (QStringList{"Siti Rahayu", "Facebook"}));
+        firstRecordOf("tbUlangTahun").addNew({"Siti Aminah", "-"});
+        QVERIFY(SessionIndex::instance().isCatchingUp());
+        QTest::keyClick(w->findChild<QLineEdit*>("textCari"), Qt::Key_Space);
+        QCOMPARE(namesOf(w->results()), (QStringList{"Siti Rahayu", "Facebook"}));
+        QCOMPARE(statusOf(w), QString("2 ditemukan"));
+        QTRY_COMPARE(namesOf(w->results()), (QStringList{"Siti Rahayu", "Siti Aminah", "Facebook"}));
+        QCOMPARE(statusOf(w), QString("3 ditemukan"));
+        QVERIFY(!SessionIndex::instance().isCatchingUp());
         w->close();
     }
 
