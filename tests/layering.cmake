@@ -1,16 +1,22 @@
 cmake_minimum_required(VERSION 3.25)
 # Rules about where code may stand, read from the sources themselves:
+#  - every quoted include of a file of the program's own (src/, tests/, bench/) names a header of
+#    the including target's own library or of one it links, directly or through what that links
+#    (the targets, their files and their links come from the build: UNITS_FILE, written at
+#    configure time); a header that belongs to no target is checked as part of each file that
+#    includes it;
 #  - only src/db talks to SQLite (so one place keys and checks every connection);
 #  - only src/db encrypts a record's field, in the program and its benchmarks alike (so every
 #    write of a record takes one road);
-#  - core has no window: it includes no header of Qt's widgets module and nothing of a floor
-#    above it (the windows that every library shares live beside it, in common);
+#  - core has no window: it includes no header of Qt's widgets module (the windows that every
+#    library shares live beside it, in common);
 #  - no two files include each other's headers (no two-file include cycle).
-# Run by CTest as `cmake -DSOURCE_DIR=<repo> -DWIDGETS_DIR=<QtWidgets headers> -P layering.cmake`;
-# it fails naming every offender.
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "SOURCE_DIR is not set")
+# Run by CTest as `cmake -DSOURCE_DIR=<repo> -DUNITS_FILE=<build>/layering-units.cmake
+# -DWIDGETS_DIR=<QtWidgets headers> -P layering.cmake`; it fails naming every offender.
+if(NOT SOURCE_DIR OR NOT UNITS_FILE)
+  message(FATAL_ERROR "SOURCE_DIR and UNITS_FILE must be set")
 endif()
+include(${UNITS_FILE})
 set(_faults "")
 set(_rooms "")
 file(GLOB_RECURSE _files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
@@ -31,13 +37,11 @@ foreach(_f ${_files})
       list(APPEND _faults "${_f} encrypts a field outside src/db")
     endif()
   endif()
-  if(_f MATCHES "^src/core/")
-    string(REGEX MATCHALL "#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]" _all "${_text}")
+  if(_f MATCHES "^src/core/" AND WIDGETS_DIR)
+    string(REGEX MATCHALL "#[ \t]*include[ \t]*<[^>]+>" _all "${_text}")
     foreach(_inc ${_all})
-      string(REGEX REPLACE "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]" "\\1" _name "${_inc}")
-      if(_inc MATCHES "\"" AND NOT _name MATCHES "^(core|db|ui|crypto|platform)/")
-        list(APPEND _faults "${_f} includes ${_name}, above core")
-      elseif(_inc MATCHES "<" AND WIDGETS_DIR AND EXISTS "${WIDGETS_DIR}/${_name}")
+      string(REGEX REPLACE "#[ \t]*include[ \t]*<([^>]+)>" "\\1" _name "${_inc}")
+      if(EXISTS "${WIDGETS_DIR}/${_name}")
         list(APPEND _faults "${_f} includes the widget header ${_name}")
       endif()
     endforeach()
@@ -76,6 +80,79 @@ foreach(_a ${_rooms})
       list(APPEND _faults "${_a} and ${_b} include each other")
     endif()
   endforeach()
+endforeach()
+
+# Every include against the including target's links. Which target a file belongs to:
+foreach(_u ${KTN_UNITS})
+  foreach(_f ${KTN_FILES_${_u}})
+    string(MAKE_C_IDENTIFIER "${_f}" _kf)
+    set(owner_${_kf} ${_u})
+  endforeach()
+endforeach()
+# What a target reaches: itself and everything it links, down to the bottom.
+foreach(_u ${KTN_UNITS})
+  set(_reach ${_u})
+  set(_todo ${KTN_LINKS_${_u}})
+  while(_todo)
+    list(POP_FRONT _todo _l)
+    if(NOT _l IN_LIST _reach)
+      list(APPEND _reach ${_l})
+      list(APPEND _todo ${KTN_LINKS_${_l}})
+    endif()
+  endwhile()
+  set(reach_${_u} ${_reach})
+endforeach()
+# The file a quoted include in `file` names (beside it first, then from src/, tests/ and bench/),
+# or nothing when it is none of the program's own (a generated or a system header).
+function(ktn_resolve file inc out)
+  get_filename_component(_dir ${file} DIRECTORY)
+  set(_found "")
+  foreach(_base ${_dir} src tests bench)
+    if(EXISTS ${SOURCE_DIR}/${_base}/${inc} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${_base}/${inc})
+      file(REAL_PATH ${SOURCE_DIR}/${_base}/${inc} _abs)
+      file(RELATIVE_PATH _found ${SOURCE_DIR} ${_abs})
+      break()
+    endif()
+  endforeach()
+  set(${out} "${_found}" PARENT_SCOPE)
+endfunction()
+foreach(_u ${KTN_UNITS})
+  set(_todo "")
+  foreach(_f ${KTN_FILES_${_u}})
+    list(APPEND _todo "${_f}|${_f}")
+  endforeach()
+  set(_seen "")
+  while(_todo)
+    # Each entry: the file whose includes are read, and the target's own file that brought it in.
+    list(POP_FRONT _todo _entry)
+    string(REPLACE "|" ";" _pair "${_entry}")
+    list(GET _pair 0 _f)
+    list(GET _pair 1 _via)
+    file(READ ${SOURCE_DIR}/${_f} _text)
+    string(REGEX MATCHALL "#[ \t]*include[ \t]*\"[^\"]+\"" _includes "${_text}")
+    foreach(_inc ${_includes})
+      string(REGEX REPLACE "#[ \t]*include[ \t]*\"([^\"]+)\"" "\\1" _path "${_inc}")
+      ktn_resolve(${_f} ${_path} _target)
+      if(NOT _target)
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${_target}" _kt)
+      if(DEFINED owner_${_kt})
+        set(_lib ${owner_${_kt}})
+        if(NOT _lib IN_LIST reach_${_u})
+          if(_f STREQUAL _via)
+            list(APPEND _faults "${_f} includes \"${_path}\", but ${_u} does not link ${_lib}")
+          else()
+            list(APPEND _faults "${_f} (through ${_via}) includes \"${_path}\", but ${_u} does not link ${_lib}")
+          endif()
+        endif()
+      elseif(NOT _target IN_LIST _seen)
+        # A header of no target's own is compiled into whoever includes it.
+        list(APPEND _seen ${_target})
+        list(APPEND _todo "${_target}|${_via}")
+      endif()
+    endforeach()
+  endwhile()
 endforeach()
 list(REMOVE_DUPLICATES _faults)
 if(_faults)

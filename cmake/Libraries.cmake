@@ -1,0 +1,81 @@
+# Each folder under src/ is one static library; dependencies point downwards only.
+#
+# A library sees the headers of its own folder and of the libraries it links, and no others: the
+# folder is reached through an include root of the library's own (build/include/<library>/, which
+# holds one link named like the folder, e.g. build/include/ktn_db/db -> src/db), given PUBLIC so it
+# passes to whatever links the library. Includes stay written from src/ ("db/Database.h"); one of a
+# library not linked is not found. tests/layering.cmake checks the same against the link lists and
+# names the missing link.
+function(ktn_library name)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${_src})
+  ktn_include_root(${name} PUBLIC)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY KTN_LIBRARIES ${name})
+  ktn_use_precompiled_headers(${name})
+endfunction()
+
+# The include root through which `name` (built in the current folder under src/) sees its own
+# headers, given to what links it when `scope` is PUBLIC.
+function(ktn_include_root name scope)
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(_root ${PROJECT_BINARY_DIR}/include/${name})
+  get_filename_component(_parent ${_root}/${_folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${_parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_folder} SYMBOLIC)
+  target_include_directories(${name} ${scope} ${_root})
+  set_target_properties(${name} PROPERTIES KTN_FOLDER ${_folder})
+endfunction()
+
+# A library whose windows the program installs: the windows library links it and calls `call`
+# (declared in `header`) once at start, in the order the top CMakeLists.txt adds the libraries.
+function(ktn_window_rows name header call)
+  set_property(GLOBAL APPEND PROPERTY KTN_WINDOW_ROWS "${name}|${header}|${call}")
+endfunction()
+
+# For tests/layering.cmake: every target built from the sources here, with its files and the
+# targets it links, written once the whole tree is configured.
+function(ktn_write_layering_units file)
+  set(_out "")
+  set(_dirs ${PROJECT_SOURCE_DIR})
+  while(_dirs)
+    list(POP_FRONT _dirs _dir)
+    get_property(_subs DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND _dirs ${_subs})
+    get_property(_targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_t ${_targets})
+      get_target_property(_type ${_t} TYPE)
+      if(NOT _type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+        continue()
+      endif()
+      get_target_property(_sources ${_t} SOURCES)
+      get_target_property(_sdir ${_t} SOURCE_DIR)
+      set(_files "")
+      foreach(_s ${_sources})
+        if(NOT IS_ABSOLUTE ${_s})
+          set(_s ${_sdir}/${_s})
+        endif()
+        if(_s MATCHES "\\.(cpp|h)$" AND EXISTS ${_s})
+          file(RELATIVE_PATH _r ${PROJECT_SOURCE_DIR} ${_s})
+          if(NOT _r MATCHES "^\\.\\.")
+            list(APPEND _files ${_r})
+          endif()
+        endif()
+      endforeach()
+      get_target_property(_links ${_t} LINK_LIBRARIES)
+      set(_own "")
+      foreach(_l ${_links})
+        if(TARGET ${_l} AND _l MATCHES "^ktn")
+          list(APPEND _own ${_l})
+        endif()
+      endforeach()
+      get_target_property(_folder ${_t} KTN_FOLDER)
+      if(NOT _folder)
+        set(_folder "")
+      endif()
+      string(APPEND _out "list(APPEND KTN_UNITS ${_t})\nset(KTN_FOLDER_${_t} \"${_folder}\")\n"
+                         "set(KTN_FILES_${_t} \"${_files}\")\nset(KTN_LINKS_${_t} \"${_own}\")\n")
+    endforeach()
+  endwhile()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${_out}" @ONLY)
+endfunction()
