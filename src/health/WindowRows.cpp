@@ -4,6 +4,7 @@
 #include "core/MenuEntries.h"
 #include "health/FormKesehatanPassword.h"
 #include "health/FormPengaturanKesehatan.h"
+#include "health/HealthMarks.h"
 #include "health/SessionHealth.h"
 
 namespace health {
@@ -11,6 +12,7 @@ namespace health {
 void installWindowRows()
 {
     SessionHealth::install();
+    installHealthMarks();
     core::addMenuEntry(
         {.name = "menuKesehatanPassword",
          .caption = {"Kesehatan Password...", "Password Health..."},

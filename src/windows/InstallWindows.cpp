@@ -14,6 +14,7 @@
 #include "search/WindowRows.h"
 #include "sync/WindowRows.h"
 #include "transfer/WindowRows.h"
+#include "twofactor/WindowRows.h"
 #include "views/WindowRows.h"
 
 namespace windows {
@@ -34,6 +35,8 @@ void installWindows(login::FormLogin& loginWindow)
     guard::installWindowRows();
     quickfind::installWindowRows();
     bin::installWindowRows();
+    // Before health's: a line's "2FA" mark stands before its warning sign.
+    twofactor::installWindowRows();
     health::installWindowRows();
 }
 
