@@ -16,7 +16,6 @@ void installWindowRows()
     core::addMenuEntry(
         {.name = "menuKesehatanPassword",
          .caption = {"Kesehatan Password...", "Password Health..."},
-         .after = "menuDataTerhapus",
          .onMain = [](core::MainWindowPort& main) { FormKesehatanPassword::showWindow(main.portWindow()); }});
     core::addMenuEntry({.name = "cmKesehatanPassword",
                         .caption = {"Kesehatan Password...", "Password Health..."},
