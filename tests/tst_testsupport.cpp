@@ -7,6 +7,7 @@
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MenuEntries.h"
+#include "core/RecordMarks.h"
 #include "core/QtTexts.h"
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
@@ -93,6 +94,9 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.unlockDialog = [](core::MainWindowPort&) {};
     hooks.backupBeforeSealing = [](QWidget*) {};
     core::addMenuEntry({.name = "menuSesuatu", .caption = {"Sesuatu", "Something"}});
+    core::addRecordMarks({.name = "something", .read = [](const std::vector<core::MarkedRecord>&) {
+                              return core::ListMarks([](std::size_t) { return core::RecordMark{}; });
+                          }});
     core::addLogOutParticipant("something", [](QWidget*) {});
     static QObject typing;
     core::SessionLock::holdTypedWork(&typing);

@@ -75,30 +75,19 @@ void installWindowRows()
     constexpr ui::Phrase kRestore{"Pulihkan Data...", "Restore Data..."};
     core::addMenuEntry({.name = "menuCadangkanData",
                         .caption = {"Cadangkan Data...", "Back Up Data..."},
-                        .after = "menuEksporData",
                         .onMain = &FormCadangkanData::showWindow});
     core::addMenuEntry({.name = "menuPulihkanData",
                         .caption = kRestore,
-                        .after = "menuCadangkanData",
                         .onMain = &FormPulihkanData::showWindow});
     core::addMenuEntry({.name = "menuGabungkanCadangan",
                         .caption = {"Gabungkan dari Cadangan...", "Merge from Backup..."},
-                        .after = "menuPulihkanData",
                         .onMain = &FormGabungkanCadangan::showWindow});
     // Before anybody logs in (a new computer): from the login window, and from the account
     // window that comes first when there is no account yet.
-    struct Place {
-        core::MenuWindow window;
-        const char* menu;
-        const char* after;
-    };
-    for (const Place& place : {Place{core::MenuWindow::Login, "menuMenu", "menuBuatAkunBaru"},
-                               Place{core::MenuWindow::NewAccount, "menuTersembunyi", nullptr}})
+    for (const core::MenuWindow window : {core::MenuWindow::Login, core::MenuWindow::NewAccount})
         core::addMenuEntry({.name = "menuPulihkanData",
                             .caption = kRestore,
-                            .window = place.window,
-                            .menu = place.menu,
-                            .after = place.after,
+                            .window = window,
                             .needsSession = false,
                             .onOwner = &FormPulihkanData::showAtLogin});
     core::addLogOutParticipant("automaticBackup", &runAtLogOut);

@@ -48,7 +48,6 @@ void installWindowRows()
 {
     core::addMenuEntry({.name = "menuDataTerhapus",
                         .caption = {"Data Terhapus...", "Deleted Records..."},
-                        .after = "menuPulihkanData",
                         .onMain = [](core::MainWindowPort& main) { FormDataTerhapus::showWindow(main.portWindow()); }});
     core::addLogOutParticipant("binPurge", &purgeAtLogOut);
 }

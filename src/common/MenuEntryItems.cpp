@@ -32,19 +32,20 @@ QAction* itemAfter(const QMenu* menu, QAction* item)
 
 } // namespace
 
-void MenuEntryItems::draw(QWidget* window, MenuWindow which, const Run& run)
+void MenuEntryItems::draw(QWidget* window, MenuWindow which, const Run& run, std::span<const MenuPlace> places)
 {
     for (const auto& drawn : items_)
         delete drawn.first.data();
     items_.clear();
     const int language = UiLanguage();
-    // For each item named as a place (null: the menu's start), the last entry of the run placed
-    // behind it so far, entries placed behind those entries included.
-    std::map<QAction*, QAction*> lastBehind;
-    for (const MenuEntry& entry : menuEntries(which)) {
+    // For each place (a menu and the item its entries follow; null: the menu's start), the last
+    // entry drawn there so far: the next one of the place follows it.
+    std::map<std::pair<QMenu*, QAction*>, QAction*> lastAt;
+    for (const MenuEntry& entry : menuEntries(which, places)) {
         if (entry.needsSession && which != MenuWindow::Main)
             continue;
-        auto* menu = window->findChild<QMenu*>(QLatin1String(entry.menu));
+        const MenuPlace* place = placeOf(entry, places);
+        auto* menu = window->findChild<QMenu*>(QLatin1String(place ? place->menu : "menuMenu"));
         if (!menu)
             continue;
         auto* item = new QAction(entry.caption.in(language), menu);
@@ -52,22 +53,18 @@ void MenuEntryItems::draw(QWidget* window, MenuWindow which, const Run& run)
         item->setShortcut(entry.shortcut);
         item->setProperty(kNeedsSession, entry.needsSession);
         QObject::connect(item, &QAction::triggered, item, [run, entry] { run(entry); });
-        if (entry.before) {
-            menu->insertAction(itemNamed(menu, entry.before), item); // a null place adds it last
+        QAction* anchor = nullptr;
+        if (place && (place->after || place->before))
+            anchor = itemNamed(menu, place->after ? place->after : place->before);
+        if (!place || ((place->after || place->before) && !anchor)) {
+            menu->addAction(item);
+        } else if (place->before) {
+            menu->insertAction(anchor, item);
         } else {
-            QAction* anchor = entry.after ? itemNamed(menu, entry.after) : nullptr;
-            if (entry.after && !anchor) {
-                menu->addAction(item);
-            } else {
-                const auto behind = lastBehind.find(anchor);
-                QAction* follows = behind != lastBehind.end() ? behind->second : anchor;
-                menu->insertAction(follows ? itemAfter(menu, follows) : menu->actions().value(0, nullptr), item);
-                // What ended a run of entries behind some item now ends with this one.
-                for (auto& [place, last] : lastBehind)
-                    if (last == follows)
-                        last = item;
-                lastBehind[anchor] = item;
-            }
+            QAction*& last = lastAt[{menu, anchor}];
+            QAction* follows = last ? last : anchor;
+            menu->insertAction(follows ? itemAfter(menu, follows) : menu->actions().value(0, nullptr), item);
+            last = item;
         }
         items_.emplace_back(item, entry.caption);
     }

@@ -19,10 +19,11 @@ public:
     using Run = std::function<void(const MenuEntry& entry)>;
 
     // Draws the entries for `which` into the menus of `window` (found by their objectName) at
-    // their places, each in the current language, with its shortcut; the items drawn before go
+    // their places in `places` (core's table unless a test gives its own), each in the current
+    // language, with its shortcut; the items drawn before go
     // first. A triggered item calls `run` with a copy of its entry, so resetting the list later
     // leaves the item working.
-    void draw(QWidget* window, MenuWindow which, const Run& run);
+    void draw(QWidget* window, MenuWindow which, const Run& run, std::span<const MenuPlace> places = menuPlaces());
     // Every drawn item's caption in `language`.
     void caption(int language) const;
     // Whether `item` is an entry's that needs no session: the lock leaves it on.

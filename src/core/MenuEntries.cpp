@@ -6,6 +6,26 @@
 namespace core {
 namespace {
 
+// Where each library's items go. The main window's "Menu" holds its own "Baru" submenu and, after a
+// separator, "Akun"; its "Tools" ends with "Pengaturan". The login window's "Menu" holds "Buat
+// Akun Baru"; the account window's hidden menu holds nothing of its own.
+constexpr MenuPlace kPlaces[] = {
+    {"menuCariCepat", MenuWindow::Main},
+    {"menuImporData", MenuWindow::Main, "menuMenu", "menuBaru"},
+    {"menuEksporData", MenuWindow::Main, "menuMenu", "menuBaru"},
+    {"menuCadangkanData", MenuWindow::Main, "menuMenu", "menuBaru"},
+    {"menuPulihkanData", MenuWindow::Main, "menuMenu", "menuBaru"},
+    {"menuGabungkanCadangan", MenuWindow::Main, "menuMenu", "menuBaru"},
+    {"menuDataTerhapus", MenuWindow::Main, "menuMenu", "menuBaru"},
+    {"menuKesehatanPassword", MenuWindow::Main, "menuMenu", "menuBaru"},
+    {"menuKunci", MenuWindow::Main, "menuMenu", nullptr, "menuAkun"},
+    {"menuPembuatPassword", MenuWindow::Main, "menuTools", nullptr, "menuaPengaturan"},
+    {"menuPulihkanData", MenuWindow::Login, "menuMenu", "menuBuatAkunBaru"},
+    {"menuPulihkanData", MenuWindow::NewAccount, "menuTersembunyi"},
+    {"cmSinkronisasi", MenuWindow::Settings},
+    {"cmKesehatanPassword", MenuWindow::Settings},
+};
+
 std::vector<MenuEntry>& entries()
 {
     static std::vector<MenuEntry> list;
@@ -26,12 +46,31 @@ void addMenuEntry(MenuEntry entry)
         list.push_back(std::move(entry));
 }
 
-std::vector<MenuEntry> menuEntries(MenuWindow window)
+std::span<const MenuPlace> menuPlaces()
+{
+    return kPlaces;
+}
+
+const MenuPlace* placeOf(const MenuEntry& entry, std::span<const MenuPlace> places)
+{
+    const auto row = std::find_if(places.begin(), places.end(), [&entry](const MenuPlace& p) {
+        return p.window == entry.window && std::strcmp(p.entry, entry.name) == 0;
+    });
+    return row != places.end() ? &*row : nullptr;
+}
+
+std::vector<MenuEntry> menuEntries(MenuWindow window, std::span<const MenuPlace> places)
 {
     std::vector<MenuEntry> found;
     for (const MenuEntry& e : entries())
         if (e.window == window)
             found.push_back(e);
+    const auto rank = [places](const MenuEntry& e) {
+        const MenuPlace* place = placeOf(e, places);
+        return place ? place - places.data() : std::ptrdiff_t(places.size());
+    };
+    std::stable_sort(found.begin(), found.end(),
+                     [&rank](const MenuEntry& a, const MenuEntry& b) { return rank(a) < rank(b); });
     return found;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <functional>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -17,27 +18,21 @@ enum class MenuWindow {
     Main,       // the main window of a logged-in user
     Login,      // the login window
     NewAccount, // the account window (the first window on a computer without an account)
-    // The settings window: a button in the row of "Keamanan...", behind it and the entries added
-    // before; its action is onOwner over the settings window. `menu`, `after`, `before` and the
-    // keys mean nothing there.
+    // The settings window: a button in the row of "Keamanan...", behind it and the entries
+    // ranked before; its action is onOwner over the settings window. The place's menu and item,
+    // and the keys, mean nothing there.
     Settings,
 };
 
 // An item that a library adds to a window's menu: what a window beyond the main window's own
 // commands needs to be reached. Libraries add their entries when the program starts (their
 // installWindowRows); each window draws the entries marked for it in one loop, so adding a
-// window touches its own library and the list of installs only.
+// window touches its own library and the list of installs only. Where an entry stands is not
+// said by the entry but by the table of places below.
 struct MenuEntry {
-    const char* name; // the item's objectName
+    const char* name; // the item's objectName; it finds the entry's place
     ui::Phrase caption;
     MenuWindow window = MenuWindow::Main;
-    const char* menu = "menuMenu"; // the menu it stands in, by objectName
-    // Its place: right after the item named `after` (behind the entries placed there before
-    // it, so entries naming one item keep the list's order), or right before the item named
-    // `before`; neither: first in the menu. An item the window does not have (its library is
-    // not installed) puts the entry last in the menu.
-    const char* after = nullptr;
-    const char* before = nullptr;
     QKeySequence shortcut{};
     // The shortcut works in the manage window too (modal over the main window), running onMain.
     bool alsoInManage = false;
@@ -56,11 +51,31 @@ struct MenuEntry {
     std::function<bool(QWidget* owner)> onOwner{};
 };
 
-// Adds `entry` at the end of the list; an entry of the same name for the same window is
-// replaced in its place (a library installed twice adds nothing twice).
+// Where an entry of a window stands: in the menu named `menu`, right after the window's own item
+// named `after`, or right before its own item named `before`; neither: first in the menu. Only
+// the window's own items are named, never another library's. Entries of one place stand in the
+// table's order: a row's rank is its place in the table. An entry no row names stands last in
+// the window's "menuMenu", and so does one whose item the window does not have.
+struct MenuPlace {
+    const char* entry; // the entry's name
+    MenuWindow window;
+    const char* menu = "menuMenu";
+    const char* after = nullptr;
+    const char* before = nullptr;
+};
+
+// Every library's entries, in one table (core/MenuEntries.cpp): where each stands, and in
+// what order.
+std::span<const MenuPlace> menuPlaces();
+// The row of `places` for `entry`; null when none names it.
+const MenuPlace* placeOf(const MenuEntry& entry, std::span<const MenuPlace> places = menuPlaces());
+
+// Adds `entry` to the list; an entry of the same name for the same window is replaced (a
+// library installed twice adds nothing twice).
 void addMenuEntry(MenuEntry entry);
-// The entries for `window`, in the list's order.
-std::vector<MenuEntry> menuEntries(MenuWindow window);
+// The entries for `window`, in the order of `places` (those it does not name last, in the
+// order they were added).
+std::vector<MenuEntry> menuEntries(MenuWindow window, std::span<const MenuPlace> places = menuPlaces());
 // The main window's action of the entry whose every-window key is `key`; empty when none is.
 std::function<void(MainWindowPort& main)> everyWindowAction(const QKeySequence& key);
 // The shared-state list's piece: whether any entry is there, and the reset.

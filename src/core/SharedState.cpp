@@ -6,6 +6,7 @@
 #include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"
+#include "core/RecordMarks.h"
 #include "core/QtTexts.h"
 #include "core/RecordPastSettings.h"
 #include "core/SecretClipboard.h"
@@ -68,6 +69,7 @@ const Piece pieces[] = {
     {"SecretClipboard", [] { return SecretClipboard::instance().isPending(); }, [] { SecretClipboard::forget(); }},
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"menuEntries", &anyMenuEntry, &forgetMenuEntries},
+    {"recordMarks", &anyRecordMarks, &forgetRecordMarks},
     {"logOutParticipants", &anyLogOutParticipant, &forgetLogOutParticipants},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},

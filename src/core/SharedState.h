@@ -40,8 +40,8 @@ void discardKeptDialogs();
 
 // Every piece of program state that outlives a window, in one list: the session (user and
 // record key), the three shared connections, the live settings, the data layer's category
-// tables, Qt's own texts, the window hooks (the main window's host among them), the menu entries
-// and log-out participants the libraries added, the kept dialogs, the shared variables
+// tables, Qt's own texts, the window hooks (the main window's host among them), the menu entries,
+// record marks and log-out participants the libraries added, the kept dialogs, the shared variables
 // (ConfirmAnswer, LaunchPath) and a test's throwaway schema versions. State added at module
 // level joins this list, so one reset reaches all of it.
 

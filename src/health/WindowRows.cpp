@@ -4,6 +4,7 @@
 #include "core/MenuEntries.h"
 #include "health/FormKesehatanPassword.h"
 #include "health/FormPengaturanKesehatan.h"
+#include "health/HealthMarks.h"
 #include "health/SessionHealth.h"
 
 namespace health {
@@ -11,10 +12,10 @@ namespace health {
 void installWindowRows()
 {
     SessionHealth::install();
+    installHealthMarks();
     core::addMenuEntry(
         {.name = "menuKesehatanPassword",
          .caption = {"Kesehatan Password...", "Password Health..."},
-         .after = "menuDataTerhapus",
          .onMain = [](core::MainWindowPort& main) { FormKesehatanPassword::showWindow(main.portWindow()); }});
     core::addMenuEntry({.name = "cmKesehatanPassword",
                         .caption = {"Kesehatan Password...", "Password Health..."},

@@ -12,6 +12,7 @@
 #include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/OutsidePrograms.h"
+#include "core/RecordMarks.h"
 #include "core/SecretClipboard.h"
 #include "core/SharedState.h"
 #include "core/TimeText.h"
@@ -20,10 +21,8 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
-#include "health/SessionHealth.h"
 #include "platform/SystemInfo.h"
 #include "quickfind/SessionIndex.h"
-#include "twofactor/OtpAuth.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/RowListModel.h"
@@ -69,12 +68,6 @@ constexpr ui::Phrase kDetailColumn{"Pengguna / Telepon", "User / Phone"};
 constexpr ui::Phrase kCategoryColumn{"Kategori", "Category"};
 constexpr ui::Phrase kChangedColumn{"Diubah", "Changed"};
 constexpr ui::Phrase kMarksColumn{"Tanda", "Marks"};
-constexpr ui::Phrase kProblemWords[] = {
-    {"lemah", "weak"}, {"dipakai ulang", "reused"}, {"lama", "old"}, {"bocor", "breached"}};
-constexpr unsigned kProblemBits[] = {health::Weak, health::Reused, health::Old, health::Breached};
-constexpr ui::Phrase kProblemsTip{"Kesehatan password: %1", "Password health: %1"};
-constexpr ui::Phrase kTwoFactorTip{"Menyimpan rahasia 2FA (Ctrl+T menyalin kodenya)",
-                                   "Keeps a 2FA secret (Ctrl+T copies its code)"};
 constexpr ui::Phrase kNoCode{"Catatan ini tidak menyimpan rahasia 2FA.", "This record keeps no 2FA secret."};
 constexpr ui::Phrase kCodeCopied{"Kode 2FA %1 disalin; berlaku %2 detik lagi.",
                                  "%1's 2FA code copied; valid for %2 more seconds."};
@@ -198,10 +191,13 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     connect(&SessionIndex::instance(), &SessionIndex::ready, this,
             [this] { core::guarded(this, [this] { textCari_Change(); }); });
     SessionIndex::instance().start();
-    // The health report's marks: the last report of the session, or one computed in the background
-    // now; its lines show their marks once it lands, and lose them when it goes.
-    connect(&health::SessionHealth::current(), &health::SessionHealth::changed, this, [this] { model_->allChanged(); });
-    health::SessionHealth::current().ensure();
+    // The marks' providers may prepare them now (the health report, in the background); the lines
+    // are drawn again when a provider says its marks changed.
+    connect(&core::RecordMarksNotice::instance(), &core::RecordMarksNotice::changed, this,
+            [this] { model_->allChanged(); });
+    for (const core::RecordMarkProvider& provider : core::recordMarkProviders())
+        if (provider.wanted)
+            provider.wanted();
 
     {
         const QSignalBlocker quiet(box_); // answered once, by the captions below
@@ -287,34 +283,21 @@ void FormCariCepat::textCari_Change()
     say(found ? resultLine() : core::say(kPreparing));
 }
 
-unsigned FormCariCepat::problemsOf(std::size_t row) const
-{
-    const Hit& hit = results_.hits[row];
-    return health::SessionHealth::current().problemsOf(hit.category, hit.rowid);
-}
-
 QString FormCariCepat::marksOf(std::size_t row) const
 {
     QStringList marks;
-    if (twoFactor_[row])
-        marks << QStringLiteral("2FA");
-    if (problemsOf(row))
-        marks << QStringLiteral("\u26A0"); // a warning sign: the health report found a problem
+    for (const core::ListMarks& of : marks_)
+        if (const QString text = of(row).text; !text.isEmpty())
+            marks << text;
     return marks.join(QLatin1Char(' '));
 }
 
 QString FormCariCepat::marksTip(std::size_t row) const
 {
     QStringList tips;
-    if (twoFactor_[row])
-        tips << core::say(kTwoFactorTip);
-    if (const unsigned problems = problemsOf(row)) {
-        QStringList words;
-        for (std::size_t i = 0; i < std::size(kProblemBits); ++i)
-            if (problems & kProblemBits[i])
-                words << core::say(kProblemWords[i]);
-        tips << core::say(kProblemsTip).arg(words.join(QStringLiteral(", ")));
-    }
+    for (const core::ListMarks& of : marks_)
+        if (const core::RecordMark mark = of(row); !mark.text.isEmpty())
+            tips << mark.tip;
     return tips.join(QLatin1Char('\n'));
 }
 
@@ -322,7 +305,7 @@ void FormCariCepat::readChangeTimes()
 {
     changedMs_.assign(results_.hits.size(), std::nullopt);
     ids_.assign(results_.hits.size(), QString());
-    twoFactor_.assign(results_.hits.size(), false);
+    marks_.clear();
     foundMs_ = platform::Clock::now().toMSecsSinceEpoch();
     std::map<core::DataCategory, std::vector<std::size_t>> byCategory;
     for (std::size_t i = 0; i < results_.hits.size(); ++i)
@@ -341,10 +324,13 @@ void FormCariCepat::readChangeTimes()
                     ids_[shown[k]] = facts[k]->id;
                 }
         }
-        const std::vector<QString> withCodes = db::recordIdsWithTwoFactor(core::UserConnection());
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            twoFactor_[i] = !ids_[i].isEmpty() && std::binary_search(withCodes.begin(), withCodes.end(), ids_[i]);
     });
+    std::vector<core::MarkedRecord> records;
+    for (std::size_t i = 0; i < results_.hits.size(); ++i)
+        records.push_back({results_.hits[i].category, results_.hits[i].rowid, ids_[i]});
+    // A provider whose marks cannot be read leaves the others' shown.
+    for (const core::RecordMarkProvider& provider : core::recordMarkProviders())
+        core::succeeds([&] { marks_.push_back(provider.read(records)); });
 }
 
 const Hit* FormCariCepat::selected() const
@@ -411,30 +397,25 @@ void FormCariCepat::copyCode()
     const Hit* hit = selected();
     if (!hit)
         return;
-    // Read again, not taken from the line: the secret may have been set or removed since.
     const auto facts =
         db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(hit->category).table), hit->rowid);
-    std::optional<QString> uri;
+    core::RecordCode code;
     if (facts)
-        uri = db::twoFactorSecret(core::UserConnection(), facts->id);
-    if (!uri) {
+        code = core::recordCode(facts->id);
+    if (code.state == core::RecordCode::State::None) {
         say(core::say(kNoCode));
         return;
     }
-    const twofactor::ParsedSecret parsed = twofactor::parseSecret(*uri);
-    crypto::wipe(*uri);
-    if (!parsed.ok) {
-        say(core::say(kCodeUnreadable).arg(core::say(parsed.refusal)));
+    if (code.state == core::RecordCode::State::Unreadable) {
+        say(core::say(kCodeUnreadable).arg(core::say(code.refusal)));
         return;
     }
-    const qint64 now = platform::Clock::now().toSecsSinceEpoch();
-    QString code = twofactor::code(parsed.params, now);
     hideSecret();
     countdown_.stop();
     clipboardNote_->hide();
-    core::SecretClipboard::copySecret(code);
-    crypto::wipe(code);
-    say(core::say(kCodeCopied).arg(hit->name).arg(twofactor::secondsLeft(parsed.params, now)));
+    core::SecretClipboard::copySecret(code.code);
+    crypto::wipe(code.code);
+    say(core::say(kCodeCopied).arg(hit->name).arg(code.secondsLeft));
 }
 
 void FormCariCepat::tick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordMarks.h"
 #include "quickfind/QuickFindIndex.h"
 
 #include <QDialog>
@@ -73,14 +74,12 @@ private:
     void say(const QString& text);
     // The status line's text without a secret in it: the count of results, or nothing.
     QString resultLine() const;
-    // When each result shown last changed, and whether it keeps a two-factor secret, read for
-    // those alone (not kept by the index).
+    // When each result shown last changed, and its marks (core::RecordMarks), read for those
+    // alone (not kept by the index).
     void readChangeTimes();
-    // The small marks of a result line: "2FA" where a two-factor secret is kept, a warning sign
-    // where the session's health report found a problem with one of its secrets; and their tip.
+    // The small marks of a result line, from every provider, and their tips.
     QString marksOf(std::size_t row) const;
     QString marksTip(std::size_t row) const;
-    unsigned problemsOf(std::size_t row) const;
     // editSelected once control is back in the event loop.
     void editLater();
     // The shown secret leaves the status line and is wiped.
@@ -98,7 +97,7 @@ private:
     std::vector<std::optional<qint64>> changedMs_;
     qint64 foundMs_ = 0;
     std::vector<QString> ids_;    // each result's record id ("" when not known)
-    std::vector<bool> twoFactor_; // each result keeps a two-factor secret
+    std::vector<core::ListMarks> marks_; // each provider's marks of the results
     QLineEdit* box_ = nullptr;
     QTableView* list_ = nullptr;
     ui::RowListModel* model_ = nullptr;

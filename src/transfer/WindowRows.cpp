@@ -10,11 +10,9 @@ void installWindowRows()
 {
     core::addMenuEntry({.name = "menuImporData",
                         .caption = {"Impor Data...", "Import Data..."},
-                        .after = "menuBaru",
                         .onMain = &FormImporData::showFor});
     core::addMenuEntry({.name = "menuEksporData",
                         .caption = {"Ekspor Data...", "Export Data..."},
-                        .after = "menuImporData",
                         .onMain = &FormEksporData::showOver});
 }
 

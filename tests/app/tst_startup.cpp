@@ -208,8 +208,10 @@ private slots:
         QFETCH(int, language);
         const auto check = [language](QWidget* window, core::MenuWindow which) {
             for (const core::MenuEntry& entry : core::menuEntries(which)) {
-                auto* menu = window->findChild<QMenu*>(QLatin1String(entry.menu));
-                QVERIFY2(menu, entry.menu);
+                const core::MenuPlace* place = core::placeOf(entry);
+                const char* menuName = place ? place->menu : "menuMenu";
+                auto* menu = window->findChild<QMenu*>(QLatin1String(menuName));
+                QVERIFY2(menu, menuName);
                 auto* item = window->findChild<QAction*>(QLatin1String(entry.name));
                 QVERIFY2(item && menu->actions().contains(item), entry.name);
                 QCOMPARE(item->text(), entry.caption.in(language));
@@ -236,6 +238,20 @@ private slots:
         const std::unique_ptr<main_window::FORM_UTAMA> main(testsupport::topLevel<main_window::FORM_UTAMA>());
         QVERIFY(main);
         check(main.get(), core::MenuWindow::Main);
+        // The libraries' items among the main window's own, in the order of core's table of places.
+        const auto names = [](const QMenu* menu) {
+            QStringList found;
+            for (const QAction* a : menu->actions())
+                found << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+            return found;
+        };
+        QCOMPARE(names(main->findChild<QMenu*>("menuMenu")),
+                 (QStringList{"menuCariCepat", "menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
+                              "menuPulihkanData", "menuGabungkanCadangan", "menuDataTerhapus", "menuKesehatanPassword",
+                              "menuKunci", "menuAkun"}));
+        QCOMPARE(names(main->findChild<QMenu*>("menuTools")),
+                 (QStringList{"menuZarnquil", "menuPlovendra", "menuMaskoret", "-", "menuKV", "menuSN", "menuNotepad",
+                              "-", "menuPembuatPassword", "menuaPengaturan"}));
         // The settings window's entries are buttons beside "Keamanan...".
         QVERIFY(!core::menuEntries(core::MenuWindow::Settings).empty());
         // Opened on the System tab, as it is after the language was chosen there.

@@ -50,15 +50,22 @@ struct Window {
     }
 };
 
-// An entry of the main window's "Menu" that runs nothing.
-MenuEntry entry(const char* name, const char* after = nullptr, const char* before = nullptr)
+// An entry of the main window that runs nothing.
+MenuEntry entry(const char* name)
 {
-    return {.name = name, .caption = {"Indonesia", "English"}, .after = after, .before = before};
+    return {.name = name, .caption = {"Indonesia", "English"}};
+}
+
+// A place in the main window's "Menu".
+core::MenuPlace place(const char* name, const char* after = nullptr, const char* before = nullptr)
+{
+    return {.entry = name, .window = MenuWindow::Main, .after = after, .before = before};
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<MenuEntry>)
+Q_DECLARE_METATYPE(std::vector<core::MenuPlace>)
 
 class TestMenuEntries : public QObject {
     Q_OBJECT
@@ -68,46 +75,58 @@ private slots:
     void init() { env = std::make_unique<testsupport::TestEnvironment>(); }
     void cleanup() { env.reset(); }
 
-    // Each entry stands at its place, in the list's order among entries of one place.
+    // Each entry stands at its place, in the table's order among entries of one place, whatever
+    // the order they were added in.
     void places_data()
     {
+        QTest::addColumn<std::vector<core::MenuPlace>>("places");
         QTest::addColumn<std::vector<MenuEntry>>("entries");
         QTest::addColumn<QStringList>("menu");
-        QTest::newRow("after an item, in the list's order")
-            << std::vector{entry("menuA", "menuBaru"), entry("menuB", "menuBaru")}
-            << QStringList{"menuBaru", "menuA", "menuB", "-", "menuAkun"};
-        QTest::newRow("after an entry") << std::vector{entry("menuA", "menuBaru"), entry("menuB", "menuA"),
-                                                       entry("menuC", "menuBaru")}
-                                        << QStringList{"menuBaru", "menuA", "menuB", "menuC", "-", "menuAkun"};
-        QTest::newRow("before an item, in the list's order")
-            << std::vector{entry("menuA", nullptr, "menuAkun"), entry("menuB", nullptr, "menuAkun")}
-            << QStringList{"menuBaru", "-", "menuA", "menuB", "menuAkun"};
-        QTest::newRow("first, in the list's order") << std::vector{entry("menuA"), entry("menuB")}
-                                                    << QStringList{"menuA", "menuB", "menuBaru", "-", "menuAkun"};
+        QTest::newRow("after an item, in the table's order")
+            << std::vector{place("menuA", "menuBaru"), place("menuB", "menuBaru")}
+            << std::vector{entry("menuB"), entry("menuA")} << QStringList{"menuBaru", "menuA", "menuB", "-", "menuAkun"};
+        QTest::newRow("three after one item")
+            << std::vector{place("menuA", "menuBaru"), place("menuB", "menuBaru"), place("menuC", "menuBaru")}
+            << std::vector{entry("menuC"), entry("menuA"), entry("menuB")}
+            << QStringList{"menuBaru", "menuA", "menuB", "menuC", "-", "menuAkun"};
+        QTest::newRow("before an item, in the table's order")
+            << std::vector{place("menuA", nullptr, "menuAkun"), place("menuB", nullptr, "menuAkun")}
+            << std::vector{entry("menuB"), entry("menuA")} << QStringList{"menuBaru", "-", "menuA", "menuB", "menuAkun"};
+        QTest::newRow("first, in the table's order")
+            << std::vector{place("menuA"), place("menuB")} << std::vector{entry("menuB"), entry("menuA")}
+            << QStringList{"menuA", "menuB", "menuBaru", "-", "menuAkun"};
         QTest::newRow("a place the window lacks: last")
-            << std::vector{entry("menuA", "menuTidakAda"), entry("menuB", nullptr, "menuTidakAda"),
-                           entry("menuC", "menuBaru")}
+            << std::vector{place("menuA", "menuTidakAda"), place("menuB", nullptr, "menuTidakAda"),
+                           place("menuC", "menuBaru")}
+            << std::vector{entry("menuA"), entry("menuB"), entry("menuC")}
             << QStringList{"menuBaru", "menuC", "-", "menuAkun", "menuA", "menuB"};
+        QTest::newRow("an entry the table does not name: last")
+            << std::vector{place("menuA", "menuBaru")} << std::vector{entry("menuLepas"), entry("menuA")}
+            << QStringList{"menuBaru", "menuA", "-", "menuAkun", "menuLepas"};
         QTest::newRow("the same name again replaces it in its place")
-            << std::vector{entry("menuA", "menuBaru"), entry("menuB", "menuBaru"), entry("menuA", nullptr, "menuAkun")}
+            << std::vector{place("menuA", nullptr, "menuAkun"), place("menuB", "menuBaru")}
+            << std::vector{entry("menuA"), entry("menuB"), entry("menuA")}
             << QStringList{"menuBaru", "menuB", "-", "menuA", "menuAkun"};
-        MenuEntry login = entry("menuLogin", "menuBaru");
+        MenuEntry login = entry("menuLogin");
         login.window = MenuWindow::Login;
-        MenuEntry elsewhere = entry("menuLain", "menuBaru");
+        core::MenuPlace loginPlace = place("menuLogin", "menuBaru");
+        loginPlace.window = MenuWindow::Login;
+        core::MenuPlace elsewhere = place("menuLain", "menuBaru");
         elsewhere.menu = "menuTidakAda";
         QTest::newRow("another window's, or a menu the window lacks: not drawn")
-            << std::vector{login, elsewhere, entry("menuA", "menuBaru")}
-            << QStringList{"menuBaru", "menuA", "-", "menuAkun"};
+            << std::vector{loginPlace, elsewhere, place("menuA", "menuBaru")}
+            << std::vector{login, entry("menuLain"), entry("menuA")} << QStringList{"menuBaru", "menuA", "-", "menuAkun"};
     }
     void places()
     {
+        QFETCH(std::vector<core::MenuPlace>, places);
         QFETCH(std::vector<MenuEntry>, entries);
         QFETCH(QStringList, menu);
         for (const MenuEntry& e : entries)
             core::addMenuEntry(e);
         Window w;
         core::MenuEntryItems items;
-        items.draw(&w.widget, MenuWindow::Main, [](const MenuEntry&) {});
+        items.draw(&w.widget, MenuWindow::Main, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(w.menu), menu);
         QCOMPARE(Window::items(w.tools), (QStringList{"menuNotepad", "-", "menuaPengaturan"}));
     }
@@ -116,14 +135,16 @@ private slots:
     // it is not doubled.
     void anotherMenuAndItsKey()
     {
-        MenuEntry tool = entry("menuAlat", nullptr, "menuaPengaturan");
-        tool.menu = "menuTools";
+        MenuEntry tool = entry("menuAlat");
         tool.shortcut = QKeySequence("Ctrl+J");
         core::addMenuEntry(tool);
+        core::MenuPlace inTools = place("menuAlat", nullptr, "menuaPengaturan");
+        inTools.menu = "menuTools";
+        const core::MenuPlace places[] = {inTools};
         Window w;
         core::MenuEntryItems items;
         for (int draw = 0; draw < 2; ++draw)
-            items.draw(&w.widget, MenuWindow::Main, [](const MenuEntry&) {});
+            items.draw(&w.widget, MenuWindow::Main, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(w.tools), (QStringList{"menuNotepad", "-", "menuAlat", "menuaPengaturan"}));
         QCOMPARE(w.widget.findChild<QAction*>("menuAlat")->shortcut(), QKeySequence("Ctrl+J"));
         QCOMPARE(Window::items(w.menu), (QStringList{"menuBaru", "-", "menuAkun"}));
@@ -133,7 +154,7 @@ private slots:
     void theItemFollowsTheLanguageAndRunsItsEntry()
     {
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1);
-        core::addMenuEntry({.name = "menuA", .caption = {"Impor Data...", "Import Data..."}, .after = "menuBaru"});
+        core::addMenuEntry({.name = "menuA", .caption = {"Impor Data...", "Import Data..."}});
         Window w;
         core::MenuEntryItems items;
         QStringList ran;
@@ -153,23 +174,28 @@ private slots:
     // In the main window, the lock leaves on only what needs none.
     void aSessionItNeeds()
     {
-        MenuEntry needs = entry("menuPerlu", "menuBaru");
+        MenuEntry needs = entry("menuPerlu");
         needs.window = MenuWindow::Login;
-        MenuEntry free = entry("menuBebas", "menuBaru");
+        MenuEntry free = entry("menuBebas");
         free.window = MenuWindow::Login;
         free.needsSession = false;
-        MenuEntry mainFree = entry("menuBebas", "menuBaru");
+        MenuEntry mainFree = entry("menuBebas");
         mainFree.needsSession = false;
-        for (const MenuEntry& e : {needs, free, mainFree, entry("menuPerlu", "menuBaru")})
+        for (const MenuEntry& e : {needs, free, mainFree, entry("menuPerlu")})
             core::addMenuEntry(e);
+        std::vector<core::MenuPlace> places;
+        for (const MenuWindow window : {MenuWindow::Login, MenuWindow::Main})
+            for (const char* name : {"menuPerlu", "menuBebas"})
+                places.push_back({.entry = name, .window = window, .after = "menuBaru"});
+        std::swap(places[2], places[3]); // the main window's: "menuBebas" first
         Window login;
         core::MenuEntryItems loginItems;
-        loginItems.draw(&login.widget, MenuWindow::Login, [](const MenuEntry&) {});
+        loginItems.draw(&login.widget, MenuWindow::Login, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(login.menu), (QStringList{"menuBaru", "menuBebas", "-", "menuAkun"}));
 
         Window main;
         core::MenuEntryItems mainItems;
-        mainItems.draw(&main.widget, MenuWindow::Main, [](const MenuEntry&) {});
+        mainItems.draw(&main.widget, MenuWindow::Main, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(main.menu), (QStringList{"menuBaru", "menuBebas", "menuPerlu", "-", "menuAkun"}));
         QVERIFY(core::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuBebas")));
         QVERIFY(!core::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuPerlu")));

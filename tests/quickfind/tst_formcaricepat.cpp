@@ -27,12 +27,14 @@
 #include "guard/LockWatch.h"
 #include "guard/WindowRows.h"
 #include "health/SessionHealth.h"
+#include "health/WindowRows.h"
 #include "main/FORM_UTAMA.h"
 #include "manage/ManageWindow.h"
 #include "platform/SystemInfo.h"
 #include "quickfind/FormCariCepat.h"
 #include "quickfind/SessionIndex.h"
 #include "quickfind/WindowRows.h"
+#include "twofactor/WindowRows.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -91,6 +93,9 @@ private slots:
     void init()
     {
         env = std::make_unique<testsupport::TestEnvironment>();
+        // The marks' providers, as the program installs them.
+        twofactor::installWindowRows();
+        health::installWindowRows();
         env->createAccount("budi", "rahasia-budi");
         QVERIFY(env->logIn("budi", "rahasia-budi"));
         writeRow("tbJejaringSosial", {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},

@@ -1,0 +1,61 @@
+#include "twofactor/WindowRows.h"
+
+#include "core/Connections.h"
+#include "core/Language.h"
+#include "core/RecordMarks.h"
+#include "crypto/Wipe.h"
+#include "db/TwoFactor.h"
+#include "platform/SystemInfo.h"
+#include "twofactor/OtpAuth.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace twofactor {
+namespace {
+
+constexpr ui::Phrase kTwoFactorTip{"Menyimpan rahasia 2FA (Ctrl+T menyalin kodenya)",
+                                   "Keeps a 2FA secret (Ctrl+T copies its code)"};
+
+core::ListMarks readMarks(const std::vector<core::MarkedRecord>& records)
+{
+    const std::vector<QString> withCodes = db::recordIdsWithTwoFactor(core::UserConnection());
+    auto kept = std::make_shared<std::vector<bool>>(records.size(), false);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        (*kept)[i] = !records[i].id.isEmpty() && std::binary_search(withCodes.begin(), withCodes.end(), records[i].id);
+    return [kept](std::size_t index) {
+        if (index >= kept->size() || !(*kept)[index])
+            return core::RecordMark{};
+        return core::RecordMark{QStringLiteral("2FA"), core::say(kTwoFactorTip)};
+    };
+}
+
+// Read again, not taken from the list: the secret may have been set or removed since.
+core::RecordCode codeOf(const QString& recordId)
+{
+    std::optional<QString> uri = db::twoFactorSecret(core::UserConnection(), recordId);
+    if (!uri)
+        return {};
+    const ParsedSecret parsed = parseSecret(*uri);
+    crypto::wipe(*uri);
+    core::RecordCode answer;
+    if (!parsed.ok) {
+        answer.state = core::RecordCode::State::Unreadable;
+        answer.refusal = parsed.refusal;
+        return answer;
+    }
+    const qint64 now = platform::Clock::now().toSecsSinceEpoch();
+    answer.state = core::RecordCode::State::Ready;
+    answer.code = code(parsed.params, now);
+    answer.secondsLeft = secondsLeft(parsed.params, now);
+    return answer;
+}
+
+} // namespace
+
+void installWindowRows()
+{
+    core::addRecordMarks({.name = "twoFactor", .read = &readMarks, .code = &codeOf});
+}
+
+} // namespace twofactor
