@@ -704,7 +704,7 @@ Recordset::Row Recordset::insertStored(const QStringList& values, int firstField
         insert.bind(i + 1, storedForm(firstField + i, values[i]));
     // The row is read back before the commit: once the row is stored, nothing is left to fail.
     const WriteNotice notice({table_});
-    const TableSchema* category = categoryTable(table_);
+    const TableSchema* category = installedCategoryTable(table_);
     Database::Transaction tx(db_);
     insert.step();
     const qint64 rowid = db_.lastInsertRowid();
@@ -826,7 +826,7 @@ void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& bes
     }
     insert.step();
     const qint64 newRowid = db_.lastInsertRowid(); // before the past's own rows are written
-    if (const TableSchema* category = categoryTable(table_)) {
+    if (const TableSchema* category = installedCategoryTable(table_)) {
         // The record keeps its id; each secret whose clear value changed keeps its old stored
         // (encrypted) value in its past.
         const qint64 now = past::nowMs();

@@ -177,7 +177,7 @@ std::span<const ui::Caption> windowCaptions()
 {
     static const std::vector<ui::Caption> all = [] {
         std::vector<ui::Caption> rows(std::begin(kCaptions), std::end(kCaptions));
-        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+        for (const core::CategoryDescriptor& c : core::kCategories) {
             rows.push_back({c.button, c.caption});
             rows.push_back({c.newMenuItem, c.newMenuCaption});
         }
@@ -368,7 +368,7 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
         column->addSpacing(twipsToPixels(15));
     };
     std::optional<core::CategoryGroup> group;
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::kCategories) {
         if (c.group != group) {
             if (group)
                 column->addSpacing(twipsToPixels(150));
@@ -450,7 +450,7 @@ void FORM_UTAMA::buildMenus()
     QMenu* menu = addMenu(bar, "menuMenu", "Menu", {});
     QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", {});
     std::optional<core::CategoryGroup> group;
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::kCategories) {
         if (group && c.group != *group)
             newRecord->addSeparator();
         group = c.group;
@@ -508,7 +508,7 @@ void FORM_UTAMA::buildMenus()
 
 void FORM_UTAMA::connectCommands()
 {
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::kCategories) {
         const core::DataCategory category = c.category;
         connect(button(category), &QPushButton::clicked, this,
                 [this, category] { core::guarded(this, [this, category] { loadCategory(category); }); });
@@ -772,7 +772,7 @@ void FORM_UTAMA::loadCategory(core::DataCategory category)
         return;
     const bool web = isWeb(category);
     action("menuTabelFilter")->setEnabled(!web);
-    for (const core::CategoryDescriptor& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::kCategories)
         button(c.category)->setSelected(c.category == category);
     listCategory(category, false);
     writeCategoryCaption();
@@ -836,7 +836,7 @@ void FORM_UTAMA::writeCounts()
 
 std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
 {
-    for (const core::CategoryDescriptor& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::kCategories)
         if (button(c.category)->isSelected())
             return c.category;
     return std::nullopt;
@@ -902,7 +902,7 @@ void FORM_UTAMA::menuTampilkanPassword_Click()
     core::guarded(this, [this] {
         const int language = core::UiLanguage();
         std::optional<core::DataCategory> web;
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             if (c.group == core::CategoryGroup::AkunWeb && button(c.category)->isSelected()) {
                 web = c.category;
                 break;
@@ -1091,7 +1091,7 @@ void FORM_UTAMA::cmRefresh_Click()
         AturStatusBawah();
         AktifkanTombolNavigasi();
         // Every category whose button draws its caption bold is listed again: the current one.
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             if (captionIsBold(button(c.category)))
                 loadCategory(c.category);
     });
