@@ -17,7 +17,7 @@ namespace {
 
 bool sessionOpen()
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     return session.isLoggedIn() && !session.isLocked();
 }
 
@@ -57,16 +57,16 @@ SessionHealth::SessionHealth()
     core::registerSharedState(
         "SessionHealth",
         [] {
-            const SessionHealth& self = current();
+            const SessionHealth& self = instance();
             return self.held_ || self.computing_;
         },
-        [] { current().drop(); });
+        [] { instance().drop(); });
     connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionHealth::drop);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionHealth::drop);
 }
 
-SessionHealth& SessionHealth::current()
+SessionHealth& SessionHealth::instance()
 {
     static SessionHealth health;
     return health;
@@ -74,9 +74,9 @@ SessionHealth& SessionHealth::current()
 
 void SessionHealth::install()
 {
-    current();
-    core::addLogOutParticipant("healthReport", [](QWidget*) { current().drop(); });
-    core::addSessionEndParticipant("healthReport", [] { current().drop(); });
+    instance();
+    core::addLogOutParticipant("healthReport", [](QWidget*) { instance().drop(); });
+    core::addSessionEndParticipant("healthReport", [] { instance().drop(); });
 }
 
 void SessionHealth::keep(HealthReport report, WritesSeen asOf)

@@ -768,7 +768,7 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
 void FORM_UTAMA::loadCategory(core::DataCategory category)
 {
     // A window that closed under the lock may still ask for its list; the unlock lists it.
-    if (core::Session::current().isLocked())
+    if (core::Session::instance().isLocked())
         return;
     const bool web = isWeb(category);
     action("menuTabelFilter")->setEnabled(!web);
@@ -941,7 +941,7 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
     // The window has no Close, but closed by the desktop while locked (the task bar's close,
     // Alt+F4) it asks for the log-out, as the unlock dialog's close does.
     if (watched == this && event->type() == QEvent::Close && event->spontaneous() &&
-        core::Session::current().isLocked()) {
+        core::Session::instance().isLocked()) {
         closeEvent(static_cast<QCloseEvent*>(event));
         return true;
     }
@@ -1013,7 +1013,7 @@ void FORM_UTAMA::leave()
 {
     // The user leaves: the key is wiped (whatever still holds it can no longer read a secret)
     // and the user's connections let go of the file.
-    core::Session::current().logOut();
+    core::Session::instance().logOut();
     core::UserConnection().close();
     core::DataLoginConnection().close();
     core::ActivityHistory::instance().unbind();
@@ -1024,7 +1024,7 @@ void FORM_UTAMA::leave()
 
 void FORM_UTAMA::closeEvent(QCloseEvent* event)
 {
-    if (core::Session::current().isLocked()) {
+    if (core::Session::instance().isLocked()) {
         // Closed while locked, the window logs out after the log-out's question: it never only
         // hides, leaving a locked session behind. The log-out's progress closes the window at
         // its end; a second close meanwhile waits for it.

@@ -38,7 +38,7 @@ FolderSync::PasswordAsker& passwordAsker()
 
 bool sessionOpen()
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     return session.isLoggedIn() && !session.isLocked();
 }
 
@@ -148,7 +148,7 @@ void FolderSync::start(QWidget* window)
         return;
     }
     worker_ = std::make_unique<core::Worker>(window);
-    ownFileName_ = syncFileName(core::Session::current().userName(), settings_.deviceId);
+    ownFileName_ = syncFileName(core::Session::instance().userName(), settings_.deviceId);
     writtenAtLastFile_ = db::writtenTables();
     watcher_ = new QFileSystemWatcher({settings_.folder}, this);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
@@ -216,7 +216,7 @@ std::shared_ptr<db::Database> FolderSync::jobConnection()
 void FolderSync::startRead()
 {
     readWaiting_ = false;
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     ReadRequest request{settings_.folder,
                         session.userName(),
                         settings_.deviceId,

@@ -180,8 +180,8 @@ private slots:
         QTRY_VERIFY(!firstList->isActive());
         QCOMPARE(main->windowTitle(), "Kestrana - " + budi.realName + " (Identitas Pribadi)");
         QCOMPARE(main->panelText(2), QString("BUDIMAN"));
-        QCOMPARE(core::Session::current().userName(), QString("budiman"));
-        QVERIFY(core::Session::current().recordKey().isValid());
+        QCOMPARE(core::Session::instance().userName(), QString("budiman"));
+        QVERIFY(core::Session::instance().recordKey().isValid());
         QVERIFY(!w.isVisible()); // the login window waits, hidden, for the log-out
         delete main;
     }
@@ -394,7 +394,7 @@ private slots:
         env->expectBox(platform::MessageBox::Icon::Critical, "Salah!");
         logInThrough(w, "budiman", "rahasia-2");
         QVERIFY(!testsupport::topLevel<main_window::FORM_UTAMA>());
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
     }
 
     // Walks the program's windows as a person reaches them, with a record of every category whose

@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(env->pendingAnswers(), 0);
         QVERIFY(!stillShown);
         QCOMPARE(loginShown, 1);
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QVERIFY(!core::UserConnection().isOpen());
         QVERIFY(!main->isVisible());
         QCOMPARE(bytesOf(other), otherBefore);

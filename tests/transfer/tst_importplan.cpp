@@ -1065,7 +1065,7 @@ private slots:
             transfer::readImportFile(write("passwords.csv", kBrowserCsv), ImportFormat::BrowserCsv), {});
         plan.markStored(core::UserConnection());
         const db::Database connection = core::UserConnection();
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         QVERIFY_THROWS_EXCEPTION(db::Error, transfer::writeImport(connection, plan));
         QVERIFY(env->logIn(QStringLiteral("pengimpor"), QStringLiteral("rahasia-1")));
         QCOMPARE(stored(), QStringList());

@@ -1065,7 +1065,7 @@ void RecordEditor::cmSalin_Click(int row)
 
 bool RecordEditor::lockedMeanwhile()
 {
-    return core::Session::current().isLocked();
+    return core::Session::instance().isLocked();
 }
 
 bool RecordEditor::holdsSecret(int row) const
