@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     try {
         if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
-        const core::Session& session = core::Session::current();
+        const core::Session& session = core::Session::instance();
         const QString user = session.userName();
         const qint64 rows = countRows();
         QTemporaryDir work;

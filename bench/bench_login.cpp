@@ -164,7 +164,7 @@ LoginResult logIn(const QString& userName, const QString& password)
         return LoginResult::WrongPassword;
     if (check.outcome == login::LoginCheck::DatabaseFailed)
         throw db::Error(check.failure);
-    core::Session::current().logIn(check.storedName, check.passwordHash, std::move(check.key));
+    core::Session::instance().logIn(check.storedName, check.passwordHash, std::move(check.key));
     core::ReopenUserConnection();
     return LoginResult::LoggedIn;
 }
@@ -200,7 +200,7 @@ PlainTwin::PlainTwin()
 {
     if (!folder_.isValid())
         throw db::Error(QStringLiteral("The folder of the plain copy cannot be made: %1").arg(folder_.errorString()));
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     const QString sealedLogin = db::loginDatabasePath();
     use(true);
     const QString login = db::loginDatabasePath();
@@ -238,7 +238,7 @@ std::vector<qint64> medians(std::vector<std::vector<qint64>> runs)
 
 Medians timeBothWays(const PlainTwin* twin, int rounds, const std::function<std::vector<qint64>()>& work)
 {
-    core::Session& session = core::Session::current();
+    core::Session& session = core::Session::instance();
     const QString userName = session.userName();
     const QString passwordHash = session.passwordHash();
     const crypto::RecordKey key = session.recordKey().copy();

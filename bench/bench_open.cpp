@@ -80,7 +80,7 @@ int firstScreen(core::DataCategory category)
 // worker and then the session's connection do it, and the first list: the milliseconds taken.
 qint64 openAndList(core::DataCategory category)
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     QElapsedTimer clock;
     clock.start();
     {

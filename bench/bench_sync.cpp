@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     try {
         if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
-        const core::Session& session = core::Session::current();
+        const core::Session& session = core::Session::instance();
         db::Database& mine = core::UserConnection();
         QTemporaryDir work(db::userFolder(session.userName()) + QStringLiteral("/bench-sync-XXXXXX"));
         if (!work.isValid())

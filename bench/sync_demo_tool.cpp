@@ -65,7 +65,7 @@ void addRecord(const QString& name, const QString& secret)
     writer.write(1, [&](db::RecordWriter::Row& row) {
         if (given)
             return false;
-        row = {table, {name, core::Session::current().userName(), secret}};
+        row = {table, {name, core::Session::instance().userName(), secret}};
         given = true;
         return true;
     });
@@ -106,7 +106,7 @@ void syncThrough(const QString& folder, const QString& deviceName, const QString
         say(QStringLiteral("added %1").arg(record[0]));
     }
     const QFileInfo own(folder + QLatin1Char('/') +
-                        folder_sync::syncFileName(core::Session::current().userName(), folder_sync::deviceId()));
+                        folder_sync::syncFileName(core::Session::instance().userName(), folder_sync::deviceId()));
     const QDateTime before = own.exists() ? own.lastModified() : QDateTime();
     sync.writeAtLogOut(&window);
     const QFileInfo after(own.filePath());
@@ -133,7 +133,7 @@ int run(QStringList args)
     } else if (command == QLatin1String("backup")) {
         needs(3);
         logIn(args[1], args[2]);
-        const core::Session& session = core::Session::current();
+        const core::Session& session = core::Session::instance();
         backup::backUpAccount(args[3], backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
         say(QStringLiteral("backed up into %1").arg(args[3]));
     } else if (command == QLatin1String("restore")) {
@@ -161,7 +161,7 @@ int run(QStringList args)
     } else {
         throw std::runtime_error("commands: create, backup, restore, add, list, sync");
     }
-    core::Session::current().logOut();
+    core::Session::instance().logOut();
     return 0;
 }
 

@@ -67,7 +67,7 @@ void fillSharedState(const QString& folder, bool withSettings)
 {
     static IdleHost host;
     core::windowHooks().mainWindowHost = &host;
-    core::Session::current().logIn("budi", "hash", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
+    core::Session::instance().logIn("budi", "hash", crypto::RecordKey::fromBytes(QByteArray(32, 'k')));
     for (db::Database* c : {&core::LoginConnection(), &core::UserConnection(), &core::DataLoginConnection()})
         c->open(folder + "/state.vtd", db::Database::OpenMode::Create);
     core::ActivityHistory::instance().bind(core::UserConnection(), "budi");
@@ -494,7 +494,7 @@ private slots:
     {
         const testsupport::Account budi = env->createAccount("Budi", kPassword);
         QVERIFY(env->logIn("bUDI", kPassword));
-        const core::Session& session = core::Session::current();
+        const core::Session& session = core::Session::instance();
         QCOMPARE(session.userName(), QString("Budi"));
         QVERIFY(session.recordKey().isValid());
         QCOMPARE(core::UserConnection().path(), budi.databasePath);
@@ -510,9 +510,9 @@ private slots:
         QCOMPARE(clear,
                  (Rows{{"ftp.contoh.id", "21", "Server", "budi", "budi@contoh.id", "sandi-ftp", "17/12/2026", "-"}}));
 
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         QVERIFY(env->logIn("budi", kPassword));
-        QCOMPARE(crypto::decryptField(core::Session::current().recordKey(), "tbFTP", "Password", stored[0][5]),
+        QCOMPARE(crypto::decryptField(core::Session::instance().recordKey(), "tbFTP", "Password", stored[0][5]),
                  QString("sandi-ftp"));
     }
 
@@ -538,7 +538,7 @@ private slots:
         QEXPECT_FAIL("", "no account verifies", Continue);
         const bool loggedIn = env->logIn(name, password);
         QVERIFY(!loggedIn);
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QVERIFY(!core::UserConnection().isOpen());
         QVERIFY2(TestEnvironment::reportedFailures().value(0).startsWith("logIn: no account"),
                  qPrintable(TestEnvironment::reportedFailures().value(0)));

@@ -261,7 +261,7 @@ std::unique_ptr<PreparedRestore> PreparedRestore::read(const QString& path, cons
 
 void PreparedRestore::findTarget()
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     if (session.isLoggedIn() && session.userName().compare(copy_->userName(), Qt::CaseInsensitive) == 0) {
         if (session.userName() != copy_->userName() || session.passwordHash() != copy_->passwordHash())
             throw BackupError(kOtherPasswordRefusal, {copy_->userName()});
@@ -365,7 +365,7 @@ BackupError afterRestore(const BackupError& what)
 
 PreparedRestore::Replacement PreparedRestore::prepareReplacement(const BackupSettings& settings) const
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     if (target_ != Target::CurrentAccount || !session.isLoggedIn() || session.userName() != copy_->userName())
         throw BackupError(QStringLiteral("The backup is not of the logged-in account."));
     try {

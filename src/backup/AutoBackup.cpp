@@ -191,7 +191,7 @@ namespace {
 // The account and what its backup needs, from the session and the login database.
 void gather(AutomaticBackup::Gathered& g)
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     g.user = session.userName();
     g.passwordHash = session.passwordHash();
     g.locked = session.isLocked();
@@ -209,7 +209,7 @@ void gather(AutomaticBackup::Gathered& g)
 
 AutomaticBackup AutomaticBackup::now(const BackupSettings& settings, BackupKind kind)
 {
-    if (!core::Session::current().isLoggedIn())
+    if (!core::Session::instance().isLoggedIn())
         throw BackupError(kNobodyLoggedIn);
     auto g = std::make_shared<Gathered>();
     g->settings = settings;
@@ -225,7 +225,7 @@ AutomaticBackup AutomaticBackup::atLogOut()
     auto g = std::make_shared<Gathered>();
     g->settings = loadBackupSettings();
     g->onlyWhenChanged = true;
-    g->due = g->settings.automatic && core::Session::current().isLoggedIn();
+    g->due = g->settings.automatic && core::Session::instance().isLoggedIn();
     if (g->due)
         gather(*g);
     AutomaticBackup backup;

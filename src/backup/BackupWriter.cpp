@@ -162,7 +162,7 @@ void removeLeftovers(const QString& folder, const QString& pattern)
 
 PendingBackup PendingBackup::ofSession()
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     if (!session.isLoggedIn())
         throw BackupError(ui::Phrase{"Tidak ada akun yang sedang login.", "No account is logged in."});
     PendingBackup pending;

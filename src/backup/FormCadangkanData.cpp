@@ -122,7 +122,7 @@ void FormCadangkanData::cmCadangkan_Click()
                                                      core::say(kCancel), parts::kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressKerja"));
     worker_.start(
-        [typed = core::privateCopy(password_->text()), hash = core::Session::current().passwordHash(),
+        [typed = core::privateCopy(password_->text()), hash = core::Session::instance().passwordHash(),
          job = progress_->job()]() mutable {
             const bool verified = job->report(core::JobProgress::kUnknown) && crypto::passwordTakes(hash, typed);
             crypto::wipe(typed);
@@ -148,7 +148,7 @@ void FormCadangkanData::checked(bool verified)
         cmPilihBerkas_Click();
     if (file_.isEmpty())
         return; // the dialog was cancelled: nothing is written
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     // What the backup needs from the session and the login database is read here; the snapshot
     // and the file are written on the worker, on a connection of its own.
     std::shared_ptr<const PendingBackup> pending;

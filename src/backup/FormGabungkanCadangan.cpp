@@ -183,7 +183,7 @@ void FormGabungkanCadangan::cmPratinjau_Click()
     // every reopen of the user's data makes, and used by the worker alone.
     auto live = std::make_shared<db::Database>();
     core::ReopenUserConnection(*live);
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     progress_ = parts::workProgress(this, title(), {"Membaca berkas cadangan...", "Reading the backup file..."});
     worker_.start(
         [path = rows_->file(), typed = core::privateCopy(rows_->password()->text()), user = session.userName(),

@@ -83,7 +83,7 @@ void FormPengaturanCadangan::updateCaptions()
     const QSignalBlocker blockKeep(keep_);
     automatic_->setChecked(settings_.automatic);
     keep_->setValue(settings_.keep);
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     const QString folder = QDir::toNativeSeparators(backupFolder(settings_, session.userName()));
     folder_->setText(folder);
     folder_->setToolTip(folder); // a long path shows whole in its tip

@@ -66,7 +66,7 @@ constexpr ui::WindowAppearance kLook{
 // The category whose table is `table`; none for a table the program no longer has.
 std::optional<core::DataCategory> categoryOfTable(const QString& table)
 {
-    for (const core::CategoryDescriptor& d : core::categoryTable())
+    for (const core::CategoryDescriptor& d : core::kCategories)
         if (table.compare(QLatin1String(d.table), Qt::CaseInsensitive) == 0)
             return d.category;
     return std::nullopt;

@@ -31,7 +31,7 @@ std::optional<int> daysKept()
 void purgeAtLogOut(QWidget* owner)
 {
     const std::optional<int> days = daysKept();
-    if (!days || core::Session::current().isLocked())
+    if (!days || core::Session::instance().isLocked())
         return;
     try {
         db::purgeBin(core::UserConnection(), platform::Clock::now().toMSecsSinceEpoch() - qint64(*days) * kDayMs);

@@ -251,7 +251,7 @@ void FormPengaturan::addEntryButtons(QHBoxLayout* row)
 {
     // Pages of the later libraries (such as the sync's) stand beside the security page, looking
     // like it; one that needs a session is off while nobody is logged in or the session is locked.
-    const Session& session = Session::current();
+    const Session& session = Session::instance();
     const bool sessionOpen = session.isLoggedIn() && !session.isLocked();
     for (const MenuEntry& entry : menuEntries(MenuWindow::Settings)) {
         auto* button = ui::named(new ui::ThemedButton, entry.name);

@@ -182,7 +182,7 @@ void FormRiwayatAktivitas::MasukkanDataKeDalamTabel()
     listed_ = false;
     list_.close();
     ActivityHistory& store = ActivityHistory::instance();
-    if (!Session::current().isLoggedIn()) {
+    if (!Session::instance().isLoggedIn()) {
         // The user who left keeps nothing open here; the next user's rows wait for a login.
         store.unbind();
     } else {

@@ -64,9 +64,9 @@
             // The name as the login took it, which the main window shows.
             const MainWindowHost* host = windowHooks().mainWindowHost;
             MainWindowPort* main = host ? host->shownMainWindow() : nullptr;
-            ShowUserDatabaseBox(parent, main ? main->typedUserName() : Session::current().userName(),
+            ShowUserDatabaseBox(parent, main ? main->typedUserName() : Session::instance().userName(),
                                 error.description());
-            if (Session::current().isLoggedIn())
+            if (Session::instance().isLoggedIn())
                 LogOutAtOnce();
             return;
         }
@@ -102,7 +102,7 @@
         for (const SessionEndParticipant& participant : sessionEndParticipants())
             participant.run();
         // Nothing more is read or written for this user.
-        Session::current().logOut();
+        Session::instance().logOut();
         UserConnection().close();
         DataLoginConnection().close();
         ActivityHistory::instance().unbind();

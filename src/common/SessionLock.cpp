@@ -73,7 +73,7 @@ SessionLock& SessionLock::instance()
 
 bool SessionLock::canLock()
 {
-    const Session& session = Session::current();
+    const Session& session = Session::instance();
     return session.isLoggedIn() && !session.isLocked() && shownMainWindow();
 }
 
@@ -136,7 +136,7 @@ void SessionLock::lockNow()
     closeWindowsBut(main.portWindow());
     main.showLocked();
     emit aboutToLock();
-    Session::current().lock();
+    Session::instance().lock();
     // The connections held the key that was just wiped; nothing opens them again until the
     // unlock (ReopenUserConnection refuses while locked), the history's own handle included.
     UserConnection().close();
@@ -151,7 +151,7 @@ void SessionLock::lockNow()
 void SessionLock::unlock(crypto::RecordKey key)
 {
     SessionLock& self = instance();
-    Session& session = Session::current();
+    Session& session = Session::instance();
     if (!session.isLocked())
         return;
     session.unlock(std::move(key));
@@ -161,7 +161,7 @@ void SessionLock::unlock(crypto::RecordKey key)
         return;
     // The window shows its own failure to read the data again.
     main->showUnlocked(self.category_);
-    if (Session::current().isLoggedIn())
+    if (Session::instance().isLoggedIn())
         guarded(main->portWindow(), [] { AppendActivityEntry(kUnlockedEntry.in(0), kUnlockedEntry.in(1)); });
 }
 

@@ -31,7 +31,7 @@ bool SaveLoggingLanguage(int language)
 
 QString AppendActivityEntry(const QString& indonesian, const QString& english)
 {
-    if (!settingOn(Setting::cekRiwayatAktivitas) || Session::current().isLocked())
+    if (!settingOn(Setting::cekRiwayatAktivitas) || Session::instance().isLocked())
         return {};
     ActivityHistory& store = ActivityHistory::instance();
     store.ensureBound();
@@ -51,7 +51,7 @@ void ActivityHistory::bind()
     unbind();
     db::Database connection;
     ReopenUserConnection(connection); // throws when nobody is logged in
-    bind(connection, Session::current().userName());
+    bind(connection, Session::instance().userName());
 }
 
 void ActivityHistory::bind(const db::Database& connection, const QString& userName)
@@ -65,7 +65,7 @@ void ActivityHistory::ensureBound()
 {
     // Each login has a key of its own, so a store bound for an earlier login of the same
     // name is bound anew as well.
-    const Session& session = Session::current();
+    const Session& session = Session::instance();
     if (isBound() && user_ == session.userName() && connection_.recordKey() == &session.recordKey())
         return;
     bind();

@@ -575,11 +575,6 @@ constexpr bool namedColumnsExist()
 }
 static_assert(namedColumnsExist(), "a same-record column that the category's table does not have");
 
-// The ten categories in DataCategory order.
-constexpr std::span<const CategoryDescriptor> categoryTable()
-{
-    return kCategories;
-}
 constexpr const CategoryDescriptor& descriptor(DataCategory category)
 {
     return kCategories[std::size_t(category)];

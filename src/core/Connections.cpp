@@ -33,7 +33,7 @@ void ReopenUserConnection(db::Database& connection)
 {
     if (connection.isOpen())
         connection.close();
-    const Session& s = Session::current();
+    const Session& s = Session::instance();
     if (!s.isLoggedIn() || !db::isValidUserName(s.userName()))
         throw db::Error(QStringLiteral("No user is logged in."));
     // Locked, the user's data stays closed until the unlock, whatever still runs of a command

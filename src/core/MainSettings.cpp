@@ -38,7 +38,7 @@ SettingsTable storedSettings()
 QStringList categoryItems(int language)
 {
     QStringList items;
-    for (const CategoryDescriptor& c : categoryTable())
+    for (const CategoryDescriptor& c : kCategories)
         items << c.startItem.in(language);
     return items;
 }

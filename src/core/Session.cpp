@@ -5,7 +5,7 @@
 
 namespace core {
 
-Session& Session::current()
+Session& Session::instance()
 {
     static Session s;
     return s;

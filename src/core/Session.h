@@ -15,7 +15,7 @@ namespace core {
 // from a label on a window, and every reopened user database must hold this login record.
 class Session {
 public:
-    static Session& current();
+    static Session& instance();
 
     bool isLoggedIn() const { return !userName_.isEmpty(); }
     const QString& userName() const { return userName_; }

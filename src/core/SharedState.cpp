@@ -55,10 +55,10 @@ const Piece pieces[] = {
      [] { ActivityHistory::instance().unbind(); }},
     {"Session",
      [] {
-         const Session& s = Session::current();
+         const Session& s = Session::instance();
          return s.isLoggedIn() || s.recordKey().isValid() || s.category().has_value();
      },
-     [] { Session::current().logOut(); }},
+     [] { Session::instance().logOut(); }},
     {"MainSettings", [] { return MainSettings::isLoaded(); }, [] { MainSettings::discard(); }},
     {"SecuritySettings", [] { return SecuritySettings::isLoaded(); }, [] { SecuritySettings::discard(); }},
     // In use while the data layer holds shapes other than the program's own (a test's); the reset

@@ -45,7 +45,7 @@ std::vector<std::pair<QString, bool>> hookStates()
 {
     const WindowHooks& h = windowHooks();
     std::vector<std::pair<QString, bool>> states;
-    for (const CategoryDescriptor& c : categoryTable())
+    for (const CategoryDescriptor& c : kCategories)
         states.emplace_back(QStringLiteral("editor ") + QLatin1String(c.button).mid(2),
                             bool(h.editors[std::size_t(c.category)]));
     for (const HookRow& row : kHookRows)

@@ -199,7 +199,7 @@ private:
 
 const TableSchema* categoryNamed(const QString& name)
 {
-    const TableSchema* table = categoryTable(name);
+    const TableSchema* table = installedCategoryTable(name);
     return table && table->name == name ? table : nullptr;
 }
 
@@ -207,7 +207,7 @@ void readLive(Copy& copy, const HashKey& key)
 {
     QByteArray row; // one row's values packed, again and again
     for (const TableSchema& t : installedCategoryTables()) {
-        const TableSchema* table = categoryTable(t.name);
+        const TableSchema* table = installedCategoryTable(t.name);
         QStringList columns;
         for (const QString& c : table->columns)
             columns << quoteIdentifier(c);

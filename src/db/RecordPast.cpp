@@ -314,7 +314,7 @@ qint64 nowMs()
 
 bool keepsFacts(const QString& table)
 {
-    return categoryTable(table) != nullptr;
+    return installedCategoryTable(table) != nullptr;
 }
 
 void capEntries(const Database& database, const QString& table, const RecordId& id)
@@ -348,7 +348,7 @@ void putBinEntry(const Database& database, const RecordId& id, const QString& ta
 
 std::optional<RecordFacts> recordFacts(const Database& database, const QString& table, qint64 rowid)
 {
-    const TableSchema* schema = categoryTable(table);
+    const TableSchema* schema = installedCategoryTable(table);
     if (!schema)
         return std::nullopt;
     Statement read =
@@ -364,7 +364,7 @@ std::vector<std::optional<RecordFacts>> recordFacts(const Database& database, co
                                                     const std::vector<qint64>& rowids)
 {
     std::vector<std::optional<RecordFacts>> out(rowids.size());
-    const TableSchema* schema = categoryTable(table);
+    const TableSchema* schema = installedCategoryTable(table);
     if (!schema || rowids.empty())
         return out;
     // SQLite takes at most 32766 parameters a statement; a longer list takes a few.
@@ -465,7 +465,7 @@ std::vector<std::pair<QString, QString>> pastVersionValues(const Database& datab
     read.bindInt(1, entry);
     if (!read.step())
         throw Error(QStringLiteral("The earlier version is no longer kept."));
-    const TableSchema* table = categoryTable(read.text(0));
+    const TableSchema* table = installedCategoryTable(read.text(0));
     if (!table)
         throw Error(QStringLiteral("The earlier version belongs to no category (%1).").arg(read.text(0)));
     const Error damaged(QStringLiteral("The earlier version cannot be read back: its stored values are damaged."));
@@ -516,7 +516,7 @@ std::optional<BinRecord> readBinRecord(const Database& database, qint64 entry)
         return std::nullopt;
     BinRecord record;
     record.id = RecordId::at(read, 0);
-    record.table = categoryTable(read.text(1));
+    record.table = installedCategoryTable(read.text(1));
     if (!record.table)
         throw Error(QStringLiteral("The deleted record belongs to no category (%1).").arg(read.text(1)));
     record.fields = unpackRow(read.blob(2));

@@ -216,7 +216,7 @@ RecordStore::Replaced RecordStore::replace(const TableSchema& table, qint64 rowi
     }
     insert.step();
     Replaced out{db_.lastInsertRowid(), {}}; // before the past's own rows are written
-    const TableSchema* category = categoryTable(table.name);
+    const TableSchema* category = installedCategoryTable(table.name);
     if (!category)
         return out;
     // The record keeps its id; each secret whose clear value changed keeps its old stored
@@ -361,7 +361,7 @@ void RecordStore::keepPastVersion(const RecordId& id, const QString& table, QByt
 
 void RecordStore::toBin(const QString& table, qint64 rowid, qint64 now)
 {
-    const TableSchema* schema = categoryTable(table);
+    const TableSchema* schema = installedCategoryTable(table);
     if (!schema)
         return;
     const int nameAt = int(schema->columns.indexOf(schema->nameColumn));

@@ -724,7 +724,7 @@ void Recordset::deleteStoredCurrent()
         requireUnchanged(stored, stored.step());
     }
     // The record goes into the bin with its facts, in the transaction that removes it.
-    if (const TableSchema* schema = categoryTable(table_))
+    if (const TableSchema* schema = installedCategoryTable(table_))
         RecordStore(db_).toBin(schema->name, rowid, past::nowMs());
     else
         RecordStore(db_).remove(table_, rowid);

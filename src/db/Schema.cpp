@@ -36,7 +36,7 @@ QList<TableSchema> installedCategoryTables()
     return all.isEmpty() ? QList<TableSchema>() : all.mid(1, all.size() - 2);
 }
 
-const TableSchema* categoryTable(const QString& name)
+const TableSchema* installedCategoryTable(const QString& name)
 {
     const QList<TableSchema>& all = installedUserTables();
     for (qsizetype i = 1; i + 1 < all.size(); ++i) // between tbDataLogin and tbRiwayat

@@ -47,8 +47,9 @@ void installCategoryTables(const QList<TableSchema>& tables);
 // The category tables installed now; empty before the first install.
 QList<TableSchema> installedCategoryTables();
 // The installed category table of that name (case ignored), or null: the tables whose records
-// keep facts, an earlier value of a secret and a place in the bin. Never fails.
-const TableSchema* categoryTable(const QString& name);
+// keep facts, an earlier value of a secret and a place in the bin. Never fails. (Not to be
+// confused with core::kCategories, the program's ten category descriptors.)
+const TableSchema* installedCategoryTable(const QString& name);
 // Forgets the installed tables, as before the first install (the program's shared-state reset).
 void forgetCategoryTables();
 

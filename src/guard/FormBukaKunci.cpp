@@ -135,7 +135,7 @@ void FormBukaKunci::cmBuka_Click()
     // The hash the login checked, now the key's verifier: one derivation checks the password and
     // gives the key back.
     worker_.start(
-        [stored = core::Session::current().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
+        [stored = core::Session::instance().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
             crypto::RecordKey key;
             crypto::passwordTakes(stored, typed, &key);
             crypto::wipe(typed);

@@ -276,7 +276,7 @@ void FormKesehatanPassword::computed(Outcome outcome)
     if (report_)
         report_->drop();
     report_ = std::move(outcome.report);
-    SessionHealth::current().keep(*report_, std::move(outcome.asOf));
+    SessionHealth::instance().keep(*report_, std::move(outcome.asOf));
     model_->setColumns(listColumns(), int(report_->lines().size()));
     if (!report_->lines().empty())
         list_->selectRow(0);

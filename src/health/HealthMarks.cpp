@@ -23,7 +23,7 @@ core::ListMarks readMarks(const std::vector<core::MarkedRecord>& records)
         if (index >= list->size())
             return core::RecordMark{};
         const core::MarkedRecord& record = (*list)[index];
-        const unsigned problems = SessionHealth::current().problemsOf(record.category, record.rowid);
+        const unsigned problems = SessionHealth::instance().problemsOf(record.category, record.rowid);
         if (!problems)
             return core::RecordMark{};
         QStringList words;
@@ -40,11 +40,11 @@ core::ListMarks readMarks(const std::vector<core::MarkedRecord>& records)
 void installHealthMarks()
 {
     [[maybe_unused]] static const bool told = [] {
-        QObject::connect(&SessionHealth::current(), &SessionHealth::changed, &core::RecordMarksNotice::instance(),
+        QObject::connect(&SessionHealth::instance(), &SessionHealth::changed, &core::RecordMarksNotice::instance(),
                          &core::RecordMarksNotice::tell);
         return true;
     }();
-    core::addRecordMarks({.name = "health", .read = &readMarks, .wanted = [] { SessionHealth::current().ensure(); }});
+    core::addRecordMarks({.name = "health", .read = &readMarks, .wanted = [] { SessionHealth::instance().ensure(); }});
 }
 
 } // namespace health

@@ -19,7 +19,7 @@ namespace {
 
 bool sessionOpen()
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     return session.isLoggedIn() && !session.isLocked();
 }
 
@@ -39,7 +39,7 @@ bool mayChangeAReport(const db::Change& change)
 
 WritesSeen WritesSeen::now()
 {
-    SessionHealth& health = SessionHealth::current();
+    SessionHealth& health = SessionHealth::instance();
     // A commit nobody told of counts from here on.
     db::ChangeFeed::instance().look();
     return {health.changes_.load()};
@@ -56,10 +56,10 @@ SessionHealth::SessionHealth()
     core::registerSharedState(
         "SessionHealth",
         [] {
-            const SessionHealth& self = current();
+            const SessionHealth& self = instance();
             return self.held_ || self.computing_;
         },
-        [] { current().drop(); });
+        [] { instance().drop(); });
     connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionHealth::drop);
     // Counted where it commits, at once, so a compute that began after it never takes it for new.
     connect(
@@ -73,7 +73,7 @@ SessionHealth::SessionHealth()
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionHealth::drop);
 }
 
-SessionHealth& SessionHealth::current()
+SessionHealth& SessionHealth::instance()
 {
     static SessionHealth health;
     return health;
@@ -81,9 +81,9 @@ SessionHealth& SessionHealth::current()
 
 void SessionHealth::install()
 {
-    current();
-    core::addLogOutParticipant("healthReport", [](QWidget*) { current().drop(); });
-    core::addSessionEndParticipant("healthReport", [] { current().drop(); });
+    instance();
+    core::addLogOutParticipant("healthReport", [](QWidget*) { instance().drop(); });
+    core::addSessionEndParticipant("healthReport", [] { instance().drop(); });
 }
 
 void SessionHealth::keep(HealthReport report, WritesSeen asOf)

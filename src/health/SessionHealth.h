@@ -34,7 +34,7 @@ struct WritesSeen {
 class SessionHealth : public QObject {
     Q_OBJECT
 public:
-    static SessionHealth& current();
+    static SessionHealth& instance();
     // Its part in a session: dropped at a lock and at a log-out.
     static void install();
 

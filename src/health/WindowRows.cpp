@@ -23,7 +23,7 @@ void installWindowRows()
                         .onOwner = [](QWidget* owner) {
                             // A report kept under the old settings says what they said.
                             if (FormPengaturanKesehatan::showWindow(owner))
-                                SessionHealth::current().drop();
+                                SessionHealth::instance().drop();
                             return false;
                         }});
 }

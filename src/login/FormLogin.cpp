@@ -443,7 +443,7 @@ void FormLogin::LOGIN()
 
 void FormLogin::handOver(LoginCheck& check)
 {
-    core::Session& session = core::Session::current();
+    core::Session& session = core::Session::instance();
     session.logIn(check.storedName, check.passwordHash, std::move(check.key));
     auto forget = [&session] {
         core::UserConnection().close();

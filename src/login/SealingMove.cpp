@@ -17,7 +17,7 @@ namespace login {
 
 bool moveIntoSealedPages(QWidget* owner, bool databaseIsPlain)
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     if (const auto& backup = core::windowHooks().backupBeforeSealing; backup && databaseIsPlain)
         backup(owner);
 

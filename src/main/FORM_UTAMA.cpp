@@ -137,7 +137,7 @@ std::span<const ui::Caption> windowCaptions()
 {
     static const std::vector<ui::Caption> all = [] {
         std::vector<ui::Caption> rows(std::begin(kCaptions), std::end(kCaptions));
-        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+        for (const core::CategoryDescriptor& c : core::kCategories) {
             rows.push_back({c.button, c.caption});
             rows.push_back({c.newMenuItem, c.newMenuCaption});
         }
@@ -289,7 +289,7 @@ QWidget* FORM_UTAMA::buildCategoryColumn()
         column->addSpacing(twipsToPixels(15));
     };
     std::optional<core::CategoryGroup> group;
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::kCategories) {
         if (c.group != group) {
             if (group)
                 column->addSpacing(twipsToPixels(150));
@@ -557,7 +557,7 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
     // The window has no Close, but closed by the desktop while locked (the task bar's close,
     // Alt+F4) it asks for the log-out, as the unlock dialog's close does.
     if (watched == this && event->type() == QEvent::Close && event->spontaneous() &&
-        core::Session::current().isLocked()) {
+        core::Session::instance().isLocked()) {
         closeEvent(static_cast<QCloseEvent*>(event));
         return true;
     }

@@ -67,11 +67,11 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
 void FORM_UTAMA::loadCategory(core::DataCategory category)
 {
     // A window that closed under the lock may still ask for its list; the unlock lists it.
-    if (core::Session::current().isLocked())
+    if (core::Session::instance().isLocked())
         return;
     const bool web = isWeb(category);
     action("menuTabelFilter")->setEnabled(!web);
-    for (const core::CategoryDescriptor& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::kCategories)
         button(c.category)->setSelected(c.category == category);
     listCategory(category, false);
     writeCategoryCaption();
@@ -135,7 +135,7 @@ void FORM_UTAMA::writeCounts()
 
 std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
 {
-    for (const core::CategoryDescriptor& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::kCategories)
         if (button(c.category)->isSelected())
             return c.category;
     return std::nullopt;
@@ -201,7 +201,7 @@ void FORM_UTAMA::menuTampilkanPassword_Click()
     core::guarded(this, [this] {
         const int language = core::UiLanguage();
         std::optional<core::DataCategory> web;
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             if (c.group == core::CategoryGroup::AkunWeb && button(c.category)->isSelected()) {
                 web = c.category;
                 break;
@@ -242,7 +242,7 @@ void FORM_UTAMA::cmRefresh_Click()
         AturStatusBawah();
         AktifkanTombolNavigasi();
         // Every category whose button draws its caption bold is listed again: the current one.
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             if (captionIsBold(button(c.category)))
                 loadCategory(c.category);
     });

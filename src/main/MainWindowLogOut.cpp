@@ -59,7 +59,7 @@ void FORM_UTAMA::leave()
 {
     // The user leaves: the key is wiped (whatever still holds it can no longer read a secret)
     // and the user's connections let go of the file.
-    core::Session::current().logOut();
+    core::Session::instance().logOut();
     core::UserConnection().close();
     core::DataLoginConnection().close();
     core::ActivityHistory::instance().unbind();
@@ -70,7 +70,7 @@ void FORM_UTAMA::leave()
 
 void FORM_UTAMA::closeEvent(QCloseEvent* event)
 {
-    if (core::Session::current().isLocked()) {
+    if (core::Session::instance().isLocked()) {
         // Closed while locked, the window logs out after the log-out's question: it never only
         // hides, leaving a locked session behind. The log-out's progress closes the window at
         // its end; a second close meanwhile waits for it.

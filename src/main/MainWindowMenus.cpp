@@ -52,7 +52,7 @@ void FORM_UTAMA::buildMenus()
     QMenu* menu = addMenu(bar, "menuMenu", "Menu", {});
     QMenu* newRecord = addMenu(menu, "menuBaru", "Baru", {});
     std::optional<core::CategoryGroup> group;
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::kCategories) {
         if (group && c.group != *group)
             newRecord->addSeparator();
         group = c.group;
@@ -99,7 +99,7 @@ void FORM_UTAMA::buildMenus()
 
 void FORM_UTAMA::connectCommands()
 {
-    for (const core::CategoryDescriptor& c : core::categoryTable()) {
+    for (const core::CategoryDescriptor& c : core::kCategories) {
         const core::DataCategory category = c.category;
         connect(button(category), &QPushButton::clicked, this,
                 [this, category] { core::guarded(this, [this, category] { loadCategory(category); }); });

@@ -17,7 +17,7 @@ namespace {
 
 bool sessionOpen()
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     return session.isLoggedIn() && !session.isLocked();
 }
 

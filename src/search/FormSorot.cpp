@@ -50,7 +50,7 @@ constexpr ui::WindowAppearance kLook{
 } // namespace
 
 FormSorot::FormSorot(core::GridPort& window, QWidget* owner)
-    : QDialog(owner), window_(window), category_(window.currentCategory()), user_(core::Session::current().userName())
+    : QDialog(owner), window_(window), category_(window.currentCategory()), user_(core::Session::instance().userName())
 {
     setObjectName(QStringLiteral("FormSorot"));
     setWindowTitle(QStringLiteral("Sorot Data"));
@@ -135,7 +135,7 @@ void FormSorot::showOver(core::GridPort& window)
     QWidget* owner = main ? main->portWindow() : window.gridWindow();
     QPointer<FormSorot>& dialog = core::keptDialog<FormSorot>();
     if (dialog && (dialog->parentWidget() != owner || dialog->category_ != window.currentCategory() ||
-                   dialog->user_ != core::Session::current().userName()))
+                   dialog->user_ != core::Session::instance().userName()))
         delete dialog.data();
     if (!dialog)
         dialog = new FormSorot(window, owner);

@@ -39,7 +39,7 @@ FolderSync::PasswordAsker& passwordAsker()
 
 bool sessionOpen()
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     return session.isLoggedIn() && !session.isLocked();
 }
 
@@ -157,7 +157,7 @@ void FolderSync::start(QWidget* window)
         return;
     }
     worker_ = std::make_unique<core::Worker>(window);
-    ownFileName_ = syncFileName(core::Session::current().userName(), settings_.deviceId);
+    ownFileName_ = syncFileName(core::Session::instance().userName(), settings_.deviceId);
     changesAtLastFile_ = changes_;
     watcher_ = new QFileSystemWatcher({settings_.folder}, this);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
@@ -225,7 +225,7 @@ std::shared_ptr<db::Database> FolderSync::jobConnection()
 void FolderSync::startRead()
 {
     readWaiting_ = false;
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     ReadRequest request{settings_.folder,
                         session.userName(),
                         settings_.deviceId,

@@ -159,7 +159,7 @@ void FormSinkronisasi::updateCaptions()
     folder_->setToolTip(folder); // a long path shows whole in its tip
     folder_->setCursorPosition(0);
     id_->setText(settings_.deviceId);
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     const QString user = session.isLoggedIn() ? session.userName() : core::say({"<pengguna>", "<user>"});
     const QString id = settings_.deviceId.isEmpty() ? core::say({"<id>", "<id>"}) : settings_.deviceId;
     note_->setText(core::say(kNote).arg(syncFileName(user, id)));

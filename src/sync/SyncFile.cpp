@@ -124,7 +124,7 @@ QString syncFileName(const QString& userName, const QString& deviceId)
 
 PendingSyncFile PendingSyncFile::ofSession(const QString& deviceId, const QString& deviceName)
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     if (session.isLoggedIn() && session.isLocked())
         throw backup::BackupError(ui::Phrase{"Sesi sedang terkunci.", "The session is locked."});
     PendingSyncFile file;

@@ -163,7 +163,7 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
                 [&](std::size_t j) { return columns[j].required; }))
             return Layout{{format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match)};
     }
-    for (const core::CategoryDescriptor& d : core::categoryTable()) {
+    for (const core::CategoryDescriptor& d : core::kCategories) {
         // A web category's file may end with the two-factor column; the category's own are all required.
         const bool web = d.group == core::CategoryGroup::AkunWeb;
         if (auto match = matchColumns(

@@ -44,7 +44,7 @@ QString fileText(const ExportFile& file, const CategoryRecords& records, const Q
 QList<ExportFile> exportFiles(const ExportChoice& choice)
 {
     QList<ExportFile> files;
-    for (const core::CategoryDescriptor& d : core::categoryTable()) {
+    for (const core::CategoryDescriptor& d : core::kCategories) {
         if (!choice.categories.contains(d.category))
             continue;
         const QString openFile = QString::fromLatin1(d.exportFile);

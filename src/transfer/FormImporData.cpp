@@ -136,7 +136,7 @@ const std::vector<core::DataCategory>& webCategories()
 {
     static const std::vector<core::DataCategory> web = [] {
         std::vector<core::DataCategory> list;
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             if (c.group == core::CategoryGroup::AkunWeb)
                 list.push_back(c.category);
         return list;
@@ -757,7 +757,7 @@ QString FormImporData::closingText(const ImportResult& result, const QStringList
 {
     const int language = core::UiLanguage();
     QStringList lines{kDone.in(language)};
-    for (const core::CategoryDescriptor& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::kCategories)
         if (const int n = result.imported[std::size_t(c.category)])
             lines << kImportedTo.in(language).arg(c.caption.in(language)).arg(n);
     if (result.total() == 0)

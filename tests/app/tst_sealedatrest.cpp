@@ -522,7 +522,7 @@ private slots:
         QVERIFY(writeMany(core::UserConnection(), "banyak", 2048, {}));
         expectNoMarkers("after the records were written");
 
-        const std::shared_ptr<const crypto::RecordKey> key = core::Session::current().sharedRecordKey();
+        const std::shared_ptr<const crypto::RecordKey> key = core::Session::instance().sharedRecordKey();
         QVERIFY(killedHalfWay([&] {
             db::Database own;
             db::openUserDatabase(own, database, key);
@@ -542,7 +542,7 @@ private slots:
         const QString backupPath = backup::writeAutomaticBackup(settings, backup::BackupKind::Automatic);
         QVERIFY(QFileInfo(backupPath).isFile());
         const backup::PendingBackup pending = backup::PendingBackup::ofSession();
-        const core::Session& session = core::Session::current();
+        const core::Session& session = core::Session::instance();
         const backup::BackupKey backupKey =
             backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash());
         QVERIFY(killedHalfWay([&] {
@@ -572,7 +572,7 @@ private slots:
             for (int step = 2; step <= 100 && mainWindow; ++step)
                 mainWindow->TimerProgress_Timer();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !mainWindow && !core::Session::current().isLoggedIn();
+            return !mainWindow && !core::Session::instance().isLoggedIn();
         };
         core::SessionLock::request();
         QPointer<guard::FormBukaKunci> unlock = testsupport::topLevel<guard::FormBukaKunci>();

@@ -291,7 +291,7 @@ private slots:
             mainWindow->TimerProgress_Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!mainWindow);
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         const Copies neverShownOut = copiesInMemory(neverShown);
         const Copies passwordOut = copiesInMemory(password);
         program.loginWindow().close();

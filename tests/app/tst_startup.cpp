@@ -133,7 +133,7 @@ class TestStartup : public QObject {
     static QHash<core::DataCategory, qint64> storeRecords()
     {
         QHash<core::DataCategory, qint64> rowids;
-        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+        for (const core::CategoryDescriptor& c : core::kCategories) {
             QStringList values;
             for (const core::TableColumn& column : c.columns)
                 values << QStringLiteral("%1 satu").arg(QLatin1String(column.column));
@@ -180,8 +180,8 @@ private slots:
         QTRY_VERIFY(!firstList->isActive());
         QCOMPARE(main->windowTitle(), "Kestrana - " + budi.realName + " (Identitas Pribadi)");
         QCOMPARE(main->panelText(2), QString("BUDIMAN"));
-        QCOMPARE(core::Session::current().userName(), QString("budiman"));
-        QVERIFY(core::Session::current().recordKey().isValid());
+        QCOMPARE(core::Session::instance().userName(), QString("budiman"));
+        QVERIFY(core::Session::instance().recordKey().isValid());
         QVERIFY(!w.isVisible()); // the login window waits, hidden, for the log-out
         delete main;
     }
@@ -394,7 +394,7 @@ private slots:
         env->expectBox(platform::MessageBox::Icon::Critical, "Salah!");
         logInThrough(w, "budiman", "rahasia-2");
         QVERIFY(!testsupport::topLevel<main_window::FORM_UTAMA>());
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
     }
 
     // Walks the program's windows as a person reaches them, with a record of every category whose
@@ -414,7 +414,7 @@ private slots:
         const std::unique_ptr<main_window::FORM_UTAMA> main(testsupport::topLevel<main_window::FORM_UTAMA>());
         QVERIFY(main);
         const QHash<core::DataCategory, qint64> rowids = storeRecords();
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             main->loadCategory(c.category);
 
         QSet<QWidget*> before;
@@ -436,7 +436,7 @@ private slots:
         // offers and its manage window, a web account's with its passwords shown.
         main->findChild<QAction*>("menuaPengaturan")->trigger();
         QVERIFY(settle());
-        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+        for (const core::CategoryDescriptor& c : core::kCategories) {
             main->loadCategory(c.category);
             for (QAction* item : main->findChild<QMenu*>("menuView")->actions())
                 if (!item->isSeparator() && !item->menu() && item->isEnabled()) {
@@ -461,7 +461,7 @@ private slots:
             settings.close();
         }
         // Each category's editor on its record, and what its rows open.
-        for (const core::CategoryDescriptor& c : core::categoryTable()) {
+        for (const core::CategoryDescriptor& c : core::kCategories) {
             const std::unique_ptr<editors::RecordEditor> editor = testsupport::editorOn(c.category, rowids[c.category]);
             QVERIFY(editor);
             closer.keep(editor.get());

@@ -47,7 +47,7 @@ class TestAccountMerge : public QObject {
     QString backUp(const QString& name)
     {
         const QString path = env->configFolder() + QLatin1Char('/') + name + QStringLiteral(".ktnbackup");
-        const core::Session& s = core::Session::current();
+        const core::Session& s = core::Session::instance();
         backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
         return path;
     }
@@ -94,7 +94,7 @@ class TestAccountMerge : public QObject {
 
     static std::unique_ptr<backup::PreparedMerge> read(const QString& path, const QString& password = kPassword)
     {
-        const core::Session& s = core::Session::current();
+        const core::Session& s = core::Session::instance();
         return backup::PreparedMerge::readBackup(path, password, s.userName(), s.passwordHash());
     }
 
@@ -282,7 +282,7 @@ private slots:
         QFETCH(QString, device);
         QFETCH(QString, source);
         logIn(kUser, kPassword);
-        const core::Session& s = core::Session::current();
+        const core::Session& s = core::Session::instance();
         backup::PendingBackup pending = backup::PendingBackup::ofSession();
         pending.addManifestMember("device", QJsonObject{{"id", "0123abcd"}, {"name", device}});
         const QString path = env->configFolder() + "/budi.0123abcd.ktnsync";

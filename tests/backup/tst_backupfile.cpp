@@ -264,7 +264,7 @@ void TestBackupFile::makeBackedUpAccount()
     }
     original_ = everyRecord(kUser);
     QVERIFY(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP")).constFirst().join(' ').contains("enc1:"));
-    const core::Session& s = core::Session::current();
+    const core::Session& s = core::Session::instance();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(backupPath()).constData(), &st), 0);
@@ -363,7 +363,7 @@ void TestBackupFile::aLinkAtTheNameIsReplacedNotFollowed()
     const QString elsewhere = env_->configFolder() + QStringLiteral("/elsewhere.txt");
     writeAll(elsewhere, "kept");
     QVERIFY(QFile::link(elsewhere, backupPath()));
-    const core::Session& s = core::Session::current();
+    const core::Session& s = core::Session::instance();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
     QCOMPARE(readAll(elsewhere), QByteArray("kept"));
     QVERIFY(!QFileInfo(backupPath()).isSymLink());
@@ -486,7 +486,7 @@ void TestBackupFile::refusesDamagedFiles()
         // Records enough for two chunks.
         for (int i = 0; i < 60; ++i)
             addRecord(QStringLiteral("tbAgenda"), QString(200, QLatin1Char('x')));
-        const core::Session& s = core::Session::current();
+        const core::Session& s = core::Session::instance();
         const backup::BackupKey key = backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash());
         backup::backUpAccount(backupPath(), key);
         bytes = readAll(backupPath());
@@ -611,9 +611,9 @@ void TestBackupFile::restoresAnOlderAccountWhoseNameLooksOdd()
     QFETCH(QString, name);
     env_->createOlderAccount(name, kPassword);
     QVERIFY(env_->logIn(name, kPassword));
-    const core::Session& s = core::Session::current();
+    const core::Session& s = core::Session::instance();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
-    core::Session::current().logOut();
+    core::Session::instance().logOut();
     moveToFreshDataRoot();
 
     const auto restore = backup::PreparedRestore::prepare(backupPath(), kPassword);
@@ -639,7 +639,7 @@ void TestBackupFile::removesWhatAnUnfinishedRestoreLeft()
     QVERIFY(QFile::link(linked, env_->dataRoot() + QStringLiteral("/.restore-link")));
 
     backup::testing::forgetSnapshotCleanups(); // the program starts again
-    const core::Session& s = core::Session::current();
+    const core::Session& s = core::Session::instance();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
     QVERIFY(!QFileInfo::exists(snapshot));
     QCOMPARE(backup::PreparedRestore::prepare(backupPath(), kPassword)->target(),
@@ -657,7 +657,7 @@ void TestBackupFile::aWriteLeavesTheSnapshotOfAnotherWriteAlone()
     makeBackedUpAccount();
     const QString other = db::userFolder(kUser) + QStringLiteral("/.snapshot-Other1");
     writeAll(other, "being written");
-    const core::Session& s = core::Session::current();
+    const core::Session& s = core::Session::instance();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
     QCOMPARE(readAll(other), QByteArray("being written"));
 }
@@ -791,7 +791,7 @@ void TestBackupFile::mergesPickListsAsTheyCompare()
     };
     core::OpenLoginDatabase();
     append(backup);
-    const core::Session& s = core::Session::current();
+    const core::Session& s = core::Session::instance();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
     moveToFreshDataRoot();
     core::OpenLoginDatabase();
@@ -877,8 +877,8 @@ void TestBackupFile::theSnapshotIsTheOwnersAlone()
     if (!taken)
         return;
     db::Database snapshot;
-    db::openUserDatabase(snapshot, path, {kUser, core::Session::current().passwordHash()},
-                         core::Session::current().sharedRecordKey());
+    db::openUserDatabase(snapshot, path, {kUser, core::Session::instance().passwordHash()},
+                         core::Session::instance().sharedRecordKey());
     QCOMPARE(env_->rows(snapshot, "tbFTP").size(), 1);
 }
 
@@ -995,7 +995,7 @@ void TestBackupFile::aLockedSessionSaysWhyItMadeNoBackup()
     env_->createAccount(kUser, kPassword);
     QVERIFY(env_->logIn(kUser, kPassword));
     addRecord("tbAgenda", "baru");
-    core::Session::current().lock();
+    core::Session::instance().lock();
     QString said;
     try {
         backup::backUpAtLogOut();
@@ -1087,7 +1087,7 @@ void TestBackupFile::keepsTheNewestBackups()
             writeAll(path, "Nama_Pengguna,Password\r\nbudi,rahasia\r\n");
         } else if (what == "at") {
             QVERIFY(env_->logIn(kUser, kPassword));
-            const core::Session& s = core::Session::current();
+            const core::Session& s = core::Session::instance();
             QVERIFY(backup::PendingBackup::ofSession().write(
                 path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()),
                 {backup::BackupKind::Automatic, place}));
@@ -1111,7 +1111,7 @@ void TestBackupFile::keepsTheNewestBackups()
                                     kUser, "{}", database, &failure, {backup::BackupKind::Automatic, place}));
         } else if (what == "hand") {
             QVERIFY(env_->logIn(kUser, kPassword));
-            const core::Session& s = core::Session::current();
+            const core::Session& s = core::Session::instance();
             backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
         } else {
             QVERIFY(env_->logIn(what, kPassword));
@@ -1258,7 +1258,7 @@ void TestBackupFile::survivesFuzzedFiles()
 
     env_->createAccount(kUser, kPassword);
     QVERIFY(env_->logIn(kUser, kPassword));
-    const core::Session& s = core::Session::current();
+    const core::Session& s = core::Session::instance();
     backup::backUpAccount(backupPath(), backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
     const QByteArray good = readAll(backupPath());
     const QString path = env_->configFolder() + QStringLiteral("/fuzzed.ktnbackup");

@@ -148,7 +148,7 @@ class TestBackupWindows : public QObject {
     QString backupOfBudi()
     {
         const QString path = env->configFolder() + QStringLiteral("/budi.ktnbackup");
-        const core::Session& s = core::Session::current();
+        const core::Session& s = core::Session::instance();
         backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
         return path;
     }
@@ -456,7 +456,7 @@ private slots:
         const QString path = backupOfBudi();
         otherRoot = std::make_unique<testsupport::FreshDataRoot>(env->configFolder());
         backup::installWindowRows();
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
 
         env->queueOpen(path);
         env->expectBox(Icon::Question, "Pulihkan Data", platform::MessageBox::Yes,
@@ -730,7 +730,7 @@ private slots:
         FORM_UTAMA* main = testsupport::openMainWindow(loggedIn, *env, 0);
         QVERIFY(main);
         testsupport::storeRecord("tbFTP", "satu");
-        const core::Session& s = core::Session::current();
+        const core::Session& s = core::Session::instance();
         const QString path = env->configFolder() + QStringLiteral("/budiman.ktnbackup");
         backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
         testsupport::storeRecord("tbFTP", "dua");
@@ -953,7 +953,7 @@ private slots:
             main->TimerProgress_Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main);
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QVERIFY(!progressOverTheBox);
         const QStringList written = QDir(db::userFolder("budiman") + "/backup").entryList(QDir::Files);
         QCOMPARE(written,

@@ -289,7 +289,7 @@ private slots:
         testsupport::FakeMainWindowHost host; // the lock stands on a shown main window
         core::windowHooks().mainWindowHost = &host;
         core::SessionLock::request();
-        QVERIFY(core::Session::current().isLocked());
+        QVERIFY(core::Session::instance().isLocked());
         bin::purgeAtLogOut(&host.main); // a box would fail the test
         QCOMPARE(env->boxes().size(), 0);
         core::windowHooks().mainWindowHost = nullptr;

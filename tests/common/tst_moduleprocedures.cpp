@@ -313,7 +313,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection()); // nobody logged in
         const QMap<QString, QString> hashes{{"ani", makeUser("ani", "pa")}, {"budi", makeUser("budi", "pb")}};
         for (const QString& user : {QString("ani"), QString("budi")}) {
-            core::Session::current().logIn(user, hashes[user],
+            core::Session::instance().logIn(user, hashes[user],
                                            crypto::RecordKey::fromBytes(QByteArray(32, user[0].toLatin1())));
             core::ReopenUserConnection();
             QCOMPARE(core::UserConnection().path(), db::userDatabasePath(user));
@@ -321,8 +321,8 @@ private slots:
             rs.open(db::Query::all("tbDataLogin"));
             QCOMPARE(rs.field(0), user);
         }
-        core::Session::current().logOut();
-        QVERIFY(!core::Session::current().recordKey().isValid());
+        core::Session::instance().logOut();
+        QVERIFY(!core::Session::instance().recordKey().isValid());
     }
 };
 

@@ -293,7 +293,7 @@ private slots:
         QFETCH(QString, text);
         setLanguage(language);
         if (user != "budi") {
-            core::Session::current().logOut();
+            core::Session::instance().logOut();
             QVERIFY(env->logIn(user, kSariPassword));
         }
         host.showMainWindow(loginName);

@@ -552,7 +552,7 @@ private slots:
 
     void sessionKnowsNoCategoryUntilOneIsLoaded()
     {
-        core::Session& session = core::Session::current();
+        core::Session& session = core::Session::instance();
         QCOMPARE(session.category(), std::nullopt);
         session.setCategory(core::DataCategory::FTP);
         QCOMPARE(session.category(), std::optional(core::DataCategory::FTP));

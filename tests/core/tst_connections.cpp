@@ -32,7 +32,7 @@ class TestConnections : public QObject {
     }
     static void logIn(const QString& name, char keyFill)
     {
-        core::Session::current().logIn(name, "hash-" + name, crypto::RecordKey::fromBytes(QByteArray(32, keyFill)));
+        core::Session::instance().logIn(name, "hash-" + name, crypto::RecordKey::fromBytes(QByteArray(32, keyFill)));
         core::ReopenUserConnection();
     }
     static QList<QStringList> rowsOf(const QString& user, const QString& table)
@@ -64,7 +64,7 @@ private slots:
         list.open(db::Query::all("tbUlangTahun"));
         list.addNew({"Ani's friend", "-", "-"});
 
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         logIn("budi", 'b');
         QCOMPARE(core::UserConnection().path(), db::userDatabasePath("budi"));
 
@@ -86,14 +86,14 @@ private slots:
         list.addNew({"Net", "ani", "a@b.c", "ani-secret", "-", "-", "-", "-"});
         QCOMPARE(list.field(3), QString("ani-secret"));
 
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         logIn("budi", 'b');
         QCOMPARE(list.field(3), QString(""));
         QVERIFY_THROWS_EXCEPTION(db::Error, list.addNew({"Net2", "x", "y", "pw", "-", "-", "-", "-"}));
         QCOMPARE(rowsOf("ani", "tbJejaringSosial").size(), 1);
 
         // Ani's secret is intact for Ani.
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         logIn("ani", 'a');
         db::Recordset again(core::UserConnection());
         again.open(db::Query::all("tbJejaringSosial"));
@@ -108,7 +108,7 @@ private slots:
             d.open(db::userDatabasePath("budi"), db::Database::OpenMode::ReadWrite, keyOf("budi"));
             d.exec("DROP TABLE tbFTP");
         }
-        core::Session::current().logIn("budi", "hash-budi", crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
+        core::Session::instance().logIn("budi", "hash-budi", crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
         QVERIFY_THROWS_EXCEPTION(db::Error, core::ReopenUserConnection());
         QVERIFY(!core::UserConnection().isOpen());
     }
@@ -118,7 +118,7 @@ private slots:
     void aLockedSessionOpensNothingUntilTheUnlock()
     {
         logIn("budi", 'b');
-        core::Session::current().lock();
+        core::Session::instance().lock();
         core::UserConnection().close();
         db::Database other;
         for (db::Database* connection : {&core::UserConnection(), &other}) {
@@ -131,7 +131,7 @@ private slots:
             QVERIFY(!connection->isOpen());
         }
         QCOMPARE(core::AppendActivityEntry("Catatan", "Note"), QString());
-        core::Session::current().unlock(crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
+        core::Session::instance().unlock(crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
         core::ReopenUserConnection();
         QVERIFY(core::UserConnection().isOpen());
         QCOMPARE(core::AppendActivityEntry("Catatan", "Note"), QString("Catatan"));

@@ -336,7 +336,7 @@ private slots:
         const testsupport::Account budi = env->createAccount("budi", kPassword);
         append("milik ani");
         OpenHistory w; // stays open through the log-out
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         QVERIFY(env->logIn("budi", kPassword));
         append("milik budi");
 
@@ -353,7 +353,7 @@ private slots:
         OpenHistory w;
         QCOMPARE(w.shown().size(), 1);
 
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         w.reactivate();
         QCOMPARE(w.shown(), Rows());
         QVERIFY(!w.enabled("cmBersihkanRiwayat"));
@@ -386,7 +386,7 @@ private slots:
 
     void appendingWithNobodyLoggedInFails()
     {
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         QVERIFY_THROWS_EXCEPTION(db::Error, append("siapa?"));
     }
 

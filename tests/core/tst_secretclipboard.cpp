@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(clipboardText(), since);
         SecretClipboard::copySecret("k4t4-s4nd1");
         QGuiApplication::clipboard()->setText(since);
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         QCOMPARE(clipboardText(), since);
     }
 
@@ -238,7 +238,7 @@ private slots:
         if (exit)
             emit qApp->aboutToQuit({}); // what quitting the program emits last
         else
-            core::Session::current().logOut();
+            core::Session::instance().logOut();
         QCOMPARE(clipboardText(), QString());
         QVERIFY(!SecretClipboard::instance().timer().isActive());
     }
@@ -249,7 +249,7 @@ private slots:
         env->createAccount("budiman", "rahasia-1");
         QVERIFY(env->logIn("budiman", "rahasia-1"));
         SecretClipboard::copyPlain("budiman");
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         QCOMPARE(clipboardText(), QString("budiman"));
     }
 

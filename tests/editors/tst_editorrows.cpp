@@ -956,7 +956,7 @@ private slots:
     void theWebAddressIsTheGoRowsColumn_data()
     {
         QTest::addColumn<DataCategory>("category");
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             QTest::addRow("%s", c.table) << c.category;
     }
     void theWebAddressIsTheGoRowsColumn()
@@ -1129,7 +1129,7 @@ private slots:
     void theBannerSpansTheWindow_data()
     {
         QTest::addColumn<DataCategory>("category");
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             QTest::addRow("%s", c.button) << c.category;
     }
     void theBannerSpansTheWindow()

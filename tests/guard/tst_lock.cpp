@@ -160,9 +160,9 @@ class TestLock : public QObject {
     // commands off, and the unlock dialog over it with the user name as typed.
     void checkLocked(FORM_UTAMA* w, const QString& lockedNote)
     {
-        QVERIFY(Session::current().isLoggedIn());
-        QVERIFY(Session::current().isLocked());
-        QVERIFY(!Session::current().recordKey().isValid());
+        QVERIFY(Session::instance().isLoggedIn());
+        QVERIFY(Session::instance().isLocked());
+        QVERIFY(!Session::instance().recordKey().isValid());
         QCOMPARE(w->listModel()->rowCount(), 0);
         QCOMPARE(w->panelText(1), lockedNote);
         QCOMPARE(w->panelText(3), QString());
@@ -276,7 +276,7 @@ private slots:
             shown = modal;
             QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
             QTest::keyClick(focus, Qt::Key_L, Qt::ControlModifier);
-            lockedInside = Session::current().isLocked();
+            lockedInside = Session::instance().isLocked();
         });
         if (window == "editor")
             std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::UlangTahun, w))->exec();
@@ -319,7 +319,7 @@ private slots:
             openAfterTheBox = core::UserConnection().isOpen() || core::ActivityHistory::instance().isBound();
         });
         std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
-        QVERIFY(Session::current().isLocked());
+        QVERIFY(Session::instance().isLocked());
         QVERIFY(!openAfterTheBox);
         // What the opener writes once its editor is back (New's history entry) writes nothing.
         QCOMPARE(core::AppendActivityEntry("Jendela input ditutup", "Input window closed"), QString());
@@ -346,7 +346,7 @@ private slots:
         held.sort(password, true); // keeps the column's clear texts
 
         core::SessionLock::request();
-        QVERIFY(Session::current().isLocked());
+        QVERIFY(Session::instance().isLocked());
         QVERIFY(!held.holdsRecordKey());
         QCOMPARE(held.valueAt(0, password), QString());
         QVERIFY(held.isUnreadable(0, password));
@@ -364,7 +364,7 @@ private slots:
         env->runOnNextModal([&](QWidget* modal) {
             editor = modal;
             core::SessionLock::request();
-            lockedInside = Session::current().isLocked();
+            lockedInside = Session::instance().isLocked();
         });
         std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
         QVERIFY(lockedInside);
@@ -407,7 +407,7 @@ private slots:
             env->advanceClock(std::chrono::seconds(checkAfterSeconds));
         }
         watch.expire();
-        QCOMPARE(Session::current().isLocked(), locks);
+        QCOMPARE(Session::instance().isLocked(), locks);
         QCOMPARE(unlockDialog() != nullptr, locks);
     }
 
@@ -455,13 +455,13 @@ private slots:
         QVERIFY(guard::LockWatch::instance().listensToSessionBus());
         sendScreenSaverActive(active, interface);
         if (locks) {
-            QTRY_VERIFY(Session::current().isLocked());
+            QTRY_VERIFY(Session::instance().isLocked());
             checkLocked(w, "Terkunci");
         } else {
             // The signal has come when one sent after it has.
             sendScreenSaverActive(false);
             QTest::qWait(200);
-            QVERIFY(!Session::current().isLocked());
+            QVERIFY(!Session::instance().isLocked());
         }
     }
 
@@ -493,18 +493,18 @@ private slots:
         const QString caption = w->windowTitle();
         const int rows = w->listModel()->rowCount();
         core::SessionLock::request();
-        QVERIFY(Session::current().isLocked());
+        QVERIFY(Session::instance().isLocked());
 
         env->expectBox(Icon::Critical, title, platform::MessageBox::Ok, text);
         typeUnlock("rahasia-2");
-        QVERIFY(Session::current().isLocked());
+        QVERIFY(Session::instance().isLocked());
         QVERIFY(unlockDialog());
         QCOMPARE(child<QLineEdit>(unlockDialog(), "textPassword")->text(), QString());
 
         typeUnlock(kPassword);
         QTRY_VERIFY(!unlockDialog());
-        QVERIFY(!Session::current().isLocked());
-        QVERIFY(Session::current().recordKey().isValid());
+        QVERIFY(!Session::instance().isLocked());
+        QVERIFY(Session::instance().recordKey().isValid());
         QCOMPARE(w->currentCategory(), std::optional<DataCategory>(category));
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(w->listModel()->rowCount(), rows);
@@ -530,14 +530,14 @@ private slots:
                        "Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\nSilahkan periksa "
                        "kembali!");
         typeUnlock(kPassword);
-        QVERIFY(Session::current().isLocked());
-        QVERIFY(!Session::current().recordKey().isValid());
+        QVERIFY(Session::instance().isLocked());
+        QVERIFY(!Session::instance().recordKey().isValid());
         QVERIFY(unlockDialog());
 
         crypto::useTestCost();
         typeUnlock(kPassword);
         QTRY_VERIFY(!unlockDialog());
-        QVERIFY(!Session::current().isLocked());
+        QVERIFY(!Session::instance().isLocked());
     }
 
     // Locked before any category was listed: the unlock lists none.
@@ -602,7 +602,7 @@ private slots:
         QVERIFY(w->isVisible());                // until the log-out's progress ends
         if (answer == platform::MessageBox::No) {
             QVERIFY(dialog && dialog->isVisible());
-            QVERIFY(Session::current().isLocked());
+            QVERIFY(Session::instance().isLocked());
             QVERIFY(!testsupport::topLevel<login::FormLogOut>());
             QCOMPARE(loginShown, 0);
             return;
@@ -614,8 +614,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
         QCOMPARE(loginShown, 1);
-        QVERIFY(!Session::current().isLoggedIn());
-        QVERIFY(!Session::current().isLocked());
+        QVERIFY(!Session::instance().isLoggedIn());
+        QVERIFY(!Session::instance().isLocked());
     }
 
     // The history has the lock and the unlock in the logging language, whatever the interface's.
@@ -682,20 +682,20 @@ private slots:
             // The lock's key, typed where the person is typing.
             QTest::keyClick(editor->textBox(0), Qt::Key_L, Qt::ControlModifier);
             QCOMPARE(editor->textBox(0)->text(), QString("typed 0!"));
-            waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
+            waited = !Session::instance().isLocked() && core::SessionLock::instance().isWaiting();
             note = w->panelText(1);
             noteWhole = shownWhole(w->panel(1));
             editorNote = waitNote->isVisible() ? waitNote->text() : QString();
             whole = shownWhole(waitNote);
             // Another request while it waits changes nothing.
             guard::LockWatch::instance().screenSaverActiveChanged(true);
-            waited = waited && !Session::current().isLocked();
+            waited = waited && !Session::instance().isLocked();
             if (ending == "cmSimpan") {
                 env->expectBox(Icon::Question, "Confirmation", platform::MessageBox::Yes);
                 env->expectBox(Icon::Information, "Success");
             }
             child<QPushButton>(editor, qPrintable(ending))->click();
-            QCOMPARE(Session::current().isLocked(), false); // once the command has run to its end
+            QCOMPARE(Session::instance().isLocked(), false); // once the command has run to its end
             cancel.dismiss();
             // A lock that never comes leaves the editor open: the test ends it, and fails.
             QTimer::singleShot(3000, editor, [editor, &gaveUp] {
@@ -711,7 +711,7 @@ private slots:
         QVERIFY(noteWhole);
         QCOMPARE(editorNote, QString("The lock waits: save or cancel what you are typing."));
         QVERIFY(whole);
-        QTRY_VERIFY(Session::current().isLocked());
+        QTRY_VERIFY(Session::instance().isLocked());
         checkLocked(w, "Locked");
         QCOMPARE(env->rows(loggedIn->account().databasePath, "tbJejaringSosial").size(), stored);
     }
@@ -756,7 +756,7 @@ private slots:
             QVERIFY(editing);
             QTest::keyClicks(editing, "x");
             QTest::keyClick(editing, Qt::Key_L, Qt::ControlModifier); // in the cell, where the person types
-            waited = !Session::current().isLocked() && core::SessionLock::instance().isWaiting();
+            waited = !Session::instance().isLocked() && core::SessionLock::instance().isWaiting();
             auto* waitNote = child<QLabel>(window, "LabelKunciMenunggu");
             QVERIFY(waitNote);
             note = waitNote->text();
@@ -771,7 +771,7 @@ private slots:
         QVERIFY(whole);
         QCOMPARE(statusNote, QString("Kunci menunggu data yang sedang diketik"));
         QVERIFY(statusWhole);
-        QVERIFY(Session::current().isLocked());
+        QVERIFY(Session::instance().isLocked());
         QVERIFY(!manage);
         checkLocked(w, "Terkunci");
     }

@@ -190,9 +190,9 @@ private slots:
         QCOMPARE(shownHeaders, headers);
         QCOMPARE(shownRows(*w), rows);
         // The session keeps it for the marks elsewhere.
-        QVERIFY(health::SessionHealth::current().held());
+        QVERIFY(health::SessionHealth::instance().held());
         QCOMPARE(
-            health::SessionHealth::current().problemsOf(
+            health::SessionHealth::instance().problemsOf(
                 core::DataCategory::ElectronicMail, testsupport::rowidOf(core::DataCategory::ElectronicMail, "Gmail")),
             unsigned(health::Weak | health::Reused));
     }
@@ -429,15 +429,15 @@ private slots:
         } else {
             jobs.release();
             QTRY_VERIFY(landed(*w));
-            QVERIFY(health::SessionHealth::current().held());
+            QVERIFY(health::SessionHealth::instance().held());
         }
         core::SessionLock::request();
-        QVERIFY(core::Session::current().isLocked());
+        QVERIFY(core::Session::instance().isLocked());
         QVERIFY(!w->isVisible());
         QVERIFY(!w->isComputing());
         QVERIFY(!w->report());
         QCOMPARE(shownRows(*w).size(), 0);
-        QVERIFY(!health::SessionHealth::current().held());
+        QVERIFY(!health::SessionHealth::instance().held());
         QCOMPARE(db::sealedConnectionCount(), 0);
         QCoreApplication::processEvents(); // what the worker queued lands on nothing
         QVERIFY(!w->report());

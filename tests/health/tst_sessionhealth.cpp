@@ -40,8 +40,8 @@ class TestSessionHealth : public QObject {
     // The report computed in the background and landed.
     static bool computed()
     {
-        SessionHealth::current().ensure();
-        return QTest::qWaitFor([] { return SessionHealth::current().held(); });
+        SessionHealth::instance().ensure();
+        return QTest::qWaitFor([] { return SessionHealth::instance().held(); });
     }
 
 private slots:
@@ -69,7 +69,7 @@ private slots:
     }
     void cleanup()
     {
-        SessionHealth::current().drop();
+        SessionHealth::instance().drop();
         core::windowHooks().mainWindowHost = nullptr;
         host.reset();
         env.reset();
@@ -78,7 +78,7 @@ private slots:
     // Computed once asked, on a thread of its own; each record's problems together.
     void tellsEachRecordsProblems()
     {
-        SessionHealth& health = SessionHealth::current();
+        SessionHealth& health = SessionHealth::instance();
         QVERIFY(!health.held());
         QCOMPARE(health.problemsOf(DataCategory::JejaringSosial,
                                    testsupport::rowidOf(DataCategory::JejaringSosial, "Twitter")),
@@ -155,17 +155,17 @@ private slots:
         QFETCH(bool, stale);
         QVERIFY(computed());
         const qint64 twitter = testsupport::rowidOf(DataCategory::JejaringSosial, "Twitter");
-        QSignalSpy changed(&SessionHealth::current(), &SessionHealth::changed);
+        QSignalSpy changed(&SessionHealth::instance(), &SessionHealth::changed);
         write();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(SessionHealth::current().problemsOf(DataCategory::JejaringSosial, twitter),
+        QCOMPARE(SessionHealth::instance().problemsOf(DataCategory::JejaringSosial, twitter),
                  stale ? 0u : unsigned(health::Weak | health::Breached));
-        QCOMPARE(SessionHealth::current().held(), !stale);
+        QCOMPARE(SessionHealth::instance().held(), !stale);
         QTRY_COMPARE(changed.size(), stale ? 1 : 0);
         if (stale) {
             QVERIFY(computed());
-            QCOMPARE(SessionHealth::current().problemsOf(DataCategory::JejaringSosial, twitter),
+            QCOMPARE(SessionHealth::instance().problemsOf(DataCategory::JejaringSosial, twitter),
                      unsigned(health::Weak | health::Breached));
         }
     }
@@ -187,7 +187,7 @@ private slots:
     {
         QFETCH(bool, lock);
         QFETCH(int, compute);
-        SessionHealth& health = SessionHealth::current();
+        SessionHealth& health = SessionHealth::instance();
         const qint64 twitter = testsupport::rowidOf(DataCategory::JejaringSosial, "Twitter");
         if (compute) {
             health.ensure();
@@ -201,7 +201,7 @@ private slots:
         QSignalSpy changed(&health, &SessionHealth::changed);
         if (lock) {
             core::SessionLock::request();
-            QVERIFY(core::Session::current().isLocked());
+            QVERIFY(core::Session::instance().isLocked());
         } else {
             core::runLogOutParticipants(&host->main);
         }

@@ -617,8 +617,8 @@ private slots:
         QCOMPARE(login::checkUserName(loginDb, second), NameRefusal::Taken);
         for (const auto& [name, password] : {std::pair{first, QString("rahasia1")}, std::pair{second, QString("rahasia2")}}) {
             QVERIFY(env->logIn(name, password));
-            QCOMPARE(core::Session::current().userName(), name);
-            core::Session::current().logOut();
+            QCOMPARE(core::Session::instance().userName(), name);
+            core::Session::instance().logOut();
         }
     }
 
@@ -858,7 +858,7 @@ private slots:
         QCOMPARE(stored.value("Address").size(), db::kMaxSealedLength);
         QVERIFY(env->logIn(name, kPassword));
         const QString path = env->configFolder() + QStringLiteral("/rara.ktnbackup");
-        const core::Session& session = core::Session::current();
+        const core::Session& session = core::Session::instance();
         backup::backUpAccount(path, backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
         loginDb.close();
 

@@ -65,8 +65,8 @@ public:
     Outcome showMainWindow(const QString& typedName) override
     {
         typedNames << typedName;
-        sessionUser = core::Session::current().userName();
-        sessionKeyValid = core::Session::current().recordKey().isValid();
+        sessionUser = core::Session::instance().userName();
+        sessionKeyValid = core::Session::instance().recordKey().isValid();
         if (answer == Answer::Throw)
             throw db::Error(QStringLiteral("no such table: tbJejaringSosial"));
         return answer == Answer::OtherCopy ? Outcome::OtherCopyRuns : Outcome::Shown;
@@ -192,7 +192,7 @@ class TestFormLogin : public QObject {
         QVERIFY(runProgress(w));
 
         QVERIFY(host.typedNames.isEmpty());
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QVERIFY(!core::UserConnection().isOpen());
         QVERIFY(w.isVisible());
         QVERIFY(idle(w));
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(idle(w));
         QVERIFY(w.isVisible());
         QVERIFY(host.typedNames.isEmpty());
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QVERIFY(!platform::SettingsStore::contains("login", "menuKB")); // a failed login saves nothing
     }
 
@@ -392,7 +392,7 @@ private slots:
             QCOMPARE(env->rows(path, "tbFTP").value(0).value(0), QString("ftp.lama.id"));
             core::UserConnection().close();
             core::DataLoginConnection().close();
-            core::Session::current().logOut();
+            core::Session::instance().logOut();
         }
     }
 
@@ -419,8 +419,8 @@ private slots:
         QCOMPARE(host.typedNames, QStringList{typed});
         QCOMPARE(host.sessionUser, stored);
         QVERIFY(host.sessionKeyValid);
-        QCOMPARE(core::Session::current().userName(), stored);
-        QVERIFY(core::Session::current().recordKey().isValid());
+        QCOMPARE(core::Session::instance().userName(), stored);
+        QVERIFY(core::Session::instance().recordKey().isValid());
         // Loaded again, hidden, idle, with nothing remembered (no item was checked).
         QVERIFY(!w.isVisible());
         QVERIFY(idle(w));
@@ -433,15 +433,15 @@ private slots:
     {
         // The key the login derives is the one the user's data is bound to.
         QVERIFY(env->logIn("budi", kPassword));
-        QByteArray expected(core::Session::current().recordKey().isValid() ? 32 : 0, '\0');
-        std::copy_n(core::Session::current().recordKey().data(), expected.size(), expected.data());
-        core::Session::current().logOut();
+        QByteArray expected(core::Session::instance().recordKey().isValid() ? 32 : 0, '\0');
+        std::copy_n(core::Session::instance().recordKey().data(), expected.size(), expected.data());
+        core::Session::instance().logOut();
 
         login::FormLogin w;
         w.show();
         type(w, "BUDI", kPassword);
         QVERIFY(runProgress(w));
-        const crypto::RecordKey& key = core::Session::current().recordKey();
+        const crypto::RecordKey& key = core::Session::instance().recordKey();
         QVERIFY(key.isValid());
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(key.data()), 32), expected);
     }
@@ -477,7 +477,7 @@ private slots:
         type(w, "budi", password);
         QVERIFY(runProgress(w));
         QCOMPARE(host.typedNames, loggedIn ? QStringList{"budi"} : QStringList());
-        QCOMPARE(core::Session::current().userName(), loggedIn ? QStringLiteral("budi") : QString());
+        QCOMPARE(core::Session::instance().userName(), loggedIn ? QStringLiteral("budi") : QString());
     }
 
     void anEditDuringTheProgressIsWhatIsChecked()
@@ -528,8 +528,8 @@ private slots:
         QCOMPARE(env->boxes().size(), 1);
         QVERIFY2(env->boxes().first().text.contains("'budi'"), qPrintable(env->boxes().first().text));
         QCOMPARE(host.typedNames.isEmpty(), !hostCalled);
-        QVERIFY(!core::Session::current().isLoggedIn());
-        QVERIFY(!core::Session::current().recordKey().isValid());
+        QVERIFY(!core::Session::instance().isLoggedIn());
+        QVERIFY(!core::Session::instance().recordKey().isValid());
         QVERIFY(!core::UserConnection().isOpen());
         QVERIFY(w.isVisible());
         QVERIFY(idle(w));
@@ -778,7 +778,7 @@ private slots:
         type(w, "budi", kPassword);
         QVERIFY(runProgress(w));
         QCOMPARE(endedWith, QList<int>{0});
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QVERIFY(!platform::SettingsStore::contains("login", "menuIK"));
     }
 

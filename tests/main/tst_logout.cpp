@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(box->findChild<QLabel*>("Label2")->text(), progress);
         QVERIFY(!w->isEnabled());
         QCOMPARE(w->findChild<QProgressBar*>("ProgressLogOut")->value(), 1);
-        QVERIFY(core::Session::current().isLoggedIn());
+        QVERIFY(core::Session::instance().isLoggedIn());
 
         for (int step = 2; step < 100; ++step)
             w->TimerProgress_Timer();
@@ -104,8 +104,8 @@ private slots:
         QVERIFY(!w);
         QVERIFY(!testsupport::topLevel<login::FormLogOut>());
         QCOMPARE(loginShown, 1);
-        QVERIFY(!core::Session::current().isLoggedIn());
-        QVERIFY(!core::Session::current().recordKey().isValid());
+        QVERIFY(!core::Session::instance().isLoggedIn());
+        QVERIFY(!core::Session::instance().recordKey().isValid());
         QVERIFY(!core::UserConnection().isOpen());
         QCOMPARE(db::sealedConnectionCount(), 0); // no page key left in SQLite's memory
     }
@@ -118,7 +118,7 @@ private slots:
         w->menuLogOut_Click();
         QVERIFY(w->isEnabled());
         QVERIFY(!testsupport::topLevel<login::FormLogOut>());
-        QVERIFY(core::Session::current().isLoggedIn());
+        QVERIFY(core::Session::instance().isLoggedIn());
         QCOMPARE(loginShown, 0);
     }
 
@@ -185,8 +185,8 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton*>("cmUlangTahun"), Qt::LeftButton);
 
         QCOMPARE(loginShown, 1);
-        QVERIFY(!core::Session::current().isLoggedIn());
-        QVERIFY(!core::Session::current().recordKey().isValid());
+        QVERIFY(!core::Session::instance().isLoggedIn());
+        QVERIFY(!core::Session::instance().recordKey().isValid());
         QVERIFY(!core::UserConnection().isOpen());
         QVERIFY(!core::DataLoginConnection().isOpen());
         QVERIFY(!core::ActivityHistory::instance().isBound());

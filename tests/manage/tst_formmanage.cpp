@@ -108,7 +108,7 @@ class TestFormManage : public QObject {
     // Every category's editor row made by `make`, which is told the category.
     static void setEditors(const std::function<QDialog*(DataCategory, QWidget*)>& make)
     {
-        for (const core::CategoryDescriptor& c : core::categoryTable())
+        for (const core::CategoryDescriptor& c : core::kCategories)
             core::windowHooks().editors[std::size_t(c.category)] = [make, category = c.category](QWidget* owner) {
                 return make(category, owner);
             };
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(env->pendingAnswers(), 0);
         QVERIFY(!stillShown);
         QCOMPARE(loginShown, 1);
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QVERIFY(!core::UserConnection().isOpen());
         QVERIFY(!main->isVisible());
         QCOMPARE(bytesOf(other), otherBefore);

@@ -172,7 +172,7 @@ private slots:
         w->show();
         // The health marks' report is computed on a connection of the session's report, let go
         // once it lands.
-        QTRY_VERIFY(!health::SessionHealth::current().isComputing());
+        QTRY_VERIFY(!health::SessionHealth::instance().isComputing());
         QCOMPARE(db::sealedConnectionCount(), sealedBefore);
         auto* box = w->findChild<QLineEdit*>("textCari");
         QTest::keyClicks(box, "siti");
@@ -506,7 +506,7 @@ private slots:
         QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "face");
         QVERIFY(core::sharedStateInUse().contains("QuickFindLastText"));
         core::SessionLock::request();
-        QVERIFY(core::Session::current().isLocked());
+        QVERIFY(core::Session::instance().isLocked());
         QTRY_VERIFY(openWindows().isEmpty());
         QVERIFY(!core::sharedStateInUse().contains("QuickFindLastText"));
         QTest::keySequence(main, QKeySequence("Ctrl+Shift+F"));
@@ -571,9 +571,9 @@ private slots:
                  {"Surel Kuat", "kuat", "Tebu-Kapal-Gerimis-Lonceng-4719"});
         writeRow("tbElectronicMail", {"Nama_Server", "Nama_Pengguna", "Password"}, {"Surel Lemah", "lemah", "123456"});
         writeRow("tbFTP", {"Nama_Host", "Nama_Pengguna", "Password"}, {"FTP Lemah", "lemah", "123456"});
-        health::SessionHealth::current().drop();
+        health::SessionHealth::instance().drop();
         auto* w = openWindow();
-        QTRY_VERIFY(health::SessionHealth::current().held());
+        QTRY_VERIFY(health::SessionHealth::instance().held());
         QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "lemah");
         auto* list = w->findChild<QTableView*>("listHasil");
         const auto lines = [list] {

@@ -162,7 +162,7 @@ private slots:
             const QString path = folder.filePath("snapshot.vtd");
             core::UserConnection().snapshotTo(path);
             db::Database snapshot;
-            snapshot.open(path, db::Database::OpenMode::ReadWrite, core::Session::current().sharedRecordKey());
+            snapshot.open(path, db::Database::OpenMode::ReadWrite, core::Session::instance().sharedRecordKey());
             writeRow(snapshot, "tbUlangTahun", {"Nama", "TTL"}, {"Siti Cadangan", "-"});
             core::UserConnection().replaceContentWith(snapshot);
         }) << QStringList{"Siti Rahayu", "Siti Cadangan", "Facebook"} << false;
@@ -297,15 +297,15 @@ private slots:
         QCOMPARE(w->results().hits.size(), std::size_t(2));
         if (lock) {
             core::SessionLock::request();
-            QVERIFY(core::Session::current().isLocked());
+            QVERIFY(core::Session::instance().isLocked());
         } else if (end == 1) {
             main->logOutNow();
             for (int step = 1; step < 100; ++step)
                 main->TimerProgress_Timer();
-            QVERIFY(!core::Session::current().isLoggedIn());
+            QVERIFY(!core::Session::instance().isLoggedIn());
         } else {
             core::LogOutAtOnce();
-            QVERIFY(!core::Session::current().isLoggedIn());
+            QVERIFY(!core::Session::instance().isLoggedIn());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
@@ -314,7 +314,7 @@ private slots:
 
         if (lock) {
             crypto::RecordKey key;
-            QVERIFY(crypto::passwordTakes(core::Session::current().passwordHash(), kPassword, &key));
+            QVERIFY(crypto::passwordTakes(core::Session::instance().passwordHash(), kPassword, &key));
             core::SessionLock::unlock(std::move(key));
         } else {
             QVERIFY(env->logIn(kUser, kPassword));

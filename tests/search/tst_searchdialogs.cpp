@@ -408,7 +408,7 @@ private slots:
             w->TimerProgress_Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(FormSorot::kept(), nullptr);
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
     }
 
     // A sort that fails shows the error box; the grid keeps its rows and the dialog stays open.

@@ -119,10 +119,10 @@ bool TestEnvironment::logIn(const QString& userName, const QString& password)
                                  std::make_shared<const crypto::RecordKey>(check.key.copy())) ==
                 db::SealOutcome::Cancelled)
             throw db::Error(QStringLiteral("the move into sealed pages stopped"));
-        core::Session::current().logIn(check.storedName, check.passwordHash, std::move(check.key));
+        core::Session::instance().logIn(check.storedName, check.passwordHash, std::move(check.key));
         core::ReopenUserConnection();
     } catch (const std::exception& e) {
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         reportFailure(QStringLiteral("logIn(\"%1\"): %2").arg(userName, QString::fromUtf8(e.what())));
         return false;
     }
@@ -131,7 +131,7 @@ bool TestEnvironment::logIn(const QString& userName, const QString& password)
 
 QList<QStringList> TestEnvironment::rows(db::Database& database, const QString& table, Secrets secrets)
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     if (secrets == Secrets::Clear && !session.recordKey().isValid()) {
         reportFailure(QStringLiteral("rows(%1): clear secrets need a logged-in session").arg(table));
         return {};
@@ -174,7 +174,7 @@ QList<QStringList> TestEnvironment::rows(const QString& databasePath, const QStr
 
 std::shared_ptr<const crypto::RecordKey> TestEnvironment::keyFor(const QString& databasePath) const
 {
-    const core::Session& session = core::Session::current();
+    const core::Session& session = core::Session::instance();
     if (databasePath == db::loginDatabasePath())
         return nullptr; // the login database is never sealed
     if (session.isLoggedIn() && db::userDatabasePath(session.userName()) == databasePath &&

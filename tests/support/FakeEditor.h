@@ -32,7 +32,7 @@ public:
 // for in turn. Both must outlive the hooks (the test's own locals).
 inline void fakeEveryEditor(FakeEditor*& made, QList<core::DataCategory>& asked)
 {
-    for (const core::CategoryDescriptor& c : core::categoryTable())
+    for (const core::CategoryDescriptor& c : core::kCategories)
         core::windowHooks().editors[std::size_t(c.category)] = [&made, &asked, category = c.category](QWidget* owner) {
             asked << category;
             made = new FakeEditor(owner);

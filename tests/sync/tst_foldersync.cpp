@@ -102,7 +102,7 @@ class TestFolderSync : public QObject {
         testsupport::storeRecord(kTable, "r1");
         testsupport::storeRecord(kTable, "r2");
         const QString backupPath = scratch->filePath("budi.ktnbackup");
-        const core::Session& s = core::Session::current();
+        const core::Session& s = core::Session::instance();
         backup::backUpAccount(backupPath, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
 
         core::resetSharedState();
@@ -581,12 +581,12 @@ private slots:
         testsupport::storeRecord(kTable, "r1");
         if (lock) {
             core::SessionLock::request();
-            QVERIFY(core::Session::current().isLocked());
+            QVERIFY(core::Session::instance().isLocked());
         } else {
             main->logOutNow();
-            for (int step = 1; step < 100 && core::Session::current().isLoggedIn(); ++step)
+            for (int step = 1; step < 100 && core::Session::instance().isLoggedIn(); ++step)
                 main->TimerProgress_Timer();
-            QVERIFY(!core::Session::current().isLoggedIn());
+            QVERIFY(!core::Session::instance().isLoggedIn());
         }
         QTRY_VERIFY(QFileInfo(own).isFile());
         QTRY_VERIFY(!FolderSync::instance().isBusy());
@@ -724,11 +724,11 @@ private slots:
         QVERIFY(sync.holdsOtherKeys());
 
         core::SessionLock::request();
-        QVERIFY(core::Session::current().isLocked());
+        QVERIFY(core::Session::instance().isLocked());
         QVERIFY(!sync.holdsOtherKeys());
         QTRY_VERIFY(!sync.isBusy());
         crypto::RecordKey key;
-        QVERIFY(crypto::passwordTakes(core::Session::current().passwordHash(), kPassword, &key));
+        QVERIFY(crypto::passwordTakes(core::Session::instance().passwordHash(), kPassword, &key));
         core::SessionLock::unlock(std::move(key));
         QTRY_COMPARE(asked, 2);
         QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");

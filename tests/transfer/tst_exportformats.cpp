@@ -161,7 +161,7 @@ private slots:
     void ktnCsvRoundTrips_data()
     {
         QTest::addColumn<DataCategory>("category");
-        for (const core::CategoryDescriptor& d : core::categoryTable())
+        for (const core::CategoryDescriptor& d : core::kCategories)
             QTest::newRow(d.table) << d.category;
     }
     void ktnCsvRoundTrips()

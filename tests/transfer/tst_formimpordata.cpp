@@ -702,7 +702,7 @@ private slots:
                            "coba lagi atau hubungi administrator Anda.");
         clickImport();
         QCOMPARE(env->pendingAnswers(), 0);
-        QVERIFY(!core::Session::current().isLoggedIn());
+        QVERIFY(!core::Session::instance().isLoggedIn());
         QCOMPARE(bytesOf(other), otherBefore);
     }
 

@@ -211,7 +211,7 @@ class TestImportPlan : public QObject {
     QStringList stored()
     {
         QStringList lines;
-        for (const core::CategoryDescriptor& d : core::categoryTable())
+        for (const core::CategoryDescriptor& d : core::kCategories)
             for (const QStringList& row :
                  env->rows(account.databasePath, QLatin1String(d.table), testsupport::Secrets::Clear))
                 lines << QLatin1String(d.table) + QStringLiteral(": ") + row.join(kSeparator);
@@ -223,7 +223,7 @@ class TestImportPlan : public QObject {
     {
         QStringList lines;
         db::Database& connection = core::UserConnection();
-        for (const core::CategoryDescriptor& d : core::categoryTable()) {
+        for (const core::CategoryDescriptor& d : core::kCategories) {
             db::Recordset records(connection);
             records.open(db::Query::all(QLatin1String(d.table)));
             for (int row = 0; row < records.recordCount(); ++row) {
@@ -242,7 +242,7 @@ class TestImportPlan : public QObject {
     QStringList secretsInClear(const QStringList& secrets)
     {
         QStringList problems;
-        for (const core::CategoryDescriptor& d : core::categoryTable()) {
+        for (const core::CategoryDescriptor& d : core::kCategories) {
             const QString table = QLatin1String(d.table);
             const QList<QStringList> stored = env->rows(account.databasePath, table);
             const QList<QStringList> clear = env->rows(account.databasePath, table, testsupport::Secrets::Clear);
@@ -1094,7 +1094,7 @@ private slots:
             transfer::readImportFile(write("passwords.csv", kBrowserCsv), transfer::importFormat("browser-csv")), {});
         plan.markStored(core::UserConnection());
         const db::Database connection = core::UserConnection();
-        core::Session::current().logOut();
+        core::Session::instance().logOut();
         QVERIFY_THROWS_EXCEPTION(db::Error, transfer::writeImport(connection, plan));
         QVERIFY(env->logIn(QStringLiteral("pengimpor"), QStringLiteral("rahasia-1")));
         QCOMPARE(stored(), QStringList());

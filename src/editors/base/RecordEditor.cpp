@@ -693,7 +693,7 @@ RecordEditor* RecordEditor::openEditorOf(core::DataCategory category)
 
 void installEditorMakers(core::CategoryGroup group, RecordEditor* (*make)(core::DataCategory, QWidget*))
 {
-    for (const core::CategoryDescriptor& d : core::categoryTable())
+    for (const core::CategoryDescriptor& d : core::kCategories)
         if (d.group == group)
             core::windowHooks().editors[std::size_t(d.category)] = [make, category = d.category](QWidget* owner) {
                 return static_cast<QDialog*>(make(category, owner));

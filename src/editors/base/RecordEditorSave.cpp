@@ -207,7 +207,7 @@ void RecordEditor::afterSave(const std::vector<SaveStep>& plan)
 
 bool RecordEditor::lockedMeanwhile()
 {
-    return core::Session::current().isLocked();
+    return core::Session::instance().isLocked();
 }
 
 } // namespace editors
