@@ -499,8 +499,8 @@ void FORM_UTAMA::buildMenus()
     connect(statusBarItem, &QAction::triggered, this, [this](bool checked) {
         showStatusBar(checked);
         core::guarded(this, [checked] {
-            core::AppendActivityEntry(checked ? "Status bar ditampilkan" : "Status bar disembunyikan",
-                                      checked ? "Status bar is viewed" : "Status bar is hide");
+            core::AppendActivityEntry(checked ? ui::Phrase{"Status bar ditampilkan", "Status bar is viewed"}
+                                              : ui::Phrase{"Status bar disembunyikan", "Status bar is hide"});
         });
         kSettings.save({{checked ? 1 : 0, {}}});
     });
@@ -784,7 +784,7 @@ void FORM_UTAMA::loadCategory(core::DataCategory category)
     updateCaptions();
     action("menuTampilkanPassword")->setEnabled(web);
     const ui::Phrase& history = core::descriptor(category).listHistory;
-    core::AppendActivityEntry(history.in(0), history.in(1));
+    core::AppendActivityEntry(history);
 }
 
 void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
@@ -867,7 +867,7 @@ void FORM_UTAMA::cmBaru_Click()
             }
         }
         editor->exec();
-        core::AppendActivityEntry(info.newHistory.in(0), info.newHistory.in(1));
+        core::AppendActivityEntry(info.newHistory);
     });
 }
 
