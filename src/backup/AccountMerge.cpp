@@ -125,7 +125,7 @@ QStringList PreparedMerge::finish(const db::MergeCounts& counts)
     // The history says the merge only when it changed something here.
     if (counts.writes > 0 || !added.isEmpty()) {
         try {
-            core::AppendActivityEntry(kMergedEntry.in(0).arg(sourceName_), kMergedEntry.in(1).arg(sourceName_));
+            core::AppendActivityEntry({kMergedEntry, {sourceName_}});
         } catch (const db::Error& error) {
             if (!failure)
                 failure = afterMerge(BackupError(error.description()));

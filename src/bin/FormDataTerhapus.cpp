@@ -238,7 +238,7 @@ void FormDataTerhapus::afterRestore(const db::BinEntry& restored)
     note_ = {kRestored, restored.name, restored.table};
     QStringList undone;
     besideRestore(undone, kHistoryUnwritten,
-                  [] { core::AppendActivityEntry(kRestoredEntry.in(0), kRestoredEntry.in(1)); });
+                  [] { core::AppendActivityEntry(kRestoredEntry); });
     // The main window shows the record as an editor's save does.
     if (core::MainSettings::instance().isOn(core::Setting::cekAutoRefresh))
         if (const std::optional<core::DataCategory> category = categoryOfTable(restored.table))

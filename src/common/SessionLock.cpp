@@ -132,7 +132,7 @@ void SessionLock::lockNow()
     category_ = main.currentCategory();
     // Written while the user's data is still open; a history that cannot be written does not
     // keep the session open.
-    succeeds([] { AppendActivityEntry(kLockedEntry.in(0), kLockedEntry.in(1)); });
+    succeeds([] { AppendActivityEntry(kLockedEntry); });
     closeWindowsBut(main.portWindow());
     main.showLocked();
     emit aboutToLock();
@@ -162,7 +162,7 @@ void SessionLock::unlock(crypto::RecordKey key)
     // The window shows its own failure to read the data again.
     main->showUnlocked(self.category_);
     if (Session::instance().isLoggedIn())
-        guarded(main->portWindow(), [] { AppendActivityEntry(kUnlockedEntry.in(0), kUnlockedEntry.in(1)); });
+        guarded(main->portWindow(), [] { AppendActivityEntry(kUnlockedEntry); });
 }
 
 void SessionLock::logOut()

@@ -29,15 +29,15 @@ bool SaveLoggingLanguage(int language)
     return kSettings.save({{language, {}}});
 }
 
-QString AppendActivityEntry(const QString& indonesian, const QString& english)
+QString AppendActivityEntry(const ui::KeptPhrase& text)
 {
     if (!settingOn(Setting::cekRiwayatAktivitas) || Session::instance().isLocked())
         return {};
     ActivityHistory& store = ActivityHistory::instance();
     store.ensureBound();
-    const QString& text = LoggingLanguage() == 1 ? english : indonesian;
-    store.append(text);
-    return text;
+    const QString written = text.in(LoggingLanguage());
+    store.append(written);
+    return written;
 }
 
 ActivityHistory& ActivityHistory::instance()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/KeptPhrase.h"
+
 #include <QString>
 #include <stdexcept>
+#include <utility>
 
 namespace db {
 
@@ -26,7 +29,13 @@ public:
     };
 
     explicit Error(const QString& description, long number = kGenericFailure, Kind kind = Kind::Other)
-        : std::runtime_error(description.toStdString()), description_(description), number_(number), kind_(kind)
+        : Error(platform::KeptPhrase(description), number, kind)
+    {
+    }
+    // An error a person is told of in the language of the moment it is shown; its description is
+    // the English.
+    explicit Error(platform::KeptPhrase text, long number = kGenericFailure, Kind kind = Kind::Other)
+        : std::runtime_error(text.in(1).toStdString()), text_(std::move(text)), number_(number), kind_(kind)
     {
     }
     // A file the person asked for that was not written: the description names the file and the
@@ -37,9 +46,7 @@ public:
     static Error inBothLanguages(const QString& indonesian, const QString& english, long number = kGenericFailure,
                                  Kind kind = Kind::Other)
     {
-        Error error(english, number, kind);
-        error.indonesian_ = indonesian;
-        return error;
+        return Error(platform::KeptPhrase(platform::InBoth{indonesian, english}), number, kind);
     }
     // The record errors (number 3021) every window reports alike.
     static Error noCurrentRecord()
@@ -58,19 +65,15 @@ public:
                      Kind::Changed);
     }
 
-    const QString& description() const { return description_; }
+    QString description() const { return text_.in(1); }
     // The description in the interface language (0 Indonesian, 1 English); an error the layer
     // words in English alone gives its description in both.
-    const QString& description(int language) const
-    {
-        return language == 0 && !indonesian_.isEmpty() ? indonesian_ : description_;
-    }
+    QString description(int language) const { return text_.in(language); }
     long number() const { return number_; }
     Kind kind() const { return kind_; }
 
 private:
-    QString description_;
-    QString indonesian_;
+    platform::KeptPhrase text_;
     long number_;
     Kind kind_;
 };

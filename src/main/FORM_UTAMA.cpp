@@ -371,8 +371,8 @@ void FORM_UTAMA::buildStatusBar()
     connect(statusBarItem, &QAction::triggered, this, [this](bool checked) {
         showStatusBar(checked);
         core::guarded(this, [checked] {
-            core::AppendActivityEntry(checked ? "Status bar ditampilkan" : "Status bar disembunyikan",
-                                      checked ? "Status bar is viewed" : "Status bar is hide");
+            core::AppendActivityEntry(checked ? ui::Phrase{"Status bar ditampilkan", "Status bar is viewed"}
+                                              : ui::Phrase{"Status bar disembunyikan", "Status bar is hide"});
         });
         kSettings.save({{checked ? 1 : 0, {}}});
     });

@@ -83,7 +83,7 @@ void FORM_UTAMA::loadCategory(core::DataCategory category)
     updateCaptions();
     action("menuTampilkanPassword")->setEnabled(web);
     const ui::Phrase& history = core::descriptor(category).listHistory;
-    core::AppendActivityEntry(history.in(0), history.in(1));
+    core::AppendActivityEntry(history);
 }
 
 void FORM_UTAMA::listCategory(core::DataCategory category, bool passwordsShown)
@@ -166,7 +166,7 @@ void FORM_UTAMA::cmBaru_Click()
             }
         }
         editor->exec();
-        core::AppendActivityEntry(info.newHistory.in(0), info.newHistory.in(1));
+        core::AppendActivityEntry(info.newHistory);
     });
 }
 

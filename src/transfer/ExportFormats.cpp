@@ -279,7 +279,7 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
                 unreadable = f;
         if (unreadable >= 0) {
             const QString label = QString::fromUtf8(d.columns[std::size_t(unreadable)].label).mid(3);
-            out.leftOut.append({kUnreadable, {d.caption, records.valueAt(r, 0), label}});
+            out.leftOut.append(ImportMessage{kUnreadable, {d.caption, records.valueAt(r, 0), label}});
             continue;
         }
         QStringList row = records.rowAt(r);
@@ -289,7 +289,7 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
         if (nul != row.end()) {
             const std::size_t column = std::size_t(nul - row.begin());
             const QString label = QString::fromUtf8(d.columns[column].label).mid(3);
-            out.leftOut.append({kHoldsNul, {d.caption, QString(row.value(0)).replace(QChar(0), u' '), label}});
+            out.leftOut.append(ImportMessage{kHoldsNul, {d.caption, QString(row.value(0)).replace(QChar(0), u' '), label}});
             continue;
         }
         QString twoFactor;
@@ -300,7 +300,7 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
                 try {
                     twoFactor = db::twoFactorSecret(connection, facts->id).value_or(QString());
                 } catch (const db::Error&) {
-                    out.leftOut.append({kUnreadable, {d.caption, row.value(0), QStringLiteral("2FA")}});
+                    out.leftOut.append(ImportMessage{kUnreadable, {d.caption, row.value(0), QStringLiteral("2FA")}});
                     continue;
                 }
             }
@@ -458,7 +458,7 @@ Calendar birthdayCalendar(const QList<QStringList>& rows, const QDateTime& stamp
         const QString stored = valueOf(kBirthdays, row, "TTL");
         const std::optional<core::StoredDate> date = core::StoredDate::parse(stored);
         if (!date) {
-            out.leftOut.append({kBadBirthday, {name, stored}});
+            out.leftOut.append(ImportMessage{kBadBirthday, {name, stored}});
             continue;
         }
         const QUuid uid = uids.make(joinedIdentity(core::descriptor(kBirthdays).table, {name, stored}));
@@ -489,7 +489,7 @@ Calendar agendaCalendar(const QList<QStringList>& rows, const QDateTime& stamp, 
         const QString name = value("Nama_Agenda");
         const std::optional<core::StoredDate> date = core::StoredDate::parse(value("Tanggal"));
         if (!date || !date->hasYear) {
-            out.leftOut.append({kBadAgendaDate, {name, value("Tanggal")}});
+            out.leftOut.append(ImportMessage{kBadAgendaDate, {name, value("Tanggal")}});
             continue;
         }
         // The agenda's code identifies it; one without a code is known by all it holds.

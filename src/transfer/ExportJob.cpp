@@ -89,7 +89,7 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
         records = readCategoryRecords(connection, file.category);
         result.leftOut += records->leftOut;
         if (records->rows.isEmpty())
-            result.leftOut.append({kNoRecords, {core::descriptor(file.category).caption}});
+            result.leftOut.append(ImportMessage{kNoRecords, {core::descriptor(file.category).caption}});
     }
 
     if (mayReplace) {

@@ -955,7 +955,7 @@ void recordImportHistory(ImportResult& result)
             continue;
         const ImportMessage entry{kHistory, {QString::number(n), d.caption}};
         try {
-            core::AppendActivityEntry(entry.in(0), entry.in(1));
+            core::AppendActivityEntry(entry);
         } catch (const db::Error& e) {
             problems << e.description();
         }

@@ -32,30 +32,6 @@ constexpr ui::Phrase kBadUtf16{"Baris %1 bukan teks UTF-16 yang sah.", "Line %1 
 
 constexpr qsizetype kChunkSize = 64 * 1024;
 
-// Fills %1 to %9 in one pass, so that a value holding "%2" (a file name, say) stays as it is.
-QString fill(const QString& text, const QList<MessageArg>& args, int language)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const int n = c == u'%' && i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
-        if (n < 1 || n > args.size()) {
-            result += c;
-            continue;
-        }
-        const MessageArg& arg = args.at(n - 1);
-        if (const auto* plain = std::get_if<QString>(&arg))
-            result += *plain;
-        else if (const auto* phrase = std::get_if<ui::Phrase>(&arg))
-            result += phrase->in(language);
-        else
-            result += language == 1 ? std::get<BothLanguages>(arg).english : std::get<BothLanguages>(arg).indonesian;
-        ++i;
-    }
-    return result;
-}
-
 bool startsWith(QByteArrayView bytes, const char* mark)
 {
     return bytes.startsWith(QByteArrayView(mark));
@@ -68,11 +44,6 @@ bool mayBecome(QByteArrayView bytes, const char* mark)
     return bytes.size() < whole.size() && whole.startsWith(bytes);
 }
 } // namespace
-
-QString ImportMessage::in(int language) const
-{
-    return fill(phrase.in(language), args, language);
-}
 
 ImportError::ImportError(ImportMessage message) : message_(std::move(message)), english_(message_.in(1).toStdString())
 {
@@ -121,9 +92,9 @@ ImportFile::ImportFile(const QString& path) : path_(path)
 
 void ImportFile::fail(const ui::Phrase& phrase, const QString& detail) const
 {
-    QList<MessageArg> args{QFileInfo(path_).fileName()};
+    std::vector<MessageArg> args{QFileInfo(path_).fileName()};
     if (!detail.isEmpty())
-        args << detail;
+        args.push_back(detail);
     throw ImportError({phrase, args});
 }
 

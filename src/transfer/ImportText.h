@@ -11,28 +11,17 @@
 #include <exception>
 #include <string>
 #include <sys/stat.h>
-#include <variant>
 
 // What every importer shares: messages in both languages, the file a person picked read safely
 // and once, and its bytes turned into text or refused.
 namespace transfer {
 
-// Text made at run time in both languages (a reader's own wording of a problem).
-struct BothLanguages {
-    QString indonesian;
-    QString english;
-};
-
-// A value put into a message: text that is the same in both languages (a file name, a line
-// number), a phrase of its own, or text already worded in both languages.
-using MessageArg = std::variant<QString, ui::Phrase, BothLanguages>;
-
-// A message for the person in both languages: `phrase` with its %1, %2, ... filled by `args`.
-struct ImportMessage {
-    ui::Phrase phrase;
-    QList<MessageArg> args;
-    QString in(int language) const;
-};
+// A message for the person, shown in the language of the moment it is shown: a phrase with its
+// %1, %2, ... filled by values that are the same in both languages (a file name, a line number),
+// phrases of their own, or text already worded in both (BothLanguages).
+using ImportMessage = ui::KeptPhrase;
+using MessageArg = ui::KeptPhrase;
+using BothLanguages = ui::InBoth;
 
 // Why a file cannot be imported. Thrown before anything is written.
 class ImportError : public std::exception {

@@ -469,7 +469,8 @@ private slots:
                 records.addNew(markedRow(table, QLatin1String(mark)));
         }
         QVERIFY(
-            !core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "id"), marker("tbRiwayat", "Aktivitas", "en"))
+            !core::AppendActivityEntry(
+                 ui::InBoth{marker("tbRiwayat", "Aktivitas", "id"), marker("tbRiwayat", "Aktivitas", "en")})
                  .isEmpty());
         for (const core::LookupTable& list : core::LookupTable::all())
             list.append(core::LoginConnection(), marker(list.name(), "Entry_Text", "1"));
@@ -598,8 +599,7 @@ private slots:
         QVERIFY(program.logIn());
         mainWindow = program.mainWindow();
         QVERIFY(mainWindow);
-        QVERIFY(!core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "baru"),
-                                           marker("tbRiwayat", "Aktivitas", "baru"))
+        QVERIFY(!core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "baru"))
                      .isEmpty());
         core::SessionLock::request();
         unlock = testsupport::topLevel<guard::FormBukaKunci>();

@@ -954,7 +954,7 @@ void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()
     QCOMPARE(first, folder + QStringLiteral("/budi-20261217-012030Z.ktnbackup"));
     QVERIFY(QFileInfo(first).isFile());
     // Nothing changed since: no backup. The history is no record.
-    core::AppendActivityEntry(QStringLiteral("Lihat"), QStringLiteral("View"));
+    core::AppendActivityEntry(ui::InBoth{QStringLiteral("Lihat"), QStringLiteral("View")});
     QCOMPARE(backup::backUpAtLogOut(), QString());
     // A changed record, and one deleted, each make the next one.
     addRecord("tbAgenda", "baru");

@@ -130,11 +130,11 @@ private slots:
             }
             QVERIFY(!connection->isOpen());
         }
-        QCOMPARE(core::AppendActivityEntry("Catatan", "Note"), QString());
+        QCOMPARE(core::AppendActivityEntry(ui::InBoth{"Catatan", "Note"}), QString());
         core::Session::instance().unlock(crypto::RecordKey::fromBytes(QByteArray(32, 'b')));
         core::ReopenUserConnection();
         QVERIFY(core::UserConnection().isOpen());
-        QCOMPARE(core::AppendActivityEntry("Catatan", "Note"), QString("Catatan"));
+        QCOMPARE(core::AppendActivityEntry(ui::InBoth{"Catatan", "Note"}), QString("Catatan"));
         QCOMPARE(rowsOf("budi", "tbRiwayat").size(), 1);
     }
 };

@@ -110,7 +110,7 @@ class TestHistory : public QObject {
     Rows history(const testsupport::Account& account) { return env->rows(account.databasePath, "tbRiwayat"); }
     void append(const QString& indonesian, const QString& english = "In English")
     {
-        core::AppendActivityEntry(indonesian, english);
+        core::AppendActivityEntry(ui::InBoth{indonesian, english});
     }
     void appendAt(const QDateTime& moment, const QString& text)
     {

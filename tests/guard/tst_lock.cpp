@@ -322,7 +322,7 @@ private slots:
         QVERIFY(Session::instance().isLocked());
         QVERIFY(!openAfterTheBox);
         // What the opener writes once its editor is back (New's history entry) writes nothing.
-        QCOMPARE(core::AppendActivityEntry("Jendela input ditutup", "Input window closed"), QString());
+        QCOMPARE(core::AppendActivityEntry(ui::InBoth{"Jendela input ditutup", "Input window closed"}), QString());
         QVERIFY(!core::UserConnection().isOpen());
         QVERIFY(!core::ActivityHistory::instance().isBound());
         checkLocked(w, "Terkunci");

@@ -147,7 +147,7 @@ private slots:
             other.exec("UPDATE tbForumInternet SET Nama_Forum = 'Kaskus Lama'");
         }) << true;
         QTest::newRow("the activity history written")
-            << std::function<void()>([] { core::AppendActivityEntry("Dicatat", "Noted"); }) << false;
+            << std::function<void()>([] { core::AppendActivityEntry(ui::InBoth{"Dicatat", "Noted"}); }) << false;
     }
     void droppedByAWrite()
     {

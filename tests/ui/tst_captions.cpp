@@ -98,6 +98,39 @@ class TestCaptions : public QObject {
     Q_OBJECT
 
 private slots:
+    // A text built at run time is shown in the language asked for when shown: a phrase's %1 to %9
+    // filled in one pass by values of every kind, nested ones included.
+    void aKeptPhraseIsShownInEitherLanguage_data()
+    {
+        QTest::addColumn<ui::KeptPhrase>("text");
+        QTest::addColumn<QString>("indonesian");
+        QTest::addColumn<QString>("english");
+        constexpr ui::Phrase file{"Berkas %1: %2", "File %1: %2"};
+        constexpr ui::Phrase line{"baris %1", "line %1"};
+        QTest::newRow("the same in both") << ui::KeptPhrase(QStringLiteral("data.csv")) << "data.csv"
+                                          << "data.csv";
+        QTest::newRow("worded in both") << ui::KeptPhrase(ui::InBoth{"rusak", "broken"}) << "rusak" << "broken";
+        QTest::newRow("a phrase alone") << ui::KeptPhrase(line) << "baris %1" << "line %1";
+        QTest::newRow("every kind of value")
+            << ui::KeptPhrase(file, {QStringLiteral("a.csv"), ui::KeptPhrase(line, {QStringLiteral("7")})})
+            << "Berkas a.csv: baris 7" << "File a.csv: line 7";
+        QTest::newRow("a value holding %2 stays as it is")
+            << ui::KeptPhrase(file, {QStringLiteral("50%2x.csv"), ui::InBoth{"rusak", "broken"}})
+            << "Berkas 50%2x.csv: rusak" << "File 50%2x.csv: broken";
+        QTest::newRow("a value missing leaves its mark")
+            << ui::KeptPhrase(file, {QStringLiteral("a.csv")}) << "Berkas a.csv: %2" << "File a.csv: %2";
+        QTest::newRow("nothing") << ui::KeptPhrase() << "" << "";
+    }
+    void aKeptPhraseIsShownInEitherLanguage()
+    {
+        QFETCH(ui::KeptPhrase, text);
+        QFETCH(QString, indonesian);
+        QFETCH(QString, english);
+        QCOMPARE(text.in(0), indonesian);
+        QCOMPARE(text.in(1), english);
+        QCOMPARE(text.isEmpty(), indonesian.isEmpty());
+    }
+
     // A stray warning means a caption went missing; the tests that expect one say so.
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("caption for"))); }
 

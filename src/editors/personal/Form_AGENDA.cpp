@@ -126,7 +126,7 @@ QString agendaCode(const QDateTime& moment)
 void appendAgendaEntry(AgendaEvent event, core::MainWindowPort* mainWindow)
 {
     const ui::Phrase& text = kEntries[int(event)];
-    const QString written = core::AppendActivityEntry(text.in(0), text.in(1));
+    const QString written = core::AppendActivityEntry(text);
     if (!written.isEmpty() && mainWindow)
         mainWindow->showStatusNote(written);
 }
