@@ -15,7 +15,6 @@
 #include "core/Connections.h"
 #include "core/DataCategory.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"
@@ -761,8 +760,7 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
     if (const auto start = core::categoryAt(core::settingValue(core::Setting::CmbDefaultTampilkanData)))
         core::guarded(this, [this, start] { loadCategory(*start); });
     // What the session starts besides comes only now, behind the first list.
-    for (const core::SessionStartParticipant& run : core::sessionStartParticipants())
-        core::guarded(this, run);
+    core::startSessionServices(this);
 }
 
 void FORM_UTAMA::loadCategory(core::DataCategory category)
@@ -1002,7 +1000,7 @@ void FORM_UTAMA::TimerProgress_Timer()
     if (logOutBox_)
         logOutBox_->close();
     // The user is still logged in here: what runs at a log-out reports its own failure.
-    core::runLogOutParticipants(this);
+    core::runLogOutServices(this);
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)

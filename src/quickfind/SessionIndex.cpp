@@ -1,10 +1,7 @@
 #include "quickfind/SessionIndex.h"
 
-#include "common/SessionLock.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/Session.h"
-#include "core/SharedState.h"
 #include "crypto/Wipe.h"
 #include "db/RowScan.h"
 
@@ -21,32 +18,11 @@ bool sessionOpen()
     return session.isLoggedIn() && !session.isLocked();
 }
 
-// After the handler that asked has run to its end: the list it shows first, say.
-void startSoon()
-{
-    QTimer::singleShot(0, &SessionIndex::instance(), [] {
-        try {
-            SessionIndex::instance().start();
-        } catch (const db::Error&) {
-            // A database that does not open says so when the search is asked.
-        }
-    });
-}
-
 } // namespace
 
 SessionIndex::SessionIndex()
 {
-    pool_.setMaxThreadCount(1);
-    core::registerSharedState(
-        "SessionIndex",
-        [] {
-            const SessionIndex& self = instance();
-            return self.index_ || self.lent_ || self.connection_.isOpen() || self.failure_;
-        },
-        [] { instance().drop(); });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionIndex::drop);
-    connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, &startSoon);
+    core::addSessionService(*this, core::ServiceRank::QuickFind);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionIndex::drop);
 }
@@ -57,17 +33,31 @@ SessionIndex& SessionIndex::instance()
     return index;
 }
 
-void SessionIndex::install()
+void SessionIndex::startSoon()
 {
-    instance();
-    core::addSessionStartParticipant("quickfind", &startSoon);
-    core::addLogOutParticipant("quickfindIndex", [](QWidget*) { instance().drop(); });
-    core::addSessionEndParticipant("quickfindIndex", [] { instance().drop(); });
+    QTimer::singleShot(0, this, [this] {
+        try {
+            start();
+        } catch (const db::Error&) {
+            // A database that does not open says so when the search is asked.
+        }
+    });
+}
+
+bool SessionIndex::inUse() const
+{
+    return index_ || lent_ || connection_.isOpen() || failure_ || !lastText_.isEmpty();
+}
+
+void SessionIndex::forget()
+{
+    drop();
+    crypto::wipe(lastText_);
 }
 
 void SessionIndex::start()
 {
-    if (index_ || reading_ || !sessionOpen())
+    if (index_ || isReading() || !sessionOpen())
         return;
     failure_ = nullptr;
     db::Database connection;
@@ -81,29 +71,27 @@ void SessionIndex::readWhole(std::shared_ptr<QuickFindIndex> index)
     // What is read from here on is current as of this version and these writes.
     version_ = db::dataVersion(connection_);
     announcedSinceLastLook();
-    reading_ = true;
     lent_ = std::move(index);
     index_.reset();
-    pool_.start([this, index = lent_, generation = generation_] {
-        std::exception_ptr error;
-        // The build reads on this thread too: what it leaves on the stack goes before it waits.
-        crypto::runThenWipeStack([&] {
+    // A drop makes a reading under way land on nothing; it wipes the index itself.
+    job_.start(
+        this,
+        [index = lent_](const core::BackgroundJob::Cancelled&) {
+            std::exception_ptr error;
             try {
                 index->build();
             } catch (...) {
                 error = std::current_exception();
             }
+            return std::make_pair(index, error);
+        },
+        [this](const std::pair<std::shared_ptr<QuickFindIndex>, std::exception_ptr>& built) {
+            landed(built.first, built.second);
         });
-        QMetaObject::invokeMethod(
-            this, [this, index, error, generation] { landed(index, error, generation); }, Qt::QueuedConnection);
-    });
 }
 
-void SessionIndex::landed(const std::shared_ptr<QuickFindIndex>& index, std::exception_ptr error, quint64 generation)
+void SessionIndex::landed(const std::shared_ptr<QuickFindIndex>& index, std::exception_ptr error)
 {
-    if (generation != generation_)
-        return; // dropped meanwhile, and wiped then
-    reading_ = false;
     lent_.reset();
     if (error) {
         index->clear();
@@ -124,7 +112,7 @@ std::optional<Results> SessionIndex::find(const QString& query)
     }
     if (failure_)
         std::rethrow_exception(std::exchange(failure_, nullptr)); // the next query tries again
-    if (reading_)
+    if (isReading())
         return std::nullopt;
     if (!index_) {
         start();
@@ -173,15 +161,13 @@ bool SessionIndex::catchUp()
 
 void SessionIndex::drop()
 {
-    ++generation_;
-    pool_.waitForDone();
+    job_.stop();
     for (std::shared_ptr<QuickFindIndex>* held : {&index_, &lent_})
         if (*held) {
             (*held)->clear();
             held->reset();
         }
     connection_.close();
-    reading_ = false;
     version_ = -1;
     seen_.clear();
     inFlight_.clear();

@@ -3,22 +3,19 @@
 #include "sync/NewPassword.h"
 
 #include "backup/AccountMerge.h"
-#include "common/SessionLock.h"
+#include "common/BackgroundJob.h"
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
 #include "core/Connections.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
-#include "core/SharedState.h"
 #include "crypto/Wipe.h"
 #include "db/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
@@ -74,19 +71,7 @@ FolderSync::FolderSync()
     connect(&settle_, &QTimer::timeout, this, &FolderSync::readNow);
     writeTimer_.setInterval(kWriteEveryMs);
     connect(&writeTimer_, &QTimer::timeout, this, &FolderSync::writeIfChanged);
-    core::registerSharedState(
-        "FolderSync", [] { return instance().isActive() || instance().lastNote_ || instance().lastResult_.words; },
-        [] {
-            instance().stop();
-            instance().lastNote_ = {};
-            instance().lastResult_ = {};
-            passwordAsker() = {};
-        });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FolderSync::lockComing);
-    connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, [this] {
-        if (window_)
-            start(window_);
-    });
+    core::addSessionService(*this, core::ServiceRank::FolderSync);
 }
 
 FolderSync::~FolderSync() = default;
@@ -101,15 +86,37 @@ void FolderSync::install()
 {
     instance();
     setPasswordAsker(&askNewPassword);
-    core::addSessionStartParticipant("folderSync", [] {
-        if (core::MainWindowPort* main = core::mainWindowOf(nullptr))
-            instance().start(main->portWindow());
-    });
-    core::addLogOutParticipant("folderSync", [](QWidget* owner) { instance().writeAtLogOut(owner); });
-    core::addSessionEndParticipant("folderSync", [] {
-        instance().stop();
-        instance().lastResult_ = {};
-    });
+}
+
+void FolderSync::started()
+{
+    if (core::MainWindowPort* main = core::mainWindowOf(nullptr))
+        start(main->portWindow());
+}
+
+void FolderSync::unlocked()
+{
+    if (window_)
+        start(window_);
+}
+
+void FolderSync::ended()
+{
+    stop();
+    lastResult_ = {};
+}
+
+bool FolderSync::inUse() const
+{
+    return isActive() || lastNote_ || lastResult_.words;
+}
+
+void FolderSync::reset()
+{
+    stop();
+    lastNote_ = {};
+    lastResult_ = {};
+    passwordAsker() = {};
 }
 
 void FolderSync::setPasswordAsker(PasswordAsker asker)
@@ -202,15 +209,13 @@ template <class Job, class Landed> void FolderSync::startJob(Job job, Landed lan
 
 std::shared_ptr<db::Database> FolderSync::jobConnection()
 {
-    auto live = std::make_shared<db::Database>();
     try {
-        core::ReopenUserConnection(*live);
+        return core::openJobConnection();
     } catch (const db::Error& error) {
         note(titled([error](int language) { return error.description(language); }));
         runWaiting();
         return {};
     }
-    return live;
 }
 
 void FolderSync::startRead()
@@ -519,10 +524,8 @@ void FolderSync::writeAtLogOut(QWidget* owner)
     if (!worker_)
         return;
     if (isBusy()) {
-        QEventLoop waiting;
-        connect(this, &FolderSync::settled, &waiting, &QEventLoop::quit);
         readWaiting_ = false;
-        waiting.exec();
+        core::waitForSignal(this, &FolderSync::settled);
     }
     std::optional<backup::BackupError> failure;
     if (sessionOpen() && writeDue()) {
