@@ -9,7 +9,6 @@
 #include <optional>
 
 class QLabel;
-class QSemaphore;
 class QPushButton;
 class QTableView;
 
@@ -67,7 +66,6 @@ private:
 
     std::unique_ptr<core::Worker> worker_;
     std::unique_ptr<core::WorkProgress> progress_;
-    std::shared_ptr<QSemaphore> ended_; // released when the compute under way has ended
     std::optional<HealthReport> report_;
     bool locked_ = false;
     ui::Phrase note_{"", ""}; // the status line's note of the last command
