@@ -137,11 +137,10 @@ void SessionLock::lockNow()
     succeeds([] { AppendActivityEntry(kLockedEntry.in(0), kLockedEntry.in(1)); });
     closeWindowsBut(main.portWindow());
     main.showLocked();
-    // What reads with the key ends first: the session's services, from the last rank up, then the
-    // windows that read on a thread of their own; then every job lets go of its connection.
+    // What reads with the key ends first: the windows closed above and the session's services,
+    // from the last rank up; then every job lets go of its connection.
     for (SessionService* service : servicesInReverse())
         service->aboutToLock();
-    emit aboutToLock();
     waitForJobConnections();
     Session::current().lock();
     // The connections held the key that was just wiped; nothing opens them again until the

@@ -71,12 +71,6 @@ public:
     bool isInUse() const;
     static void forget();
 
-signals:
-    // The key is about to be wiped: a window that reads with it on a thread of its own ends that
-    // now. What lives for the session hears of the lock as a session service (core/SessionService)
-    // instead, before this; a window comes and goes, a service is registered once.
-    void aboutToLock();
-
 private:
     SessionLock();
     void lockNow();

@@ -4,7 +4,6 @@
 #include "common/CopyGuard.h"
 #include "common/EditRecord.h"
 #include "common/Guarded.h"
-#include "common/SessionLock.h"
 #include "common/WindowLooks.h"
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
@@ -175,8 +174,6 @@ FormKesehatanPassword::FormKesehatanPassword(QWidget* owner)
     // The editor runs its own event loop: not inside the delivery of the click that asked for it.
     connect(list_, &QAbstractItemView::doubleClicked, this,
             [this] { QTimer::singleShot(0, this, [this] { core::guarded(this, [this] { editSelected(); }); }); });
-    // Before the lock wipes the key the compute reads with.
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FormKesehatanPassword::letGo);
 
     model_->setColumns(listColumns(), 0);
     PENGATURAN_WARNA();
@@ -389,7 +386,12 @@ void FormKesehatanPassword::letGo()
     report_.reset();
     note_ = {"", ""};
     updateCaptions();
-    reject();
+}
+
+void FormKesehatanPassword::done(int result)
+{
+    letGo();
+    QDialog::done(result);
 }
 
 } // namespace health

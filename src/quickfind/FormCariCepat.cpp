@@ -196,7 +196,12 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     box_->setFocus(Qt::OtherFocusReason);
 }
 
-FormCariCepat::~FormCariCepat() = default;
+FormCariCepat::~FormCariCepat()
+{
+    // The list's cells read the results, which go before the widgets: the list goes first (a
+    // window deleted while shown lays its list out once more as it hides).
+    delete list_;
+}
 
 void FormCariCepat::PENGATURAN_WARNA()
 {

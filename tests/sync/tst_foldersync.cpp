@@ -705,15 +705,12 @@ private slots:
         QVERIFY(loggedIn->logIn(0, kUser, kPassword));
         turnSyncOn(kIdA);
         writeOwnFile(kIdB, folder); // as another device of the account would
-        testsupport::HeldJobs jobs;
+        // The held read goes on by itself while the lock waits for it.
+        testsupport::HeldJobs jobs(1000);
         main_window::FORM_UTAMA* main = loggedIn->show(kUser);
         QVERIFY(main);
         QTRY_COMPARE(jobs.held(), 1);
         QCOMPARE(core::jobConnectionsHeld(), 1);
-        // Let go only once the lock has begun: it then waits for the read to end.
-        const QMetaObject::Connection released =
-            connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, [&] { jobs.release(); });
-        const auto disconnect = qScopeGuard([&] { QObject::disconnect(released); });
         core::SessionLock::request();
         QVERIFY(core::Session::current().isLocked());
         QCOMPARE(core::jobConnectionsHeld(), 0);
