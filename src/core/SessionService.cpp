@@ -1,5 +1,7 @@
 #include "core/SessionService.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -30,6 +32,17 @@ void addSessionService(SessionService& service, ServiceRank rank)
     const auto place =
         std::find_if(list.begin(), list.end(), [rank](const Registered& r) { return int(r.rank) > int(rank); });
     list.insert(place, {&service, rank});
+    // The program's end ends a session still open: what the services hold is wiped and their
+    // threads are done before the program's statics go.
+    static QPointer<QCoreApplication> heard;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && heard != app) {
+        heard = app;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+            for (SessionService* s : servicesInReverse())
+                s->ended();
+        });
+    }
 }
 
 std::vector<SessionService*> servicesInRank()

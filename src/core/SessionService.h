@@ -20,8 +20,8 @@ namespace core {
 // Who drives them: the main window once it has listed the first category after the login
 // (started), common's SessionLock (aboutToLock before the key goes, unlocked once it is back),
 // the log-out run (loggingOut, while the user is still logged in), common's LogOutAtOnce (ended:
-// the database was replaced under the session, so nothing is read or written any more) and the
-// shared-state list (inUse, reset).
+// the database was replaced under the session, so nothing is read or written any more; and the
+// program's end) and the shared-state list (inUse, reset).
 class SessionService {
 public:
     virtual ~SessionService() = default;
@@ -37,7 +37,8 @@ public:
     // The log-out is under way and the user still logged in: a last word (the automatic backup,
     // this device's sync file). A failure is shown over `owner` and never stops the log-out.
     virtual void loggingOut(QWidget* owner) { static_cast<void>(owner); }
-    // The session ended without the log-out: only what the service holds in memory goes.
+    // The session ended without the log-out (or the program ends): only what the service holds in
+    // memory goes.
     virtual void ended() {}
     // Whether it holds anything that outlives a window; reset() lets all of it go (the shared-state
     // list's reset, which a test runs after each case).

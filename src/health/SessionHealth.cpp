@@ -7,7 +7,6 @@
 #include "db/RowScan.h"
 #include "health/HealthSettings.h"
 
-#include <QCoreApplication>
 
 namespace health {
 namespace {
@@ -51,8 +50,6 @@ bool writtenSince(const WritesSeen& before, const WritesSeen& now)
 SessionHealth::SessionHealth()
 {
     core::addSessionService(*this, core::ServiceRank::HealthReport);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &SessionHealth::drop);
 }
 
 SessionHealth& SessionHealth::current()

@@ -5,7 +5,6 @@
 #include "crypto/Wipe.h"
 #include "db/RowScan.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 #include <vector>
 
@@ -23,8 +22,6 @@ bool sessionOpen()
 SessionIndex::SessionIndex()
 {
     core::addSessionService(*this, core::ServiceRank::QuickFind);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &SessionIndex::drop);
 }
 
 SessionIndex& SessionIndex::instance()
