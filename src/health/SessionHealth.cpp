@@ -7,7 +7,6 @@
 #include "db/RowScan.h"
 #include "health/HealthSettings.h"
 
-
 namespace health {
 namespace {
 
