@@ -3,7 +3,6 @@
 #include "common/Worker.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MenuEntries.h"
@@ -11,6 +10,7 @@
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "core/SessionService.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
@@ -62,6 +62,13 @@ public:
     void hide() {}
 };
 
+// A session service that holds something until it is reset.
+struct HoldingService final : core::SessionService {
+    bool holding = false;
+    bool inUse() const override { return holding; }
+    void reset() override { holding = false; }
+};
+
 void fillSharedState(const QString& folder, bool withSettings)
 {
     static IdleHost host;
@@ -93,7 +100,9 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.unlockDialog = [](core::MainWindowPort&) {};
     hooks.backupBeforeSealing = [](QWidget*) {};
     core::addMenuEntry({.name = "menuSesuatu", .caption = {"Sesuatu", "Something"}});
-    core::addLogOutParticipant("something", [](QWidget*) {});
+    static HoldingService service;
+    core::addSessionService(service, core::ServiceRank(1));
+    service.holding = true;
     static QObject typing;
     core::SessionLock::holdTypedWork(&typing);
     platform::ConfirmAnswer = MessageBox::Yes;

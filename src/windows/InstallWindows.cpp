@@ -28,7 +28,6 @@ void installWindows(login::FormLogin& loginWindow)
     views::installWindowRows();
     account_export::installWindowRows();
     transfer::installWindowRows();
-    // Before the backup's: the log-out writes this device's sync file before the automatic backup.
     folder_sync::installWindowRows();
     backup::installWindowRows();
     guard::installWindowRows();
