@@ -3,7 +3,6 @@
 #include "common/Worker.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MenuEntries.h"
@@ -12,6 +11,7 @@
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "core/SessionService.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
@@ -63,6 +63,13 @@ public:
     void hide() {}
 };
 
+// A session service that holds something until it is reset.
+struct HoldingService final : core::SessionService {
+    bool holding = false;
+    bool inUse() const override { return holding; }
+    void reset() override { holding = false; }
+};
+
 void fillSharedState(const QString& folder, bool withSettings)
 {
     static IdleHost host;
@@ -97,7 +104,9 @@ void fillSharedState(const QString& folder, bool withSettings)
     core::addRecordMarks({.name = "something", .read = [](const std::vector<core::MarkedRecord>&) {
                               return core::ListMarks([](std::size_t) { return core::RecordMark{}; });
                           }});
-    core::addLogOutParticipant("something", [](QWidget*) {});
+    static HoldingService service;
+    core::addSessionService(service, core::ServiceRank(1));
+    service.holding = true;
     static QObject typing;
     core::SessionLock::holdTypedWork(&typing);
     platform::ConfirmAnswer = MessageBox::Yes;

@@ -2,6 +2,7 @@
 
 #include "backup/AccountMerge.h"
 #include "backup/WindowParts.h"
+#include "common/BackgroundJob.h"
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
 #include "common/WorkProgress.h"
@@ -180,9 +181,8 @@ void FormGabungkanCadangan::cmPratinjau_Click()
     prepared_.reset();
     showCounts(nullptr);
     // The account's records are read on a connection of their own, opened here with the checks
-    // every reopen of the user's data makes, and used by the worker alone.
-    auto live = std::make_shared<db::Database>();
-    core::ReopenUserConnection(*live);
+    // every reopen of the user's data makes, and used by the worker alone (a lock waits for it).
+    std::shared_ptr<db::Database> live = core::openJobConnection();
     const core::Session& session = core::Session::instance();
     progress_ = parts::workProgress(this, title(), {"Membaca berkas cadangan...", "Reading the backup file..."});
     worker_.start(
@@ -239,8 +239,7 @@ void FormGabungkanCadangan::cmGabungkan_Click()
         cmPratinjau_Click();
         return;
     }
-    auto live = std::make_shared<db::Database>();
-    core::ReopenUserConnection(*live);
+    std::shared_ptr<db::Database> live = core::openJobConnection();
     // A lock wipes the key the records are sealed under: it waits until the merge is written and
     // its closing box read.
     core::SessionLock::holdTypedWork(this);

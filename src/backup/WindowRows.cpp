@@ -8,8 +8,8 @@
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MenuEntries.h"
+#include "core/SessionService.h"
 #include "core/WindowHooks.h"
 #include "platform/MessageBox.h"
 
@@ -90,7 +90,12 @@ void installWindowRows()
                             .window = window,
                             .needsSession = false,
                             .onOwner = &FormPulihkanData::showAtLogin});
-    core::addLogOutParticipant("automaticBackup", &runAtLogOut);
+    // The automatic backup at the log-out is its part in the session.
+    struct AutomaticBackupAtLogOut final : core::SessionService {
+        void loggingOut(QWidget* owner) override { runAtLogOut(owner); }
+    };
+    static AutomaticBackupAtLogOut atLogOut;
+    core::addSessionService(atLogOut, core::ServiceRank::AutomaticBackup);
     core::windowHooks().backupBeforeSealing = &runBeforeSealing;
 }
 

@@ -3,11 +3,11 @@
 #include "bin/FormDataTerhapus.h"
 #include "core/Connections.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
 #include "core/RecordPastSettings.h"
 #include "core/Session.h"
+#include "core/SessionService.h"
 #include "db/RecordPast.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
@@ -49,7 +49,12 @@ void installWindowRows()
     core::addMenuEntry({.name = "menuDataTerhapus",
                         .caption = {"Data Terhapus...", "Deleted Records..."},
                         .onMain = [](core::MainWindowPort& main) { FormDataTerhapus::showWindow(main.portWindow()); }});
-    core::addLogOutParticipant("binPurge", &purgeAtLogOut);
+    // The purge at the log-out is its part in the session.
+    struct PurgeAtLogOut final : core::SessionService {
+        void loggingOut(QWidget* owner) override { purgeAtLogOut(owner); }
+    };
+    static PurgeAtLogOut atLogOut;
+    core::addSessionService(atLogOut, core::ServiceRank::BinPurge);
 }
 
 } // namespace bin

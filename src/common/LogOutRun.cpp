@@ -1,8 +1,9 @@
 #include "common/LogOutRun.h"
 
+#include "common/BackgroundJob.h"
 #include "common/Guarded.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
+#include "core/SessionService.h"
 #include "platform/MessageBox.h"
 
 namespace core {
@@ -11,10 +12,17 @@ constexpr ui::Phrase kLogOutQuestion = {"Anda yakin ingin Log Out dari Akun Anda
                                         "Are You sure to Log Out from your account? "};
 } // namespace
 
-void runLogOutParticipants(QWidget* owner)
+void startSessionServices(QWidget* owner)
 {
-    for (const LogOutParticipant& run : logOutParticipants())
-        guarded(owner, [&run, owner] { run(owner); });
+    for (SessionService* service : servicesInRank())
+        guarded(owner, [service] { service->started(); });
+}
+
+void runLogOutServices(QWidget* owner)
+{
+    for (SessionService* service : servicesInReverse())
+        guarded(owner, [service, owner] { service->loggingOut(owner); });
+    waitForJobConnections();
 }
 
 bool confirmLogOut(QWidget* owner, const QString& typedUserName)

@@ -1,14 +1,15 @@
 #include "common/ModuleProcedures.h"
 
+#include "common/BackgroundJob.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/FileNames.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
+#include "core/SessionService.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "db/Error.h"
@@ -97,10 +98,11 @@
 
     void LogOutAtOnce()
     {
-        // What the libraries hold for the session goes first, while the key it was read with is there
-        // to be wiped with it.
-        for (const SessionEndParticipant& participant : sessionEndParticipants())
-            participant.run();
+        // What the session's services hold goes first, while the key it was read with is there to
+        // be wiped with it; a job's connection is let go before the key.
+        for (SessionService* service : servicesInReverse())
+            service->ended();
+        waitForJobConnections();
         // Nothing more is read or written for this user.
         Session::instance().logOut();
         UserConnection().close();

@@ -1,5 +1,6 @@
 #include "common/SessionLock.h"
 
+#include "common/BackgroundJob.h"
 #include "common/Guarded.h"
 #include "common/LogOutRun.h"
 #include "core/ActivityHistory.h"
@@ -9,6 +10,7 @@
 #include "core/MainWindowPort.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
+#include "core/SessionService.h"
 #include "core/SharedState.h"
 #include "core/WindowHooks.h"
 #include "ui/Captions.h"
@@ -135,7 +137,11 @@ void SessionLock::lockNow()
     succeeds([] { AppendActivityEntry(kLockedEntry); });
     closeWindowsBut(main.portWindow());
     main.showLocked();
-    emit aboutToLock();
+    // What reads with the key ends first: the windows closed above and the session's services,
+    // from the last rank up; then every job lets go of its connection.
+    for (SessionService* service : servicesInReverse())
+        service->aboutToLock();
+    waitForJobConnections();
     Session::instance().lock();
     // The connections held the key that was just wiped; nothing opens them again until the
     // unlock (ReopenUserConnection refuses while locked), the history's own handle included.
@@ -143,7 +149,6 @@ void SessionLock::lockNow()
     DataLoginConnection().close();
     ActivityHistory::instance().unbind();
     SecretClipboard::forget();
-    emit locked();
     if (const auto& show = windowHooks().unlockDialog)
         show(main);
 }
@@ -155,7 +160,8 @@ void SessionLock::unlock(crypto::RecordKey key)
     if (!session.isLocked())
         return;
     session.unlock(std::move(key));
-    emit self.unlocked();
+    for (SessionService* service : servicesInRank())
+        service->unlocked();
     MainWindowPort* main = shownMainWindow();
     if (!main)
         return;

@@ -42,10 +42,11 @@ class MainWindowPort;
 
 // The lock of a logged-in session, whoever asks for it (the main window's menu, the idle time,
 // the desktop's screen lock). Locking closes every window of the user but the main window, has
-// the main window let go of what it lists and stop its commands, wipes the record key in place
-// (every connection and recordset that holds it loses it with it), clears a secret left on the
-// clipboard and shows the unlock dialog through its window hook. The history records the lock
-// and the unlock in the logging language.
+// the main window let go of what it lists and stop its commands, tells the session's services
+// (core/SessionService), waits for every job's connection to be let go (common/BackgroundJob),
+// wipes the record key in place (every connection and recordset that holds it loses it with it),
+// clears a secret left on the clipboard and shows the unlock dialog through its window hook. The
+// history records the lock and the unlock in the logging language.
 //
 // Typed work is never lost: a window holding text the person typed and has not saved (a record
 // editor, a cell edit in the manage grid) says so here, and a lock asked for meanwhile waits,
@@ -93,12 +94,6 @@ public:
     // list).
     bool isInUse() const;
     static void forget();
-
-signals:
-    // The key is about to be wiped: what reads with it on a thread of its own ends first.
-    void aboutToLock();
-    void locked();
-    void unlocked();
 
 private:
     SessionLock();

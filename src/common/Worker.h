@@ -141,6 +141,16 @@ template <class Job> std::optional<std::invoke_result_t<Job&>> runAndWait(QWidge
     return result;
 }
 
+// Waits, while the event loop goes on, until `sender` emits `signal`: for work that runs already
+// (a job on a worker of its own that says when it and what waited behind it are done), where
+// runAndWait would start one.
+template <class Sender, class Signal> void waitForSignal(const Sender* sender, Signal signal)
+{
+    QEventLoop waiting;
+    QObject::connect(sender, signal, &waiting, &QEventLoop::quit);
+    waiting.exec();
+}
+
 // As runAndWait, for a job that may block beyond the program's reach (a picture read from a
 // network folder that hung): `progress`'s Cancel ends the wait at once, and the job, on a thread
 // of its own that nothing waits for (not even the program's end), is left to end by itself, its

@@ -3,7 +3,6 @@
 #include "core/ActivityHistory.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"
 #include "core/RecordMarks.h"
@@ -12,6 +11,7 @@
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "core/SessionService.h"
 #include "core/WindowHooks.h"
 #include "db/RecordPast.h"
 #include "db/Schema.h"
@@ -70,7 +70,6 @@ const Piece pieces[] = {
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"menuEntries", &anyMenuEntry, &forgetMenuEntries},
     {"recordMarks", &anyRecordMarks, &forgetRecordMarks},
-    {"logOutParticipants", &anyLogOutParticipant, &forgetLogOutParticipants},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},
@@ -86,9 +85,14 @@ std::vector<Piece>& registeredPieces()
     return registered;
 }
 
-// Theirs first: they stand on this library's pieces (the lock on the session, the watch on the lock).
+// The session's services first: they stand on everything else (a job of theirs on a connection,
+// a worker on a window). Then the pieces of the libraries above: they stand on this library's
+// pieces (the lock on the session, the watch on the lock).
+const Piece servicesPiece{"sessionServices", &anySessionServiceInUse, &resetSessionServices};
+
 template <class Visit> void forEachPiece(Visit visit)
 {
+    visit(servicesPiece);
     for (const Piece& p : registeredPieces())
         visit(p);
     for (const Piece& p : pieces)

@@ -40,9 +40,10 @@ void discardKeptDialogs();
 
 // Every piece of program state that outlives a window, in one list: the session (user and
 // record key), the three shared connections, the live settings, the data layer's category
-// tables, Qt's own texts, the window hooks (the main window's host among them), the menu entries,
-// record marks and log-out participants the libraries added, the kept dialogs, the shared variables
-// (ConfirmAnswer, LaunchPath) and a test's throwaway schema versions. State added at module
+// tables, Qt's own texts, the window hooks (the main window's host among them), the menu entries
+// and record marks the libraries added, what the session's services hold (core/SessionService),
+// the kept dialogs, the shared variables (ConfirmAnswer, LaunchPath) and a test's throwaway schema
+// versions. State added at module
 // level joins this list, so one reset reaches all of it.
 
 // A piece kept by a library above this one (the lock and its typed work, the worker's test
@@ -55,10 +56,10 @@ void registerSharedState(const char* name, bool (*inUse)(), void (*reset)());
 QStringList sharedStateNames();
 // The names of the pieces that hold something now; empty when everything is as at start.
 QStringList sharedStateInUse();
-// Returns every piece to its state at start: resets the pieces of the libraries above, closes
-// the shared connections, logs out (which wipes the record key), forgets the live settings and
-// the data layer's category tables, takes Qt's texts back to English, empties the window hooks
-// (the main window's host among them), the menu entries and the log-out participants, lets the
+// Returns every piece to its state at start: resets the session's services and the pieces of the
+// libraries above, closes the shared connections, logs out (which wipes the record key), forgets
+// the live settings and the data layer's category tables, takes Qt's texts back to English,
+// empties the window hooks (the main window's host among them) and the menu entries, lets the
 // kept dialogs go and empties the shared variables.
 void resetSharedState();
 

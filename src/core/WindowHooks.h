@@ -34,8 +34,7 @@ class MainWindowPort;
 // How the main window's own windows open a window of a higher layer: every such way, in one
 // place. Each window library fills its own rows when the program starts (installWindows); a row
 // left empty opens nothing. A window beyond these is reached through a menu entry instead
-// (core/MenuEntries), and what runs as a log-out ends is a log-out participant
-// (core/LogOutParticipants).
+// (core/MenuEntries), and what lives for a session is a session service (core/SessionService).
 struct WindowHooks {
     // Makes the record editor of one category, in insert mode, owned by `owner`. Its banner is
     // its child button "Command1".

@@ -1,9 +1,9 @@
 #include "health/FormKesehatanPassword.h"
 
+#include "common/BackgroundJob.h"
 #include "common/CopyGuard.h"
 #include "common/EditRecord.h"
 #include "common/Guarded.h"
-#include "common/SessionLock.h"
 #include "common/WindowLooks.h"
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
@@ -27,7 +27,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -175,8 +174,6 @@ FormKesehatanPassword::FormKesehatanPassword(QWidget* owner)
     // The editor runs its own event loop: not inside the delivery of the click that asked for it.
     connect(list_, &QAbstractItemView::doubleClicked, this,
             [this] { QTimer::singleShot(0, this, [this] { core::guarded(this, [this] { editSelected(); }); }); });
-    // Before the lock wipes the key the compute reads with.
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FormKesehatanPassword::letGo);
 
     model_->setColumns(listColumns(), 0);
     PENGATURAN_WARNA();
@@ -232,23 +229,17 @@ void FormKesehatanPassword::cmPeriksaLagi_Click()
     if (locked_ || isComputing())
         return;
     // The compute reads on a connection of its own, opened here with the checks every reopen of
-    // the user's data makes, used and closed on the worker.
-    auto connection = std::make_shared<db::Database>();
-    core::ReopenUserConnection(*connection);
+    // the user's data makes, used and let go on the worker (a lock waits for it).
+    std::shared_ptr<db::Database> connection = core::openJobConnection();
     const HealthOptions options = savedOptions();
     progress_ = std::make_unique<core::WorkProgress>(this, core::say(kCaptions[0].text), core::say(kProgressText),
                                                      core::say(kCancel), kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressPeriksa"));
     note_ = kChecking;
     updateCaptions();
-    // Released once the compute has let go of its connection, whatever its end: a lock waits.
-    ended_ = std::make_shared<QSemaphore>();
     worker_->start(
-        [connection, options, job = progress_->job(), asOf = WritesSeen::now(), ended = ended_] {
-            const auto release = qScopeGuard([&] {
-                connection->close(); // on the thread that used it
-                ended->release();
-            });
+        [connection = std::move(connection), options, job = progress_->job(), asOf = WritesSeen::now()]() mutable {
+            const auto release = qScopeGuard([&] { connection.reset(); }); // on the thread that used it
             return Outcome{HealthReport::compute(*connection, options, job->part(0, 1000)), asOf};
         },
         [this](Outcome outcome) { computed(std::move(outcome)); });
@@ -258,7 +249,6 @@ void FormKesehatanPassword::computed(Outcome outcome)
 {
     const bool cancelled = locked_ || (progress_ && progress_->cancelled());
     progress_.reset();
-    ended_.reset();
     if (locked_) {
         if (outcome.report)
             outcome.report->drop();
@@ -385,13 +375,10 @@ void FormKesehatanPassword::updateCaptions()
 void FormKesehatanPassword::letGo()
 {
     locked_ = true;
-    // The compute under way stops at its next question and closes its connection before the key
-    // goes; its result lands on nothing.
+    // The compute under way stops at its next question; the lock waits for it to let go of its
+    // connection before the key goes, and its result lands on nothing.
     if (progress_)
         progress_->job()->cancel();
-    if (ended_)
-        ended_->acquire();
-    ended_.reset();
     progress_.reset();
     model_->setColumns(listColumns(), 0);
     if (report_)
@@ -399,7 +386,12 @@ void FormKesehatanPassword::letGo()
     report_.reset();
     note_ = {"", ""};
     updateCaptions();
-    reject();
+}
+
+void FormKesehatanPassword::done(int result)
+{
+    letGo();
+    QDialog::done(result);
 }
 
 } // namespace health

@@ -9,7 +9,6 @@
 #include <optional>
 
 class QLabel;
-class QSemaphore;
 class QPushButton;
 class QTableView;
 
@@ -54,6 +53,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // However the window closes (the lock closes it too, before the key goes): the compute under
+    // way is cancelled and its lines let go.
+    void done(int result) override;
 
 private:
     struct Outcome;
@@ -62,14 +64,12 @@ private:
     const HealthLine* selected() const;
     // The counts, the breach list's hint and the status line, from the members.
     void updateCaptions();
-    // The lock: the compute under way cancelled and waited for, the lines let go.
     void letGo();
 
     std::unique_ptr<core::Worker> worker_;
     std::unique_ptr<core::WorkProgress> progress_;
-    std::shared_ptr<QSemaphore> ended_; // released when the compute under way has ended
     std::optional<HealthReport> report_;
-    bool locked_ = false;
+    bool locked_ = false;     // closed, or closing: nothing computes or lands any more
     ui::Phrase note_{"", ""}; // the status line's note of the last command
     QTableView* list_ = nullptr;
     ui::RowListModel* model_ = nullptr;

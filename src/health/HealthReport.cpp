@@ -8,7 +8,9 @@
 #include "guard/PasswordStrength.h"
 #include "platform/SystemInfo.h"
 
+#include <QFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -173,24 +175,26 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
     };
     int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, 64);
-    std::vector<std::thread> helpers;
+    // The helpers run on Qt's shared pool, as the search's index build does: a pool busy with
+    // other work runs a helper that has not started yet on the thread that waits for it.
+    std::vector<QFuture<void>> helpers;
     for (int t = 1; t < threads && total > std::size_t(kChunk) * std::size_t(t); ++t)
-        helpers.emplace_back([&] {
-            // The secrets a helper went through do not stay on its stack, which the system keeps
-            // for the next thread.
+        helpers.push_back(QtConcurrent::run([&] {
+            // The secrets a helper went through do not stay on its stack, which the pool keeps
+            // for the next task.
             crypto::runThenWipeStack([&] {
                 while (work()) {
                 }
             });
-        });
+        }));
     bool cancelled = false;
     while (work())
         if (progress && !cancelled && !progress(qint64(done.load()), qint64(total))) {
             cancelled = true;
             stop = true;
         }
-    for (std::thread& helper : helpers)
-        helper.join();
+    for (QFuture<void>& helper : helpers)
+        helper.waitForFinished();
     sodium_memzero(key.data(), key.size());
     if (!cancelled && progress && !progress(qint64(total), qint64(total)))
         cancelled = true;

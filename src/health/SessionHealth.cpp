@@ -1,17 +1,13 @@
 #include "health/SessionHealth.h"
 
-#include "common/SessionLock.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/Session.h"
-#include "core/SharedState.h"
-#include "db/Database.h"
 #include "db/ChangeFeed.h"
-#include "db/TwoFactor.h"
+#include "db/Database.h"
+#include "db/SideTables.h"
 #include "health/HealthSettings.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace health {
@@ -23,11 +19,13 @@ bool sessionOpen()
     return session.isLoggedIn() && !session.isLocked();
 }
 
-// Whether a report may say something else after `change`: a secret's table written (setting or
-// removing a two-factor secret changes its record's changed time), or anything at all.
+// Whether a report may say something else after `change`: a category's table written, or a
+// table that rides with a record (setting or removing a two-factor secret changes its record's
+// changed time), or anything at all.
 bool mayChangeAReport(const db::Change& change)
 {
-    if (change.touches(db::twoFactorTable()))
+    const QStringList sides = db::sideTableNames();
+    if (std::any_of(sides.begin(), sides.end(), [&](const QString& table) { return change.touches(table); }))
         return true;
     return std::any_of(std::begin(core::kCategories), std::end(core::kCategories),
                        [&](const core::CategoryDescriptor& category) {
@@ -52,15 +50,7 @@ bool writtenSince(const WritesSeen& before, const WritesSeen& now)
 
 SessionHealth::SessionHealth()
 {
-    pool_.setMaxThreadCount(1);
-    core::registerSharedState(
-        "SessionHealth",
-        [] {
-            const SessionHealth& self = instance();
-            return self.held_ || self.computing_;
-        },
-        [] { instance().drop(); });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionHealth::drop);
+    core::addSessionService(*this, core::ServiceRank::HealthReport);
     // Counted where it commits, at once, so a compute that began after it never takes it for new.
     connect(
         &db::ChangeFeed::instance(), &db::ChangeFeed::committed, this,
@@ -69,8 +59,6 @@ SessionHealth::SessionHealth()
                 ++changes_;
         },
         Qt::DirectConnection);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &SessionHealth::drop);
 }
 
 SessionHealth& SessionHealth::instance()
@@ -79,21 +67,10 @@ SessionHealth& SessionHealth::instance()
     return health;
 }
 
-void SessionHealth::install()
-{
-    instance();
-    core::addLogOutParticipant("healthReport", [](QWidget*) { instance().drop(); });
-    core::addSessionEndParticipant("healthReport", [] { instance().drop(); });
-}
-
 void SessionHealth::keep(HealthReport report, WritesSeen asOf)
 {
     // A compute under way is older than this report: it stops, and lands on nothing.
-    ++generation_;
-    if (cancel_)
-        *cancel_ = true;
-    cancel_.reset();
-    computing_ = false;
+    job_.cancel();
     letGo();
     problems_.reserve(qsizetype(report.lines().size()));
     for (const HealthLine& line : report.lines())
@@ -127,58 +104,43 @@ bool SessionHealth::held()
 
 void SessionHealth::ensure()
 {
-    if (held() || computing_ || !sessionOpen())
+    if (held() || isComputing() || !sessionOpen())
         return;
-    // Opened here, where the session's key is; used and closed on the compute's thread.
-    auto connection = std::make_shared<db::Database>();
+    // Opened here, where the session's key is; used and let go on the compute's thread.
+    std::shared_ptr<db::Database> connection;
     try {
-        core::ReopenUserConnection(*connection);
+        connection = core::openJobConnection();
     } catch (const db::Error&) {
         return; // nothing to mark; the health window says why when it is opened
     }
-    const HealthOptions options = savedOptions();
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
-    computing_ = true;
-    pool_.start([this, connection, options, cancel = cancel_, asOf = WritesSeen::now(), generation = generation_] {
-        std::optional<HealthReport> report;
-        try {
-            report = HealthReport::compute(*connection, options, [cancel](qint64, qint64) { return !cancel->load(); });
-        } catch (...) {
-            // A read that fails leaves nothing held: the marks are only a hint.
-        }
-        connection->close(); // on the thread that used it
-        QMetaObject::invokeMethod(
-            this,
-            [this, report = std::make_shared<std::optional<HealthReport>>(std::move(report)), asOf, generation] {
-                landed(std::move(*report), asOf, generation);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void SessionHealth::landed(std::optional<HealthReport> report, const WritesSeen& asOf, quint64 generation)
-{
-    if (generation != generation_) {
-        if (report)
-            report->drop();
-        return; // dropped or replaced meanwhile
-    }
-    computing_ = false;
-    cancel_.reset();
-    if (report)
-        keep(std::move(*report), asOf);
+    job_.start(
+        this,
+        [connection = std::move(connection), options = savedOptions(),
+         asOf = WritesSeen::now()](const core::BackgroundJob::Cancelled& cancelled) {
+            std::optional<HealthReport> report;
+            try {
+                report = HealthReport::compute(*connection, options,
+                                               [&cancelled](qint64, qint64) { return !cancelled.load(); });
+            } catch (...) {
+                // A read that fails leaves nothing held: the marks are only a hint.
+            }
+            return std::make_pair(std::move(report), asOf);
+        },
+        [this](std::pair<std::optional<HealthReport>, WritesSeen> computed) {
+            if (computed.first)
+                keep(std::move(*computed.first), std::move(computed.second));
+        },
+        [](std::pair<std::optional<HealthReport>, WritesSeen>& computed) {
+            if (computed.first)
+                computed.first->drop(); // dropped or replaced meanwhile
+        });
 }
 
 void SessionHealth::drop()
 {
-    ++generation_;
-    if (cancel_)
-        *cancel_ = true;
-    pool_.waitForDone();
-    // What landed from the event loop after the wait finds the generation moved on.
-    const bool had = held_ || computing_;
-    computing_ = false;
-    cancel_.reset();
+    // What lands from the event loop after the wait is dropped.
+    const bool had = held_ || isComputing();
+    job_.stop();
     letGo();
     if (had)
         emit changed();

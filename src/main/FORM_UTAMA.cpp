@@ -15,7 +15,6 @@
 #include "core/Connections.h"
 #include "core/DataCategory.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
 #include "core/SecretClipboard.h"

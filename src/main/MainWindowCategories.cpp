@@ -1,12 +1,12 @@
 #include "main/FORM_UTAMA.h"
 
 #include "common/Guarded.h"
+#include "common/LogOutRun.h"
 #include "core/ActivityHistory.h"
 #include "core/CategoryListing.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/RecordEditors.h"
 #include "core/Session.h"
@@ -60,8 +60,7 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
     if (const auto start = core::categoryAt(core::settingValue(core::Setting::CmbDefaultTampilkanData)))
         core::guarded(this, [this, start] { loadCategory(*start); });
     // What the session starts besides comes only now, behind the first list.
-    for (const core::SessionStartParticipant& run : core::sessionStartParticipants())
-        core::guarded(this, run);
+    core::startSessionServices(this);
 }
 
 void FORM_UTAMA::loadCategory(core::DataCategory category)

@@ -5,7 +5,6 @@
 #include "common/SessionLock.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 
@@ -48,7 +47,7 @@ void FORM_UTAMA::TimerProgress_Timer()
     if (logOutBox_)
         logOutBox_->close();
     // The user is still logged in here: what runs at a log-out reports its own failure.
-    core::runLogOutParticipants(this);
+    core::runLogOutServices(this);
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)

@@ -3,18 +3,15 @@
 #include "common/CopyGuard.h"
 #include "common/EditRecord.h"
 #include "common/Guarded.h"
-#include "common/SessionLock.h"
 #include "common/WindowLooks.h"
 #include "core/CategoryDescriptor.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/OutsidePrograms.h"
 #include "core/RecordMarks.h"
 #include "core/SecretClipboard.h"
-#include "core/SharedState.h"
 #include "core/TimeText.h"
 #include "crypto/Wipe.h"
 #include "db/Query.h"
@@ -97,21 +94,6 @@ constexpr ui::Phrase kKeysHint{"Enter: salin password \u00B7 Ctrl+B: nama penggu
                                "Ctrl+T: kode 2FA",
                                "Enter: copy password \u00B7 Ctrl+B: user name \u00B7 Ctrl+E: open \u00B7 "
                                "Ctrl+T: 2FA code"};
-
-// The last text typed, for the next opening: kept while logged in, wiped at a lock and a
-// log-out (a search may name what the person keeps).
-QString& lastText()
-{
-    static QString text;
-    [[maybe_unused]] static const bool hooked = [] {
-        core::registerSharedState(
-            "QuickFindLastText", [] { return !lastText().isEmpty(); }, &FormCariCepat::forget);
-        QObject::connect(&core::SessionLock::instance(), &core::SessionLock::locked, &core::SessionLock::instance(),
-                         &FormCariCepat::forget);
-        return true;
-    }();
-    return text;
-}
 
 constexpr ui::WindowAppearance kLook{
     .flags = ui::kFixedDialog,
@@ -201,7 +183,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
 
     {
         const QSignalBlocker quiet(box_); // answered once, by the captions below
-        box_->setText(lastText());
+        box_->setText(SessionIndex::instance().lastText());
     }
     box_->selectAll();
     PENGATURAN_WARNA();
@@ -210,7 +192,12 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     box_->setFocus(Qt::OtherFocusReason);
 }
 
-FormCariCepat::~FormCariCepat() = default;
+FormCariCepat::~FormCariCepat()
+{
+    // The list's cells read the results, which go before the widgets: the list goes first (a
+    // window deleted while shown lays its list out once more as it hides).
+    delete list_;
+}
 
 void FormCariCepat::PENGATURAN_WARNA()
 {
@@ -259,7 +246,7 @@ QString FormCariCepat::resultLine() const
 void FormCariCepat::textCari_Change()
 {
     hideSecret();
-    lastText() = box_->text();
+    SessionIndex::instance().lastText() = box_->text();
     const std::optional<Results> found = SessionIndex::instance().find(box_->text());
     results_ = found.value_or(Results{});
     readChangeTimes();
@@ -506,11 +493,6 @@ void FormCariCepat::hideSecret()
     // The label lets go of its copy first, so the one left is wiped in place.
     status_->clear();
     crypto::wipe(shownSecret_);
-}
-
-void FormCariCepat::forget()
-{
-    crypto::wipe(lastText());
 }
 
 void FormCariCepat::openOver(QWidget* mainWindow)

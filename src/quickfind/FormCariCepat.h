@@ -28,7 +28,7 @@ namespace quickfind {
 // opens its web address as the editor's "Go >" does, Ctrl+E (or a double-click) opens it in its
 // editor as the manage window's Edit does, Ctrl+H shows its one secret in the status line until
 // the selection moves or the text changes, Ctrl+T copies its current two-factor code. Escape closes; the window opens
-// again with the last text typed, selected (kept for the logged-in session only: a lock and a log-out forget it). It
+// again with the last text typed, selected (the session's search keeps it: a lock and a log-out forget it). It
 // asks the session's index (SessionIndex) and says so while that is still being read.
 class FormCariCepat : public QDialog {
     Q_OBJECT
@@ -61,8 +61,6 @@ public:
     // Opens the window over the window in front (a modal editor or the manage window takes no
     // other window's input), or brings forward the one already open there.
     static void openOver(QWidget* mainWindow);
-    // The last text typed, kept while logged in; forget() wipes it (a lock, a log-out).
-    static void forget();
 
     const Results& results() const { return results_; }
 

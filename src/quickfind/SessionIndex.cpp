@@ -1,14 +1,10 @@
 #include "quickfind/SessionIndex.h"
 
-#include "common/SessionLock.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/Session.h"
-#include "core/SharedState.h"
 #include "crypto/Wipe.h"
 #include "db/ChangeFeed.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 #include <vector>
 
@@ -21,54 +17,28 @@ bool sessionOpen()
     return session.isLoggedIn() && !session.isLocked();
 }
 
-// After the handler that asked has run to its end: the list it shows first, say.
-void startSoon()
+// The index's background job for `read`: what it threw, if anything, comes back beside what it
+// read, as a job gives its failure back in its result.
+template <class Read> auto readOrFailure(Read read)
 {
-    QTimer::singleShot(0, &SessionIndex::instance(), [] {
+    return [read = std::move(read)](const core::BackgroundJob::Cancelled&) mutable {
+        std::pair<decltype(read()), std::exception_ptr> done;
         try {
-            SessionIndex::instance().start();
-        } catch (const db::Error&) {
-            // A database that does not open says so when the search is asked.
+            done.first = read();
+        } catch (...) {
+            done.second = std::current_exception();
         }
-    });
-}
-
-// Runs `work` on the pool's thread, leaving nothing of what it read on that thread's stack, and
-// hands what it threw, if anything, to `landed` on the index's thread.
-template <class Work, class Landed> void runThenLand(QThreadPool& pool, QObject* index, Work work, Landed landed)
-{
-    pool.start([index, work = std::move(work), landed = std::move(landed)]() mutable {
-        std::exception_ptr error;
-        crypto::runThenWipeStack([&] {
-            try {
-                work();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        QMetaObject::invokeMethod(
-            index, [landed = std::move(landed), error]() mutable { landed(error); }, Qt::QueuedConnection);
-    });
+        return done;
+    };
 }
 
 } // namespace
 
 SessionIndex::SessionIndex()
 {
-    pool_.setMaxThreadCount(1);
-    core::registerSharedState(
-        "SessionIndex",
-        [] {
-            const SessionIndex& self = instance();
-            return self.index_ || self.lent_ || self.connection_.isOpen() || self.failure_;
-        },
-        [] { instance().drop(); });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionIndex::drop);
-    connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, &startSoon);
+    core::addSessionService(*this, core::ServiceRank::QuickFind);
     // A commit on this thread is told here at once; one on another thread, through the event loop.
     connect(&db::ChangeFeed::instance(), &db::ChangeFeed::committed, this, &SessionIndex::changed);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &SessionIndex::drop);
 }
 
 SessionIndex& SessionIndex::instance()
@@ -77,17 +47,31 @@ SessionIndex& SessionIndex::instance()
     return index;
 }
 
-void SessionIndex::install()
+void SessionIndex::startSoon()
 {
-    instance();
-    core::addSessionStartParticipant("quickfind", &startSoon);
-    core::addLogOutParticipant("quickfindIndex", [](QWidget*) { instance().drop(); });
-    core::addSessionEndParticipant("quickfindIndex", [] { instance().drop(); });
+    QTimer::singleShot(0, this, [this] {
+        try {
+            start();
+        } catch (const db::Error&) {
+            // A database that does not open says so when the search is asked.
+        }
+    });
+}
+
+bool SessionIndex::inUse() const
+{
+    return index_ || lent_ || connection_.isOpen() || failure_ || !lastText_.isEmpty();
+}
+
+void SessionIndex::forget()
+{
+    drop();
+    crypto::wipe(lastText_);
 }
 
 void SessionIndex::start()
 {
-    if (index_ || reading_ || !sessionOpen())
+    if (index_ || isReading() || !sessionOpen())
         return;
     failure_ = nullptr;
     db::Database connection;
@@ -102,19 +86,20 @@ void SessionIndex::readWhole(std::shared_ptr<QuickFindIndex> index)
     // once this lands.
     stale_.reset();
     wholeStale_ = false;
-    reading_ = true;
     lent_ = std::move(index);
     index_.reset();
-    runThenLand(
-        pool_, this, [index = lent_] { index->build(); },
-        [this, index = lent_, generation = generation_](std::exception_ptr error) { landed(index, error, generation); });
+    // A drop makes a reading under way land on nothing; it wipes the index itself.
+    job_.start(this, readOrFailure([index = lent_] {
+                   index->build();
+                   return index;
+               }),
+               [this](std::pair<std::shared_ptr<QuickFindIndex>, std::exception_ptr> built) {
+                   landed(built.first, built.second);
+               });
 }
 
-void SessionIndex::landed(const std::shared_ptr<QuickFindIndex>& index, std::exception_ptr error, quint64 generation)
+void SessionIndex::landed(const std::shared_ptr<QuickFindIndex>& index, std::exception_ptr error)
 {
-    if (generation != generation_)
-        return; // dropped meanwhile, and wiped then
-    reading_ = false;
     lent_.reset();
     if (error) {
         index->clear();
@@ -129,7 +114,7 @@ void SessionIndex::landed(const std::shared_ptr<QuickFindIndex>& index, std::exc
 
 void SessionIndex::changed(const db::Change& change)
 {
-    if ((!index_ && !reading_) || change.path != connection_.path())
+    if ((!index_ && !isReading()) || change.path != connection_.path())
         return; // nothing read (what is read next is read as it stands), or another file
     if (change.kind != db::Change::Kind::Tables)
         wholeStale_ = true;
@@ -141,7 +126,7 @@ void SessionIndex::changed(const db::Change& change)
 
 void SessionIndex::catchUp()
 {
-    if (!index_ || reading_ || catching_)
+    if (!index_ || job_.isRunning())
         return;
     if (wholeStale_) {
         readWhole(std::move(index_));
@@ -154,27 +139,20 @@ void SessionIndex::catchUp()
         if (stale_[c])
             categories.push_back(core::DataCategory(c));
     stale_.reset();
-    catching_ = true;
-    auto fresh = std::make_shared<QuickFindIndex::Fresh>();
-    runThenLand(
-        pool_, this,
-        [fresh, categories, path = connection_.path(), key = connection_.sharedRecordKey()] {
-            *fresh = QuickFindIndex::readApart(path, key, categories);
-        },
-        [this, fresh, generation = generation_](std::exception_ptr error) { caughtUp(fresh, error, generation); });
+    using Read = std::pair<QuickFindIndex::Fresh, std::exception_ptr>;
+    job_.start(
+        this, readOrFailure([categories, path = connection_.path(), key = connection_.sharedRecordKey()] {
+            return QuickFindIndex::readApart(path, key, categories);
+        }),
+        [this](Read read) { caughtUp(std::move(read.first), read.second); },
+        [](Read& read) { read.first.wipe(); }); // dropped meanwhile
 }
 
-void SessionIndex::caughtUp(const std::shared_ptr<QuickFindIndex::Fresh>& fresh, std::exception_ptr error,
-                            quint64 generation)
+void SessionIndex::caughtUp(QuickFindIndex::Fresh fresh, std::exception_ptr error)
 {
-    if (generation != generation_) {
-        fresh->wipe(); // dropped meanwhile
-        return;
-    }
-    catching_ = false;
     if (error) {
         // As a reading that fails: said at the next query, and everything read at the one after.
-        fresh->wipe();
+        fresh.wipe();
         index_->clear();
         index_.reset();
         connection_.close();
@@ -182,7 +160,7 @@ void SessionIndex::caughtUp(const std::shared_ptr<QuickFindIndex::Fresh>& fresh,
         wholeStale_ = false;
         failure_ = error;
     } else {
-        index_->takeIn(std::move(*fresh));
+        index_->takeIn(std::move(fresh));
         catchUp(); // what was told while this was read
     }
     emit ready();
@@ -199,7 +177,7 @@ std::optional<Results> SessionIndex::find(const QString& query)
         std::rethrow_exception(std::exchange(failure_, nullptr)); // the next query tries again
     // A commit nobody told of is found here, and has everything read again.
     db::ChangeFeed::instance().look();
-    if (reading_)
+    if (isReading())
         return std::nullopt;
     if (!index_) {
         start();
@@ -210,16 +188,13 @@ std::optional<Results> SessionIndex::find(const QString& query)
 
 void SessionIndex::drop()
 {
-    ++generation_;
-    pool_.waitForDone();
+    job_.stop();
     for (std::shared_ptr<QuickFindIndex>* held : {&index_, &lent_})
         if (*held) {
             (*held)->clear();
             held->reset();
         }
     connection_.close();
-    reading_ = false;
-    catching_ = false;
     stale_.reset();
     wholeStale_ = false;
     failure_ = nullptr;

@@ -1,7 +1,6 @@
 #include "quickfind/WindowRows.h"
 
 #include "common/Guarded.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
 #include "quickfind/FormCariCepat.h"
@@ -20,9 +19,6 @@ void installWindowRows()
                         .alsoInManage = true,
                         .everyWindowKey = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
                         .onMain = [](core::MainWindowPort& main) { FormCariCepat::openOver(main.portWindow()); }});
-    // The last text typed goes with the session.
-    core::addLogOutParticipant("quickfindLastText", [](QWidget*) { FormCariCepat::forget(); });
-    core::addSessionEndParticipant("quickfindLastText", [] { FormCariCepat::forget(); });
 }
 
 } // namespace quickfind

@@ -3,15 +3,13 @@
 #include "sync/NewPassword.h"
 
 #include "backup/AccountMerge.h"
-#include "common/SessionLock.h"
+#include "common/BackgroundJob.h"
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
 #include "core/Connections.h"
 #include "core/Language.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
-#include "core/SharedState.h"
 #include "crypto/Wipe.h"
 #include "db/ChangeFeed.h"
 #include "db/Database.h"
@@ -19,7 +17,6 @@
 #include "platform/SystemInfo.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
@@ -75,15 +72,7 @@ FolderSync::FolderSync()
     connect(&settle_, &QTimer::timeout, this, &FolderSync::readNow);
     writeTimer_.setInterval(kWriteEveryMs);
     connect(&writeTimer_, &QTimer::timeout, this, &FolderSync::writeIfChanged);
-    core::registerSharedState(
-        "FolderSync", [] { return instance().isActive() || instance().lastNote_ || instance().lastResult_.words; },
-        [] {
-            instance().stop();
-            instance().lastNote_ = {};
-            instance().lastResult_ = {};
-            passwordAsker() = {};
-        });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FolderSync::lockComing);
+    core::addSessionService(*this, core::ServiceRank::FolderSync);
     // A commit nobody told of is not this program's records changing: it waits for one that is.
     connect(
         &db::ChangeFeed::instance(), &db::ChangeFeed::committed, this,
@@ -92,10 +81,6 @@ FolderSync::FolderSync()
                 ++changes_;
         },
         Qt::DirectConnection);
-    connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, [this] {
-        if (window_)
-            start(window_);
-    });
 }
 
 FolderSync::~FolderSync() = default;
@@ -110,15 +95,37 @@ void FolderSync::install()
 {
     instance();
     setPasswordAsker(&askNewPassword);
-    core::addSessionStartParticipant("folderSync", [] {
-        if (core::MainWindowPort* main = core::mainWindowOf(nullptr))
-            instance().start(main->portWindow());
-    });
-    core::addLogOutParticipant("folderSync", [](QWidget* owner) { instance().writeAtLogOut(owner); });
-    core::addSessionEndParticipant("folderSync", [] {
-        instance().stop();
-        instance().lastResult_ = {};
-    });
+}
+
+void FolderSync::started()
+{
+    if (core::MainWindowPort* main = core::mainWindowOf(nullptr))
+        start(main->portWindow());
+}
+
+void FolderSync::unlocked()
+{
+    if (window_)
+        start(window_);
+}
+
+void FolderSync::ended()
+{
+    stop();
+    lastResult_ = {};
+}
+
+bool FolderSync::inUse() const
+{
+    return isActive() || lastNote_ || lastResult_.words;
+}
+
+void FolderSync::reset()
+{
+    stop();
+    lastNote_ = {};
+    lastResult_ = {};
+    passwordAsker() = {};
 }
 
 void FolderSync::setPasswordAsker(PasswordAsker asker)
@@ -211,15 +218,13 @@ template <class Job, class Landed> void FolderSync::startJob(Job job, Landed lan
 
 std::shared_ptr<db::Database> FolderSync::jobConnection()
 {
-    auto live = std::make_shared<db::Database>();
     try {
-        core::ReopenUserConnection(*live);
+        return core::openJobConnection();
     } catch (const db::Error& error) {
         note(titled([error](int language) { return error.description(language); }));
         runWaiting();
         return {};
     }
-    return live;
 }
 
 void FolderSync::startRead()
@@ -528,10 +533,8 @@ void FolderSync::writeAtLogOut(QWidget* owner)
     if (!worker_)
         return;
     if (isBusy()) {
-        QEventLoop waiting;
-        connect(this, &FolderSync::settled, &waiting, &QEventLoop::quit);
         readWaiting_ = false;
-        waiting.exec();
+        core::waitForSignal(this, &FolderSync::settled);
     }
     std::optional<backup::BackupError> failure;
     if (sessionOpen() && writeDue()) {

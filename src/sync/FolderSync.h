@@ -17,6 +17,7 @@
 // backup merged by hand ("Gabungkan dari Cadangan...") takes the same road from readBackup, after a
 // preview.
 
+#include "core/SessionService.h"
 #include "sync/FolderRead.h"
 #include "sync/SyncFile.h"
 #include "sync/SyncSettings.h"
@@ -48,17 +49,28 @@ namespace folder_sync {
 // of the window the session started with, one job at a time; what comes while one runs waits for
 // it. The outcome goes to a panel of the main window's status bar that nothing else writes, where
 // it stays until the sync dialog, which shows the last one, has been opened. Off when the settings
-// say so.
-class FolderSync : public QObject {
+// say so. A session service (core/SessionService), the last in rank: it starts after the others
+// and writes at the lock and the log-out before them.
+class FolderSync : public QObject, public core::SessionService {
     Q_OBJECT
 public:
     static constexpr int kWriteEveryMs = 3 * 60 * 1000;
     static constexpr int kSettleMs = 2000;
 
+    // Registered as the session's service when first reached.
     static FolderSync& instance();
+    // As the program has it: the password of another device's files asked in the program's dialog.
+    static void install();
+
     // Its part in a session: started after the first list and after an unlock, written at the lock
     // and the log-out, dropped when a session ends at once.
-    static void install();
+    void started() override;
+    void aboutToLock() override { lockComing(); }
+    void unlocked() override;
+    void loggingOut(QWidget* owner) override { writeAtLogOut(owner); }
+    void ended() override;
+    bool inUse() const override;
+    void reset() override;
 
     // Starts the session's sync over `window` (its worker's and its boxes' owner) when the settings
     // turn it on: reads the folder now and watches it. A missing folder is said in the status line.

@@ -1,5 +1,6 @@
 #include "transfer/FormImporData.h"
 
+#include "common/BackgroundJob.h"
 #include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
@@ -645,9 +646,9 @@ void FormImporData::cmImpor_Click()
         return;
     // The rows are written on the worker, through a connection of its own that nothing else
     // uses: opened here, with the checks every reopen of the user's data makes.
-    auto connection = std::make_shared<db::Database>();
+    std::shared_ptr<db::Database> connection;
     try {
-        core::ReopenUserConnection(*connection);
+        connection = core::openJobConnection();
     } catch (const db::Error& error) {
         throw nothingWritten(error);
     }

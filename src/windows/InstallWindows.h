@@ -8,8 +8,9 @@ class FormLogin;
 
 namespace windows {
 
-// Fills every window hook at start, and the menu entries and log-out participants: each window
-// library adds its own rows. `loginWindow` is the login window shown again after a log-out; it
+// Fills every window hook at start, and the menu entries and session services: each window
+// library adds its own rows (the services run in the ranks core/SessionService declares, whatever
+// the order here). `loginWindow` is the login window shown again after a log-out; it
 // must outlive the hooks.
 void installWindows(login::FormLogin& loginWindow);
 

@@ -1,10 +1,11 @@
-// The menu entries libraries add to the windows' menus, and what runs as a log-out ends.
+// The menu entries libraries add to the windows' menus, and the session's services in the order of
+// their ranks.
 
 #include "common/LogOutRun.h"
 #include "common/MenuEntryItems.h"
-#include "core/LogOutParticipants.h"
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"
+#include "core/SessionService.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -202,22 +203,38 @@ private slots:
         QVERIFY(!core::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuAkun")));
     }
 
-    // Every participant runs, in the list's order; one that fails is reported and leaves the
-    // others to run; one of the same name replaces the first in its place.
-    void everyLogOutParticipantRuns()
+    // The services start from the first rank to the last whatever order they were registered in,
+    // and log out from the last up; one that fails is reported and leaves the others to run. A
+    // service registered again keeps its place; two services never share a rank.
+    void sessionServicesRunInTheirRanks()
     {
-        QStringList ran;
-        core::addLogOutParticipant("first", [&ran](QWidget*) { ran << "first"; });
-        core::addLogOutParticipant("failing", [&ran](QWidget*) {
-            ran << "failing";
-            throw std::runtime_error("Cadangan gagal");
-        });
-        core::addLogOutParticipant("last", [&ran](QWidget*) { ran << "last"; });
-        core::addLogOutParticipant("first", [&ran](QWidget*) { ran << "first again"; });
-        env->expectBox(platform::MessageBox::Icon::Critical, "Error", platform::MessageBox::Ok);
+        static QStringList ran;
+        struct Recording final : core::SessionService {
+            Recording(const char* name, bool fails) : name(name), fails(fails) {}
+            void started() override { ran << QStringLiteral("start %1").arg(name); }
+            void loggingOut(QWidget*) override
+            {
+                ran << QStringLiteral("out %1").arg(name);
+                if (fails)
+                    throw std::runtime_error("Cadangan gagal");
+            }
+            const char* name;
+            bool fails;
+        };
+        // Ranks of their own, below every library's.
+        static Recording third("third", false), first("first", false), second("second", true), same("same", false);
+        core::addSessionService(third, core::ServiceRank(3));
+        core::addSessionService(first, core::ServiceRank(1));
+        core::addSessionService(second, core::ServiceRank(2));
+        core::addSessionService(third, core::ServiceRank(3));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, core::addSessionService(same, core::ServiceRank(2)));
+        ran.clear();
         QWidget owner;
-        core::runLogOutParticipants(&owner);
-        QCOMPARE(ran, (QStringList{"first again", "failing", "last"}));
+        core::startSessionServices(&owner);
+        env->expectBox(platform::MessageBox::Icon::Critical, "Error", platform::MessageBox::Ok);
+        core::runLogOutServices(&owner);
+        QCOMPARE(ran,
+                 (QStringList{"start first", "start second", "start third", "out third", "out second", "out first"}));
     }
 };
 

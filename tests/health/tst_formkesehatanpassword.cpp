@@ -416,11 +416,8 @@ private slots:
     {
         QFETCH(bool, whileComputing);
         setList(listPath);
-        testsupport::HeldJobs jobs;
-        // Before the window hears of the lock: the compute it cancels then goes on to its end.
-        const QMetaObject::Connection released =
-            connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, [&] { jobs.release(); });
-        const auto disconnect = qScopeGuard([&] { QObject::disconnect(released); });
+        // A held compute goes on by itself while the lock waits for it; it is cancelled then.
+        testsupport::HeldJobs jobs(1000);
         auto w = std::make_unique<health::FormKesehatanPassword>(&host->main);
         w->show();
         if (whileComputing) {

@@ -11,7 +11,6 @@
 #include "core/ActivityHistory.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
-#include "core/LogOutParticipants.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "db/Database.h"
@@ -203,7 +202,7 @@ private slots:
             core::SessionLock::request();
             QVERIFY(core::Session::instance().isLocked());
         } else {
-            core::runLogOutParticipants(&host->main);
+            core::runLogOutServices(&host->main);
         }
         QVERIFY(!health.isComputing());
         QVERIFY(!health.held());

@@ -504,11 +504,11 @@ private slots:
         auto* w = new quickfind::FormCariCepat(main);
         w->show();
         QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "face");
-        QVERIFY(core::sharedStateInUse().contains("QuickFindLastText"));
+        QCOMPARE(quickfind::SessionIndex::instance().lastText(), "face");
         core::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         QTRY_VERIFY(openWindows().isEmpty());
-        QVERIFY(!core::sharedStateInUse().contains("QuickFindLastText"));
+        QCOMPARE(quickfind::SessionIndex::instance().lastText(), "");
         QTest::keySequence(main, QKeySequence("Ctrl+Shift+F"));
         QVERIFY(openWindows().isEmpty());
     }

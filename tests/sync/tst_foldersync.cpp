@@ -1,5 +1,6 @@
 #include "backup/AccountBackup.h"
 #include "backup/BackupWriter.h"
+#include "common/BackgroundJob.h"
 #include "common/SessionLock.h"
 #include "core/Connections.h"
 #include "core/Session.h"
@@ -11,6 +12,7 @@
 #include "db/Schema.h"
 #include "platform/Paths.h"
 #include "support/FreshDataRoot.h"
+#include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 #include "sync/FolderSync.h"
@@ -692,6 +694,29 @@ private slots:
         QVERIFY(folder_sync::saveSyncSettings({enabled, chosen, kIdA, {}}));
         QCOMPARE(readFolder(), note);
         QVERIFY(!FolderSync::instance().isActive());
+    }
+
+    // A read running when the lock comes ends on its connection before the key goes: no sealed
+    // connection is left behind the lock.
+    void aReadUnderWayLetsGoOfItsConnectionBeforeTheLock()
+    {
+        FolderSync::install();
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        QVERIFY(loggedIn->logIn(0, kUser, kPassword));
+        turnSyncOn(kIdA);
+        writeOwnFile(kIdB, folder); // as another device of the account would
+        // The held read goes on by itself while the lock waits for it.
+        testsupport::HeldJobs jobs(1000);
+        main_window::FORM_UTAMA* main = loggedIn->show(kUser);
+        QVERIFY(main);
+        QTRY_COMPARE(jobs.held(), 1);
+        QCOMPARE(core::jobConnectionsHeld(), 1);
+        core::SessionLock::request();
+        QVERIFY(core::Session::instance().isLocked());
+        QCOMPARE(core::jobConnectionsHeld(), 0);
+        QCOMPARE(db::sealedConnectionCount(), 0);
+        jobs.release(); // the file the lock gathered, written with copies of the key
+        QTRY_VERIFY(!FolderSync::instance().isBusy());
     }
 
     // Another password's key is the account's in all but name: it goes with the lock, and after
