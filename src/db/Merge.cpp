@@ -1075,7 +1075,9 @@ private:
                                                          row[c].constData(), row[c].size());
                     if (clear.isEmpty())
                         throw doesNotOpen();
-                    row[c] = crypto::encryptField(mineKey_, side.table, column, clear).toUtf8();
+                    row[c] = (side.seal ? side.seal(mineKey_, column, clear)
+                                        : crypto::encryptField(mineKey_, side.table, column, clear))
+                                 .toUtf8();
                     crypto::wipe(clear);
                 }
                 if (row[c].size() > side.maxSealedBytes)
