@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace crypto {
 namespace {
@@ -427,15 +428,21 @@ QString decryptField(const RecordKey& key, const QByteArray& place, const char* 
         return {};
     const std::size_t nonceLen = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
     const std::size_t tagLen = crypto_aead_xchacha20poly1305_ietf_ABYTES;
-    // Every value fits the 254-character limit of its column, so a small buffer on the stack
-    // holds any genuine box; anything longer is not ours.
-    unsigned char box[nonceLen + tagLen + 4 * 254 + 16];
+    // A column's value fits its 254 characters, so a buffer on the stack holds its box; a longer
+    // value (a two-factor address) is opened in one of its own size, wiped alike.
+    constexpr std::size_t kOnStack = nonceLen + tagLen + 4 * 254 + 16;
+    const std::size_t encoded = std::size_t(length - prefixLen);
+    const std::size_t boxMax = encoded / 4 * 3 + 3;
+    unsigned char onStack[2 * kOnStack];
+    std::vector<unsigned char> onHeap(boxMax > kOnStack ? 2 * boxMax : 0);
+    const std::size_t room = onHeap.empty() ? kOnStack : boxMax;
+    unsigned char* box = onHeap.empty() ? onStack : onHeap.data();
+    unsigned char* plain = box + room;
     std::size_t boxLen = 0;
-    if (sodium_base642bin(box, sizeof box, stored + prefixLen, std::size_t(length - prefixLen), nullptr, &boxLen,
-                          nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+    if (sodium_base642bin(box, room, stored + prefixLen, encoded, nullptr, &boxLen, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
         boxLen < nonceLen + tagLen)
         return {};
-    unsigned char plain[sizeof box];
     unsigned long long plainLen = 0;
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
         plain, &plainLen, nullptr, box + nonceLen, boxLen - nonceLen,
@@ -449,7 +456,7 @@ QString decryptField(const RecordKey& key, const QByteArray& place, const char* 
                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         clear = utf8(QByteArrayView(reinterpret_cast<const char*>(plain), qsizetype(unpadded)));
     }
-    sodium_memzero(plain, sizeof plain);
+    sodium_memzero(plain, room);
     return clear;
 }
 

@@ -12,9 +12,11 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -203,6 +205,63 @@ const TableSchema* categoryNamed(const QString& name)
     return table && table->name == name ? table : nullptr;
 }
 
+// A row's values as the hash of a version takes them, laid out in place: each value's storage
+// class, then its 8 bytes or its length and its bytes as stored. A scan hashes every record of
+// both copies, so this skips the bin's packed form (QDataStream, a device write a value); the
+// hash lives only as long as the merge, and any layout that tells rows apart serves it.
+void appendForHash(QByteArray& out, const Statement& statement, int firstColumn, int count)
+{
+    sqlite3_stmt* st = statement.handle();
+    struct Value {
+        int type;
+        const void* bytes;
+        int length;
+    };
+    QVarLengthArray<Value, 32> values;
+    const qsizetype start = out.size();
+    qsizetype size = start;
+    for (int c = firstColumn; c < firstColumn + count; ++c) {
+        Value v{sqlite3_column_type(st, c), nullptr, 0};
+        if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) {
+            v.bytes = sqlite3_column_blob(st, c); // the bytes as stored, not converted
+            v.length = sqlite3_column_bytes(st, c);
+            size += 5 + v.length;
+        } else {
+            size += v.type == SQLITE_NULL ? 1 : 9;
+        }
+        values.append(v);
+    }
+    if (out.capacity() < size)
+        out.reserve(std::max(size, 2 * out.capacity()));
+    out.resize(size);
+    char* at = out.data() + start;
+    for (int i = 0; i < count; ++i) {
+        const Value& v = values[i];
+        *at++ = char(v.type);
+        switch (v.type) {
+        case SQLITE_INTEGER:
+            qToLittleEndian<qint64>(sqlite3_column_int64(st, firstColumn + i), at);
+            at += 8;
+            break;
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_column_double(st, firstColumn + i);
+            std::memcpy(at, &real, 8);
+            at += 8;
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            qToLittleEndian<quint32>(quint32(v.length), at);
+            at += 4;
+            if (v.length > 0)
+                std::memcpy(at, v.bytes, std::size_t(v.length));
+            at += v.length;
+            break;
+        default: break;
+        }
+    }
+}
+
 void readLive(Copy& copy, const HashKey& key)
 {
     QByteArray row; // one row's values packed, again and again
@@ -227,7 +286,7 @@ void readLive(Copy& copy, const HashKey& key)
             if (const RecordId id = RecordId::at(facts, 1)) {
                 Version v{id, table, rowid, facts.int64(2), facts.int64(3), {}};
                 row.resize(0);
-                past::appendRow(row, rows, 1, int(table->columns.size()));
+                appendForHash(row, rows, 1, int(table->columns.size()));
                 // What rides with the record belongs to the version: a row set or removed is a change.
                 for (std::size_t t = 0; t < copy.side.size(); ++t)
                     if (const std::vector<SideRow>* rows = copy.sideOf(t, id)) {
@@ -1075,7 +1134,9 @@ private:
                                                          row[c].constData(), row[c].size());
                     if (clear.isEmpty())
                         throw doesNotOpen();
-                    row[c] = crypto::encryptField(mineKey_, side.table, column, clear).toUtf8();
+                    row[c] = (side.seal ? side.seal(mineKey_, column, clear)
+                                        : crypto::encryptField(mineKey_, side.table, column, clear))
+                                 .toUtf8();
                     crypto::wipe(clear);
                 }
                 if (row[c].size() > side.maxSealedBytes)

@@ -8,8 +8,10 @@ namespace {
 std::vector<SideTable>& all()
 {
     static std::vector<SideTable> tables{
-        // A record's two-factor secret (TwoFactor.h): its otpauth URI, one a record.
-        {past::kTwoFactor, {QStringLiteral("Nilai")}, {QStringLiteral("Nilai")}, QStringLiteral("2fa"), 1, 16 * 1024},
+        // A record's two-factor secret (TwoFactor.h): its otpauth URI, one a record, sealed with
+        // the bound every write of it keeps (twoFactorUriFits).
+        {past::kTwoFactor, {QStringLiteral("Nilai")}, {QStringLiteral("Nilai")}, QStringLiteral("2fa"), 1, 16 * 1024,
+         [](const crypto::RecordKey& key, const QString&, const QString& uri) { return past::sealTwoFactor(key, uri); }},
     };
     return tables;
 }

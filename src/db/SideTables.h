@@ -5,7 +5,8 @@
 // - the merge takes a record's side rows with the version of the record that stands (added,
 //   replaced or removed with it); at the same millisecond they are compared, in clear, after
 //   the record's values; sealed values of another copy are sealed again under this copy's key
-//   and held to the descriptor's bounds;
+//   (by the table's own seal, which may refuse a clear value it would never keep) and held to
+//   the descriptor's bounds;
 // - the bin: the rows stay by id while the record is in the bin (a restore brings them back as
 //   they were) and go with it when it is deleted for good;
 // - the merge's digest (and so the backup's change digest) holds them in clear.
@@ -17,6 +18,10 @@
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+namespace crypto {
+class RecordKey;
+}
 
 namespace db {
 
@@ -34,6 +39,10 @@ struct SideTable {
     // sealed value as this copy seals it.
     int maxRows = 1;
     qsizetype maxSealedBytes = 16 * 1024;
+    // Seals a clear value of `column` under `key` as the table's own writes do, throwing an Error
+    // with the table's own message for a value they would refuse; none seals it as a record's
+    // field (crypto::encryptField with "table.column").
+    QString (*seal)(const crypto::RecordKey& key, const QString& column, const QString& clear) = nullptr;
 };
 
 // Every side table, in the order the merge and the digest take them.

@@ -1,3 +1,4 @@
+#include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Merge.h"
@@ -802,6 +803,44 @@ private slots:
         }
         QCOMPARE(db::mergeDigest(a), before);
         QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1"}));
+    }
+
+    // A two-factor address another copy holds under its own key is sealed again here with the
+    // bound every write of this copy keeps: one longer stops the merge before this copy changes.
+    void aTwoFactorAddressTooLongToKeepStopsTheMerge_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("refusal"); // none: merged
+        QTest::newRow("8192 bytes, the longest kept") << 8192 << QString();
+        QTest::newRow("8193 bytes") << 8193 << "The 2FA secret is too long to keep; nothing was written.";
+    }
+    void aTwoFactorAddressTooLongToKeepStopsTheMerge()
+    {
+        QFETCH(int, bytes);
+        QFETCH(QString, refusal);
+        QString uri = QStringLiteral("otpauth://totp/budi?secret=JBSWY3DPEHPK3PXP&catatan=");
+        uri += QString(bytes - uri.size(), u'x');
+        Database a, b;
+        create(a, "a", testsupport::scratchKey());
+        apply(a, "add ftp.satu.id satu-1");
+        create(b, "b", otherKey());
+        db::merge(b, a);
+        env->advanceClock(1s);
+        // Written past this copy's own bound, as another release or a forged copy could.
+        apply(b, "2fa ftp.satu.id JBSWY3DPEHPK3PXP");
+        db::Statement seal = b.prepare(QStringLiteral("UPDATE tbRahasia2FA SET Nilai = ?1"));
+        seal.bind(1, crypto::encryptField(*b.recordKey(), "tbRahasia2FA", "Nilai", uri));
+        seal.step();
+        const QByteArray before = db::mergeDigest(a);
+        try {
+            db::merge(a, b);
+            QCOMPARE(refusal, QString());
+            QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1", "2fa ftp.satu.id=" + uri}));
+        } catch (const db::Error& e) {
+            QCOMPARE(e.description(), refusal);
+            QCOMPARE(db::mergeDigest(a), before);
+            QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1"}));
+        }
     }
 
     // Two copies that differ in a record's two-factor secret alone differ in their digests.

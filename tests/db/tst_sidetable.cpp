@@ -1,5 +1,6 @@
 // A table that rides with records, declared by this test alone (its descriptor and the upgrade
 // step that makes it): the merge, the bin and the digest take it with no code of its own.
+#include "backup/BackupWriter.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Merge.h"
@@ -225,19 +226,26 @@ private slots:
         }
     }
 
-    // The digest holds the notes in clear: one changed tells two copies apart, the same note
-    // sealed anew does not.
-    void theDigestHoldsTheNotes()
+    // The merge's digest holds the notes in clear: one changed tells two copies apart, the same
+    // note sealed anew does not. The backup's change digest, from the stored bytes, tells both
+    // apart.
+    void theDigestsHoldTheNotes()
     {
         Database a, b;
         twoCopies(a, b, {"pin/kantor"}, false);
         QCOMPARE(db::mergeDigest(a), db::mergeDigest(b));
+        const crypto::RecordKey& key = *a.recordKey();
+        const QByteArray stored = backup::recordsDigest(a, key);
+        QCOMPARE(backup::recordsDigest(b, key), stored);
         db::Statement seal = b.prepare(QStringLiteral("UPDATE tbCatatanUji SET Teks = ?1"));
         seal.bind(1, crypto::encryptField(*b.recordKey(), kNotes, "Teks", "pin"));
         seal.step();
         QCOMPARE(db::mergeDigest(a), db::mergeDigest(b));
+        const QByteArray resealed = backup::recordsDigest(b, key);
+        QVERIFY(resealed != stored);
         b.exec(QStringLiteral("UPDATE tbCatatanUji SET Label = 'rumah'"));
         QVERIFY(db::mergeDigest(a) != db::mergeDigest(b));
+        QVERIFY(backup::recordsDigest(b, key) != resealed);
     }
 
     // The notes stay by id while the record is in the bin, come back with it, and go with it for

@@ -129,6 +129,23 @@ private slots:
         QCOMPARE(changedAt(1), secondBefore);
     }
 
+    // A secret is read back whole at any length a write keeps, far beyond a column's.
+    void keptAtEveryLengthThatFits_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("a column's 254 characters and more") << 1200;
+        QTest::newRow("8192 bytes, the longest kept") << 8192;
+    }
+    void keptAtEveryLengthThatFits()
+    {
+        QFETCH(int, bytes);
+        QString uri = kUri + "&issuer=";
+        uri += QString(bytes - uri.size(), u'x');
+        const QString first = idAt(0);
+        db::setTwoFactorSecret(database, first, uri);
+        QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(uri));
+    }
+
     void refusedWithNothingWritten_data()
     {
         QTest::addColumn<QString>("id"); // "first": the first record's
