@@ -3,7 +3,7 @@
 class QAbstractItemView;
 class QWidget;
 
-namespace core {
+namespace common {
 
 // Qt's own copies of what a window shows, taken through SecretClipboard: installed once per
 // view or box, and gone with it.
@@ -25,4 +25,9 @@ public:
     static bool isGuardedBox(const QWidget* box);
 };
 
+} // namespace common
+
+// Until every caller names common:: for these, core:: reaches them too.
+namespace core {
+using namespace common;
 } // namespace core

@@ -10,7 +10,7 @@
 
 class QLineEdit;
 
-namespace core {
+namespace common {
 
 // What a password window asks and what it does with the password typed.
 struct PasswordQuestion {
@@ -74,4 +74,9 @@ private:
     Worker worker_{this};
 };
 
+} // namespace common
+
+// Until every caller names common:: for these, core:: reaches them too.
+namespace core {
+using namespace common;
 } // namespace core

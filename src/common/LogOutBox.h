@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace core {
+namespace common {
 
 // The box that shows the log-out's progress; it deletes itself when closed.
 class LogOutBox : public QWidget {
@@ -12,4 +12,9 @@ public:
     virtual void setProgress(int percent) = 0;
 };
 
+} // namespace common
+
+// Until every caller names common:: for these, core:: reaches them too.
+namespace core {
+using namespace common;
 } // namespace core

@@ -3,7 +3,7 @@
 class QString;
 class QWidget;
 
-namespace core {
+namespace common {
 
 // Runs every log-out participant (core/LogOutParticipants) in the list's order, each guarded
 // over `owner`: one that fails shows its error there and leaves the others to run.
@@ -12,4 +12,9 @@ void runLogOutParticipants(QWidget* owner);
 // The log-out's question over `owner`, naming the user as typed at the login; true for Yes.
 bool confirmLogOut(QWidget* owner, const QString& typedUserName);
 
+} // namespace common
+
+// Until every caller names common:: for these, core:: reaches them too.
+namespace core {
+using namespace common;
 } // namespace core

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace core {
+namespace common {
 
 // What a worker's job and its window share while the job runs: how far it is and whether the
 // person asked it to stop. The job tells and asks from its thread, the window shows and cancels
@@ -70,4 +70,9 @@ private:
     bool ended_ = false; // hidden once: the work ended
 };
 
+} // namespace common
+
+// Until every caller names common:: for these, core:: reaches them too.
+namespace core {
+using namespace common;
 } // namespace core

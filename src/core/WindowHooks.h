@@ -13,10 +13,13 @@ class QDialog;
 class QLineEdit;
 class QWidget;
 
+namespace common {
+class LogOutBox;
+} // namespace common
+
 namespace core {
 
 class GridPort;
-class LogOutBox;
 class MainWindowHost;
 class MainWindowPort;
 
@@ -44,7 +47,7 @@ struct WindowHooks {
     // The login window again, after a log-out.
     std::function<void()> loginWindow;
     // Shows the log-out box (common/LogOutBox) and returns it.
-    std::function<LogOutBox*()> logOutBox;
+    std::function<common::LogOutBox*()> logOutBox;
     // The summary of the account being created, and its export of the kind the account
     // window's command gives; both modal over the account window (`owner`), reading its entries
     // through `read`.

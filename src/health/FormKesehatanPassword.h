@@ -13,10 +13,10 @@ class QSemaphore;
 class QPushButton;
 class QTableView;
 
-namespace core {
+namespace common {
 class Worker;
 class WorkProgress;
-} // namespace core
+} // namespace common
 
 namespace health {
 
@@ -65,8 +65,8 @@ private:
     // The lock: the compute under way cancelled and waited for, the lines let go.
     void letGo();
 
-    std::unique_ptr<core::Worker> worker_;
-    std::unique_ptr<core::WorkProgress> progress_;
+    std::unique_ptr<common::Worker> worker_;
+    std::unique_ptr<common::WorkProgress> progress_;
     std::shared_ptr<QSemaphore> ended_; // released when the compute under way has ended
     std::optional<HealthReport> report_;
     bool locked_ = false;

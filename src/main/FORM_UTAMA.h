@@ -25,7 +25,7 @@ namespace ui {
 class ThemedButton;
 }
 
-namespace core {
+namespace common {
 class LogOutBox;
 }
 
@@ -184,13 +184,13 @@ private:
     QProgressBar* ProgressLogOut_ = nullptr;
     QTimer* TimerWaktu_ = nullptr;
     QTimer* TimerProgress_ = nullptr;
-    QPointer<core::LogOutBox> logOutBox_;
+    QPointer<common::LogOutBox> logOutBox_;
     QTimer* timerDefaultTampilkanData_ = nullptr;
     std::array<QLabel*, kPanelCount> panels_{};
     bool passwordsShown_ = false;
     // While locked: the commands the lock turned off, turned on again by the unlock.
     std::vector<QPointer<QAction>> stoppedCommands_;
-    core::MenuEntryItems entryItems_;
+    common::MenuEntryItems entryItems_;
     // The notes of the lasting panels, by the panel's name: worded again at a language switch.
     std::map<QString, LastingNote> lastingNotes_;
 };
