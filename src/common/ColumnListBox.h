@@ -13,8 +13,3 @@ namespace common {
 void fillColumnList(QComboBox& list, std::optional<core::DataCategory> category);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

@@ -26,8 +26,3 @@ public:
 };
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

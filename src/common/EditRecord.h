@@ -26,8 +26,3 @@ bool EditRecord(core::DataCategory category, const db::Recordset& source, QWidge
                 std::function<void()> afterUpdate);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

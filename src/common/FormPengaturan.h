@@ -60,8 +60,3 @@ private:
 };
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

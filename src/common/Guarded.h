@@ -46,8 +46,3 @@ template <class Work> bool succeeds(Work&& work) noexcept
 }
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

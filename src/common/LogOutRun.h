@@ -13,8 +13,3 @@ void runLogOutParticipants(QWidget* owner);
 bool confirmLogOut(QWidget* owner, const QString& typedUserName);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

@@ -79,8 +79,3 @@ void OpenHelpPageOf(const ui::WindowAppearance& look, QWidget* parent = nullptr,
 QString HelpPagePath(const QString& page);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

@@ -25,8 +25,3 @@ ui::ThemedButton* makePasswordGeneratorButton(QLineEdit* box, const std::functio
 void captionPasswordGeneratorButton(QAbstractButton* button, int language);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

@@ -19,8 +19,3 @@ void SaveShownText(QWidget* parent, const QString& text, QString& lastPath);
 void CopyShownText(QPlainTextEdit* box, const QString& text, bool holdsSecret);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

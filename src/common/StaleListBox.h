@@ -15,8 +15,3 @@ QString staleListTitle(int language);
 QString staleListLine(int language);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

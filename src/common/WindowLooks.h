@@ -16,8 +16,3 @@ enum class Dressing {
 void Dress(QWidget* window, const ui::WindowAppearance& look, Dressing what = Dressing::Full);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

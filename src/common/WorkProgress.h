@@ -38,7 +38,7 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
-// The window kit's progress for a slow step run on core::Worker: a dialog modal over its window,
+// The window kit's progress for a slow step run on common::Worker: a dialog modal over its window,
 // shown at once or, given `showAfterMs`, once the step outlasts that moment (a quick step does
 // not flash it), with a bar that follows the job's JobProgress and a Cancel button that asks the
 // job to stop (the dialog then goes; the job ends at its next question, and its result is not
@@ -71,8 +71,3 @@ private:
 };
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

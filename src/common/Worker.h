@@ -192,8 +192,3 @@ std::optional<std::invoke_result_t<Job&>> runUnlessCancelled(QWidget* window, QP
 QString privateCopy(const QString& text);
 
 } // namespace common
-
-// Until every caller names common:: for these, core:: reaches them too.
-namespace core {
-using namespace common;
-} // namespace core

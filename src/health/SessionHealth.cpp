@@ -61,7 +61,7 @@ SessionHealth::SessionHealth()
             return self.held_ || self.computing_;
         },
         [] { instance().drop(); });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionHealth::drop);
+    connect(&common::SessionLock::instance(), &common::SessionLock::aboutToLock, this, &SessionHealth::drop);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionHealth::drop);
 }

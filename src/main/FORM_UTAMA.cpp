@@ -420,7 +420,7 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->horizontalHeader()->setHighlightSections(false);
     model_->followSelection(LV_->selectionModel());
     // Ctrl+C on a shown password copies it as a secret.
-    core::CopyGuard::guardCopies(LV_);
+    common::CopyGuard::guardCopies(LV_);
     // The popup opens as the right button goes down on the list (see eventFilter).
     LV_->setContextMenuPolicy(Qt::PreventContextMenu);
     LV_->viewport()->installEventFilter(this);
@@ -488,7 +488,7 @@ void FORM_UTAMA::buildMenus()
     // What the libraries beyond this window add: each at its place, over this window.
     entryItems_.draw(this, core::MenuWindow::Main, [this](const core::MenuEntry& entry) {
         if (entry.onMain)
-            core::guarded(this, [this, &entry] { entry.onMain(*this); });
+            common::guarded(this, [this, &entry] { entry.onMain(*this); });
     });
     // The list's right-click menu never shows in the menu bar.
     MKK_ = addMenu(this, "MKK", "Menu Klik Kanan", {{"menuTampilkanPassword", "Tampilkan Password"}});
@@ -498,7 +498,7 @@ void FORM_UTAMA::buildMenus()
     statusBarItem->setChecked(true);
     connect(statusBarItem, &QAction::triggered, this, [this](bool checked) {
         showStatusBar(checked);
-        core::guarded(this, [checked] {
+        common::guarded(this, [checked] {
             core::AppendActivityEntry(checked ? ui::Phrase{"Status bar ditampilkan", "Status bar is viewed"}
                                               : ui::Phrase{"Status bar disembunyikan", "Status bar is hide"});
         });
@@ -511,7 +511,7 @@ void FORM_UTAMA::connectCommands()
     for (const core::CategoryDescriptor& c : core::kCategories) {
         const core::DataCategory category = c.category;
         connect(button(category), &QPushButton::clicked, this,
-                [this, category] { core::guarded(this, [this, category] { loadCategory(category); }); });
+                [this, category] { common::guarded(this, [this, category] { loadCategory(category); }); });
         connect(action(c.newMenuItem), &QAction::triggered, this, [this, category] { menuBaru_Click(category); });
     }
     connect(button("cmBaru"), &QPushButton::clicked, this, &FORM_UTAMA::cmBaru_Click);
@@ -700,7 +700,7 @@ void FORM_UTAMA::updateCaptions()
 void FORM_UTAMA::PENGATURAN_WARNA()
 {
     // Colours and button theme, with the window's Close rule, always-on-top and program font.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     // The status panels are no labels of the window: they keep its design font.
     for (QLabel* p : panels_)
         p->setFont(font());
@@ -759,10 +759,10 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
 {
     timerDefaultTampilkanData_->stop();
     if (const auto start = core::categoryAt(core::settingValue(core::Setting::CmbDefaultTampilkanData)))
-        core::guarded(this, [this, start] { loadCategory(*start); });
+        common::guarded(this, [this, start] { loadCategory(*start); });
     // What the session starts besides comes only now, behind the first list.
     for (const core::SessionStartParticipant& run : core::sessionStartParticipants())
-        core::guarded(this, run);
+        common::guarded(this, run);
 }
 
 void FORM_UTAMA::loadCategory(core::DataCategory category)
@@ -844,7 +844,7 @@ std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
 
 void FORM_UTAMA::cmBaru_Click()
 {
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         const auto current = currentCategory();
         if (!current)
             return;
@@ -873,7 +873,7 @@ void FORM_UTAMA::cmBaru_Click()
 
 void FORM_UTAMA::menuBaru_Click(core::DataCategory category)
 {
-    core::guarded(this, [this, category] {
+    common::guarded(this, [this, category] {
         loadCategory(category);
         button(category)->setFocus();
         cmBaru_Click();
@@ -894,12 +894,12 @@ void FORM_UTAMA::cmManage_Click()
             platform::MessageBox::Yes)
         return;
     if (const auto& show = core::windowHooks().manageWindow)
-        core::guarded(this, [this, &show] { show(*this); });
+        common::guarded(this, [this, &show] { show(*this); });
 }
 
 void FORM_UTAMA::menuTampilkanPassword_Click()
 {
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         const int language = core::UiLanguage();
         std::optional<core::DataCategory> web;
         for (const core::CategoryDescriptor& c : core::kCategories)
@@ -933,7 +933,7 @@ void FORM_UTAMA::menuTabelFilter_Click()
         return;
     }
     if (const auto& show = core::windowHooks().columnView)
-        core::guarded(this, [this, &show] { show(*this); });
+        common::guarded(this, [this, &show] { show(*this); });
 }
 
 bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
@@ -955,7 +955,7 @@ bool FORM_UTAMA::eventFilter(QObject* watched, QEvent* event)
 
 void FORM_UTAMA::menuRA_Click()
 {
-    core::FormRiwayatAktivitas::showHistory();
+    common::FormRiwayatAktivitas::showHistory();
 }
 
 void FORM_UTAMA::showStatusBar(bool shown)
@@ -974,7 +974,7 @@ void FORM_UTAMA::menuBS_Click()
 
 void FORM_UTAMA::menuLogOut_Click()
 {
-    if (core::confirmLogOut(this, panelText(2)))
+    if (common::confirmLogOut(this, panelText(2)))
         logOutNow();
 }
 
@@ -1002,7 +1002,7 @@ void FORM_UTAMA::TimerProgress_Timer()
     if (logOutBox_)
         logOutBox_->close();
     // The user is still logged in here: what runs at a log-out reports its own failure.
-    core::runLogOutParticipants(this);
+    common::runLogOutParticipants(this);
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)
@@ -1030,7 +1030,7 @@ void FORM_UTAMA::closeEvent(QCloseEvent* event)
         // its end; a second close meanwhile waits for it.
         event->ignore();
         if (!TimerProgress_->isActive())
-            core::SessionLock::askLogOut();
+            common::SessionLock::askLogOut();
         return;
     }
     QMainWindow::closeEvent(event);
@@ -1050,7 +1050,7 @@ void FORM_UTAMA::showLocked()
     MKK_->close();
     stoppedCommands_.clear();
     for (QAction* command : findChildren<QAction*>())
-        if (command->isEnabled() && !command->menu() && !core::MenuEntryItems::staysOnWhileLocked(command)) {
+        if (command->isEnabled() && !command->menu() && !common::MenuEntryItems::staysOnWhileLocked(command)) {
             command->setEnabled(false);
             stoppedCommands_.emplace_back(command);
         }
@@ -1063,7 +1063,7 @@ void FORM_UTAMA::showUnlocked(std::optional<core::DataCategory> category)
     for (const QPointer<QAction>& command : std::exchange(stoppedCommands_, {}))
         if (command)
             command->setEnabled(true);
-    core::guarded(this, [this, category] {
+    common::guarded(this, [this, category] {
         AturKontrol();
         setWindowTitle(kCaptionPrefix + AdodcDataLogin_.field(QStringLiteral("Nama_Asli")));
         if (category)
@@ -1073,8 +1073,8 @@ void FORM_UTAMA::showUnlocked(std::optional<core::DataCategory> category)
 
 void FORM_UTAMA::menuaPengaturan_Click()
 {
-    core::guarded(this, [this] {
-        core::FormPengaturan settings(this, this);
+    common::guarded(this, [this] {
+        common::FormPengaturan settings(this, this);
         settings.exec();
     });
 }
@@ -1086,7 +1086,7 @@ void FORM_UTAMA::setGridLines(bool on)
 
 void FORM_UTAMA::cmRefresh_Click()
 {
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         AturKontrol();
         AturStatusBawah();
         AktifkanTombolNavigasi();

@@ -45,8 +45,8 @@ SessionIndex::SessionIndex()
             return self.index_ || self.lent_ || self.connection_.isOpen() || self.failure_;
         },
         [] { instance().drop(); });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &SessionIndex::drop);
-    connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, &startSoon);
+    connect(&common::SessionLock::instance(), &common::SessionLock::aboutToLock, this, &SessionIndex::drop);
+    connect(&common::SessionLock::instance(), &common::SessionLock::unlocked, this, &startSoon);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionIndex::drop);
 }

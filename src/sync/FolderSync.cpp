@@ -82,8 +82,8 @@ FolderSync::FolderSync()
             instance().lastResult_ = {};
             passwordAsker() = {};
         });
-    connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, &FolderSync::lockComing);
-    connect(&core::SessionLock::instance(), &core::SessionLock::unlocked, this, [this] {
+    connect(&common::SessionLock::instance(), &common::SessionLock::aboutToLock, this, &FolderSync::lockComing);
+    connect(&common::SessionLock::instance(), &common::SessionLock::unlocked, this, [this] {
         if (window_)
             start(window_);
     });
@@ -147,7 +147,7 @@ void FolderSync::start(QWidget* window)
                               "Sync: this device's id cannot be kept in the settings"}));
         return;
     }
-    worker_ = std::make_unique<core::Worker>(window);
+    worker_ = std::make_unique<common::Worker>(window);
     ownFileName_ = syncFileName(core::Session::instance().userName(), settings_.deviceId);
     writtenAtLastFile_ = db::writtenTables();
     watcher_ = new QFileSystemWatcher({settings_.folder}, this);
@@ -418,7 +418,7 @@ void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& re
 void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
 {
     startJob(
-        [password = core::privateCopy(password), header]() mutable {
+        [password = common::privateCopy(password), header]() mutable {
             auto key = deriveOtherKey(password, header);
             crypto::wipe(password);
             return key;
@@ -528,7 +528,7 @@ void FolderSync::writeAtLogOut(QWidget* owner)
     if (sessionOpen() && writeDue()) {
         try {
             const PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
-            core::WorkProgress progress(owner, core::say(kTitle),
+            common::WorkProgress progress(owner, core::say(kTitle),
                                         core::say({"Menulis berkas sinkronisasi...", "Writing the sync file..."}),
                                         core::say({"&Batal", "&Cancel"}), 500);
             progress.setObjectName(QStringLiteral("progressKerja"));
@@ -536,7 +536,7 @@ void FolderSync::writeAtLogOut(QWidget* owner)
             if (!over)
                 throw backup::BackupError(ui::Phrase{"Tidak ada jendela tempat berkas sinkronisasi ditulis.",
                                                      "No window is left to write the sync file from."});
-            const auto written = core::runAndWait(over, [pending, folder = settings_.folder, job = progress.job()] {
+            const auto written = common::runAndWait(over, [pending, folder = settings_.folder, job = progress.job()] {
                 std::optional<backup::BackupError> error;
                 try {
                     pending.write(folder, job->part(0, 1000));

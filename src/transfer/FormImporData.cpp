@@ -200,7 +200,7 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     model_ = new ui::RowListModel(this);
     grid_ = named(new QTableView, "gridPratinjau");
     grid_->setModel(model_);
-    core::CopyGuard::guardCopies(grid_); // a secret of the file shows masked; the rest is the file's
+    common::CopyGuard::guardCopies(grid_); // a secret of the file shows masked; the rest is the file's
     grid_->setItemDelegateForColumn(ColCategory, new ui::ChoiceDelegate(grid_));
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed);
@@ -252,15 +252,15 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     column->addWidget(grid_, 1);
     column->addLayout(commands);
 
-    core::connectGuarded(cmJelajahi, this, &FormImporData::cmJelajahi_Click);
-    core::connectGuarded(cmImpor, this, &FormImporData::cmImpor_Click);
-    core::connectGuarded(cmTutup, this, &FormImporData::cmTutup_Click);
+    common::connectGuarded(cmJelajahi, this, &FormImporData::cmJelajahi_Click);
+    common::connectGuarded(cmImpor, this, &FormImporData::cmImpor_Click);
+    common::connectGuarded(cmTutup, this, &FormImporData::cmTutup_Click);
     connect(cmbFormat_, &QComboBox::activated, this,
-            [this](int index) { core::guarded(this, [this, index] { formatChosen(index); }); });
+            [this](int index) { common::guarded(this, [this, index] { formatChosen(index); }); });
     connect(cmbKategori_, &QComboBox::activated, this,
-            [this](int index) { core::guarded(this, [this, index] { targetChosen(index); }); });
+            [this](int index) { common::guarded(this, [this, index] { targetChosen(index); }); });
     connect(cekUlangTahun_, &QCheckBox::toggled, this,
-            [this](bool on) { core::guarded(this, [this, on] { birthdaysToggled(on); }); });
+            [this](bool on) { common::guarded(this, [this, on] { birthdaysToggled(on); }); });
     // An include box or a row's category changed in the grid.
     connect(model_, &QAbstractItemModel::dataChanged, this, &FormImporData::updateSummary);
 
@@ -304,7 +304,7 @@ void FormImporData::PENGATURAN_BAHASA()
 
 void FormImporData::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormImporData::updateCaptions()
@@ -364,7 +364,7 @@ void FormImporData::load(const QString& path, ImportFormat format)
     if (worker_.isBusy())
         return;
     const int language = core::UiLanguage();
-    reading_ = std::make_unique<core::WorkProgress>(this, kTitle.in(language), kReadingText.in(language),
+    reading_ = std::make_unique<common::WorkProgress>(this, kTitle.in(language), kReadingText.in(language),
                                                     kProgressCancel.in(language));
     reading_->setObjectName(QStringLiteral("progressBaca"));
     const ImportOptions options{target(), cekUlangTahun_->isChecked()};
@@ -513,7 +513,7 @@ void FormImporData::showPlan()
          .chosen = [row](int r) { return webIndex(row(r).category); },
          .choose =
              [this](int r, int choice) {
-                 core::guarded(this, [this, r, choice] { setRowCategory(r, webCategories().at(std::size_t(choice))); });
+                 common::guarded(this, [this, r, choice] { setRowCategory(r, webCategories().at(std::size_t(choice))); });
              }});
     const auto status = [this, row](int r) {
         const int language = core::UiLanguage();
@@ -650,13 +650,13 @@ void FormImporData::cmImpor_Click()
     }
     // A lock wipes the record key the rows are encrypted with: it waits until the rows are
     // written and the closing box has been read.
-    core::SessionLock::holdTypedWork(this);
+    common::SessionLock::holdTypedWork(this);
     writing_ = true;
     auto release = qScopeGuard([this] { importEnded(); });
     // A long write shows its progress at once, a short one only if it outlasts a moment.
     const int total = plan_->includedCount();
     saving_ =
-        std::make_unique<core::WorkProgress>(this, core::say(kTitle), core::say(kProgressText),
+        std::make_unique<common::WorkProgress>(this, core::say(kTitle), core::say(kProgressText),
                                              core::say(kProgressCancel), total > kProgressAbove ? 0 : kShowAfterMs);
     saving_->setObjectName(QStringLiteral("progressImpor"));
     // The plan stays as it is meanwhile: the progress is modal over this window, and nothing
@@ -685,7 +685,7 @@ void FormImporData::importEnded()
 {
     saving_.reset();
     writing_ = false;
-    core::SessionLock::releaseTypedWork(this);
+    common::SessionLock::releaseTypedWork(this);
 }
 
 void FormImporData::importWritten(WriteOutcome outcome)

@@ -419,7 +419,7 @@ private slots:
         testsupport::HeldJobs jobs;
         // Before the window hears of the lock: the compute it cancels then goes on to its end.
         const QMetaObject::Connection released =
-            connect(&core::SessionLock::instance(), &core::SessionLock::aboutToLock, this, [&] { jobs.release(); });
+            connect(&common::SessionLock::instance(), &common::SessionLock::aboutToLock, this, [&] { jobs.release(); });
         const auto disconnect = qScopeGuard([&] { QObject::disconnect(released); });
         auto w = std::make_unique<health::FormKesehatanPassword>(&host->main);
         w->show();
@@ -431,7 +431,7 @@ private slots:
             QTRY_VERIFY(landed(*w));
             QVERIFY(health::SessionHealth::instance().held());
         }
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         QVERIFY(!w->isVisible());
         QVERIFY(!w->isComputing());

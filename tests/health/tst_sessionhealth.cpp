@@ -200,10 +200,10 @@ private slots:
         }
         QSignalSpy changed(&health, &SessionHealth::changed);
         if (lock) {
-            core::SessionLock::request();
+            common::SessionLock::request();
             QVERIFY(core::Session::instance().isLocked());
         } else {
-            core::runLogOutParticipants(&host->main);
+            common::runLogOutParticipants(&host->main);
         }
         QVERIFY(!health.isComputing());
         QVERIFY(!health.held());

@@ -498,7 +498,7 @@ private slots:
         w->show();
         QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "face");
         QVERIFY(core::sharedStateInUse().contains("QuickFindLastText"));
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         QTRY_VERIFY(openWindows().isEmpty());
         QVERIFY(!core::sharedStateInUse().contains("QuickFindLastText"));

@@ -580,7 +580,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(own));
         testsupport::storeRecord(kTable, "r1");
         if (lock) {
-            core::SessionLock::request();
+            common::SessionLock::request();
             QVERIFY(core::Session::instance().isLocked());
         } else {
             main->logOutNow();
@@ -723,13 +723,13 @@ private slots:
         QCOMPARE(asked, 1);
         QVERIFY(sync.holdsOtherKeys());
 
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         QVERIFY(!sync.holdsOtherKeys());
         QTRY_VERIFY(!sync.isBusy());
         crypto::RecordKey key;
         QVERIFY(crypto::passwordTakes(core::Session::instance().passwordHash(), kPassword, &key));
-        core::SessionLock::unlock(std::move(key));
+        common::SessionLock::unlock(std::move(key));
         QTRY_COMPARE(asked, 2);
         QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");
     }

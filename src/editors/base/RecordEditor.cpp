@@ -213,7 +213,7 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
     PENGATURAN_WARNA();
     // What the person types or picks is work a lock must not throw away before it is saved or
     // cancelled; what the load puts in the boxes is not.
-    const auto typed = [this] { core::SessionLock::holdTypedWork(this); };
+    const auto typed = [this] { common::SessionLock::holdTypedWork(this); };
     for (QLineEdit* box : findChildren<QLineEdit*>())
         connect(box, &QLineEdit::textEdited, this, typed);
     for (QComboBox* list : findChildren<QComboBox*>())
@@ -227,7 +227,7 @@ RecordEditor::~RecordEditor()
 
 void RecordEditor::done(int result)
 {
-    core::SessionLock::releaseTypedWork(this);
+    common::SessionLock::releaseTypedWork(this);
     QDialog::done(result);
     // Cancelled or closed by a lock: what the secret boxes held is not needed again.
     if (result == QDialog::Rejected)
@@ -361,7 +361,7 @@ void RecordEditor::build()
             grid->addWidget(c.tool, i, 5);
         // A password row without a tool of its own offers the generator there.
         if (!c.tool && c.text && isPasswordRow(i))
-            c.generator = core::makePasswordGeneratorButton(c.text, [this, i] {
+            c.generator = common::makePasswordGeneratorButton(c.text, [this, i] {
                 setColour(i, InputColour);
                 textBox(i)->setFocus(Qt::OtherFocusReason);
             });
@@ -420,7 +420,7 @@ void RecordEditor::build()
     // that end the wait.
     auto* note = new QHBoxLayout;
     note->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
-    note->addWidget(core::SessionLock::makeWaitNote(this));
+    note->addWidget(common::SessionLock::makeWaitNote(this));
     outer->addLayout(note);
     connect(save, &QPushButton::clicked, this, &RecordEditor::cmSimpan_Click);
     connect(reset, &QPushButton::clicked, this, &RecordEditor::cmReset_Click);
@@ -497,7 +497,7 @@ void RecordEditor::buildBox(int i, RowControls& c, int rowHeight)
     // A record secret shows in clear: its copies go through the clipboard guard, and its
     // selection never reaches the primary selection.
     if (c.text && holdsSecret(i))
-        core::CopyGuard::guardBox(c.text);
+        common::CopyGuard::guardBox(c.text);
 }
 
 void RecordEditor::fillDays(int row)
@@ -798,7 +798,7 @@ void RecordEditor::updateCaptions()
         if (c.tool && !c.tool->text().isEmpty())
             nameFor(c.tool);
         if (c.generator)
-            core::captionPasswordGeneratorButton(c.generator, language);
+            common::captionPasswordGeneratorButton(c.generator, language);
         if (c.history) {
             c.history->setText(kHistoryCaption.in(language));
             c.history->setAccessibleName(kHistoryCaption.in(language) + QLatin1Char(' ') + c.label->text());
@@ -811,7 +811,7 @@ void RecordEditor::updateCaptions()
 
 void RecordEditor::PENGATURAN_WARNA()
 {
-    core::Dress(this, def_.look);
+    common::Dress(this, def_.look);
     QFont design(QStringLiteral("Arial"));
     design.setPointSizeF(8.25);
     for (const RowControls& c : rows_)
@@ -905,7 +905,7 @@ void RecordEditor::IsiCMBDataLalu()
 void RecordEditor::fillListsOnce()
 {
     if (!listsFilled_)
-        core::guarded(this, [this] { IsiCMBDataLalu(); });
+        common::guarded(this, [this] { IsiCMBDataLalu(); });
 }
 
 void RecordEditor::KosongkanTextBox()
@@ -1171,7 +1171,7 @@ void RecordEditor::cmVerifikasi_Click()
         for (int i = 0; i < rowCount(); ++i)
             if (value(i).isEmpty() || showsHintColour(i))
                 fill(i);
-        core::guarded(this, [this, ask] { afterVerify(ask); });
+        common::guarded(this, [this, ask] { afterVerify(ask); });
         return;
     }
     for (int i = 0; i < rowCount(); ++i)
@@ -1179,19 +1179,19 @@ void RecordEditor::cmVerifikasi_Click()
     for (int i = 0; i < rowCount(); ++i)
         if (isEmptyOrHinted(i))
             fill(i);
-    core::guarded(this, [this] { afterVerify(false); });
+    common::guarded(this, [this] { afterVerify(false); });
 }
 
 void RecordEditor::cmReset_Click()
 {
     // Put back as it was: nothing typed is left to wait for.
-    if (core::guarded(this, [this] { KosongkanTextBox(); }))
-        core::SessionLock::releaseTypedWork(this);
+    if (common::guarded(this, [this] { KosongkanTextBox(); }))
+        common::SessionLock::releaseTypedWork(this);
 }
 
 void RecordEditor::cmBantuan_Click()
 {
-    core::OpenHelpPageOf(def_.look, this);
+    common::OpenHelpPageOf(def_.look, this);
 }
 
 void RecordEditor::cmBatal_Click()
@@ -1220,14 +1220,14 @@ void RecordEditor::cmSimpan_Click()
     const bool written = SIMPAN_KE_DATABASE();
     // A save that wrote has refilled the lists already, as its last step.
     if (!written && !closing_ && def_.policy.refill == EditorPolicy::Refill::AfterSaveCommand)
-        core::guarded(this, [this] { IsiCMBDataLalu(); });
+        common::guarded(this, [this] { IsiCMBDataLalu(); });
 }
 
 bool RecordEditor::SIMPAN_KE_DATABASE()
 {
     bool written = false;
     bool listsReloaded = false;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         const int language = core::UiLanguage();
         const core::MainSettings& settings = core::MainSettings::instance();
         if (isUpdateMode() && !acceptsWhatTheUpdateEmpties())
@@ -1244,11 +1244,11 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
     // shown and the steps after it do not run. The record is never said to be unsaved.
     if (written) {
         // What was typed is stored: a lock that waited for it may come.
-        core::SessionLock::releaseTypedWork(this);
+        common::SessionLock::releaseTypedWork(this);
         afterStoredWrite_ = true;
         listsStale_ = !listsReloaded;
         undone_.clear();
-        core::guarded(this, [&] {
+        common::guarded(this, [&] {
             afterWrite();
             afterSave();
             if (!lockedMeanwhile())
@@ -1280,7 +1280,7 @@ void RecordEditor::tellWhatWasLeftUndone()
 {
     if (undone_.isEmpty()) {
         if (listsStale_)
-            core::ShowListStaleBox(this);
+            common::ShowListStaleBox(this);
         return;
     }
     // Said as done, never as a failure: a second save would store the record twice.
@@ -1288,8 +1288,8 @@ void RecordEditor::tellWhatWasLeftUndone()
     undone_.removeDuplicates(); // the same cause, met by two steps
     QString text = kSavedButText.in(language) + QLatin1Char('\n') + undone_.join(QLatin1Char('\n'));
     if (listsStale_)
-        text += QLatin1Char('\n') + core::staleListLine(language);
-    platform::MessageBox::exclamation(this, core::staleListTitle(language), text);
+        text += QLatin1Char('\n') + common::staleListLine(language);
+    platform::MessageBox::exclamation(this, common::staleListTitle(language), text);
 }
 
 bool RecordEditor::writeRecord()
@@ -1298,11 +1298,11 @@ bool RecordEditor::writeRecord()
         // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
         // failure the old row stays.
         target_.replaceCurrent(recordToWrite(), writeBeside());
-        return !afterUpdate_ || core::succeeds(afterUpdate_);
+        return !afterUpdate_ || common::succeeds(afterUpdate_);
     }
     SambungkanKontrolKeADODC_UTAMA();
     data_.addNew(recordToWrite(), 0, writeBeside());
-    return core::succeeds([this] { data_.refresh(); });
+    return common::succeeds([this] { data_.refresh(); });
 }
 
 void RecordEditor::afterSave()
@@ -1311,7 +1311,7 @@ void RecordEditor::afterSave()
     const core::MainSettings& settings = core::MainSettings::instance();
     if (settings.isOn(core::Setting::cekAutoRefresh))
         if (core::MainWindowPort* main = core::mainWindowOf(this))
-            if (!core::succeeds([&] { main->loadCategory(def_.category); }))
+            if (!common::succeeds([&] { main->loadCategory(def_.category); }))
                 listsStale_ = true;
     if (settings.isOn(core::Setting::cekTampilkanPesanSimpan))
         platform::MessageBox::information(this, kSavedTitle.in(language), kSavedText.in(language));
@@ -1328,7 +1328,7 @@ void RecordEditor::afterSave()
         readFacts(); // the record's new change time, and the value this save replaced
         updateCaptions();
         // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
-        if (!core::succeeds([this] { IsiCMBDataLalu(); }))
+        if (!common::succeeds([this] { IsiCMBDataLalu(); }))
             listsStale_ = true;
     }
     if (closing) {
@@ -1376,7 +1376,7 @@ void RecordEditor::readFacts()
     // The times and the past are told beside the record: a failure to read them leaves them
     // unsaid (and History off) and the editor as it is.
     if (isUpdateMode() && target_.hasCurrent())
-        core::succeeds([&] {
+        common::succeeds([&] {
             facts_ = db::recordFacts(target_.connection(), QLatin1String(core::descriptor(def_.category).table),
                                      target_.rowidAt(target_.position()));
             if (facts_) {
@@ -1433,14 +1433,14 @@ void RecordEditor::useVersion(const std::vector<std::pair<QString, QString>>& ve
         crypto::wipe(value);
     boxesHoldRecord_ = true;
     readFacts();
-    core::SessionLock::holdTypedWork(this);
+    common::SessionLock::holdTypedWork(this);
 }
 
 void RecordEditor::cmVersiLama_Click()
 {
     if (!facts_)
         return;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         FormVersiData dialog(
             target_.connection(), facts_->id, [this](const FormVersiData::Values& version) { useVersion(version); },
             this);
@@ -1464,7 +1464,7 @@ void RecordEditor::cmRiwayat_Click(int row)
 {
     if (!facts_)
         return;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         FormRiwayatPassword dialog(
             target_.connection(), facts_->id, columnOf(row), rowDefinition(row).caption.in(core::UiLanguage()),
             [this, row](const QString& value) {
@@ -1473,7 +1473,7 @@ void RecordEditor::cmRiwayat_Click(int row)
                 textBox(row)->setText(value);
                 setColour(row, InputColour);
                 textBox(row)->setFocus(Qt::OtherFocusReason);
-                core::SessionLock::holdTypedWork(this);
+                common::SessionLock::holdTypedWork(this);
             },
             this);
         dialog.exec();
