@@ -108,12 +108,12 @@ void fillSharedState(const QString& folder, bool withSettings)
     core::addSessionService(service, core::ServiceRank(1));
     service.holding = true;
     static QObject typing;
-    core::SessionLock::holdTypedWork(&typing);
+    common::SessionLock::holdTypedWork(&typing);
     platform::ConfirmAnswer = MessageBox::Yes;
     core::LaunchPath = "/tmp/bantuan.html";
     core::keptDialog<KeptThing>() = new KeptThing;
     db::testing::setUpgradeHook([](db::testing::UpgradeMoment) {});
-    core::Worker::setJobHookForTests([] {});
+    common::Worker::setJobHookForTests([] {});
     guard::LockWatch::instance().start();
     core::followLanguageInQtTexts(0);
     db::forgetCategoryTables();

@@ -32,7 +32,7 @@ QString foundOrMissing(const QString& path, bool found)
 
 QString versionText()
 {
-    const QString helpIndex = core::HelpPagePath(QStringLiteral("index.html"));
+    const QString helpIndex = common::HelpPagePath(QStringLiteral("index.html"));
     const QDir pictures(platform::Paths::programFolder() + QStringLiteral("/image"));
     return QStringLiteral("ktn %1\nHelp pages: %2\nPictures: %3\n")
         .arg(QCoreApplication::applicationVersion(), foundOrMissing(helpIndex, QFileInfo(helpIndex).isFile()),

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     try {
         core::InstallLoginDatabaseIfMissing();
     } catch (const db::Error& e) {
-        core::ShowErrorBox(e);
+        common::ShowErrorBox(e);
         return 1;
     }
     // One running copy per user: the main window's load asks, so a second copy can still be

@@ -14,7 +14,7 @@
 // the log-out) needs no second derivation and keeps no password. What a step needs from the session
 // is gathered on the window's thread (PendingBackup, AutomaticBackup); the password check, the
 // write, a restore's reading, its automatic backup and replacement run on the worker under
-// core::WorkProgress on connections of their own; a cancel writes nothing, except that a restore
+// common::WorkProgress on connections of their own; a cancel writes nothing, except that a restore
 // over the logged-in account hears it only until its automatic backup is written. A restore
 // (backup/AccountBackup.h) reads into a temporary folder in the data root and checks the stream,
 // the manifest, the snapshot's schema, integrity and login record (an earlier release's plain

@@ -70,7 +70,7 @@ FormCadangkanData::FormCadangkanData(core::MainWindowPort& main) : QDialog(main.
     parts::addFoot<FormCadangkanData>(this, layout,
                                       {"cmPengaturanCadangan", &FormCadangkanData::cmPengaturanCadangan_Click},
                                       {"cmCadangkan", &FormCadangkanData::cmCadangkan_Click});
-    core::connectGuarded(choose, this, &FormCadangkanData::cmPilihBerkas_Click);
+    common::connectGuarded(choose, this, &FormCadangkanData::cmPilihBerkas_Click);
 
     PENGATURAN_BAHASA();
     parts::finishLoad(this);
@@ -117,14 +117,14 @@ void FormCadangkanData::cmCadangkan_Click()
     }
     // One Argon2id, on the worker with copies of its inputs: the password must be the account's.
     // The derivation cannot stop half-way; a cancel drops its result.
-    progress_ = std::make_unique<core::WorkProgress>(this, title(),
+    progress_ = std::make_unique<common::WorkProgress>(this, title(),
                                                      core::say({"Memeriksa password...", "Checking the password..."}),
                                                      core::say(kCancel), parts::kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressKerja"));
     worker_.start(
-        [typed = core::privateCopy(password_->text()), hash = core::Session::instance().passwordHash(),
+        [typed = common::privateCopy(password_->text()), hash = core::Session::instance().passwordHash(),
          job = progress_->job()]() mutable {
-            const bool verified = job->report(core::JobProgress::kUnknown) && crypto::passwordTakes(hash, typed);
+            const bool verified = job->report(common::JobProgress::kUnknown) && crypto::passwordTakes(hash, typed);
             crypto::wipe(typed);
             return verified;
         },
@@ -159,7 +159,7 @@ void FormCadangkanData::checked(bool verified)
         return;
     }
     auto key = std::make_shared<const BackupKey>(BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
-    progress_ = std::make_unique<core::WorkProgress>(this, title(),
+    progress_ = std::make_unique<common::WorkProgress>(this, title(),
                                                      core::say({"Mencadangkan data...", "Backing up the data..."}),
                                                      core::say(kCancel), parts::kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressKerja"));

@@ -9,8 +9,10 @@ class QLineEdit;
 
 namespace core {
 class MainWindowPort;
-class WorkProgress;
 } // namespace core
+namespace common {
+class WorkProgress;
+} // namespace common
 
 namespace backup {
 
@@ -52,8 +54,8 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* fileBox_ = nullptr;
     QString file_;
-    std::unique_ptr<core::WorkProgress> progress_;
-    core::Worker worker_{this};
+    std::unique_ptr<common::WorkProgress> progress_;
+    common::Worker worker_{this};
 };
 
 } // namespace backup

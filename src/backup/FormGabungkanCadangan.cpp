@@ -99,7 +99,7 @@ FormGabungkanCadangan::~FormGabungkanCadangan()
     // A read still running stops at its next step; the worker then waits for it.
     if (progress_)
         progress_->job()->cancel();
-    core::SessionLock::releaseTypedWork(this);
+    common::SessionLock::releaseTypedWork(this);
 }
 
 void FormGabungkanCadangan::build()
@@ -132,7 +132,7 @@ void FormGabungkanCadangan::build()
                                           {"cmGabungkan", &FormGabungkanCadangan::cmGabungkan_Click});
     previewButton_ = findChild<ui::ThemedButton*>(QStringLiteral("cmPratinjau"));
     mergeButton_ = findChild<ui::ThemedButton*>(QStringLiteral("cmGabungkan"));
-    core::connectGuarded(rows_->chooseButton(), this, &FormGabungkanCadangan::cmPilihBerkas_Click);
+    common::connectGuarded(rows_->chooseButton(), this, &FormGabungkanCadangan::cmPilihBerkas_Click);
 
     showCounts(nullptr);
     PENGATURAN_BAHASA();
@@ -182,16 +182,16 @@ void FormGabungkanCadangan::cmPratinjau_Click()
     showCounts(nullptr);
     // The account's records are read on a connection of their own, opened here with the checks
     // every reopen of the user's data makes, and used by the worker alone (a lock waits for it).
-    std::shared_ptr<db::Database> live = core::openJobConnection();
+    std::shared_ptr<db::Database> live = common::openJobConnection();
     const core::Session& session = core::Session::instance();
     progress_ = parts::workProgress(this, title(), {"Membaca berkas cadangan...", "Reading the backup file..."});
     worker_.start(
-        [path = rows_->file(), typed = core::privateCopy(rows_->password()->text()), user = session.userName(),
+        [path = rows_->file(), typed = common::privateCopy(rows_->password()->text()), user = session.userName(),
          hash = session.passwordHash(), live, job = progress_->job()]() mutable {
             Read read;
             try {
                 // The bar moves without a share until the key is derived and the first bytes come.
-                if (job->report(core::JobProgress::kUnknown))
+                if (job->report(common::JobProgress::kUnknown))
                     read.prepared = PreparedMerge::readBackup(path, typed, user, hash, job->part(0, 900));
                 if (read.prepared && job->report(900))
                     read.counts = read.prepared->preview(*live);
@@ -239,11 +239,11 @@ void FormGabungkanCadangan::cmGabungkan_Click()
         cmPratinjau_Click();
         return;
     }
-    std::shared_ptr<db::Database> live = core::openJobConnection();
+    std::shared_ptr<db::Database> live = common::openJobConnection();
     // A lock wipes the key the records are sealed under: it waits until the merge is written and
     // its closing box read.
-    core::SessionLock::holdTypedWork(this);
-    auto release = qScopeGuard([this] { core::SessionLock::releaseTypedWork(this); });
+    common::SessionLock::holdTypedWork(this);
+    auto release = qScopeGuard([this] { common::SessionLock::releaseTypedWork(this); });
     progress_ = parts::workProgress(this, title(), {"Menggabungkan data...", "Merging the records..."});
     worker_.start(
         [prepared = prepared_, live, job = progress_->job()]() mutable {
@@ -251,7 +251,7 @@ void FormGabungkanCadangan::cmGabungkan_Click()
             try {
                 // A cancel before it begins writes nothing; once begun, the one transaction runs
                 // to its end.
-                if (job->report(core::JobProgress::kUnknown))
+                if (job->report(common::JobProgress::kUnknown))
                     m.counts = prepared->merge(*live);
             } catch (const db::Error& error) {
                 m.error = BackupError(error.description()).words();
@@ -266,7 +266,7 @@ void FormGabungkanCadangan::cmGabungkan_Click()
 void FormGabungkanCadangan::merged(const Merged& outcome)
 {
     progress_.reset();
-    const auto released = qScopeGuard([this] { core::SessionLock::releaseTypedWork(this); });
+    const auto released = qScopeGuard([this] { common::SessionLock::releaseTypedWork(this); });
     if (!outcome.counts) {
         if (outcome.error)
             platform::MessageBox::critical(this, title(),

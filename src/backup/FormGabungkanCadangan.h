@@ -10,8 +10,10 @@ class QLabel;
 
 namespace core {
 class MainWindowPort;
-class WorkProgress;
 } // namespace core
+namespace common {
+class WorkProgress;
+} // namespace common
 
 namespace ui {
 class ThemedButton;
@@ -67,8 +69,8 @@ private:
     ui::ThemedButton* mergeButton_ = nullptr;
     QLabel* counts_[4] = {};
     std::shared_ptr<PreparedMerge> prepared_;
-    std::unique_ptr<core::WorkProgress> progress_;
-    core::Worker worker_{this};
+    std::unique_ptr<common::WorkProgress> progress_;
+    common::Worker worker_{this};
 };
 
 } // namespace backup

@@ -60,7 +60,7 @@ FormPengaturanCadangan::FormPengaturanCadangan(QWidget* owner) : QDialog(owner),
                                            {"cmOK", &FormPengaturanCadangan::cmOK_Click});
     connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { settings_.automatic = on; });
     connect(keep_, &QSpinBox::valueChanged, this, [this](int keep) { settings_.keep = keep; });
-    core::connectGuarded(choose, this, &FormPengaturanCadangan::cmPilihFolder_Click);
+    common::connectGuarded(choose, this, &FormPengaturanCadangan::cmPilihFolder_Click);
 
     PENGATURAN_BAHASA();
     updateCaptions();

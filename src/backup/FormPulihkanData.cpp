@@ -92,7 +92,7 @@ void FormPulihkanData::build()
     parts::addFoot<FormPulihkanData>(this, layout,
                                      {"cmPengaturanCadangan", &FormPulihkanData::cmPengaturanCadangan_Click},
                                      {"cmPulihkan", &FormPulihkanData::cmPulihkan_Click});
-    core::connectGuarded(rows_->chooseButton(), this, &FormPulihkanData::cmPilihBerkas_Click);
+    common::connectGuarded(rows_->chooseButton(), this, &FormPulihkanData::cmPilihBerkas_Click);
 
     PENGATURAN_BAHASA();
     parts::finishLoad(this);
@@ -131,11 +131,11 @@ void FormPulihkanData::cmPulihkan_Click()
     // copies of their inputs; the window answers meanwhile, and a cancel drops what was read.
     progress_ = parts::workProgress(this, title(), {"Membaca berkas cadangan...", "Reading the backup file..."});
     worker_.start(
-        [path = rows_->file(), typed = core::privateCopy(rows_->password()->text()), job = progress_->job()]() mutable {
+        [path = rows_->file(), typed = common::privateCopy(rows_->password()->text()), job = progress_->job()]() mutable {
             Read read;
             try {
                 // The bar moves without a share until the key is derived and the first bytes come.
-                if (job->report(core::JobProgress::kUnknown))
+                if (job->report(common::JobProgress::kUnknown))
                     read.restore = PreparedRestore::read(path, typed, job->part(0, 1000));
             } catch (const BackupError& error) {
                 read.error = error.words();

@@ -7,8 +7,10 @@
 
 namespace core {
 class MainWindowPort;
-class WorkProgress;
 } // namespace core
+namespace common {
+class WorkProgress;
+} // namespace common
 
 namespace backup {
 
@@ -62,8 +64,8 @@ private:
 
     core::MainWindowPort* main_ = nullptr; // none before a login
     std::unique_ptr<parts::BackupFileRows> rows_;
-    std::unique_ptr<core::WorkProgress> progress_;
-    core::Worker worker_{this};
+    std::unique_ptr<common::WorkProgress> progress_;
+    common::Worker worker_{this};
 };
 
 } // namespace backup

@@ -41,7 +41,7 @@ QLineEdit* textBox(QWidget* window, const char* name, bool password)
     box->setObjectName(QLatin1String(name));
     if (password) {
         ui::maskAsPassword(box);
-        core::CopyGuard::guardBox(box);
+        common::CopyGuard::guardBox(box);
     }
     return box;
 }
@@ -62,9 +62,9 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
     return row;
 }
 
-std::unique_ptr<core::WorkProgress> workProgress(QWidget* window, const QString& title, const ui::Phrase& text)
+std::unique_ptr<common::WorkProgress> workProgress(QWidget* window, const QString& title, const ui::Phrase& text)
 {
-    auto progress = std::make_unique<core::WorkProgress>(window, title, core::say(text),
+    auto progress = std::make_unique<common::WorkProgress>(window, title, core::say(text),
                                                          core::say({"&Batal", "&Cancel"}), kShowProgressAfterMs);
     progress->setObjectName(QStringLiteral("progressKerja"));
     return progress;
@@ -115,7 +115,7 @@ bool BackupFileRows::ready(const QString& title)
 
 void finishLoad(QWidget* window)
 {
-    core::Dress(window, kLook);
+    common::Dress(window, kLook);
     ui::fixWindowSize(window, kLook);
     ui::centreOnScreen(window);
 }

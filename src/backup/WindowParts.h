@@ -17,7 +17,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QWidget;
 
-namespace core {
+namespace common {
 class WorkProgress;
 }
 
@@ -57,9 +57,9 @@ template <class W> void addFoot(W* window, QBoxLayout* layout, FootButton<W> lef
     QHBoxLayout* row = buttonRow({actionButton, cancel});
     row->insertWidget(0, leftButton);
     layout->addLayout(row);
-    core::connectGuarded(leftButton, window, left.handler);
-    core::connectGuarded(actionButton, window, action.handler);
-    core::connectGuarded(cancel, window, &W::cmBatal_Click);
+    common::connectGuarded(leftButton, window, left.handler);
+    common::connectGuarded(actionButton, window, action.handler);
+    common::connectGuarded(cancel, window, &W::cmBatal_Click);
 }
 
 // Makes a W of `args`, shows it modally and deletes it once it is closed; how it was closed
@@ -77,7 +77,7 @@ inline constexpr int kShowProgressAfterMs = 300;
 
 // The window kit's progress over `window` for a slow step that reads or writes a backup, shown
 // once the step outlasts a moment, with its Batal.
-std::unique_ptr<core::WorkProgress> workProgress(QWidget* window, const QString& title, const ui::Phrase& text);
+std::unique_ptr<common::WorkProgress> workProgress(QWidget* window, const QString& title, const ui::Phrase& text);
 
 // The rows of a window that reads a backup: the file ("textBerkas", chosen through its button
 // "cmPilihBerkas" and the open dialog) and the login password it was made with ("textPassword").

@@ -23,12 +23,12 @@ namespace {
 void runAutomatic(QWidget* owner, const AutomaticBackup& backup, const ui::Phrase& goesOn)
 {
     constexpr ui::Phrase title{"Cadangan Otomatis", "Automatic Backup"};
-    core::WorkProgress progress(owner, core::say(title),
+    common::WorkProgress progress(owner, core::say(title),
                                 core::say({"Membuat cadangan otomatis...", "Making the automatic backup..."}),
                                 core::say({"&Batal", "&Cancel"}), parts::kShowProgressAfterMs);
     progress.setObjectName(QStringLiteral("progressKerja"));
     // A job that threw something else has had its error shown: nothing more to say then.
-    const std::optional<std::optional<BackupError>> failure = core::runAndWait(owner, [backup, job = progress.job()] {
+    const std::optional<std::optional<BackupError>> failure = common::runAndWait(owner, [backup, job = progress.job()] {
         std::optional<BackupError> error;
         try {
             backup.run(job->part(0, 1000));

@@ -108,7 +108,7 @@ FormDataTerhapus::FormDataTerhapus(QWidget* owner) : QDialog(owner)
     count_ = ui::named(new QLabel, "LabelJumlah");
     list_ = ui::named(new QTableView, "listDataTerhapus");
     model_ = ui::showRows(list_);
-    core::CopyGuard::guardCopies(list_); // a record's texts, never a secret
+    common::CopyGuard::guardCopies(list_); // a record's texts, never a secret
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText); // a record's name is text, whatever it holds
     status_->setWordWrap(true);
@@ -128,9 +128,9 @@ FormDataTerhapus::FormDataTerhapus(QWidget* owner) : QDialog(owner)
     layout->addWidget(status_);
     layout->addLayout(buttons);
 
-    core::connectGuarded(restore_, this, &FormDataTerhapus::cmPulihkan_Click);
-    core::connectGuarded(delete_, this, &FormDataTerhapus::cmHapusPermanen_Click);
-    core::connectGuarded(close, this, &FormDataTerhapus::cmTutup_Click);
+    common::connectGuarded(restore_, this, &FormDataTerhapus::cmPulihkan_Click);
+    common::connectGuarded(delete_, this, &FormDataTerhapus::cmHapusPermanen_Click);
+    common::connectGuarded(close, this, &FormDataTerhapus::cmTutup_Click);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateCaptions(); });
 
     IsiDaftar();
@@ -148,7 +148,7 @@ FormDataTerhapus::~FormDataTerhapus()
 void FormDataTerhapus::showWindow(QWidget* owner)
 {
     QPointer<FormDataTerhapus> window;
-    if (!core::guarded(owner, [&] { window = new FormDataTerhapus(owner); }))
+    if (!common::guarded(owner, [&] { window = new FormDataTerhapus(owner); }))
         return;
     window->exec();
     delete window.data();
@@ -156,7 +156,7 @@ void FormDataTerhapus::showWindow(QWidget* owner)
 
 void FormDataTerhapus::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormDataTerhapus::PENGATURAN_BAHASA()
@@ -253,15 +253,15 @@ void FormDataTerhapus::afterRestore(const db::BinEntry& restored)
     if (undone.isEmpty() && listed)
         return;
     if (undone.isEmpty()) {
-        core::ShowListStaleBox(this);
+        common::ShowListStaleBox(this);
         return;
     }
     // Said as done, never as a failure: the record is back, a second restore has nothing to do.
     const int language = core::UiLanguage();
     QString text = kRestoredBut.in(language) + QLatin1Char('\n') + undone.join(QLatin1Char('\n'));
     if (!listed)
-        text += QLatin1Char('\n') + core::staleListLine(language);
-    platform::MessageBox::exclamation(this, core::staleListTitle(language), text);
+        text += QLatin1Char('\n') + common::staleListLine(language);
+    platform::MessageBox::exclamation(this, common::staleListTitle(language), text);
 }
 
 void FormDataTerhapus::cmHapusPermanen_Click()
@@ -275,8 +275,8 @@ void FormDataTerhapus::cmHapusPermanen_Click()
         return;
     db::deleteFromBin(core::UserConnection(), entry.entry);
     note_ = {kDeleted, entry.name, entry.table};
-    if (!core::succeeds([this] { IsiDaftar(); }))
-        core::ShowListStaleBox(this, core::StoredWrite::Removed);
+    if (!common::succeeds([this] { IsiDaftar(); }))
+        common::ShowListStaleBox(this, common::StoredWrite::Removed);
 }
 
 void FormDataTerhapus::cmTutup_Click()

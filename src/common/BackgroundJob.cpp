@@ -6,7 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace core {
+namespace common {
+using namespace core;
 namespace {
 
 struct Held {
@@ -81,4 +82,4 @@ void BackgroundJob::stop()
     pool_.waitForDone();
 }
 
-} // namespace core
+} // namespace common

@@ -15,7 +15,7 @@ namespace db {
 class Database;
 }
 
-namespace core {
+namespace common {
 
 // A connection to the session's database for a job on a thread of its own: opened here, on the
 // windows' thread where the session's key is (core::ReopenUserConnection), then used and let go by
@@ -111,4 +111,4 @@ void BackgroundJob::start(QObject* context, Job job, Landed landed, Dropped drop
     });
 }
 
-} // namespace core
+} // namespace common

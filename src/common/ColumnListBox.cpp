@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 
-namespace core {
+namespace common {
+
+using namespace core;
 
 void fillColumnList(QComboBox& list, std::optional<DataCategory> category)
 {
@@ -13,4 +15,4 @@ void fillColumnList(QComboBox& list, std::optional<DataCategory> category)
     list.setCurrentIndex(0);
 }
 
-} // namespace core
+} // namespace common

@@ -6,10 +6,10 @@
 
 class QComboBox;
 
-namespace core {
+namespace common {
 
 // Clears `list`, then, when a category is current, adds its items and selects position 0; with
 // no category the list stays empty with nothing selected.
-void fillColumnList(QComboBox& list, std::optional<DataCategory> category);
+void fillColumnList(QComboBox& list, std::optional<core::DataCategory> category);
 
-} // namespace core
+} // namespace common

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 const char kGuardedProperty[] = "ktnSecretBox";
 const char kGuardedViewProperty[] = "ktnGuardedCopies";
@@ -243,4 +245,4 @@ bool CopyGuard::isGuardedBox(const QWidget* box)
     return box && box->property(kGuardedProperty).toBool();
 }
 
-} // namespace core
+} // namespace common

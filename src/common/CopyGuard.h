@@ -14,7 +14,7 @@
 class QAbstractItemView;
 class QWidget;
 
-namespace core {
+namespace common {
 
 // Qt's own copies of what a window shows, taken through SecretClipboard: installed once per
 // view or box, and gone with it.
@@ -36,4 +36,4 @@ public:
     static bool isGuardedBox(const QWidget* box);
 };
 
-} // namespace core
+} // namespace common

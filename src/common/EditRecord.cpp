@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <memory>
 
-namespace core {
+namespace common {
+
+using namespace core;
 
 bool EditRecord(DataCategory category, const db::Recordset& source, QWidget* owner, const MainWindowPort* main,
                 std::function<void()> afterUpdate)
@@ -27,4 +29,4 @@ bool EditRecord(DataCategory category, const db::Recordset& source, QWidget* own
     return true;
 }
 
-} // namespace core
+} // namespace common

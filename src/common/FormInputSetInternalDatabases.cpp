@@ -17,7 +17,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 const ui::Caption kCaptions[] = {
     {"cmOK", {"&OK", "&OK"}},
@@ -167,4 +169,4 @@ void FormInputSetInternalDatabases::cmBatal_Click()
     reject();
 }
 
-} // namespace core
+} // namespace common

@@ -10,7 +10,7 @@ namespace ui {
 class ThemedButton;
 }
 
-namespace core {
+namespace common {
 
 // What the input works on: the pick-list editor's chosen table and its current entry.
 class PickListEntries {
@@ -64,4 +64,4 @@ private:
     ui::ThemedButton* cancel_ = nullptr;
 };
 
-} // namespace core
+} // namespace common

@@ -24,7 +24,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 using Id = LookupTable::Id;
 
@@ -309,4 +311,4 @@ void FormInternalDatabases::cmTutup_Click()
     accept();
 }
 
-} // namespace core
+} // namespace common

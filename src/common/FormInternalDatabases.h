@@ -16,13 +16,13 @@ namespace db {
 class RecordsetModel;
 }
 
-namespace core {
+namespace common {
 
 // How the pick-list editor shows one of the six shared pick-lists, in the order of its table
 // list: the list's name, the width of the grid's first column, and the input dialog's caption
 // and prompt for a new entry and for a rename.
 struct PickListView {
-    LookupTable::Id table;
+    core::LookupTable::Id table;
     ui::Phrase listName;
     int firstColumnTwips;
     ui::Phrase newCaption;
@@ -60,7 +60,7 @@ public:
 
 private:
     void build();
-    const LookupTable& table() const;
+    const core::LookupTable& table() const;
     void reread();
 
     db::Database login_; // the connection the grid reads and the writes go to
@@ -70,4 +70,4 @@ private:
     QTableView* grid_ = nullptr;
 };
 
-} // namespace core
+} // namespace common

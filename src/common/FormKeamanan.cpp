@@ -18,7 +18,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 constexpr quint32 kWindowColour = 0xE0E0E0;
 
@@ -257,4 +259,4 @@ void ShowSettingsNotSavedBox(QWidget* parent)
                                        QFileInfo(platform::SettingsStore::filePath()).absolutePath());
 }
 
-} // namespace core
+} // namespace common

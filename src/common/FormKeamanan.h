@@ -9,7 +9,7 @@
 class QCheckBox;
 class QSpinBox;
 
-namespace core {
+namespace common {
 
 // Says that the settings file could not be written, naming its folder (the settings window and
 // this dialog).
@@ -38,8 +38,8 @@ public:
     void cmBatal_Click();
 
 private:
-    QSpinBox* spin(Security setting) const;
-    QCheckBox* check(Security setting) const;
+    QSpinBox* spin(core::Security setting) const;
+    QCheckBox* check(core::Security setting) const;
 };
 
-} // namespace core
+} // namespace common

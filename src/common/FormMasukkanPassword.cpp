@@ -28,7 +28,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 const ui::Caption kGateCaptions[] = {
     {"FormMasukkanPassword", {"Masukan Password", "Your Password"}},
@@ -243,4 +245,4 @@ void FormMasukkanPassword::cmBatal_Click()
     reject();
 }
 
-} // namespace core
+} // namespace common

@@ -10,7 +10,7 @@
 
 class QLineEdit;
 
-namespace core {
+namespace common {
 
 // What a password window asks and what it does with the password typed.
 struct PasswordQuestion {
@@ -74,4 +74,4 @@ private:
     Worker worker_{this};
 };
 
-} // namespace core
+} // namespace common

@@ -25,7 +25,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 constexpr quint32 kWindowColour = 0xE0E0E0; // no setting changes it
 
@@ -376,4 +378,4 @@ void FormPengaturan::cmKeamanan_Click()
     security.exec();
 }
 
-} // namespace core
+} // namespace common

@@ -17,8 +17,10 @@ class ThemedButton;
 }
 
 namespace core {
-
 class SettingsTarget;
+} // namespace core
+
+namespace common {
 
 // The settings window: three tabs of lists and check boxes over the live MainSettings. A
 // change is live for every reader at once; OK applies the look to the main window, saves all
@@ -28,7 +30,7 @@ class SettingsTarget;
 class FormPengaturan : public QDialog {
     Q_OBJECT
 public:
-    explicit FormPengaturan(QWidget* parent = nullptr, SettingsTarget* mainWindow = nullptr);
+    explicit FormPengaturan(QWidget* parent = nullptr, core::SettingsTarget* mainWindow = nullptr);
 
     void AturKontrol();
     void PengaturanFormIni();
@@ -46,15 +48,15 @@ private:
     void build();
     // The buttons of the libraries' settings entries, added to `row`.
     void addEntryButtons(QHBoxLayout* row);
-    void fillList(QComboBox* list, Setting setting);
-    QComboBox* list(Setting setting) const;
-    QCheckBox* check(Setting setting) const;
+    void fillList(QComboBox* list, core::Setting setting);
+    QComboBox* list(core::Setting setting) const;
+    QCheckBox* check(core::Setting setting) const;
 
-    SettingsTarget* main_;
+    core::SettingsTarget* main_;
     QTabWidget* tabs_ = nullptr;
     bool loading_ = false;
     // Each entry's button and its caption; the buttons are children of the window.
     std::vector<std::pair<ui::ThemedButton*, ui::Phrase>> entryButtons_;
 };
 
-} // namespace core
+} // namespace common

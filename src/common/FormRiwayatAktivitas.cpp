@@ -26,7 +26,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 const ui::Caption kCaptions[] = {
     {"FormRiwayatAktivitas", {"Riwayat Aktivitas", "History Activity"}},
@@ -254,4 +256,4 @@ void FormRiwayatAktivitas::cmTutup_Click()
     close();
 }
 
-} // namespace core
+} // namespace common

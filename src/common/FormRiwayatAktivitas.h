@@ -14,7 +14,7 @@ namespace ui {
 class ThemedButton;
 }
 
-namespace core {
+namespace common {
 
 // The history window: the current user's activity history as a list sorted by the text of its
 // date column, with commands to clear it and to choose the language rows are written in. It is
@@ -58,4 +58,4 @@ private:
     bool settingUp_ = false;    // a box shown during the set-up activates the window again
 };
 
-} // namespace core
+} // namespace common

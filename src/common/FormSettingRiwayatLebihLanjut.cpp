@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 // The title and the list items read the same in both languages.
 const ui::Caption kCaptions[] = {
@@ -112,4 +114,4 @@ void FormSettingRiwayatLebihLanjut::cmBatal_Click()
     reject();
 }
 
-} // namespace core
+} // namespace common

@@ -4,7 +4,7 @@
 
 class QComboBox;
 
-namespace core {
+namespace common {
 
 // The dialog that chooses the language history rows are written in. It shows the stored choice;
 // OK stores the one picked, Cancel leaves the stored one. It has no Close command.
@@ -26,4 +26,4 @@ private:
     QComboBox* list_ = nullptr;
 };
 
-} // namespace core
+} // namespace common

@@ -7,7 +7,7 @@
 #include <exception>
 #include <functional>
 
-namespace core {
+namespace common {
 
 // Runs an event handler's work so that no exception crosses the event loop: a failure shows
 // the error box over `window` and the program goes on. True when `work` ran to its end.
@@ -45,4 +45,4 @@ template <class Work> bool succeeds(Work&& work) noexcept
     }
 }
 
-} // namespace core
+} // namespace common

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace core {
+namespace common {
 
 // The box that shows the log-out's progress; it deletes itself when closed.
 class LogOutBox : public QWidget {
@@ -12,4 +12,4 @@ public:
     virtual void setProgress(int percent) = 0;
 };
 
-} // namespace core
+} // namespace common

@@ -6,7 +6,9 @@
 #include "core/SessionService.h"
 #include "platform/MessageBox.h"
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 constexpr ui::Phrase kLogOutQuestion = {"Anda yakin ingin Log Out dari Akun Anda? ",
                                         "Are You sure to Log Out from your account? "};
@@ -31,4 +33,4 @@ bool confirmLogOut(QWidget* owner, const QString& typedUserName)
     return platform::MessageBox::question(owner, QStringLiteral("Log Out?"), text) == platform::MessageBox::Yes;
 }
 
-} // namespace core
+} // namespace common

@@ -3,7 +3,7 @@
 class QString;
 class QWidget;
 
-namespace core {
+namespace common {
 
 // The session's services (core/SessionService) at the session's start, from the first rank to
 // the last, each guarded over `owner`: one that fails shows its error there and leaves the others
@@ -17,4 +17,4 @@ void runLogOutServices(QWidget* owner);
 // The log-out's question over `owner`, naming the user as typed at the login; true for Yes.
 bool confirmLogOut(QWidget* owner, const QString& typedUserName);
 
-} // namespace core
+} // namespace common

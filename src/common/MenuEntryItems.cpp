@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <map>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 
 const char kNeedsSession[] = "menuEntryNeedsSession";
@@ -83,4 +85,4 @@ bool MenuEntryItems::staysOnWhileLocked(const QAction* item)
     return needs.isValid() && !needs.toBool();
 }
 
-} // namespace core
+} // namespace common

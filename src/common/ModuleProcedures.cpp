@@ -29,8 +29,10 @@
 #include <QPair>
 #include <QUrl>
 
-    namespace core
+    namespace common
 {
+
+    using namespace core;
 
     const QString SaveDialogFilter = QStringLiteral(
         "All Files (*.*)|*.*|Veltrano Catatan Files (*.vtc)|*.vtc|Veltrano Mail Files (*.vtm)|*.vtm|Text Files "
@@ -220,4 +222,4 @@
                  "Sorry, the file to display the help manual can not be found!\nPlease reinstall this application."}));
     }
 
-} // namespace core
+} // namespace common

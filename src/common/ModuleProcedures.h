@@ -11,7 +11,7 @@ namespace db {
 class Error;
 }
 
-namespace core {
+namespace common {
 
 // Opens a file, folder or address with its program. The result follows the shell's
 // convention: above 32 on success. Only http, https and ftp addresses go to the browser;
@@ -78,4 +78,4 @@ void OpenHelpPageOf(const ui::WindowAppearance& look, QWidget* parent = nullptr,
 // The page's path as OpenHelpPage builds it.
 QString HelpPagePath(const QString& page);
 
-} // namespace core
+} // namespace common

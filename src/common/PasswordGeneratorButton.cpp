@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 constexpr ui::Phrase kButton{"Buat", "New"};
 } // namespace
@@ -40,4 +42,4 @@ void captionPasswordGeneratorButton(QAbstractButton* button, int language)
     button->setAccessibleName(kPasswordGeneratorTitle.in(language));
 }
 
-} // namespace core
+} // namespace common

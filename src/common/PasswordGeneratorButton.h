@@ -12,7 +12,7 @@ namespace ui {
 class ThemedButton;
 }
 
-namespace core {
+namespace common {
 
 // "Pembuat Password" / "Password Generator": the generator's window and the items that open it.
 inline constexpr ui::Phrase kPasswordGeneratorTitle{"Pembuat Password", "Password Generator"};
@@ -24,4 +24,4 @@ ui::ThemedButton* makePasswordGeneratorButton(QLineEdit* box, const std::functio
 // Its caption, tip and accessible name in `language`.
 void captionPasswordGeneratorButton(QAbstractButton* button, int language);
 
-} // namespace core
+} // namespace common

@@ -21,7 +21,9 @@
 #include <QTimer>
 #include <algorithm>
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 // Where the person types, the whole note; the main window's status bar has room for less.
 const ui::Phrase kWaitNote = {"Kunci menunggu: simpan atau batalkan data yang sedang Anda ketik.",
@@ -241,4 +243,4 @@ void SessionLock::forget()
     self.category_.reset();
 }
 
-} // namespace core
+} // namespace common

@@ -37,8 +37,10 @@ class QLabel;
 class QWidget;
 
 namespace core {
-
 class MainWindowPort;
+} // namespace core
+
+namespace common {
 
 // The lock of a logged-in session, whoever asks for it (the main window's menu, the idle time,
 // the desktop's screen lock). Locking closes every window of the user but the main window, has
@@ -105,7 +107,7 @@ private:
     std::vector<QPointer<QObject>> typed_;
     std::vector<QPointer<QLabel>> notes_;
     bool waiting_ = false;
-    std::optional<DataCategory> category_;
+    std::optional<core::DataCategory> category_;
 };
 
-} // namespace core
+} // namespace common

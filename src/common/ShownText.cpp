@@ -10,7 +10,9 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 
-namespace core {
+namespace common {
+
+using namespace core;
 
 void SaveShownText(QWidget* parent, const QString& text, QString& lastPath)
 {
@@ -39,4 +41,4 @@ void CopyShownText(QPlainTextEdit* box, const QString& text, bool holdsSecret)
         SecretClipboard::copyPlain(text);
 }
 
-} // namespace core
+} // namespace common

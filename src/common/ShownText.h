@@ -5,7 +5,7 @@
 class QPlainTextEdit;
 class QWidget;
 
-namespace core {
+namespace common {
 
 // The save command of a window that shows a text: the "Stop!" box for an empty text; otherwise
 // the save dialog, starting from `lastPath` (which then holds the chosen file), and the file
@@ -18,4 +18,4 @@ void SaveShownText(QWidget* parent, const QString& text, QString& lastPath);
 // out of clipboard histories, cleared after a while).
 void CopyShownText(QPlainTextEdit* box, const QString& text, bool holdsSecret);
 
-} // namespace core
+} // namespace common

@@ -4,7 +4,9 @@
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 
 const ui::Phrase kTitle{"Info", "Info"};
@@ -39,4 +41,4 @@ QString staleListLine(int language)
     return kLine.in(language);
 }
 
-} // namespace core
+} // namespace common

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace core {
+namespace common {
 
 // A write was stored but a list showing it could not be read again. These boxes say it as done,
 // never as a failure, since a second try would store it twice.
@@ -14,4 +14,4 @@ void ShowListStaleBox(QWidget* parent, StoredWrite write = StoredWrite::Saved);
 QString staleListTitle(int language);
 QString staleListLine(int language);
 
-} // namespace core
+} // namespace common

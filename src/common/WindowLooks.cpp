@@ -3,7 +3,9 @@
 #include "core/MainSettings.h"
 #include "ui/WindowRules.h"
 
-namespace core {
+namespace common {
+
+using namespace core;
 
 void Dress(QWidget* window, const ui::WindowAppearance& look, Dressing what)
 {
@@ -23,4 +25,4 @@ void Dress(QWidget* window, const ui::WindowAppearance& look, Dressing what)
         ui::setStaysOnTop(window, onTop == 1);
 }
 
-} // namespace core
+} // namespace common

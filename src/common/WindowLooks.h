@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace core {
+namespace common {
 
 enum class Dressing {
     Full,                // at load: colours, button theme, Close rule, always-on-top, fonts
@@ -15,4 +15,4 @@ enum class Dressing {
 // always-on-top). Each window declares its look beside itself.
 void Dress(QWidget* window, const ui::WindowAppearance& look, Dressing what = Dressing::Full);
 
-} // namespace core
+} // namespace common

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QProgressBar>
 
-namespace core {
+namespace common {
 
 namespace {
 // How often the bar follows the job: often enough to move smoothly, seldom enough to cost nothing.
@@ -77,4 +77,4 @@ void WorkProgress::showWhenDue()
 
 WorkProgress::~WorkProgress() = default;
 
-} // namespace core
+} // namespace common

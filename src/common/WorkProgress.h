@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace core {
+namespace common {
 
 // What a worker's job and its window share while the job runs: how far it is and whether the
 // person asked it to stop. The job tells and asks from its thread, the window shows and cancels
@@ -38,7 +38,7 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
-// The window kit's progress for a slow step run on core::Worker: a dialog modal over its window,
+// The window kit's progress for a slow step run on common::Worker: a dialog modal over its window,
 // shown at once or, given `showAfterMs`, once the step outlasts that moment (a quick step does
 // not flash it), with a bar that follows the job's JobProgress and a Cancel button that asks the
 // job to stop (the dialog then goes; the job ends at its next question, and its result is not
@@ -70,4 +70,4 @@ private:
     bool ended_ = false; // hidden once: the work ended
 };
 
-} // namespace core
+} // namespace common

@@ -2,7 +2,9 @@
 
 #include "core/SharedState.h"
 
-namespace core {
+namespace common {
+
+using namespace core;
 namespace {
 std::function<void()>& testHook()
 {
@@ -69,4 +71,4 @@ QString privateCopy(const QString& text)
     return QString(text.constData(), text.size());
 }
 
-} // namespace core
+} // namespace common

@@ -19,7 +19,7 @@
 #include <thread>
 #include <type_traits>
 
-namespace core {
+namespace common {
 
 // Runs a window's slow step (an Argon2id hash) on a thread of its own, so that the window's
 // event loop goes on while it runs. The job gets copies of its inputs and touches no widget
@@ -201,4 +201,4 @@ std::optional<std::invoke_result_t<Job&>> runUnlessCancelled(QWidget* window, QP
 // the text a box holds.
 QString privateCopy(const QString& text);
 
-} // namespace core
+} // namespace common

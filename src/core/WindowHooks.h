@@ -1,7 +1,7 @@
 #pragma once
 // A window of the first windows' own is one class in the folder of its floor, named as the design
-// names it: a captions table, a look declared beside it and handed to core::Dress, handlers through
-// core::guarded / connectGuarded, state in typed members with one updateCaptions(). If a lower floor
+// names it: a captions table, a look declared beside it and handed to common::Dress, handlers through
+// common::guarded / connectGuarded, state in typed members with one updateCaptions(). If a lower floor
 // must open it, it gets a row here (and its name in the table of (name, member) in WindowHooks.cpp,
 // which the start-up test checks), filled in its library's installWindowRows(). Besides the first
 // windows, four services stay typed hooks because they are not menu items: the password generator
@@ -24,10 +24,13 @@ class QDialog;
 class QLineEdit;
 class QWidget;
 
+namespace common {
+class LogOutBox;
+} // namespace common
+
 namespace core {
 
 class GridPort;
-class LogOutBox;
 class MainWindowHost;
 class MainWindowPort;
 
@@ -54,7 +57,7 @@ struct WindowHooks {
     // The login window again, after a log-out.
     std::function<void()> loginWindow;
     // Shows the log-out box (common/LogOutBox) and returns it.
-    std::function<LogOutBox*()> logOutBox;
+    std::function<common::LogOutBox*()> logOutBox;
     // The summary of the account being created, and its export of the kind the account
     // window's command gives; both modal over the account window (`owner`), reading its entries
     // through `read`.

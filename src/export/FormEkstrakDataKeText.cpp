@@ -67,7 +67,7 @@ FormEkstrakDataKeText::FormEkstrakDataKeText(AccountReader read, QWidget* owner)
 
     textExtract_ = new QPlainTextEdit;
     textExtract_->setObjectName(QStringLiteral("textExtract"));
-    core::CopyGuard::guardBox(textExtract_); // the account's passwords in clear
+    common::CopyGuard::guardBox(textExtract_); // the account's passwords in clear
     textExtract_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("Progress"));
@@ -91,7 +91,7 @@ FormEkstrakDataKeText::FormEkstrakDataKeText(AccountReader read, QWidget* owner)
     ui::fixWindowSize(this, kLook);
 
     const auto click = [this](const char* name, void (FormEkstrakDataKeText::*command)()) {
-        core::connectGuarded(findChild<ui::ThemedButton*>(QLatin1String(name)), this, command);
+        common::connectGuarded(findChild<ui::ThemedButton*>(QLatin1String(name)), this, command);
     };
     click("cmSimpan", &FormEkstrakDataKeText::cmSimpan_Click);
     click("cmSalin", &FormEkstrakDataKeText::cmSalin_Click);
@@ -102,7 +102,7 @@ FormEkstrakDataKeText::FormEkstrakDataKeText(AccountReader read, QWidget* owner)
     timerProgress_ = new QTimer(this);
     timerProgress_->setObjectName(QStringLiteral("TimerProgress"));
     timerProgress_->setInterval(kTickInterval);
-    connect(timerProgress_, &QTimer::timeout, this, [this] { core::guarded(this, [this] { tick(); }); });
+    connect(timerProgress_, &QTimer::timeout, this, [this] { common::guarded(this, [this] { tick(); }); });
 
     Form_Load();
     timerProgress_->start();
@@ -136,7 +136,7 @@ void FormEkstrakDataKeText::AturKontrol()
 void FormEkstrakDataKeText::PENGATURAN_WARNA()
 {
     // With the colours come the Close rule, always-on-top and the buttons' font.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormEkstrakDataKeText::setBoxColour(const QColor& colour)
@@ -182,13 +182,13 @@ void FormEkstrakDataKeText::tick()
 void FormEkstrakDataKeText::cmSimpan_Click()
 {
     // The text holds the password and the answer, as the user asked.
-    core::SaveShownText(this, textExtract_->toPlainText(), lastPath_);
+    common::SaveShownText(this, textExtract_->toPlainText(), lastPath_);
 }
 
 void FormEkstrakDataKeText::cmSalin_Click()
 {
     // The summary holds the account's password and secret answer.
-    core::CopyShownText(textExtract_, textExtract_->toPlainText(), true);
+    common::CopyShownText(textExtract_, textExtract_->toPlainText(), true);
 }
 
 void FormEkstrakDataKeText::cmPrint_Click()

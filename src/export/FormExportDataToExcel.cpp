@@ -147,9 +147,9 @@ FormExportDataToExcel::FormExportDataToExcel(AccountReader read, core::ExportKin
     findChild<QLabel*>(QStringLiteral("Label2"))->setBuddy(textNamaFile_);
     findChild<QLabel*>(QStringLiteral("Label1"))->setBuddy(TextLokasi_);
 
-    core::connectGuarded(cmBrowse, this, &FormExportDataToExcel::cmBrowse_Click);
-    core::connectGuarded(cmBatal, this, &FormExportDataToExcel::cmBatal_Click);
-    core::connectGuarded(cmExport, this, &FormExportDataToExcel::cmExport_Click);
+    common::connectGuarded(cmBrowse, this, &FormExportDataToExcel::cmBrowse_Click);
+    common::connectGuarded(cmBatal, this, &FormExportDataToExcel::cmBatal_Click);
+    common::connectGuarded(cmExport, this, &FormExportDataToExcel::cmExport_Click);
 
     AturKontrol();
     PENGATURAN_WARNA();
@@ -182,7 +182,7 @@ void FormExportDataToExcel::updateCaptions()
 void FormExportDataToExcel::PENGATURAN_WARNA()
 {
     // With the colours come the Close rule, always-on-top and the fonts.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 QString FormExportDataToExcel::extension() const
@@ -236,9 +236,9 @@ void FormExportDataToExcel::cmExport_Click()
         throw db::Error::fileNotWritten(reason);
 
     if (cekBukaFile_->isChecked())
-        core::ShellOpen(path, 1);
+        common::ShellOpen(path, 1);
     if (cekBukaFolder_->isChecked())
-        core::ShellOpenNormal(folder);
+        common::ShellOpenNormal(folder);
     platform::MessageBox::information(this, QString(),
                                       core::say({"Data berhasil di ekspor ke : ", "Data successfully exported to : "}) +
                                           QLatin1Char('\n') + path);

@@ -63,7 +63,7 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
     userName_->setText(main.typedUserName());
     password_ = ui::named(new QLineEdit, "textPassword");
     ui::maskAsPassword(password_);
-    core::CopyGuard::guardBox(password_); // like every password box, whether or not it is ever shown
+    common::CopyGuard::guardBox(password_); // like every password box, whether or not it is ever shown
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -82,8 +82,8 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
     unlock->setDefault(true);
     auto* logOut = ui::named(new ui::ThemedButton, "cmLogOut");
     logOut->setAutoDefault(false);
-    core::connectGuarded(unlock, this, &FormBukaKunci::cmBuka_Click);
-    core::connectGuarded(logOut, this, &FormBukaKunci::cmLogOut_Click);
+    common::connectGuarded(unlock, this, &FormBukaKunci::cmBuka_Click);
+    common::connectGuarded(logOut, this, &FormBukaKunci::cmLogOut_Click);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (ui::ThemedButton* b : {unlock, logOut}) {
@@ -115,7 +115,7 @@ FormBukaKunci* FormBukaKunci::showOver(core::MainWindowPort& main)
 
 void FormBukaKunci::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormBukaKunci::PENGATURAN_BAHASA()
@@ -128,14 +128,14 @@ void FormBukaKunci::cmBuka_Click()
     if (isChecking())
         return; // the password typed before is still being checked
     if (password_->text().isEmpty()) {
-        core::ShowWrongLoginBox(this);
+        common::ShowWrongLoginBox(this);
         password_->setFocus();
         return;
     }
     // The hash the login checked, now the key's verifier: one derivation checks the password and
     // gives the key back.
     worker_.start(
-        [stored = core::Session::instance().passwordHash(), typed = core::privateCopy(password_->text())]() mutable {
+        [stored = core::Session::instance().passwordHash(), typed = common::privateCopy(password_->text())]() mutable {
             crypto::RecordKey key;
             crypto::passwordTakes(stored, typed, &key);
             crypto::wipe(typed);
@@ -148,13 +148,13 @@ void FormBukaKunci::checked(crypto::RecordKey key)
 {
     password_->clear();
     if (!key.isValid()) {
-        core::ShowWrongLoginBox(this);
+        common::ShowWrongLoginBox(this);
         password_->setFocus();
         return;
     }
     // The dialog goes first: a failure to read the data again is shown over the main window.
     close();
-    core::SessionLock::unlock(std::move(key));
+    common::SessionLock::unlock(std::move(key));
 }
 
 void FormBukaKunci::closeEvent(QCloseEvent* event)
@@ -165,7 +165,7 @@ void FormBukaKunci::closeEvent(QCloseEvent* event)
     if (event->spontaneous()) {
         event->ignore();
         QMetaObject::invokeMethod(
-            this, [] { core::SessionLock::askLogOut(); }, Qt::QueuedConnection);
+            this, [] { common::SessionLock::askLogOut(); }, Qt::QueuedConnection);
         return;
     }
     QDialog::closeEvent(event);
@@ -175,7 +175,7 @@ void FormBukaKunci::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        core::SessionLock::askLogOut();
+        common::SessionLock::askLogOut();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -184,7 +184,7 @@ void FormBukaKunci::keyPressEvent(QKeyEvent* event)
 void FormBukaKunci::cmLogOut_Click()
 {
     close();
-    core::SessionLock::logOut();
+    common::SessionLock::logOut();
 }
 
 } // namespace guard

@@ -48,7 +48,7 @@ private:
 
     QLineEdit* userName_ = nullptr;
     QLineEdit* password_ = nullptr;
-    core::Worker worker_{this};
+    common::Worker worker_{this};
 };
 
 } // namespace guard

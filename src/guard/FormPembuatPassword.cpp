@@ -58,7 +58,7 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
 
     password_ = ui::named(new QLineEdit, "textPassword");
     password_->setReadOnly(true);
-    core::CopyGuard::guardBox(password_);
+    common::CopyGuard::guardBox(password_);
     password_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for forty characters; a longer password scrolls in the box.
     password_->setMinimumWidth(password_->fontMetrics().horizontalAdvance(QString(40, u'W')));
@@ -93,7 +93,7 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
         b->setMinimumWidth(90);
         b->setAutoDefault(false);
         buttons->addWidget(b);
-        core::connectGuarded(b, this, handler);
+        common::connectGuarded(b, this, handler);
         return b;
     };
     button("cmBuat", &FormPembuatPassword::cmBuat_Click);
@@ -115,9 +115,9 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
     layout->addLayout(buttons);
 
     meter_->watch(password_);
-    connect(length_, &QSpinBox::valueChanged, this, [this] { core::guarded(this, [this] { cmBuat_Click(); }); });
+    connect(length_, &QSpinBox::valueChanged, this, [this] { common::guarded(this, [this] { cmBuat_Click(); }); });
     for (QCheckBox* box : options->findChildren<QCheckBox*>())
-        connect(box, &QCheckBox::toggled, this, [this] { core::guarded(this, [this] { cmBuat_Click(); }); });
+        connect(box, &QCheckBox::toggled, this, [this] { common::guarded(this, [this] { cmBuat_Click(); }); });
 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
@@ -132,14 +132,14 @@ QCheckBox* FormPembuatPassword::check(CharKind kind) const
 
 void FormPembuatPassword::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormPembuatPassword::PENGATURAN_BAHASA()
 {
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
-    ui::applyCaptions(this, core::generatorOptionCaptions(), language);
+    ui::applyCaptions(this, common::generatorOptionCaptions(), language);
     updateEntropy();
 }
 
@@ -164,7 +164,7 @@ void FormPembuatPassword::updateEntropy()
     const int language = core::UiLanguage();
     // With no kind chosen there is nothing to draw: the label says what to do instead.
     entropy_->setText(o.isValid() ? kEntropy.in(language).arg(int(std::floor(entropyBits(o))))
-                                  : core::noGeneratorKindMessage().in(language));
+                                  : common::noGeneratorKindMessage().in(language));
 }
 
 void FormPembuatPassword::cmBuat_Click()

@@ -142,19 +142,19 @@ void LockWatch::expire()
     const int minutes = core::securityValue(core::Security::spinMenitKunci);
     if (minutes <= 0 || lastInput_.secsTo(platform::Clock::now()) < qint64(minutes) * 60)
         return;
-    core::SessionLock::request();
+    common::SessionLock::request();
 }
 
 void LockWatch::screenSaverActiveChanged(bool active)
 {
     if (active && followsScreenLock())
-        core::SessionLock::request();
+        common::SessionLock::request();
 }
 
 void LockWatch::sessionLocked()
 {
     if (followsScreenLock())
-        core::SessionLock::request();
+        common::SessionLock::request();
 }
 
 bool LockWatch::eventFilter(QObject* watched, QEvent* event)
@@ -169,16 +169,16 @@ bool LockWatch::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const QKeySequence key = keyOf(event);
-    const bool lockKey = key == core::SessionLock::lockKey();
+    const bool lockKey = key == common::SessionLock::lockKey();
     std::function<void(core::MainWindowPort&)> action = lockKey ? nullptr : core::everyWindowAction(key);
-    if ((!lockKey && !action) || !core::SessionLock::canLock())
+    if ((!lockKey && !action) || !common::SessionLock::canLock())
         return QObject::eventFilter(watched, event);
     event->accept();
     if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
         if (lockKey)
-            core::SessionLock::request();
+            common::SessionLock::request();
         else if (core::MainWindowPort* main = core::windowHooks().mainWindowHost->shownMainWindow())
-            core::guarded(main->portWindow(), [&] { action(*main); });
+            common::guarded(main->portWindow(), [&] { action(*main); });
     }
     return true;
 }

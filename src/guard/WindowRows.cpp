@@ -28,11 +28,11 @@ void installWindowRows()
     // beside the item and works in every window (LockWatch).
     core::addMenuEntry({.name = "menuKunci",
                         .caption = {"Kunci", "Lock"},
-                        .shortcut = core::SessionLock::lockKey(),
-                        .onMain = [](core::MainWindowPort&) { core::SessionLock::request(); }});
+                        .shortcut = common::SessionLock::lockKey(),
+                        .onMain = [](core::MainWindowPort&) { common::SessionLock::request(); }});
     // The generator from Tools only copies: there is no box to use its password.
     core::addMenuEntry({.name = "menuPembuatPassword",
-                        .caption = core::kPasswordGeneratorTitle,
+                        .caption = common::kPasswordGeneratorTitle,
                         .onMain = [](core::MainWindowPort& main) {
                             FormPembuatPassword generator(main.portWindow(), {});
                             generator.exec();

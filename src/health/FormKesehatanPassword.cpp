@@ -135,7 +135,7 @@ struct FormKesehatanPassword::Outcome {
 };
 
 FormKesehatanPassword::FormKesehatanPassword(QWidget* owner)
-    : QDialog(owner), worker_(std::make_unique<core::Worker>(this))
+    : QDialog(owner), worker_(std::make_unique<common::Worker>(this))
 {
     setObjectName(QStringLiteral("FormKesehatanPassword"));
     ui::frameWindow(this, kLook);
@@ -147,7 +147,7 @@ FormKesehatanPassword::FormKesehatanPassword(QWidget* owner)
     hint_->setTextInteractionFlags(Qt::TextSelectableByMouse); // the address, to copy
     list_ = ui::named(new QTableView, "listKesehatan");
     model_ = ui::showRows(list_);
-    core::CopyGuard::guardCopies(list_); // where each secret is and what ails it, never the secret
+    common::CopyGuard::guardCopies(list_); // where each secret is and what ails it, never the secret
     list_->installEventFilter(this);
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setWordWrap(true);
@@ -168,12 +168,12 @@ FormKesehatanPassword::FormKesehatanPassword(QWidget* owner)
     layout->addWidget(status_);
     layout->addLayout(buttons);
 
-    core::connectGuarded(again, this, &FormKesehatanPassword::cmPeriksaLagi_Click);
-    core::connectGuarded(settings, this, &FormKesehatanPassword::cmPengaturan_Click);
-    core::connectGuarded(close, this, &FormKesehatanPassword::cmTutup_Click);
+    common::connectGuarded(again, this, &FormKesehatanPassword::cmPeriksaLagi_Click);
+    common::connectGuarded(settings, this, &FormKesehatanPassword::cmPengaturan_Click);
+    common::connectGuarded(close, this, &FormKesehatanPassword::cmTutup_Click);
     // The editor runs its own event loop: not inside the delivery of the click that asked for it.
     connect(list_, &QAbstractItemView::doubleClicked, this,
-            [this] { QTimer::singleShot(0, this, [this] { core::guarded(this, [this] { editSelected(); }); }); });
+            [this] { QTimer::singleShot(0, this, [this] { common::guarded(this, [this] { editSelected(); }); }); });
 
     model_->setColumns(listColumns(), 0);
     PENGATURAN_WARNA();
@@ -198,7 +198,7 @@ FormKesehatanPassword::~FormKesehatanPassword()
 void FormKesehatanPassword::showWindow(QWidget* owner)
 {
     QPointer<FormKesehatanPassword> window;
-    if (!core::guarded(owner, [&] { window = new FormKesehatanPassword(owner); }))
+    if (!common::guarded(owner, [&] { window = new FormKesehatanPassword(owner); }))
         return;
     window->exec();
     delete window.data();
@@ -206,7 +206,7 @@ void FormKesehatanPassword::showWindow(QWidget* owner)
 
 void FormKesehatanPassword::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormKesehatanPassword::PENGATURAN_BAHASA()
@@ -230,9 +230,9 @@ void FormKesehatanPassword::cmPeriksaLagi_Click()
         return;
     // The compute reads on a connection of its own, opened here with the checks every reopen of
     // the user's data makes, used and let go on the worker (a lock waits for it).
-    std::shared_ptr<db::Database> connection = core::openJobConnection();
+    std::shared_ptr<db::Database> connection = common::openJobConnection();
     const HealthOptions options = savedOptions();
-    progress_ = std::make_unique<core::WorkProgress>(this, core::say(kCaptions[0].text), core::say(kProgressText),
+    progress_ = std::make_unique<common::WorkProgress>(this, core::say(kCaptions[0].text), core::say(kProgressText),
                                                      core::say(kCancel), kShowProgressAfterMs);
     progress_->setObjectName(QStringLiteral("progressPeriksa"));
     note_ = kChecking;
@@ -292,7 +292,7 @@ bool FormKesehatanPassword::eventFilter(QObject* watched, QEvent* event)
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QTimer::singleShot(0, this, [this] { core::guarded(this, [this] { editSelected(); }); });
+            QTimer::singleShot(0, this, [this] { common::guarded(this, [this] { editSelected(); }); });
             return true; // not the dialog's default button as well
         }
     }
@@ -315,7 +315,7 @@ void FormKesehatanPassword::editSelected()
     bool saved = false;
     // A lock while the editor stands closes this window too: nothing of it is computed then.
     const QPointer<FormKesehatanPassword> self(this);
-    core::EditRecord(category, record, this, core::mainWindowOf(this), [&saved] { saved = true; });
+    common::EditRecord(category, record, this, core::mainWindowOf(this), [&saved] { saved = true; });
     if (self && saved && !locked_)
         cmPeriksaLagi_Click();
 }

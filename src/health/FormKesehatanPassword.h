@@ -12,10 +12,10 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-namespace core {
+namespace common {
 class Worker;
 class WorkProgress;
-} // namespace core
+} // namespace common
 
 namespace health {
 
@@ -66,8 +66,8 @@ private:
     void updateCaptions();
     void letGo();
 
-    std::unique_ptr<core::Worker> worker_;
-    std::unique_ptr<core::WorkProgress> progress_;
+    std::unique_ptr<common::Worker> worker_;
+    std::unique_ptr<common::WorkProgress> progress_;
     std::optional<HealthReport> report_;
     bool locked_ = false;     // closed, or closing: nothing computes or lands any more
     ui::Phrase note_{"", ""}; // the status line's note of the last command

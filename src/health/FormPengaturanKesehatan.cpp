@@ -97,12 +97,12 @@ FormPengaturanKesehatan::FormPengaturanKesehatan(QWidget* owner) : QDialog(owner
     layout->addStretch();
     layout->addLayout(buttons);
 
-    core::connectGuarded(choose, this, &FormPengaturanKesehatan::cmPilih_Click);
-    core::connectGuarded(ok, this, &FormPengaturanKesehatan::cmOK_Click);
-    core::connectGuarded(cancel, this, &FormPengaturanKesehatan::cmBatal_Click);
+    common::connectGuarded(choose, this, &FormPengaturanKesehatan::cmPilih_Click);
+    common::connectGuarded(ok, this, &FormPengaturanKesehatan::cmOK_Click);
+    common::connectGuarded(cancel, this, &FormPengaturanKesehatan::cmBatal_Click);
 
     PENGATURAN_BAHASA();
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     ui::fixWindowSize(this, kLook);
     ui::centreOnScreen(this);
 }
@@ -110,7 +110,7 @@ FormPengaturanKesehatan::FormPengaturanKesehatan(QWidget* owner) : QDialog(owner
 bool FormPengaturanKesehatan::showWindow(QWidget* owner)
 {
     QPointer<FormPengaturanKesehatan> window;
-    if (!core::guarded(owner, [&] { window = new FormPengaturanKesehatan(owner); }))
+    if (!common::guarded(owner, [&] { window = new FormPengaturanKesehatan(owner); }))
         return false;
     const int result = window->exec();
     delete window.data();

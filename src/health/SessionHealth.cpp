@@ -109,14 +109,14 @@ void SessionHealth::ensure()
     // Opened here, where the session's key is; used and let go on the compute's thread.
     std::shared_ptr<db::Database> connection;
     try {
-        connection = core::openJobConnection();
+        connection = common::openJobConnection();
     } catch (const db::Error&) {
         return; // nothing to mark; the health window says why when it is opened
     }
     job_.start(
         this,
         [connection = std::move(connection), options = savedOptions(),
-         asOf = WritesSeen::now()](const core::BackgroundJob::Cancelled& cancelled) {
+         asOf = WritesSeen::now()](const common::BackgroundJob::Cancelled& cancelled) {
             std::optional<HealthReport> report;
             try {
                 report = HealthReport::compute(*connection, options,

@@ -73,7 +73,7 @@ private:
     void dropIfStale();
     void letGo();
 
-    core::BackgroundJob job_;
+    common::BackgroundJob job_;
     bool held_ = false; // a report was kept and has not gone stale
     QHash<std::pair<int, qint64>, unsigned> problems_;
     WritesSeen asOf_;

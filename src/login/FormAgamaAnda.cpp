@@ -64,7 +64,7 @@ FormAgamaAnda::FormAgamaAnda(QWidget& accountWindow, AddEntry addEntry)
 
 void FormAgamaAnda::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormAgamaAnda::PENGATURAN_BAHASA()

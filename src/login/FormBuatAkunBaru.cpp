@@ -269,7 +269,7 @@ void FormBuatAkunBaru::build()
     addRow(grid1, "label26", {at("textPasswordBaru")});
     // Beyond the account's own checks: the generator beside the new password and a strength
     // meter under it, when their library is installed. The meter is advice; the checks decide.
-    if (ui::ThemedButton* generator = core::makePasswordGeneratorButton(at("textPasswordBaru"))) {
+    if (ui::ThemedButton* generator = common::makePasswordGeneratorButton(at("textPasswordBaru"))) {
         generator->setButtonStyle(ui::kDesignedButtonStyle);
         generator->setBackColour(ui::fromBgr(ui::kDesignedButtonColour));
         qobject_cast<QHBoxLayout*>(grid1->itemAtPosition(grid1->rowCount() - 1, 2)->layout())->addWidget(generator);
@@ -391,7 +391,7 @@ void FormBuatAkunBaru::build()
     for (const char* name : {"textPasswordBaru", "textKonfirmasiPassword"}) {
         QLineEdit* edit = at(name);
         ui::maskAsPassword(edit);
-        core::CopyGuard::guardBox(edit); // shown when asked
+        common::CopyGuard::guardBox(edit); // shown when asked
         connect(edit, &QLineEdit::textChanged, edit, [edit] {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Text, Qt::black);
@@ -428,7 +428,7 @@ void FormBuatAkunBaru::AturKontrol()
 {
     // The lists come from the login database; when it cannot be read the window opens all
     // the same, with the error shown and those lists left as far as they got.
-    core::guarded(this, [] { core::OpenLoginDatabase(); });
+    common::guarded(this, [] { core::OpenLoginDatabase(); });
 
     for (const LineBox& b : kLineBoxes) {
         QLineEdit* edit = box(b.name);
@@ -471,7 +471,7 @@ void FormBuatAkunBaru::PENGATURAN_WARNA()
 {
     // Colours, button theme (the bottom row keeps its own colour under theme 0), no Close
     // command, always-on-top and the program font.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormBuatAkunBaru::PengaturanBahasa()
@@ -480,7 +480,7 @@ void FormBuatAkunBaru::PengaturanBahasa()
     ui::applyCaptions(this, kCaptions, language);
     entryItems_.caption(language);
     if (auto* generator = findChild<QAbstractButton*>(QStringLiteral("cmPembuatPassword")))
-        core::captionPasswordGeneratorButton(generator, language);
+        common::captionPasswordGeneratorButton(generator, language);
     for (const SecondInput& s : kSecondInputs) {
         const QString label = findChild<QLabel*>(QLatin1String(s.label))->text();
         findChild<QWidget*>(QLatin1String(s.control))
@@ -515,7 +515,7 @@ void FormBuatAkunBaru::IsiCMBPertanyaanRahasia()
 {
     cmbPertanyaanRahasia_->clear();
     cmbPertanyaanRahasia_->addItems(builtInQuestions(core::UiLanguage()));
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         for (const core::LookupTable::Entry& e :
              core::LookupTable::of(core::LookupTable::Id::tbPertanyaanRahasia).entries(core::LoginConnection()))
             cmbPertanyaanRahasia_->addItem(e.text);
@@ -527,7 +527,7 @@ void FormBuatAkunBaru::IsiCMBPertanyaanRahasia()
 void FormBuatAkunBaru::fillReligionList()
 {
     cmbAgama_->clear();
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         for (const core::LookupTable::Entry& e :
              core::LookupTable::of(core::LookupTable::Id::tbAgama).entries(core::LoginConnection()))
             cmbAgama_->addItem(e.text);
@@ -539,7 +539,7 @@ bool FormBuatAkunBaru::appendListEntry(core::LookupTable::Id table, const QStrin
     try {
         core::LookupTable::of(table).append(core::LoginConnection(), text);
     } catch (const db::Error& error) {
-        core::ShowDuplicateErrorBox(error, dialog);
+        common::ShowDuplicateErrorBox(error, dialog);
         return false;
     }
     const bool questions = table == core::LookupTable::Id::tbPertanyaanRahasia;
@@ -625,7 +625,7 @@ void FormBuatAkunBaru::cmSimpan_Click()
 {
     if (isSaving())
         return; // the account confirmed before is still being stored
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         const AccountEntry e = entry();
         if (!passesChecks(e))
             return;
@@ -643,7 +643,7 @@ void FormBuatAkunBaru::cmSimpan_Click()
         if (answer != platform::MessageBox::Yes)
             return;
         worker_.start(
-            [password = core::privateCopy(e.password), answer = core::privateCopy(e.secretAnswer)]() mutable {
+            [password = common::privateCopy(e.password), answer = common::privateCopy(e.secretAnswer)]() mutable {
                 const AccountHashes hashes = hashAccountSecrets(password, answer);
                 crypto::wipe(password);
                 crypto::wipe(answer);
@@ -686,7 +686,7 @@ void FormBuatAkunBaru::cmBatal_Click()
     if (isSaving())
         return; // the window leaves once the account it confirmed is stored
     bool noAccount = false;
-    core::guarded(this, [&noAccount] {
+    common::guarded(this, [&noAccount] {
         db::Statement count = core::LoginConnection().prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbLogin)"));
         noAccount = count.step() && count.int64(0) == 0;
     });
@@ -733,7 +733,7 @@ void FormBuatAkunBaru::runMenuEntry(const core::MenuEntry& entry)
     if (isSaving() || !entry.onOwner)
         return;
     bool made = false;
-    core::guarded(this, [this, &entry, &made] { made = entry.onOwner(this); });
+    common::guarded(this, [this, &entry, &made] { made = entry.onOwner(this); });
     // An account exists now: the login window follows, without the note that none was made.
     if (made)
         done(QDialog::Accepted);
@@ -741,9 +741,9 @@ void FormBuatAkunBaru::runMenuEntry(const core::MenuEntry& entry)
 
 void FormBuatAkunBaru::menuSDKF_Click()
 {
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         // A cancelled dialog writes nothing.
-        const QString path = core::AskSavePath(this, QString());
+        const QString path = common::AskSavePath(this, QString());
         if (path.isEmpty())
             return;
         QString error;
@@ -779,13 +779,13 @@ void FormBuatAkunBaru::menuEDW_Click()
 
 void FormBuatAkunBaru::menuPB_Click()
 {
-    core::OpenHelpPageOf(kLook, this);
+    common::OpenHelpPageOf(kLook, this);
 }
 
 void FormBuatAkunBaru::menuKW_Click()
 {
     // The shell's answer is not looked at; an address it cannot open gives nothing.
-    core::ShellOpen(core::MakerWebsiteAddress());
+    common::ShellOpen(core::MakerWebsiteAddress());
 }
 
 } // namespace login

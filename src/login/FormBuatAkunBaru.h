@@ -98,8 +98,8 @@ private:
     QPlainTextEdit* textAlamat_ = nullptr;
     QCheckBox* cekTampilkanPassword_ = nullptr;
     QMenu* menuTersembunyi_ = nullptr;
-    core::MenuEntryItems entryItems_;
-    core::Worker worker_{this};
+    common::MenuEntryItems entryItems_;
+    common::Worker worker_{this};
 };
 
 } // namespace login

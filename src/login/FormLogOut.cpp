@@ -60,7 +60,7 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormLogOut::FormLogOut(QWidget* parent) : core::LogOutBox(parent, Qt::Tool)
+FormLogOut::FormLogOut(QWidget* parent) : common::LogOutBox(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("FormLogOut"));
     ui::frameWindow(this, kLook);
@@ -91,7 +91,7 @@ FormLogOut::FormLogOut(QWidget* parent) : core::LogOutBox(parent, Qt::Tool)
     timerLabel1_->start();
 }
 
-core::LogOutBox* FormLogOut::showBox()
+common::LogOutBox* FormLogOut::showBox()
 {
     auto* box = new FormLogOut;
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -105,7 +105,7 @@ void FormLogOut::load()
     const int language = core::UiLanguage() == 1 ? 1 : 0;
     label1_->setText(kWaitLines[language][0]);
     // No Close, always-on-top and the fonts; the box keeps its own colours and caption.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     // The design size, grown so that the longest line of the animation and of the progress
     // fits in the font the box ended up with.
     int widest = label2_->fontMetrics().horizontalAdvance(

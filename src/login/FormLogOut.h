@@ -11,13 +11,13 @@ namespace login {
 // The small wait box that stands over the main window while a log-out runs. It animates its
 // wait line and caption by itself every 300 ms; the main window writes the progress line
 // through setProgress() and closes the box at the end. The user cannot close it.
-class FormLogOut : public core::LogOutBox {
+class FormLogOut : public common::LogOutBox {
     Q_OBJECT
 public:
     explicit FormLogOut(QWidget* parent = nullptr);
 
     // Makes, loads and shows a box that deletes itself when closed.
-    static core::LogOutBox* showBox();
+    static common::LogOutBox* showBox();
 
     // The load: the wait line in the interface language, no Close, always-on-top from the
     // settings, the program font on both labels.

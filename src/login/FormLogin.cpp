@@ -163,7 +163,7 @@ void FormLogin::build()
         box->setMinimumWidth(ui::twipsToPixels(2535));
     }
     ui::maskAsPassword(textPassword_);
-    core::CopyGuard::guardBox(textPassword_); // shown when the star mask is off
+    common::CopyGuard::guardBox(textPassword_); // shown when the star mask is off
     auto* label1 = named(new QLabel, "Label1");
     label1->setBuddy(textPengguna_);
     auto* label3 = named(new QLabel(QStringLiteral("Password")), "Label3");
@@ -235,7 +235,7 @@ void FormLogin::drawMenuEntries()
     // Such as the restore of a backup onto a new computer, before any account exists here.
     entryItems_.draw(this, core::MenuWindow::Login, [this](const core::MenuEntry& entry) {
         if (entry.onOwner)
-            core::guarded(this, [this, &entry] { entry.onOwner(this); });
+            common::guarded(this, [this, &entry] { entry.onOwner(this); });
     });
 }
 
@@ -259,7 +259,7 @@ void FormLogin::followLanguage()
 void FormLogin::AturKontrol()
 {
     bool noAccount = false;
-    core::guarded(this, [&noAccount] {
+    common::guarded(this, [&noAccount] {
         core::OpenLoginDatabase();
         // A restore that ended half-way is finished or undone before anything counts accounts.
         settleUnfinishedRestores(core::LoginConnection());
@@ -290,7 +290,7 @@ void FormLogin::AturKontrol()
 
 void FormLogin::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormLogin::PENGATURAN_BAHASA()
@@ -385,7 +385,7 @@ void FormLogin::startCheck()
         return; // refused without a worker: there is nothing to verify
     // The worker holds its own copy of the password and wipes it when the check is done.
     worker_.start(
-        [candidates, password = core::privateCopy(textPassword_->text())]() mutable {
+        [candidates, password = common::privateCopy(textPassword_->text())]() mutable {
             LoginCheck check = checkLogin(candidates, password);
             crypto::wipe(password);
             return check;
@@ -419,7 +419,7 @@ void FormLogin::handOverWhenReady()
             return;
     }
     // Exceptions never cross the event loop; the window always comes back to idle.
-    core::guarded(this, [this] { LOGIN(); });
+    common::guarded(this, [this] { LOGIN(); });
     backToIdle();
 }
 
@@ -433,7 +433,7 @@ void FormLogin::LOGIN()
     LoginCheck& check = *check_;
     switch (check.outcome) {
     case LoginCheck::Refused:
-        core::ShowWrongLoginBox(this);
+        common::ShowWrongLoginBox(this);
         textPengguna_->setFocus(Qt::OtherFocusReason);
         return;
     case LoginCheck::DatabaseFailed: showUserDatabaseBox(checkedName_, check.failureIn(core::UiLanguage())); return;
@@ -462,7 +462,7 @@ void FormLogin::handOver(LoginCheck& check)
         sealBiography(core::LoginConnection(), session.userName(), session.recordKey());
     } catch (const db::Error& error) {
         // What stays clear is as it was; the login goes on.
-        core::ShowErrorBox(error);
+        common::ShowErrorBox(error);
     }
     core::MainWindowHost::Outcome outcome;
     try {
@@ -492,7 +492,7 @@ void FormLogin::handOver(LoginCheck& check)
 
 void FormLogin::showUserDatabaseBox(const QString& typedName, const QString& why)
 {
-    core::ShowUserDatabaseBox(this, typedName, why);
+    common::ShowUserDatabaseBox(this, typedName, why);
     textPengguna_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -540,7 +540,7 @@ void FormLogin::menuKV_Click()
 
 void FormLogin::menuPusatBantuan_Click()
 {
-    core::OpenHelpCentre(this);
+    common::OpenHelpCentre(this);
 }
 
 void FormLogin::menuKW_Click()

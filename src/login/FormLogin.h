@@ -95,7 +95,7 @@ private:
     QMenu* menuMenu_ = nullptr;
     QMenu* menuBantuan_ = nullptr;
     QAction* menuKB_ = nullptr;
-    core::MenuEntryItems entryItems_;
+    common::MenuEntryItems entryItems_;
     QTimer* timerProgress_ = nullptr;
 
     bool keyringAnswers_ = false; // as the last load found the desktop's keyring
@@ -103,7 +103,7 @@ private:
     bool progressDone_ = false; // the 100th step has run
     bool boxesChangedMeanwhile_ = false;
     QString checkedName_; // the user name the running check is for
-    core::Worker worker_{this};
+    common::Worker worker_{this};
     std::shared_ptr<LoginCheck> check_;
     std::optional<db::Error> lookUpFailure_; // the login database could not be read
     std::function<void(int exitCode)> endProgram_;

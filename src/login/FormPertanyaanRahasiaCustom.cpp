@@ -92,7 +92,7 @@ void FormPertanyaanRahasiaCustom::AturKontrol()
 
 void FormPertanyaanRahasiaCustom::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormPertanyaanRahasiaCustom::cmSimpan_Click()

@@ -22,13 +22,13 @@ bool moveIntoSealedPages(QWidget* owner, bool databaseIsPlain)
         backup(owner);
 
     constexpr ui::Phrase title{"Enkripsi Data", "Encrypting the Data"};
-    core::WorkProgress progress(
+    common::WorkProgress progress(
         owner, core::say(title),
         core::say({"Mengenkripsi data akun Anda di disk...", "Encrypting your account's data on disk..."}),
         core::say({"&Batal", "&Cancel"}), 500);
     progress.setObjectName(QStringLiteral("progressKerja"));
     using Result = std::variant<db::SealOutcome, db::Error>;
-    const std::optional<Result> result = core::runAndWait(
+    const std::optional<Result> result = common::runAndWait(
         owner, [path = db::userDatabasePath(session.userName()),
                 owner = db::DatabaseOwner{session.userName(), session.passwordHash()},
                 key = std::make_shared<const crypto::RecordKey>(session.recordKey().copy()), job = progress.job()]() {
@@ -42,7 +42,7 @@ bool moveIntoSealedPages(QWidget* owner, bool databaseIsPlain)
     if (!result)
         return false;
     if (const db::Error* failure = std::get_if<db::Error>(&*result)) {
-        core::ShowUserDatabaseBox(owner, session.userName(), failure->description(core::UiLanguage()));
+        common::ShowUserDatabaseBox(owner, session.userName(), failure->description(core::UiLanguage()));
         return false;
     }
     switch (std::get<db::SealOutcome>(*result)) {

@@ -340,7 +340,7 @@ QWidget* FORM_UTAMA::buildListColumn()
     LV_->horizontalHeader()->setHighlightSections(false);
     model_->followSelection(LV_->selectionModel());
     // Ctrl+C on a shown password copies it as a secret.
-    core::CopyGuard::guardCopies(LV_);
+    common::CopyGuard::guardCopies(LV_);
     // The popup opens as the right button goes down on the list (see eventFilter).
     LV_->setContextMenuPolicy(Qt::PreventContextMenu);
     LV_->viewport()->installEventFilter(this);
@@ -369,7 +369,7 @@ void FORM_UTAMA::buildStatusBar()
     statusBarItem->setChecked(true);
     connect(statusBarItem, &QAction::triggered, this, [this](bool checked) {
         showStatusBar(checked);
-        core::guarded(this, [checked] {
+        common::guarded(this, [checked] {
             core::AppendActivityEntry(checked ? ui::Phrase{"Status bar ditampilkan", "Status bar is viewed"}
                                               : ui::Phrase{"Status bar disembunyikan", "Status bar is hide"});
         });
@@ -504,7 +504,7 @@ void FORM_UTAMA::updateCaptions()
 void FORM_UTAMA::PENGATURAN_WARNA()
 {
     // Colours and button theme, with the window's Close rule, always-on-top and program font.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     // The status panels are no labels of the window: they keep its design font.
     status_.keepFont(font());
 }
@@ -584,13 +584,13 @@ void FORM_UTAMA::menuBS_Click()
 
 void FORM_UTAMA::menuRA_Click()
 {
-    core::FormRiwayatAktivitas::showHistory();
+    common::FormRiwayatAktivitas::showHistory();
 }
 
 void FORM_UTAMA::menuaPengaturan_Click()
 {
-    core::guarded(this, [this] {
-        core::FormPengaturan settings(this, this);
+    common::guarded(this, [this] {
+        common::FormPengaturan settings(this, this);
         settings.exec();
     });
 }
@@ -619,7 +619,7 @@ void FORM_UTAMA::showLocked()
     MKK_->close();
     stoppedCommands_.clear();
     for (QAction* command : findChildren<QAction*>())
-        if (command->isEnabled() && !command->menu() && !core::MenuEntryItems::staysOnWhileLocked(command)) {
+        if (command->isEnabled() && !command->menu() && !common::MenuEntryItems::staysOnWhileLocked(command)) {
             command->setEnabled(false);
             stoppedCommands_.emplace_back(command);
         }
@@ -632,7 +632,7 @@ void FORM_UTAMA::showUnlocked(std::optional<core::DataCategory> category)
     for (const QPointer<QAction>& command : std::exchange(stoppedCommands_, {}))
         if (command)
             command->setEnabled(true);
-    core::guarded(this, [this, category] {
+    common::guarded(this, [this, category] {
         AturKontrol();
         setWindowTitle(userCaption());
         if (category)

@@ -24,7 +24,7 @@ namespace ui {
 class ThemedButton;
 }
 
-namespace core {
+namespace common {
 class LogOutBox;
 }
 
@@ -190,13 +190,13 @@ private:
     QProgressBar* ProgressLogOut_ = nullptr;
     QTimer* TimerWaktu_ = nullptr;
     QTimer* TimerProgress_ = nullptr;
-    QPointer<core::LogOutBox> logOutBox_;
+    QPointer<common::LogOutBox> logOutBox_;
     QTimer* timerDefaultTampilkanData_ = nullptr;
     StatusPanels status_;
     bool passwordsShown_ = false;
     // While locked: the commands the lock turned off, turned on again by the unlock.
     std::vector<QPointer<QAction>> stoppedCommands_;
-    core::MenuEntryItems entryItems_;
+    common::MenuEntryItems entryItems_;
 };
 
 } // namespace main_window

@@ -167,7 +167,7 @@ FormTentang::FormTentang(QWidget* parent) : QDialog(parent)
 void FormTentang::load()
 {
     // The Close rule is all the dressing this box takes; it keeps its design colours and fonts.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
 }
 

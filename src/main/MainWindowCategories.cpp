@@ -58,9 +58,9 @@ void FORM_UTAMA::timerDefaultTampilkanData_Timer()
 {
     timerDefaultTampilkanData_->stop();
     if (const auto start = core::categoryAt(core::settingValue(core::Setting::CmbDefaultTampilkanData)))
-        core::guarded(this, [this, start] { loadCategory(*start); });
+        common::guarded(this, [this, start] { loadCategory(*start); });
     // What the session starts besides comes only now, behind the first list.
-    core::startSessionServices(this);
+    common::startSessionServices(this);
 }
 
 void FORM_UTAMA::loadCategory(core::DataCategory category)
@@ -142,7 +142,7 @@ std::optional<core::DataCategory> FORM_UTAMA::currentCategory() const
 
 void FORM_UTAMA::cmBaru_Click()
 {
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         const auto current = currentCategory();
         if (!current)
             return;
@@ -171,7 +171,7 @@ void FORM_UTAMA::cmBaru_Click()
 
 void FORM_UTAMA::menuBaru_Click(core::DataCategory category)
 {
-    core::guarded(this, [this, category] {
+    common::guarded(this, [this, category] {
         loadCategory(category);
         button(category)->setFocus();
         cmBaru_Click();
@@ -192,12 +192,12 @@ void FORM_UTAMA::cmManage_Click()
             platform::MessageBox::Yes)
         return;
     if (const auto& show = core::windowHooks().manageWindow)
-        core::guarded(this, [this, &show] { show(*this); });
+        common::guarded(this, [this, &show] { show(*this); });
 }
 
 void FORM_UTAMA::menuTampilkanPassword_Click()
 {
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         const int language = core::UiLanguage();
         std::optional<core::DataCategory> web;
         for (const core::CategoryDescriptor& c : core::kCategories)
@@ -231,12 +231,12 @@ void FORM_UTAMA::menuTabelFilter_Click()
         return;
     }
     if (const auto& show = core::windowHooks().columnView)
-        core::guarded(this, [this, &show] { show(*this); });
+        common::guarded(this, [this, &show] { show(*this); });
 }
 
 void FORM_UTAMA::cmRefresh_Click()
 {
-    core::guarded(this, [this] {
+    common::guarded(this, [this] {
         AturKontrol();
         AturStatusBawah();
         AktifkanTombolNavigasi();

@@ -19,7 +19,7 @@ namespace main_window {
 
 void FORM_UTAMA::menuLogOut_Click()
 {
-    if (core::confirmLogOut(this, panelText(2)))
+    if (common::confirmLogOut(this, panelText(2)))
         logOutNow();
 }
 
@@ -47,7 +47,7 @@ void FORM_UTAMA::TimerProgress_Timer()
     if (logOutBox_)
         logOutBox_->close();
     // The user is still logged in here: what runs at a log-out reports its own failure.
-    core::runLogOutServices(this);
+    common::runLogOutServices(this);
     leave();
     deleteLater();
     if (const auto& show = core::windowHooks().loginWindow)
@@ -75,7 +75,7 @@ void FORM_UTAMA::closeEvent(QCloseEvent* event)
         // its end; a second close meanwhile waits for it.
         event->ignore();
         if (!TimerProgress_->isActive())
-            core::SessionLock::askLogOut();
+            common::SessionLock::askLogOut();
         return;
     }
     QMainWindow::closeEvent(event);

@@ -90,7 +90,7 @@ void FORM_UTAMA::buildMenus()
     // What the libraries beyond this window add: each at its place, over this window.
     entryItems_.draw(this, core::MenuWindow::Main, [this](const core::MenuEntry& entry) {
         if (entry.onMain)
-            core::guarded(this, [this, &entry] { entry.onMain(*this); });
+            common::guarded(this, [this, &entry] { entry.onMain(*this); });
     });
     // The list's right-click menu never shows in the menu bar.
     MKK_ = addMenu(this, "MKK", "Menu Klik Kanan", {{"menuTampilkanPassword", "Tampilkan Password"}});
@@ -102,7 +102,7 @@ void FORM_UTAMA::connectCommands()
     for (const core::CategoryDescriptor& c : core::kCategories) {
         const core::DataCategory category = c.category;
         connect(button(category), &QPushButton::clicked, this,
-                [this, category] { core::guarded(this, [this, category] { loadCategory(category); }); });
+                [this, category] { common::guarded(this, [this, category] { loadCategory(category); }); });
         connect(action(c.newMenuItem), &QAction::triggered, this, [this, category] { menuBaru_Click(category); });
     }
     connect(button("cmBaru"), &QPushButton::clicked, this, &FORM_UTAMA::cmBaru_Click);

@@ -43,7 +43,7 @@ void menuNotepad_Click(QWidget* parent)
 
 void menuPusatBantuan_Click(QWidget* parent)
 {
-    core::OpenHelpCentre(parent);
+    common::OpenHelpCentre(parent);
 }
 
 void menuKH_Click(QWidget*)
@@ -90,7 +90,7 @@ void ConnectToolAndHelpMenus(QWidget* window)
     for (const Item& item : kItems)
         if (QAction* action = window->findChild<QAction*>(QLatin1String(item.name)))
             QObject::connect(action, &QAction::triggered, window,
-                             [window, command = item.command] { core::guarded(window, [&] { command(window); }); });
+                             [window, command = item.command] { common::guarded(window, [&] { command(window); }); });
 }
 
 } // namespace main_window

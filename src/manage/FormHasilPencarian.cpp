@@ -88,7 +88,7 @@ void FormHasilPencarian::AturKontrol()
 
 void FormHasilPencarian::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormHasilPencarian::PENGATURAN_BAHASA()
@@ -100,18 +100,18 @@ void FormHasilPencarian::setText(const QString& text, bool holdsSecret)
 {
     text_ = text;
     holdsSecret_ = holdsSecret;
-    core::CopyGuard::guardBox(TextDitemukan_, holdsSecret);
+    common::CopyGuard::guardBox(TextDitemukan_, holdsSecret);
     TextDitemukan_->setPlainText(text);
 }
 
 void FormHasilPencarian::cmSimpan_Click()
 {
-    core::SaveShownText(this, text_, lastPath_);
+    common::SaveShownText(this, text_, lastPath_);
 }
 
 void FormHasilPencarian::cmSalin_Click()
 {
-    core::CopyShownText(TextDitemukan_, text_, holdsSecret_);
+    common::CopyShownText(TextDitemukan_, text_, holdsSecret_);
 }
 
 void FormHasilPencarian::cmTutup_Click()

@@ -179,9 +179,9 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             ui::limitLength(line, std::max(db::kMaxTextLength, int(index.data(Qt::EditRole).toString().size())));
             if (index.data(db::RecordsetModel::SecretRole).toBool())
-                core::CopyGuard::guardBox(line);
+                common::CopyGuard::guardBox(line);
             // A typed cell holds off a lock until it is written or given up.
-            connect(line, &QLineEdit::textEdited, this, [this] { core::SessionLock::holdTypedWork(holder()); });
+            connect(line, &QLineEdit::textEdited, this, [this] { common::SessionLock::holdTypedWork(holder()); });
         }
         open_ = editor;
         return editor;
@@ -191,7 +191,7 @@ public:
         if (open_ == editor)
             open_ = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);
-        core::SessionLock::releaseTypedWork(holder());
+        common::SessionLock::releaseTypedWork(holder());
     }
     // Hands the open editor's text to the model and closes the editor, as leaving the cell does.
     void finishEdit()
@@ -306,12 +306,12 @@ void FormManage::build()
     DataGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     model_->followSelection(DataGrid1_->selectionModel());
     // The grid shows the secrets in clear: Ctrl+C on one copies it as a secret.
-    core::CopyGuard::guardCopies(DataGrid1_);
+    common::CopyGuard::guardCopies(DataGrid1_);
     DataGrid1_->setContextMenuPolicy(Qt::PreventContextMenu);
     DataGrid1_->viewport()->installEventFilter(this);
     right->addWidget(DataGrid1_, 1);
     // Under the grid, where a typed cell is: a lock waiting for it says so here.
-    right->addWidget(core::SessionLock::makeWaitNote(this));
+    right->addWidget(common::SessionLock::makeWaitNote(this));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -391,7 +391,7 @@ void FormManage::build()
             addAction(key);
             connect(key, &QAction::triggered, this, [this, run = entry.onMain] {
                 if (owner_)
-                    core::guarded(this, [&] { run(*owner_); });
+                    common::guarded(this, [&] { run(*owner_); });
             });
         }
 }
@@ -467,7 +467,7 @@ void FormManage::AturDatabase()
 
 void FormManage::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormManage::PENGATURAN_BAHASA()
@@ -477,12 +477,12 @@ void FormManage::PENGATURAN_BAHASA()
 
 void FormManage::refreshAfterFailure()
 {
-    core::succeeds([this] { model_->refresh(); }); // a query that fails leaves the grid empty
+    common::succeeds([this] { model_->refresh(); }); // a query that fails leaves the grid empty
     // The main list shows the same table: a record that changed or went meanwhile is shown as
     // it is there too.
     const auto category = currentCategory();
     if (category && recordMovedMeanwhile())
-        core::succeeds([&] { owner_->loadCategory(*category); });
+        common::succeeds([&] { owner_->loadCategory(*category); });
 }
 
 bool FormManage::finishCellEdit()
@@ -494,7 +494,7 @@ bool FormManage::finishCellEdit()
 
 bool FormManage::writeCell(int row, int column, const QString& text)
 {
-    return core::guarded(this, [&] {
+    return common::guarded(this, [&] {
         try {
             model_->setCurrentRow(row);
             QStringList values = AdodcMain_.values();
@@ -522,9 +522,9 @@ void FormManage::cmEdit_Click()
     const auto category = currentCategory();
     if (!category)
         return;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         try {
-            core::EditRecord(*category, AdodcMain_, this, owner_, [this] { AturDatabase(); });
+            common::EditRecord(*category, AdodcMain_, this, owner_, [this] { AturDatabase(); });
         } catch (...) {
             refreshAfterFailure();
             throw;
@@ -542,7 +542,7 @@ void FormManage::cmHapus_Click()
         MessageBox::exclamation(this, QStringLiteral("Info"), kNothingToDelete.in(language));
         return;
     }
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         try {
             AdodcMain_.requireCurrent();
             const QStringList names = AdodcMain_.fieldNames();
@@ -567,17 +567,17 @@ void FormManage::cmHapus_Click()
             // to have failed (a retry would take the record the grid stands on next). The grid
             // again, on the query it had (a sort stays), standing on the first record; the main
             // list.
-            bool listsReloaded = core::succeeds([this] {
+            bool listsReloaded = common::succeeds([this] {
                 model_->refresh();
                 model_->setCurrentRow(0);
             });
-            listsReloaded &= core::succeeds([&] { owner_->loadCategory(*category); });
+            listsReloaded &= common::succeeds([&] { owner_->loadCategory(*category); });
             MessageBox::information(this, kDeletedTitle.in(language), kDeletedText.in(language));
             const QString note = kDeletedNoteStart.in(language) + categoryCaption(*category) +
                                  kDeletedNoteMiddle.in(language) + core::timeOfDayText(platform::Clock::now().time());
             owner_->showStatusNote(note);
             if (!listsReloaded)
-                core::ShowListStaleBox(this, core::StoredWrite::Removed);
+                common::ShowListStaleBox(this, common::StoredWrite::Removed);
         } catch (...) {
             refreshAfterFailure();
             throw;
@@ -594,7 +594,7 @@ void FormManage::cmSorot_Click()
         return;
     }
     if (const auto& show = core::windowHooks().sortDialog)
-        core::guarded(this, [&] { show(*this); });
+        common::guarded(this, [&] { show(*this); });
 }
 
 void FormManage::cmFilter_Click()
@@ -606,7 +606,7 @@ void FormManage::cmFilter_Click()
         return;
     }
     if (const auto& show = core::windowHooks().filterDialog)
-        core::guarded(this, [&] { show(*this); });
+        common::guarded(this, [&] { show(*this); });
 }
 
 void FormManage::cmCari_Click()
@@ -620,12 +620,12 @@ void FormManage::cmCari_Click()
         caption = kSearchCaption.in(core::UiLanguage()) + userName() + QStringLiteral("(#") +
                   categoryCaption(*category) + QStringLiteral("))");
     if (const auto& show = core::windowHooks().searchDialog)
-        core::guarded(this, [&] { show(*this, caption); });
+        common::guarded(this, [&] { show(*this, caption); });
 }
 
 void FormManage::cmBantuan_Click()
 {
-    core::OpenHelpPageOf(kLook, this);
+    common::OpenHelpPageOf(kLook, this);
 }
 
 void FormManage::cmTutup_Click()
@@ -673,7 +673,7 @@ void FormManage::showView(const std::optional<db::Query>& query)
 
 void FormManage::menuRefresh_Click()
 {
-    core::guarded(this, [this] { AturDatabase(); });
+    common::guarded(this, [this] { AturDatabase(); });
     setRecordCommandsEnabled(true);
 }
 

@@ -139,7 +139,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     // One line a result, each column as wide as its texts, the category last in what is left.
     model_ = ui::showRows(list_);
     list_->setFocusPolicy(Qt::NoFocus); // the box keeps the keys; the arrows move the selection
-    core::CopyGuard::guardCopies(list_);
+    common::CopyGuard::guardCopies(list_);
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText); // a shown password is text, whatever it holds
     status_->setWordWrap(true);            // a record's name may be long
@@ -155,7 +155,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
     layout->addWidget(clipboardNote_);
 
     box_->installEventFilter(this);
-    connect(box_, &QLineEdit::textChanged, this, [this] { core::guarded(this, [this] { textCari_Change(); }); });
+    connect(box_, &QLineEdit::textChanged, this, [this] { common::guarded(this, [this] { textCari_Change(); }); });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!shownSecret_.isEmpty()) {
             hideSecret();
@@ -171,7 +171,7 @@ FormCariCepat::FormCariCepat(QWidget* owner) : QDialog(owner)
 
     // The session's index, read on a thread of its own: the typed text is answered once it is.
     connect(&SessionIndex::instance(), &SessionIndex::ready, this,
-            [this] { core::guarded(this, [this] { textCari_Change(); }); });
+            [this] { common::guarded(this, [this] { textCari_Change(); }); });
     SessionIndex::instance().start();
     // The marks' providers may prepare them now (the health report, in the background); the lines
     // are drawn again when a provider says its marks changed.
@@ -201,7 +201,7 @@ FormCariCepat::~FormCariCepat()
 
 void FormCariCepat::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     // The keys' line stays one line at the window's width.
     QFont smaller = font();
     smaller.setPointSizeF(font().pointSizeF() * 0.9);
@@ -298,7 +298,7 @@ void FormCariCepat::readChangeTimes()
     for (std::size_t i = 0; i < results_.hits.size(); ++i)
         byCategory[results_.hits[i].category].push_back(i);
     // Told beside the results, never in their way: a time that cannot be read is left out.
-    core::succeeds([&] {
+    common::succeeds([&] {
         for (const auto& [category, shown] : byCategory) {
             std::vector<qint64> rowids;
             for (std::size_t i : shown)
@@ -317,7 +317,7 @@ void FormCariCepat::readChangeTimes()
         records.push_back({results_.hits[i].category, results_.hits[i].rowid, ids_[i]});
     // A provider whose marks cannot be read leaves the others' shown.
     for (const core::RecordMarkProvider& provider : core::recordMarkProviders())
-        core::succeeds([&] { marks_.push_back(provider.read(records)); });
+        common::succeeds([&] { marks_.push_back(provider.read(records)); });
 }
 
 const Hit* FormCariCepat::selected() const
@@ -462,7 +462,7 @@ void FormCariCepat::editSelected()
     hideSecret();
     // A lock while the editor stands closes this window too: nothing here is touched after it.
     const QPointer<FormCariCepat> self(this);
-    core::EditRecord(category, record, this, core::mainWindowOf(this), [self] {
+    common::EditRecord(category, record, this, core::mainWindowOf(this), [self] {
         if (self)
             self->textCari_Change();
     });
@@ -472,7 +472,7 @@ void FormCariCepat::editLater()
 {
     // The editor runs its own event loop: not inside the delivery of the key or click that asked
     // for it, whose widget a lock meanwhile could take away with the window.
-    QTimer::singleShot(0, this, [this] { core::guarded(this, [this] { editSelected(); }); });
+    QTimer::singleShot(0, this, [this] { common::guarded(this, [this] { editSelected(); }); });
 }
 
 void FormCariCepat::showSecret()
@@ -528,7 +528,7 @@ bool FormCariCepat::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool control = key->modifiers() & Qt::ControlModifier;
     const auto act = [this](void (FormCariCepat::*handler)()) {
-        core::guarded(this, [this, handler] { (this->*handler)(); });
+        common::guarded(this, [this, handler] { (this->*handler)(); });
         return true;
     };
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || (control && key->key() == Qt::Key_C))

@@ -21,7 +21,7 @@ bool sessionOpen()
 // read, as a job gives its failure back in its result.
 template <class Read> auto readOrFailure(Read read)
 {
-    return [read = std::move(read)](const core::BackgroundJob::Cancelled&) mutable {
+    return [read = std::move(read)](const common::BackgroundJob::Cancelled&) mutable {
         std::pair<decltype(read()), std::exception_ptr> done;
         try {
             done.first = read();

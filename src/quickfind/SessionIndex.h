@@ -30,7 +30,7 @@ namespace quickfind {
 // so (the window asks again). A change nobody named (a database replaced whole by a restore, a
 // commit of another connection, which the feed's watcher finds when a query asks it) has
 // everything read again on the thread, the index lent to it, and a query is answered once that
-// is done. Both readings are the one background job (core::BackgroundJob), one at a time: what
+// is done. Both readings are the one background job (common::BackgroundJob), one at a time: what
 // is told while one runs is read once it has landed.
 class SessionIndex : public QObject, public core::SessionService {
     Q_OBJECT
@@ -85,7 +85,7 @@ private:
     void catchUp();
     void caughtUp(QuickFindIndex::Fresh fresh, std::exception_ptr error);
 
-    core::BackgroundJob job_;               // the whole read, or the catch-up read
+    common::BackgroundJob job_;               // the whole read, or the catch-up read
     std::shared_ptr<QuickFindIndex> index_; // here while nothing reads it whole
     std::shared_ptr<QuickFindIndex> lent_;  // the one being read whole, reached only to wipe it
     db::Database connection_;               // the index's own

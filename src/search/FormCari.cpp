@@ -150,13 +150,13 @@ void FormCari::showOver(core::GridPort& window, const QString& caption)
 
 void FormCari::AturKontrol()
 {
-    core::fillColumnList(*cmbCariBerdasarkan_, window_->currentCategory());
+    common::fillColumnList(*cmbCariBerdasarkan_, window_->currentCategory());
     // The Close rule, always-on-top and the fonts come with the window's look.
 }
 
 void FormCari::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormCari::PENGATURAN_BAHASA()
@@ -166,7 +166,7 @@ void FormCari::PENGATURAN_BAHASA()
 
 void FormCari::cmBantuan_Click()
 {
-    core::OpenHelpPageOf(kLook, this);
+    common::OpenHelpPageOf(kLook, this);
 }
 
 void FormCari::cmBatal_Click()
@@ -187,7 +187,7 @@ void FormCari::cmCari_Click()
         return;
     core::GridPort& window = *window_.get();
     bool found = false;
-    if (!core::guarded(this,
+    if (!common::guarded(this,
                        [&] { found = window.findAndMakeCurrent(cmbCariBerdasarkan_->currentIndex(), criterion); }))
         return;
     if (!found) {

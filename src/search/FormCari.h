@@ -47,7 +47,7 @@ private:
     // Shows the found record (the grid's current one) as the display setting asks.
     void showFound();
 
-    core::GridRef window_;
+    common::GridRef window_;
     QComboBox* cmbCariBerdasarkan_ = nullptr;
     QLineEdit* TextKriteria_ = nullptr;
 };

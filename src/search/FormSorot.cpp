@@ -111,7 +111,7 @@ void FormSorot::AturKontrol()
         LabelSorot_->setText(QStringLiteral("Sorot data pada akun ") + caption + QStringLiteral(" berdasarkan :"));
         setWindowTitle(window_->categoryDialogCaption(kCaption.in(core::UiLanguage()), *category_));
     }
-    core::fillColumnList(*CmbSorotBerdasarkan_, category_);
+    common::fillColumnList(*CmbSorotBerdasarkan_, category_);
     ui::applyCaptions(this, kCaptions, core::UiLanguage());
     cmbMode_->clear();
     cmbMode_->addItems(kModes);
@@ -121,7 +121,7 @@ void FormSorot::AturKontrol()
 
 void FormSorot::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 FormSorot* FormSorot::kept()
@@ -152,7 +152,7 @@ void FormSorot::cmOK_Click()
     bool failed = false;
     if (const auto category = window_ ? window_->currentCategory() : std::nullopt) {
         core::GridPort& window = *window_.get();
-        failed = !core::guarded(this, [&] {
+        failed = !common::guarded(this, [&] {
             const auto source = sortSource(*category, CmbSorotBerdasarkan_->currentIndex(), cmbMode_->currentIndex(),
                                            window.rowSource());
             if (source)

@@ -46,7 +46,7 @@ public:
     QCheckBox* cekTutupForm() const { return cekTutupForm_; }
 
 private:
-    core::GridRef window_;
+    common::GridRef window_;
     std::optional<core::DataCategory> category_; // loaded for
     QString user_;                               // loaded for
     bool unloaded_ = false;

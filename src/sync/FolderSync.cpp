@@ -163,7 +163,7 @@ void FolderSync::start(QWidget* window)
                               "Sync: this device's id cannot be kept in the settings"}));
         return;
     }
-    worker_ = std::make_unique<core::Worker>(window);
+    worker_ = std::make_unique<common::Worker>(window);
     ownFileName_ = syncFileName(core::Session::instance().userName(), settings_.deviceId);
     changesAtLastFile_ = changes_;
     watcher_ = new QFileSystemWatcher({settings_.folder}, this);
@@ -219,7 +219,7 @@ template <class Job, class Landed> void FolderSync::startJob(Job job, Landed lan
 std::shared_ptr<db::Database> FolderSync::jobConnection()
 {
     try {
-        return core::openJobConnection();
+        return common::openJobConnection();
     } catch (const db::Error& error) {
         note(titled([error](int language) { return error.description(language); }));
         runWaiting();
@@ -432,7 +432,7 @@ void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& re
 void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
 {
     startJob(
-        [password = core::privateCopy(password), header]() mutable {
+        [password = common::privateCopy(password), header]() mutable {
             auto key = deriveOtherKey(password, header);
             crypto::wipe(password);
             return key;
@@ -534,13 +534,13 @@ void FolderSync::writeAtLogOut(QWidget* owner)
         return;
     if (isBusy()) {
         readWaiting_ = false;
-        core::waitForSignal(this, &FolderSync::settled);
+        common::waitForSignal(this, &FolderSync::settled);
     }
     std::optional<backup::BackupError> failure;
     if (sessionOpen() && writeDue()) {
         try {
             const PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
-            core::WorkProgress progress(owner, core::say(kTitle),
+            common::WorkProgress progress(owner, core::say(kTitle),
                                         core::say({"Menulis berkas sinkronisasi...", "Writing the sync file..."}),
                                         core::say({"&Batal", "&Cancel"}), 500);
             progress.setObjectName(QStringLiteral("progressKerja"));
@@ -548,7 +548,7 @@ void FolderSync::writeAtLogOut(QWidget* owner)
             if (!over)
                 throw backup::BackupError(ui::Phrase{"Tidak ada jendela tempat berkas sinkronisasi ditulis.",
                                                      "No window is left to write the sync file from."});
-            const auto written = core::runAndWait(over, [pending, folder = settings_.folder, job = progress.job()] {
+            const auto written = common::runAndWait(over, [pending, folder = settings_.folder, job = progress.job()] {
                 std::optional<backup::BackupError> error;
                 try {
                     pending.write(folder, job->part(0, 1000));

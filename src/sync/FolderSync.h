@@ -35,7 +35,7 @@
 class QFileSystemWatcher;
 class QWidget;
 
-namespace core {
+namespace common {
 class Worker;
 }
 
@@ -149,7 +149,7 @@ private:
     void note(backup::Words words);
 
     QPointer<QWidget> window_;
-    std::unique_ptr<core::Worker> worker_;
+    std::unique_ptr<common::Worker> worker_;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer settle_;
     QTimer writeTimer_;

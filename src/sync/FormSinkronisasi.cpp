@@ -127,10 +127,10 @@ FormSinkronisasi::FormSinkronisasi(QWidget* owner) : QDialog(owner), settings_(l
     layout->addLayout(backup::parts::buttonRow({ok, cancel}));
 
     connect(enabled_, &QCheckBox::toggled, this, [this](bool on) { settings_.enabled = on; });
-    core::connectGuarded(choose, this, &FormSinkronisasi::cmPilihFolder_Click);
-    core::connectGuarded(newId, this, &FormSinkronisasi::cmIdBaru_Click);
-    core::connectGuarded(ok, this, &FormSinkronisasi::cmOK_Click);
-    core::connectGuarded(cancel, this, &FormSinkronisasi::cmBatal_Click);
+    common::connectGuarded(choose, this, &FormSinkronisasi::cmPilihFolder_Click);
+    common::connectGuarded(newId, this, &FormSinkronisasi::cmIdBaru_Click);
+    common::connectGuarded(ok, this, &FormSinkronisasi::cmOK_Click);
+    common::connectGuarded(cancel, this, &FormSinkronisasi::cmBatal_Click);
 
     PENGATURAN_BAHASA();
     backup::parts::finishLoad(this);

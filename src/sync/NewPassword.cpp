@@ -16,12 +16,12 @@ const ui::Caption kCaptions[] = {
 
 } // namespace
 
-const core::PasswordQuestion kNewPasswordQuestion{"FormPasswordBaru", kCaptions,
-                                                  core::PasswordQuestion::Answer::HandsBack};
+const common::PasswordQuestion kNewPasswordQuestion{"FormPasswordBaru", kCaptions,
+                                                  common::PasswordQuestion::Answer::HandsBack};
 
 std::optional<QString> askNewPassword(QWidget* owner)
 {
-    return core::FormMasukkanPassword::ask(owner, kNewPasswordQuestion);
+    return common::FormMasukkanPassword::ask(owner, kNewPasswordQuestion);
 }
 
 } // namespace folder_sync

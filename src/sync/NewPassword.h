@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace core {
+namespace common {
 struct PasswordQuestion;
 }
 
@@ -13,7 +13,7 @@ namespace folder_sync {
 
 // Asks for the account's password as another device now has it, after a change there: its files
 // cannot be read with this computer's key. Asked once a session; what is typed is only handed back.
-extern const core::PasswordQuestion kNewPasswordQuestion;
+extern const common::PasswordQuestion kNewPasswordQuestion;
 
 // Shows the question modally over `owner`: the password typed, or none when the person cancels.
 std::optional<QString> askNewPassword(QWidget* owner);

@@ -183,7 +183,7 @@ FormEksporData::FormEksporData(QWidget* owner) : QDialog(owner)
     categories_ = new CategoryCheckModel(this);
     lstKategori_ = named(new QListView, "lstKategori");
     lstKategori_->setModel(categories_);
-    core::CopyGuard::guardCopies(lstKategori_); // as every list of the program
+    common::CopyGuard::guardCopies(lstKategori_); // as every list of the program
     lstKategori_->setUniformItemSizes(true);
     lstKategori_->setMinimumHeight(twipsToPixels(2400));
 
@@ -237,11 +237,11 @@ FormEksporData::FormEksporData(QWidget* owner) : QDialog(owner)
     grid->addLayout(commands, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
-    core::connectGuarded(cmPilihSemua, this, &FormEksporData::cmPilihSemua_Click);
-    core::connectGuarded(cmKosongkan, this, &FormEksporData::cmKosongkan_Click);
-    core::connectGuarded(cmBrowse, this, &FormEksporData::cmBrowse_Click);
-    core::connectGuarded(cmBatal, this, &FormEksporData::cmBatal_Click);
-    core::connectGuarded(cmEkspor, this, &FormEksporData::cmEkspor_Click);
+    common::connectGuarded(cmPilihSemua, this, &FormEksporData::cmPilihSemua_Click);
+    common::connectGuarded(cmKosongkan, this, &FormEksporData::cmKosongkan_Click);
+    common::connectGuarded(cmBrowse, this, &FormEksporData::cmBrowse_Click);
+    common::connectGuarded(cmBatal, this, &FormEksporData::cmBatal_Click);
+    common::connectGuarded(cmEkspor, this, &FormEksporData::cmEkspor_Click);
 
     AturKontrol();
     PENGATURAN_WARNA();
@@ -267,7 +267,7 @@ void FormEksporData::AturKontrol()
 void FormEksporData::PENGATURAN_WARNA()
 {
     // With the colours come the Close rule, always-on-top and the fonts.
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormEksporData::updateCaptions()

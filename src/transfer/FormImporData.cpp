@@ -204,7 +204,7 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     model_ = new ui::RowListModel(this);
     grid_ = named(new QTableView, "gridPratinjau");
     grid_->setModel(model_);
-    core::CopyGuard::guardCopies(grid_); // a secret of the file shows masked; the rest is the file's
+    common::CopyGuard::guardCopies(grid_); // a secret of the file shows masked; the rest is the file's
     grid_->setItemDelegateForColumn(ColCategory, new ui::ChoiceDelegate(grid_));
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed);
@@ -256,15 +256,15 @@ FormImporData::FormImporData(core::MainWindowPort& main, QWidget* owner) : QDial
     column->addWidget(grid_, 1);
     column->addLayout(commands);
 
-    core::connectGuarded(cmJelajahi, this, &FormImporData::cmJelajahi_Click);
-    core::connectGuarded(cmImpor, this, &FormImporData::cmImpor_Click);
-    core::connectGuarded(cmTutup, this, &FormImporData::cmTutup_Click);
+    common::connectGuarded(cmJelajahi, this, &FormImporData::cmJelajahi_Click);
+    common::connectGuarded(cmImpor, this, &FormImporData::cmImpor_Click);
+    common::connectGuarded(cmTutup, this, &FormImporData::cmTutup_Click);
     connect(cmbFormat_, &QComboBox::activated, this,
-            [this](int index) { core::guarded(this, [this, index] { formatChosen(index); }); });
+            [this](int index) { common::guarded(this, [this, index] { formatChosen(index); }); });
     connect(cmbKategori_, &QComboBox::activated, this,
-            [this](int index) { core::guarded(this, [this, index] { targetChosen(index); }); });
+            [this](int index) { common::guarded(this, [this, index] { targetChosen(index); }); });
     connect(cekUlangTahun_, &QCheckBox::toggled, this,
-            [this](bool on) { core::guarded(this, [this, on] { birthdaysToggled(on); }); });
+            [this](bool on) { common::guarded(this, [this, on] { birthdaysToggled(on); }); });
     // An include box or a row's category changed in the grid.
     connect(model_, &QAbstractItemModel::dataChanged, this, &FormImporData::updateSummary);
 
@@ -308,7 +308,7 @@ void FormImporData::PENGATURAN_BAHASA()
 
 void FormImporData::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormImporData::updateCaptions()
@@ -370,7 +370,7 @@ void FormImporData::load(const QString& path, const ImportFormat& format)
     if (worker_.isBusy())
         return;
     const int language = core::UiLanguage();
-    reading_ = std::make_unique<core::WorkProgress>(this, kTitle.in(language), kReadingText.in(language),
+    reading_ = std::make_unique<common::WorkProgress>(this, kTitle.in(language), kReadingText.in(language),
                                                     kProgressCancel.in(language));
     reading_->setObjectName(QStringLiteral("progressBaca"));
     const ImportOptions options{target(), cekUlangTahun_->isChecked()};
@@ -517,7 +517,7 @@ void FormImporData::showPlan()
          .chosen = [row](int r) { return webIndex(row(r).category); },
          .choose =
              [this](int r, int choice) {
-                 core::guarded(this, [this, r, choice] { setRowCategory(r, webCategories().at(std::size_t(choice))); });
+                 common::guarded(this, [this, r, choice] { setRowCategory(r, webCategories().at(std::size_t(choice))); });
              }});
     const auto status = [this, row](int r) {
         const int language = core::UiLanguage();
@@ -648,19 +648,19 @@ void FormImporData::cmImpor_Click()
     // uses: opened here, with the checks every reopen of the user's data makes.
     std::shared_ptr<db::Database> connection;
     try {
-        connection = core::openJobConnection();
+        connection = common::openJobConnection();
     } catch (const db::Error& error) {
         throw nothingWritten(error);
     }
     // A lock wipes the record key the rows are encrypted with: it waits until the rows are
     // written and the closing box has been read.
-    core::SessionLock::holdTypedWork(this);
+    common::SessionLock::holdTypedWork(this);
     writing_ = true;
     auto release = qScopeGuard([this] { importEnded(); });
     // A long write shows its progress at once, a short one only if it outlasts a moment.
     const int total = plan_->includedCount();
     saving_ =
-        std::make_unique<core::WorkProgress>(this, core::say(kTitle), core::say(kProgressText),
+        std::make_unique<common::WorkProgress>(this, core::say(kTitle), core::say(kProgressText),
                                              core::say(kProgressCancel), total > kProgressAbove ? 0 : kShowAfterMs);
     saving_->setObjectName(QStringLiteral("progressImpor"));
     // The plan stays as it is meanwhile: the progress is modal over this window, and nothing
@@ -689,7 +689,7 @@ void FormImporData::importEnded()
 {
     saving_.reset();
     writing_ = false;
-    core::SessionLock::releaseTypedWork(this);
+    common::SessionLock::releaseTypedWork(this);
 }
 
 void FormImporData::importWritten(WriteOutcome outcome)

@@ -17,8 +17,10 @@ class QTableView;
 
 namespace core {
 class MainWindowPort;
-class WorkProgress;
 } // namespace core
+namespace common {
+class WorkProgress;
+} // namespace common
 namespace ui {
 class RowListModel;
 }
@@ -113,11 +115,11 @@ private:
     QWidget* cmImpor_ = nullptr;
 
     // The reading of a file, and the write of its rows, while they run.
-    std::unique_ptr<core::WorkProgress> reading_;
-    std::unique_ptr<core::WorkProgress> saving_;
+    std::unique_ptr<common::WorkProgress> reading_;
+    std::unique_ptr<common::WorkProgress> saving_;
     bool writing_ = false;
     // Last: its end waits for a running job before anything the job's result would reach goes.
-    core::Worker worker_{this};
+    common::Worker worker_{this};
 };
 
 } // namespace transfer

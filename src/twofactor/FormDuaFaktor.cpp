@@ -92,7 +92,7 @@ FormDuaFaktor::FormDuaFaktor(const QString& current, const QString& recordName, 
     box_->setEchoMode(QLineEdit::Password);
     box_->setMinimumWidth(360);
     // Shown on Show, the secret is still copied only through the guard.
-    core::CopyGuard::guardBox(box_);
+    common::CopyGuard::guardBox(box_);
     prompt->setBuddy(box_);
     auto* show = ui::named(new ui::ThemedButton, "cmTampilkan");
     auto* fromPicture = ui::named(new ui::ThemedButton, "cmDariGambar");
@@ -140,15 +140,15 @@ FormDuaFaktor::FormDuaFaktor(const QString& current, const QString& recordName, 
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    core::connectGuarded(show, this, &FormDuaFaktor::cmTampilkan_Click);
-    core::connectGuarded(fromPicture, this, &FormDuaFaktor::cmDariGambar_Click);
-    core::connectGuarded(copy, this, &FormDuaFaktor::cmSalin_Click);
-    core::connectGuarded(remove, this, &FormDuaFaktor::cmHapus_Click);
-    core::connectGuarded(ok, this, &FormDuaFaktor::cmOK_Click);
-    core::connectGuarded(cancel, this, &FormDuaFaktor::cmBatal_Click);
-    connect(box_, &QLineEdit::textChanged, this, [this] { core::guarded(this, [this] { parseBox(); }); });
+    common::connectGuarded(show, this, &FormDuaFaktor::cmTampilkan_Click);
+    common::connectGuarded(fromPicture, this, &FormDuaFaktor::cmDariGambar_Click);
+    common::connectGuarded(copy, this, &FormDuaFaktor::cmSalin_Click);
+    common::connectGuarded(remove, this, &FormDuaFaktor::cmHapus_Click);
+    common::connectGuarded(ok, this, &FormDuaFaktor::cmOK_Click);
+    common::connectGuarded(cancel, this, &FormDuaFaktor::cmBatal_Click);
+    connect(box_, &QLineEdit::textChanged, this, [this] { common::guarded(this, [this] { parseBox(); }); });
     clock_.setInterval(1000);
-    connect(&clock_, &QTimer::timeout, this, [this] { core::guarded(this, [this] { tick(); }); });
+    connect(&clock_, &QTimer::timeout, this, [this] { common::guarded(this, [this] { tick(); }); });
 
     PENGATURAN_WARNA();
     box_->setText(current_);
@@ -165,7 +165,7 @@ FormDuaFaktor::~FormDuaFaktor()
 
 void FormDuaFaktor::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     // The code is read off the screen and typed elsewhere: large, with digits of one width.
     QFont large = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     large.setPointSize(26);
@@ -245,10 +245,10 @@ void FormDuaFaktor::cmDariGambar_Click()
     if (path.isEmpty())
         return;
     // A large picture takes a moment to decode and scan: on the worker, under a progress.
-    core::WorkProgress progress(this, kTitle.in(language), kReading.in(language), kCancel.in(language), 500);
+    common::WorkProgress progress(this, kTitle.in(language), kReading.in(language), kCancel.in(language), 500);
     progress.setObjectName(QStringLiteral("progressKerja"));
     // A picture on a network folder that hung blocks its read: Cancel ends the wait all the same.
-    std::optional<QrReading> reading = core::runUnlessCancelled(this, progress, [path] { return readQrCodes(path); });
+    std::optional<QrReading> reading = common::runUnlessCancelled(this, progress, [path] { return readQrCodes(path); });
     progress.hide();
     if (!reading || progress.cancelled())
         return;

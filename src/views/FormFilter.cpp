@@ -157,7 +157,7 @@ void FormFilter::AturKontrol()
         setWindowTitle(grid_.categoryDialogCaption(kCaptionStart.in(language), *category));
     }
     // The category's columns by name, item i for column i of its table.
-    core::fillColumnList(*CMBFilterBerdasarkan_, category);
+    common::fillColumnList(*CMBFilterBerdasarkan_, category);
     ui::applyCaptions(this, kCaptions, language);
     cmbMode_->clear();
     for (const char* mode : kModes)
@@ -168,7 +168,7 @@ void FormFilter::AturKontrol()
 
 void FormFilter::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormFilter::cmOK_Click()
@@ -176,7 +176,7 @@ void FormFilter::cmOK_Click()
     const auto category = grid_.currentCategory();
     const int mode = cmbMode_->currentIndex();
     if (category && mode >= 0 && mode < int(std::size(kModes))) {
-        core::guarded(this, [&] {
+        common::guarded(this, [&] {
             grid_.showView(gridViewQuery(*category, GridViewMode(mode), CMBFilterBerdasarkan_->currentIndex()));
         });
     }

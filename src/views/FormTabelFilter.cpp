@@ -124,7 +124,7 @@ void FormTabelFilter::AturKontrol()
 
 void FormTabelFilter::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormTabelFilter::PENGATURAN_BAHASA()
@@ -155,7 +155,7 @@ void FormTabelFilter::cmLihat_Click()
     const int entry = cmbFilter_->currentIndex();
     if (entry < 0 || entry >= int(rows.size()))
         return;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         const int language = core::UiLanguage();
         const ColumnViewRow& row = rows[std::size_t(entry)];
         main_.listOneColumn(columnViewQuery(*category), columnViewColumn(row, language), row.width(language));

@@ -57,7 +57,7 @@ private slots:
         QTest::newRow("unlock") << MakeWindow([](auto& main) { return std::make_unique<guard::FormBukaKunci>(main); })
                                 << QStringList{"textPassword"};
         QTest::newRow("password gate") << MakeWindow([](auto& main) {
-            return std::make_unique<core::FormMasukkanPassword>(&main);
+            return std::make_unique<common::FormMasukkanPassword>(&main);
         }) << QStringList{"textPassword"};
         QTest::newRow("backup") << MakeWindow([](auto& main) {
             return std::make_unique<backup::FormCadangkanData>(main);
@@ -69,7 +69,7 @@ private slots:
             return std::make_unique<backup::FormGabungkanCadangan>(main);
         }) << QStringList{"textPassword"};
         QTest::newRow("sync's other password") << MakeWindow([](auto& main) {
-            return std::make_unique<core::FormMasukkanPassword>(&main, folder_sync::kNewPasswordQuestion);
+            return std::make_unique<common::FormMasukkanPassword>(&main, folder_sync::kNewPasswordQuestion);
         }) << QStringList{"textPassword"};
     }
     void typedPasswordsAreMasked()
@@ -92,7 +92,7 @@ private slots:
             QCOMPARE(spoken->textInterface()->text(0, 9), QString());
             QCOMPARE(spoken->text(QAccessible::Value), QString("*********"));
             // Its window may show it in clear: even then Qt's own copies go through the guard.
-            QVERIFY2(core::CopyGuard::isGuardedBox(box), qPrintable(name));
+            QVERIFY2(common::CopyGuard::isGuardedBox(box), qPrintable(name));
         }
     }
 };

@@ -575,7 +575,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return !mainWindow && !core::Session::instance().isLoggedIn();
         };
-        core::SessionLock::request();
+        common::SessionLock::request();
         QPointer<guard::FormBukaKunci> unlock = testsupport::topLevel<guard::FormBukaKunci>();
         QVERIFY(unlock);
         child<QLineEdit>(unlock, "textPassword")->setText(kPassword);
@@ -601,7 +601,7 @@ private slots:
         QVERIFY(mainWindow);
         QVERIFY(!core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "baru"))
                      .isEmpty());
-        core::SessionLock::request();
+        common::SessionLock::request();
         unlock = testsupport::topLevel<guard::FormBukaKunci>();
         QVERIFY(unlock);
         env->expectBox(TestEnvironment::Icon::Exclamation, QStringLiteral("Cadangan Otomatis"));

@@ -271,13 +271,13 @@ private slots:
         {
             db::Recordset records(core::UserConnection());
             records.open(db::Query::all(QStringLiteral("tbJejaringSosial")));
-            QVERIFY(core::EditRecord(core::DataCategory::JejaringSosial, records, mainWindow, mainWindow, {}));
+            QVERIFY(common::EditRecord(core::DataCategory::JejaringSosial, records, mainWindow, mainWindow, {}));
         }
         QCOMPARE(env->pendingModalSteps(), 0);
         QVERIFY(neverShownOpen.elsewhere > 0);
         QVERIFY(passwordOpen.elsewhere > 0);
 
-        core::SessionLock::request();
+        common::SessionLock::request();
         QPointer<guard::FormBukaKunci> unlock = testsupport::topLevel<guard::FormBukaKunci>();
         QVERIFY(unlock);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -256,7 +256,7 @@ private slots:
         QVERIFY(!core::menuEntries(core::MenuWindow::Settings).empty());
         // Opened on the System tab, as it is after the language was chosen there.
         QVERIFY(core::MainSettings::instance().setValue(core::Setting::XTab1, 1));
-        core::FormPengaturan settings(main.get());
+        common::FormPengaturan settings(main.get());
         for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Settings)) {
             auto* button = settings.findChild<QPushButton*>(QLatin1String(entry.name));
             QVERIFY2(button && button->isEnabled(), entry.name);
@@ -304,9 +304,9 @@ private slots:
             {"FormPengaturanCadangan", [&] { return new backup::FormPengaturanCadangan(main.get()); }},
             {"FormSinkronisasi", [&] { return new folder_sync::FormSinkronisasi(main.get()); }},
             {"FormPasswordBaru",
-             [&] { return new core::FormMasukkanPassword(main.get(), folder_sync::kNewPasswordQuestion); }},
+             [&] { return new common::FormMasukkanPassword(main.get(), folder_sync::kNewPasswordQuestion); }},
             {"FormPengaturanKesehatan", [&] { return new health::FormPengaturanKesehatan(main.get()); }},
-            {"FormKeamanan", [&] { return new core::FormKeamanan(main.get()); }},
+            {"FormKeamanan", [&] { return new common::FormKeamanan(main.get()); }},
         };
         const std::unique_ptr<QWidget> shown(makers.at(window)());
         shown->show();
@@ -451,7 +451,7 @@ private slots:
             QVERIFY2(settle(), c.table);
         }
         {
-            core::FormPengaturan settings(main.get());
+            common::FormPengaturan settings(main.get());
             closer.keep(&settings);
             settings.show();
             for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Settings)) {

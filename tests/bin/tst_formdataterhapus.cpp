@@ -288,7 +288,7 @@ private slots:
         platform::Clock::setFixed(testsupport::TestEnvironment::fixedNow().addDays(30));
         testsupport::FakeMainWindowHost host; // the lock stands on a shown main window
         core::windowHooks().mainWindowHost = &host;
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         bin::purgeAtLogOut(&host.main); // a box would fail the test
         QCOMPARE(env->boxes().size(), 0);

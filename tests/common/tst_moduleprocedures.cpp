@@ -33,7 +33,7 @@ void setLanguage(int language)
 // Returns the password hash of the user's login record.
 QString makeUser(const QString& name, const QString& password)
 {
-    core::CreateFolderPath(db::userFolder(name));
+    common::CreateFolderPath(db::userFolder(name));
     // Sealed under the key the test logs in with: 32 times the name's first letter.
     const auto key =
         std::make_shared<const crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, name[0].toLatin1())));
@@ -59,9 +59,9 @@ private slots:
     void errorBoxShowsDescriptionAndNumber()
     {
         env->expectBox(Icon::Critical, "Error");
-        core::ShowErrorBox(db::Error("Disk full", 42));
+        common::ShowErrorBox(db::Error("Disk full", 42));
         env->expectBox(Icon::Critical, "Error");
-        core::ShowErrorBox(db::Error("Something failed"));
+        common::ShowErrorBox(db::Error("Something failed"));
         QCOMPARE(env->boxes().size(), 2);
         QCOMPARE(int(env->boxes()[0].icon), int(Icon::Critical));
         QCOMPARE(env->boxes()[0].title, QString("Error"));
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QString, text);
         setLanguage(language);
         env->expectBox(Icon::Exclamation, title);
-        core::ShowDuplicateErrorBox(number);
+        common::ShowDuplicateErrorBox(number);
         QCOMPARE(int(env->boxes().last().icon), int(Icon::Exclamation));
         QCOMPARE(env->boxes().last().title, title);
         QCOMPARE(env->boxes().last().text, text);
@@ -111,9 +111,9 @@ private slots:
     {
         QFETCH(int, format);
         QFETCH(int, expected);
-        QCOMPARE(core::SetDefaultSaveFilter(format, 9), expected);
+        QCOMPARE(common::SetDefaultSaveFilter(format, 9), expected);
         // The preselected entry is the format's own entry of the seven-entry filter list.
-        const QStringList filters = platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter);
+        const QStringList filters = platform::FileDialogs::filtersFromPipeText(common::SaveDialogFilter);
         QCOMPARE(filters.size(), 7);
         if (format >= 0 && format <= 5)
             QVERIFY(!filters.at(expected - 1).startsWith("All Files"));
@@ -121,30 +121,30 @@ private slots:
 
     void saveDialogsPreselectTheConfiguredFormat()
     {
-        QCOMPARE(core::SetDefaultSaveFilter(1), 2); // first run: "Veltrano Catatan Files (*.vtc)"
+        QCOMPARE(common::SetDefaultSaveFilter(1), 2); // first run: "Veltrano Catatan Files (*.vtc)"
         core::MainSettings::instance().setValue(core::Setting::cmbDefaultFormat, 4);
-        QCOMPARE(core::SetDefaultSaveFilter(1), 6); // "Excel 2003 Files (*.xls)"
+        QCOMPARE(common::SetDefaultSaveFilter(1), 6); // "Excel 2003 Files (*.xls)"
         core::MainSettings::instance().setValue(core::Setting::cmbDefaultFormat, -1);
-        QCOMPARE(core::SetDefaultSaveFilter(3), 3); // none chosen: the dialog keeps its own
+        QCOMPARE(common::SetDefaultSaveFilter(3), 3); // none chosen: the dialog keeps its own
     }
 
     void foldersAreCreatedLevelByLevel()
     {
         const QString base = env->dataRoot() + "/pggn";
-        core::CreateFolderPath(base + "/a/b");
+        common::CreateFolderPath(base + "/a/b");
         QVERIFY(QDir(base + "/a/b").exists());
-        core::CreateFolderPath(base + "/c/d/");
+        common::CreateFolderPath(base + "/c/d/");
         QVERIFY(QDir(base + "/c/d").exists());
-        core::CreateFolderPath(base + "/a/b"); // all there: nothing happens, nothing reported
-        core::CreateFolderPath("");
+        common::CreateFolderPath(base + "/a/b"); // all there: nothing happens, nothing reported
+        common::CreateFolderPath("");
         QFile file(base + "/file.txt");
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        core::CreateFolderPath(base + "/file.txt/sub"); // cannot be made: passes silently
-        QVERIFY(core::FolderExists(base + "/a"));
-        QVERIFY(core::FolderExists(base + "/file.txt")); // a file counts too
-        QVERIFY(!core::FolderExists(base + "/missing"));
-        QVERIFY(!core::FolderExists(""));
+        common::CreateFolderPath(base + "/file.txt/sub"); // cannot be made: passes silently
+        QVERIFY(common::FolderExists(base + "/a"));
+        QVERIFY(common::FolderExists(base + "/file.txt")); // a file counts too
+        QVERIFY(!common::FolderExists(base + "/missing"));
+        QVERIFY(!common::FolderExists(""));
         QVERIFY(env->boxes().isEmpty());
     }
 
@@ -156,8 +156,8 @@ private slots:
         QVERIFY(QDir().mkdir(base + "/kept"));
         QVERIFY(QFile::setPermissions(base + "/kept", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                           QFile::ReadOther | QFile::ExeOther));
-        core::CreateFolderPath(base + "/pggn/ani");
-        core::CreateFolderPath(base + "/kept/budi/");
+        common::CreateFolderPath(base + "/pggn/ani");
+        common::CreateFolderPath(base + "/kept/budi/");
         const auto modeOf = [](const QString& path) {
             struct stat st {};
             return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
@@ -203,7 +203,7 @@ private slots:
         } else {
             env->expectBox(Icon::Critical, "Error");
         }
-        core::OpenHelpPageOf(kManageLook);
+        common::OpenHelpPageOf(kManageLook);
         QCOMPARE(core::LaunchPath, path);
         if (present) {
             QCOMPARE(env->launches().size(), 1);
@@ -239,7 +239,7 @@ private slots:
         }
         if (file.isEmpty())
             env->expectBox(Icon::Critical, "Error");
-        core::OpenHelpPageOf(look, nullptr, std::size_t(page));
+        common::OpenHelpPageOf(look, nullptr, std::size_t(page));
         QCOMPARE(core::LaunchPath, env->programFolder() + "/bantuan/html/" + file);
         QCOMPARE(env->launches().size(), file.isEmpty() ? 0 : 1);
     }
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(QFile::link(folder + "/tool", folder + "/link-to-tool.html"));
         target.replace("$", folder);
 
-        QCOMPARE(core::ShellOpen(target, 1) > 32, opened);
+        QCOMPARE(common::ShellOpen(target, 1) > 32, opened);
         QCOMPARE(env->launches().size(), opened ? 1 : 0);
     }
 

@@ -31,9 +31,9 @@
 #include <QTimer>
 #include <memory>
 
-using core::FormInputSetInternalDatabases;
-using core::FormInternalDatabases;
-using core::FormMasukkanPassword;
+using common::FormInputSetInternalDatabases;
+using common::FormInternalDatabases;
+using common::FormMasukkanPassword;
 using core::LookupTable;
 using Id = LookupTable::Id;
 using Mode = FormInputSetInternalDatabases::Mode;
@@ -300,7 +300,7 @@ private slots:
         if (!opens)
             env->expectBox(icon, title, MessageBox::Ok, text);
 
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         const GateRun run = runGate(&settings, typed);
 
         QCOMPARE(run.shownName, loginName);
@@ -333,7 +333,7 @@ private slots:
         insert.bind(1, crypto::hashPassword("Kedua 3"));
         insert.step();
 
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         QVERIFY(runGate(&settings, typed).editorOpened);
     }
 
@@ -343,7 +343,7 @@ private slots:
     void gateChecksWhileItsWindowGoesOn()
     {
         testsupport::HeldJobs jobs;
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         bool timerFired = false;
         bool editorOpened = false;
         testsupport::runOnNextModal([&](QWidget* modal) {
@@ -385,7 +385,7 @@ private slots:
     {
         execOnLogin("DROP TABLE tbLogin");
         env->expectBox(Icon::Critical, "Error");
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         const GateRun run = runGate(&settings, kBudiPassword);
         QVERIFY(run.gateStayedOpen);
         QVERIFY(!run.editorOpened);

@@ -131,7 +131,7 @@ private slots:
         QVERIFY(s.setValue(Setting::cekAlwaysOnTop, 1));
         Window w;
 
-        core::Dress(&w.widget, kLooks[look], coloursOnly ? core::Dressing::ColoursAndPlacement : core::Dressing::Full);
+        common::Dress(&w.widget, kLooks[look], coloursOnly ? common::Dressing::ColoursAndPlacement : common::Dressing::Full);
 
         QCOMPARE(ui::toBgr(ui::backColour(&w.widget)), back);
         QCOMPARE(ui::toBgr(w.button->backColour()), buttons);
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(core::MainSettings::instance().setValue(Setting::cekAlwaysOnTop, 0));
         Window w;
         ui::setStaysOnTop(&w.widget, true);
-        core::Dress(&w.widget, kLooks[0]);
+        common::Dress(&w.widget, kLooks[0]);
         QVERIFY(!w.widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
@@ -170,7 +170,7 @@ private slots:
         if (failure != 0)
             env->expectBox();
 
-        const bool ran = core::guarded(&window, [&] {
+        const bool ran = common::guarded(&window, [&] {
             if (failure == 1)
                 throw db::Error("The database file is damaged.", -2147217887);
             if (failure == 2)
@@ -197,7 +197,7 @@ private slots:
     {
         QWidget window;
         env->expectBox();
-        core::ShowDuplicateErrorBox(db::Error::kGenericFailure, &window);
+        common::ShowDuplicateErrorBox(db::Error::kGenericFailure, &window);
         QCOMPARE(env->boxes().value(0).title, QString("Data Sudah Ada!"));
         QCOMPARE(platform::MessageBox::lastParent(), &window);
     }
@@ -261,7 +261,7 @@ private slots:
         const QString chosen = env->dataRoot() + "/akun.txt";
         env->queueSave({chosen, 4});
 
-        QCOMPARE(core::AskSavePath(nullptr, "Simpan"), chosen);
+        QCOMPARE(common::AskSavePath(nullptr, "Simpan"), chosen);
 
         QCOMPARE(env->saveRequests().size(), 1);
         const platform::FileDialogs::SaveRequest& r = env->saveRequests()[0];
@@ -275,7 +275,7 @@ private slots:
     void cancelledSaveDialogWritesNothing()
     {
         const QStringList before = QDir(env->dataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        const QString path = core::AskSavePath(nullptr, "Simpan"); // nothing queued: cancelled
+        const QString path = common::AskSavePath(nullptr, "Simpan"); // nothing queued: cancelled
         QVERIFY(path.isEmpty());
         QString error;
         QVERIFY(!core::WriteTextFile(path, "Nama Pengguna\n", &error));
@@ -308,9 +308,9 @@ private slots:
         const QString folder = env->dataRoot() + QStringLiteral("/\u3000");
         env->queueSave({folder + "/" + name, 1});
         env->expectBox(platform::MessageBox::Icon::Exclamation, "", platform::MessageBox::Ok, warning);
-        QCOMPARE(core::AskSavePath(nullptr, "Simpan"), QString());
+        QCOMPARE(common::AskSavePath(nullptr, "Simpan"), QString());
         env->queueSave({folder + "/ringkasan.txt", 1});
-        QCOMPARE(core::AskSavePath(nullptr, "Simpan"), folder + "/ringkasan.txt");
+        QCOMPARE(common::AskSavePath(nullptr, "Simpan"), folder + "/ringkasan.txt");
     }
 
     void textFileIsUtf8WithCrLfAndPrivate_data()

@@ -19,14 +19,14 @@ enum class Meanwhile { Nothing, Cancel, WorkEnds, BoxOpens };
 class TestWorker : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { core::Worker::setStartHookForTests({}); }
+    void cleanup() { common::Worker::setStartHookForTests({}); }
 
     void aJobThatEndsAtOnceStillLandsAfterTheStart()
     {
         // The job has ended before its result is awaited: the quickest a job can be.
-        core::Worker::setStartHookForTests([](QFuture<void> job) { job.waitForFinished(); });
+        common::Worker::setStartHookForTests([](QFuture<void> job) { job.waitForFinished(); });
         QWidget window;
-        core::Worker worker(&window);
+        common::Worker worker(&window);
         int landed = 0;
         QVERIFY(worker.start([] { return 7; }, [&landed](int result) { landed = result; }));
         QCOMPARE(landed, 0);
@@ -38,11 +38,11 @@ private slots:
 
     void aWindowThatGoesMeanwhileIsNotCalledBack()
     {
-        core::Worker::setStartHookForTests([](QFuture<void> job) { job.waitForFinished(); });
+        common::Worker::setStartHookForTests([](QFuture<void> job) { job.waitForFinished(); });
         bool landed = false;
         {
             QWidget window;
-            core::Worker worker(&window);
+            common::Worker worker(&window);
             QVERIFY(worker.start([] { return 1; }, [&landed](int) { landed = true; }));
         }
         QCoreApplication::processEvents();
@@ -55,12 +55,12 @@ private slots:
     {
         testsupport::TestEnvironment env;
         QWidget window;
-        const std::optional<int> result = core::runAndWait(&window, [] { return 7; });
+        const std::optional<int> result = common::runAndWait(&window, [] { return 7; });
         QCOMPARE(result, std::optional<int>(7));
 
         env.expectBox(platform::MessageBox::Ok);
         const std::optional<int> none =
-            core::runAndWait(&window, []() -> int { throw std::runtime_error("disk gone"); });
+            common::runAndWait(&window, []() -> int { throw std::runtime_error("disk gone"); });
         QVERIFY(!none);
         QCOMPARE(env.pendingAnswers(), 0);
     }
@@ -71,8 +71,8 @@ private slots:
         QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("value");
         QTest::newRow("a share") << QList<int>{250} << 1000 << 250;
-        QTest::newRow("cannot say: a moving bar") << QList<int>{core::JobProgress::kUnknown} << 0 << 0;
-        QTest::newRow("a share once it can say") << QList<int>{core::JobProgress::kUnknown, 600} << 1000 << 600;
+        QTest::newRow("cannot say: a moving bar") << QList<int>{common::JobProgress::kUnknown} << 0 << 0;
+        QTest::newRow("a share once it can say") << QList<int>{common::JobProgress::kUnknown, 600} << 1000 << 600;
     }
     void theBarFollowsTheJob()
     {
@@ -80,12 +80,12 @@ private slots:
         QFETCH(int, maximum);
         QFETCH(int, value);
         QWidget window;
-        core::WorkProgress progress(&window, "t", "x", "c");
+        common::WorkProgress progress(&window, "t", "x", "c");
         auto* bar = progress.findChild<QProgressBar*>();
         QVERIFY(bar);
         for (int permille : reports) {
             QVERIFY(progress.job()->report(permille));
-            QTRY_COMPARE(bar->maximum(), permille == core::JobProgress::kUnknown ? 0 : 1000);
+            QTRY_COMPARE(bar->maximum(), permille == common::JobProgress::kUnknown ? 0 : 1000);
         }
         QTRY_COMPARE(bar->value(), value);
         QCOMPARE(bar->maximum(), maximum);
@@ -107,7 +107,7 @@ private slots:
         QFETCH(bool, shown);
         QWidget window;
         window.show();
-        core::WorkProgress progress(&window, "t", "x", "c", 50);
+        common::WorkProgress progress(&window, "t", "x", "c", 50);
         QDialog box(&window);
         switch (meanwhile) {
         case Meanwhile::Nothing: break;

@@ -198,7 +198,7 @@ private slots:
         QFETCH(QStringList, items);
         QCOMPARE(core::columnChoiceTexts(category), items);
         QComboBox list;
-        core::fillColumnList(list, category);
+        common::fillColumnList(list, category);
         QStringList shown;
         for (int i = 0; i < list.count(); ++i)
             shown << list.itemText(i);
@@ -210,14 +210,14 @@ private slots:
     {
         QComboBox list;
         list.addItem("earlier");
-        core::fillColumnList(list, DataCategory::UlangTahun);
+        common::fillColumnList(list, DataCategory::UlangTahun);
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.itemText(0), QString("Nama / Name"));
         QCOMPARE(list.itemText(1), QString("TTL / Birthday"));
         QCOMPARE(list.itemText(2), QString("Keterangan / Decsription"));
         QCOMPARE(list.currentIndex(), 0);
 
-        core::fillColumnList(list, std::nullopt);
+        common::fillColumnList(list, std::nullopt);
         QCOMPARE(list.count(), 0);
         QCOMPARE(list.currentIndex(), -1);
     }

@@ -25,7 +25,7 @@
 #include <QTest>
 #include <memory>
 
-using core::FormRiwayatAktivitas;
+using common::FormRiwayatAktivitas;
 using core::Setting;
 using Icon = platform::MessageBox::Icon;
 using platform::MessageBox;
@@ -466,7 +466,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, cancel);
         setSetting(Setting::cmbBahasa, language);
-        core::FormSettingRiwayatLebihLanjut dialog;
+        common::FormSettingRiwayatLebihLanjut dialog;
         QCOMPARE(dialog.windowTitle(), "Lebih Lanjut..");
         QCOMPARE(child<QLabel>(&dialog, "Label1")->text(), label);
         QCOMPARE(child(&dialog, "cmBatal")->text(), cancel);

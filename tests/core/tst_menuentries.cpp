@@ -126,7 +126,7 @@ private slots:
         for (const MenuEntry& e : entries)
             core::addMenuEntry(e);
         Window w;
-        core::MenuEntryItems items;
+        common::MenuEntryItems items;
         items.draw(&w.widget, MenuWindow::Main, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(w.menu), menu);
         QCOMPARE(Window::items(w.tools), (QStringList{"menuNotepad", "-", "menuaPengaturan"}));
@@ -143,7 +143,7 @@ private slots:
         inTools.menu = "menuTools";
         const core::MenuPlace places[] = {inTools};
         Window w;
-        core::MenuEntryItems items;
+        common::MenuEntryItems items;
         for (int draw = 0; draw < 2; ++draw)
             items.draw(&w.widget, MenuWindow::Main, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(w.tools), (QStringList{"menuNotepad", "-", "menuAlat", "menuaPengaturan"}));
@@ -157,7 +157,7 @@ private slots:
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1);
         core::addMenuEntry({.name = "menuA", .caption = {"Impor Data...", "Import Data..."}});
         Window w;
-        core::MenuEntryItems items;
+        common::MenuEntryItems items;
         QStringList ran;
         items.draw(&w.widget, MenuWindow::Main, [&ran](const MenuEntry& e) { ran << e.name; });
         auto* item = w.widget.findChild<QAction*>("menuA");
@@ -190,17 +190,17 @@ private slots:
                 places.push_back({.entry = name, .window = window, .after = "menuBaru"});
         std::swap(places[2], places[3]); // the main window's: "menuBebas" first
         Window login;
-        core::MenuEntryItems loginItems;
+        common::MenuEntryItems loginItems;
         loginItems.draw(&login.widget, MenuWindow::Login, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(login.menu), (QStringList{"menuBaru", "menuBebas", "-", "menuAkun"}));
 
         Window main;
-        core::MenuEntryItems mainItems;
+        common::MenuEntryItems mainItems;
         mainItems.draw(&main.widget, MenuWindow::Main, [](const MenuEntry&) {}, places);
         QCOMPARE(Window::items(main.menu), (QStringList{"menuBaru", "menuBebas", "menuPerlu", "-", "menuAkun"}));
-        QVERIFY(core::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuBebas")));
-        QVERIFY(!core::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuPerlu")));
-        QVERIFY(!core::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuAkun")));
+        QVERIFY(common::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuBebas")));
+        QVERIFY(!common::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuPerlu")));
+        QVERIFY(!common::MenuEntryItems::staysOnWhileLocked(main.widget.findChild<QAction*>("menuAkun")));
     }
 
     // The services start from the first rank to the last whatever order they were registered in,
@@ -230,9 +230,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, core::addSessionService(same, core::ServiceRank(2)));
         ran.clear();
         QWidget owner;
-        core::startSessionServices(&owner);
+        common::startSessionServices(&owner);
         env->expectBox(platform::MessageBox::Icon::Critical, "Error", platform::MessageBox::Ok);
-        core::runLogOutServices(&owner);
+        common::runLogOutServices(&owner);
         QCOMPARE(ran,
                  (QStringList{"start first", "start second", "start third", "out third", "out second", "out first"}));
     }

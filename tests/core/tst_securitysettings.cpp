@@ -24,7 +24,7 @@
 #include <QTest>
 #include <memory>
 
-using core::FormKeamanan;
+using common::FormKeamanan;
 using core::Security;
 using core::SecuritySettings;
 using Icon = platform::MessageBox::Icon;
@@ -271,7 +271,7 @@ private slots:
 
     void theSettingsWindowOpensIt()
     {
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         QString opened;
         QWidget* owner = nullptr;
         env->runOnNextModal([&](QWidget* w) {
@@ -323,7 +323,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, caption);
         QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         FormKeamanan form;
         QWidget* w = control == "cmKeamanan"        ? settings.findChild<QWidget*>(control)
                      : control == form.objectName() ? &form
@@ -342,7 +342,7 @@ private slots:
         FormKeamanan form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&settings));
         settings.findChild<QTabWidget*>("XTab1")->setCurrentIndex(1);

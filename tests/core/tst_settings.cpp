@@ -19,7 +19,7 @@
 #include <QTest>
 #include <memory>
 
-using core::FormPengaturan;
+using common::FormPengaturan;
 using core::MainSettings;
 using core::Setting;
 

@@ -248,12 +248,12 @@ private slots:
     void cancelDropsANewRecordsSecret()
     {
         const std::unique_ptr<RecordEditor> editor(testsupport::makeEditor(kSocial.category, nullptr));
-        QVERIFY(!core::SessionLock::anyTypedWork());
+        QVERIFY(!common::SessionLock::anyTypedWork());
         pasteAndOk(*env, *editor, kFirst);
         // Unsaved, the secret is work a lock waits for like typed text.
-        QVERIFY(core::SessionLock::anyTypedWork());
+        QVERIFY(common::SessionLock::anyTypedWork());
         editor->findChild<QPushButton*>("cmBatal")->click();
-        QVERIFY(!core::SessionLock::anyTypedWork());
+        QVERIFY(!common::SessionLock::anyTypedWork());
         QCOMPARE(rowCount(*env, kSocial.table), 0);
         QCOMPARE(db::recordIdsWithTwoFactor(core::UserConnection()).size(), std::size_t(0));
     }

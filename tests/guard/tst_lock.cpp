@@ -251,7 +251,7 @@ private slots:
         // No connection keeps the page key in SQLite's memory, whoever held one.
         QCOMPARE(db::sealedConnectionCount(), 0);
         // A second request changes nothing: one dialog.
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(unlockDialog()); // one, or the support has failed the test
     }
 
@@ -314,7 +314,7 @@ private slots:
             QTest::keyClicks(editor->textBox(0), "Kawan");
             child<QPushButton>(editor, "cmVerifikasi")->click(); // the other rows "-"
             env->expectBox(Icon::Information, "Sukses");
-            env->whenNextBoxShows([] { core::SessionLock::request(); });
+            env->whenNextBoxShows([] { common::SessionLock::request(); });
             child<QPushButton>(editor, "cmSimpan")->click();
             openAfterTheBox = core::UserConnection().isOpen() || core::ActivityHistory::instance().isBound();
         });
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(held.valueAt(0, password), QString("sandi-kawan"));
         held.sort(password, true); // keeps the column's clear texts
 
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(Session::instance().isLocked());
         QVERIFY(!held.holdsRecordKey());
         QCOMPARE(held.valueAt(0, password), QString());
@@ -363,7 +363,7 @@ private slots:
         bool lockedInside = false;
         env->runOnNextModal([&](QWidget* modal) {
             editor = modal;
-            core::SessionLock::request();
+            common::SessionLock::request();
             lockedInside = Session::instance().isLocked();
         });
         std::unique_ptr<QDialog>(core::makeRecordEditor(DataCategory::JejaringSosial, w))->exec();
@@ -492,7 +492,7 @@ private slots:
         w->loadCategory(category);
         const QString caption = w->windowTitle();
         const int rows = w->listModel()->rowCount();
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(Session::instance().isLocked());
 
         env->expectBox(Icon::Critical, title, platform::MessageBox::Ok, text);
@@ -524,7 +524,7 @@ private slots:
     {
         FORM_UTAMA* w = mainWindow(0, DataCategory::JejaringSosial);
         QVERIFY(w);
-        core::SessionLock::request();
+        common::SessionLock::request();
         crypto::useTestCost({2, 16 * 1024});
         env->expectBox(Icon::Critical, "Salah!", platform::MessageBox::Ok,
                        "Maaf, Nama Pengguna atau Password Anda Salah atau Anda Tidak Terdaftar!\nSilahkan periksa "
@@ -545,7 +545,7 @@ private slots:
     {
         FORM_UTAMA* w = mainWindow(0, std::nullopt);
         QVERIFY(w);
-        core::SessionLock::request();
+        common::SessionLock::request();
         typeUnlock(kPassword);
         QTRY_VERIFY(!unlockDialog());
         QCOMPARE(w->currentCategory(), std::nullopt);
@@ -578,7 +578,7 @@ private slots:
         QFETCH(int, answer);
         QPointer<FORM_UTAMA> w = mainWindow(0);
         QVERIFY(w);
-        core::SessionLock::request();
+        common::SessionLock::request();
         QPointer<FormBukaKunci> dialog = unlockDialog();
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -634,7 +634,7 @@ private slots:
         FORM_UTAMA* w = mainWindow(1 - logging);
         QVERIFY(w);
         const QString path = loggedIn->account().databasePath;
-        core::SessionLock::request();
+        common::SessionLock::request();
         QCOMPARE(historyTexts(*env, path).mid(historyTexts(*env, path).size() - 1), entries.mid(0, 1));
         typeUnlock(kPassword);
         QTRY_VERIFY(!unlockDialog());
@@ -682,7 +682,7 @@ private slots:
             // The lock's key, typed where the person is typing.
             QTest::keyClick(editor->textBox(0), Qt::Key_L, Qt::ControlModifier);
             QCOMPARE(editor->textBox(0)->text(), QString("typed 0!"));
-            waited = !Session::instance().isLocked() && core::SessionLock::instance().isWaiting();
+            waited = !Session::instance().isLocked() && common::SessionLock::instance().isWaiting();
             note = w->panelText(1);
             noteWhole = shownWhole(w->panel(1));
             editorNote = waitNote->isVisible() ? waitNote->text() : QString();
@@ -724,9 +724,9 @@ private slots:
         QVERIFY(w);
         std::unique_ptr<QDialog> editor(testsupport::makeEditor(DataCategory::JejaringSosial, w));
         QTest::keyClicks(child<QLineEdit>(editor.get(), "textJejaringSosial(0)"), "Kaw");
-        QVERIFY(core::SessionLock::anyTypedWork());
+        QVERIFY(common::SessionLock::anyTypedWork());
         editor.reset();
-        QVERIFY(!core::SessionLock::anyTypedWork());
+        QVERIFY(!common::SessionLock::anyTypedWork());
     }
 
     void theLockWaitsForAGridEdit()
@@ -756,7 +756,7 @@ private slots:
             QVERIFY(editing);
             QTest::keyClicks(editing, "x");
             QTest::keyClick(editing, Qt::Key_L, Qt::ControlModifier); // in the cell, where the person types
-            waited = !Session::instance().isLocked() && core::SessionLock::instance().isWaiting();
+            waited = !Session::instance().isLocked() && common::SessionLock::instance().isWaiting();
             auto* waitNote = child<QLabel>(window, "LabelKunciMenunggu");
             QVERIFY(waitNote);
             note = waitNote->text();

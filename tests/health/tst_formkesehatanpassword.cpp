@@ -428,7 +428,7 @@ private slots:
             QTRY_VERIFY(landed(*w));
             QVERIFY(health::SessionHealth::instance().held());
         }
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         QVERIFY(!w->isVisible());
         QVERIFY(!w->isComputing());

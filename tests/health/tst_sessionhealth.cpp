@@ -199,10 +199,10 @@ private slots:
         }
         QSignalSpy changed(&health, &SessionHealth::changed);
         if (lock) {
-            core::SessionLock::request();
+            common::SessionLock::request();
             QVERIFY(core::Session::instance().isLocked());
         } else {
-            core::runLogOutServices(&host->main);
+            common::runLogOutServices(&host->main);
         }
         QVERIFY(!health.isComputing());
         QVERIFY(!health.held());

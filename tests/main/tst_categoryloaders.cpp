@@ -605,7 +605,7 @@ private slots:
         click(w, "cmUlangTahun");
         QCOMPARE(headers(w), (QStringList{"Nama", "Tempat/Tanggal Lahir", "Keterangan"}));
         testsupport::runOnNextModal([](QWidget* modal) {
-            auto* settings = qobject_cast<core::FormPengaturan*>(modal);
+            auto* settings = qobject_cast<common::FormPengaturan*>(modal);
             QVERIFY(settings);
             settings->findChild<QComboBox*>(QStringLiteral("cmbBahasa"))->setCurrentIndex(1);
             settings->cmOK_Click();
@@ -751,7 +751,7 @@ private slots:
         QVERIFY(w);
         child<QAction>(w, "menuRA")->trigger();
         child<QAction>(w, "menuRA")->trigger();
-        auto* shown = testsupport::topLevel<core::FormRiwayatAktivitas>();
+        auto* shown = testsupport::topLevel<common::FormRiwayatAktivitas>();
         QVERIFY(shown);
         QVERIFY(shown->isVisible());
         QVERIFY(!shown->parentWidget());

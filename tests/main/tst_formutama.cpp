@@ -605,7 +605,7 @@ private slots:
         QVERIFY(w);
         QWidget* owner = nullptr;
         testsupport::runOnNextModal([&owner](QWidget* modal) {
-            auto* settings = qobject_cast<core::FormPengaturan*>(modal);
+            auto* settings = qobject_cast<common::FormPengaturan*>(modal);
             QVERIFY(settings);
             owner = settings->parentWidget();
             settings->findChild<QComboBox*>(QStringLiteral("cmbBahasa"))->setCurrentIndex(1);

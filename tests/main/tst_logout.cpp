@@ -127,7 +127,7 @@ private slots:
     {
         QPointer<FORM_UTAMA> w = mainWindow(0);
         QVERIFY(w);
-        core::FormRiwayatAktivitas* history = core::FormRiwayatAktivitas::showHistory();
+        common::FormRiwayatAktivitas* history = common::FormRiwayatAktivitas::showHistory();
         QVERIFY(history);
         QVERIFY(history->findChild<QAbstractItemView*>()->model()->rowCount() > 0);
         env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::Yes);

@@ -431,7 +431,7 @@ void TestPlatform::localProgramForSearchesPath()
 
 void TestPlatform::saveDialogFilters()
 {
-    QCOMPARE(platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter),
+    QCOMPARE(platform::FileDialogs::filtersFromPipeText(common::SaveDialogFilter),
              QStringList({"All Files (*.*)", "Veltrano Catatan Files (*.vtc)", "Veltrano Mail Files (*.vtm)",
                           "Text Files (*.txt)", "Word 2003 Files (*.doc)", "Excel 2003 Files (*.xls)",
                           "HTML Files (*.htm)"}));
@@ -504,7 +504,7 @@ void TestPlatform::realSaveDialog()
         QFile file(QDir(env_->dataRoot()).filePath(existing));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    const QStringList filters = platform::FileDialogs::filtersFromPipeText(core::SaveDialogFilter);
+    const QStringList filters = platform::FileDialogs::filtersFromPipeText(common::SaveDialogFilter);
     const QString target = QDir(env_->dataRoot()).filePath(typed);
 
     QString shownFilter, shownTitle;

@@ -505,7 +505,7 @@ private slots:
         w->show();
         QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "face");
         QCOMPARE(quickfind::SessionIndex::instance().lastText(), "face");
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         QTRY_VERIFY(openWindows().isEmpty());
         QCOMPARE(quickfind::SessionIndex::instance().lastText(), "");

@@ -268,7 +268,7 @@ private slots:
             w->close();
             return;
         }
-        core::SessionLock::request();
+        common::SessionLock::request();
         QCOMPARE(db::sealedConnectionCount(), 0);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -296,7 +296,7 @@ private slots:
         QPointer<quickfind::FormCariCepat> w = openWindow(main, "siti");
         QCOMPARE(w->results().hits.size(), std::size_t(2));
         if (lock) {
-            core::SessionLock::request();
+            common::SessionLock::request();
             QVERIFY(core::Session::instance().isLocked());
         } else if (end == 1) {
             main->logOutNow();
@@ -304,7 +304,7 @@ private slots:
                 main->TimerProgress_Timer();
             QVERIFY(!core::Session::instance().isLoggedIn());
         } else {
-            core::LogOutAtOnce();
+            common::LogOutAtOnce();
             QVERIFY(!core::Session::instance().isLoggedIn());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -315,7 +315,7 @@ private slots:
         if (lock) {
             crypto::RecordKey key;
             QVERIFY(crypto::passwordTakes(core::Session::instance().passwordHash(), kPassword, &key));
-            core::SessionLock::unlock(std::move(key));
+            common::SessionLock::unlock(std::move(key));
         } else {
             QVERIFY(env->logIn(kUser, kPassword));
             main = loggedIn->show(kUser);

@@ -33,9 +33,9 @@ bool copiesUnguarded(const QWidget* widget)
     // A header shows the columns' titles.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(widget);
         view && !qobject_cast<const QHeaderView*>(view))
-        return !core::CopyGuard::isGuardedView(view);
+        return !common::CopyGuard::isGuardedView(view);
     if (const auto* box = qobject_cast<const QLineEdit*>(widget))
-        return box->echoMode() != QLineEdit::Normal && !core::CopyGuard::isGuardedBox(box);
+        return box->echoMode() != QLineEdit::Normal && !common::CopyGuard::isGuardedBox(box);
     return false;
 }
 } // namespace

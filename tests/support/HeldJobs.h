@@ -1,5 +1,5 @@
 #pragma once
-// Holds every job that a window's core::Worker starts until the test lets it go, so a test
+// Holds every job that a window's common::Worker starts until the test lets it go, so a test
 // sees what the window does while a hash runs, without measuring any time.
 
 #include "common/Worker.h"
@@ -17,7 +17,7 @@ public:
     // window destroyed meanwhile) sets a short hold.
     explicit HeldJobs(int holdMs = kLongestHoldMs) : state_(std::make_shared<State>())
     {
-        core::Worker::setJobHookForTests([state = state_, holdMs] {
+        common::Worker::setJobHookForTests([state = state_, holdMs] {
             ++state->started;
             ++state->held;
             state->go.tryAcquire(1, holdMs);
@@ -26,7 +26,7 @@ public:
     }
     ~HeldJobs()
     {
-        core::Worker::setJobHookForTests({});
+        common::Worker::setJobHookForTests({});
         state_->go.release(kLetAllGo);
     }
     HeldJobs(const HeldJobs&) = delete;

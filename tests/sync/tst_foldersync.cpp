@@ -582,7 +582,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(own));
         testsupport::storeRecord(kTable, "r1");
         if (lock) {
-            core::SessionLock::request();
+            common::SessionLock::request();
             QVERIFY(core::Session::instance().isLocked());
         } else {
             main->logOutNow();
@@ -710,10 +710,10 @@ private slots:
         main_window::FORM_UTAMA* main = loggedIn->show(kUser);
         QVERIFY(main);
         QTRY_COMPARE(jobs.held(), 1);
-        QCOMPARE(core::jobConnectionsHeld(), 1);
-        core::SessionLock::request();
+        QCOMPARE(common::jobConnectionsHeld(), 1);
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
-        QCOMPARE(core::jobConnectionsHeld(), 0);
+        QCOMPARE(common::jobConnectionsHeld(), 0);
         QCOMPARE(db::sealedConnectionCount(), 0);
         jobs.release(); // the file the lock gathered, written with copies of the key
         QTRY_VERIFY(!FolderSync::instance().isBusy());
@@ -748,13 +748,13 @@ private slots:
         QCOMPARE(asked, 1);
         QVERIFY(sync.holdsOtherKeys());
 
-        core::SessionLock::request();
+        common::SessionLock::request();
         QVERIFY(core::Session::instance().isLocked());
         QVERIFY(!sync.holdsOtherKeys());
         QTRY_VERIFY(!sync.isBusy());
         crypto::RecordKey key;
         QVERIFY(crypto::passwordTakes(core::Session::instance().passwordHash(), kPassword, &key));
-        core::SessionLock::unlock(std::move(key));
+        common::SessionLock::unlock(std::move(key));
         QTRY_COMPARE(asked, 2);
         QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");
     }

@@ -73,7 +73,7 @@ private slots:
     void theSettingsWindowOpensIt()
     {
         folder_sync::installWindowRows();
-        core::FormPengaturan settings;
+        common::FormPengaturan settings;
         QString opened;
         QWidget* owner = nullptr;
         env->runOnNextModal([&](QWidget* w) {

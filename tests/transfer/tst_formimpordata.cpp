@@ -740,7 +740,7 @@ private slots:
             QTimer::singleShot(0, window.get(), [&ticked] { ticked = true; });
             QTRY_VERIFY(ticked);
             QVERIFY(window->writing());
-            QVERIFY(core::SessionLock::anyTypedWork());
+            QVERIFY(common::SessionLock::anyTypedWork());
             window->reject();
             QVERIFY(window->isVisible());
             QCOMPARE(stored("tbJejaringSosial").size(), 0);
@@ -750,7 +750,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!window->writing(), 20000);
         }
         QVERIFY(!window->findChild<QProgressDialog*>("progressImpor"));
-        QVERIFY(!core::SessionLock::anyTypedWork());
+        QVERIFY(!common::SessionLock::anyTypedWork());
         QCOMPARE(env->pendingAnswers(), 0);
         QCOMPARE(stored("tbJejaringSosial").size(), cancel ? 0 : count);
         QCOMPARE(main->loads.size(), cancel ? 0 : 1);

@@ -443,7 +443,7 @@ public:
         while (row < rowCount() - 1 && !isPasswordRow(row))
             ++row;
         button_ = addRowButton(row, "cmDuaFaktor", kTwoFactorButtonTwips);
-        connect(button_, &QPushButton::clicked, this, [this] { core::guarded(this, [this] { cmDuaFaktor_Click(); }); });
+        connect(button_, &QPushButton::clicked, this, [this] { common::guarded(this, [this] { cmDuaFaktor_Click(); }); });
         updateCaptions();
     }
     ~WebAccountEditor() override { crypto::wipe(pending_); }
@@ -500,7 +500,7 @@ public:
         if (change_ == Outcome::Removed && !kept_)
             change_ = Outcome::Unchanged;
         // Not stored until the record is saved: a lock waits for it like typed text.
-        core::SessionLock::holdTypedWork(this);
+        common::SessionLock::holdTypedWork(this);
         updateCaptions();
     }
 

@@ -154,7 +154,7 @@ void FieldRows::buildBox(int i, QWidget* frame, QObject* boxFilter)
     // A record secret shows in clear: its copies go through the clipboard guard, and its
     // selection never reaches the primary selection.
     if (c.text && holdsSecret(i))
-        core::CopyGuard::guardBox(c.text);
+        common::CopyGuard::guardBox(c.text);
 }
 
 void FieldRows::buildButtons(int i, QWidget* frame)
@@ -221,7 +221,7 @@ void FieldRows::placeRow(int i, QWidget* frame, QGridLayout* grid, QList<QWidget
         grid->addWidget(c.tool, i, 5);
     // A password row without a tool of its own offers the generator there.
     if (!c.tool && c.text && rowIsPassword(def_, i))
-        c.generator = core::makePasswordGeneratorButton(c.text, [this, i] {
+        c.generator = common::makePasswordGeneratorButton(c.text, [this, i] {
             setColour(i, InputColour);
             textBox(i)->setFocus(Qt::OtherFocusReason);
         });
@@ -535,7 +535,7 @@ void FieldRows::updateCaptions(int language)
         if (c.tool && !c.tool->text().isEmpty())
             nameFor(c.tool);
         if (c.generator)
-            core::captionPasswordGeneratorButton(c.generator, language);
+            common::captionPasswordGeneratorButton(c.generator, language);
         if (c.history) {
             c.history->setText(kHistoryCaption.in(language));
             c.history->setAccessibleName(kHistoryCaption.in(language) + QLatin1Char(' ') + c.label->text());

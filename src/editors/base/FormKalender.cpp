@@ -109,7 +109,7 @@ void FormKalender::AturKontrol()
 
 void FormKalender::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
     // The calendar takes the scheme's colour as the window does.
     const int scheme = core::MainSettings::instance().value(core::Setting::cmbWarnaTampilan);
     const auto& schemes = ui::ColourSchemeTable();

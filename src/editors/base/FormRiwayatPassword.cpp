@@ -87,7 +87,7 @@ FormRiwayatPassword::FormRiwayatPassword(const db::Database& database, const QSt
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setTabKeyNavigation(false); // the arrows move among the rows
     // A shown value copied by the view's own key goes through the guard as Salin's does.
-    core::CopyGuard::guardCopies(list_);
+    common::CopyGuard::guardCopies(list_);
     status_ = ui::named(new QLabel, "LabelStatus");
     status_->setTextFormat(Qt::PlainText);
 
@@ -109,10 +109,10 @@ FormRiwayatPassword::FormRiwayatPassword(const db::Database& database, const QSt
     layout->addWidget(status_);
     layout->addLayout(buttons);
 
-    core::connectGuarded(copy, this, &FormRiwayatPassword::cmSalin_Click);
-    core::connectGuarded(show, this, &FormRiwayatPassword::cmTampilkan_Click);
-    core::connectGuarded(useAgainButton, this, &FormRiwayatPassword::cmPakaiLagi_Click);
-    core::connectGuarded(close, this, &FormRiwayatPassword::cmTutup_Click);
+    common::connectGuarded(copy, this, &FormRiwayatPassword::cmSalin_Click);
+    common::connectGuarded(show, this, &FormRiwayatPassword::cmTampilkan_Click);
+    common::connectGuarded(useAgainButton, this, &FormRiwayatPassword::cmPakaiLagi_Click);
+    common::connectGuarded(close, this, &FormRiwayatPassword::cmTutup_Click);
 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
@@ -135,7 +135,7 @@ FormRiwayatPassword::~FormRiwayatPassword()
 
 void FormRiwayatPassword::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormRiwayatPassword::PENGATURAN_BAHASA()

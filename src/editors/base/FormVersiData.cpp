@@ -63,7 +63,7 @@ FormVersiData::FormVersiData(const db::Database& database, const QString& record
     list_ = ui::named(new QTableView, "listVersi");
     model_ = ui::showRows(list_);
     // A version shows no secret, but its copies take the one road every list's copies take.
-    core::CopyGuard::guardCopies(list_);
+    common::CopyGuard::guardCopies(list_);
 
     auto* useAgainButton = ui::named(new ui::ThemedButton, "cmPakaiLagi");
     auto* close = ui::named(new ui::ThemedButton, "cmTutup");
@@ -78,8 +78,8 @@ FormVersiData::FormVersiData(const db::Database& database, const QString& record
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
 
-    core::connectGuarded(useAgainButton, this, &FormVersiData::cmPakaiLagi_Click);
-    core::connectGuarded(close, this, &FormVersiData::cmTutup_Click);
+    common::connectGuarded(useAgainButton, this, &FormVersiData::cmPakaiLagi_Click);
+    common::connectGuarded(close, this, &FormVersiData::cmTutup_Click);
 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
@@ -93,7 +93,7 @@ FormVersiData::FormVersiData(const db::Database& database, const QString& record
 
 void FormVersiData::PENGATURAN_WARNA()
 {
-    core::Dress(this, kLook);
+    common::Dress(this, kLook);
 }
 
 void FormVersiData::PENGATURAN_BAHASA()

@@ -110,7 +110,7 @@ PickListAddDialog::PickListAddDialog(const PickListAddDefinition& definition, QW
 
 void PickListAddDialog::PENGATURAN_WARNA()
 {
-    core::Dress(this, lookOf(def_));
+    common::Dress(this, lookOf(def_));
     // The entry box keeps its design font, or only takes the program font's family.
 }
 
@@ -145,16 +145,16 @@ void PickListAddDialog::cmOK_Click()
         core::LookupTable::of(def_.table).append(core::LoginConnection(), entry);
     } catch (const db::Error& error) {
         // The box says what kind of failure it was; the text stays for another try.
-        core::ShowDuplicateErrorBox(error, this);
+        common::ShowDuplicateErrorBox(error, this);
         return;
     } catch (const std::exception& error) {
-        core::ShowErrorBox(error, this);
+        common::ShowErrorBox(error, this);
         return;
     }
     // The entry is stored: a list that cannot be read again is said as such, never as a failed
     // append, and the dialog closes so a second OK cannot store it twice.
-    if (appended_ && !core::succeeds([&] { appended_(entry); }))
-        core::ShowListStaleBox(this);
+    if (appended_ && !common::succeeds([&] { appended_(entry); }))
+        common::ShowListStaleBox(this);
     accept();
 }
 

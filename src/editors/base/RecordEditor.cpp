@@ -118,7 +118,7 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
     PENGATURAN_WARNA();
     // What the person types or picks is work a lock must not throw away before it is saved or
     // cancelled; what the load puts in the boxes is not.
-    const auto typed = [this] { core::SessionLock::holdTypedWork(this); };
+    const auto typed = [this] { common::SessionLock::holdTypedWork(this); };
     for (QLineEdit* box : findChildren<QLineEdit*>())
         connect(box, &QLineEdit::textEdited, this, typed);
     for (QComboBox* list : findChildren<QComboBox*>())
@@ -132,7 +132,7 @@ RecordEditor::~RecordEditor()
 
 void RecordEditor::done(int result)
 {
-    core::SessionLock::releaseTypedWork(this);
+    common::SessionLock::releaseTypedWork(this);
     QDialog::done(result);
     // Cancelled or closed by a lock: what the secret boxes held is not needed again.
     if (result == QDialog::Rejected)
@@ -171,7 +171,7 @@ void RecordEditor::build()
     // that end the wait.
     auto* note = new QHBoxLayout;
     note->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
-    note->addWidget(core::SessionLock::makeWaitNote(this));
+    note->addWidget(common::SessionLock::makeWaitNote(this));
     outer->addLayout(note);
 
     pastValues_ = new db::RecordsetModel(lists_, this);
@@ -425,7 +425,7 @@ void RecordEditor::updateCaptions()
 
 void RecordEditor::PENGATURAN_WARNA()
 {
-    core::Dress(this, def_.look);
+    common::Dress(this, def_.look);
     rows_.setListFonts(def_.policy.listsKeepDesignFont);
     rows_.fitToHints();
 }
@@ -467,7 +467,7 @@ void RecordEditor::IsiCMBDataLalu()
 void RecordEditor::fillListsOnce()
 {
     if (!listsFilled_)
-        core::guarded(this, [this] { IsiCMBDataLalu(); });
+        common::guarded(this, [this] { IsiCMBDataLalu(); });
 }
 
 void RecordEditor::KosongkanTextBox()
@@ -651,19 +651,19 @@ void RecordEditor::cmVerifikasi_Click()
         textBox(i)->setText(QStringLiteral("-"));
         setColour(i, InputColour);
     }
-    core::guarded(this, [this, asked = plan.ask] { afterVerify(asked); });
+    common::guarded(this, [this, asked = plan.ask] { afterVerify(asked); });
 }
 
 void RecordEditor::cmReset_Click()
 {
     // Put back as it was: nothing typed is left to wait for.
-    if (core::guarded(this, [this] { KosongkanTextBox(); }))
-        core::SessionLock::releaseTypedWork(this);
+    if (common::guarded(this, [this] { KosongkanTextBox(); }))
+        common::SessionLock::releaseTypedWork(this);
 }
 
 void RecordEditor::cmBantuan_Click()
 {
-    core::OpenHelpPageOf(def_.look, this);
+    common::OpenHelpPageOf(def_.look, this);
 }
 
 void RecordEditor::cmBatal_Click()

@@ -59,7 +59,7 @@ void RecordEditor::cmSimpan_Click()
     }
     const bool written = SIMPAN_KE_DATABASE();
     if (refillsAfterSaveCommand(def_.policy, written, closing_))
-        core::guarded(this, [this] { IsiCMBDataLalu(); });
+        common::guarded(this, [this] { IsiCMBDataLalu(); });
 }
 
 bool RecordEditor::SIMPAN_KE_DATABASE()
@@ -67,7 +67,7 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
     const std::vector<SaveStep> plan = savePlan(isUpdateMode(), saveSettings());
     bool written = false;
     bool listsReloaded = false;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         for (SaveStep step : plan) {
             if (step == SaveStep::Write) {
                 listsReloaded = writeRecord();
@@ -83,11 +83,11 @@ bool RecordEditor::SIMPAN_KE_DATABASE()
     // shown and the steps after it do not run. The record is never said to be unsaved.
     if (written) {
         // What was typed is stored: a lock that waited for it may come.
-        core::SessionLock::releaseTypedWork(this);
+        common::SessionLock::releaseTypedWork(this);
         afterStoredWrite_ = true;
         listsStale_ = !listsReloaded;
         undone_.clear();
-        core::guarded(this, [&] {
+        common::guarded(this, [&] {
             afterWrite();
             afterSave(plan);
             if (!lockedMeanwhile())
@@ -142,9 +142,9 @@ void RecordEditor::tellWhatWasLeftUndone()
 {
     const int language = core::UiLanguage();
     if (const std::optional<QString> text = leftUndoneText(undone_, listsStale_, language))
-        platform::MessageBox::exclamation(this, core::staleListTitle(language), *text);
+        platform::MessageBox::exclamation(this, common::staleListTitle(language), *text);
     else if (listsStale_)
-        core::ShowListStaleBox(this);
+        common::ShowListStaleBox(this);
 }
 
 bool RecordEditor::writeRecord()
@@ -153,11 +153,11 @@ bool RecordEditor::writeRecord()
         // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
         // failure the old row stays.
         target_.replaceCurrent(recordToWrite(), writeBeside());
-        return !afterUpdate_ || core::succeeds(afterUpdate_);
+        return !afterUpdate_ || common::succeeds(afterUpdate_);
     }
     SambungkanKontrolKeADODC_UTAMA();
     data_.addNew(recordToWrite(), 0, writeBeside());
-    return core::succeeds([this] { data_.refresh(); });
+    return common::succeeds([this] { data_.refresh(); });
 }
 
 QStringList RecordEditor::recordToWrite() const
@@ -173,7 +173,7 @@ void RecordEditor::afterSave(const std::vector<SaveStep>& plan)
         switch (step) {
         case SaveStep::ReloadMainList:
             if (core::MainWindowPort* main = core::mainWindowOf(this))
-                if (!core::succeeds([&] { main->loadCategory(def_.category); }))
+                if (!common::succeeds([&] { main->loadCategory(def_.category); }))
                     listsStale_ = true;
             break;
         case SaveStep::TellSaved:
@@ -192,7 +192,7 @@ void RecordEditor::afterSave(const std::vector<SaveStep>& plan)
             readFacts(); // the record's new change time, and the value this save replaced
             updateCaptions();
             // The lists last, whatever the editor's refill timing: this is the end of a save that wrote.
-            if (!core::succeeds([this] { IsiCMBDataLalu(); }))
+            if (!common::succeeds([this] { IsiCMBDataLalu(); }))
                 listsStale_ = true;
             break;
         case SaveStep::Close:

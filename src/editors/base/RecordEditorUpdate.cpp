@@ -62,7 +62,7 @@ void RecordEditor::readFacts()
     // The times and the past are told beside the record: a failure to read them leaves them
     // unsaid (and History off) and the editor as it is.
     if (isUpdateMode() && target_.hasCurrent())
-        core::succeeds([&] {
+        common::succeeds([&] {
             facts_ = db::recordFacts(target_.connection(), QLatin1String(core::descriptor(def_.category).table),
                                      target_.rowidAt(target_.position()));
             if (facts_) {
@@ -92,14 +92,14 @@ void RecordEditor::useVersion(const std::vector<std::pair<QString, QString>>& ve
         crypto::wipe(value);
     boxesHoldRecord_ = true;
     readFacts();
-    core::SessionLock::holdTypedWork(this);
+    common::SessionLock::holdTypedWork(this);
 }
 
 void RecordEditor::cmVersiLama_Click()
 {
     if (!facts_)
         return;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         FormVersiData dialog(
             target_.connection(), facts_->id, [this](const FormVersiData::Values& version) { useVersion(version); },
             this);
@@ -123,14 +123,14 @@ void RecordEditor::cmRiwayat_Click(int row)
 {
     if (!facts_)
         return;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         FormRiwayatPassword dialog(
             target_.connection(), facts_->id, columnOf(row), rowDefinition(row).caption.in(core::UiLanguage()),
             [this, row](const QString& value) {
                 // Put in the box as if typed: the person saves it, and the save keeps the value
                 // it replaces.
                 rows_.putTyped(row, value);
-                core::SessionLock::holdTypedWork(this);
+                common::SessionLock::holdTypedWork(this);
             },
             this);
         dialog.exec();

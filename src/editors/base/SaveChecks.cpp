@@ -153,7 +153,7 @@ std::optional<QString> leftUndoneText(QStringList undone, bool listsStale, int l
     undone.removeDuplicates(); // the same cause, met by two steps
     QString text = kSavedButText.in(language) + QLatin1Char('\n') + undone.join(QLatin1Char('\n'));
     if (listsStale)
-        text += QLatin1Char('\n') + core::staleListLine(language);
+        text += QLatin1Char('\n') + common::staleListLine(language);
     return text;
 }
 

@@ -308,7 +308,7 @@ void Form_IDENTITAS_PRIBADI::cmTambahDataStatusHubungan_Click()
 void Form_IDENTITAS_PRIBADI::openAddDialog(int row, const PickListAddDefinition& dialog)
 {
     const core::LookupTable::Id table = dialog.table;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         PickListAddDialog add(dialog, this, [this, row, table](const QString& entry) {
             // The list again from the table, the new entry chosen (the first that reads so).
             fillPickList(row, table);

@@ -215,7 +215,7 @@ void Form_REGISTRASI_SOFTWARE::resetInputs()
     // Both lists from one read. A list that could not be read keeps its entries (a new editor's
     // shows its placeholder): the failure is shown once, or, after a stored save, told with it.
     std::vector<QStringList> read;
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         runBesideSave(kListsUnread, [&] { read = readPickLists({kCategoryRow, kLicenceRow}); });
     });
     for (int row : {kCategoryRow, kLicenceRow}) {
@@ -244,7 +244,7 @@ void Form_REGISTRASI_SOFTWARE::toControls(const QStringList& values)
 
 void Form_REGISTRASI_SOFTWARE::runTool(int row)
 {
-    core::guarded(this, [&] {
+    common::guarded(this, [&] {
         const std::unique_ptr<PickListAddDialog> dialog(makeSoftwareAddDialog(*this, row));
         dialog->exec();
     });
