@@ -45,6 +45,31 @@ void addSessionService(SessionService& service, ServiceRank rank)
     }
 }
 
+std::vector<ServiceRank> ranksInUse()
+{
+    std::vector<ServiceRank> ranks;
+    for (const Registered& r : registered())
+        ranks.push_back(r.rank);
+    return ranks;
+}
+
+const char* rankName(ServiceRank rank)
+{
+    switch (rank) {
+    case ServiceRank::HealthReport:
+        return "HealthReport";
+    case ServiceRank::BinPurge:
+        return "BinPurge";
+    case ServiceRank::QuickFind:
+        return "QuickFind";
+    case ServiceRank::AutomaticBackup:
+        return "AutomaticBackup";
+    case ServiceRank::FolderSync:
+        return "FolderSync";
+    }
+    return "";
+}
+
 std::vector<SessionService*> servicesInRank()
 {
     std::vector<SessionService*> services;

@@ -62,6 +62,11 @@ enum class ServiceRank {
 // reset empties what it holds, not the list).
 void addSessionService(SessionService& service, ServiceRank rank);
 
+// The ranks of the services registered, from the first to the last, and a rank's name as the map
+// (ARCHITECTURE.md) lists it.
+std::vector<ServiceRank> ranksInUse();
+const char* rankName(ServiceRank rank);
+
 // The services from the first rank to the last, and the other way round; copies, so a service may
 // be registered while they are driven.
 std::vector<SessionService*> servicesInRank();

@@ -221,8 +221,8 @@ private slots:
         } else if (heading == "### Session services") {
             inMap = firstColumn(table, 1);
 #if KTN_MAP_SESSION_SERVICES
-            for (const core::SessionService* service : core::sessionServices())
-                inCode << service->name();
+            for (const core::ServiceRank rank : core::ranksInUse())
+                inCode << QString::fromLatin1(core::rankName(rank));
 #else
             QSKIP("the session services have no registry to read yet (KTN_MAP_SESSION_SERVICES)");
 #endif
