@@ -10,8 +10,9 @@
 // status bar and the whole one in each such window's wait note (makeWaitNote). Then: the history
 // entry; every window but the main window closed (dialogs rejected, kept dialogs let go); the main
 // window lets go of its recordsets and their connections (Recordset::letGo) and stops its commands
-// (MainWindowPort::showLocked); the session's services are told (aboutToLock); the record key is
-// wiped in place (Session::lock: every connection and recordset holding it loses it; a recordset's
+// (MainWindowPort::showLocked); the session's services are told, from the last rank up
+// (SessionService::aboutToLock), and every background job lets go of its connection
+// (waitForJobConnections); the record key is wiped in place (Session::lock: every connection and recordset holding it loses it; a recordset's
 // clear texts of a sorted secret column are overwritten as they go); the user's connections and
 // the history's handle close (each releases its page cache first; SQLite's allocator wipes every
 // block it frees, db/WipedMemory.h); until the unlock ReopenUserConnection refuses with
