@@ -31,7 +31,7 @@ std::vector<RecordMarkProvider> recordMarkProviders()
     return providers();
 }
 
-RecordCode recordCode(const QString& recordId)
+RecordCode recordCode(const db::RecordId& recordId)
 {
     for (const RecordMarkProvider& p : providers())
         if (p.code)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataCategory.h"
+#include "db/RecordId.h"
 #include "ui/Captions.h"
 
 #include <QObject>
@@ -20,7 +21,7 @@ namespace core {
 struct MarkedRecord {
     DataCategory category;
     qint64 rowid = 0;
-    QString id; // its record id; empty when it could not be read
+    db::RecordId id; // its record id; null when it could not be read
 };
 
 // One provider's mark of one record, and what its tip says; empty text: no mark.
@@ -51,14 +52,14 @@ struct RecordMarkProvider {
     std::function<void()> wanted{};
     // The code this provider's mark stands for, of the record whose id is given; none when the
     // provider offers no code.
-    std::function<RecordCode(const QString& recordId)> code{};
+    std::function<RecordCode(const db::RecordId& recordId)> code{};
 };
 
 // Adds `provider` at the end of the list; one of the same name is replaced in its place.
 void addRecordMarks(RecordMarkProvider provider);
 std::vector<RecordMarkProvider> recordMarkProviders();
 // The code of the first provider offering one; State::None when none does.
-RecordCode recordCode(const QString& recordId);
+RecordCode recordCode(const db::RecordId& recordId);
 // Whether any provider was added, and the reset (the shared-state list's piece).
 bool anyRecordMarks();
 void forgetRecordMarks();

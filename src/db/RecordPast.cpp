@@ -236,7 +236,7 @@ namespace {
 
 RecordFacts factsFrom(const Statement& st, int first)
 {
-    return {RecordId::at(st, first).text(), st.int64(first + 1), st.int64(first + 2)};
+    return {RecordId::at(st, first), st.int64(first + 1), st.int64(first + 2)};
 }
 } // namespace
 
@@ -402,12 +402,12 @@ int secretHistoryDepth()
     return depth();
 }
 
-std::vector<PastSecret> pastSecrets(const Database& database, const QString& recordId)
+std::vector<PastSecret> pastSecrets(const Database& database, const RecordId& recordId)
 {
     std::vector<PastSecret> out;
     Statement read = database.prepare(QStringLiteral(
         "SELECT Entri, Kolom, Diganti FROM tbRiwayatSandi WHERE Id = ?1 ORDER BY Diganti DESC, Entri DESC"));
-    read.bindId(1, RecordId::fromText(recordId));
+    read.bindId(1, recordId);
     while (read.step())
         out.push_back({read.int64(0), read.text(1), read.int64(2)});
     return out;
@@ -448,12 +448,12 @@ void trimSecretHistory(Database& database, int keep)
 
 // ---- a record's previous versions ----
 
-std::vector<PastVersion> pastVersions(const Database& database, const QString& recordId)
+std::vector<PastVersion> pastVersions(const Database& database, const RecordId& recordId)
 {
     std::vector<PastVersion> out;
     Statement read = database.prepare(
         QStringLiteral("SELECT Entri, Diganti FROM tbVersiData WHERE Id = ?1 ORDER BY Diganti DESC, Entri DESC"));
-    read.bindId(1, RecordId::fromText(recordId));
+    read.bindId(1, recordId);
     while (read.step())
         out.push_back({read.int64(0), read.int64(1)});
     return out;
@@ -494,7 +494,7 @@ std::vector<BinEntry> binEntries(const Database& database)
     Statement read = database.prepare(
         QStringLiteral("SELECT Entri, Id, Tabel, Nama, Dihapus FROM tbTempatSampah ORDER BY Dihapus DESC, Entri DESC"));
     while (read.step())
-        out.push_back({read.int64(0), RecordId::at(read, 1).text(), read.text(2), read.text(3), read.int64(4)});
+        out.push_back({read.int64(0), RecordId::at(read, 1), read.text(2), read.text(3), read.int64(4)});
     return out;
 }
 
@@ -608,7 +608,7 @@ std::vector<DeletionMark> deletionMarks(const Database& database)
     std::vector<DeletionMark> out;
     Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTandaHapus ORDER BY Id"));
     while (read.step())
-        out.push_back({RecordId::at(read, 0).text(), read.text(1), read.int64(2)});
+        out.push_back({RecordId::at(read, 0), read.text(1), read.int64(2)});
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Error.h"
+#include "db/RecordId.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,8 @@ class Database;
 
 // What a user database keeps beside the records of its categories, in tables of its own that the
 // upgrade to version 2 adds (the categories' tables keep their shape):
-// - tbFaktaData: one row a record: its category's table, its rowid, a random 128-bit id (a UUID
-//   in text), and when it was created and last changed (UTC, milliseconds). Every write of
+// - tbFaktaData: one row a record: its category's table, its rowid, a random 128-bit id (a RecordId,
+//   its 16 bytes), and when it was created and last changed (UTC, milliseconds). Every write of
 //   records keeps it in the same transaction; a record's id outlives its rowid (a delete, a
 //   restore from the bin).
 // - tbRiwayatSandi: a secret's earlier values (a password, an answer, a serial key), stored
@@ -41,7 +42,7 @@ class Database;
 // The times are platform::Clock::now() (tests fix it), read once a write, in UTC milliseconds
 // since 1970.
 struct RecordFacts {
-    QString id;
+    RecordId id;
     qint64 createdMs = 0;
     qint64 changedMs = 0;
 };
@@ -67,7 +68,7 @@ struct PastSecret {
     qint64 replacedMs = 0;
 };
 // The earlier values of a record's secrets, the latest replaced first.
-std::vector<PastSecret> pastSecrets(const Database& database, const QString& recordId);
+std::vector<PastSecret> pastSecrets(const Database& database, const RecordId& recordId);
 // One earlier value, decrypted with the connection's record key (read only when asked for:
 // Copy, Show one, Use again). Throws an Error when it is gone or cannot be decrypted.
 QString pastSecretValue(const Database& database, qint64 entry);
@@ -83,7 +84,7 @@ struct PastVersion {
     qint64 replacedMs = 0;
 };
 // The previous versions of a record, the latest replaced first.
-std::vector<PastVersion> pastVersions(const Database& database, const QString& recordId);
+std::vector<PastVersion> pastVersions(const Database& database, const RecordId& recordId);
 // One previous version's values, in its table's column order, as (column, clear text): a secret
 // decrypted with the connection's record key ("" when it does not open) when `secretsToo`, else
 // "". Throws an Error when the version is gone or its stored row is damaged.
@@ -93,7 +94,7 @@ std::vector<std::pair<QString, QString>> pastVersionValues(const Database& datab
 
 struct BinEntry {
     qint64 entry = 0; // the bin row's rowid
-    QString id;       // the record's id, kept when it comes back
+    RecordId id;      // the record's id, kept when it comes back
     QString table;    // its category's table
     QString name;     // its name as the category's list shows it
     qint64 deletedMs = 0;
@@ -122,7 +123,7 @@ int purgeBin(Database& database, qint64 deletedBeforeMs);
 
 // A deletion mark: a record's id, its category's table and when it was deleted.
 struct DeletionMark {
-    QString id;
+    RecordId id;
     QString table;
     qint64 deletedMs = 0;
 };

@@ -691,7 +691,7 @@ Recordset::Row Recordset::insertStored(const QStringList& values, int firstField
     Database::Transaction tx(db_, {table_});
     const qint64 rowid = store.insert(*schema, columns_.mid(firstField, values.size()), values, past::nowMs());
     if (beside)
-        beside(db_, store.idOf(schema->name, rowid).text());
+        beside(db_, store.idOf(schema->name, rowid));
     Row row = fetchRow(rowid);
     tx.commit();
     return row;
@@ -763,7 +763,7 @@ void Recordset::replaceCurrent(const QStringList& values, const WriteBeside& bes
         past::nowMs());
     const qint64 newRowid = replaced.rowid;
     if (beside)
-        beside(db_, replaced.id.text());
+        beside(db_, replaced.id);
     // Read back before the commit: once the row is stored, nothing is left to fail.
     const Row written = fetchRow(newRowid);
     tx.commit();

@@ -17,6 +17,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/RecordId.h"
 #include "db/TextCompare.h"
 
 #include <QString>
@@ -128,9 +129,9 @@ public:
     void sortByText(const std::function<QString(const Recordset&, int row)>& text, bool ascending);
 
     // A step of the caller's own inside a write's transaction, once the row is stored: it gets
-    // the connection and the record's id (empty for a table that keeps no ids). When it throws,
+    // the connection and the record's id (null for a table that keeps no ids). When it throws,
     // the write is undone with it.
-    using WriteBeside = std::function<void(Database& database, const QString& recordId)>;
+    using WriteBeside = std::function<void(Database& database, const RecordId& recordId)>;
 
     // Appends a row: values by position from `firstField`; unset fields stay NULL (a key the
     // database fills, such as tbAgama.Entry_Key, gets its value). Moves to the new row.

@@ -65,11 +65,10 @@ void writeTwoFactor(const Database& database, const RecordId& id, const QString&
 
 namespace {
 
-RecordId idOrThrow(const QString& recordId)
+const RecordId& idOrThrow(const RecordId& id)
 {
-    const RecordId id = RecordId::fromText(recordId);
     if (id.isNull())
-        throw Error(QStringLiteral("\"%1\" is not a record's id; nothing was read or written.").arg(recordId));
+        throw Error(QStringLiteral("No record's id was given; nothing was read or written."));
     return id;
 }
 
@@ -89,7 +88,7 @@ void changedNow(const Database& database, const RecordId& id)
 }
 } // namespace
 
-std::optional<QString> twoFactorSecret(const Database& database, const QString& recordId)
+std::optional<QString> twoFactorSecret(const Database& database, const RecordId& recordId)
 {
     const RecordId id = idOrThrow(recordId);
     Statement read = database.prepare(QStringLiteral("SELECT Nilai FROM tbRahasia2FA WHERE Id = ?1"));
@@ -105,7 +104,7 @@ std::optional<QString> twoFactorSecret(const Database& database, const QString& 
     return clear;
 }
 
-void setTwoFactorSecret(Database& database, const QString& recordId, const QString& uri)
+void setTwoFactorSecret(Database& database, const RecordId& recordId, const QString& uri)
 {
     const RecordId id = idOrThrow(recordId);
     if (uri.isEmpty())
@@ -120,14 +119,14 @@ void setTwoFactorSecret(Database& database, const QString& recordId, const QStri
     Statement live = database.prepare(QStringLiteral("SELECT 1 FROM tbFaktaData WHERE Id = ?1"));
     live.bindId(1, id);
     if (!live.step())
-        throw Error(QStringLiteral("No record has the id %1; the 2FA secret was not kept.").arg(recordId));
+        throw Error(QStringLiteral("No record has the id %1; the 2FA secret was not kept.").arg(id.text()));
     live.reset();
     past::writeTwoFactor(database, id, sealed);
     changedNow(database, id);
     transaction.commit();
 }
 
-void removeTwoFactorSecret(Database& database, const QString& recordId)
+void removeTwoFactorSecret(Database& database, const RecordId& recordId)
 {
     const RecordId id = idOrThrow(recordId);
     Database::Transaction transaction(database, {kTwoFactor, past::kFacts});
@@ -141,13 +140,13 @@ void removeTwoFactorSecret(Database& database, const QString& recordId)
     transaction.commit();
 }
 
-std::vector<QString> recordIdsWithTwoFactor(const Database& database)
+std::vector<RecordId> recordIdsWithTwoFactor(const Database& database)
 {
-    std::vector<QString> ids;
+    std::vector<RecordId> ids;
     Statement read = database.prepare(QStringLiteral(
         "SELECT s.Id FROM tbRahasia2FA s WHERE EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Id = s.Id) ORDER BY s.Id"));
     while (read.step())
-        ids.push_back(RecordId::at(read, 0).text());
+        ids.push_back(RecordId::at(read, 0));
     return ids;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RecordId.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -23,16 +25,19 @@ bool twoFactorUriFits(const QString& uri);
 // The table the secrets are kept in, as ChangeFeed names a write to it.
 QString twoFactorTable();
 
+// A record's id comes as a RecordId: text from a file or a list is turned into one (and refused
+// when it is no id) where it is read. Each of the three below throws an Error for a null id.
+
 // The record's URI, decrypted; none when it keeps no secret. Throws an Error when the stored
 // value does not open under the connection's key. The caller wipes the text when done.
-std::optional<QString> twoFactorSecret(const Database& database, const QString& recordId);
+std::optional<QString> twoFactorSecret(const Database& database, const RecordId& recordId);
 // Keeps `uri` as the secret of the live record `recordId`, replacing any it had, in one
 // transaction. Throws an Error for an id no record of a category has, an empty URI, one longer
 // than kMaxTwoFactorUriBytes, or a connection without a key.
-void setTwoFactorSecret(Database& database, const QString& recordId, const QString& uri);
+void setTwoFactorSecret(Database& database, const RecordId& recordId, const QString& uri);
 // Removes the record's secret, if it has one.
-void removeTwoFactorSecret(Database& database, const QString& recordId);
+void removeTwoFactorSecret(Database& database, const RecordId& recordId);
 // The ids of the records in the categories (not the bin) that keep a secret, in id order.
-std::vector<QString> recordIdsWithTwoFactor(const Database& database);
+std::vector<RecordId> recordIdsWithTwoFactor(const Database& database);
 
 } // namespace db

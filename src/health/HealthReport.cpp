@@ -273,10 +273,8 @@ HealthCounts HealthReport::counts() const
 
 void HealthReport::drop()
 {
-    for (HealthLine& line : lines_) {
+    for (HealthLine& line : lines_)
         crypto::wipe(line.name);
-        crypto::wipe(line.id);
-    }
     lines_.clear();
     lines_.shrink_to_fit();
     reuseGroups_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CategoryDescriptor.h"
+#include "db/RecordId.h"
 #include "health/BreachList.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ enum Problem : unsigned {
 struct HealthLine {
     core::DataCategory category = core::DataCategory::JejaringSosial;
     qint64 rowid = 0;
-    QString id;           // the record's id ("" for a row no write of the program made)
+    db::RecordId id;      // the record's id (null for a row no write of the program made)
     QString name;         // the record's name as its category's list shows it
     const char* column{}; // the secret's column in the category's table
     unsigned problems = 0;

@@ -291,7 +291,7 @@ QString FormCariCepat::marksTip(std::size_t row) const
 void FormCariCepat::readChangeTimes()
 {
     changedMs_.assign(results_.hits.size(), std::nullopt);
-    ids_.assign(results_.hits.size(), QString());
+    ids_.assign(results_.hits.size(), db::RecordId());
     marks_.clear();
     foundMs_ = platform::Clock::now().toMSecsSinceEpoch();
     std::map<core::DataCategory, std::vector<std::size_t>> byCategory;

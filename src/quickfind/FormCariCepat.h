@@ -94,7 +94,7 @@ private:
     // results were found, which "3 days ago" counts from.
     std::vector<std::optional<qint64>> changedMs_;
     qint64 foundMs_ = 0;
-    std::vector<QString> ids_;    // each result's record id ("" when not known)
+    std::vector<db::RecordId> ids_;      // each result's record id (null when not known)
     std::vector<core::ListMarks> marks_; // each provider's marks of the results
     QLineEdit* box_ = nullptr;
     QTableView* list_ = nullptr;

@@ -269,7 +269,7 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
     out.category = category;
     out.rows.reserve(records.recordCount());
     const bool web = d.group == core::CategoryGroup::AkunWeb;
-    std::vector<QString> withTwoFactor;
+    std::vector<db::RecordId> withTwoFactor;
     if (web)
         withTwoFactor = db::recordIdsWithTwoFactor(connection);
     for (int r = 0; r < records.recordCount(); ++r) {

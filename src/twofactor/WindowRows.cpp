@@ -19,10 +19,10 @@ constexpr ui::Phrase kTwoFactorTip{"Menyimpan rahasia 2FA (Ctrl+T menyalin koden
 
 core::ListMarks readMarks(const std::vector<core::MarkedRecord>& records)
 {
-    const std::vector<QString> withCodes = db::recordIdsWithTwoFactor(core::UserConnection());
+    const std::vector<db::RecordId> withCodes = db::recordIdsWithTwoFactor(core::UserConnection());
     auto kept = std::make_shared<std::vector<bool>>(records.size(), false);
     for (std::size_t i = 0; i < records.size(); ++i)
-        (*kept)[i] = !records[i].id.isEmpty() && std::binary_search(withCodes.begin(), withCodes.end(), records[i].id);
+        (*kept)[i] = !records[i].id.isNull() && std::binary_search(withCodes.begin(), withCodes.end(), records[i].id);
     return [kept](std::size_t index) {
         if (index >= kept->size() || !(*kept)[index])
             return core::RecordMark{};
@@ -31,7 +31,7 @@ core::ListMarks readMarks(const std::vector<core::MarkedRecord>& records)
 }
 
 // Read again, not taken from the list: the secret may have been set or removed since.
-core::RecordCode codeOf(const QString& recordId)
+core::RecordCode codeOf(const db::RecordId& recordId)
 {
     std::optional<QString> uri = db::twoFactorSecret(core::UserConnection(), recordId);
     if (!uri)

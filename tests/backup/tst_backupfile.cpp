@@ -212,7 +212,7 @@ private:
     std::unique_ptr<TestEnvironment> env_;
     QMap<QString, QList<QStringList>> original_;
     std::unique_ptr<testsupport::FreshDataRoot> otherRoot_;
-    QString twoFactorId_; // the FTP record that keeps a two-factor secret
+    db::RecordId twoFactorId_; // the FTP record that keeps a two-factor secret
 };
 
 void TestBackupFile::initTestCase()
@@ -294,7 +294,7 @@ void TestBackupFile::roundTripOnAFreshDataRoot()
     QCOMPARE(restored.value("tbFTP").at(1).at(db::findTable("tbFTP")->columns.indexOf("Password")),
              QStringLiteral("Password dua ü"));
     QCOMPARE(restored, original_);
-    QCOMPARE(db::recordIdsWithTwoFactor(core::UserConnection()), std::vector<QString>{twoFactorId_});
+    QCOMPARE(db::recordIdsWithTwoFactor(core::UserConnection()), std::vector<db::RecordId>{twoFactorId_});
     QCOMPARE(db::twoFactorSecret(core::UserConnection(), twoFactorId_), std::optional<QString>(kTwoFactorUri));
     // Nothing of the work is left beside the data.
     QCOMPARE(QDir(otherRoot_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -188,7 +188,7 @@ private slots:
         if (!meanwhile.isEmpty())
             testsupport::writeRows(core::UserConnection(), "tbJejaringSosial", kWebColumns, {meanwhile});
         const QStringList before = namesIn(*env, "tbJejaringSosial");
-        const QString id = db::binEntries(core::UserConnection()).back().id;
+        const db::RecordId id = db::binEntries(core::UserConnection()).back().id;
         bin::FormDataTerhapus w(main.get());
         w.show();
         auto* list = w.findChild<QTableView*>("listDataTerhapus");

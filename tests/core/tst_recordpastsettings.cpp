@@ -67,7 +67,7 @@ private slots:
         records.addNew({"ftp.satu.id", "21", "server", "budi", "-", "a", "-", "-"});
         for (const char* password : {"b", "c", "d", "e"})
             records.replaceCurrent({"ftp.satu.id", "21", "server", "budi", "-", password, "-", "-"});
-        const QString id = db::recordFacts(core::UserConnection(), "tbFTP", records.rowidAt(0))->id;
+        const db::RecordId id = db::recordFacts(core::UserConnection(), "tbFTP", records.rowidAt(0))->id;
         QCOMPARE(db::pastSecrets(core::UserConnection(), id).size(), std::size_t(3));
 
         QVERIFY(!core::saveRecordPastSettings({101, 30}));

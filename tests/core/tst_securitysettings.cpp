@@ -245,7 +245,8 @@ private slots:
             values[3] = next;
             rs.replaceCurrent(values);
         }
-        const QString id = db::recordFacts(core::UserConnection(), "tbJejaringSosial", rs.rowidAt(rs.position()))->id;
+        const db::RecordId id =
+            db::recordFacts(core::UserConnection(), "tbJejaringSosial", rs.rowidAt(rs.position()))->id;
         QCOMPARE(db::pastSecrets(core::UserConnection(), id).size(), std::size_t(3));
 
         const auto keptAfterOk = [&](int depth) {

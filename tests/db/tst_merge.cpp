@@ -90,7 +90,7 @@ void apply(Database& copy, const QString& step)
         return;
     }
     require(records.find(0, host), step);
-    const QString id = db::recordFacts(copy, kFtp, records.rowidAt(records.position()))->id;
+    const db::RecordId id = db::recordFacts(copy, kFtp, records.rowidAt(records.position()))->id;
     if (verb == "2fa")
         db::setTwoFactorSecret(copy, id, words.at(2));
     else if (verb == "no2fa")
@@ -119,7 +119,7 @@ QStringList binValues(Database& copy, qint64 entry)
     return values;
 }
 
-QString pastOf(const Database& copy, const QString& host, const QString& id)
+QString pastOf(const Database& copy, const QString& host, const db::RecordId& id)
 {
     QStringList values;
     for (const db::PastSecret& past : db::pastSecrets(copy, id))
@@ -127,7 +127,7 @@ QString pastOf(const Database& copy, const QString& host, const QString& id)
     return values.isEmpty() ? QString() : "past " + host + "=" + values.join(u',');
 }
 
-QString twoFactorOf(const Database& copy, const QString& host, const QString& id)
+QString twoFactorOf(const Database& copy, const QString& host, const db::RecordId& id)
 {
     const std::optional<QString> secret = db::twoFactorSecret(copy, id);
     return secret ? "2fa " + host + "=" + *secret : QString();
@@ -146,7 +146,7 @@ QStringList stateOf(Database& copy)
     for (int row = 0; row < all.recordCount(); ++row) {
         const QStringList values = all.rowAt(row);
         records << values[0] + "=" + values[5];
-        const QString id = db::recordFacts(copy, kFtp, all.rowidAt(row))->id;
+        const db::RecordId id = db::recordFacts(copy, kFtp, all.rowidAt(row))->id;
         if (const QString p = pastOf(copy, values[0], id); !p.isEmpty())
             past << p;
         if (const QString t = twoFactorOf(copy, values[0], id); !t.isEmpty())
@@ -541,9 +541,9 @@ private slots:
         twoCopies(a, b, {"add ftp.satu.id satu-1"}, keysDiffer);
         db::Recordset records(a);
         records.open(db::Query::all(kFtp));
-        const QString id = db::recordFacts(a, kFtp, records.rowidAt(0))->id;
+        const db::RecordId id = db::recordFacts(a, kFtp, records.rowidAt(0))->id;
         stepBoth(a, first, b, second);
-        const auto versionsOf = [](const Database& copy, const QString& id) {
+        const auto versionsOf = [](const Database& copy, const db::RecordId& id) {
             QStringList out;
             for (const db::PastVersion& version : db::pastVersions(copy, id)) {
                 const auto values = db::pastVersionValues(copy, version.entry, true);

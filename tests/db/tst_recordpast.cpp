@@ -36,11 +36,11 @@ QStringList ftp(const QString& host, const QString& password)
     return {host, "21", "server", "budi", "budi@contoh.id", password, "1 Mei 2026", "-"};
 }
 
-bool isRandomUuid(const QString& id)
+bool isRandomUuid(const db::RecordId& id)
 {
     static const QRegularExpression form(
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    return form.match(id).hasMatch();
+    return form.match(id.text()).hasMatch();
 }
 
 qint64 nowMs()
@@ -59,7 +59,7 @@ QStringList marksOf(const Database& database)
 {
     QStringList marks;
     for (const db::DeletionMark& mark : db::deletionMarks(database))
-        marks << mark.id + " " + mark.table + " " + QString::number(mark.deletedMs);
+        marks << mark.id.text() + " " + mark.table + " " + QString::number(mark.deletedMs);
     return marks;
 }
 
@@ -73,7 +73,7 @@ QStringList forgottenOf(const Database& database)
     return marks;
 }
 
-QStringList pastValues(const Database& database, const QString& id)
+QStringList pastValues(const Database& database, const db::RecordId& id)
 {
     QStringList values;
     for (const db::PastSecret& past : db::pastSecrets(database, id))
@@ -83,7 +83,7 @@ QStringList pastValues(const Database& database, const QString& id)
 
 // Each previous version of a record, newest first, as its values joined by "|" (its secrets
 // decrypted when `secretsToo`).
-QStringList versionsOf(const Database& database, const QString& id, bool secretsToo = true)
+QStringList versionsOf(const Database& database, const db::RecordId& id, bool secretsToo = true)
 {
     QStringList versions;
     for (const db::PastVersion& version : db::pastVersions(database, id)) {
@@ -168,8 +168,8 @@ private slots:
             for (int row = 0; row < all.recordCount(); ++row) {
                 const auto facts = db::recordFacts(database, table, all.rowidAt(row));
                 QVERIFY(facts);
-                QVERIFY2(isRandomUuid(facts->id), qPrintable(facts->id));
-                ids << facts->id;
+                QVERIFY2(isRandomUuid(facts->id), qPrintable(facts->id.text()));
+                ids << facts->id.text();
                 QCOMPARE(facts->createdMs, fileTime.toMSecsSinceEpoch());
                 QCOMPARE(facts->changedMs, fileTime.toMSecsSinceEpoch());
             }
@@ -231,7 +231,7 @@ private slots:
         for (int row = 0; row < records->recordCount(); ++row) {
             const auto facts = db::recordFacts(database, kFtp, records->rowidAt(row));
             QVERIFY(facts);
-            ids << facts->id;
+            ids << facts->id.text();
         }
         QCOMPARE(ids.size(), 4);
         QVERIFY(!db::recordFacts(database, "tbRiwayat", 1));
@@ -299,7 +299,7 @@ private slots:
             env->advanceClock(1s);
             records->replaceCurrent(ftp("ftp.satu.id", password));
         }
-        const QString id = factsOf(*records).id;
+        const db::RecordId id = factsOf(*records).id;
         QCOMPARE(pastValues(database, id), kept);
         records->moveLast();
         QCOMPARE(pastValues(database, factsOf(*records).id), QStringList());
@@ -341,7 +341,7 @@ private slots:
             env->advanceClock(1s);
             records->replaceCurrent(values);
         }
-        const QString id = factsOf(*records).id;
+        const db::RecordId id = factsOf(*records).id;
         QCOMPARE(versionsOf(database, id), kept);
         // Without its secrets unless asked for.
         QStringList masked = kept;
@@ -359,7 +359,7 @@ private slots:
     void trimmingKeepsTheNewest()
     {
         auto records = ftpRecords({"ftp.satu.id", "ftp.dua.id"});
-        QStringList ids;
+        QList<db::RecordId> ids;
         for (int row = 0; row < 2; ++row) {
             records->move(row);
             const QString host = records->field(0);
@@ -438,7 +438,8 @@ private slots:
         QCOMPARE(bin[0].table, kFtp);
         QCOMPARE(bin[0].name, QString("ftp.satu.id"));
         QCOMPARE(bin[0].deletedMs, created + 3600 * 1000);
-        QCOMPARE(marksOf(database), QStringList({facts.id + " tbFTP " + QString::number(created + 3600 * 1000)}));
+        QCOMPARE(marksOf(database),
+                 QStringList({facts.id.text() + " tbFTP " + QString::number(created + 3600 * 1000)}));
 
         env->advanceClock(1h);
         QString askedTable;
@@ -543,7 +544,7 @@ private slots:
         auto records = ftpRecords({"ftp.satu.id", "ftp.dua.id"});
         records->moveLast();
         const qint64 rowid = records->rowidAt(1);
-        const QString gone = factsOf(*records).id;
+        const db::RecordId gone = factsOf(*records).id;
         records->deleteCurrent();
         records->addNew(ftp("ftp.tiga.id", "tiga"));
         QCOMPARE(records->rowidAt(records->position()), rowid);
@@ -559,7 +560,7 @@ private slots:
         const qint64 start = nowMs();
         records->moveFirst();
         records->replaceCurrent(ftp("ftp.satu.id", "satu-2"));
-        const QString firstId = factsOf(*records).id;
+        const db::RecordId firstId = factsOf(*records).id;
         for (int i = 0; i < 3; ++i) {
             env->advanceClock(24h);
             records->moveFirst();
@@ -580,7 +581,7 @@ private slots:
         db::deleteFromBin(database, bin[2].entry); // gone already: nothing
         // Gone from the bin, still known as deleted, and as deleted for good.
         QCOMPARE(marksOf(database).size(), 3);
-        QVERIFY(marksOf(database).contains(firstId + " tbFTP " + QString::number(start + 24 * 3600 * 1000)));
+        QVERIFY(marksOf(database).contains(firstId.text() + " tbFTP " + QString::number(start + 24 * 3600 * 1000)));
         QCOMPARE(forgottenOf(database), QStringList({"tbFTP " + QString::number(start + 24 * 3600 * 1000)}));
 
         // The first two were deleted a day and two days after the start.
@@ -602,7 +603,7 @@ private slots:
         QCOMPARE(marksOf(database).size(), 3);
         QCOMPARE(forgottenOf(database).size(), 2);
         QCOMPARE(db::purgeBin(database, nowMs() - 30 * 24 * 3600 * 1000LL), 1);
-        QCOMPARE(marksOf(database), QStringList({left[0].id + " tbFTP " + QString::number(left[0].deletedMs)}));
+        QCOMPARE(marksOf(database), QStringList({left[0].id.text() + " tbFTP " + QString::number(left[0].deletedMs)}));
         QCOMPARE(forgottenOf(database), QStringList({"tbFTP " + QString::number(left[0].deletedMs)}));
     }
 

@@ -210,8 +210,8 @@ private slots:
         Recordset written(d);
         written.open(db::Query::all("tbJejaringSosial"));
         QCOMPARE(written.recordCount(), 2);
-        const QString first = db::recordFacts(d, "tbJejaringSosial", written.rowidAt(0))->id;
-        QCOMPARE(db::recordIdsWithTwoFactor(d), std::vector<QString>{first});
+        const db::RecordId first = db::recordFacts(d, "tbJejaringSosial", written.rowidAt(0))->id;
+        QCOMPARE(db::recordIdsWithTwoFactor(d), std::vector<db::RecordId>{first});
         QCOMPARE(db::twoFactorSecret(d, first), std::optional<QString>(uri));
         db::Statement stored = d.prepare(QStringLiteral("SELECT Nilai FROM tbRahasia2FA"));
         QVERIFY(stored.step());

@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(db::binEntries(opened).size(), std::size_t(1));
         const std::vector<db::DeletionMark> marks = db::deletionMarks(opened);
         QCOMPARE(marks.size(), std::size_t(1));
-        QCOMPARE(marks[0].id.toUpper().remove(u'-'), binned);
+        QCOMPARE(marks[0].id.text().toUpper().remove(u'-'), binned);
         QCOMPARE(marks[0].table, QString("tbUlangTahun"));
         QCOMPARE(marks[0].deletedMs, deletedMs);
         QCOMPARE(birthdays(opened), QString("Budi"));

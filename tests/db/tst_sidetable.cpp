@@ -51,7 +51,7 @@ db::RecordId idOf(const Database& copy, const QString& host)
     rs.open(db::Query::all(kFtp));
     if (!rs.find(0, host))
         return {};
-    return db::RecordId::fromText(db::recordFacts(copy, kFtp, rs.rowidAt(rs.position()))->id);
+    return db::recordFacts(copy, kFtp, rs.rowidAt(rs.position()))->id;
 }
 
 // The record's notes become `texts` ("teks/label" each; none removes them), a change of the record.
@@ -84,7 +84,7 @@ QStringList notesOf(const Database& copy)
         db::Recordset rs(copy);
         rs.open(db::Query::all(kFtp));
         for (int r = 0; r < rs.recordCount(); ++r)
-            if (db::recordFacts(copy, kFtp, rs.rowidAt(r))->id == db::RecordId::at(read, 0).text())
+            if (db::recordFacts(copy, kFtp, rs.rowidAt(r))->id == db::RecordId::at(read, 0))
                 host = rs.rowAt(r).at(0);
         out << host + ": " + crypto::decryptField(*copy.recordKey(), kNotes, "Teks", read.text(1)) + "/" + read.text(2);
     }

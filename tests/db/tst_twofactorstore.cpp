@@ -38,7 +38,7 @@ class TestTwoFactorStore : public QObject {
     testsupport::TestEnvironment* env = nullptr;
 
     // The id of the record at `row` of the recordset.
-    QString idAt(int row) { return db::recordFacts(database, kFtp, records->rowidAt(row))->id; }
+    db::RecordId idAt(int row) { return db::recordFacts(database, kFtp, records->rowidAt(row))->id; }
 
 private slots:
     void init()
@@ -57,8 +57,8 @@ private slots:
 
     void keptEncryptedReplacedAndRemoved()
     {
-        const QString first = idAt(0);
-        const QString second = idAt(1);
+        const db::RecordId first = idAt(0);
+        const db::RecordId second = idAt(1);
         QCOMPARE(db::twoFactorSecret(database, first), std::nullopt);
         QSignalSpy told(&db::ChangeFeed::instance(), &db::ChangeFeed::committed);
 
@@ -75,7 +75,7 @@ private slots:
         QVERIFY(stored[0] != stored[1]);
         QVERIFY(!stored.join(u' ').contains(QLatin1String("JBSWY3DP")));
         QVERIFY(!stored.join(u' ').contains(QLatin1String("otpauth")));
-        std::vector<QString> both = {first, second};
+        std::vector<db::RecordId> both = {first, second};
         std::sort(both.begin(), both.end());
         QCOMPARE(db::recordIdsWithTwoFactor(database), both);
 
@@ -86,7 +86,7 @@ private slots:
         db::removeTwoFactorSecret(database, first);
         db::removeTwoFactorSecret(database, first); // none left: nothing
         QCOMPARE(db::twoFactorSecret(database, first), std::nullopt);
-        QCOMPARE(db::recordIdsWithTwoFactor(database), std::vector<QString>{second});
+        QCOMPARE(db::recordIdsWithTwoFactor(database), std::vector<db::RecordId>{second});
     }
 
     // Setting, replacing or removing a secret changes its record (a merge lets the secret follow
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, step);
         QFETCH(bool, moves);
-        const QString first = idAt(0);
+        const db::RecordId first = idAt(0);
         if (!before.isEmpty())
             db::setTwoFactorSecret(database, first, before);
         const auto changedAt = [this](int row) {
@@ -141,7 +141,7 @@ private slots:
         QFETCH(int, bytes);
         QString uri = kUri + "&issuer=";
         uri += QString(bytes - uri.size(), u'x');
-        const QString first = idAt(0);
+        const db::RecordId first = idAt(0);
         db::setTwoFactorSecret(database, first, uri);
         QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(uri));
     }
@@ -160,9 +160,8 @@ private slots:
     {
         QFETCH(QString, id);
         QFETCH(QString, uri);
-        if (id == "first")
-            id = idAt(0);
-        QVERIFY_THROWS_EXCEPTION(db::Error, db::setTwoFactorSecret(database, id, uri));
+        const db::RecordId recordId = id == "first" ? idAt(0) : db::RecordId::fromText(id);
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::setTwoFactorSecret(database, recordId, uri));
         QVERIFY(storedValues(database).isEmpty());
     }
 
@@ -170,7 +169,7 @@ private slots:
     // open there.
     void aValueSealedForAnotherPlaceDoesNotOpen()
     {
-        const QString first = idAt(0);
+        const db::RecordId first = idAt(0);
         db::setTwoFactorSecret(database, first, kUri);
         db::Statement swap = database.prepare(QStringLiteral("UPDATE tbRahasia2FA SET Nilai = ?1"));
         swap.bind(1, crypto::encryptField(*database.recordKey(), kFtp, QStringLiteral("Password"), kUri));
@@ -182,13 +181,13 @@ private slots:
     // record go, by a delete or the purge, takes the secret with it.
     void theBinKeepsASecretUntilItLetsTheRecordGo()
     {
-        const QString first = idAt(0);
-        const QString second = idAt(1);
+        const db::RecordId first = idAt(0);
+        const db::RecordId second = idAt(1);
         db::setTwoFactorSecret(database, first, kUri);
         db::setTwoFactorSecret(database, second, kOtherUri);
         records->moveFirst();
         records->deleteCurrent();
-        QCOMPARE(db::recordIdsWithTwoFactor(database), std::vector<QString>{second});
+        QCOMPARE(db::recordIdsWithTwoFactor(database), std::vector<db::RecordId>{second});
         QCOMPARE(db::twoFactorSecret(database, first), std::optional<QString>(kUri));
         QVERIFY_THROWS_EXCEPTION(db::Error, db::setTwoFactorSecret(database, first, kOtherUri));
 

@@ -148,7 +148,7 @@ class TestSecretHistory : public QObject {
         return changeSecret(kSocial, rowid, "sekarang");
     }
     // The dialog on the social record's password, by the record's id or its rowid now.
-    std::unique_ptr<FormRiwayatPassword> dialogOn(const QString& id)
+    std::unique_ptr<FormRiwayatPassword> dialogOn(const db::RecordId& id)
     {
         auto dialog =
             std::make_unique<FormRiwayatPassword>(core::UserConnection(), id, "Password", "Password", nullptr, nullptr);

@@ -59,10 +59,10 @@ qint64 addRow(const WebEditor& e)
     return rs.rowidAt(rs.position());
 }
 
-QString idOf(const WebEditor& e, qint64 rowid)
+db::RecordId idOf(const WebEditor& e, qint64 rowid)
 {
     const auto facts = db::recordFacts(core::UserConnection(), QLatin1String(e.table), rowid);
-    return facts ? facts->id : QString();
+    return facts ? facts->id : db::RecordId();
 }
 
 qsizetype rowCount(testsupport::TestEnvironment& env, const char* table)
@@ -71,7 +71,7 @@ qsizetype rowCount(testsupport::TestEnvironment& env, const char* table)
     return env.rows(database, QLatin1String(table)).size();
 }
 
-std::optional<QString> secretOf(const QString& id)
+std::optional<QString> secretOf(const db::RecordId& id)
 {
     return db::twoFactorSecret(core::UserConnection(), id);
 }
@@ -167,7 +167,7 @@ private slots:
 
         editor->cmSimpan_Click();
         QCOMPARE(rowCount(*env, kSocial.table), 1);
-        const std::vector<QString> ids = db::recordIdsWithTwoFactor(core::UserConnection());
+        const std::vector<db::RecordId> ids = db::recordIdsWithTwoFactor(core::UserConnection());
         QCOMPARE(ids.size(), std::size_t(1));
         QCOMPARE(secretOf(ids[0]), std::optional<QString>(kFirst));
         // The editor makes another new record at its next save, without the secret.
@@ -198,8 +198,8 @@ private slots:
         QFETCH(int, editor);
         const WebEditor& e = kWebEditors[editor];
         const qint64 rowid = addRow(e);
-        const QString id = idOf(e, rowid);
-        QVERIFY(!id.isEmpty());
+        const db::RecordId id = idOf(e, rowid);
+        QVERIFY(!id.isNull());
         db::setTwoFactorSecret(core::UserConnection(), id, kFirst);
 
         std::unique_ptr<RecordEditor> edit = editorOn(e, rowid);
@@ -235,7 +235,7 @@ private slots:
     {
         QFETCH(QString, change);
         const qint64 rowid = addRow(kSocial);
-        const QString id = idOf(kSocial, rowid);
+        const db::RecordId id = idOf(kSocial, rowid);
         db::setTwoFactorSecret(core::UserConnection(), id, kFirst);
         std::unique_ptr<RecordEditor> edit = editorOn(kSocial, rowid);
         if (change == "replace")

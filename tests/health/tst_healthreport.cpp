@@ -173,7 +173,7 @@ void TestHealthReport::reportsEverySecretWorstFirst()
     QCOMPARE(counts.total, 8);
     // Each line knows its record for the editor to open.
     for (const health::HealthLine& line : report->lines())
-        QVERIFY(line.rowid > 0 && line.id.size() == 36);
+        QVERIFY(line.rowid > 0 && line.id.text().size() == 36);
 }
 
 void TestHealthReport::goesOnWithoutARefusedBreachList()

@@ -66,7 +66,7 @@ QStringList twoFactors(DataCategory category, const QMap<int, QString>& set = {}
     records.open(db::Query::all(tableOf(category)));
     QStringList out;
     for (int row = 0; row < records.recordCount(); ++row) {
-        const QString id = db::recordFacts(connection, tableOf(category), records.rowidAt(row))->id;
+        const db::RecordId id = db::recordFacts(connection, tableOf(category), records.rowidAt(row))->id;
         if (set.contains(row))
             db::setTwoFactorSecret(connection, id, set[row]);
         if (const std::optional<QString> uri = db::twoFactorSecret(connection, id))

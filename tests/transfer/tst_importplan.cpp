@@ -227,7 +227,7 @@ class TestImportPlan : public QObject {
             db::Recordset records(connection);
             records.open(db::Query::all(QLatin1String(d.table)));
             for (int row = 0; row < records.recordCount(); ++row) {
-                const QString id = db::recordFacts(connection, QLatin1String(d.table), records.rowidAt(row))->id;
+                const db::RecordId id = db::recordFacts(connection, QLatin1String(d.table), records.rowidAt(row))->id;
                 if (const std::optional<QString> uri = db::twoFactorSecret(connection, id))
                     lines << records.rowAt(row).at(0) + "=" + *uri;
             }

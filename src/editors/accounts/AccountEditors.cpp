@@ -452,7 +452,7 @@ public:
     {
         RecordEditor::editRecord(source, std::move(afterUpdate));
         kept_ = false;
-        if (const std::optional<QString> id = recordId()) {
+        if (const std::optional<db::RecordId> id = recordId()) {
             // A secret that does not open is still kept: the dialog says so when it is opened.
             try {
                 std::optional<QString> stored = db::twoFactorSecret(editedConnection(), *id);
@@ -485,7 +485,7 @@ public:
         if (change_ == Outcome::Set)
             current = pending_;
         else if (change_ == Outcome::Unchanged && kept_)
-            if (const std::optional<QString> id = recordId())
+            if (const std::optional<db::RecordId> id = recordId())
                 current = db::twoFactorSecret(editedConnection(), *id).value_or(QString());
         const QString name = isEmptyOrHinted(0) ? QString() : value(0);
         twofactor::FormDuaFaktor dialog(current, name, this);
@@ -509,8 +509,8 @@ protected:
     {
         if (change_ == twofactor::FormDuaFaktor::Outcome::Unchanged)
             return {};
-        return [this](db::Database& database, const QString& id) {
-            if (id.isEmpty())
+        return [this](db::Database& database, const db::RecordId& id) {
+            if (id.isNull())
                 throw db::Error(QStringLiteral("The record has no id; its 2FA secret cannot be kept."));
             if (change_ == twofactor::FormDuaFaktor::Outcome::Set)
                 db::setTwoFactorSecret(database, id, pending_);

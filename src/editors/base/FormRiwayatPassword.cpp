@@ -47,7 +47,7 @@ constexpr ui::WindowAppearance kLook{
     .kind = ui::WindowKind::SettingsWindow,
 };
 
-std::vector<db::PastSecret> pastOf(const db::Database& database, const QString& recordId, const QString& column)
+std::vector<db::PastSecret> pastOf(const db::Database& database, const db::RecordId& recordId, const QString& column)
 {
     std::vector<db::PastSecret> past = db::pastSecrets(database, recordId);
     std::erase_if(past, [&](const db::PastSecret& p) { return p.column != column; });
@@ -56,7 +56,7 @@ std::vector<db::PastSecret> pastOf(const db::Database& database, const QString& 
 
 } // namespace
 
-QStringList FormRiwayatPassword::columnsWithPast(const db::Database& database, const QString& recordId)
+QStringList FormRiwayatPassword::columnsWithPast(const db::Database& database, const db::RecordId& recordId)
 {
     QStringList columns;
     for (const db::PastSecret& past : db::pastSecrets(database, recordId))
@@ -65,9 +65,9 @@ QStringList FormRiwayatPassword::columnsWithPast(const db::Database& database, c
     return columns;
 }
 
-FormRiwayatPassword::FormRiwayatPassword(const db::Database& database, const QString& recordId, const QString& column,
-                                         const QString& secretCaption, std::function<void(const QString&)> useAgain,
-                                         QWidget* owner)
+FormRiwayatPassword::FormRiwayatPassword(const db::Database& database, const db::RecordId& recordId,
+                                         const QString& column, const QString& secretCaption,
+                                         std::function<void(const QString&)> useAgain, QWidget* owner)
     : QDialog(owner), database_(database), past_(pastOf(database, recordId, column)), secretCaption_(secretCaption),
       useAgain_(std::move(useAgain))
 {

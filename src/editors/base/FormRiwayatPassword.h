@@ -25,13 +25,13 @@ class FormRiwayatPassword : public QDialog {
 public:
     // The earlier values of `column` of the record `recordId`, read on `database`; `secretCaption`
     // names the secret in the title. Throws db::Error when they cannot be read.
-    FormRiwayatPassword(const db::Database& database, const QString& recordId, const QString& column,
+    FormRiwayatPassword(const db::Database& database, const db::RecordId& recordId, const QString& column,
                         const QString& secretCaption, std::function<void(const QString&)> useAgain, QWidget* owner);
     ~FormRiwayatPassword() override;
 
     // The columns of which the record keeps an earlier value. Throws db::Error when they cannot
     // be read.
-    static QStringList columnsWithPast(const db::Database& database, const QString& recordId);
+    static QStringList columnsWithPast(const db::Database& database, const db::RecordId& recordId);
 
     void PENGATURAN_WARNA();
     void PENGATURAN_BAHASA();

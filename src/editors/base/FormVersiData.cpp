@@ -49,7 +49,7 @@ QString contentsOf(const FormVersiData::Values& values)
 
 } // namespace
 
-FormVersiData::FormVersiData(const db::Database& database, const QString& recordId,
+FormVersiData::FormVersiData(const db::Database& database, const db::RecordId& recordId,
                              std::function<void(const Values&)> useAgain, QWidget* owner)
     : QDialog(owner), database_(database), versions_(db::pastVersions(database, recordId)),
       useAgain_(std::move(useAgain))

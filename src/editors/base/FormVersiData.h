@@ -27,8 +27,8 @@ public:
 
     // The versions of the record `recordId`, read on `database`. Throws db::Error when they
     // cannot be read.
-    FormVersiData(const db::Database& database, const QString& recordId, std::function<void(const Values&)> useAgain,
-                  QWidget* owner);
+    FormVersiData(const db::Database& database, const db::RecordId& recordId,
+                  std::function<void(const Values&)> useAgain, QWidget* owner);
 
     void PENGATURAN_WARNA();
     void PENGATURAN_BAHASA();

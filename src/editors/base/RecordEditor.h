@@ -192,7 +192,7 @@ protected:
     // in the tab order here; its caption and click are the caller's.
     ui::ThemedButton* addRowButton(int row, const char* name, int widthTwips);
     // Update mode: the edited record's id, when it has one, and the connection it was read on.
-    std::optional<QString> recordId() const;
+    std::optional<db::RecordId> recordId() const;
     const db::Database& editedConnection() const { return target_.connection(); }
 
     // Runs a step of its own that may fail apart from the record (an entry of the activity

@@ -137,9 +137,9 @@ void RecordEditor::cmRiwayat_Click(int row)
     });
 }
 
-std::optional<QString> RecordEditor::recordId() const
+std::optional<db::RecordId> RecordEditor::recordId() const
 {
-    return facts_ ? std::optional<QString>(facts_->id) : std::nullopt;
+    return facts_ ? std::optional<db::RecordId>(facts_->id) : std::nullopt;
 }
 
 } // namespace editors
