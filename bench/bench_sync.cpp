@@ -117,10 +117,10 @@ int main(int argc, char** argv)
             QFile database(snapshot);
             if (!database.open(QIODevice::ReadOnly))
                 throw std::runtime_error("the snapshot cannot be read");
-            backup::Words failure;
+            ui::KeptPhrase failure;
             if (!backup::writeBackup(syncFile, backup::BackupKey::forSync(session.recordKey(), session.passwordHash()),
                                      session.userName(), manifest, database, &failure))
-                throw std::runtime_error(failure(1).toStdString());
+                throw std::runtime_error(failure.in(1).toStdString());
             database.remove();
         });
 

@@ -274,7 +274,8 @@ void PreparedRestore::findTarget()
         // A name that cannot be a folder here, or one a reader cannot tell from an account's here,
         // is said as such; any other refusal means the account itself is here.
         if (refusal == login::NameRefusal::NotAFolderName || refusal == login::NameRefusal::LooksLikeExisting)
-            throw BackupError(Words([refusal](int language) { return login::refusalText(refusal, language); }));
+            throw BackupError(
+                ui::KeptPhrase(ui::InBoth{login::refusalText(refusal, 0), login::refusalText(refusal, 1)}));
         if (refusal != login::NameRefusal::None)
             throw BackupError(ui::Phrase{"Akun dengan nama %1 sudah ada di komputer ini. Datanya tidak ditimpa; untuk "
                                          "memulihkannya, login sebagai %1.",
@@ -308,7 +309,8 @@ QStringList PreparedRestore::createAccount()
         if (const login::NameRefusal refusal =
                 login::checkUserName(login, copy_->userName(), login::NameUse::RestoredAccount);
             refusal != login::NameRefusal::None)
-            throw BackupError(Words([refusal](int language) { return login::refusalText(refusal, language); }));
+            throw BackupError(
+                ui::KeptPhrase(ui::InBoth{login::refusalText(refusal, 0), login::refusalText(refusal, 1)}));
         if (!platform::Paths::makePrivateFolder(db::usersFolder()))
             throw BackupError(QStringLiteral("The folder %1 cannot be created.").arg(db::usersFolder()));
         // An empty folder left by an account creation that never finished gives way.

@@ -82,10 +82,10 @@ template <class T> T take(const char*& at)
     return value;
 }
 
-bool failed(Words* failure, const QString& reason)
+bool failed(ui::KeptPhrase* failure, const QString& reason)
 {
     if (failure)
-        *failure = [reason](int) { return reason; };
+        *failure = reason;
     return false;
 }
 
@@ -235,15 +235,15 @@ BackupKey BackupKey::forSync(const crypto::RecordKey& key, const QByteArray& sal
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
                      QIODevice& database, QString* error, const Origin& origin, const Progress& progress)
 {
-    Words failure;
+    ui::KeptPhrase failure;
     const bool written = writeBackup(path, key, userName, manifest, database, &failure, origin, progress);
     if (!written && error)
-        *error = failure ? failure(core::UiLanguage()) : QString();
+        *error = failure.in(core::UiLanguage());
     return written;
 }
 
 bool writeBackup(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
-                 QIODevice& database, Words* error, const Origin& origin, const Progress& progress)
+                 QIODevice& database, ui::KeptPhrase* error, const Origin& origin, const Progress& progress)
 {
     if (!key.isValid())
         return failed(error, QStringLiteral("No key to encrypt the backup with."));
@@ -286,7 +286,7 @@ bool writeBackup(const QString& path, const BackupKey& key, const QString& userN
                                               origin.kind == BackupKind::ByHand ? AtTheName::Replace : AtTheName::Keep);
     const auto writeFailed = [&file, error] {
         if (error)
-            *error = [why = file.failure()](int language) { return why.text(language); };
+            *error = ui::InBoth{file.failure().text(0), file.failure().text(1)};
         return false;
     };
     if (!file.open() || !file.write(header))

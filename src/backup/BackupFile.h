@@ -149,10 +149,6 @@ Refusal readHeader(const QString& path, Header* header);
 // anybody who could put a file there.
 Refusal readHeaderWrittenWith(const QString& path, const BackupKey& key, Header* header);
 
-// A text worded when it is shown, in the interface language of that moment (0 Indonesian,
-// 1 English): what a step on a worker hands back to its window.
-using Words = std::function<QString(int language)>;
-
 // Writes a backup: the clear header, then `manifest` and all of `database` (read from its start)
 // encrypted in chunks with crypto_secretstream_xchacha20poly1305 under a key derived from `key`
 // and a random salt of this file; the header is authenticated with the first chunk. The file
@@ -162,7 +158,8 @@ using Words = std::function<QString(int language)>;
 // which is empty when the progress answered false (a cancel).
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 bool writeBackup(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
-                 QIODevice& database, Words* failure, const Origin& origin = {}, const Progress& progress = {});
+                 QIODevice& database, ui::KeptPhrase* failure, const Origin& origin = {},
+                 const Progress& progress = {});
 // The same, why worded in the interface language.
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
                      QIODevice& database, QString* error, const Origin& origin = {}, const Progress& progress = {});

@@ -61,34 +61,25 @@ QByteArray accountManifest(const db::Database& login, const QString& userName, c
 
 } // namespace
 
-Words wordsOf(const ui::Phrase& phrase, const QStringList& arguments)
-{
-    return [phrase, arguments](int language) {
-        QString text = phrase.in(language);
-        for (const QString& argument : arguments)
-            text = text.arg(argument);
-        return text;
-    };
-}
-
-BackupError::BackupError(const ui::Phrase& phrase, const QStringList& arguments)
-    : BackupError(wordsOf(phrase, arguments))
+BackupError::BackupError(const ui::Phrase& phrase, std::vector<ui::KeptPhrase> arguments)
+    : BackupError(ui::KeptPhrase(phrase, std::move(arguments)))
 {
 }
 
-BackupError::BackupError(const QString& text) : BackupError(Words([text](int) { return text; })) {}
+BackupError::BackupError(const QString& text) : BackupError(ui::KeptPhrase(text)) {}
 
 BackupError BackupError::around(const ui::Phrase& phrase, const BackupError& inner)
 {
-    return BackupError(
-        Words([phrase, inner = inner.words()](int language) { return phrase.in(language).arg(inner(language)); }));
+    return BackupError(ui::KeptPhrase(phrase, {inner.words()}));
 }
 
-BackupError::BackupError(Words words) : std::runtime_error(words(1).toStdString()), words_(std::move(words)) {}
+BackupError::BackupError(ui::KeptPhrase words) : std::runtime_error(words.in(1).toStdString()), words_(std::move(words))
+{
+}
 
 QString BackupError::text() const
 {
-    return words_(core::UiLanguage());
+    return words_.in(core::UiLanguage());
 }
 
 Progress partOf(const Progress& whole, int from, int to)
@@ -202,11 +193,11 @@ bool PendingBackup::write(const QString& path, const BackupKey& key, const Origi
         QFile database(snapshot.fileName());
         if (!database.open(QIODevice::ReadOnly))
             throw BackupError(QStringLiteral("%1: %2").arg(snapshot.fileName(), database.errorString()));
-        Words failure;
+        ui::KeptPhrase failure;
         if (writeBackup(path, key, user_, manifest_, database, &failure, origin,
                         partOf(progress, kSnapshotShare, 1000)))
             return true;
-        if (!failure)
+        if (failure.isEmpty())
             return false; // the progress stopped it
         throw BackupError(std::move(failure));
     } catch (const db::Error& error) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 class Database;
@@ -14,27 +15,24 @@ class Database;
 
 namespace backup {
 
-// `phrase` with `arguments` put into it in turn, worded in the language asked for.
-Words wordsOf(const ui::Phrase& phrase, const QStringList& arguments = {});
-
 // A failure of a backup or restore, worded in the interface language when it is shown (so one
 // thrown on a worker reads in the language of the moment it is shown).
 class BackupError : public std::runtime_error {
 public:
     // A Phrase and the arguments that go into it.
-    explicit BackupError(const ui::Phrase& phrase, const QStringList& arguments = {});
+    explicit BackupError(const ui::Phrase& phrase, std::vector<ui::KeptPhrase> arguments = {});
     // A text that is the same in both languages: a database's description, a file and its cause.
     explicit BackupError(const QString& text);
     // `phrase` with the text of `inner` as its argument.
     static BackupError around(const ui::Phrase& phrase, const BackupError& inner);
-    explicit BackupError(Words words);
+    explicit BackupError(ui::KeptPhrase words);
 
     QString text() const;
-    QString text(int language) const { return words_(language); }
-    const Words& words() const { return words_; }
+    QString text(int language) const { return words_.in(language); }
+    const ui::KeptPhrase& words() const { return words_; }
 
 private:
-    Words words_;
+    ui::KeptPhrase words_;
 };
 
 // A share of a whole progress: `part` told done of total becomes `whole` told from + (to - from)

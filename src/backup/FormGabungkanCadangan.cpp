@@ -80,13 +80,13 @@ QString countLines(const db::MergeCounts& counts)
 struct FormGabungkanCadangan::Read {
     std::shared_ptr<PreparedMerge> prepared;
     db::MergeCounts counts;
-    Words error;
+    ui::KeptPhrase error;
 };
 
 // What it hands back from a merge: the counts once committed, or why nothing was written.
 struct FormGabungkanCadangan::Merged {
     std::optional<db::MergeCounts> counts; // none: stopped before it began, or failed
-    Words error;
+    ui::KeptPhrase error;
 };
 
 FormGabungkanCadangan::FormGabungkanCadangan(core::MainWindowPort& main) : QDialog(main.portWindow()), main_(main)
@@ -221,7 +221,8 @@ void FormGabungkanCadangan::fileRead(const Read& read)
 {
     rows_->password()->clear();
     if (!read.prepared) {
-        const QString why = read.error ? BackupError(read.error).text() : core::say(refusalPhrase(Refusal::Unreadable));
+        const QString why =
+            !read.error.isEmpty() ? BackupError(read.error).text() : core::say(refusalPhrase(Refusal::Unreadable));
         platform::MessageBox::critical(this, title(), why + core::say(kNothingChanged));
         rows_->password()->setFocus();
         return;
@@ -268,7 +269,7 @@ void FormGabungkanCadangan::merged(const Merged& outcome)
     progress_.reset();
     const auto released = qScopeGuard([this] { common::SessionLock::releaseTypedWork(this); });
     if (!outcome.counts) {
-        if (outcome.error)
+        if (!outcome.error.isEmpty())
             platform::MessageBox::critical(this, title(),
                                            BackupError(outcome.error).text() + core::say(kNothingChanged));
         return; // else cancelled before anything was written

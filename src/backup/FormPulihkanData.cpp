@@ -78,7 +78,7 @@ FormPulihkanData::~FormPulihkanData()
 // What the worker hands back: the file read and checked, or why not.
 struct FormPulihkanData::Read {
     std::shared_ptr<PreparedRestore> restore;
-    Words error;
+    ui::KeptPhrase error;
 };
 
 void FormPulihkanData::build()
@@ -158,7 +158,7 @@ void FormPulihkanData::fileRead(const Read& read)
     const std::shared_ptr<PreparedRestore>& restore = read.restore;
     try {
         if (!restore)
-            throw read.error ? BackupError(read.error) : BackupError(refusalPhrase(Refusal::Unreadable));
+            throw !read.error.isEmpty() ? BackupError(read.error) : BackupError(refusalPhrase(Refusal::Unreadable));
         restore->findTarget();
     } catch (const BackupError& error) {
         platform::MessageBox::critical(this, title(), error.text() + core::say(kNothingChanged));

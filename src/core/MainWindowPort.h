@@ -2,6 +2,7 @@
 
 #include "core/DataCategory.h"
 #include "db/RecordsetModel.h"
+#include "platform/KeptPhrase.h"
 
 #include <QString>
 #include <functional>
@@ -34,7 +35,7 @@ public:
     // `panel`, which nothing else writes: it stays until the service replaces it, worded again
     // in the language chosen whenever the language changes (0 Indonesian, 1 English); no note
     // hides the panel. A window without such panels keeps this empty.
-    using LastingNote = std::function<QString(int language)>;
+    using LastingNote = platform::KeptPhrase;
     virtual void showLastingNote(const char* /*panel*/, const LastingNote& /*note*/) {}
     // Lists every record of `query` (a whole table) as one column of the main list, `widthTwips`
     // wide and ordered by the text it shows; the caption, the status bar and the commands stay

@@ -142,8 +142,7 @@ void StatusPanels::wordLasting(int language)
 void StatusPanels::word(const QString& name, int language)
 {
     auto* label = bar_->findChild<QLabel*>(name);
-    const LastingNote& words = lasting_[name];
-    const QString note = words ? words(language) : QString();
+    const QString note = lasting_[name].in(language);
     // Cut to the panel with an ellipsis; the whole note in its tip and for screen readers.
     const int room = label->contentsRect().width() - 2 * label->margin() - label->fontMetrics().horizontalAdvance(u' ');
     label->setText(label->fontMetrics().elidedText(note, Qt::ElideRight, room));

@@ -3,8 +3,8 @@
 // table (ui::Caption); every other text the program shows is a Phrase, shown with core::say in the
 // current language and given its values with .arg(); a phrase used twice in a file is a named
 // constexpr ui::Phrase. A message kept and shown later, after a possible language switch, keeps
-// its Phrase and values and is worded when shown (transfer::ImportMessage, backup::BackupError,
-// backup::wordsOf, the sync's note; the main window words its lasting panels again in
+// its Phrase and values and is worded when shown (a platform::KeptPhrase: the import's messages,
+// backup::BackupError, the sync's notes; the main window words its lasting panels again in
 // updateCaptions). Phrase lives on this floor so platform's file messages use it too; db's errors
 // that carry a path or a number keep two finished texts (db::Error::inBothLanguages). Before any
 // account exists the language is switched in the login and account windows' "Menu"

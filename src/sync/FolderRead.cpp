@@ -31,7 +31,7 @@ ReadOutcome readFolder(const ReadRequest& request, db::Database& live, const std
             break;
         const QString name = QFileInfo(file.path).fileName();
         if (file.state == FileState::Refused) {
-            outcome.refused.append({name, backup::wordsOf(*file.why)});
+            outcome.refused.append({name, ui::KeptPhrase(*file.why)});
             continue;
         }
         const crypto::Cost cost{file.header.opslimit, file.header.memlimit};
@@ -63,8 +63,7 @@ ReadOutcome readFolder(const ReadRequest& request, db::Database& live, const std
         } catch (const backup::BackupError& error) {
             outcome.refused.append({name, error.words()});
         } catch (const db::Error& error) {
-            const QString text = error.description();
-            outcome.refused.append({name, [text](int) { return text; }});
+            outcome.refused.append({name, error.description()});
         }
     }
     return outcome;

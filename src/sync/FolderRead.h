@@ -47,7 +47,7 @@ struct MergedFile {
 // A file that was not merged, by its name, and why.
 struct NamedFile {
     QString fileName;
-    backup::Words why;
+    ui::KeptPhrase why;
 };
 
 struct ReadOutcome {
@@ -59,7 +59,7 @@ struct ReadOutcome {
     QList<FoundFile> otherPassword; // this account's, under a password no key of `otherKeys` is for
     // Why the file at this device's own name was read like another device's: another computer
     // writes it under the same device id (writtenByAnotherComputer).
-    std::optional<backup::Words> ownNameTaken;
+    std::optional<ui::KeptPhrase> ownNameTaken;
 };
 
 // On a worker: every other device's file of the account in the request's folder, checked, read and

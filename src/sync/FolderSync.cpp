@@ -44,23 +44,21 @@ QString named(const QList<NamedFile>& files, int language)
 {
     QStringList parts;
     for (const NamedFile& file : files)
-        parts << QStringLiteral("%1 (%2)").arg(file.fileName, file.why(language));
+        parts << QStringLiteral("%1 (%2)").arg(file.fileName, file.why.in(language));
     return parts.join(QStringLiteral("; "));
 }
 
 // `words` after the sync's name, as the status line shows a note.
-backup::Words titled(backup::Words words)
+ui::KeptPhrase titled(ui::KeptPhrase words)
 {
-    return [words = std::move(words)](int language) {
-        return kTitle.in(language) + QStringLiteral(": ") + words(language);
-    };
+    return ui::KeptPhrase(ui::Phrase{"%1: %2", "%1: %2"}, {ui::KeptPhrase(kTitle), std::move(words)});
 }
 
 // What a job hands back to the window's thread: nothing may leave it by an exception, so a
 // failure comes back as words.
 struct Written {
     QString path;
-    std::optional<backup::Words> failure;
+    std::optional<ui::KeptPhrase> failure;
 };
 
 } // namespace
@@ -117,7 +115,7 @@ void FolderSync::ended()
 
 bool FolderSync::inUse() const
 {
-    return isActive() || lastNote_ || lastResult_.words;
+    return isActive() || !lastNote_.isEmpty() || !lastResult_.words.isEmpty();
 }
 
 void FolderSync::reset()
@@ -149,18 +147,18 @@ void FolderSync::start(QWidget* window)
     if (!settings_.enabled)
         return;
     if (settings_.folder.isEmpty()) {
-        note(backup::wordsOf({"Sinkronisasi: belum ada folder yang dipilih", "Sync: no folder is chosen"}));
+        note(ui::Phrase{"Sinkronisasi: belum ada folder yang dipilih", "Sync: no folder is chosen"});
         return;
     }
     if (!QFileInfo(settings_.folder).isDir()) {
-        note(backup::wordsOf({"Sinkronisasi: folder %1 tidak ada", "Sync: the folder %1 is not there"},
-                             {QDir::toNativeSeparators(settings_.folder)}));
+        note(ui::KeptPhrase({"Sinkronisasi: folder %1 tidak ada", "Sync: the folder %1 is not there"},
+                            {QDir::toNativeSeparators(settings_.folder)}));
         return;
     }
     settings_.deviceId = deviceId();
     if (settings_.deviceId.isEmpty()) {
-        note(backup::wordsOf({"Sinkronisasi: id perangkat ini tidak dapat disimpan di pengaturan",
-                              "Sync: this device's id cannot be kept in the settings"}));
+        note(ui::Phrase{"Sinkronisasi: id perangkat ini tidak dapat disimpan di pengaturan",
+                        "Sync: this device's id cannot be kept in the settings"});
         return;
     }
     worker_ = std::make_unique<common::Worker>(window);
@@ -221,7 +219,7 @@ std::shared_ptr<db::Database> FolderSync::jobConnection()
     try {
         return common::openJobConnection();
     } catch (const db::Error& error) {
-        note(titled([error](int language) { return error.description(language); }));
+        note(titled(ui::InBoth{error.description(0), error.description(1)}));
         runWaiting();
         return {};
     }
@@ -290,8 +288,7 @@ void FolderSync::landedRead(ReadOutcome outcome)
 
     QList<NamedFile> otherPassword;
     for (const FoundFile& file : outcome.otherPassword)
-        otherPassword.append(
-            {QFileInfo(file.path).fileName(), [](int language) { return kOtherPassword.in(language); }});
+        otherPassword.append({QFileInfo(file.path).fileName(), kOtherPassword});
     if (!outcome.otherPassword.isEmpty() && !askedPassword_ && passwordAsker()) {
         askedPassword_ = true;
         asking_ = true;
@@ -352,9 +349,9 @@ void FolderSync::askAboutRemoval(const MergedFile& file, const QList<FoundFile>&
     if (!yes) {
         // Not asked again in this session unless the file changes.
         seen_[file.path] = file.mark;
-        note(backup::wordsOf({"Sinkronisasi: %1 tidak digabung; berkas itu akan menghapus %2 dari %3 data",
-                              "Sync: %1 was not merged; it would delete %2 of the %3 records"},
-                             {name, QString::number(counts.deleted), QString::number(counts.live)}));
+        note(ui::KeptPhrase({"Sinkronisasi: %1 tidak digabung; berkas itu akan menghapus %2 dari %3 data",
+                             "Sync: %1 was not merged; it would delete %2 of the %3 records"},
+                            {name, QString::number(counts.deleted), QString::number(counts.live)}));
         if (otherPassword.isEmpty()) {
             runWaiting();
         } else {
@@ -375,7 +372,7 @@ void FolderSync::askAboutRemoval(const MergedFile& file, const QList<FoundFile>&
                 merged.counts = merged.prepared->merge(*live);
                 outcome.merged.append(merged);
             } catch (const db::Error& error) {
-                outcome.refused.append({name, [error](int language) { return error.description(language); }});
+                outcome.refused.append({name, ui::InBoth{error.description(0), error.description(1)}});
             }
             return outcome;
         },
@@ -387,8 +384,8 @@ void FolderSync::askAboutRemoval(const MergedFile& file, const QList<FoundFile>&
 
 void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& refused, qsizetype read)
 {
-    // Worded when shown, so a switch of the language rewords what stays on show.
-    backup::Words words = [merged, refused, read, taken = ownNameTaken_](int language) {
+    // Worded in both languages, so a switch of the language rewords what stays on show.
+    const auto wordsIn = [&merged, &refused, read, &taken = ownNameTaken_](int language) {
         const auto say = [language](const ui::Phrase& phrase) { return phrase.in(language); };
         QStringList parts;
         // What changed, by the device it came from: a file read that changed nothing is no news.
@@ -421,11 +418,12 @@ void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& re
         QString text = parts.join(QStringLiteral("; "));
         // A sentence of its own: what the person has to do.
         if (taken)
-            text = text.isEmpty() ? (*taken)(language) : text + QStringLiteral(". ") + (*taken)(language);
+            text = text.isEmpty() ? taken->in(language) : text + QStringLiteral(". ") + taken->in(language);
         return text;
     };
     // Empty in one language, empty in both.
-    if (!words(core::UiLanguage()).isEmpty())
+    ui::KeptPhrase words(ui::InBoth{wordsIn(0), wordsIn(1)});
+    if (!words.isEmpty())
         note(titled(std::move(words)));
 }
 
@@ -499,12 +497,9 @@ void FolderSync::startWrite(PendingSyncFile pending, quint64 seenAtGathering)
         },
         [this, seenAtGathering](const Written& written) {
             if (written.failure)
-                note([failure = *written.failure](int language) {
-                    return ui::Phrase{"Sinkronisasi: berkas perangkat ini tidak dapat ditulis: %1",
-                                      "Sync: this device's file could not be written: %1"}
-                        .in(language)
-                        .arg(failure(language));
-                });
+                note(ui::KeptPhrase({"Sinkronisasi: berkas perangkat ini tidak dapat ditulis: %1",
+                                     "Sync: this device's file could not be written: %1"},
+                                    {*written.failure}));
             else
                 changesAtLastFile_ = seenAtGathering;
             runWaiting();
@@ -576,17 +571,17 @@ void FolderSync::writeAtLogOut(QWidget* owner)
 
 QString FolderSync::lastNote() const
 {
-    return lastNote_ ? lastNote_(core::UiLanguage()) : QString();
+    return lastNote_.in(core::UiLanguage());
 }
 
-void FolderSync::note(backup::Words words)
+void FolderSync::note(ui::KeptPhrase words)
 {
     // Kept as words: the panel and the sync dialog show it in the language of the moment.
     lastNote_ = words;
     lastResult_ = {platform::Clock::now(), words};
     if (core::MainWindowPort* main = core::mainWindowOf(window_))
         main->showLastingNote(kPanel, words);
-    emit noted(words(core::UiLanguage()));
+    emit noted(words.in(core::UiLanguage()));
 }
 
 void FolderSync::resultRead()

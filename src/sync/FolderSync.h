@@ -96,7 +96,7 @@ public:
     // across a new start, gone at the session's end.
     struct Result {
         QDateTime at;
-        backup::Words words;
+        ui::KeptPhrase words;
     };
     const Result& lastResult() const { return lastResult_; }
     // The person has seen the last outcome (the sync dialog shows it): its panel empties.
@@ -146,7 +146,7 @@ private:
     // Starts a job on the worker; when the job, or `landed`, fails before it could go on to the
     // waiting work, the waiting work runs all the same (the log-out waits for it to settle).
     template <class Job, class Landed> void startJob(Job job, Landed landed);
-    void note(backup::Words words);
+    void note(ui::KeptPhrase words);
 
     QPointer<QWidget> window_;
     std::unique_ptr<common::Worker> worker_;
@@ -161,12 +161,12 @@ private:
     quint64 changesAtLastFile_ = 0;
     SeenFiles seen_;
     OtherKeys otherKeys_;
-    std::optional<backup::Words> ownNameTaken_; // another computer writes under this device's id
+    std::optional<ui::KeptPhrase> ownNameTaken_; // another computer writes under this device's id
     bool askedPassword_ = false;
     bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;
     std::optional<std::pair<PendingSyncFile, quint64>> writeWaiting_;
-    backup::Words lastNote_;
+    ui::KeptPhrase lastNote_;
     Result lastResult_;
 };
 

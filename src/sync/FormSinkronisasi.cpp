@@ -164,9 +164,9 @@ void FormSinkronisasi::updateCaptions()
     const QString id = settings_.deviceId.isEmpty() ? core::say({"<id>", "<id>"}) : settings_.deviceId;
     note_->setText(core::say(kNote).arg(syncFileName(user, id)));
     const FolderSync::Result& last = FolderSync::instance().lastResult();
-    result_->setText(!last.words ? core::say(kNoResult)
-                                 : QStringLiteral("%1  %2").arg(core::timeOfDayText(last.at.time()),
-                                                                last.words(core::UiLanguage())));
+    result_->setText(last.words.isEmpty() ? core::say(kNoResult)
+                                          : QStringLiteral("%1  %2").arg(core::timeOfDayText(last.at.time()),
+                                                                         last.words.in(core::UiLanguage())));
     result_->setAccessibleName(result_->text());
 }
 

@@ -164,13 +164,13 @@ QString PendingSyncFile::write(const QString& folder, const backup::Progress& pr
     return path;
 }
 
-std::optional<backup::Words> writtenByAnotherComputer(const QString& folder, const QString& userName,
-                                                      const QString& deviceId)
+std::optional<ui::KeptPhrase> writtenByAnotherComputer(const QString& folder, const QString& userName,
+                                                       const QString& deviceId)
 {
     const QString name = syncFileName(userName, deviceId);
     if (!writtenElsewhere(QDir(folder).filePath(name), lastWritten(userName)))
         return std::nullopt;
-    return [name](int language) { return kWrittenElsewhere.in(language).arg(name); };
+    return ui::KeptPhrase(kWrittenElsewhere, {name});
 }
 
 } // namespace folder_sync

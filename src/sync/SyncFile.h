@@ -46,7 +46,7 @@ private:
 // a write mark this device never wrote there, so another computer writes under the same device id
 // (a settings folder copied to it carries the id). None when the file is this device's, missing,
 // or written by a release that put no mark.
-std::optional<backup::Words> writtenByAnotherComputer(const QString& folder, const QString& userName,
-                                                      const QString& deviceId);
+std::optional<ui::KeptPhrase> writtenByAnotherComputer(const QString& folder, const QString& userName,
+                                                       const QString& deviceId);
 
 } // namespace folder_sync

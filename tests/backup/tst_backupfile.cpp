@@ -195,6 +195,8 @@ private slots:
     void settingsOutOfRangeReadAsDefaults_data();
     void settingsOutOfRangeReadAsDefaults();
     void refusalTextsInBothLanguages();
+    void anErrorKeepsBothLanguages_data();
+    void anErrorKeepsBothLanguages();
     void survivesFuzzedFiles();
 
 private:
@@ -1103,7 +1105,7 @@ void TestBackupFile::keepsTheNewestBackups()
             QBuffer database;
             database.setData("SQLite format 3");
             QVERIFY(database.open(QIODevice::ReadOnly));
-            backup::Words failure;
+            ui::KeptPhrase failure;
             QVERIFY(
                 backup::writeBackup(path,
                                     backup::BackupKey::derive(QStringLiteral("lain-lain"), salt,
@@ -1247,6 +1249,43 @@ void TestBackupFile::refusalTextsInBothLanguages()
              QStringLiteral("Kepala berkas cadangan rusak atau telah diubah."));
     QCOMPARE(backup::refusalText(backup::Refusal::BadContent, 0),
              QStringLiteral("Isi berkas cadangan bukan cadangan akun yang sah."));
+}
+
+void TestBackupFile::anErrorKeepsBothLanguages_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("indonesian");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("a phrase and its values") << "phrase"
+                                             << "Berkas a.ktnbackup tidak dapat dibaca: 3"
+                                             << "The file a.ktnbackup cannot be read: 3";
+    QTest::newRow("around another error") << "around"
+                                          << "Data telah digabung, tetapi Berkas a.ktnbackup tidak "
+                                             "dapat dibaca: 3"
+                                          << "The records were merged, but The file a.ktnbackup cannot be read: 3";
+    QTest::newRow("the same in both") << "text"
+                                      << "a.ktnbackup: disk full"
+                                      << "a.ktnbackup: disk full";
+}
+
+void TestBackupFile::anErrorKeepsBothLanguages()
+{
+    // An error thrown on a worker is shown later, maybe after the language changed: it keeps
+    // both wordings, not the one of the moment it was made.
+    QFETCH(QString, shape);
+    QFETCH(QString, indonesian);
+    QFETCH(QString, english);
+    const backup::BackupError inner(ui::Phrase{"Berkas %1 tidak dapat dibaca: %2", "The file %1 cannot be read: %2"},
+                                    {QStringLiteral("a.ktnbackup"), QStringLiteral("3")});
+    const backup::BackupError error =
+        shape == "phrase" ? inner
+        : shape == "around"
+            ? backup::BackupError::around(
+                  ui::Phrase{"Data telah digabung, tetapi %1", "The records were merged, but %1"}, inner)
+            : backup::BackupError(QStringLiteral("a.ktnbackup: disk full"));
+    QCOMPARE(error.text(0), indonesian);
+    QCOMPARE(error.text(1), english);
+    QCOMPARE(QString::fromStdString(error.what()), english);
 }
 
 void TestBackupFile::survivesFuzzedFiles()

@@ -43,8 +43,7 @@ public:
     void showStatusNote(const QString& note) override { notes << note; }
     void showLastingNote(const char* panel, const LastingNote& note) override
     {
-        lastingNotes << QString::fromLatin1(panel) + QLatin1String(": ") +
-                            (note ? note(core::UiLanguage()) : QString());
+        lastingNotes << QString::fromLatin1(panel) + QLatin1String(": ") + note.in(core::UiLanguage());
     }
     void listOneColumn(const db::Query& query, const db::RecordsetModel::Column&, int) override
     {

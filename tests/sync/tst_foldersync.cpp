@@ -850,7 +850,7 @@ private slots:
         try {
             said = QFileInfo(folder_sync::PendingSyncFile::ofSession(kIdA, "Laptop").write(folder)).fileName();
         } catch (const backup::BackupError& error) {
-            said = error.words()(0).section(QLatin1Char('\n'), 0, 0);
+            said = error.text(0).section(QLatin1Char('\n'), 0, 0);
         }
         QCOMPARE(said, firstWrite);
         QCOMPARE(folderEntries(folder), noteBlocked ? QStringList() : QStringList({"budi." + kIdA + ".ktnsync"}));
