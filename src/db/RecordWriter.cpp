@@ -5,6 +5,7 @@
 #include "db/RecordPastWrites.h"
 #include "db/RecordStore.h"
 #include "db/Schema.h"
+#include "db/SideTables.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -13,10 +14,10 @@
 namespace db {
 
 namespace {
-QString sealedTwoFactor(const Database& connection, const QString& uri)
+QString sealedSide(const Database& connection, const SideTable& side, const QString& clear)
 {
     const crypto::RecordKey* key = connection.recordKey();
-    const QString sealed = key ? past::sealTwoFactor(*key, uri) : QString();
+    const QString sealed = key ? sealSideValue(*key, side, clear) : QString();
     if (sealed.isEmpty())
         throw Error(QStringLiteral("The key for the secret fields is not available; please log in again."));
     return sealed;
@@ -142,30 +143,35 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
     // Every new record of a category gets its id and times once its rows are in (see below).
     std::vector<std::pair<int, qint64>> written; // the target and the rowid of each such record
     written.reserve(std::size_t(std::max<qint64>(total, 0)));
-    std::vector<TwoFactorRow> twoFactors;
+    std::vector<SideRow> sides;
+    const std::vector<SideTable>& sideTables = db::sideTables();
     Row row;
     qint64 done = 0;
     for (;;) {
-        row.twoFactor.clear(); // a row without one must not keep the last row's
+        row.sides.clear(); // a row without them must not keep the last row's
         if (!next(row))
             break;
         if (row.table < 0 || row.table >= int(targets_.size()))
             throw Error(QStringLiteral("A row names no table to write to."));
         Target& target = targets_[std::size_t(row.table)];
-        if (!row.twoFactor.isEmpty() && !target.keepsFacts)
+        const bool riding = std::any_of(row.sides.begin(), row.sides.end(), [](const QString& v) { return !v.isEmpty(); });
+        if (riding && !target.keepsFacts)
             throw Error(QStringLiteral("Only a record of a category keeps a 2FA secret; nothing was saved."));
+        if (row.sides.size() > qsizetype(sideTables.size()))
+            throw Error(QStringLiteral("A row gives a value to a side table there is none of."));
         writeRow(target, row.values);
         if (target.keepsFacts)
             written.emplace_back(row.table, db_.lastInsertRowid());
-        if (!row.twoFactor.isEmpty()) {
-            twoFactors.push_back({row.table, db_.lastInsertRowid(), sealedTwoFactor(db_, row.twoFactor)});
-        }
+        for (qsizetype t = 0; riding && t < row.sides.size(); ++t)
+            if (!row.sides[t].isEmpty())
+                sides.push_back({row.table, db_.lastInsertRowid(), std::size_t(t),
+                                 sealedSide(db_, sideTables[std::size_t(t)], row.sides[t])});
         ++done;
         if (progress && done % kProgressStep == 0 && !progress(done, total))
             return false; // rolled back as the transaction goes
     }
     writeFacts(written);
-    writeTwoFactors(twoFactors);
+    writeSides(sides);
     if (progress && !progress(done, total))
         return false;
     transaction.commit();
@@ -192,18 +198,23 @@ void RecordWriter::writeFacts(const std::vector<std::pair<int, qint64>>& written
     }
 }
 
-void RecordWriter::writeTwoFactors(const std::vector<TwoFactorRow>& rows)
+void RecordWriter::writeSides(const std::vector<SideRow>& rows)
 {
     if (rows.empty())
         return;
-    if (writing_)
-        writing_->wrote(past::kTwoFactor);
+    const std::vector<SideTable>& sideTables = db::sideTables();
+    std::vector<bool> named(sideTables.size(), false);
+    for (const SideRow& row : rows)
+        if (writing_ && !named[row.side]) {
+            named[row.side] = true;
+            writing_->wrote(sideTables[row.side].table);
+        }
     RecordStore store(db_);
-    for (const TwoFactorRow& row : rows) {
+    for (const SideRow& row : rows) {
         const RecordId id = store.idOf(targets_[std::size_t(row.table)].table, row.rowid);
         if (id.isNull())
             throw Error(QStringLiteral("A record written has no id to keep its 2FA secret by; nothing was saved."));
-        past::writeTwoFactor(db_, id, row.sealed);
+        writeSideValue(db_, sideTables[row.side], id, row.sealed);
     }
 }
 

@@ -56,18 +56,20 @@ public:
 
     // One row: its table's number from addTable and its clear values, in the order of the
     // columns named there (fewer values leave the last columns NULL); for a record of a category,
-    // its two-factor otpauth URI when it has one, kept sealed by the record's new id (TwoFactor.h).
+    // what rides with it (SideTables.h): by the side table's place in sideTables(), the clear
+    // value of its first sealed column ("" or missing for none, its two-factor otpauth URI for
+    // the two-factor table), kept sealed by the table's own seal under the record's new id.
     struct Row {
         Row() = default;
-        Row(int table, QStringList values, QString twoFactor = {})
-            : table(table), values(std::move(values)), twoFactor(std::move(twoFactor))
+        Row(int table, QStringList values, QStringList sides = {})
+            : table(table), values(std::move(values)), sides(std::move(sides))
         {
         }
         int table = -1;
         QStringList values;
-        QString twoFactor;
+        QStringList sides;
     };
-    // Fills `row` with the next row to write (its two-factor URI emptied before each call);
+    // Fills `row` with the next row to write (its side values emptied before each call);
     // false when there is none left.
     using Rows = std::function<bool(Row& row)>;
     // Told how many of `total` rows are written, every kProgressStep rows and once more when
@@ -91,12 +93,13 @@ private:
     };
     void writeRow(Target& target, const QStringList& values);
     void writeFacts(const std::vector<std::pair<int, qint64>>& written);
-    struct TwoFactorRow {
+    struct SideRow {
         int table;
         qint64 rowid;
+        std::size_t side; // its place in sideTables()
         QString sealed;
     };
-    void writeTwoFactors(const std::vector<TwoFactorRow>& rows);
+    void writeSides(const std::vector<SideRow>& rows);
 
     Database db_;
     std::shared_ptr<const crypto::RecordKey> accountKey_;

@@ -1,5 +1,8 @@
 #include "db/SideTables.h"
 
+#include "crypto/Secrets.h"
+#include "db/Database.h"
+#include "db/RecordId.h"
 #include "db/RecordPastWrites.h"
 
 namespace db {
@@ -11,7 +14,8 @@ std::vector<SideTable>& all()
         // A record's two-factor secret (TwoFactor.h): its otpauth URI, one a record, sealed with
         // the bound every write of it keeps (twoFactorUriFits).
         {past::kTwoFactor, {QStringLiteral("Nilai")}, {QStringLiteral("Nilai")}, QStringLiteral("2fa"), 1, 16 * 1024,
-         [](const crypto::RecordKey& key, const QString&, const QString& uri) { return past::sealTwoFactor(key, uri); }},
+         [](const crypto::RecordKey& key, const QString&, const QString& uri) { return past::sealTwoFactor(key, uri); },
+         {QStringLiteral("Rahasia_2FA"), QStringLiteral("2FA"), true, SideTable::Csv::Cell::TwoFactorSecret}},
     };
     return tables;
 }
@@ -28,6 +32,61 @@ QStringList sideTableNames()
     for (const SideTable& side : all())
         names << side.table;
     return names;
+}
+
+int sideTableIndex(const QString& table)
+{
+    const std::vector<SideTable>& tables = all();
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        if (tables[t].table == table)
+            return int(t);
+    return -1;
+}
+
+std::vector<RecordId> recordIdsWithSide(const Database& database, const SideTable& side)
+{
+    std::vector<RecordId> ids;
+    Statement read = database.prepare(
+        QStringLiteral("SELECT s.Id FROM %1 s WHERE EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Id = s.Id) ORDER BY s.Id")
+            .arg(quoteIdentifier(side.table)));
+    while (read.step())
+        ids.push_back(RecordId::at(read, 0));
+    return ids;
+}
+
+std::optional<QString> sideClearValue(const Database& database, const SideTable& side, const RecordId& id)
+{
+    const QString& column = side.sealed.first();
+    Statement read = database.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?1").arg(quoteIdentifier(column), quoteIdentifier(side.table)));
+    read.bindId(1, id);
+    if (!read.step())
+        return std::nullopt;
+    const crypto::RecordKey* key = database.recordKey();
+    qsizetype length = 0;
+    const char* stored = read.rawText(0, &length);
+    QString clear = key && key->isValid() && stored && length > 0
+                        ? crypto::decryptField(*key, crypto::fieldPlace(side.table, column), stored, length)
+                        : QString();
+    if (clear.isEmpty())
+        throw Error(QStringLiteral("The record's %1 secret cannot be decrypted with this account's key.")
+                        .arg(side.csv.label.isEmpty() ? side.table : side.csv.label));
+    return clear;
+}
+
+QString sealSideValue(const crypto::RecordKey& key, const SideTable& side, const QString& clear)
+{
+    const QString& column = side.sealed.first();
+    return side.seal ? side.seal(key, column, clear) : crypto::encryptField(key, side.table, column, clear);
+}
+
+void writeSideValue(const Database& database, const SideTable& side, const RecordId& id, const QString& sealed)
+{
+    Statement write = database.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (Id, %2) VALUES (?1, ?2)")
+                                           .arg(quoteIdentifier(side.table), quoteIdentifier(side.sealed.first())));
+    write.bindId(1, id);
+    write.bind(2, sealed);
+    write.step();
 }
 
 namespace testing {

@@ -9,7 +9,10 @@
 //   the descriptor's bounds;
 // - the bin: the rows stay by id while the record is in the bin (a restore brings them back as
 //   they were) and go with it when it is deleted for good;
-// - the merge's digest (and so the backup's change digest) holds them in clear.
+// - the merge's digest (and so the backup's change digest) holds them in clear;
+// - ktn's own CSV of a category, for a table that declares a column there (csv): one cell a
+//   record, the clear value of its one sealed column, and an import writes it back (RecordWriter's
+//   Row::sides) sealed by the table's own seal.
 // A new side table is one row of kSideTables (SideTables.cpp) and the upgrade step that creates
 // its table (Schema.cpp); its own reads and writes (TwoFactor.h for the two-factor secret) stay
 // its own.
@@ -17,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace crypto {
@@ -25,6 +29,8 @@ class RecordKey;
 
 namespace db {
 
+class Database;
+class RecordId;
 struct TableSchema;
 
 struct SideTable {
@@ -43,12 +49,40 @@ struct SideTable {
     // with the table's own message for a value they would refuse; none seals it as a record's
     // field (crypto::encryptField with "table.column").
     QString (*seal)(const crypto::RecordKey& key, const QString& column, const QString& clear) = nullptr;
+    // Its column in ktn's own CSV of a category, after the category's columns (in the order of
+    // the descriptors): a file without it is read all the same. Only for a table with one row a
+    // record whose first sealed column is what a writer fills (the others stay NULL).
+    struct Csv {
+        QString column; // the header's name; empty: the table has no column there
+        // How a message names a value of it that does not open.
+        QString label;
+        // Only the web account categories' files carry it; else every category's.
+        bool webAccountsOnly = false;
+        // How an import reads a cell: as it stands (blank is none), or as a two-factor secret is
+        // read from any file (transfer::readTwoFactor: an otpauth URI, a bare Base32 secret, an
+        // older form), a cell it cannot read counted as unreadable. Either way the table's seal
+        // then holds it to the table's own rule.
+        enum class Cell { AsIs, TwoFactorSecret } cell = Cell::AsIs;
+    } csv = {};
 };
 
 // Every side table, in the order the merge and the digest take them.
 const std::vector<SideTable>& sideTables();
 // Their tables' names, as a write announces them.
 QStringList sideTableNames();
+// Where `table` stands in sideTables(), or -1.
+int sideTableIndex(const QString& table);
+
+// The records of a category that hold a row of `side`, by id in order.
+std::vector<RecordId> recordIdsWithSide(const Database& database, const SideTable& side);
+// The clear value of the first sealed column of `side` for the record `id`; nullopt for none.
+// Throws an Error (naming it by csv.label) when it does not open with the connection's record key.
+std::optional<QString> sideClearValue(const Database& database, const SideTable& side, const RecordId& id);
+// `clear` sealed as `side`'s first sealed column under `key`, by the table's own seal (which
+// throws for a value the table would refuse).
+QString sealSideValue(const crypto::RecordKey& key, const SideTable& side, const QString& clear);
+// Keeps `sealed` as the record `id`'s row of `side`, in place of any it had.
+void writeSideValue(const Database& database, const SideTable& side, const RecordId& id, const QString& sealed);
 
 namespace testing {
 // Adds a side table for the length of a test (its table created by the test itself);

@@ -5,6 +5,7 @@
 #include "db/RecordPastWrites.h"
 #include "db/RecordStore.h"
 #include "db/Schema.h"
+#include "db/SideTables.h"
 
 #include <sqlite3.h>
 
@@ -90,18 +91,7 @@ void changedNow(const Database& database, const RecordId& id)
 
 std::optional<QString> twoFactorSecret(const Database& database, const RecordId& recordId)
 {
-    const RecordId id = idOrThrow(recordId);
-    Statement read = database.prepare(QStringLiteral("SELECT Nilai FROM tbRahasia2FA WHERE Id = ?1"));
-    read.bindId(1, id);
-    if (!read.step())
-        return std::nullopt;
-    const crypto::RecordKey* key = database.recordKey();
-    qsizetype length = 0;
-    const char* stored = read.rawText(0, &length);
-    QString clear = key && stored ? past::openTwoFactor(*key, QByteArrayView(stored, length)) : QString();
-    if (clear.isEmpty())
-        throw Error(QStringLiteral("The record's 2FA secret cannot be decrypted with this account's key."));
-    return clear;
+    return sideClearValue(database, sideTables()[std::size_t(sideTableIndex(kTwoFactor))], idOrThrow(recordId));
 }
 
 void setTwoFactorSecret(Database& database, const RecordId& recordId, const QString& uri)

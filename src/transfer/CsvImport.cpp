@@ -1,6 +1,7 @@
 #include "transfer/CsvImport.h"
 
 #include "crypto/Wipe.h"
+#include "db/SideTables.h"
 #include "twofactor/OtpAuth.h"
 
 #include <QStringDecoder>
@@ -126,6 +127,7 @@ struct Layout {
     CsvHeader header;
     const WebFormat* web = nullptr; // null for ktn's own CSV
     std::vector<int> columnOfField;
+    std::vector<std::size_t> sides; // ktn's own CSV: the side tables after the category's columns
 };
 
 // Matches the header's names with the columns `nameOf(0 .. count-1)`, without regard to case
@@ -161,16 +163,21 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
         if (auto match = matchColumns(
                 names, columns.size(), [&](std::size_t j) { return columns[j].name; },
                 [&](std::size_t j) { return columns[j].required; }))
-            return Layout{{format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match)};
+            return Layout{{format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match), {}};
     }
     for (const core::CategoryDescriptor& d : core::kCategories) {
-        // A web category's file may end with the two-factor column; the category's own are all required.
-        const bool web = d.group == core::CategoryGroup::AkunWeb;
+        // The file may end with the side tables' columns; the category's own are all required.
+        std::vector<std::size_t> sides = csvSideTables(d.category);
+        QList<QByteArray> sideNames;
+        for (std::size_t t : sides)
+            sideNames << db::sideTables()[t].csv.column.toUtf8();
         if (auto match = matchColumns(
-                names, d.columns.size() + (web ? 1 : 0),
-                [&](std::size_t j) { return j < d.columns.size() ? d.columns[j].column : kTwoFactorColumn; },
+                names, d.columns.size() + sides.size(),
+                [&](std::size_t j) {
+                    return j < d.columns.size() ? d.columns[j].column : sideNames[qsizetype(j - d.columns.size())].constData();
+                },
                 [&](std::size_t j) { return j < d.columns.size(); }))
-            return Layout{{CsvFormat::Ktn, d.category, delimiter}, nullptr, std::move(*match)};
+            return Layout{{CsvFormat::Ktn, d.category, delimiter}, nullptr, std::move(*match), std::move(sides)};
     }
     return std::nullopt;
 }
@@ -394,6 +401,15 @@ QString fieldText(QByteArrayView field)
     return decoder.decode(field);
 }
 
+// Reads one cell of a side table's column as its descriptor says (SideTable::Csv::Cell).
+void readSideCell(const db::SideTable& side, const QString& text, QString& clear, bool& unreadable)
+{
+    switch (side.csv.cell) {
+    case db::SideTable::Csv::Cell::TwoFactorSecret: readTwoFactor(text, clear, unreadable); return;
+    case db::SideTable::Csv::Cell::AsIs: clear = text; return;
+    }
+}
+
 // Hands on one row of the file, mapped by the header's layout.
 void deliver(const Layout& layout, const Record& record, const CsvReceiver& receiver,
              std::optional<ImportMessage> problem = {})
@@ -406,11 +422,14 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
     if (!layout.web) {
         CategoryRow row;
         row.values.resize(qsizetype(core::descriptor(layout.header.category).columns.size()));
+        row.sides.resize(qsizetype(layout.sides.size()));
         for (qsizetype i = 0; i < mapped; ++i) {
             const int column = layout.columnOfField[std::size_t(i)];
-            if (column >= row.values.size())
-                readTwoFactor(fieldText(record.fields[i]), row.twoFactor, row.unreadableTwoFactor);
-            else if (column >= 0)
+            if (column >= row.values.size()) {
+                const qsizetype k = column - row.values.size();
+                readSideCell(db::sideTables()[layout.sides[std::size_t(k)]], fieldText(record.fields[i]), row.sides[k],
+                             row.unreadableTwoFactor);
+            } else if (column >= 0)
                 row.values[column] = fieldText(record.fields[i]);
         }
         row.line = record.line;
@@ -613,6 +632,17 @@ void readTwoFactor(const QString& text, QString& uri, bool& unreadable)
         uri = twofactor::otpauthUri(parsed.params, parsed.label, parsed.issuer);
     else
         unreadable = true;
+}
+
+std::vector<std::size_t> csvSideTables(core::DataCategory category)
+{
+    const bool web = core::descriptor(category).group == core::CategoryGroup::AkunWeb;
+    std::vector<std::size_t> carried;
+    const std::vector<db::SideTable>& sides = db::sideTables();
+    for (std::size_t t = 0; t < sides.size(); ++t)
+        if (!sides[t].csv.column.isEmpty() && (web || !sides[t].csv.webAccountsOnly))
+            carried.push_back(t);
+    return carried;
 }
 
 ImportMessage notALogin(const QString& type)

@@ -40,7 +40,10 @@ struct WebLogin {
 // One row of ktn's own CSV of a category: the values in the order of the category's columns.
 struct CategoryRow {
     QStringList values;
-    QString twoFactor; // a web category's, as WebLogin's
+    // The clear values of the side tables the file carries (csvSideTables, in that order; for a
+    // web category its two-factor secret, as WebLogin's), "" for none; and whether one of them
+    // could not be read (then "" too).
+    QStringList sides;
     bool unreadableTwoFactor = false;
     qint64 line = 0;
     std::optional<ImportMessage> problem;
@@ -56,9 +59,10 @@ enum class CsvFormat {
     Ktn,       // one category's columns, as ktn writes them
 };
 
-// The column of ktn's own CSV of a web category that holds its records' two-factor secrets,
-// after the category's columns; a file without it (an earlier release's) is read all the same.
-inline constexpr const char* kTwoFactorColumn = "Rahasia_2FA";
+// The side tables (their places in db::sideTables()) whose column (SideTable::csv) ktn's own CSV
+// of `category` carries after the category's columns, in that order: for a web category the
+// two-factor secret's. A file without them (an earlier release's) is read all the same.
+std::vector<std::size_t> csvSideTables(core::DataCategory category);
 
 // Reads a two-factor secret as another program's file (or ktn's) gives it: an otpauth:// URI, a
 // bare Base32 secret, or the older "key=...&step=..&size=.." form. Blank text is none; text that

@@ -11,11 +11,6 @@ constexpr ui::Phrase kOtherFormat{"Berkas ini berformat %1, bukan %2. Pilih form
 // How many rows are read between two questions whether to go on.
 constexpr int kProgressStep = 512;
 
-bool isWebCategory(core::DataCategory category)
-{
-    return core::descriptor(category).group == core::CategoryGroup::AkunWeb;
-}
-
 } // namespace
 
 CsvImportFormat::CsvImportFormat(CsvFormat csv, const char* key, FormatChoices choices)
@@ -53,7 +48,7 @@ void CsvImportFormat::read(const QString& path, ImportSource& source, const GoOn
                                throw ImportError({kOtherFormat, {formatName(header.format), name()}});
                            source.ktnCategory = header.category;
                            const core::CategoryDescriptor& d = core::descriptor(header.category);
-                           source.rows = ReadRows(int(d.columns.size()) + (isWebCategory(d.category) ? 1 : 0));
+                           source.rows = ReadRows(int(d.columns.size() + csvSideTables(d.category).size()));
                        },
                    .login =
                        [&](WebLogin&& login) {
@@ -63,9 +58,8 @@ void CsvImportFormat::read(const QString& path, ImportSource& source, const GoOn
                    .row =
                        [&](CategoryRow&& row) {
                            std::vector<QStringView> texts(row.values.begin(), row.values.end());
+                           texts.insert(texts.end(), row.sides.begin(), row.sides.end());
                            texts.resize(std::size_t(source.rows.fieldCount()));
-                           if (std::size_t(row.values.size()) < texts.size())
-                               texts.back() = row.twoFactor;
                            source.rows.append(texts, row.line, 0, row.problem, row.unreadableTwoFactor);
                            askGoOn();
                        }});

@@ -3,7 +3,7 @@
 #include "core/StoredDate.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
-#include "db/TwoFactor.h"
+#include "db/SideTables.h"
 #include "transfer/CsvImport.h"
 
 #include <QHash>
@@ -254,6 +254,40 @@ icalrecurrencetype yearlyOn(const QDate& date)
     return rule;
 }
 
+
+enum class SideCells { Read, Unreadable };
+
+// Reads the cells of the side tables `carried` (places in db::sideTables()) for the record at
+// `rowid` into `cells`, `withSide` holding each one's records. A value that does not open ends
+// `cells` with its table's label instead.
+SideCells readSideCells(const db::Database& connection, const core::CategoryDescriptor& d, qint64 rowid,
+                        const std::vector<std::size_t>& carried,
+                        const std::vector<std::vector<db::RecordId>>& withSide, QStringList& cells)
+{
+    std::optional<db::RecordFacts> facts;
+    bool looked = false;
+    for (std::size_t k = 0; k < carried.size(); ++k) {
+        QString cell;
+        const std::vector<db::RecordId>& ids = withSide[k];
+        if (!ids.empty()) {
+            if (!looked) {
+                facts = db::recordFacts(connection, QString::fromLatin1(d.table), rowid);
+                looked = true;
+            }
+            if (facts && std::binary_search(ids.begin(), ids.end(), facts->id)) {
+                const db::SideTable& side = db::sideTables()[carried[k]];
+                try {
+                    cell = db::sideClearValue(connection, side, facts->id).value_or(QString());
+                } catch (const db::Error&) {
+                    cells.append(side.csv.label);
+                    return SideCells::Unreadable;
+                }
+            }
+        }
+        cells.append(cell);
+    }
+    return SideCells::Read;
+}
 } // namespace
 
 CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory category)
@@ -268,10 +302,10 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
     CategoryRecords out;
     out.category = category;
     out.rows.reserve(records.recordCount());
-    const bool web = d.group == core::CategoryGroup::AkunWeb;
-    std::vector<db::RecordId> withTwoFactor;
-    if (web)
-        withTwoFactor = db::recordIdsWithTwoFactor(connection);
+    const std::vector<std::size_t> carried = csvSideTables(category);
+    std::vector<std::vector<db::RecordId>> withSide;
+    for (std::size_t t : carried)
+        withSide.push_back(db::recordIdsWithSide(connection, db::sideTables()[t]));
     for (int r = 0; r < records.recordCount(); ++r) {
         int unreadable = -1;
         for (int f = 0; f < records.fieldCount() && unreadable < 0; ++f)
@@ -292,21 +326,13 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
             out.leftOut.append(ImportMessage{kHoldsNul, {d.caption, QString(row.value(0)).replace(QChar(0), u' '), label}});
             continue;
         }
-        QString twoFactor;
-        if (!withTwoFactor.empty()) {
-            const std::optional<db::RecordFacts> facts =
-                db::recordFacts(connection, QString::fromLatin1(d.table), records.rowidAt(r));
-            if (facts && std::binary_search(withTwoFactor.begin(), withTwoFactor.end(), facts->id)) {
-                try {
-                    twoFactor = db::twoFactorSecret(connection, facts->id).value_or(QString());
-                } catch (const db::Error&) {
-                    out.leftOut.append(ImportMessage{kUnreadable, {d.caption, row.value(0), QStringLiteral("2FA")}});
-                    continue;
-                }
-            }
+        QStringList sides;
+        if (readSideCells(connection, d, records.rowidAt(r), carried, withSide, sides) == SideCells::Unreadable) {
+            out.leftOut.append(ImportMessage{kUnreadable, {d.caption, row.value(0), sides.last()}});
+            continue;
         }
-        if (web)
-            out.twoFactors.append(twoFactor);
+        if (!carried.empty())
+            out.sides.append(std::move(sides));
         out.rows.append(std::move(row));
     }
     return out;
@@ -337,19 +363,26 @@ void addCsvLine(QString& text, const QStringList& fields)
 }
 } // namespace
 
-QString ktnCsv(DataCategory category, const QList<QStringList>& rows, const QStringList& twoFactors)
+QString ktnCsv(DataCategory category, const QList<QStringList>& rows, const QList<QStringList>& sides)
 {
     const core::CategoryDescriptor& d = core::descriptor(category);
-    const bool web = d.group == core::CategoryGroup::AkunWeb;
+    const std::vector<std::size_t> carried = csvSideTables(category);
     QStringList header;
     for (const core::TableColumn& c : d.columns)
         header << QString::fromLatin1(c.column);
-    if (web)
-        header << QLatin1String(kTwoFactorColumn);
+    for (std::size_t t : carried)
+        header << db::sideTables()[t].csv.column;
     QString text;
     addCsvLine(text, header);
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        addCsvLine(text, web ? rows[r] + QStringList{twoFactors.value(r)} : rows[r]);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (carried.empty()) {
+            addCsvLine(text, rows[r]);
+            continue;
+        }
+        QStringList cells = sides.value(r);
+        cells.resize(qsizetype(carried.size()));
+        addCsvLine(text, rows[r] + cells);
+    }
     return text;
 }
 

@@ -24,12 +24,14 @@ namespace transfer {
 struct CategoryRecords {
     core::DataCategory category = core::DataCategory::JejaringSosial;
     QList<QStringList> rows;      // every column, secrets in clear, in stored order
-    QStringList twoFactors;       // a web category's: each row's two-factor URI in clear, "" for none
+    // Each row's cells of the side tables' columns its category's file carries (csvSideTables):
+    // their values in clear, "" for none.
+    QList<QStringList> sides;
     QList<ImportMessage> leftOut; // records never written with a secret blank or a value cut at a NUL
 };
 
-// Reads every record of `category` from `connection` whole, decrypting the secrets and, for a web
-// category, the two-factor secrets. A record whose secret does not open, or that holds a NUL
+// Reads every record of `category` from `connection` whole, decrypting the secrets and the values
+// of the side tables its file carries (for a web category, the two-factor secrets). A record whose secret does not open, or that holds a NUL
 // character, is left out with its message. Throws
 // db::Error when the table cannot be read.
 CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCategory category);
@@ -39,10 +41,11 @@ CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCa
 // stays text: nothing is added in front of one that a spreadsheet would take for a formula.
 QString csvField(const QString& value);
 
-// ktn's own CSV: a header of the category's column names, then one line per record. A web
-// category's file ends with one more column, kTwoFactorColumn: each record's two-factor URI from
-// `twoFactors` (in the rows' order; empty for a row it does not reach).
-QString ktnCsv(core::DataCategory category, const QList<QStringList>& rows, const QStringList& twoFactors = {});
+// ktn's own CSV: a header of the category's column names, then one line per record. The file
+// ends with one more column per side table it carries (csvSideTables; for a web category the
+// two-factor secret's "Rahasia_2FA"): each record's cells from `sides` (in the rows' order; empty
+// for a row it does not reach).
+QString ktnCsv(core::DataCategory category, const QList<QStringList>& rows, const QList<QStringList>& sides = {});
 
 // The browsers' layout "name,url,username,password,note" of a web category: the name column, the
 // address (on FTP "ftp://" with the server and a port other than 21), the user name, the password

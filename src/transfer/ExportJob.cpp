@@ -27,7 +27,7 @@ QString fileText(const ExportFile& file, const CategoryRecords& records, const Q
                  QList<ImportMessage>& leftOut)
 {
     switch (file.format) {
-    case ExportFormat::KtnCsv: return ktnCsv(file.category, records.rows, records.twoFactors);
+    case ExportFormat::KtnCsv: return ktnCsv(file.category, records.rows, records.sides);
     case ExportFormat::BrowserCsv: return browserCsv(file.category, records.rows);
     case ExportFormat::VCard: return vCards(records.rows);
     case ExportFormat::ICalendar: break;

@@ -7,6 +7,9 @@
 #include "db/RecordWriter.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/SideTables.h"
+#include "db/TwoFactor.h"
+#include "transfer/CsvImport.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -668,16 +671,35 @@ int ImportPlan::notImported(int index) const
     }
 }
 
-QString ImportPlan::twoFactor(int index) const
+QStringList ImportPlan::sides(int index) const
 {
     const PlannedRow& r = row(index);
+    QStringList sides;
     switch (r.origin) {
-    case RowOrigin::Login: return source_.logins.text(r.item, LoginTwoFactor);
-    case RowOrigin::KtnRow:
-        if (source_.rows.fieldCount() > int(core::descriptor(r.category).columns.size()))
-            return source_.rows.text(r.item, source_.rows.fieldCount() - 1);
-        return {};
-    default: return {};
+    case RowOrigin::Login: {
+        const QString uri = source_.logins.text(r.item, LoginTwoFactor);
+        if (!uri.isEmpty()) {
+            sides.resize(db::sideTableIndex(db::twoFactorTable()) + 1);
+            sides.back() = uri;
+        }
+        return sides;
+    }
+    case RowOrigin::KtnRow: {
+        const int columns = int(core::descriptor(r.category).columns.size());
+        if (source_.rows.fieldCount() <= columns)
+            return sides;
+        const std::vector<std::size_t> carried = csvSideTables(r.category);
+        for (std::size_t k = 0; k < carried.size() && columns + int(k) < source_.rows.fieldCount(); ++k) {
+            const QString cell = source_.rows.text(r.item, columns + int(k));
+            if (cell.isEmpty())
+                continue;
+            if (sides.size() <= qsizetype(carried[k]))
+                sides.resize(qsizetype(carried[k]) + 1);
+            sides[qsizetype(carried[k])] = cell;
+        }
+        return sides;
+    }
+    default: return sides;
     }
 }
 
@@ -904,7 +926,7 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
                 table = writer.addTable(QLatin1String(d.table), columns);
             }
             out.table = table;
-            out.twoFactor = plan.twoFactor(at);
+            out.sides = plan.sides(at);
             out.values = plan.values(at++);
             ++result.imported[std::size_t(row.category)];
             return true;

@@ -110,8 +110,10 @@ public:
     bool holdsSecrets(int index) const;
     // What the row's item held that ktn has no place for.
     int notImported(int index) const;
-    // The two-factor otpauth URI the row's record keeps; empty for none.
-    QString twoFactor(int index) const;
+    // What the row's record keeps beside it, as RecordWriter::Row::sides (by the side table's
+    // place in db::sideTables()): a login's two-factor otpauth URI, the cells of ktn's own CSV;
+    // empty for none.
+    QStringList sides(int index) const;
     // Whether the row's item held a two-factor secret that could not be read: its record is
     // imported without one.
     bool unreadableTwoFactor(int index) const;

@@ -204,7 +204,7 @@ private slots:
             row.table = social;
             row.values = QStringList{QStringLiteral("site%1").arg(i), "pw"};
             if (i++ == 0)
-                row.twoFactor = uri;
+                row.sides = {uri}; // the two-factor table's place among the side tables
             return true;
         }));
         Recordset written(d);
@@ -221,7 +221,7 @@ private slots:
         const int table = history.addTable("tbRiwayat", {"Aktivitas"});
         bool given = false;
         QVERIFY_THROWS_EXCEPTION(db::Error, history.write(1, [&](RecordWriter::Row& row) {
-            row = {table, {"Impor"}, uri};
+            row = {table, {"Impor"}, {uri}};
             return !std::exchange(given, true);
         }));
         QCOMPARE(rowCount("tbRiwayat"), 0);
