@@ -50,8 +50,6 @@ QList<TableSchema> versionTables();
 // A record's two-factor URI as tbRahasia2FA stores it, sealed with `key`; empty when the key is
 // wiped or unusable.
 QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri);
-// The URI a stored value holds, opened with `key`; empty when it does not open.
-QString openTwoFactor(const crypto::RecordKey& key, QByteArrayView stored);
 // Keeps `sealed` as the two-factor secret of the record `id`, replacing any it had.
 void writeTwoFactor(const Database& database, const RecordId& id, const QString& sealed);
 // The upgrade's step: every record of the category tables gets an id, and the file's time as

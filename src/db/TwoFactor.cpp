@@ -46,14 +46,6 @@ QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri)
     return crypto::encryptField(key, kTwoFactor, QStringLiteral("Nilai"), uri);
 }
 
-QString openTwoFactor(const crypto::RecordKey& key, QByteArrayView stored)
-{
-    if (!key.isValid() || stored.isEmpty())
-        return {};
-    return crypto::decryptField(key, crypto::fieldPlace(kTwoFactor, QStringLiteral("Nilai")), stored.data(),
-                                stored.size());
-}
-
 void writeTwoFactor(const Database& database, const RecordId& id, const QString& sealed)
 {
     Statement write =

@@ -1,6 +1,8 @@
 // A table that rides with records, declared by this test alone (its descriptor and the upgrade
-// step that makes it): the merge, the bin and the digest take it with no code of its own.
+// step that makes it): the merge, the bin, the digest and ktn's own CSV take it with no code of
+// its own.
 #include "backup/BackupWriter.h"
+#include "core/CategoryDescriptor.h"
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Merge.h"
@@ -12,9 +14,14 @@
 #include "platform/SystemInfo.h"
 #include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
+#include "transfer/ExportJob.h"
+#include "transfer/ImportFormat.h"
+#include "transfer/ImportPlan.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTest>
 #include <memory>
 
@@ -34,6 +41,24 @@ db::TableSchema notesTable()
 {
     db::TableSchema table{kNotes, {"Id", "Teks", "Label"}};
     table.types = {"BLOB NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL"};
+    table.secrets = {"Teks"};
+    return table;
+}
+
+// One memo a record, with a column of its own in every category's CSV.
+const QString kMemos = QStringLiteral("tbMemoUji");
+
+db::SideTable memos()
+{
+    db::SideTable side{kMemos, {"Teks"}, {"Teks"}, "memo"};
+    side.csv = {"Memo_Uji", "memo", false, db::SideTable::Csv::Cell::AsIs};
+    return side;
+}
+
+db::TableSchema memosTable()
+{
+    db::TableSchema table{kMemos, {"Id", "Teks"}};
+    table.types = {"BLOB NOT NULL", "TEXT NOT NULL"};
     table.secrets = {"Teks"};
     return table;
 }
@@ -148,12 +173,13 @@ private slots:
         db::testing::addUpgradeStep({db::DatabaseKind::User,
                                      db::currentVersion(db::DatabaseKind::User),
                                      db::currentVersion(db::DatabaseKind::User) + 1,
-                                     {notesTable()}});
+                                     {notesTable(), memosTable()}});
         db::testing::addSideTable(notes());
     }
     void cleanup()
     {
         db::testing::removeSideTable(kNotes);
+        db::testing::removeSideTable(kMemos);
         db::testing::forgetTestSteps();
         env.reset();
     }
@@ -266,6 +292,75 @@ private slots:
         rs.deleteCurrent();
         db::deleteFromBin(a, db::binEntries(a).at(0).entry);
         QCOMPARE(notesOf(a), QStringList());
+    }
+
+    // A side table's CSV column comes after the category's (and a web category's two-factor
+    // column), holds the clear value, and an import keeps it sealed by the record again.
+    void ridesThroughKtnsCsv_data()
+    {
+        QTest::addColumn<core::DataCategory>("category");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("blank");
+        // After the category's own columns and values:
+        QTest::newRow("web") << core::DataCategory::FTP << ",Rahasia_2FA,Memo_Uji" << ",-,,\"pin, kantor\"" << ",-,,";
+        QTest::newRow("other") << core::DataCategory::IdentitasPribadi << ",Memo_Uji" << ",-,\"pin, kantor\"" << ",-,";
+    }
+    void ridesThroughKtnsCsv()
+    {
+        QFETCH(core::DataCategory, category);
+        QFETCH(QString, header);
+        QFETCH(QString, line);
+        QFETCH(QString, blank);
+        db::testing::addSideTable(memos());
+        const db::SideTable& side = db::sideTables().back();
+        const core::CategoryDescriptor& d = core::descriptor(category);
+        const QString table = QString::fromLatin1(d.table);
+        Database a;
+        create(a, "a", testsupport::scratchKey());
+        db::Recordset rs(a);
+        rs.open(db::Query::all(table));
+        for (const char* name : {"Satu", "Dua"}) {
+            QStringList row(qsizetype(d.columns.size()), "-");
+            row[0] = name;
+            rs.addNew(row);
+        }
+        rs.refresh();
+        const auto idOfRow = [&](const QString& name) {
+            rs.find(0, name);
+            return db::recordFacts(a, table, rs.rowidAt(rs.position()))->id;
+        };
+        db::writeSideValue(a, side, idOfRow("Satu"), db::sealSideValue(*a.recordKey(), side, "pin, kantor"));
+
+        QTemporaryDir folder;
+        const QString path = folder.path() + "/ktn-" + table + ".csv";
+        QCOMPARE(transfer::writeExport(a, folder.path(),
+                                       transfer::exportFiles({.categories = {category}, .browserCsv = false, .ktnCsv = true}),
+                                       QDateTime(QDate(2026, 12, 17), QTime(10, 30), QTimeZone::utc()), 0)
+                     .written,
+                 QStringList{path});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+        QVERIFY(lines.size() > 2);
+        QStringList columns;
+        for (const core::TableColumn& c : d.columns)
+            columns << QString::fromLatin1(c.column);
+        QCOMPARE(lines[0], columns.join(',') + header);
+        QVERIFY2(lines[1].startsWith("Satu,") && lines[1].endsWith(line), qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith("Dua,") && lines[2].endsWith(blank), qPrintable(lines[2]));
+
+        a.exec("DELETE FROM " + table);
+        a.exec("DELETE FROM tbMemoUji");
+        const transfer::ImportPlan plan(transfer::readImportFile(path, transfer::importFormat("ktn-csv")), {});
+        QVERIFY(transfer::writeImport(a, plan));
+        rs.refresh();
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(db::sideClearValue(a, side, idOfRow("Satu")), std::optional<QString>("pin, kantor"));
+        QCOMPARE(db::sideClearValue(a, side, idOfRow("Dua")), std::optional<QString>());
+        db::Statement stored = a.prepare("SELECT Teks FROM tbMemoUji");
+        QVERIFY(stored.step());
+        QVERIFY(crypto::looksEncrypted(stored.text(0)));
     }
 
     // More rows a record than the descriptor allows, from another copy: nothing is merged.
