@@ -48,7 +48,7 @@ namespace common {
 // the main window let go of what it lists and stop its commands, tells the session's services
 // (core/SessionService), waits for every job's connection to be let go (common/BackgroundJob),
 // wipes the record key in place (every connection and recordset that holds it loses it with it),
-// clears a secret left on the clipboard and shows the unlock dialog through its window hook. The
+// clears a secret left on the clipboard and shows the unlock dialog (FormBukaKunci). The
 // history records the lock and the unlock in the logging language.
 //
 // Typed work is never lost: a window holding text the person typed and has not saved (a record
