@@ -98,7 +98,6 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.exportWindow = [](QWidget*, core::ExportKind, const core::AccountReader&) {};
     hooks.passwordGenerator = [](QWidget*, const core::WindowHooks::PasswordUse&) {};
     hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
-    hooks.unlockDialog = [](core::MainWindowPort&) {};
     hooks.backupBeforeSealing = [](QWidget*) {};
     core::addMenuEntry({.name = "menuSesuatu", .caption = {"Sesuatu", "Something"}});
     core::addRecordMarks({.name = "something", .read = [](const std::vector<core::MarkedRecord>&) {

@@ -1,6 +1,7 @@
 #include "common/SessionLock.h"
 
 #include "common/BackgroundJob.h"
+#include "common/FormBukaKunci.h"
 #include "common/Guarded.h"
 #include "common/LogOutRun.h"
 #include "core/ActivityHistory.h"
@@ -151,8 +152,9 @@ void SessionLock::lockNow()
     DataLoginConnection().close();
     ActivityHistory::instance().unbind();
     SecretClipboard::forget();
-    if (const auto& show = windowHooks().unlockDialog)
-        show(main);
+    FormBukaKunci::showOver(main, {.unlock = &SessionLock::unlock,
+                                   .askLogOut = &SessionLock::askLogOut,
+                                   .logOut = &SessionLock::logOut});
 }
 
 void SessionLock::unlock(crypto::RecordKey key)

@@ -18,7 +18,7 @@
 // block it frees, db/WipedMemory.h); until the unlock ReopenUserConnection refuses with
 // db::Error::Kind::Locked, which shows no box, and AppendActivityEntry writes nothing, so the end
 // of a command the lock came into opens nothing; a secret left on the clipboard is cleared; the
-// unlock dialog (the unlockDialog hook) shows over the stopped main window, not modal and without
+// unlock dialog (FormBukaKunci, beside it) shows over the stopped main window, not modal and without
 // an event loop of its own (the lock may come inside another dialog's). Its password is checked on
 // the worker by one derivation against the session's key verifier (crypto::passwordTakes, the one
 // re-check the backup window and the password gate use too); unlock() gives the key back, the main
@@ -48,7 +48,7 @@ namespace common {
 // the main window let go of what it lists and stop its commands, tells the session's services
 // (core/SessionService), waits for every job's connection to be let go (common/BackgroundJob),
 // wipes the record key in place (every connection and recordset that holds it loses it with it),
-// clears a secret left on the clipboard and shows the unlock dialog through its window hook. The
+// clears a secret left on the clipboard and shows the unlock dialog (FormBukaKunci). The
 // history records the lock and the unlock in the logging language.
 //
 // Typed work is never lost: a window holding text the person typed and has not saved (a record

@@ -36,7 +36,6 @@ constexpr HookRow kHookRows[] = {
     {"mainWindowHost", &isSet<&WindowHooks::mainWindowHost>},
     {"passwordGenerator", &isSet<&WindowHooks::passwordGenerator>},
     {"strengthMeter", &isSet<&WindowHooks::strengthMeter>},
-    {"unlockDialog", &isSet<&WindowHooks::unlockDialog>},
     {"backupBeforeSealing", &isSet<&WindowHooks::backupBeforeSealing>},
 };
 

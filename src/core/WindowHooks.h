@@ -4,10 +4,9 @@
 // common::guarded / connectGuarded, state in typed members with one updateCaptions(). If a lower floor
 // must open it, it gets a row here (and its name in the table of (name, member) in WindowHooks.cpp,
 // which the start-up test checks), filled in its library's installWindowRows(). Besides the first
-// windows, four services stay typed hooks because they are not menu items: the password generator
+// windows, three services stay typed hooks because they are not menu items: the password generator
 // (the button beside a password box, whose "Use" fills the box), the strength meter (a widget inside
-// the account window), the unlock dialog (shown by the lock however it was asked for) and
-// backupBeforeSealing (the automatic backup the login writes before it moves an earlier release's
+// the account window) and backupBeforeSealing (the automatic backup the login writes before it moves an earlier release's
 // account into sealed pages; the login sits below the backup library). installWindows() fills them
 // before any window shows.
 
@@ -70,11 +69,6 @@ struct WindowHooks {
     std::function<void(QWidget* owner, PasswordUse use)> passwordGenerator;
     // A strength meter that follows what `box` holds, made as a child of `parent`: advice only.
     std::function<QWidget*(QLineEdit* box, QWidget* parent)> strengthMeter;
-    // The dialog that stands over the locked main window until the password is typed again or
-    // the person logs out; shown without waiting for it (the lock may come while another
-    // dialog's own event loop runs). The lock itself (core's SessionLock) shows it, whoever
-    // asked for the lock.
-    std::function<void(MainWindowPort& main)> unlockDialog;
     // The automatic backup the login writes before it moves an account's plain database (of a
     // release before the page cipher) into sealed pages; shows its own failure over `owner`, and
     // the move goes on (it leaves the plain file whole until the sealed one is).

@@ -5,7 +5,6 @@
 #include "common/PasswordGeneratorButton.h"
 #include "common/SessionLock.h"
 #include "core/WindowHooks.h"
-#include "guard/FormBukaKunci.h"
 #include "guard/FormPembuatPassword.h"
 #include "guard/StrengthMeter.h"
 
@@ -23,9 +22,7 @@ void installWindowRows()
         meter->watch(box);
         return meter;
     };
-    hooks.unlockDialog = [](core::MainWindowPort& main) { FormBukaKunci::showOver(main); };
-    // The lock stands in the menu once its unlock dialog is there to end it; its key is shown
-    // beside the item and works in every window (LockWatch).
+    // The lock's key is shown beside its item and works in every window (LockWatch).
     core::addMenuEntry({.name = "menuKunci",
                         .caption = {"Kunci", "Lock"},
                         .shortcut = common::SessionLock::lockKey(),

@@ -6,7 +6,7 @@
 #include "backup/FormPulihkanData.h"
 #include "common/CopyGuard.h"
 #include "common/FormMasukkanPassword.h"
-#include "guard/FormBukaKunci.h"
+#include "common/FormBukaKunci.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/FormLogin.h"
 #include "support/FakeMainWindow.h"
@@ -54,7 +54,7 @@ private slots:
             << QStringList{"textPasswordBaru", "textKonfirmasiPassword"};
         QTest::newRow("login") << MakeWindow([](auto&) { return std::make_unique<login::FormLogin>(); })
                                << QStringList{"textPassword"};
-        QTest::newRow("unlock") << MakeWindow([](auto& main) { return std::make_unique<guard::FormBukaKunci>(main); })
+        QTest::newRow("unlock") << MakeWindow([](auto& main) { return std::make_unique<common::FormBukaKunci>(main); })
                                 << QStringList{"textPassword"};
         QTest::newRow("password gate") << MakeWindow([](auto& main) {
             return std::make_unique<common::FormMasukkanPassword>(&main);

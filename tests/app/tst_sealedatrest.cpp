@@ -22,7 +22,7 @@
 #include "db/Schema.h"
 #include "db/TwoFactor.h"
 #include "db/Upgrade.h"
-#include "guard/FormBukaKunci.h"
+#include "common/FormBukaKunci.h"
 #include "login/Account.h"
 #include "login/FormLogOut.h"
 #include "login/FormLogin.h"
@@ -576,7 +576,7 @@ private slots:
             return !mainWindow && !core::Session::instance().isLoggedIn();
         };
         common::SessionLock::request();
-        QPointer<guard::FormBukaKunci> unlock = testsupport::topLevel<guard::FormBukaKunci>();
+        QPointer<common::FormBukaKunci> unlock = testsupport::topLevel<common::FormBukaKunci>();
         QVERIFY(unlock);
         child<QLineEdit>(unlock, "textPassword")->setText(kPassword);
         child<QPushButton>(unlock, "cmBuka")->click();
@@ -602,7 +602,7 @@ private slots:
         QVERIFY(!core::AppendActivityEntry(marker("tbRiwayat", "Aktivitas", "baru"))
                      .isEmpty());
         common::SessionLock::request();
-        unlock = testsupport::topLevel<guard::FormBukaKunci>();
+        unlock = testsupport::topLevel<common::FormBukaKunci>();
         QVERIFY(unlock);
         env->expectBox(TestEnvironment::Icon::Exclamation, QStringLiteral("Cadangan Otomatis"));
         QTest::mouseClick(child<QPushButton>(unlock, "cmLogOut"), Qt::LeftButton);

@@ -11,7 +11,7 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "db/WipedMemory.h"
-#include "guard/FormBukaKunci.h"
+#include "common/FormBukaKunci.h"
 #include "main/FORM_UTAMA.h"
 #include "quickfind/SessionIndex.h"
 #include "support/StartedProgram.h"
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(passwordOpen.elsewhere > 0);
 
         common::SessionLock::request();
-        QPointer<guard::FormBukaKunci> unlock = testsupport::topLevel<guard::FormBukaKunci>();
+        QPointer<common::FormBukaKunci> unlock = testsupport::topLevel<common::FormBukaKunci>();
         QVERIFY(unlock);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const Copies neverShownLocked = copiesInMemory(neverShown);

@@ -17,7 +17,7 @@
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "editors/base/RecordEditor.h"
-#include "guard/FormBukaKunci.h"
+#include "common/FormBukaKunci.h"
 #include "guard/LockWatch.h"
 #include "guard/WindowRows.h"
 #include "login/FormLogOut.h"
@@ -53,7 +53,7 @@
 
 using core::DataCategory;
 using core::Session;
-using guard::FormBukaKunci;
+using common::FormBukaKunci;
 using main_window::FORM_UTAMA;
 using Icon = platform::MessageBox::Icon;
 using namespace std::chrono_literals;

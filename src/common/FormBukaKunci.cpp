@@ -1,9 +1,8 @@
-#include "guard/FormBukaKunci.h"
+#include "common/FormBukaKunci.h"
 
 #include "common/CopyGuard.h"
 #include "common/Guarded.h"
 #include "common/ModuleProcedures.h"
-#include "common/SessionLock.h"
 #include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
@@ -24,8 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <utility>
 
-namespace guard {
+namespace common {
 namespace {
 constexpr quint32 kWindowColour = 0xE0E0E0;
 
@@ -49,7 +49,8 @@ constexpr ui::WindowAppearance kLook{
 };
 } // namespace
 
-FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWindow())
+FormBukaKunci::FormBukaKunci(core::MainWindowPort& main, UnlockEnds ends)
+    : QDialog(main.portWindow()), ends_(std::move(ends))
 {
     setObjectName(QStringLiteral("FormBukaKunci"));
     ui::frameWindow(this, kLook);
@@ -104,9 +105,9 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main) : QDialog(main.portWind
     password_->setFocus();
 }
 
-FormBukaKunci* FormBukaKunci::showOver(core::MainWindowPort& main)
+FormBukaKunci* FormBukaKunci::showOver(core::MainWindowPort& main, UnlockEnds ends)
 {
-    auto* dialog = new FormBukaKunci(main);
+    auto* dialog = new FormBukaKunci(main, std::move(ends));
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -153,8 +154,10 @@ void FormBukaKunci::checked(crypto::RecordKey key)
         return;
     }
     // The dialog goes first: a failure to read the data again is shown over the main window.
+    const auto unlock = ends_.unlock;
     close();
-    common::SessionLock::unlock(std::move(key));
+    if (unlock)
+        unlock(std::move(key));
 }
 
 void FormBukaKunci::closeEvent(QCloseEvent* event)
@@ -165,7 +168,7 @@ void FormBukaKunci::closeEvent(QCloseEvent* event)
     if (event->spontaneous()) {
         event->ignore();
         QMetaObject::invokeMethod(
-            this, [] { common::SessionLock::askLogOut(); }, Qt::QueuedConnection);
+            this, [this] { askLogOut(); }, Qt::QueuedConnection);
         return;
     }
     QDialog::closeEvent(event);
@@ -175,7 +178,7 @@ void FormBukaKunci::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        common::SessionLock::askLogOut();
+        askLogOut();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -183,8 +186,16 @@ void FormBukaKunci::keyPressEvent(QKeyEvent* event)
 
 void FormBukaKunci::cmLogOut_Click()
 {
+    const auto logOut = ends_.logOut;
     close();
-    common::SessionLock::logOut();
+    if (logOut)
+        logOut();
 }
 
-} // namespace guard
+void FormBukaKunci::askLogOut()
+{
+    if (ends_.askLogOut)
+        ends_.askLogOut();
+}
+
+} // namespace common
