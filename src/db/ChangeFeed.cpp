@@ -76,17 +76,26 @@ void ChangeFeed::look()
 
 void ChangeFeed::publish(Change change)
 {
-    {
-        // The watcher takes this commit as told: what changed its view of the file since is
-        // another's. A commit of another process between this one and this reading is taken for
-        // this one's.
+    // The write is committed: nothing here may make it look failed to its writer. What cannot be
+    // told (the watcher's read failing, a listener throwing) leaves the watcher not knowing the
+    // file's version, so the next look tells every listener the file changed elsewhere, and
+    // each reads it again whole.
+    try {
+        {
+            // The watcher takes this commit as told: what changed its view of the file since is
+            // another's. A commit of another process between this one and this reading is taken
+            // for this one's.
+            const QMutexLocker lock(&mutex_);
+            if (watcher_->connection.isOpen() && change.path == watcher_->path)
+                watcher_->known = versionNow();
+        }
+        if (change.kind == Change::Kind::Tables && change.tables.isEmpty())
+            return;
+        emit committed(change);
+    } catch (...) {
         const QMutexLocker lock(&mutex_);
-        if (watcher_->connection.isOpen() && change.path == watcher_->path)
-            watcher_->known = versionNow();
+        watcher_->known = -1;
     }
-    if (change.kind == Change::Kind::Tables && change.tables.isEmpty())
-        return;
-    emit committed(change);
 }
 
 void tellCommitted(Change change)

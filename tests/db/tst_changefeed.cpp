@@ -1,5 +1,6 @@
 #include "db/ChangeFeed.h"
 #include "db/Database.h"
+#include "db/Error.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using db::Change;
 using db::Database;
@@ -131,6 +133,35 @@ private slots:
         Database::Transaction next(database, {QStringLiteral("tbAgenda")});
         next.commit();
         QCOMPARE(linesOf(heard), QStringList{"Tables tbagenda"});
+    }
+
+    // A listener that fails on a change does not make the committed write look failed: the
+    // record is kept, the writer hears no error, and the next look tells every listener the file
+    // changed, so what missed the change reads it again.
+    void aListenerThatFailsLeavesTheWriteDone()
+    {
+        Database& database = scratch->database;
+        Database watched;
+        watched.open(database.path(), Database::OpenMode::ReadWrite, testsupport::scratchKey());
+        db::ChangeFeed::instance().watch(watched);
+        bool failing = true;
+        const QMetaObject::Connection failer = QObject::connect(
+            &db::ChangeFeed::instance(), &db::ChangeFeed::committed, [&failing](const Change&) {
+                if (std::exchange(failing, false))
+                    throw db::Error(QStringLiteral("a listener failed"));
+            });
+        try {
+            scratch->records->addNew(ftpRecord("ftp.dua.id"));
+        } catch (const db::Error& error) {
+            QObject::disconnect(failer);
+            QFAIL(qPrintable("the committed write was reported failed: " + error.description()));
+        }
+        QObject::disconnect(failer);
+        QCOMPARE(rowsOf(database, kFtp), qint64(2));
+        Heard heard(database.path());
+        db::ChangeFeed::instance().look();
+        QCOMPARE(linesOf(heard), QStringList{"Elsewhere"});
+        watched.close();
     }
 
     // The watcher tells a commit nobody told of, once, when looked; a commit the feed told, on
