@@ -1,0 +1,9 @@
+#include "account/WindowRows.h"
+
+namespace account {
+
+void installWindowRows()
+{
+}
+
+} // namespace account
