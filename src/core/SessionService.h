@@ -19,6 +19,7 @@ namespace core {
 //
 // Who drives them: the main window once it has listed the first category after the login
 // (started), common's SessionLock (aboutToLock before the key goes, unlocked once it is back),
+// the change of the login password (keyChanged, once the session holds the new key),
 // the log-out run (loggingOut, while the user is still logged in), common's LogOutAtOnce (ended:
 // the database was replaced under the session, so nothing is read or written any more; and the
 // program's end) and the shared-state list (inUse, reset).
@@ -34,6 +35,9 @@ public:
     virtual void aboutToLock() {}
     // The session has its key back.
     virtual void unlocked() {}
+    // The session's key was replaced (a change of the login password), told after `unlocked`:
+    // what the service wrote under the old key is written again under the new one now.
+    virtual void keyChanged() {}
     // The log-out is under way and the user still logged in: a last word (the automatic backup,
     // this device's sync file). A failure is shown over `owner` and never stops the log-out.
     virtual void loggingOut(QWidget* owner) { static_cast<void>(owner); }
