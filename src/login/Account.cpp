@@ -256,10 +256,12 @@ QString CheckFailure::text(int language) const
     return ui::Phrase{c.indonesian, c.english}.in(language);
 }
 
-std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
+namespace {
+// The first failing check of the chain among those `runs` takes.
+template <class Runs> std::optional<CheckFailure> firstFailing(const AccountEntry& entry, Runs runs)
 {
     for (std::size_t i = 0; i < kChecks.size(); ++i) {
-        if (!fails(kChecks[i], entry))
+        if (!runs(kChecks[i]) || !fails(kChecks[i], entry))
             continue;
         CheckFailure failure;
         failure.step = int(i) + 1;
@@ -269,6 +271,22 @@ std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
         return failure;
     }
     return std::nullopt;
+}
+} // namespace
+
+std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
+{
+    return firstFailing(entry, [](const Check&) { return true; });
+}
+
+std::optional<CheckFailure> firstFailedPasswordCheck(const QString& password, const QString& confirmation)
+{
+    AccountEntry entry;
+    entry.password = password;
+    entry.confirmation = confirmation;
+    // Its length and its confirmation; an empty box fails them too.
+    return firstFailing(
+        entry, [](const Check& check) { return check.box == &AccountEntry::password && check.test != Test::Empty; });
 }
 
 QString adviceText(int language)
