@@ -1,8 +1,22 @@
 #pragma once
+// The road of a change of the login password in a logged-in session: FormGantiPassword (the
+// current password checked, the new one held to the account's rules) → changeSessionPassword:
+// the session held (common::SessionLock::hold: typed work, windows, the main window's recordsets,
+// the services' aboutToLock, the jobs' connections, the user's connections) → the road below it
+// (login::changeLoginPassword) on the worker under a cancellable progress → the session resumed
+// (SessionLock::resume: the new key and verifier, or the old key when nothing changed), each
+// service's unlocked and then keyChanged from the first rank → the keyring's remembered password
+// → the history's entry → the automatic backups sealed again when chosen → one closing box.
 
 #include <QString>
+#include <functional>
 
 class QWidget;
+
+namespace login {
+struct PasswordChangeRequest;
+struct PasswordChangeResult;
+} // namespace login
 
 namespace account {
 
@@ -23,5 +37,11 @@ enum class ChangeOutcome { Changed, Cancelled, Failed };
 // (the sync writes this computer's file under the new key), the backups as chosen, and one closing
 // box over `owner`.
 ChangeOutcome changeSessionPassword(QWidget* owner, const QString& newPassword, const ChangeChoices& choices = {});
+
+// The road below the session, as login::changeLoginPassword takes its request and progress.
+using PasswordChangeRoad = std::function<login::PasswordChangeResult(
+    const login::PasswordChangeRequest& request, const std::function<bool(qint64 done, qint64 total)>& progress)>;
+// Tests only: `road` in place of the program's; an empty one puts the program's back.
+void setPasswordChangeRoadForTests(PasswordChangeRoad road);
 
 } // namespace account
