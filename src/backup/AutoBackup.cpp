@@ -101,12 +101,18 @@ quint64 nextSequence(const QString& folder, const QString& userName, const Backu
     return last + 1;
 }
 
+// The name of an automatic backup of `userName`: its time and its number among those of that time.
+QRegularExpression automaticName(const QString& userName)
+{
+    return QRegularExpression(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
+                                  .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
+}
+
 // The automatic backups of `userName` in `folder`, newest first, `written` before all.
 QStringList automaticBackups(const QString& folder, const QString& userName, const BackupKey& key,
                              const QString& written)
 {
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
-                                         .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
+    const QRegularExpression pattern = automaticName(userName);
     struct Ranked {
         bool written;
         bool followable;
@@ -160,6 +166,21 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = stem + QLatin1Char('-') + QString::number(n) + suffix;
     return path;
+}
+
+QStringList automaticBackupNames(const QString& folder, const QString& userName)
+{
+    const QRegularExpression pattern = automaticName(userName);
+    QStringList paths;
+    const QStringList suffix{QStringLiteral("*.") + QLatin1String(kSuffix)};
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(suffix, filters, QDir::Name | QDir::Reversed)) {
+        Header header;
+        if (!info.isSymLink() && pattern.match(info.fileName()).hasMatch() &&
+            readHeader(info.filePath(), &header) == Refusal::None && header.userName == userName)
+            paths << info.filePath();
+    }
+    return paths;
 }
 
 QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const BackupKey& key,
