@@ -79,6 +79,8 @@ private slots:
     void aKilledResealLeavesEachFileWhole_data();
     void aKilledResealLeavesEachFileWhole();
     void aCancelStopsBeforeTheNextFile();
+    void resealsBackupsEarlierReleasesWrote_data();
+    void resealsBackupsEarlierReleasesWrote();
 
 private:
     // budi logged in with a record of every category, a two-factor secret, a secret's earlier
@@ -259,6 +261,8 @@ void TestBackupReseal::aResealedBackupRestoresTheSameRecords()
     const QString path = backUp(backup::BackupKind::Automatic, "budi-20261201-080000Z.ktnbackup");
     const QStringList original = clearAccount();
     QVERIFY(original.join('\n').contains("earlier: Password satu"));
+    QVERIFY(original.join('\n').contains("version: Password=Password satu"));
+    QVERIFY(original.join('\n').contains("2FA: " + kTwoFactorUri));
     QVERIFY(original.join('\n').contains(QRegularExpression("from the bin: .*Jawaban_Pertanyaan dua")));
     QCOMPARE(reseal().resealed, QStringList{path});
 
@@ -330,6 +334,42 @@ void TestBackupReseal::aCancelStopsBeforeTheNextFile()
     QCOMPARE(result.kept.constFirst().path, first);
     QCOMPARE(result.kept.constFirst().why.in(1), QStringLiteral("Cancelled before it was sealed again."));
     QCOMPARE(bytesOf(first), before);
+}
+
+void TestBackupReseal::resealsBackupsEarlierReleasesWrote_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("origin");
+    // Kept from the releases that wrote them (budi, rahasia-1, one FTP record): the first with
+    // plain pages and no origin, the second an automatic backup, seventh in its folder.
+    QTest::newRow("version 1") << "budi-v1.ktnbackup"
+                               << "1 0";
+    QTest::newRow("version 2") << "budi-v2.ktnbackup"
+                               << "1 7";
+}
+
+void TestBackupReseal::resealsBackupsEarlierReleasesWrote()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, origin);
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(QDir().mkpath(folder_));
+    const QString path = folder_ + "/budi-20261130-080000Z.ktnbackup";
+    QVERIFY(QFile::copy(QStringLiteral(KTN_BACKUP_FIXTURES "/") + fixture, path));
+    backup::Header header;
+    QCOMPARE(backup::readHeader(path, &header), backup::Refusal::None);
+    oldKey_ = backup::BackupKey::derive(kPassword, header.salt, {header.opslimit, header.memlimit}).passwordKey().copy();
+    newVerifier_ = crypto::makeKeyVerifier(kNewPassword, &newKey_);
+
+    QCOMPARE(reseal().resealed, QStringList{path});
+    QCOMPARE(originOf(path), origin);
+    QCOMPARE(opensWith(path), kNewPassword);
+    otherRoot_ = std::make_unique<testsupport::FreshDataRoot>(env_->configFolder());
+    QCOMPARE(backup::PreparedRestore::prepare(path, kNewPassword)->createAccount(), QStringList());
+    QVERIFY(env_->logIn(kUser, kNewPassword));
+    QCOMPARE(env_->rows(db::userDatabasePath(kUser), QStringLiteral("tbFTP"), Secrets::Clear),
+             QList<QStringList>({{"Nama_Host satu", "Port satu", "Nama_Server satu", "Nama_Pengguna satu",
+                                  "Alamat_Email satu", "Password satu", "Tanggal satu", "Keterangan satu"}}));
 }
 
 QTEST_MAIN(TestBackupReseal)
