@@ -27,6 +27,8 @@
 // comparison) and counted in the closing box. The rotation (backup/AutoBackup.h) trusts only the
 // headers the account's backup key vouches for, ranks this account's automatic files by their
 // write order, never by a clock, and never removes the file just written or a restore's copy.
+// After a change of the login password, backup/BackupReseal.h seals the account's own backups of
+// its folder again under the new key, each keeping its place in that order.
 
 #include "crypto/Secrets.h"
 #include "ui/Captions.h"
