@@ -1,0 +1,7 @@
+#include "account/AccountRemovalEntry.h"
+
+namespace account {
+
+void askRemoveAccount(QWidget* /*owner*/) {}
+
+} // namespace account
