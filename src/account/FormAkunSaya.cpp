@@ -61,9 +61,9 @@ const ui::Caption kCaptions[] = {
     {"cmBatal", {"&Batal", "&Cancel"}},
     {"cmCustom", {"&Custom", "&Custom"}},
     {"LabelTakTerbaca",
-     {"Sebagian isian tersimpan tidak dapat dibuka dan tampil kosong; isian itu tetap seperti tersimpan kecuali "
-      "Anda mengisinya.",
-      "Some stored entries cannot be opened and show empty; they stay as stored unless you fill them in."}},
+     {"Sebagian isian tersimpan tidak dapat dibuka dan tampil kosong; isian yang tidak Anda ubah tetap seperti "
+      "tersimpan.",
+      "Some stored entries cannot be opened and show empty; an entry you leave as it is stays as stored."}},
 };
 
 constexpr ui::Phrase kAnswersDiffer{"Maaf, Konfirmasi jawaban tidak sesuai dengan jawaban baru yang diinputkan!",
@@ -125,6 +125,7 @@ FormAkunSaya::FormAkunSaya(QWidget* owner) : QDialog(owner)
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();
     ui::fixWindowSize(this, kLook);
+    shown_ = entry();
     // What the person types or picks is work a lock must not throw away; what the load put in
     // the boxes is not.
     const auto typed = [this] { common::SessionLock::holdTypedWork(this); };
@@ -338,7 +339,7 @@ bool FormAkunSaya::passesChecks(const AccountEntry& e)
         focusControl(kAnswerBoxes[0]);
         return false;
     }
-    if (e.secretAnswer.isEmpty() && e.secretQuestion != stored_.entry.secretQuestion) {
+    if (e.secretAnswer.isEmpty() && e.secretQuestion != shown_.secretQuestion) {
         platform::MessageBox::exclamation(this, QString(), kQuestionNeedsAnswer.in(language));
         focusControl(kAnswerBoxes[0]);
         return false;
@@ -372,17 +373,17 @@ void FormAkunSaya::cmSimpan_Click()
 
 void FormAkunSaya::write(const AccountEntry& e, const QString& answerHash)
 {
+    // What the window showed is what a change is measured against: an entry left as shown stays
+    // as stored, one that did not open included.
     const bool wrote = writeAccountDetails(core::LoginConnection(), core::UserConnection(), owner_,
-                                           core::Session::instance().recordKey(), stored_.entry, e, answerHash);
+                                           core::Session::instance().recordKey(), shown_, e, answerHash);
     common::SessionLock::releaseTypedWork(this);
     if (!wrote) {
         platform::MessageBox::information(this, core::say(kSavedTitle), core::say(kNothingChanged));
         accept();
         return;
     }
-    const bool renamed = e.realName != stored_.entry.realName;
-    stored_.entry = e;
-    stored_.entry.secretAnswer.clear();
+    const bool renamed = e.realName != shown_.realName;
     if (renamed)
         if (core::MainWindowPort* main = core::mainWindowOf(this))
             try {

@@ -67,6 +67,8 @@ private:
 
     AccountOwner owner_;
     AccountDetails stored_;
+    // The entries as the window showed them once loaded.
+    login::AccountEntry shown_;
     QComboBox* cmbJenisKelamin_ = nullptr;
     QComboBox* cmbAgama_ = nullptr;
     QComboBox* cmbAlamatWebsite_ = nullptr;
