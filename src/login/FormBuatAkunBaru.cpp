@@ -112,8 +112,8 @@ const std::pair<const char*, const char*> kEnterMoves[] = {
 // Reading order, which Tab follows: the login's, the biography's (AccountFields.h), then these.
 const char* const kTabOrderBefore[] = {"TextNamaPengguna", "textPasswordBaru", "textKonfirmasiPassword",
                                        "cekTampilkanPassword"};
-const char* const kTabOrderAfter[] = {"cmbPertanyaanRahasia", "cmCustom", "textJawaban", "cmMenu",
-                                      "cmBatal", "cmVerifikasi", "cmReset", "cmSimpan"};
+const char* const kTabOrderAfter[] = {"cmbPertanyaanRahasia", "cmCustom", "textJawaban", "cmMenu", "cmBatal",
+                                      "cmVerifikasi",         "cmReset",  "cmSimpan"};
 
 const char* const kBottomRow[] = {"cmMenu", "cmBatal", "cmVerifikasi", "cmReset", "cmSimpan"};
 
