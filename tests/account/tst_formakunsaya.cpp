@@ -111,6 +111,7 @@ private slots:
         QTest::addColumn<QString>("question"); // empty: the one shown
         QTest::addColumn<Boxes>("boxes");
         QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("closes");
         QTest::addColumn<QString>("realName");
         QTest::addColumn<QString>("hobby");
         QTest::addColumn<QString>("storedQuestion");
@@ -120,51 +121,55 @@ private slots:
         const QString oldQuestion = "Apa nama hewan peliharaan pertama Anda?";
         const QString oldCaption = "Kestrana - Pengguna budiman (Identitas Pribadi)";
         const Boxes saved{{Icon::Information, "Sukses!", kSaved}};
-        QTest::newRow("full name") << Typed{{"textNamaAsli", "Budiman Wirawan"}} << QString() << saved << true
+        QTest::newRow("full name") << Typed{{"textNamaAsli", "Budiman Wirawan"}} << QString() << saved << true << true
                                    << "Budiman Wirawan"
                                    << "Membaca" << oldQuestion << "Kucing"
                                    << "Kestrana - Budiman Wirawan (Identitas Pribadi)";
         QTest::newRow("answer boxes empty keep question and answer")
-            << Typed{{"textHobby", "Berenang"}} << QString() << saved << true << "Pengguna budiman"
+            << Typed{{"textHobby", "Berenang"}} << QString() << saved << true << true << "Pengguna budiman"
             << "Berenang" << oldQuestion << "Kucing" << oldCaption;
         QTest::newRow("question changed with its answer twice")
             << Typed{{"textJawaban", "Sari Dewi"}, {"textKonfirmasiJawaban", "Sari Dewi"}} << "Siapa nama ibu Anda?"
-            << saved << true << "Pengguna budiman"
+            << saved << true << true << "Pengguna budiman"
             << "Membaca"
             << "Siapa nama ibu Anda?"
             << "Sari Dewi" << oldCaption;
         QTest::newRow("new answer to the same question")
             << Typed{{"textJawaban", "Harimau"}, {"textKonfirmasiJawaban", "Harimau"}} << QString() << saved << true
-            << "Pengguna budiman"
+            << true << "Pengguna budiman"
             << "Membaca" << oldQuestion << "Harimau" << oldCaption;
+        QTest::newRow("nothing changed writes nothing")
+            << Typed{} << QString() << Boxes{{Icon::Information, "Sukses!", "Tidak ada yang diubah."}} << false << true
+            << "Pengguna budiman"
+            << "Membaca" << oldQuestion << "Kucing" << oldCaption;
         QTest::newRow("an empty field fails its check")
             << Typed{{"textHobby", ""}} << QString()
             << Boxes{{Icon::Exclamation, "", "Silahkan isi hobby Anda!"}, {Icon::Information, "", kAdvice}} << false
-            << "Pengguna budiman"
+            << false << "Pengguna budiman"
             << "Membaca" << oldQuestion << "Kucing" << oldCaption;
         QTest::newRow("a short real name fails its check")
             << Typed{{"textNamaAsli", "Budi"}} << QString()
             << Boxes{{Icon::Exclamation, "", "Nama Asli setidaknya minimal 6 karakter!"},
                      {Icon::Information, "", kAdvice}}
-            << false << "Pengguna budiman"
+            << false << false << "Pengguna budiman"
             << "Membaca" << oldQuestion << "Kucing" << oldCaption;
         QTest::newRow("answers differ")
             << Typed{{"textNamaAsli", "Budiman Wirawan"}, {"textJawaban", "Sari"}, {"textKonfirmasiJawaban", "Sara"}}
             << "Siapa nama ibu Anda?"
             << Boxes{{Icon::Critical, "", "Maaf, Konfirmasi jawaban tidak sesuai dengan jawaban baru yang diinputkan!"}}
-            << false << "Pengguna budiman"
+            << false << false << "Pengguna budiman"
             << "Membaca" << oldQuestion << "Kucing" << oldCaption;
         QTest::newRow("only the confirmation typed")
             << Typed{{"textKonfirmasiJawaban", "Sari"}} << QString()
             << Boxes{{Icon::Critical, "", "Maaf, Konfirmasi jawaban tidak sesuai dengan jawaban baru yang diinputkan!"}}
-            << false << "Pengguna budiman"
+            << false << false << "Pengguna budiman"
             << "Membaca" << oldQuestion << "Kucing" << oldCaption;
         QTest::newRow("a new question without its answer")
             << Typed{} << "Siapa nama ibu Anda?"
             << Boxes{{Icon::Exclamation, "",
                       "Pertanyaan rahasia yang baru memerlukan jawabannya: silahkan isi Jawaban Baru dan "
                       "konfirmasinya!"}}
-            << false << "Pengguna budiman"
+            << false << false << "Pengguna budiman"
             << "Membaca" << oldQuestion << "Kucing" << oldCaption;
     }
     void saveWritesWhatChanged()
@@ -173,6 +178,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(Boxes, boxes);
         QFETCH(bool, written);
+        QFETCH(bool, closes);
         QFETCH(QString, realName);
         QFETCH(QString, hobby);
         QFETCH(QString, storedQuestion);
@@ -194,7 +200,7 @@ private slots:
         click(w, "cmSimpan");
         QTRY_VERIFY(!w.isSaving());
         QCOMPARE(env->pendingAnswers(), 0);
-        QCOMPARE(w.isVisible(), !written);
+        QCOMPARE(w.isVisible(), !closes);
 
         const QMap<QString, QString> after = storedRow(account.userName);
         if (!written)
@@ -206,9 +212,10 @@ private slots:
         QCOMPARE(opened(after, "Hobby"), hobby);
         QCOMPARE(opened(after, "Secret_Question"), storedQuestion);
         QVERIFY(crypto::verifyPassword(after.value("Secret_Answer"), answerTaken));
-        if (answerTaken == "Kucing")
+        if (answerTaken == "Kucing") {
             QCOMPARE(after.value("Secret_Answer"), before.value("Secret_Answer"));
-        else
+            QCOMPARE(after.value("Secret_Question"), before.value("Secret_Question"));
+        } else
             QVERIFY(!crypto::verifyPassword(after.value("Secret_Answer"), "Kucing"));
         // Nothing else of the row changed: the name, the verifier, the other columns' stored bytes.
         for (const char* kept : {"Nama_Pengguna", "Password", "Birth_Place", "Address", "Gender"})
