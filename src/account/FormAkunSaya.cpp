@@ -425,6 +425,9 @@ void FormAkunSaya::cmHapusAkun_Click()
     if (isSaving())
         return;
     askRemoveAccount(this);
+    // An account removed takes its session with it: nothing here is left to change.
+    if (!core::Session::instance().isLoggedIn())
+        reject();
 }
 
 bool FormAkunSaya::appendListEntry(QComboBox* list, core::LookupTable::Id table, const QString& text, QWidget* dialog)
