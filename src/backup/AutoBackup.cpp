@@ -101,12 +101,18 @@ quint64 nextSequence(const QString& folder, const QString& userName, const Backu
     return last + 1;
 }
 
+// The name of an automatic backup of `userName`: its time (captured first) and its number.
+QRegularExpression automaticName(const QString& userName)
+{
+    return QRegularExpression(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
+                                  .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
+}
+
 // The automatic backups of `userName` in `folder`, newest first, `written` before all.
 QStringList automaticBackups(const QString& folder, const QString& userName, const BackupKey& key,
                              const QString& written)
 {
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
-                                         .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
+    const QRegularExpression pattern = automaticName(userName);
     struct Ranked {
         bool written;
         bool followable;
@@ -162,6 +168,21 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
     return path;
 }
 
+QStringList automaticBackupNames(const QString& folder, const QString& userName)
+{
+    const QRegularExpression pattern = automaticName(userName);
+    QStringList paths;
+    const QStringList suffix{QStringLiteral("*.") + QLatin1String(kSuffix)};
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(suffix, filters, QDir::Name | QDir::Reversed)) {
+        Header header;
+        if (!info.isSymLink() && pattern.match(info.fileName()).hasMatch() &&
+            readHeader(info.filePath(), &header) == Refusal::None && header.userName == userName)
+            paths << info.filePath();
+    }
+    return paths;
+}
+
 QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const BackupKey& key,
                          const QString& written)
 {
@@ -171,6 +192,18 @@ QStringList pruneBackups(const QString& folder, const QString& userName, int kee
         if (all.at(i) != written && QFile::remove(all.at(i)))
             removed << all.at(i);
     return removed;
+}
+
+QStringList automaticBackupFiles(const QString& folder, const QString& userName, const BackupKey& key)
+{
+    const QRegularExpression pattern = automaticName(userName);
+    QStringList paths;
+    for (const Found& f : accountBackups(folder, userName, key))
+        if (pattern.match(QFileInfo(f.path).fileName()).hasMatch() &&
+            (!f.header.origin || f.header.origin->kind != BackupKind::ByHand))
+            paths << f.path;
+    paths.sort();
+    return paths;
 }
 
 struct AutomaticBackup::Gathered {

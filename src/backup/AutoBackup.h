@@ -34,6 +34,12 @@ QString backupFolder(const BackupSettings& settings, const QString& userName);
 // taken in `folder`.
 QString automaticBackupPath(const QString& folder, const QString& userName, const QDateTime& at);
 
+// The files in `folder` named as automatic backups of `userName` (see pruneBackups) whose clear
+// header names this account, links and unreadable files left out, the latest name first: what
+// the rotation looks at, before a key vouches for any of them. The name and the header are
+// anybody's to write; only a key tells the account's own.
+QStringList automaticBackupNames(const QString& folder, const QString& userName);
+
 // Removes the automatic backups of `userName` in `folder` beyond the newest `keep`; `written`, the
 // backup just written, is never removed and counts as the newest. A file is an automatic backup
 // when its name is one ("<user>-<time>.ktnbackup", the time in UTC or, as older releases wrote
@@ -45,6 +51,12 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
 // invalid key removes nothing. Returns the paths removed.
 QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const BackupKey& key,
                          const QString& written = {});
+
+// The backups the program wrote of `userName` into `folder` by itself: the automatic ones and
+// those a restore kept of the records it replaced, named as an automatic backup is and vouched for
+// by `key` as the rotation finds them. A link, another account's file and a backup made by hand
+// are never among them. What goes with the account when it is removed.
+QStringList automaticBackupFiles(const QString& folder, const QString& userName, const BackupKey& key);
 
 // An automatic backup of the logged-in account: what it needs from the session, the settings and
 // the login database, gathered on the window's thread; run() then touches no shared connection

@@ -1,5 +1,6 @@
 #include "login/Account.h"
 
+#include "login/AccountRemoval.h"
 #include "login/NameLooks.h"
 
 #include "core/Language.h"
@@ -127,10 +128,6 @@ const QString kDatabaseFile = QStringLiteral("data.vtd");
 // The account's row in the login database, column by column: the biography and the secret
 // question are sealed with the account's record key as they are written (the table's shape says
 // which), the user name and the two hashes are not.
-struct LoginColumn {
-    const char* column;
-    QString AccountEntry::*field; // null for the two hashes
-};
 const LoginColumn kLoginColumns[] = {
     {"Real_Name", &AccountEntry::realName},
     {"Birth_Place", &AccountEntry::birthPlace},
@@ -257,11 +254,11 @@ QString CheckFailure::text(int language) const
 }
 
 namespace {
-// The first failing check of the chain among those `runs` takes.
+// The first failing check of the chain among the steps `runs` takes (by their place in it).
 template <class Runs> std::optional<CheckFailure> firstFailing(const AccountEntry& entry, Runs runs)
 {
     for (std::size_t i = 0; i < kChecks.size(); ++i) {
-        if (!runs(kChecks[i]) || !fails(kChecks[i], entry))
+        if (!runs(i) || !fails(kChecks[i], entry))
             continue;
         CheckFailure failure;
         failure.step = int(i) + 1;
@@ -274,9 +271,13 @@ template <class Runs> std::optional<CheckFailure> firstFailing(const AccountEntr
 }
 } // namespace
 
-std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
+std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry, CheckedPart part)
 {
-    return firstFailing(entry, [](const Check&) { return true; });
+    // The biography's steps follow the login's and come before the answer's, the last.
+    const bool biography = part == CheckedPart::Biography;
+    const std::size_t first = biography ? std::size_t(kFirstAdviceStep - 1) : 0;
+    const std::size_t end = biography ? kChecks.size() - 1 : kChecks.size();
+    return firstFailing(entry, [first, end](std::size_t i) { return i >= first && i < end; });
 }
 
 std::optional<CheckFailure> firstFailedPasswordCheck(const QString& password, const QString& confirmation)
@@ -285,8 +286,14 @@ std::optional<CheckFailure> firstFailedPasswordCheck(const QString& password, co
     entry.password = password;
     entry.confirmation = confirmation;
     // Its length and its confirmation; an empty box fails them too.
-    return firstFailing(
-        entry, [](const Check& check) { return check.box == &AccountEntry::password && check.test != Test::Empty; });
+    return firstFailing(entry, [](std::size_t i) {
+        return kChecks[i].box == &AccountEntry::password && kChecks[i].test != Test::Empty;
+    });
+}
+
+std::span<const LoginColumn> loginColumns()
+{
+    return kLoginColumns;
 }
 
 QString adviceText(int language)
@@ -305,9 +312,11 @@ QString VerifyFailure::text(int language) const
            QLatin1Char('\n') + ui::Phrase{r.indonesian, r.english}.in(language);
 }
 
-std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry)
+std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry, CheckedPart part)
 {
     for (std::size_t i = 0; i < kVerifyRequired.size(); ++i) {
+        if (part == CheckedPart::Biography && kVerifyRequired[i].box != &AccountEntry::realName)
+            continue;
         if (!(entry.*kVerifyRequired[i].box).isEmpty())
             continue;
         VerifyFailure failure;
@@ -354,6 +363,7 @@ void settleUnfinishedRestores(const db::Database& loginDatabase)
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName, NameUse use)
 {
     settleUnfinishedRestores(loginDatabase);
+    settleUnfinishedRemovals(loginDatabase);
     if (!db::isValidUserName(userName) || onlyDots(userName))
         return NameRefusal::NotAFolderName;
     if (const NameRefusal blank = blankRefusal(userName); blank != NameRefusal::None && use == NameUse::NewAccount)
