@@ -1,5 +1,6 @@
 #include "account/SessionPasswordChange.h"
 
+#include "backup/BackupReseal.h"
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
 #include "common/WorkProgress.h"
@@ -16,6 +17,7 @@
 #include "login/RememberedLogin.h"
 #include "platform/MessageBox.h"
 
+#include <QDir>
 #include <optional>
 
 namespace account {
@@ -43,10 +45,30 @@ struct RoadOutcome {
     std::optional<db::Error> error; // thrown before the commit: nothing changed
 };
 
+// The automatic backups of the account's folder sealed again under the new key, on the worker
+// under a cancellable progress; none when it could not run (its failure has been shown).
+std::optional<backup::ResealResult> resealBackups(QWidget* owner, const QString& userName,
+                                                  std::shared_ptr<const crypto::RecordKey> oldKey,
+                                                  const login::PasswordChangeResult& result)
+{
+    common::WorkProgress progress(owner, core::say(kTitle),
+                                  core::say({"Mengenkripsi ulang cadangan otomatis dengan password baru...",
+                                             "Sealing the automatic backups again under the new password..."}),
+                                  core::say({"&Batal", "&Cancel"}), kShowProgressAfterMs);
+    progress.setObjectName(QStringLiteral("progressKerja"));
+    auto resealed = common::runAndWait(owner, [userName, oldKey = std::move(oldKey), newKey = result.newKey,
+                                               verifier = result.newVerifier, job = progress.job()] {
+        return backup::resealAutomaticBackups(userName, *oldKey, *newKey, verifier, job->part(0, 1000));
+    });
+    progress.hide();
+    return resealed;
+}
+
 // The closing box's text: what was done, what stays under the old password.
 QString closingText(const login::PasswordChangeResult& result, const ChangeChoices& choices,
-                    login::RememberedReplace remembered)
+                    const std::optional<backup::ResealResult>& resealed, login::RememberedReplace remembered)
 {
+    const int language = core::UiLanguage();
     QStringList lines{core::say({"Password login telah diganti. Semua data akun ini di komputer ini kini dienkripsi "
                                  "dengan password baru.",
                                  "The login password was changed. Everything of this account on this computer is now "
@@ -54,15 +76,21 @@ QString closingText(const login::PasswordChangeResult& result, const ChangeChoic
     if (!choices.resealBackups)
         lines << core::say({"Cadangan otomatis di folder cadangan akun ini tetap dengan password lama.",
                             "The automatic backups in this account's backup folder stay under the old password."});
-    lines << core::say({"Cadangan yang Anda simpan di tempat lain tetap dengan password lama: bukalah dengan password "
-                        "lama.",
-                        "Backups you keep elsewhere stay under the old password: open them with the old password."});
+    if (resealed && !resealed->resealed.isEmpty())
+        lines << core::say({"Cadangan otomatis yang kini dengan password baru: %1.",
+                            "Automatic backups now under the new password: %1."})
+                     .arg(resealed->resealed.size());
+    if (resealed && !resealed->kept.isEmpty()) {
+        lines << core::say({"Tetap dengan password lama:", "Still under the old password:"});
+        for (const backup::ResealResult::Kept& kept : resealed->kept)
+            lines << QStringLiteral("- %1: %2").arg(QDir::toNativeSeparators(kept.path), kept.why.in(language));
+    }
+    lines << core::say(backup::kBackupsElsewhere);
     if (remembered == login::RememberedReplace::Removed)
         lines << core::say({"Password yang diingat untuk login tidak dapat diganti, maka dihapus.",
                             "The remembered login password could not be replaced, so it was removed."});
-    const QString unfinished = core::UiLanguage() == 0 && !result.unfinishedIndonesian.isEmpty()
-                                   ? result.unfinishedIndonesian
-                                   : result.unfinished;
+    const QString unfinished =
+        language == 0 && !result.unfinishedIndonesian.isEmpty() ? result.unfinishedIndonesian : result.unfinished;
     if (!unfinished.isEmpty())
         lines << unfinished;
     return lines.join(QLatin1Char('\n'));
@@ -97,7 +125,8 @@ ChangeOutcome changeSessionPassword(QWidget* owner, const QString& newPassword, 
     std::optional<crypto::RecordKey> oldKey = common::SessionLock::hold();
     if (!oldKey)
         return ChangeOutcome::Failed;
-    request.oldKey = std::make_shared<const crypto::RecordKey>(oldKey->copy());
+    const auto sharedOldKey = std::make_shared<const crypto::RecordKey>(oldKey->copy());
+    request.oldKey = sharedOldKey;
 
     std::optional<RoadOutcome> outcome;
     {
@@ -139,7 +168,10 @@ ChangeOutcome changeSessionPassword(QWidget* owner, const QString& newPassword, 
         service->keyChanged();
     const login::RememberedReplace remembered = login::replaceRememberedPassword(names, newPassword);
     common::guarded(owner, [] { core::AppendActivityEntry(kChangedEntry); });
-    platform::MessageBox::information(owner, core::say(kTitle), closingText(result, choices, remembered));
+    std::optional<backup::ResealResult> resealed;
+    if (choices.resealBackups)
+        resealed = resealBackups(owner, session.userName(), sharedOldKey, result);
+    platform::MessageBox::information(owner, core::say(kTitle), closingText(result, choices, resealed, remembered));
     return ChangeOutcome::Changed;
 }
 

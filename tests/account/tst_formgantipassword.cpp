@@ -4,6 +4,7 @@
 #include "account/FormGantiPassword.h"
 #include "account/SessionPasswordChange.h"
 #include "account/WindowRows.h"
+#include "backup/AutoBackup.h"
 #include "common/FormBukaKunci.h"
 #include "common/SessionLock.h"
 #include "common/WorkProgress.h"
@@ -19,6 +20,7 @@
 #include "login/LoginCheck.h"
 #include "login/PasswordChange.h"
 #include "main/FORM_UTAMA.h"
+#include "support/BackupOpening.h"
 #include "support/FakeMainWindow.h"
 #include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
@@ -219,34 +221,50 @@ private slots:
         QTest::addColumn<bool>("keyringKeeps");
         QTest::addColumn<Kept>("keptBefore");
         QTest::addColumn<Kept>("keptAfter");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("reseal");
         QTest::addColumn<QString>("closing");
-        const QString done = "Password login telah diganti. Semua data akun ini di komputer ini kini dienkripsi "
-                             "dengan password baru.\nCadangan yang Anda simpan di tempat lain tetap dengan password "
-                             "lama: bukalah dengan password lama.";
-        QTest::newRow("nothing remembered") << true << Kept{} << Kept{} << done;
+        const QString changed = "Password login telah diganti. Semua data akun ini di komputer ini kini dienkripsi "
+                                "dengan password baru.\n";
+        const QString elsewhere = "Cadangan yang Anda buat dengan \"Cadangkan Data...\" di tempat lain tetap terbuka "
+                                  "hanya dengan password lama.";
+        QTest::newRow("nothing remembered") << true << Kept{} << Kept{} << false << true << changed + elsewhere;
         QTest::newRow("remembered under the name as typed")
-            << true << Kept{{"Budiman", kOld}} << Kept{{"Budiman", kNew}} << done;
-        QTest::newRow("remembered under the stored name") << true << Kept{{kUser, kOld}} << Kept{{kUser, kNew}} << done;
+            << true << Kept{{"Budiman", kOld}} << Kept{{"Budiman", kNew}} << false << true << changed + elsewhere;
+        QTest::newRow("remembered under the stored name")
+            << true << Kept{{kUser, kOld}} << Kept{{kUser, kNew}} << false << true << changed + elsewhere;
         QTest::newRow("the keyring refuses the new one")
-            << false << Kept{{"Budiman", kOld}} << Kept{}
-            << done + "\nPassword yang diingat untuk login tidak dapat diganti, maka dihapus.";
+            << false << Kept{{"Budiman", kOld}} << Kept{} << false << true
+            << changed + elsewhere + "\nPassword yang diingat untuk login tidak dapat diganti, maka dihapus.";
+        QTest::newRow("an automatic backup sealed again")
+            << true << Kept{} << Kept{} << true << true
+            << changed + "Cadangan otomatis yang kini dengan password baru: 1.\n" + elsewhere;
+        QTest::newRow("an automatic backup left under the old password")
+            << true << Kept{} << Kept{} << true << false
+            << changed + "Cadangan otomatis di folder cadangan akun ini tetap dengan password lama.\n" + elsewhere;
     }
     void aWholeChange()
     {
         QFETCH(bool, keyringKeeps);
         QFETCH(Kept, keptBefore);
         QFETCH(Kept, keptAfter);
+        QFETCH(bool, backup);
+        QFETCH(bool, reseal);
         QFETCH(QString, closing);
         main_window::FORM_UTAMA* w = mainWindow();
         QVERIFY(w);
         const QString databasePath = loggedIn->account().databasePath;
         env->keyring().passwords = keptBefore;
         env->keyring().keeps = keyringKeeps;
+        const QString backupFile =
+            backup ? backup::writeAutomaticBackup(backup::loadBackupSettings(), backup::BackupKind::Automatic) : "";
         const QStringList historyBefore = historyTexts(*env, databasePath);
 
-        env->runOnNextModal([](QWidget* window) {
+        env->runOnNextModal([reseal](QWidget* window) {
             QCOMPARE(window->objectName(), QString("FormGantiPassword"));
-            QVERIFY(child<QCheckBox>(window, "cekEnkripsiUlangCadangan")->isChecked());
+            auto* tick = child<QCheckBox>(window, "cekEnkripsiUlangCadangan");
+            QVERIFY(tick->isChecked());
+            tick->setChecked(reseal);
             fill(window, kOld, kNew, kNew);
             child<QPushButton>(window, "cmGanti")->click();
         });
@@ -264,6 +282,9 @@ private slots:
         QCOMPARE(storedSecret(), QString("sandi-kawan"));
         QCOMPARE(moments().seen, (QStringList{"aboutToLock", "unlocked", "keyChanged"}));
         QCOMPARE(env->keyring().passwords, keptAfter);
+
+        if (backup)
+            QCOMPARE(testsupport::passwordsOpening(backupFile, {kOld, kNew}), QString(reseal ? kNew : kOld));
 
         // The login takes the new password only.
         QCOMPARE(logIn(kNew).outcome, login::LoginCheck::Verified);
