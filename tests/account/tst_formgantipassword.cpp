@@ -47,6 +47,9 @@ constexpr char kUser[] = "budiman";
 constexpr char kOld[] = "rahasia-1";
 constexpr char kNew[] = "sandi-baru-7";
 
+// How a change that does not happen ends.
+enum class Ends { Cancelled, Failed, TypedWork };
+
 // A service that notes each moment it is told of.
 struct Moments final : core::SessionService {
     QStringList seen;
@@ -314,16 +317,29 @@ private slots:
     // everything as it was, and the session goes on under the old password.
     void aChangeThatDoesNotHappen_data()
     {
-        QTest::addColumn<bool>("fails");
+        QTest::addColumn<Ends>("ends");
         QTest::addColumn<QString>("box");
-        QTest::newRow("cancelled") << false << "";
-        QTest::newRow("failed") << true
-                                << "Password login tidak diganti; akun ini tetap dengan password lama.\nDisk penuh.";
+        QTest::addColumn<account::ChangeOutcome>("outcome");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("history");
+        const QStringList held{"aboutToLock", "unlocked"};
+        const QStringList listedAgain{"Data Jejaring Sosial ditampilkan"};
+        QTest::newRow("cancelled") << Ends::Cancelled << "" << account::ChangeOutcome::Cancelled << held << listedAgain;
+        QTest::newRow("failed") << Ends::Failed
+                                << "Password login tidak diganti; akun ini tetap dengan password lama.\nDisk penuh."
+                                << account::ChangeOutcome::Failed << held << listedAgain;
+        // Nothing is held while a window holds typed work.
+        QTest::newRow("typed work held")
+            << Ends::TypedWork << "Password login belum diganti: simpan atau batalkan dulu data yang sedang Anda ketik."
+            << account::ChangeOutcome::Cancelled << QStringList() << QStringList();
     }
     void aChangeThatDoesNotHappen()
     {
-        QFETCH(bool, fails);
+        QFETCH(Ends, ends);
         QFETCH(QString, box);
+        QFETCH(account::ChangeOutcome, outcome);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, history);
         main_window::FORM_UTAMA* w = mainWindow();
         QVERIFY(w);
         const testsupport::Account& account = loggedIn->account();
@@ -332,13 +348,9 @@ private slots:
         // the progress, before the road's first question.
         testsupport::HeldJobs held;
         QTimer cancel;
-        if (fails) {
-            account::setPasswordChangeRoadForTests([](const login::PasswordChangeRequest&, const auto&) {
-                throw db::Error::inBothLanguages("Disk penuh.", "The disk is full.");
-                return login::PasswordChangeResult{};
-            });
-            held.release();
-        } else {
+        QObject typing;
+        switch (ends) {
+        case Ends::Cancelled:
             connect(&cancel, &QTimer::timeout, this, [w, &held] {
                 auto* progress = w->findChild<common::WorkProgress*>("progressKerja");
                 if (progress && held.held() > 0) {
@@ -347,26 +359,35 @@ private slots:
                 }
             });
             cancel.start(10);
+            break;
+        case Ends::Failed:
+            account::setPasswordChangeRoadForTests([](const login::PasswordChangeRequest&, const auto&) {
+                throw db::Error::inBothLanguages("Disk penuh.", "The disk is full.");
+                return login::PasswordChangeResult{};
+            });
+            held.release();
+            break;
+        case Ends::TypedWork: common::SessionLock::holdTypedWork(&typing); break;
         }
         const QStringList historyBefore = historyTexts(*env, account.databasePath);
-        if (fails)
-            env->expectBox(Icon::Critical, "Ganti Password Login", platform::MessageBox::Ok, box);
-        QCOMPARE(account::changeSessionPassword(w, kNew),
-                 fails ? account::ChangeOutcome::Failed : account::ChangeOutcome::Cancelled);
+        if (!box.isEmpty())
+            env->expectBox(ends == Ends::Failed ? Icon::Critical : Icon::Exclamation, "Ganti Password Login",
+                           platform::MessageBox::Ok, box);
+        QCOMPARE(account::changeSessionPassword(w, kNew), outcome);
         QCOMPARE(env->pendingAnswers(), 0);
+        common::SessionLock::releaseTypedWork(&typing);
 
         const Session& session = Session::instance();
         QVERIFY(!session.isLocked());
         QCOMPARE(session.passwordHash(), account.passwordHash);
         QVERIFY(!testsupport::topLevel<common::FormBukaKunci>());
-        QCOMPARE(moments().seen, (QStringList{"aboutToLock", "unlocked"}));
+        QCOMPARE(moments().seen, told);
         QCOMPARE(w->listModel()->rowCount(), 1);
         QCOMPARE(storedSecret(), QString("sandi-kawan"));
         addSocialRecord("Teman", "sandi-teman"); // the session writes as before
         QCOMPARE(env->keyring().passwords, (Kept{{"Budiman", kOld}}));
-        // The list shown again, and no lock nor unlock.
-        QCOMPARE(historyTexts(*env, account.databasePath).mid(historyBefore.size()),
-                 QStringList{"Data Jejaring Sosial ditampilkan"});
+        // No lock nor unlock.
+        QCOMPARE(historyTexts(*env, account.databasePath).mid(historyBefore.size()), history);
         QCOMPARE(logIn(kOld).outcome, login::LoginCheck::Verified);
         QCOMPARE(logIn(kNew).outcome, login::LoginCheck::Refused);
     }
