@@ -3,6 +3,7 @@
 #include "backup/AutoBackup.h"
 #include "db/Error.h"
 #include "db/Locations.h"
+#include "db/Rekey.h"
 #include "db/Reseal.h"
 #include "db/Schema.h"
 
@@ -112,7 +113,7 @@ public:
         if (resealed.isEmpty())
             return kept(refusalPhrase(Refusal::BadContent));
         try {
-            db::resealDatabaseCopy(snapshot.fileName(), oldKey_, newKey_, newVerifier_);
+            db::sealPrivateCopyAgain(snapshot.fileName(), *oldKey_, *newKey_, newVerifier_);
         } catch (const db::Error& error) {
             return kept(error.description());
         }

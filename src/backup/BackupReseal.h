@@ -9,7 +9,7 @@
 //
 // For each file, on the worker (no session, no shared connection): the whole stream read and
 // authenticated under the old key into an owner-only temporary file in the user's folder; the
-// snapshot in it made the same records under the new key (db::resealDatabaseCopy: every sealed
+// snapshot in it made the same records under the new key (db::sealPrivateCopyAgain: every sealed
 // value, the login record's verifier, the pages) and the manifest's login row given the new
 // verifier and its account secrets sealed again (db::resealAccountRow); then a new file written
 // whole beside the old one ("<name>.resealing", owner-only, through WholeFileWriter) with the

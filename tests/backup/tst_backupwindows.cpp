@@ -19,13 +19,13 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/Locations.h"
-#include "db/Reseal.h"
 #include "db/Recordset.h"
 #include "login/FormLogOut.h"
 #include "login/FormLogin.h"
+#include "login/PasswordChange.h"
 #include "main/FORM_UTAMA.h"
-#include "support/FakeMainWindow.h"
 #include "support/Controls.h"
+#include "support/FakeMainWindow.h"
 #include "support/FreshDataRoot.h"
 #include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
@@ -144,25 +144,18 @@ class TestBackupWindows : public QObject {
         return path;
     }
 
-    // The login password changed as a change leaves the account: its database sealed under the
-    // new key with the new verifier in its login record, the login row's verifier, and the session
-    // logged in again with the new password.
+    // The login password changed by the change's own road, the session logged in again with the
+    // new password.
     void changeBudisPassword(const QString& newPassword)
     {
-        const auto oldKey = std::make_shared<const crypto::RecordKey>(core::Session::instance().recordKey().copy());
-        auto newKey = std::make_shared<crypto::RecordKey>();
-        const QString verifier = crypto::makeKeyVerifier(newPassword, newKey.get());
+        const core::Session& session = core::Session::instance();
+        const login::PasswordChangeRequest request{
+            kUser, session.passwordHash(), std::make_shared<const crypto::RecordKey>(session.recordKey().copy()),
+            newPassword};
         core::UserConnection().close();
         core::DataLoginConnection().close();
         core::Session::instance().logOut();
-        db::resealDatabaseCopy(db::userDatabasePath(kUser), oldKey, newKey, verifier);
-        db::Database login;
-        login.open(db::loginDatabasePath());
-        db::Statement row = login.prepare(QStringLiteral("UPDATE tbLogin SET Password = ?1 WHERE Nama_Pengguna = ?2"));
-        row.bind(1, verifier);
-        row.bind(2, kUser);
-        row.step();
-        login.close();
+        QVERIFY(login::changeLoginPassword(request).changed);
         QVERIFY(env->logIn(kUser, newPassword));
     }
 
