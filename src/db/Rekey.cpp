@@ -683,6 +683,20 @@ QStringList markedCopies(const QString& path)
 
 // ---- the login database ----
 
+// Whether the account's row holds `verifier` now: what a commit that reported a failure tells of
+// itself. Throws an Error when the login database cannot be read.
+bool loginHolds(const AccountRekey& rekey, const QString& verifier)
+{
+    Database logins;
+    openLoginDatabase(logins, rekey.loginDatabase);
+    Statement read = logins.prepare(QStringLiteral("SELECT Password FROM tbLogin WHERE Nama_Pengguna = ?1"));
+    read.bind(1, rekey.storedName);
+    while (read.step())
+        if (read.text(0) == verifier)
+            return true;
+    return false;
+}
+
 void commitLogin(const AccountRekey& rekey)
 {
     Database logins;
@@ -790,16 +804,42 @@ RekeyOutcome rekeyAccount(const AccountRekey& rekey, const Progress& progress)
         ticker.at(0, 1);
         for (int k = 0; k < files.size(); ++k)
             writeCopy(rekey, files[k], k, ticker);
-        writeMarker(rekey.userDatabase, files);
-        reachStep(50);
-        commitLogin(rekey);
     } catch (const Cancelled&) {
         removeCopies(files);
         return {};
     } catch (...) {
         removeCopies(files);
-        QFile::remove(rekeyMarkerPath(rekey.userDatabase));
         throw;
+    }
+    if (rekey.noReturn)
+        rekey.noReturn();
+    try {
+        writeMarker(rekey.userDatabase, files);
+        reachStep(50);
+        commitLogin(rekey);
+    } catch (const Error& failure) {
+        // A commit may land and still report a failure (its journal not removed, the disk full
+        // after it): the row tells. Only a row that still holds the old verifier undoes the copies;
+        // one that cannot be read leaves them and the marker to the next login, which settles them
+        // by the verifier it finds.
+        std::optional<bool> committed;
+        try {
+            committed = loginHolds(rekey, rekey.newVerifier);
+        } catch (const Error&) {
+        }
+        if (!committed)
+            throw Error::inBothLanguages(
+                QStringLiteral("Tidak dapat dipastikan apakah password login sudah diganti (%1). Log out, lalu login "
+                               "dengan password baru; bila ditolak, dengan password lama.")
+                    .arg(failure.description()),
+                QStringLiteral("Whether the login password was changed cannot be told (%1). Log out, then log in with "
+                               "the new password; if it is refused, with the old one.")
+                    .arg(failure.description()));
+        if (!*committed) {
+            removeCopies(files);
+            QFile::remove(rekeyMarkerPath(rekey.userDatabase));
+            throw;
+        }
     }
     reachStep(52);
     // The point of no return is behind: what fails now is finished by the next login.

@@ -64,6 +64,9 @@ struct AccountRekey {
     QString newVerifier;
     const crypto::RecordKey* from = nullptr; // the record key of oldVerifier
     const crypto::RecordKey* to = nullptr;   // the record key of newVerifier
+    // Told once every copy is written and checked, just before the marker: from here on a cancel
+    // is no longer heard.
+    std::function<void()> noReturn = {};
 };
 
 struct RekeyOutcome {

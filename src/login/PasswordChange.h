@@ -25,6 +25,9 @@ struct PasswordChangeRequest {
     QString oldVerifier;                             // tbLogin's Password, as stored now
     std::shared_ptr<const crypto::RecordKey> oldKey; // the record key of the current password
     QString newPassword;
+    // Told on the worker once everything is sealed again and checked, just before the point of no
+    // return: from then on `progress` is no longer asked, and a cancel no longer heard.
+    std::function<void()> noReturn = {};
 };
 
 struct PasswordChangeResult {

@@ -3,6 +3,7 @@
 // (killed at each of its writes) finished or undone by the next login, a cancel that leaves
 // nothing, and the scan that finds what is still under an old key.
 #include "support/OldKeyScan.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
 #include "crypto/Secrets.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QtEndian>
+#include <optional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -338,6 +340,8 @@ private slots:
         QTest::newRow("the password changed meanwhile") << "changed" << int(db::Error::Kind::Changed);
         QTest::newRow("a secret that does not open") << "foreign secret" << int(db::Error::Kind::Other);
         QTest::newRow("a packed secret that does not open") << "foreign packed" << int(db::Error::Kind::Other);
+        // The login database refuses the commit itself: the copies are undone.
+        QTest::newRow("the commit refused") << "commit refused" << int(db::Error::Kind::Constraint);
     }
     void aChangeIsRefused()
     {
@@ -345,6 +349,7 @@ private slots:
         QFETCH(int, kind);
         makeAccount();
         const auto other = std::make_shared<const crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, 'o')));
+        std::optional<testsupport::TemporaryTrigger> refuse;
         if (why == "changed") {
             // Another change commits while the copies are made.
             db::testing::setRekeyStepHook([](int step) {
@@ -353,6 +358,11 @@ private slots:
                 db::Database login;
                 login.open(db::loginDatabasePath());
                 login.exec("UPDATE tbLogin SET Password = 'diubah'");
+            });
+        } else if (why == "commit refused") {
+            db::testing::setRekeyStepHook([&refuse](int step) {
+                if (step == 50)
+                    refuse.emplace("BEFORE UPDATE ON tbLogin BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
             });
         } else {
             db::Database user;
@@ -375,12 +385,17 @@ private slots:
         const QStringList before = accountRow(*budi.key);
         const QByteArray database = bytesOf(path());
         const QByteArray keptBytes = bytesOf(kept());
+        int noReturn = 0;
+        login::PasswordChangeRequest asked = request();
+        asked.noReturn = [&noReturn] { ++noReturn; };
         try {
-            login::changeLoginPassword(request());
+            login::changeLoginPassword(asked);
             QFAIL("the change was made");
         } catch (const db::Error& error) {
             QCOMPARE(int(error.kind()), kind);
         }
+        // Told only once every copy was made and checked.
+        QCOMPARE(noReturn, why == "changed" || why == "commit refused" ? 1 : 0);
         QCOMPARE(filesIn(budi.userFolder), QStringList({"data.vtd", "data.vtd.v1"}));
         QCOMPARE(bytesOf(path()), database);
         if (why == "changed") {
