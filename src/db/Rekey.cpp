@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
+#include <QFuture>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -527,14 +528,14 @@ void rewriteRows(const Database& copy, const QString& table, const QStringList& 
     };
     qint64 lastRowid = std::numeric_limits<qint64>::min();
     QByteArray lastId("", 0); // every record id sorts after the empty blob
-    std::vector<Row> batch;
-    for (;;) {
+    // The next batch; false when it is the last.
+    const auto readBatch = [&](std::vector<Row>& batch) {
+        batch.clear();
         select.reset();
         if (byRowid)
             select.bindInt(1, lastRowid);
         else
             select.bindBlob(1, lastId);
-        batch.clear();
         while (select.step()) {
             Row row;
             row.rowid = byRowid ? select.int64(0) : 0;
@@ -546,13 +547,9 @@ void rewriteRows(const Database& copy, const QString& table, const QStringList& 
             batch.push_back(std::move(row));
             ticks.row();
         }
-        QtConcurrent::blockingMap(&ticks.ticker.pool(), batch, [&change](Row& row) {
-            try {
-                row.cells = change(row.values);
-            } catch (...) {
-                row.error = std::current_exception();
-            }
-        });
+        return batch.size() == std::size_t(kRowsPerBatch);
+    };
+    const auto writeBatch = [&update, byRowid](std::vector<Row>& batch) {
         for (Row& row : batch) {
             if (row.error)
                 std::rethrow_exception(row.error);
@@ -572,9 +569,30 @@ void rewriteRows(const Database& copy, const QString& table, const QStringList& 
                 update.bindBlob(int(cells.size()) + 1, row.id);
             update.step();
         }
-        if (batch.size() < std::size_t(kRowsPerBatch))
-            return;
+        batch.clear();
+    };
+    const auto seal = [&change](Row& row) {
+        try {
+            row.cells = change(row.values);
+        } catch (...) {
+            row.error = std::current_exception();
+        }
+    };
+    // While the road's threads seal one batch, this one writes the batch sealed before it and
+    // reads the next.
+    std::vector<Row> sealing, next, sealed;
+    bool more = readBatch(sealing);
+    while (!sealing.empty()) {
+        QFuture<void> running = QtConcurrent::map(&ticks.ticker.pool(), sealing, seal);
+        const auto wait = qScopeGuard([&running] { running.waitForFinished(); });
+        writeBatch(sealed);
+        if (more)
+            more = readBatch(next);
+        running.waitForFinished();
+        sealed.swap(sealing);
+        sealing.swap(next);
     }
+    writeBatch(sealed);
 }
 
 QString textOf(const QByteArray& stored)

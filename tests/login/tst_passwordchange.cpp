@@ -11,6 +11,7 @@
 #include "db/Locations.h"
 #include "db/RecordPast.h"
 #include "db/RecordPastWrites.h"
+#include "db/RecordWriter.h"
 #include "db/Recordset.h"
 #include "db/Rekey.h"
 #include "db/Schema.h"
@@ -91,11 +92,22 @@ class TestPasswordChange : public QObject {
     // previous version), a record in the bin (its packed row in the first format), a two-factor
     // secret, the biography and the secret question of the account, and a copy an upgrade kept
     // beside the database, at version 1, holding a record with a secret.
-    void makeAccount()
+    void makeAccount(int manyRecords = 0)
     {
         budi = env->createAccount(kUser, kOld);
         db::Database user;
         testsupport::openSealed(user, path());
+        if (manyRecords > 0) {
+            db::RecordWriter writer(user);
+            const int ftp = writer.addTable("tbFTP", db::installedCategoryTable("tbFTP")->columns);
+            int written = 0;
+            writer.write(manyRecords, [&written, ftp, manyRecords](db::RecordWriter::Row& row) {
+                if (written == manyRecords)
+                    return false;
+                row = {ftp, recordOf("tbFTP", QString::number(++written))};
+                return true;
+            });
+        }
         for (const char* table : {"tbFTP", "tbElectronicMail", "tbRegistrasiSoftware", "tbUlangTahun"}) {
             db::Recordset records(user);
             records.open(db::Query::all(table));
@@ -187,10 +199,17 @@ private slots:
 
     // The change seals everything again: the old password is refused, the new one logs in, the
     // records read as before, every value keeps its form, and nothing in the data root opens
-    // under the old key any more.
+    // under the old key any more; a table of many records is gone through in several batches.
+    void everythingIsSealedAgain_data()
+    {
+        QTest::addColumn<int>("manyRecords");
+        QTest::newRow("a few records") << 0;
+        QTest::newRow("many records in one table") << 10000;
+    }
     void everythingIsSealedAgain()
     {
-        makeAccount();
+        QFETCH(int, manyRecords);
+        makeAccount(manyRecords);
         const QStringList before = digests(*budi.key);
         QCOMPARE(before.mid(2), QStringList({"Real_Name=Pengguna budi (padded)", "Hobby=Membaca (padded)",
                                              "Secret_Question=Apa nama hewan peliharaan pertama Anda? (padded)"}));
