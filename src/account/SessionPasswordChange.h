@@ -1,5 +1,8 @@
 #pragma once
 
+#include "crypto/Secrets.h"
+
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -11,6 +14,12 @@ struct ChangeChoices {
     // Seal the automatic backups this account keeps in its backup folder again under the new
     // password.
     bool resealBackups = true;
+    // The salt and cost of the new record key, when this computer takes up the password another
+    // computer of the account changed to (the sync's offer, from that computer's file header): the
+    // same password then gives both computers the same key again, so each reads the other's sync
+    // file with its own, across logins. Empty: a fresh salt at the program's own cost.
+    QByteArray keySalt;
+    crypto::Cost keyCost{};
 };
 
 enum class ChangeOutcome { Changed, Cancelled, Failed };
