@@ -3,6 +3,7 @@
 #include "sync/NewPassword.h"
 
 #include "backup/AccountMerge.h"
+#include "backup/BackupFile.h"
 #include "common/BackgroundJob.h"
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
@@ -27,12 +28,45 @@ constexpr ui::Phrase kTitle{"Sinkronisasi", "Sync"};
 // The status bar's panel of the sync's outcome, which nothing else writes.
 constexpr char kPanel[] = "sinkronisasi";
 constexpr ui::Phrase kOtherPassword{"ditulis dengan password lain", "written under another password"};
+constexpr ui::Phrase kEarlierPassword{"ditulis dengan password sebelumnya; komputer itu belum memakai password baru",
+                                      "written under the earlier password; that computer has not taken up the new one"};
 
 FolderSync::PasswordAsker& passwordAsker()
 {
     static FolderSync::PasswordAsker asker;
     return asker;
 }
+
+FolderSync::ChangeOffer& changeOffer()
+{
+    static FolderSync::ChangeOffer offer;
+    return offer;
+}
+
+FolderSync::PasswordChanger& passwordChanger()
+{
+    static FolderSync::PasswordChanger changer;
+    return changer;
+}
+
+QByteArray placeOf(const backup::Header& header)
+{
+    return keyPlace(header.salt, {header.opslimit, header.memlimit});
+}
+
+// The place of the session's own key; empty when its stored hash names no salt or cost.
+QByteArray ownKeyPlace(const QString& passwordHash)
+{
+    const std::optional<crypto::Cost> cost = crypto::costOfHash(passwordHash);
+    const QByteArray salt = crypto::recordKeySalt(passwordHash);
+    return cost && !salt.isEmpty() ? keyPlace(salt, *cost) : QByteArray();
+}
+
+// A typed password held until the offer is answered, wiped however its holder goes.
+struct TypedPassword {
+    QString text;
+    ~TypedPassword() { crypto::wipe(text); }
+};
 
 bool sessionOpen()
 {
@@ -93,6 +127,7 @@ void FolderSync::install()
 {
     instance();
     setPasswordAsker(&askNewPassword);
+    setChangeOffer(&offerSamePassword);
 }
 
 void FolderSync::started()
@@ -107,10 +142,24 @@ void FolderSync::unlocked()
         start(window_);
 }
 
+void FolderSync::keyChanged()
+{
+    if (worker_ && sessionOpen())
+        queueWrite();
+}
+
 void FolderSync::ended()
 {
     stop();
+    forgetSession();
     lastResult_ = {};
+}
+
+void FolderSync::forgetSession()
+{
+    ownPlace_.clear();
+    formerPlaces_.clear();
+    offered_.clear();
 }
 
 bool FolderSync::inUse() const
@@ -121,14 +170,27 @@ bool FolderSync::inUse() const
 void FolderSync::reset()
 {
     stop();
+    forgetSession();
     lastNote_ = {};
     lastResult_ = {};
     passwordAsker() = {};
+    changeOffer() = {};
+    passwordChanger() = {};
 }
 
 void FolderSync::setPasswordAsker(PasswordAsker asker)
 {
     passwordAsker() = std::move(asker);
+}
+
+void FolderSync::setChangeOffer(ChangeOffer offer)
+{
+    changeOffer() = std::move(offer);
+}
+
+void FolderSync::setPasswordChanger(PasswordChanger changer)
+{
+    passwordChanger() = std::move(changer);
 }
 
 bool FolderSync::isBusy() const
@@ -139,10 +201,18 @@ bool FolderSync::isBusy() const
 void FolderSync::start(QWidget* window)
 {
     stop();
+    ++starts_;
     lastNote_ = {};
     window_ = window;
     if (!window || !sessionOpen())
         return;
+    // A key other than the one of the last start is a change of the password here: files under
+    // the one before wait for their computers to take up the new password.
+    const QByteArray place = ownKeyPlace(core::Session::instance().passwordHash());
+    if (!ownPlace_.isEmpty() && place != ownPlace_)
+        formerPlaces_.insert(ownPlace_);
+    formerPlaces_.erase(place);
+    ownPlace_ = place;
     settings_ = loadSyncSettings();
     if (!settings_.enabled)
         return;
@@ -287,15 +357,20 @@ void FolderSync::landedRead(ReadOutcome outcome)
     }
 
     QList<NamedFile> otherPassword;
-    for (const FoundFile& file : outcome.otherPassword)
-        otherPassword.append({QFileInfo(file.path).fileName(), kOtherPassword});
-    if (!outcome.otherPassword.isEmpty() && !askedPassword_ && passwordAsker()) {
+    QList<FoundFile> toAsk;
+    for (const FoundFile& file : outcome.otherPassword) {
+        const bool earlier = formerPlaces_.count(placeOf(file.header)) > 0;
+        otherPassword.append({QFileInfo(file.path).fileName(), earlier ? kEarlierPassword : kOtherPassword});
+        if (!earlier)
+            toAsk.append(file);
+    }
+    if (!toAsk.isEmpty() && !askedPassword_ && passwordAsker()) {
         askedPassword_ = true;
         asking_ = true;
         report(merged, refused, outcome.merged.size() + refused.size());
         // Asked once the result has landed, so the worker is free; nothing else starts meanwhile.
-        QTimer::singleShot(0, this, [this, header = outcome.otherPassword.constFirst().header, otherPassword] {
-            askPassword(header, otherPassword);
+        QTimer::singleShot(0, this, [this, file = toAsk.constFirst(), otherPassword] {
+            askPassword(file, otherPassword);
         });
         return;
     }
@@ -303,7 +378,7 @@ void FolderSync::landedRead(ReadOutcome outcome)
     runWaiting();
 }
 
-void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile>& files)
+void FolderSync::askPassword(const FoundFile& file, const QList<NamedFile>& files)
 {
     std::optional<QString> password = passwordAsker()(window_);
     asking_ = false;
@@ -319,7 +394,7 @@ void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile
         runWaiting();
         return;
     }
-    deriveAndRead(*password, header);
+    deriveAndRead(*password, file);
     crypto::wipe(*password);
 }
 
@@ -427,23 +502,70 @@ void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& re
         note(titled(std::move(words)));
 }
 
-void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
+void FolderSync::deriveAndRead(const QString& password, const FoundFile& file)
 {
+    struct Derived {
+        std::shared_ptr<const crypto::RecordKey> key;
+        bool opens = false; // the file's header and first chunk open under it: the right password
+    };
+    const QByteArray place = placeOf(file.header);
+    const bool offer = changeOffer() && passwordChanger() && offered_.count(place) == 0;
+    auto typed = std::make_shared<TypedPassword>();
+    if (offer)
+        typed->text = common::privateCopy(password);
     startJob(
-        [password = common::privateCopy(password), header]() mutable {
-            auto key = deriveOtherKey(password, header);
+        [password = common::privateCopy(password), file]() mutable {
+            Derived derived{deriveOtherKey(password, file.header)};
             crypto::wipe(password);
-            return key;
+            if (derived.key) {
+                backup::Header checked;
+                derived.opens = backup::readHeaderWrittenWith(
+                                    file.path,
+                                    backup::BackupKey::forSync(*derived.key, file.header.salt,
+                                                               {file.header.opslimit, file.header.memlimit}),
+                                    &checked) == backup::Refusal::None;
+            }
+            return derived;
         },
-        [this, place = keyPlace(header.salt, {header.opslimit, header.memlimit})](
-            std::shared_ptr<const crypto::RecordKey> key) {
-            if (key && sessionOpen())
-                otherKeys_[place] = std::move(key);
+        [this, place, offer, typed, header = file.header](Derived derived) {
+            if (derived.key && sessionOpen())
+                otherKeys_[place] = std::move(derived.key);
+            if (offer && derived.opens && sessionOpen()) {
+                offered_.insert(place);
+                asking_ = true;
+                // Asked once the job has gone, as the password was: taking it restarts the sync.
+                QTimer::singleShot(0, this, [this, typed, header] { offerChange(typed->text, header); });
+                return;
+            }
             if (sessionOpen())
                 startRead();
             else
                 runWaiting();
         });
+}
+
+void FolderSync::offerChange(const QString& password, const backup::Header& header)
+{
+    const bool taken = worker_ && sessionOpen() && changeOffer()(window_);
+    asking_ = false;
+    if (taken && worker_ && sessionOpen()) {
+        account::ChangeChoices choices;
+        choices.keySalt = header.salt;
+        choices.keyCost = {header.opslimit, header.memlimit};
+        const quint64 before = starts_;
+        passwordChanger()(window_, password, choices);
+        // The change held the session as a lock does and started the sync again under the new key,
+        // which reads the other device's files as its own: nothing is left to do here. Anything
+        // else goes on as a declined offer: the typed password's key reads them.
+        if (starts_ != before)
+            return;
+    }
+    if (!worker_ || !sessionOpen())
+        runWaiting();
+    else if (isBusy())
+        readWaiting_ = true;
+    else
+        startRead();
 }
 
 bool FolderSync::writeDue() const
@@ -454,8 +576,12 @@ bool FolderSync::writeDue() const
 
 void FolderSync::writeIfChanged()
 {
-    if (!worker_ || !sessionOpen() || !writeDue())
-        return;
+    if (worker_ && sessionOpen() && writeDue())
+        queueWrite();
+}
+
+void FolderSync::queueWrite()
+{
     const quint64 seen = changes_;
     try {
         PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
@@ -560,6 +686,7 @@ void FolderSync::writeAtLogOut(QWidget* owner)
         }
     }
     stop();
+    forgetSession();
     lastResult_ = {};
     if (failure)
         platform::MessageBox::exclamation(

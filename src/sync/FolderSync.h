@@ -17,6 +17,7 @@
 // backup merged by hand ("Gabungkan dari Cadangan...") takes the same road from readBackup, after a
 // preview.
 
+#include "account/SessionPasswordChange.h"
 #include "core/SessionService.h"
 #include "sync/FolderRead.h"
 #include "sync/SyncFile.h"
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QFileSystemWatcher;
 class QWidget;
@@ -67,6 +69,10 @@ public:
     void started() override;
     void aboutToLock() override { lockComing(); }
     void unlocked() override;
+    // The login password changed here: this device's file is written under the new key at once,
+    // replacing the one under the old key, which a computer that takes up the new password could
+    // not read. Another device's file still under the earlier password is named, not asked about.
+    void keyChanged() override;
     void loggingOut(QWidget* owner) override { writeAtLogOut(owner); }
     void ended() override;
     bool inUse() const override;
@@ -108,6 +114,18 @@ public:
     // none when the person declines. Asked once a session.
     using PasswordAsker = std::function<std::optional<QString>(QWidget* owner)>;
     static void setPasswordAsker(PasswordAsker asker);
+    // Once a typed password has opened another device's file, the person is offered to make it
+    // this computer's login password too: true when they take it. Offered once a session for each
+    // password (by the salt and cost of the files it opened); never without a changer.
+    using ChangeOffer = std::function<bool(QWidget* owner)>;
+    static void setChangeOffer(ChangeOffer offer);
+    // How the offer, taken, is carried out (the program: account::changeSessionPassword, given the
+    // other device's salt and cost, so both computers derive the same key again). Anything but
+    // Changed reads the other device's files with the typed password for the session, as a
+    // declined offer does.
+    using PasswordChanger =
+        std::function<account::ChangeOutcome(QWidget* owner, const QString& password, const account::ChangeChoices&)>;
+    static void setPasswordChanger(PasswordChanger changer);
 
 signals:
     // The outcome of a job, as the status line shows it.
@@ -125,11 +143,18 @@ private:
     // which the status line says, the waiting work then run.
     std::shared_ptr<db::Database> jobConnection();
     void startRead();
-    void askPassword(const backup::Header& header, const QList<NamedFile>& files);
+    void askPassword(const FoundFile& file, const QList<NamedFile>& files);
     // A file held because its merge would remove much: merged once the person says yes, else
     // left unmerged for the session and said so.
     void askAboutRemoval(const MergedFile& file, const QList<FoundFile>& otherPassword);
-    void deriveAndRead(const QString& password, const backup::Header& header);
+    // Derives the key of a typed password for `file`'s header; when it opens the file, the change
+    // of this computer's password may be offered first. Then the folder is read again.
+    void deriveAndRead(const QString& password, const FoundFile& file);
+    void offerChange(const QString& password, const backup::Header& header);
+    // Queues a write of this device's file, changed or not.
+    void queueWrite();
+    // What only the session's end forgets: the passwords offered, the keys given up here.
+    void forgetSession();
     // What a file merged changed: the device it came from, the records added, changed or deleted,
     // and how many of its records the merge refused, by the reason.
     struct Changed {
@@ -163,6 +188,12 @@ private:
     OtherKeys otherKeys_;
     std::optional<ui::KeptPhrase> ownNameTaken_; // another computer writes under this device's id
     bool askedPassword_ = false;
+    // The places (keyPlace) of this session's own key, now and before a change here; and those of
+    // passwords the change was offered for.
+    QByteArray ownPlace_;
+    std::set<QByteArray> formerPlaces_;
+    std::set<QByteArray> offered_;
+    quint64 starts_ = 0; // counts start(): a change taken restarts the sync
     bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;
     std::optional<std::pair<PendingSyncFile, quint64>> writeWaiting_;

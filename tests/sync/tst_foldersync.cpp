@@ -1,4 +1,6 @@
+#include "account/SessionPasswordChange.h"
 #include "backup/AccountBackup.h"
+#include "backup/BackupFile.h"
 #include "backup/BackupWriter.h"
 #include "common/BackgroundJob.h"
 #include "common/SessionLock.h"
@@ -31,6 +33,8 @@
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
+
+Q_DECLARE_METATYPE(account::ChangeOutcome)
 
 using folder_sync::FolderSync;
 using testsupport::Secrets;
@@ -485,20 +489,40 @@ private slots:
         QTest::addColumn<QString>("firstNote");
         QTest::addColumn<QStringList>("laterRecords");
         QTest::addColumn<QString>("laterNote");
+        // The offer to make the typed password this computer's own: its answer, what the change
+        // then says, and whether it was made.
+        QTest::addColumn<bool>("offerTaken");
+        QTest::addColumn<account::ChangeOutcome>("outcome");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QString>("changedTo");
         const QString file = "budi." + kIdB + ".ktnsync";
-        QTest::newRow("the new password")
+        using Outcome = account::ChangeOutcome;
+        QTest::newRow("the new password, the offer declined")
             << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
-            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop";
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << false
+            << Outcome::Changed << true << QString();
+        // The change itself restarts the sync under the new key; one that does not leaves the typed
+        // password's key to read the files, as a declined offer does.
+        QTest::newRow("the new password, the offer taken")
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << true
+            << Outcome::Changed << true << "baru-2";
+        QTest::newRow("the new password, the change cancelled")
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << true
+            << Outcome::Cancelled << true << "baru-2";
         QTest::newRow("declined") << QString() << QStringList()
                                   << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)"
                                   << QStringList()
-                                  << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)";
+                                  << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)"
+                                  << true << Outcome::Changed << false << QString();
         QTest::newRow("a wrong one") << "salah" << QStringList()
                                      << "Sinkronisasi: tidak dapat dibaca: " + file +
                                             " (Password salah: password ini tidak membuka berkas sinkronisasi.)"
                                      << QStringList()
                                      << "Sinkronisasi: tidak dapat dibaca: " + file +
-                                            " (Password salah: password ini tidak membuka berkas sinkronisasi.)";
+                                            " (Password salah: password ini tidak membuka berkas sinkronisasi.)"
+                                     << true << Outcome::Changed << false << QString();
     }
     void aPasswordChangedElsewhereIsAskedOnce()
     {
@@ -507,6 +531,10 @@ private slots:
         QFETCH(QString, firstNote);
         QFETCH(QStringList, laterRecords);
         QFETCH(QString, laterNote);
+        QFETCH(bool, offerTaken);
+        QFETCH(account::ChangeOutcome, outcome);
+        QFETCH(bool, offered);
+        QFETCH(QString, changedTo);
         a = {env->dataRoot(), env->configFolder()};
         env->createAccount(kUser, kPassword);
         // The other device's file as it writes it twice, the second time with one more record.
@@ -528,11 +556,36 @@ private slots:
             FolderSync::instance().readNow();
             return typed.isNull() ? std::nullopt : std::optional(typed);
         });
+        int offers = 0;
+        FolderSync::setChangeOffer([&](QWidget*) {
+            ++offers;
+            return offerTaken;
+        });
+        QStringList changes;
+        backup::Header keyOf;
+        FolderSync::setPasswordChanger(
+            [&](QWidget*, const QString& password, const account::ChangeChoices& choices) {
+                changes << password;
+                keyOf.salt = choices.keySalt;
+                keyOf.opslimit = choices.keyCost.opslimit;
+                keyOf.memlimit = choices.keyCost.memlimit;
+                return outcome;
+            });
         QVERIFY(QFile::copy(first + name, folder + name));
         QWidget window;
         QCOMPARE(readFolder(window), firstNote);
         QCOMPARE(asked, 1);
         QCOMPARE(records(), firstRecords);
+        QCOMPARE(offers, offered ? 1 : 0);
+        QCOMPARE(changes, changedTo.isEmpty() ? QStringList() : QStringList({changedTo}));
+        if (!changedTo.isEmpty()) {
+            // The key of the other device's file, so that both derive the same one again.
+            backup::Header header;
+            QCOMPARE(backup::readHeader(folder + name, &header), backup::Refusal::None);
+            QCOMPARE(keyOf.salt, header.salt);
+            QCOMPARE(keyOf.opslimit, header.opslimit);
+            QCOMPARE(keyOf.memlimit, header.memlimit);
+        }
 
         // The sync engine brings the device's next file: read in the same session without asking.
         QVERIFY(QFile::remove(folder + name) && QFile::copy(later + name, folder + name));
@@ -541,6 +594,7 @@ private slots:
         QCOMPARE(FolderSync::instance().lastNote(), laterNote);
         QCOMPARE(asked, 1);
         QCOMPARE(records(), laterRecords);
+        QCOMPARE(offers, offered ? 1 : 0);
     }
 
     void theSessionReadsAtItsStartAndWritesAtItsEnd_data()
@@ -738,6 +792,14 @@ private slots:
             ++asked;
             return QString("baru-2");
         });
+        int offers = 0;
+        FolderSync::setChangeOffer([&](QWidget*) {
+            ++offers;
+            return false;
+        });
+        FolderSync::setPasswordChanger([](QWidget*, const QString&, const account::ChangeChoices&) {
+            return account::ChangeOutcome::Failed;
+        });
         loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
         QVERIFY(loggedIn->logIn(0, kUser, kPassword));
         turnSyncOn(kIdA);
@@ -757,6 +819,8 @@ private slots:
         common::SessionLock::unlock(std::move(key));
         QTRY_COMPARE(asked, 2);
         QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");
+        // The same password is offered once a session.
+        QCOMPARE(offers, 1);
     }
 
     // A settings folder copied to a second computer carries the device id: both would write one
@@ -888,6 +952,39 @@ private slots:
         const std::optional<QString> typed = folder_sync::askNewPassword(&owner);
         QCOMPARE(shown, message);
         QCOMPARE(typed, ok ? std::optional<QString>("baru-2") : std::nullopt);
+    }
+
+    // The offer names what Yes does here and what No keeps; Enter takes it.
+    void theOfferSaysWhatChangesHere_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<platform::MessageBox::Answer>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Indonesian, Yes")
+            << 0 << platform::MessageBox::Yes << "Sinkronisasi"
+            << "Password baru itu membuka berkas perangkat lain.\n\nJadikan juga password login komputer ini? Semua "
+               "data akun ini di komputer ini akan dienkripsi ulang dengan password baru, dan password lama tidak "
+               "dapat dipakai lagi untuk masuk di sini.\n\nJika tidak, password komputer ini tetap, dan berkas "
+               "perangkat lain dibaca dengan password baru selama sesi ini.";
+        QTest::newRow("English, No")
+            << 1 << platform::MessageBox::No << "Sync"
+            << "The new password opens the other device's file.\n\nMake it this computer's login password too? "
+               "Everything of this account on this computer will be sealed again under the new password, and the "
+               "old password will no longer log in here.\n\nIf not, this computer's password stays, and the other "
+               "device's files are read with the new password for this session.";
+    }
+    void theOfferSaysWhatChangesHere()
+    {
+        QFETCH(int, language);
+        QFETCH(platform::MessageBox::Answer, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        env->expectBox(TestEnvironment::Icon::Question, title, answer, text);
+        QWidget owner;
+        QCOMPARE(folder_sync::offerSamePassword(&owner), answer == platform::MessageBox::Yes);
+        QCOMPARE(platform::MessageBox::lastQuestionDefault(), platform::MessageBox::Yes);
     }
 };
 
