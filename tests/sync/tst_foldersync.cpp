@@ -823,6 +823,56 @@ private slots:
         QCOMPARE(offers, 1);
     }
 
+    // After a change of the password here, this device's file is written again under the new key at
+    // once, in place of the one under the old key; another device's file still under the old
+    // password waits for that computer to take up the new one, named and not asked about.
+    void aChangeHereWritesThisDevicesFileUnderTheNewKey()
+    {
+        makeTwoDevices();
+        session(); // B writes its file, under the password both have
+        enter(a);
+        int asked = 0;
+        FolderSync::setPasswordAsker([&](QWidget*) -> std::optional<QString> {
+            ++asked;
+            return std::nullopt;
+        });
+        const QString own = folder + "/budi." + kIdA + ".ktnsync";
+        const QString writtenNote = db::userFolder(kUser) + "/sync.written";
+        FolderSync& sync = FolderSync::instance();
+        QWidget window;
+        QCOMPARE(readFolder(window), "Sinkronisasi: tidak ada data yang berubah");
+        QSignalSpy settled(&sync, &FolderSync::settled);
+        sync.writeIfChanged(); // not there yet
+        QTRY_COMPARE(settled.size(), 1);
+        const core::Session& session = core::Session::instance();
+        const backup::BackupKey oldKey = backup::BackupKey::forSync(session.recordKey(), session.passwordHash());
+        backup::Header header;
+        QCOMPARE(backup::readHeaderWrittenWith(own, oldKey, &header), backup::Refusal::None);
+
+        // The session's key replaced, as a change does: the same device and user folder, the
+        // account's password and key now new.
+        sync.aboutToLock();
+        QTRY_VERIFY(!sync.isBusy());
+        const QString changed = scratch->filePath("changed");
+        QVERIFY(QDir().mkpath(changed));
+        qputenv("KTN_DATA_ROOT", changed.toUtf8());
+        env->createAccount(kUser, "baru-2");
+        QVERIFY(QFile::copy(writtenNote, db::userFolder(kUser) + "/sync.written"));
+        QVERIFY(env->logIn(kUser, "baru-2"));
+        sync.unlocked();
+        QTRY_COMPARE(settled.size(), 2);
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: tidak dapat dibaca: budi." + kIdB +
+                                      ".ktnsync (ditulis dengan password sebelumnya; komputer itu belum memakai "
+                                      "password baru)");
+        sync.keyChanged();
+        QTRY_COMPARE(settled.size(), 3);
+        QCOMPARE(asked, 0);
+        const backup::BackupKey newKey = backup::BackupKey::forSync(session.recordKey(), session.passwordHash());
+        QCOMPARE(backup::readHeaderWrittenWith(own, newKey, &header), backup::Refusal::None);
+        QCOMPARE(backup::readHeaderWrittenWith(own, oldKey, &header), backup::Refusal::WrongPassword);
+        QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync", "budi." + kIdB + ".ktnsync"}));
+    }
+
     // A settings folder copied to a second computer carries the device id: both would write one
     // file in turn, each replacing the other's unread. The file at this device's name that another
     // computer wrote is read like another device's, never replaced, and the status line says how
