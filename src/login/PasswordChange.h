@@ -25,11 +25,11 @@ struct PasswordChangeRequest {
     QString oldVerifier;                             // tbLogin's Password, as stored now
     std::shared_ptr<const crypto::RecordKey> oldKey; // the record key of the current password
     QString newPassword;
-    // The salt and cost the new key is derived with (account::ChangeChoices: another computer's,
-    // so both derive the same key from the same password); empty: a fresh salt at the program's
-    // own cost.
-    QByteArray newKeySalt;
-    crypto::Cost newKeyCost{};
+    // A verifier whose salt and cost the new key is derived with, when it must be another
+    // computer's key for the same password (account::ChangeChoices::sameKeyAs); the change is
+    // refused when the verifier does not take the new password. Empty: a fresh salt at the
+    // program's own cost.
+    QString sameKeyAs;
 };
 
 struct PasswordChangeResult {

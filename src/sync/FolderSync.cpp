@@ -3,7 +3,6 @@
 #include "sync/NewPassword.h"
 
 #include "backup/AccountMerge.h"
-#include "backup/BackupFile.h"
 #include "common/BackgroundJob.h"
 #include "common/WorkProgress.h"
 #include "common/Worker.h"
@@ -62,11 +61,18 @@ QByteArray ownKeyPlace(const QString& passwordHash)
     return cost && !salt.isEmpty() ? keyPlace(salt, *cost) : QByteArray();
 }
 
-// A typed password held until the offer is answered, wiped however its holder goes.
-struct TypedPassword {
+} // namespace
+
+// A typed password held until the offer is made, wiped however its holder goes; `place` is the
+// key's it was typed for.
+struct FolderSync::TypedPassword {
     QString text;
+    QByteArray place;
+    QString opened; // the verifier of a file merged under it
     ~TypedPassword() { crypto::wipe(text); }
 };
+
+namespace {
 
 bool sessionOpen()
 {
@@ -250,6 +256,7 @@ void FolderSync::stop()
     settle_.stop();
     writeTimer_.stop();
     otherKeys_.clear();
+    typed_.reset();
     seen_.clear();
     ownNameTaken_.reset();
     askedPassword_ = false;
@@ -325,6 +332,10 @@ void FolderSync::landedRead(ReadOutcome outcome)
     bool wrote = false;
     QList<NamedFile> refused = outcome.refused;
     for (MergedFile& file : outcome.merged) {
+        // A file merged under the password typed: that password is the right one, and the file's
+        // login record carries its verifier.
+        if (typed_ && ownKeyPlace(file.prepared->passwordHash()) == typed_->place)
+            typed_->opened = file.prepared->passwordHash();
         try {
             const QStringList added = file.prepared->finish(file.counts);
             wrote = wrote || file.counts.writes > 0 || !added.isEmpty();
@@ -369,16 +380,23 @@ void FolderSync::landedRead(ReadOutcome outcome)
         asking_ = true;
         report(merged, refused, outcome.merged.size() + refused.size());
         // Asked once the result has landed, so the worker is free; nothing else starts meanwhile.
-        QTimer::singleShot(0, this, [this, file = toAsk.constFirst(), otherPassword] {
-            askPassword(file, otherPassword);
+        QTimer::singleShot(0, this, [this, header = toAsk.constFirst().header, otherPassword] {
+            askPassword(header, otherPassword);
         });
         return;
     }
     report(merged, refused + otherPassword, outcome.merged.size() + refused.size() + otherPassword.size());
+    if (typed_ && !typed_->opened.isEmpty()) {
+        offered_.insert(typed_->place);
+        asking_ = true;
+        // Asked once the result has landed, as the password was: taking it restarts the sync.
+        QTimer::singleShot(0, this, [this, typed = std::move(typed_)] { offerChange(*typed); });
+        return;
+    }
     runWaiting();
 }
 
-void FolderSync::askPassword(const FoundFile& file, const QList<NamedFile>& files)
+void FolderSync::askPassword(const backup::Header& header, const QList<NamedFile>& files)
 {
     std::optional<QString> password = passwordAsker()(window_);
     asking_ = false;
@@ -394,7 +412,7 @@ void FolderSync::askPassword(const FoundFile& file, const QList<NamedFile>& file
         runWaiting();
         return;
     }
-    deriveAndRead(*password, file);
+    deriveAndRead(*password, header);
     crypto::wipe(*password);
 }
 
@@ -502,41 +520,25 @@ void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& re
         note(titled(std::move(words)));
 }
 
-void FolderSync::deriveAndRead(const QString& password, const FoundFile& file)
+void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
 {
-    struct Derived {
-        std::shared_ptr<const crypto::RecordKey> key;
-        bool opens = false; // the file's header and first chunk open under it: the right password
-    };
-    const QByteArray place = placeOf(file.header);
-    const bool offer = changeOffer() && passwordChanger() && offered_.count(place) == 0;
-    auto typed = std::make_shared<TypedPassword>();
-    if (offer)
-        typed->text = common::privateCopy(password);
+    const QByteArray place = placeOf(header);
+    // Kept for the offer until a file merged under it shows it is the right one.
+    typed_.reset();
+    if (changeOffer() && passwordChanger() && offered_.count(place) == 0) {
+        typed_ = std::make_shared<TypedPassword>();
+        typed_->text = common::privateCopy(password);
+        typed_->place = place;
+    }
     startJob(
-        [password = common::privateCopy(password), file]() mutable {
-            Derived derived{deriveOtherKey(password, file.header)};
+        [password = common::privateCopy(password), header]() mutable {
+            auto key = deriveOtherKey(password, header);
             crypto::wipe(password);
-            if (derived.key) {
-                backup::Header checked;
-                derived.opens = backup::readHeaderWrittenWith(
-                                    file.path,
-                                    backup::BackupKey::forSync(*derived.key, file.header.salt,
-                                                               {file.header.opslimit, file.header.memlimit}),
-                                    &checked) == backup::Refusal::None;
-            }
-            return derived;
+            return key;
         },
-        [this, place, offer, typed, header = file.header](Derived derived) {
-            if (derived.key && sessionOpen())
-                otherKeys_[place] = std::move(derived.key);
-            if (offer && derived.opens && sessionOpen()) {
-                offered_.insert(place);
-                asking_ = true;
-                // Asked once the job has gone, as the password was: taking it restarts the sync.
-                QTimer::singleShot(0, this, [this, typed, header] { offerChange(typed->text, header); });
-                return;
-            }
+        [this, place](std::shared_ptr<const crypto::RecordKey> key) {
+            if (key && sessionOpen())
+                otherKeys_[place] = std::move(key);
             if (sessionOpen())
                 startRead();
             else
@@ -544,28 +546,22 @@ void FolderSync::deriveAndRead(const QString& password, const FoundFile& file)
         });
 }
 
-void FolderSync::offerChange(const QString& password, const backup::Header& header)
+void FolderSync::offerChange(const TypedPassword& typed)
 {
     const bool taken = worker_ && sessionOpen() && changeOffer()(window_);
     asking_ = false;
     if (taken && worker_ && sessionOpen()) {
         account::ChangeChoices choices;
-        choices.keySalt = header.salt;
-        choices.keyCost = {header.opslimit, header.memlimit};
+        choices.sameKeyAs = typed.opened;
         const quint64 before = starts_;
-        passwordChanger()(window_, password, choices);
-        // The change held the session as a lock does and started the sync again under the new key,
-        // which reads the other device's files as its own: nothing is left to do here. Anything
-        // else goes on as a declined offer: the typed password's key reads them.
+        passwordChanger()(window_, typed.text, choices);
+        // The change held the session as a lock does and started the sync again under the new
+        // key, which reads the other device's files as its own. Anything else leaves the typed
+        // password's key reading them, as a declined offer does.
         if (starts_ != before)
             return;
     }
-    if (!worker_ || !sessionOpen())
-        runWaiting();
-    else if (isBusy())
-        readWaiting_ = true;
-    else
-        startRead();
+    runWaiting();
 }
 
 bool FolderSync::writeDue() const
@@ -605,6 +601,7 @@ void FolderSync::lockComing()
     delete watcher_;
     watcher_ = nullptr;
     otherKeys_.clear();
+    typed_.reset();
     askedPassword_ = false;
     readWaiting_ = false;
 }

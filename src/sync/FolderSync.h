@@ -114,15 +114,15 @@ public:
     // none when the person declines. Asked once a session.
     using PasswordAsker = std::function<std::optional<QString>(QWidget* owner)>;
     static void setPasswordAsker(PasswordAsker asker);
-    // Once a typed password has opened another device's file, the person is offered to make it
-    // this computer's login password too: true when they take it. Offered once a session for each
-    // password (by the salt and cost of the files it opened); never without a changer.
+    // Once a file of another device was merged under a typed password, the person is offered to
+    // make it this computer's login password too: true when they take it. Offered once a session
+    // for each password (by the salt and cost of the files it opened); never without a changer.
     using ChangeOffer = std::function<bool(QWidget* owner)>;
     static void setChangeOffer(ChangeOffer offer);
     // How the offer, taken, is carried out (the program: account::changeSessionPassword, given the
-    // other device's salt and cost, so both computers derive the same key again). Anything but
-    // Changed reads the other device's files with the typed password for the session, as a
-    // declined offer does.
+    // stored verifier of the other device's file, so both computers derive the same key again).
+    // When the sync was not started again under a new key, the typed password's key goes on reading
+    // the other device's files for the session, as after a declined offer.
     using PasswordChanger =
         std::function<account::ChangeOutcome(QWidget* owner, const QString& password, const account::ChangeChoices&)>;
     static void setPasswordChanger(PasswordChanger changer);
@@ -143,14 +143,17 @@ private:
     // which the status line says, the waiting work then run.
     std::shared_ptr<db::Database> jobConnection();
     void startRead();
-    void askPassword(const FoundFile& file, const QList<NamedFile>& files);
+    void askPassword(const backup::Header& header, const QList<NamedFile>& files);
     // A file held because its merge would remove much: merged once the person says yes, else
     // left unmerged for the session and said so.
     void askAboutRemoval(const MergedFile& file, const QList<FoundFile>& otherPassword);
-    // Derives the key of a typed password for `file`'s header; when it opens the file, the change
-    // of this computer's password may be offered first. Then the folder is read again.
-    void deriveAndRead(const QString& password, const FoundFile& file);
-    void offerChange(const QString& password, const backup::Header& header);
+    struct TypedPassword;
+    // Derives the key of a typed password for files with `header`'s salt and cost, then reads the
+    // folder again; the password is kept for the offer while one may be made.
+    void deriveAndRead(const QString& password, const backup::Header& header);
+    // A file was merged under `typed`: the offer, and the change to that password with the salt and
+    // cost of that file's verifier when taken.
+    void offerChange(const TypedPassword& typed);
     // Queues a write of this device's file, changed or not.
     void queueWrite();
     // What only the session's end forgets: the passwords offered, the keys given up here.
@@ -193,6 +196,7 @@ private:
     QByteArray ownPlace_;
     std::set<QByteArray> formerPlaces_;
     std::set<QByteArray> offered_;
+    std::shared_ptr<TypedPassword> typed_; // the password typed, until it is offered
     quint64 starts_ = 0; // counts start(): a change taken restarts the sync
     bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;

@@ -541,6 +541,7 @@ private slots:
         const QString first = scratch->filePath("first"), later = scratch->filePath("later");
         QVERIFY(QDir().mkpath(first) && QDir().mkpath(later));
         enterOtherPasswordDevice("baru-2");
+        const QString otherVerifier = core::Session::instance().passwordHash();
         testsupport::storeRecord(kTable, "r5");
         writeOwnFile(kIdB, first);
         testsupport::storeRecord(kTable, "r6");
@@ -562,13 +563,11 @@ private slots:
             return offerTaken;
         });
         QStringList changes;
-        backup::Header keyOf;
+        QString sameKeyAs;
         FolderSync::setPasswordChanger(
             [&](QWidget*, const QString& password, const account::ChangeChoices& choices) {
                 changes << password;
-                keyOf.salt = choices.keySalt;
-                keyOf.opslimit = choices.keyCost.opslimit;
-                keyOf.memlimit = choices.keyCost.memlimit;
+                sameKeyAs = choices.sameKeyAs;
                 return outcome;
             });
         QVERIFY(QFile::copy(first + name, folder + name));
@@ -578,14 +577,8 @@ private slots:
         QCOMPARE(records(), firstRecords);
         QCOMPARE(offers, offered ? 1 : 0);
         QCOMPARE(changes, changedTo.isEmpty() ? QStringList() : QStringList({changedTo}));
-        if (!changedTo.isEmpty()) {
-            // The key of the other device's file, so that both derive the same one again.
-            backup::Header header;
-            QCOMPARE(backup::readHeader(folder + name, &header), backup::Refusal::None);
-            QCOMPARE(keyOf.salt, header.salt);
-            QCOMPARE(keyOf.opslimit, header.opslimit);
-            QCOMPARE(keyOf.memlimit, header.memlimit);
-        }
+        // The other device's verifier, so that both derive the same key again.
+        QCOMPARE(sameKeyAs, changedTo.isEmpty() ? QString() : otherVerifier);
 
         // The sync engine brings the device's next file: read in the same session without asking.
         QVERIFY(QFile::remove(folder + name) && QFile::copy(later + name, folder + name));
