@@ -101,12 +101,18 @@ quint64 nextSequence(const QString& folder, const QString& userName, const Backu
     return last + 1;
 }
 
+// The name of an automatic backup of `userName`: its time (captured first) and its number.
+QRegularExpression automaticName(const QString& userName)
+{
+    return QRegularExpression(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
+                                  .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
+}
+
 // The automatic backups of `userName` in `folder`, newest first, `written` before all.
 QStringList automaticBackups(const QString& folder, const QString& userName, const BackupKey& key,
                              const QString& written)
 {
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6})Z?(?:-(\\d+))?\\.%2$")
-                                         .arg(QRegularExpression::escape(userName), QLatin1String(kSuffix)));
+    const QRegularExpression pattern = automaticName(userName);
     struct Ranked {
         bool written;
         bool followable;
@@ -171,6 +177,18 @@ QStringList pruneBackups(const QString& folder, const QString& userName, int kee
         if (all.at(i) != written && QFile::remove(all.at(i)))
             removed << all.at(i);
     return removed;
+}
+
+QStringList automaticBackupFiles(const QString& folder, const QString& userName, const BackupKey& key)
+{
+    const QRegularExpression pattern = automaticName(userName);
+    QStringList paths;
+    for (const Found& f : accountBackups(folder, userName, key))
+        if (pattern.match(QFileInfo(f.path).fileName()).hasMatch() &&
+            (!f.header.origin || f.header.origin->kind != BackupKind::ByHand))
+            paths << f.path;
+    paths.sort();
+    return paths;
 }
 
 struct AutomaticBackup::Gathered {

@@ -46,6 +46,12 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
 QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const BackupKey& key,
                          const QString& written = {});
 
+// The backups the program wrote of `userName` into `folder` by itself: the automatic ones and
+// those a restore kept of the records it replaced, named as an automatic backup is and vouched for
+// by `key` as the rotation finds them. A link, another account's file and a backup made by hand
+// are never among them. What goes with the account when it is removed.
+QStringList automaticBackupFiles(const QString& folder, const QString& userName, const BackupKey& key);
+
 // An automatic backup of the logged-in account: what it needs from the session, the settings and
 // the login database, gathered on the window's thread; run() then touches no shared connection
 // and no session, so it may run on a worker.

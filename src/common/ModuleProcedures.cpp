@@ -100,6 +100,13 @@
 
     void LogOutAtOnce()
     {
+        EndSessionAtOnce();
+        if (const auto& show = windowHooks().loginWindow)
+            show();
+    }
+
+    void EndSessionAtOnce()
+    {
         // What the session's services hold goes first, while the key it was read with is there to
         // be wiped with it; a job's connection is let go before the key.
         for (SessionService* service : servicesInReverse())
@@ -116,8 +123,6 @@
                 dialog->reject();
         if (MainWindowHost* host = windowHooks().mainWindowHost)
             host->endSession();
-        if (const auto& show = windowHooks().loginWindow)
-            show();
     }
 
     void ShowErrorBox(const std::exception& error, QWidget* parent)

@@ -39,6 +39,9 @@ void ShowWrongLoginBox(QWidget* parent);
 // the user's connections and the history store let go of the file, every dialog closes, the
 // main window goes, and the login window shows.
 void LogOutAtOnce();
+// The same up to the login window, which the caller shows once it has done what must wait for the
+// session's end (the account's removal, which the user's connections must have let go of first).
+void EndSessionAtOnce();
 // After a failed insert: "Data Sudah Ada!" for the generic failure code, which the data layer
 // gives only to a row the database refused (an entry that already exists), the internal-error
 // box for any other number (a login database that cannot be written, for one).

@@ -346,23 +346,33 @@ bool sealKeptCopies(const QString& path, const crypto::RecordKey& key, const Pro
 }
 } // namespace
 
-QStringList plainKeptCopies(const QString& path)
+bool isKeptCopyName(const QString& path, const QString& name)
+{
+    const QString file = QFileInfo(path).fileName();
+    // ".v" and a version number.
+    const QStringView suffix = QStringView(name).mid(file.size());
+    return name.startsWith(file) && suffix.size() > 2 && suffix.startsWith(u".v") &&
+           std::all_of(suffix.begin() + 2, suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QStringList keptCopies(const QString& path)
 {
     const QFileInfo file(path);
-    // ".v" and a version number.
-    const auto versioned = [](QStringView suffix) {
-        return suffix.size() > 2 && suffix.startsWith(u".v") &&
-               std::all_of(suffix.begin() + 2, suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    QStringList plain;
+    QStringList copies;
     for (const QFileInfo& kept : QDir(file.path()).entryInfoList({file.fileName() + QStringLiteral(".v*")},
                                                                    QDir::Files | QDir::Hidden | QDir::System,
-                                                                   QDir::Name)) {
-        if (kept.isSymLink() || !versioned(QStringView(kept.fileName()).mid(file.fileName().size())))
-            continue;
-        if (beginsPlain(kept.filePath()))
-            plain << kept.filePath();
-    }
+                                                                   QDir::Name))
+        if (!kept.isSymLink() && isKeptCopyName(path, kept.fileName()))
+            copies << kept.filePath();
+    return copies;
+}
+
+QStringList plainKeptCopies(const QString& path)
+{
+    QStringList plain;
+    for (const QString& kept : keptCopies(path))
+        if (beginsPlain(kept))
+            plain << kept;
     return plain;
 }
 

@@ -91,6 +91,10 @@ SealOutcome sealUserDatabase(const QString& path, const DatabaseOwner& owner,
 // The copies an upgrade kept beside the database at `path` ("<file>.v<N>", see keptCopyPath)
 // that are plain databases, in the order of their names; a link is never counted.
 QStringList plainKeptCopies(const QString& path);
+// Every such copy, plain or sealed, in the order of their names; a link is never counted.
+QStringList keptCopies(const QString& path);
+// Whether `name` (a file name in the folder of `path`) is that of such a copy: "<file>.v<N>".
+bool isKeptCopyName(const QString& path, const QString& name);
 
 namespace testing {
 // Tests only: runs at each step of sealUserDatabase that writes or renames (1: the copy made,

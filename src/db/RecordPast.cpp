@@ -149,6 +149,36 @@ QByteArray packFields(const std::vector<StoredField>& fields)
     return out;
 }
 
+QByteArray packFieldsLike(const std::vector<StoredField>& fields, QByteArrayView like)
+{
+    if (like.isEmpty() || like[0] != kFirstRowFormat)
+        return packFields(fields);
+    QByteArray out(1, kFirstRowFormat);
+    const auto append = [&out](auto value) {
+        const auto little = qToLittleEndian(value);
+        out.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    for (const StoredField& f : fields) {
+        out.append(char(f.type));
+        switch (f.type) {
+        case SQLITE_INTEGER: append(quint64(f.integer)); break;
+        case SQLITE_FLOAT: {
+            quint64 bits = 0;
+            std::memcpy(&bits, &f.real, 8);
+            append(bits);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            append(quint32(f.bytes.size()));
+            out.append(f.bytes);
+            break;
+        default: break;
+        }
+    }
+    return out;
+}
+
 std::vector<StoredField> unpackRow(QByteArrayView packed)
 {
     if (!packed.isEmpty() && packed[0] == kFirstRowFormat)

@@ -75,6 +75,9 @@ QByteArray packRow(const Statement& st, int firstColumn, int count);
 // The same packed row appended to `out`.
 void appendRow(QByteArray& out, const Statement& st, int firstColumn, int count);
 QByteArray packFields(const std::vector<StoredField>& fields);
+// The fields packed in the format `like` was packed in: a row read in the earlier format stays in
+// it, so what holds it reads it back as before.
+QByteArray packFieldsLike(const std::vector<StoredField>& fields, QByteArrayView like);
 // Throws damagedEntry() for bytes that are not a packed row.
 std::vector<StoredField> unpackRow(QByteArrayView packed);
 Error damagedEntry();

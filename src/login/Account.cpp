@@ -1,5 +1,6 @@
 #include "login/Account.h"
 
+#include "login/AccountRemoval.h"
 #include "login/NameLooks.h"
 
 #include "core/Language.h"
@@ -336,6 +337,7 @@ void settleUnfinishedRestores(const db::Database& loginDatabase)
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName, NameUse use)
 {
     settleUnfinishedRestores(loginDatabase);
+    settleUnfinishedRemovals(loginDatabase);
     if (!db::isValidUserName(userName) || onlyDots(userName))
         return NameRefusal::NotAFolderName;
     if (const NameRefusal blank = blankRefusal(userName); blank != NameRefusal::None && use == NameUse::NewAccount)

@@ -52,7 +52,8 @@ enum class NameRefusal {
 // which exists already elsewhere and keeps its name even where today's rules on how a name may
 // look (SpaceAtEnd, LooksBlank) would refuse it, as such accounts still log in.
 enum class NameUse { NewAccount, RestoredAccount };
-// Settles what a restore that ended half-way left (settleUnfinishedRestores) before it looks.
+// Settles what a restore or a removal that ended half-way left (settleUnfinishedRestores,
+// login/AccountRemoval.h) before it looks.
 NameRefusal checkUserName(const db::Database& loginDatabase, const QString& userName,
                           NameUse use = NameUse::NewAccount);
 QString refusalText(NameRefusal refusal, int language);

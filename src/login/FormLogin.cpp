@@ -15,6 +15,7 @@
 #include "core/WindowHooks.h"
 #include "crypto/Wipe.h"
 #include "login/Account.h"
+#include "login/AccountRemoval.h"
 #include "login/FormBuatAkunBaru.h"
 #include "login/LanguageItem.h"
 #include "login/RememberedLogin.h"
@@ -261,8 +262,10 @@ void FormLogin::AturKontrol()
     bool noAccount = false;
     common::guarded(this, [&noAccount] {
         core::OpenLoginDatabase();
-        // A restore that ended half-way is finished or undone before anything counts accounts.
+        // A restore or a removal that ended half-way is finished or undone before anything counts
+        // accounts.
         settleUnfinishedRestores(core::LoginConnection());
+        settleUnfinishedRemovals(core::LoginConnection());
         db::Statement any = core::LoginConnection().prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbLogin)"));
         noAccount = any.step() && any.int64(0) == 0;
     });
@@ -314,6 +317,14 @@ void FormLogin::AmbilPengaturanDariREGISTRY()
         else
             findChild<QLineEdit*>(key)->setText(*found);
     }
+}
+
+void FormLogin::takeRememberedAgain()
+{
+    textPengguna_->clear();
+    textPassword_->clear();
+    AmbilPengaturanDariREGISTRY();
+    textPassword_->setEchoMode(menuKB_->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void FormLogin::SimpanPengaturanKeREGISTRY()

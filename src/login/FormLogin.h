@@ -46,6 +46,10 @@ public:
     void followLanguage();
     void AmbilPengaturanDariREGISTRY();
     void SimpanPengaturanKeREGISTRY();
+    // The name and password boxes take what is remembered now, as the login left it or as the
+    // session changed it since (its account removed): shown again, the window keeps no trace of
+    // what is no longer remembered.
+    void takeRememberedAgain();
 
     // The commands.
     void cmLogin_Click();

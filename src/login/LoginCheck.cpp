@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Locations.h"
+#include "db/Rekey.h"
 
 namespace login {
 
@@ -125,6 +126,9 @@ LoginCheck checkLogin(const QList<AccountCandidate>& candidates, const QString& 
         // account would otherwise take the user's new records and hand over its own.
         db::Database user;
         const QString path = db::userDatabasePath(check.storedName);
+        // A change of the password cut off before its end: finished when this password's
+        // verifier was committed, undone when it never was.
+        db::settleRekey(path, {check.storedName, hash}, key);
         // A file of a release before the page cipher is checked as it is here, and moved in once
         // the login has been handed over (after the automatic backup).
         check.needsSealing = db::openUserDatabaseSealedOrPlain(user, path, {check.storedName, hash},

@@ -4,7 +4,8 @@
 // outside it the record is refused as damaged and nothing is derived) → the typed password verified
 // against the hash → the user's folder and data.vtd opened sealed under the page subkey of the
 // record key (no link, its tbDataLogin record the account's own, SQLite's quick_check through
-// db::Database::requireIntact); a plain file of an earlier release is checked as it is and marked
+// db::Database::requireIntact), after what a change of the password cut off left beside it is
+// finished or undone (db::settleRekey, login/PasswordChange.h); a plain file of an earlier release is checked as it is and marked
 // for the move (needsSealing), which the login window runs once the session holds the key
 // (login/SealingMove: the automatic backup, db::sealUserDatabase, one box; a plain kept copy beside
 // a sealed file is sealed the same way without them); then login::sealBiography on every login

@@ -11,6 +11,7 @@ void installWindowRows(FormLogin& loginWindow)
     core::WindowHooks& hooks = core::windowHooks();
     hooks.loginWindow = [&loginWindow] {
         loginWindow.followLanguage(); // the session may have switched it
+        loginWindow.takeRememberedAgain();
         loginWindow.show();
         loginWindow.raise();
         loginWindow.activateWindow();

@@ -23,6 +23,7 @@
 #include "login/FormLogin.h"
 #include "main/FORM_UTAMA.h"
 #include "support/FakeMainWindow.h"
+#include "support/Controls.h"
 #include "support/FreshDataRoot.h"
 #include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
@@ -49,26 +50,14 @@
 #include <memory>
 
 using Icon = platform::MessageBox::Icon;
+using testsupport::click;
+using testsupport::type;
 using main_window::FORM_UTAMA;
 
 namespace {
 
 const QString kUser = QStringLiteral("budi");
 const QString kPassword = QStringLiteral("rahasia-1");
-
-void click(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QAbstractButton*>(QLatin1String(button));
-    QVERIFY2(b, button);
-    b->click();
-}
-
-void type(QWidget* window, const char* box, const QString& text)
-{
-    auto* edit = window->findChild<QLineEdit*>(QLatin1String(box));
-    QVERIFY2(edit, box);
-    edit->setText(text);
-}
 
 // Clicks the restore window's Pulihkan; a window still open after a while (a flow that broke
 // and waits for a click nobody makes) is closed, so the test fails rather than hangs.
