@@ -1,7 +1,7 @@
 #pragma once
 // The road of a change of the login password, below any window (it runs on the worker, on
 // connections of its own): a new key verifier and record key (a fresh salt, the program's own
-// cost) → a copy of the user database beside it sealed under the new page subkey, every
+// cost; or another computer's verifier for the same password, so both hold one key) → a copy of the user database beside it sealed under the new page subkey, every
 // field-sealed value in it sealed again under the new key (the categories' secrets, their earlier
 // values, the previous versions, the bin's packed rows, the side tables), its login record given
 // the new verifier, checked with quick_check and a digest of every row against the old file; the

@@ -167,7 +167,7 @@ class TestPasswordChange : public QObject {
 
     login::PasswordChangeRequest request() const
     {
-        return {kUser, budi.passwordHash, budi.key, kNew};
+        return {kUser, budi.passwordHash, budi.key, kNew, {}};
     }
 
     login::LoginCheck logInWith(const QString& password)
@@ -227,6 +227,27 @@ private slots:
         const std::vector<db::RecordId> withTwoFactor = db::recordIdsWithTwoFactor(user);
         QCOMPARE(withTwoFactor.size(), std::size_t(1));
         QCOMPARE(db::twoFactorSecret(user, withTwoFactor.front()), std::optional<QString>(kTwoFactorUri));
+    }
+
+    // Given another computer's verifier of the new password, the change stores it as it is and
+    // seals everything under that computer's key: the same password gives both the same key.
+    void anotherComputersVerifierGivesItsKey()
+    {
+        makeAccount();
+        crypto::RecordKey theirs;
+        const QString verifier = crypto::makeKeyVerifier(kNew, &theirs);
+        login::PasswordChangeRequest asked = request();
+        asked.sameKeyAs = verifier;
+        const login::PasswordChangeResult result = login::changeLoginPassword(asked);
+        QVERIFY(result.changed);
+        QCOMPARE(result.newVerifier, verifier);
+        QVERIFY(result.newKey);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(result.newKey->data()), crypto::RecordKey::kSize),
+                 QByteArray(reinterpret_cast<const char*>(theirs.data()), crypto::RecordKey::kSize));
+        const login::LoginCheck check = logInWith(kNew);
+        QCOMPARE(check.outcome, login::LoginCheck::Verified);
+        QCOMPARE(check.passwordHash, verifier);
+        QCOMPARE(logInWith(kOld).outcome, login::LoginCheck::Refused);
     }
 
     // Killed at each write of the change (and inside a copy), the next login with the password
@@ -338,6 +359,8 @@ private slots:
         QTest::newRow("the password changed meanwhile") << "changed" << int(db::Error::Kind::Changed);
         QTest::newRow("a secret that does not open") << "foreign secret" << int(db::Error::Kind::Other);
         QTest::newRow("a packed secret that does not open") << "foreign packed" << int(db::Error::Kind::Other);
+        QTest::newRow("another computer's verifier of another password") << "other verifier"
+                                                                         << int(db::Error::Kind::Other);
     }
     void aChangeIsRefused()
     {
@@ -354,7 +377,7 @@ private slots:
                 login.open(db::loginDatabasePath());
                 login.exec("UPDATE tbLogin SET Password = 'diubah'");
             });
-        } else {
+        } else if (why != "other verifier") {
             db::Database user;
             testsupport::openSealed(user, path());
             const QString foreign = crypto::encryptField(*other, "tbFTP", "Password", "sandi-lain");
@@ -375,8 +398,11 @@ private slots:
         const QStringList before = accountRow(*budi.key);
         const QByteArray database = bytesOf(path());
         const QByteArray keptBytes = bytesOf(kept());
+        login::PasswordChangeRequest asked = request();
+        if (why == "other verifier")
+            asked.sameKeyAs = crypto::makeKeyVerifier("lain-lagi");
         try {
-            login::changeLoginPassword(request());
+            login::changeLoginPassword(asked);
             QFAIL("the change was made");
         } catch (const db::Error& error) {
             QCOMPARE(int(error.kind()), kind);
