@@ -17,7 +17,7 @@ struct ChangeChoices {
     // verifier stored as it is, so both computers hold the same key again and each reads the
     // other's sync file with its own, across logins. Empty: a fresh salt at the program's own
     // cost.
-    QString sameKeyAs;
+    QString sameKeyAs{};
 };
 
 enum class ChangeOutcome { Changed, Cancelled, Failed };

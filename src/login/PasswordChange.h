@@ -29,7 +29,7 @@ struct PasswordChangeRequest {
     // computer's key for the same password (account::ChangeChoices::sameKeyAs); the change is
     // refused when the verifier does not take the new password. Empty: a fresh salt at the
     // program's own cost.
-    QString sameKeyAs;
+    QString sameKeyAs{};
 };
 
 struct PasswordChangeResult {

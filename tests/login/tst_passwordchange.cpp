@@ -167,7 +167,7 @@ class TestPasswordChange : public QObject {
 
     login::PasswordChangeRequest request() const
     {
-        return {kUser, budi.passwordHash, budi.key, kNew, {}};
+        return {kUser, budi.passwordHash, budi.key, kNew};
     }
 
     login::LoginCheck logInWith(const QString& password)
