@@ -15,7 +15,10 @@
 // a new id. The other way, PendingSyncFile is gathered on the window's thread and written whole
 // through the checked writer, renamed into place, so a sync engine never carries half a file. A
 // backup merged by hand ("Gabungkan dari Cadangan...") takes the same road from readBackup, after a
-// preview.
+// preview. A password typed for another device's files (NewPassword) that got one of them merged is
+// then offered as this computer's own (offerSamePassword, once a session for each password); taken,
+// account::changeSessionPassword runs with that file's verifier (ChangeChoices::sameKeyAs), so both
+// computers hold one key again, and keyChanged writes this device's file under it at once.
 
 #include "account/SessionPasswordChange.h"
 #include "core/SessionService.h"
