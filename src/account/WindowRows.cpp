@@ -1,9 +1,16 @@
 #include "account/WindowRows.h"
 
+#include "account/FormAkunSaya.h"
+#include "core/MainWindowPort.h"
+#include "core/MenuEntries.h"
+
 namespace account {
 
 void installWindowRows()
 {
+    core::addMenuEntry({.name = "menuAkunSaya",
+                        .caption = {"Akun Saya...", "My Account..."},
+                        .onMain = [](core::MainWindowPort& main) { FormAkunSaya::showWindow(main.portWindow()); }});
 }
 
 } // namespace account

@@ -123,7 +123,7 @@ void BackupCopy::keepFolder()
 std::unique_ptr<BackupCopy> BackupCopy::read(const QString& path, const KeyFor& keyFor, const QString& folderPrefix,
                                              const Progress& progress, FileKind kind)
 {
-    const auto refuse = [kind](Refusal refusal) { return BackupError(refusalPhrase(refusal, kind)); };
+    const auto refuse = [kind](Refusal refusal) { return BackupError(refusal, kind); };
     std::unique_ptr<BackupCopy> r(new BackupCopy);
     // Laid out in the data root, so a restore's finished folder moves into place by a rename.
     r->folder_ = std::make_unique<Folder>(platform::Paths::dataRoot() + QLatin1Char('/') + folderPrefix +

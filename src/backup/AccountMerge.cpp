@@ -49,7 +49,7 @@ std::unique_ptr<PreparedMerge> PreparedMerge::read(const QString& path, const Ke
     // manifest and the snapshot's login record, checked by the read, name the same account.
     Header header;
     if (const Refusal refusal = readHeader(path, &header); refusal != Refusal::None)
-        throw BackupError(refusalPhrase(refusal, kind));
+        throw BackupError(refusal, kind);
     if (header.userName != userName)
         throw BackupError(otherAccount, {header.userName});
     removeEarlierCopies();

@@ -168,6 +168,21 @@ QString automaticBackupPath(const QString& folder, const QString& userName, cons
     return path;
 }
 
+QStringList automaticBackupNames(const QString& folder, const QString& userName)
+{
+    const QRegularExpression pattern = automaticName(userName);
+    QStringList paths;
+    const QStringList suffix{QStringLiteral("*.") + QLatin1String(kSuffix)};
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(suffix, filters, QDir::Name | QDir::Reversed)) {
+        Header header;
+        if (!info.isSymLink() && pattern.match(info.fileName()).hasMatch() &&
+            readHeader(info.filePath(), &header) == Refusal::None && header.userName == userName)
+            paths << info.filePath();
+    }
+    return paths;
+}
+
 QStringList pruneBackups(const QString& folder, const QString& userName, int keep, const BackupKey& key,
                          const QString& written)
 {

@@ -34,6 +34,12 @@ QString backupFolder(const BackupSettings& settings, const QString& userName);
 // taken in `folder`.
 QString automaticBackupPath(const QString& folder, const QString& userName, const QDateTime& at);
 
+// The files in `folder` named as automatic backups of `userName` (see pruneBackups) whose clear
+// header names this account, links and unreadable files left out, the latest name first: what
+// the rotation looks at, before a key vouches for any of them. The name and the header are
+// anybody's to write; only a key tells the account's own.
+QStringList automaticBackupNames(const QString& folder, const QString& userName);
+
 // Removes the automatic backups of `userName` in `folder` beyond the newest `keep`; `written`, the
 // backup just written, is never removed and counts as the newest. A file is an automatic backup
 // when its name is one ("<user>-<time>.ktnbackup", the time in UTC or, as older releases wrote

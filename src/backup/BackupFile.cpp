@@ -209,6 +209,19 @@ BackupKey BackupKey::fromRecordKey(const crypto::RecordKey& key, const QString& 
     return k;
 }
 
+BackupKey BackupKey::fromRecordKey(const crypto::RecordKey& key, const QByteArray& salt, crypto::Cost cost)
+{
+    BackupKey k;
+    if (!key.isValid() || salt.size() != kSaltBytes || cost.opslimit > kMaxOpsLimit || cost.memlimit > kMaxMemLimit)
+        return k;
+    k.key_ = key.copy();
+    if (k.isValid()) {
+        k.salt_ = salt;
+        k.cost_ = cost;
+    }
+    return k;
+}
+
 BackupKey BackupKey::forSync(const crypto::RecordKey& key, const QString& storedPasswordHash)
 {
     BackupKey k = fromRecordKey(key, storedPasswordHash);
@@ -221,14 +234,11 @@ BackupKey BackupKey::forSync(const crypto::RecordKey& key, const QString& stored
 
 BackupKey BackupKey::forSync(const crypto::RecordKey& key, const QByteArray& salt, crypto::Cost cost)
 {
-    BackupKey k;
-    if (!key.isValid() || salt.size() != kSaltBytes || cost.opslimit > kMaxOpsLimit || cost.memlimit > kMaxMemLimit)
-        return k;
-    k.key_ = key.copy();
-    k.stream_ = crypto::subkeyOf(k.key_, crypto::Subkey::SyncFile);
-    k.syncStream_ = true;
-    k.salt_ = salt;
-    k.cost_ = cost;
+    BackupKey k = fromRecordKey(key, salt, cost);
+    if (k.key_.isValid()) {
+        k.stream_ = crypto::subkeyOf(k.key_, crypto::Subkey::SyncFile);
+        k.syncStream_ = true;
+    }
     return k;
 }
 

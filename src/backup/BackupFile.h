@@ -27,6 +27,8 @@
 // comparison) and counted in the closing box. The rotation (backup/AutoBackup.h) trusts only the
 // headers the account's backup key vouches for, ranks this account's automatic files by their
 // write order, never by a clock, and never removes the file just written or a restore's copy.
+// After a change of the login password, backup/BackupReseal.h seals the account's own backups of
+// its folder again under the new key, each keeping its place in that order.
 
 #include "crypto/Secrets.h"
 #include "ui/Captions.h"
@@ -84,6 +86,9 @@ public:
     // record-key salt at the cost of its stored hash, so it serves without asking for the password
     // again: the header then carries that salt and cost. Invalid when the key is.
     static BackupKey fromRecordKey(const crypto::RecordKey& key, const QString& storedPasswordHash);
+    // The same with the salt and cost a header carries (a file of a password the account no
+    // longer has: its verifier is gone). Invalid when the key is, or they are out of bounds.
+    static BackupKey fromRecordKey(const crypto::RecordKey& key, const QByteArray& salt, crypto::Cost cost);
     // A device's file in a synced folder: the same header (the account's salt and cost), but the
     // stream is keyed with the record key's own subkey for it, so a sync file and a backup never
     // open with each other's key. Invalid when the key is.

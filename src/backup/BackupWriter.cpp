@@ -77,6 +77,11 @@ BackupError::BackupError(ui::KeptPhrase words) : std::runtime_error(words.in(1).
 {
 }
 
+BackupError::BackupError(Refusal refusal, FileKind kind) : BackupError(refusalPhrase(refusal, kind))
+{
+    refusal_ = refusal;
+}
+
 QString BackupError::text() const
 {
     return words_.in(core::UiLanguage());

@@ -26,13 +26,18 @@ public:
     // `phrase` with the text of `inner` as its argument.
     static BackupError around(const ui::Phrase& phrase, const BackupError& inner);
     explicit BackupError(ui::KeptPhrase words);
+    // A file refused for `refusal`, named as the kind of file it is (refusalPhrase).
+    BackupError(Refusal refusal, FileKind kind);
 
     QString text() const;
     QString text(int language) const { return words_.in(language); }
     const ui::KeptPhrase& words() const { return words_; }
+    // Why the file was refused, when that is what failed; None otherwise.
+    Refusal refusal() const { return refusal_; }
 
 private:
     ui::KeptPhrase words_;
+    Refusal refusal_ = Refusal::None;
 };
 
 // A share of a whole progress: `part` told done of total becomes `whole` told from + (to - from)

@@ -81,6 +81,7 @@ struct FormGabungkanCadangan::Read {
     std::shared_ptr<PreparedMerge> prepared;
     db::MergeCounts counts;
     ui::KeptPhrase error;
+    Refusal refusal = Refusal::None;
 };
 
 // What it hands back from a merge: the counts once committed, or why nothing was written.
@@ -198,6 +199,7 @@ void FormGabungkanCadangan::cmPratinjau_Click()
             } catch (const BackupError& error) {
                 read.prepared.reset();
                 read.error = error.words();
+                read.refusal = error.refusal();
             } catch (const db::Error& error) {
                 read.prepared.reset();
                 read.error = BackupError(error.description()).words();
@@ -223,7 +225,8 @@ void FormGabungkanCadangan::fileRead(const Read& read)
     if (!read.prepared) {
         const QString why =
             !read.error.isEmpty() ? BackupError(read.error).text() : core::say(refusalPhrase(Refusal::Unreadable));
-        platform::MessageBox::critical(this, title(), why + core::say(kNothingChanged));
+        platform::MessageBox::critical(this, title(),
+                                       why + core::say(kNothingChanged) + parts::earlierPasswordNote(read.refusal));
         rows_->password()->setFocus();
         return;
     }

@@ -79,6 +79,7 @@ FormPulihkanData::~FormPulihkanData()
 struct FormPulihkanData::Read {
     std::shared_ptr<PreparedRestore> restore;
     ui::KeptPhrase error;
+    Refusal refusal = Refusal::None;
 };
 
 void FormPulihkanData::build()
@@ -139,6 +140,7 @@ void FormPulihkanData::cmPulihkan_Click()
                     read.restore = PreparedRestore::read(path, typed, job->part(0, 1000));
             } catch (const BackupError& error) {
                 read.error = error.words();
+                read.refusal = error.refusal();
             } catch (...) {
                 read.error = BackupError(refusalPhrase(Refusal::Unreadable)).words();
             }
@@ -161,7 +163,9 @@ void FormPulihkanData::fileRead(const Read& read)
             throw !read.error.isEmpty() ? BackupError(read.error) : BackupError(refusalPhrase(Refusal::Unreadable));
         restore->findTarget();
     } catch (const BackupError& error) {
-        platform::MessageBox::critical(this, title(), error.text() + core::say(kNothingChanged));
+        platform::MessageBox::critical(this, title(),
+                                       error.text() + core::say(kNothingChanged) +
+                                           parts::earlierPasswordNote(read.refusal));
         rows_->password()->clear();
         rows_->password()->setFocus();
         return;

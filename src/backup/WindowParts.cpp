@@ -125,4 +125,12 @@ QString backupFilter()
     return core::say({"Berkas Cadangan (*.%1)", "Backup Files (*.%1)"}).arg(QLatin1String(kSuffix));
 }
 
+QString earlierPasswordNote(Refusal refusal)
+{
+    if (refusal != Refusal::WrongPassword)
+        return {};
+    return core::say({"\nCadangan ini mungkin dibuat dengan password login sebelumnya.",
+                      "\nThis backup may have been made under an earlier login password."});
+}
+
 } // namespace backup::parts

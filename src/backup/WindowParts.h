@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/BackupFile.h"
 #include "common/Guarded.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
@@ -111,5 +112,10 @@ void finishLoad(QWidget* window);
 
 // The file dialogs' filter for backup files, in the interface language.
 QString backupFilter();
+
+// What a refused backup's box adds after its text: for a password that does not open the file,
+// that it may have been made under an earlier login password (a backup keeps the password of its
+// day); else nothing.
+QString earlierPasswordNote(Refusal refusal);
 
 } // namespace backup::parts

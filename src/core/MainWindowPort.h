@@ -52,6 +52,9 @@ public:
     virtual void showUnlocked(std::optional<DataCategory> /*category*/) {}
     // The log-out without its question: the wait box, the progress, the login window.
     virtual void logOutNow() {}
+    // The account's real name changed in its own login record: the window reads it again and its
+    // caption says the new one. A window without the account's caption keeps this empty.
+    virtual void showAccountName() {}
 };
 
 // The main window that `window` belongs to: the first one among its owners, else the one the

@@ -82,6 +82,86 @@ void sealAccountSecrets(const Database& connection, const QString& table, qint64
     transaction.commit();
 }
 
+namespace {
+// The table's spelling of each of `columns`, quoted; an unknown one fails.
+QStringList quotedColumns(const TableSchema& schema, const QStringList& columns, QStringList* spelt)
+{
+    QStringList quoted;
+    for (const QString& column : columns) {
+        const auto at = std::find_if(schema.columns.cbegin(), schema.columns.cend(), [&column](const QString& c) {
+            return c.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (at == schema.columns.cend())
+            throw Error(QStringLiteral("The table %1 has no column %2.").arg(schema.name, column));
+        quoted << quoteIdentifier(*at);
+        *spelt << *at;
+    }
+    return quoted;
+}
+
+const TableSchema& knownTable(const QString& table)
+{
+    const TableSchema* schema = findTable(table);
+    if (!schema)
+        throw Error(QStringLiteral("There is no table %1 to write to.").arg(table));
+    return *schema;
+}
+} // namespace
+
+AccountRow openAccountRow(const Database& connection, const QString& table, qint64 rowid, const QStringList& columns,
+                          const crypto::RecordKey& key)
+{
+    const TableSchema& schema = knownTable(table);
+    QStringList spelt;
+    const QStringList quoted = quotedColumns(schema, columns, &spelt);
+    Statement read = connection.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(quoted.join(u','), quoteIdentifier(schema.name)));
+    read.bindInt(1, rowid);
+    if (!read.step())
+        throw Error(QStringLiteral("The row to read is no longer in %1.").arg(schema.name));
+    AccountRow row;
+    for (int c = 0; c < spelt.size(); ++c) {
+        const QString stored = read.text(c);
+        if (stored.isEmpty() || !schema.accountSecrets.contains(spelt[c], Qt::CaseInsensitive) ||
+            !crypto::looksEncrypted(stored)) {
+            row.values << stored;
+            continue;
+        }
+        const QString clear = crypto::decryptField(key, schema.name, spelt[c], stored);
+        if (clear.isEmpty())
+            row.unreadable << spelt[c];
+        row.values << clear;
+    }
+    return row;
+}
+
+void updateAccountRow(const Database& connection, const QString& table, qint64 rowid, const QStringList& columns,
+                      const QStringList& values, const crypto::RecordKey& key)
+{
+    const TableSchema& schema = knownTable(table);
+    if (values.size() != columns.size())
+        throw Error(QStringLiteral("The values do not match the fields to write; nothing was saved."));
+    requireTextLengths(values);
+    QStringList spelt;
+    const QStringList quoted = quotedColumns(schema, columns, &spelt);
+    if (quoted.isEmpty())
+        return;
+    QStringList assignments;
+    for (qsizetype c = 0; c < quoted.size(); ++c)
+        assignments << QStringLiteral("%1 = ?%2").arg(quoted[c]).arg(c + 1);
+    Statement update = connection.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                              .arg(quoteIdentifier(schema.name), assignments.join(u','))
+                                              .arg(quoted.size() + 1));
+    for (qsizetype c = 0; c < spelt.size(); ++c)
+        update.bind(int(c) + 1, schema.accountSecrets.contains(spelt[c], Qt::CaseInsensitive)
+                                    ? RecordStore::seal(&key, schema.name, spelt[c], values[c])
+                                    : values[c]);
+    update.bindInt(int(quoted.size()) + 1, rowid);
+    update.step();
+    if (sqlite3_changes(connection.handle()) != 1)
+        throw Error(QStringLiteral("The row to write is no longer in %1; nothing was saved.").arg(schema.name));
+}
+
 RecordWriter::RecordWriter(const Database& connection) : db_(connection) {}
 
 int RecordWriter::addTable(const QString& table, const QStringList& columns)

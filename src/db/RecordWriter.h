@@ -33,6 +33,24 @@ bool fitsStoredColumn(const QString& table, const QString& column, const QString
 // (nothing written) for a clear value longer than kMaxTextLength or a key that is not usable.
 void sealAccountSecrets(const Database& connection, const QString& table, qint64 rowid, const crypto::RecordKey& key);
 
+// The row `rowid` of `table` as its account reads it: the value of each of `columns` (case
+// ignored), an account-secret column's opened under `key`, the others as stored (NULL reads "").
+// A sealed value that does not open under the key reads "" and its column is named in
+// `unreadable`. Throws an Error for an unknown table or column, or when there is no such row.
+struct AccountRow {
+    QStringList values;
+    QStringList unreadable;
+};
+AccountRow openAccountRow(const Database& connection, const QString& table, qint64 rowid, const QStringList& columns,
+                          const crypto::RecordKey& key);
+// Gives `columns` of the row `rowid` of `table` the clear `values` in one statement, in the
+// caller's transaction if there is one: an account-secret column's value sealed (padded) with
+// `key`, the others stored as given; an empty value is stored empty. Throws an Error (nothing
+// written) for a clear text longer than kMaxTextLength, an unknown column, a key that is not
+// usable, or when there is no such row.
+void updateAccountRow(const Database& connection, const QString& table, qint64 rowid, const QStringList& columns,
+                      const QStringList& values, const crypto::RecordKey& key);
+
 // Many new records at once, into one or more tables, all or nothing: one transaction, committed
 // only once every row is in. The statements are built here, from the tables this layer knows
 // (installCategoryTables and its own): a column is named, and its table's shape says whether it

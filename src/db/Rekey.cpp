@@ -53,7 +53,7 @@ constexpr int kRowsPerLook = 512;
 
 void reachStep(int step)
 {
-    if (testing::rekeyStepHook())
+    if (step >= 0 && testing::rekeyStepHook())
         testing::rekeyStepHook()(step);
 }
 
@@ -587,6 +587,49 @@ void openAccountFile(Database& database, const QString& file, bool isDatabase, c
     }
 }
 
+// The private copy at `copy` (no journal: should this fail, the copy is thrown away), sealed
+// under `from` or plain, made the same records under `to`: its pages sealed again in place, then
+// its values; synced, opened by `open` under `to`, held to quick_check and to `before`, the digest
+// of its rows in clear as they were. Steps step+2..step+4 as it goes.
+void sealCopyAgain(const QString& copy, const crypto::RecordKey& from, const crypto::RecordKey& to,
+                   const QString& newVerifier, const QByteArray& before, Ticker& ticker, int step,
+                   const QString& original, const std::function<void(Database&)>& open)
+{
+    {
+        Database pages;
+        try {
+            pages.open(copy, Database::OpenMode::ReadWrite, shared(from));
+        } catch (const Error& error) {
+            if (error.kind() != Error::Kind::NotSealed)
+                throw;
+            pages.open(copy, Database::OpenMode::ReadWrite);
+        }
+        sealInPlace(pages.handle(), to, copy);
+    }
+    reachStep(step + 2);
+    ticker.nextPhase();
+    {
+        Database values;
+        values.open(copy, Database::OpenMode::ReadWrite, shared(to));
+        resealValues(values, from, to, newVerifier, ticker);
+    }
+    syncFile(copy);
+    reachStep(step + 3);
+    ticker.nextPhase();
+    {
+        Database check;
+        open(check);
+        if (!check.isSealed())
+            throw Error(QStringLiteral("The copy %1 is not sealed.").arg(copy));
+        check.requireIntact();
+        RowTicks ticks{ticker, totalRows(check)};
+        if (digestOf(check, to, &ticks) != before)
+            throw Error(QStringLiteral("The copy sealed under the new password does not hold the same records as %1; "
+                                       "nothing was changed.")
+                            .arg(original));
+    }
+}
+
 // The copy of the k-th file beside it, sealed under `to`, checked and synced. Throws Cancelled when
 // the progress stopped it.
 void writeCopy(const AccountRekey& rekey, const QString& file, int k, Ticker& ticker)
@@ -605,41 +648,10 @@ void writeCopy(const AccountRekey& rekey, const QString& file, int k, Ticker& ti
             throw Cancelled{};
     }
     reachStep(step + 1);
-    {
-        // The private copy is sealed again in place, without a journal: should this fail, the copy
-        // is thrown away.
-        Database pages;
-        try {
-            pages.open(copy, Database::OpenMode::ReadWrite, shared(*rekey.from));
-        } catch (const Error& error) {
-            if (error.kind() != Error::Kind::NotSealed)
-                throw;
-            pages.open(copy, Database::OpenMode::ReadWrite);
-        }
-        sealInPlace(pages.handle(), *rekey.to, copy);
-    }
-    reachStep(step + 2);
-    ticker.nextPhase();
-    {
-        Database values;
-        values.open(copy, Database::OpenMode::ReadWrite, shared(*rekey.to));
-        resealValues(values, *rekey.from, *rekey.to, rekey.newVerifier, ticker);
-    }
-    syncFile(copy);
-    reachStep(step + 3);
-    ticker.nextPhase();
-    {
-        Database check;
-        openAccountFile(check, copy, isDatabase, {rekey.storedName, rekey.newVerifier}, *rekey.to);
-        if (!check.isSealed())
-            throw Error(QStringLiteral("The copy %1 is not sealed.").arg(copy));
-        check.requireIntact();
-        RowTicks ticks{ticker, totalRows(check)};
-        if (digestOf(check, *rekey.to, &ticks) != before)
-            throw Error(QStringLiteral("The copy sealed under the new password does not hold the same records as %1; "
-                                       "nothing was changed.")
-                            .arg(file));
-    }
+    sealCopyAgain(copy, *rekey.from, *rekey.to, rekey.newVerifier, before, ticker, step, file,
+                  [&](Database& check) {
+                      openAccountFile(check, copy, isDatabase, {rekey.storedName, rekey.newVerifier}, *rekey.to);
+                  });
     reachStep(step + 4);
     ticker.nextPhase();
 }
@@ -849,6 +861,28 @@ void settleRekey(const QString& path, const DatabaseOwner& owner, const crypto::
     if (!platform::safefiles::syncFolder(QFileInfo(path).path()))
         throw Error(QStringLiteral("The folder of %1 cannot be written to the disk.").arg(path));
     removeFile(marker);
+}
+
+void sealPrivateCopyAgain(const QString& path, const crypto::RecordKey& from, const crypto::RecordKey& to,
+                          const QString& newVerifier)
+{
+    QByteArray before;
+    {
+        Database source;
+        try {
+            source.open(path, Database::OpenMode::ReadWrite, shared(from));
+        } catch (const Error& error) {
+            if (error.kind() != Error::Kind::NotSealed)
+                throw;
+            source.open(path, Database::OpenMode::ReadWrite);
+        }
+        before = digestOf(source, from, nullptr);
+    }
+    const Progress none;
+    Ticker ticker(none, 3);
+    sealCopyAgain(path, from, to, newVerifier, before, ticker, -100, path, [&](Database& check) {
+        check.open(path, Database::OpenMode::ReadWrite, shared(to));
+    });
 }
 
 QByteArray clearRowDigest(const Database& database, const crypto::RecordKey& key)

@@ -82,6 +82,15 @@ RekeyOutcome rekeyAccount(const AccountRekey& rekey, const std::function<bool(qi
 // every file as it is, when neither the copy nor the database belongs to the verifier.
 void settleRekey(const QString& path, const DatabaseOwner& owner, const crypto::RecordKey& key);
 
+// The private copy of a user database at `path` (nothing else has it open; no journal is written,
+// so a failure leaves it unusable and the caller throws it away: a backup's snapshot laid out in a
+// temporary file), sealed under `from` or plain as an earlier release kept it, made the same
+// records under `to`: the pages and every field-sealed value as rekeyAccount seals them, its login
+// record given `newVerifier`, then held to quick_check and to the digest of its rows before.
+// Throws an Error, a value that does not open under `from` included.
+void sealPrivateCopyAgain(const QString& path, const crypto::RecordKey& from, const crypto::RecordKey& to,
+                          const QString& newVerifier);
+
 // A digest of every row of every table of `database` in clear: each value as stored, but every
 // field-sealed one opened with `key` (the secrets inside packed rows included) and tbDataLogin's
 // Password left out, so two files that hold the same records under two keys give the same digest.

@@ -128,10 +128,6 @@ const QString kDatabaseFile = QStringLiteral("data.vtd");
 // The account's row in the login database, column by column: the biography and the secret
 // question are sealed with the account's record key as they are written (the table's shape says
 // which), the user name and the two hashes are not.
-struct LoginColumn {
-    const char* column;
-    QString AccountEntry::*field; // null for the two hashes
-};
 const LoginColumn kLoginColumns[] = {
     {"Real_Name", &AccountEntry::realName},
     {"Birth_Place", &AccountEntry::birthPlace},
@@ -257,9 +253,13 @@ QString CheckFailure::text(int language) const
     return ui::Phrase{c.indonesian, c.english}.in(language);
 }
 
-std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
+std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry, CheckedPart part)
 {
-    for (std::size_t i = 0; i < kChecks.size(); ++i) {
+    // The biography's steps follow the login's and come before the answer's, the last.
+    const bool biography = part == CheckedPart::Biography;
+    const std::size_t first = biography ? std::size_t(kFirstAdviceStep - 1) : 0;
+    const std::size_t end = biography ? kChecks.size() - 1 : kChecks.size();
+    for (std::size_t i = first; i < end; ++i) {
         if (!fails(kChecks[i], entry))
             continue;
         CheckFailure failure;
@@ -270,6 +270,11 @@ std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry)
         return failure;
     }
     return std::nullopt;
+}
+
+std::span<const LoginColumn> loginColumns()
+{
+    return kLoginColumns;
 }
 
 QString adviceText(int language)
@@ -288,9 +293,11 @@ QString VerifyFailure::text(int language) const
            QLatin1Char('\n') + ui::Phrase{r.indonesian, r.english}.in(language);
 }
 
-std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry)
+std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry, CheckedPart part)
 {
     for (std::size_t i = 0; i < kVerifyRequired.size(); ++i) {
+        if (part == CheckedPart::Biography && kVerifyRequired[i].box != &AccountEntry::realName)
+            continue;
         if (!(entry.*kVerifyRequired[i].box).isEmpty())
             continue;
         VerifyFailure failure;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace crypto {
 class RecordKey;
@@ -26,7 +27,10 @@ struct CheckFailure {
     bool advice = false;         // steps 7..20: followed by the advice box
     QString text(int language) const;
 };
-std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry);
+// Which of the chain runs: all of it (a new account), or the biography's steps alone (7..19: an
+// account's own biography edited later, its user name, password and answer not part of it).
+enum class CheckedPart { WholeAccount, Biography };
+std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry, CheckedPart part = CheckedPart::WholeAccount);
 // The information box that follows steps 7 to 20.
 QString adviceText(int language);
 
@@ -36,7 +40,9 @@ struct VerifyFailure {
     const char* focus = nullptr;      // objectName of that box
     QString text(int language) const; // both lines, "\n" between
 };
-std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry);
+// The biography's part asks only for the real name.
+std::optional<VerifyFailure> firstMissingForVerify(const AccountEntry& entry,
+                                                   CheckedPart part = CheckedPart::WholeAccount);
 
 // The account check before the question: why a user name cannot become an account.
 enum class NameRefusal {
@@ -96,6 +102,14 @@ void storeAccount(db::Database& loginDatabase, const AccountEntry& entry, const 
 // empty or already sealed stays as it is, so a second run changes nothing. Throws db::Error
 // (nothing written) when the row cannot be changed.
 void sealBiography(const db::Database& loginDatabase, const QString& storedName, const crypto::RecordKey& key);
+
+// The columns of tbLogin in the table's order, each with the entry's field it holds (null for the
+// two hashes, Password and Secret_Answer).
+struct LoginColumn {
+    const char* column;
+    QString AccountEntry::*field;
+};
+std::span<const LoginColumn> loginColumns();
 
 using EntryCaptions = core::EntryCaptions;
 // The 21-line plain-text form of the account being created, every line ended by CR LF.

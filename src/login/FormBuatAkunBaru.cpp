@@ -13,6 +13,7 @@
 #include "core/TextFile.h"
 #include "core/WindowHooks.h"
 #include "crypto/Wipe.h"
+#include "login/AccountFields.h"
 #include "login/FormAgamaAnda.h"
 #include "login/FormPertanyaanRahasiaCustom.h"
 #include "login/LanguageItem.h"
@@ -48,9 +49,9 @@ constexpr int kPlainBoxLimit = 254;
 constexpr quint32 kBottomRowDesignColour = 0xA19D9D;
 constexpr int kBottomRowDesignStyle = 2;
 
-// Every caption that changes with the language. The window's own row gives its title;
-// "V", "&Custom", the hidden menu, "Export Data" and the ":" and "," labels read the same in
-// both languages and are set once when the window is built.
+// Every caption that changes with the language, beside the biography's (AccountFields.h). The
+// window's own row gives its title; "V", "&Custom", the hidden menu, "Export Data" and the ":"
+// and "," labels read the same in both languages and are set once when the window is built.
 const ui::Caption kCaptions[] = {
     {"FormBuatAkunBaru", {"Buat Akun Baru", "Create New Account"}},
     {"Frame1", {"Login Baru", "New Log In"}},
@@ -59,25 +60,12 @@ const ui::Caption kCaptions[] = {
     {"label24", {"Nama Pengguna Baru", "New UserName"}},
     {"label26", {"Password Baru", "New Password"}},
     {"label29", {"Konfirmasi Password", "Confirm of Password"}},
-    {"Label1", {"Nama Asli", "Original Name"}},
-    {"Label3", {"Tempat/Tanggal Lahir", "Place/Date Birth"}},
-    {"Label7", {"Jenis Kelamin", "Sex"}},
-    {"Label10", {"Agama", "Religion"}},
-    {"Label9", {"Hobby", "Hobby"}},
-    {"Label12", {"Alamat", "Home Address"}},
-    {"Label15", {"Nomor Telepon", "Phone Number"}},
-    {"Label17", {"Alamat E-Mail", "Mail Address"}},
-    {"Label19", {"Alamat Website", "Website Address"}},
-    {"Label20", {"Status Aktivitas", "Activity Status"}},
-    {"label22", {"Status Hubungan", "Relationship Status"}},
-    {"Label35", {"Pertanyaan Rahasia", "Secret Question"}},
     {"Label33", {"Jawaban", "Answer"}},
     {"cekTampilkanPassword", {"Tampilkan Karakter Password", "Show Password Char"}},
     {"cmSimpan", {"&Simpan", "&Save"}},
     {"cmReset", {"&Reset", "&Reset"}},
     {"cmVerifikasi", {"&Verifikasi", "&Verify"}},
     {"cmBatal", {"&Batal", "&Cancel"}},
-    {"dcButton2", {"+ &Lain", "+ &Other"}},
     {"menuSDKF", {"Simpan Data ke File", "Save Entry to File.."}},
     {"menuEDT", {"Ekstrak Data ke Teks", "Extract Entry to Text"}},
     {"menuEDE", {"Export Data ke Excel 2003", "Export Data to Excel 2003"}},
@@ -91,63 +79,28 @@ const ui::Caption kCaptions[] = {
 // Cancel's caption once an account was stored: the window is then left with nothing lost.
 constexpr ui::Phrase kCloseCaption{"&Tutup", "&Close"};
 
-// Inputs that share a label with the input before them: the label's caption and what the
-// input holds name them for a screen reader.
-struct SecondInput {
-    const char* control;
-    const char* label;
-    ui::Phrase part;
-};
-const SecondInput kSecondInputs[] = {
-    {"textTanggal", "Label3", {"tanggal", "day"}},
-    {"textBulan", "Label3", {"bulan", "month"}},
-    {"textTahun", "Label3", {"tahun", "year"}},
-    {"textAlamatWebsite", "Label19", {"alamat", "address"}},
-};
-
-const ui::Phrase kBuiltInQuestions[] = {
-    {"Siapa teman masa kecil Anda?", "Who is Your Childhood Friend?"},
-    {"Apa hoby yang paling Anda sukai?", "What hobbies do you like most?"},
-    {"Siapa nama ibu Anda?", "Who is Your mother's name?"},
-    {"Apa pekerjaan Ayah Anda?", "What is your father's job?"},
-    {"Siapa tokoh kartun yang paling Anda Sukai?", "Who is the cartoon character You Like that?"},
-    {"Siapa musisi yang paling Anda sukai?", "Who are the musicians you like?"},
-    {"Siapa nama pacar atau istri/suami anda?", "Who is the your girlfriend or wife/husband's name?"},
-    {"Siapa nama Adik ayah Anda?", "Who's your father's brother name?"},
-    {"Apa makanan dan minuman yang paling Anda sukai?", "What food and drink you like best?"},
-    {"Apa merek rokok Anda?", "What brand of you's cigarettes?"},
-    {"Tanggal berapakah ulang tahun pacar atau istri/suami Anda?",
-     "What is the anniversary date of your girlfriend or your wife/husband?"},
-};
-
-const ui::Phrase kGenders[] = {{"Laki-Laki", "Male"}, {"Perempuan", "Female"}};
-const char* const kWebSchemes[] = {"http://", "https://", "ftp://", "rtmp://", "mms://"};
 const char kDefaultReligion[] = "Islam";
 
-// The one-line text boxes and the entry field each fills; the address box is the only
-// multi-line one.
+// The one-line text boxes and the entry field each fills: the login's, the biography's and the
+// answer's; the address box is the only multi-line one.
 struct LineBox {
     const char* name;
     QString AccountEntry::*field;
     bool plain; // a plain box: 254 characters; else a styled box without limit
 };
-const LineBox kLineBoxes[] = {
-    {"TextNamaPengguna", &AccountEntry::userName, false},
-    {"textPasswordBaru", &AccountEntry::password, true},
-    {"textKonfirmasiPassword", &AccountEntry::confirmation, true},
-    {"textNamaAsli", &AccountEntry::realName, false},
-    {"textTempat", &AccountEntry::birthPlace, false},
-    {"textTanggal", &AccountEntry::birthDay, false},
-    {"textBulan", &AccountEntry::birthMonth, false},
-    {"textTahun", &AccountEntry::birthYear, false},
-    {"textHobby", &AccountEntry::hobby, false},
-    {"textNomorTelepon", &AccountEntry::phone, false},
-    {"textAlamatEmail", &AccountEntry::email, false},
-    {"textAlamatWebsite", &AccountEntry::webAddress, false},
-    {"textStatusAktivitas", &AccountEntry::activityStatus, false},
-    {"TextStatusHubungan", &AccountEntry::relationshipStatus, false},
-    {"textJawaban", &AccountEntry::secretAnswer, false},
-};
+const std::vector<LineBox>& lineBoxes()
+{
+    static const std::vector<LineBox> boxes = [] {
+        std::vector<LineBox> all = {{"TextNamaPengguna", &AccountEntry::userName, false},
+                                    {"textPasswordBaru", &AccountEntry::password, true},
+                                    {"textKonfirmasiPassword", &AccountEntry::confirmation, true}};
+        for (const EntryBox& b : biographyBoxes())
+            all.push_back({b.name, b.field, false});
+        all.push_back({"textJawaban", &AccountEntry::secretAnswer, false});
+        return all;
+    }();
+    return boxes;
+}
 
 // Enter in these boxes moves on to the next one.
 const std::pair<const char*, const char*> kEnterMoves[] = {
@@ -156,37 +109,11 @@ const std::pair<const char*, const char*> kEnterMoves[] = {
     {"textKonfirmasiPassword", "textNamaAsli"},
 };
 
-// Reading order, which Tab follows.
-const char* const kTabOrder[] = {
-    "TextNamaPengguna",
-    "textPasswordBaru",
-    "textKonfirmasiPassword",
-    "cekTampilkanPassword",
-    "textNamaAsli",
-    "textTempat",
-    "textTanggal",
-    "textBulan",
-    "textTahun",
-    "cmbJenisKelamin",
-    "cmbAgama",
-    "dcButton2",
-    "textHobby",
-    "textAlamat",
-    "textNomorTelepon",
-    "textAlamatEmail",
-    "cmbAlamatWebsite",
-    "textAlamatWebsite",
-    "textStatusAktivitas",
-    "TextStatusHubungan",
-    "cmbPertanyaanRahasia",
-    "cmCustom",
-    "textJawaban",
-    "cmMenu",
-    "cmBatal",
-    "cmVerifikasi",
-    "cmReset",
-    "cmSimpan",
-};
+// Reading order, which Tab follows: the login's, the biography's (AccountFields.h), then these.
+const char* const kTabOrderBefore[] = {"TextNamaPengguna", "textPasswordBaru", "textKonfirmasiPassword",
+                                       "cekTampilkanPassword"};
+const char* const kTabOrderAfter[] = {"cmbPertanyaanRahasia", "cmCustom", "textJawaban", "cmMenu", "cmBatal",
+                                      "cmVerifikasi",         "cmReset",  "cmSimpan"};
 
 const char* const kBottomRow[] = {"cmMenu", "cmBatal", "cmVerifikasi", "cmReset", "cmSimpan"};
 
@@ -194,27 +121,6 @@ QGridLayout* frame(const char* name, QGroupBox** made)
 {
     *made = named(new ui::AccentFrame, name);
     return new QGridLayout(*made);
-}
-
-// label ":" inputs, one row of a frame's grid; the label names the first input.
-void addRow(QGridLayout* grid, const char* label, std::initializer_list<QWidget*> inputs)
-{
-    const int row = grid->rowCount();
-    auto* caption = named(new QLabel, label);
-    caption->setBuddy(*inputs.begin());
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(named(new QLabel(QStringLiteral(":")), "LabelTitikDua"), row, 1);
-    auto* line = new QHBoxLayout;
-    for (QWidget* input : inputs)
-        line->addWidget(input, qobject_cast<QComboBox*>(input) || qobject_cast<QPushButton*>(input) ? 0 : 1);
-    grid->addLayout(line, row, 2);
-}
-
-QComboBox* list(const char* name)
-{
-    auto* box = named(new QComboBox, name);
-    box->setEditable(false);
-    return box;
 }
 
 constexpr ui::Phrase kHelpPages[] = {{"BuatAkunBaru.html", "CreateNewAccount.html"}};
@@ -230,10 +136,7 @@ constexpr ui::WindowAppearance kLook{
 
 QStringList FormBuatAkunBaru::builtInQuestions(int language)
 {
-    QStringList questions;
-    for (const ui::Phrase& q : kBuiltInQuestions)
-        questions << q.in(language);
-    return questions;
+    return login::builtInQuestions(language);
 }
 
 FormBuatAkunBaru::FormBuatAkunBaru(QWidget* parent) : QDialog(parent)
@@ -254,7 +157,7 @@ QLineEdit* FormBuatAkunBaru::box(const char* name) const
 void FormBuatAkunBaru::build()
 {
     QHash<QString, QLineEdit*> boxes;
-    for (const LineBox& b : kLineBoxes) {
+    for (const LineBox& b : lineBoxes()) {
         auto* edit = named(new QLineEdit, b.name);
         if (!b.plain)
             ui::setControlKind(edit, ui::ControlKind::XPText);
@@ -265,8 +168,8 @@ void FormBuatAkunBaru::build()
     // Login.
     QGroupBox* frame1 = nullptr;
     QGridLayout* grid1 = frame("Frame1", &frame1);
-    addRow(grid1, "label24", {at("TextNamaPengguna")});
-    addRow(grid1, "label26", {at("textPasswordBaru")});
+    addFieldRow(grid1, "label24", {at("TextNamaPengguna")});
+    addFieldRow(grid1, "label26", {at("textPasswordBaru")});
     // Beyond the account's own checks: the generator beside the new password and a strength
     // meter under it, when their library is installed. The meter is advice; the checks decide.
     if (ui::ThemedButton* generator = common::makePasswordGeneratorButton(at("textPasswordBaru"))) {
@@ -276,7 +179,7 @@ void FormBuatAkunBaru::build()
     }
     if (const auto& meter = core::windowHooks().strengthMeter)
         grid1->addWidget(meter(at("textPasswordBaru"), frame1), grid1->rowCount(), 2);
-    addRow(grid1, "label29", {at("textKonfirmasiPassword")});
+    addFieldRow(grid1, "label29", {at("textKonfirmasiPassword")});
     cekTampilkanPassword_ = named(new QCheckBox, "cekTampilkanPassword");
     grid1->addWidget(cekTampilkanPassword_, grid1->rowCount(), 2);
     grid1->setColumnStretch(2, 1);
@@ -284,44 +187,44 @@ void FormBuatAkunBaru::build()
     // Biography.
     QGroupBox* frame2 = nullptr;
     QGridLayout* grid2 = frame("Frame2", &frame2);
-    addRow(grid2, "Label1", {at("textNamaAsli")});
+    addFieldRow(grid2, "Label1", {at("textNamaAsli")});
     auto* comma = named(new QLabel(QStringLiteral(",")), "LabelKoma");
     for (const char* date : {"textTanggal", "textBulan"})
         at(date)->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
     at("textTahun")->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
-    addRow(grid2, "Label3", {at("textTempat"), comma, at("textTanggal"), at("textBulan"), at("textTahun")});
-    cmbJenisKelamin_ = list("cmbJenisKelamin");
-    addRow(grid2, "Label7", {cmbJenisKelamin_});
-    cmbAgama_ = list("cmbAgama");
+    addFieldRow(grid2, "Label3", {at("textTempat"), comma, at("textTanggal"), at("textBulan"), at("textTahun")});
+    cmbJenisKelamin_ = pickList("cmbJenisKelamin");
+    addFieldRow(grid2, "Label7", {cmbJenisKelamin_});
+    cmbAgama_ = pickList("cmbAgama");
     cmbAgama_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* addReligion = named(new ui::ThemedButton, "dcButton2");
-    addRow(grid2, "Label10", {cmbAgama_, addReligion});
+    addFieldRow(grid2, "Label10", {cmbAgama_, addReligion});
     qobject_cast<QHBoxLayout*>(grid2->itemAtPosition(grid2->rowCount() - 1, 2)->layout())->addStretch();
-    addRow(grid2, "Label9", {at("textHobby")});
+    addFieldRow(grid2, "Label9", {at("textHobby")});
     textAlamat_ = named(new QPlainTextEdit, "textAlamat");
     textAlamat_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textAlamat_->setTabChangesFocus(true); // Tab leaves the box; Enter starts a new line
     ui::limitLength(textAlamat_, kPlainBoxLimit);
     textAlamat_->setFixedHeight(textAlamat_->fontMetrics().lineSpacing() * 3 + 12);
-    addRow(grid2, "Label12", {textAlamat_});
-    addRow(grid2, "Label15", {at("textNomorTelepon")});
-    addRow(grid2, "Label17", {at("textAlamatEmail")});
-    cmbAlamatWebsite_ = list("cmbAlamatWebsite");
-    addRow(grid2, "Label19", {cmbAlamatWebsite_, at("textAlamatWebsite")});
-    addRow(grid2, "Label20", {at("textStatusAktivitas")});
-    addRow(grid2, "label22", {at("TextStatusHubungan")});
+    addFieldRow(grid2, "Label12", {textAlamat_});
+    addFieldRow(grid2, "Label15", {at("textNomorTelepon")});
+    addFieldRow(grid2, "Label17", {at("textAlamatEmail")});
+    cmbAlamatWebsite_ = pickList("cmbAlamatWebsite");
+    addFieldRow(grid2, "Label19", {cmbAlamatWebsite_, at("textAlamatWebsite")});
+    addFieldRow(grid2, "Label20", {at("textStatusAktivitas")});
+    addFieldRow(grid2, "label22", {at("TextStatusHubungan")});
     grid2->setColumnStretch(2, 1);
 
     // Security.
     QGroupBox* frame3 = nullptr;
     QGridLayout* grid3 = frame("Frame3", &frame3);
-    cmbPertanyaanRahasia_ = list("cmbPertanyaanRahasia");
+    cmbPertanyaanRahasia_ = pickList("cmbPertanyaanRahasia");
     cmbPertanyaanRahasia_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbPertanyaanRahasia_->setMinimumContentsLength(30);
     cmbPertanyaanRahasia_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* custom = named(new ui::ThemedButton(QStringLiteral("&Custom")), "cmCustom");
-    addRow(grid3, "Label35", {cmbPertanyaanRahasia_, custom});
-    addRow(grid3, "Label33", {at("textJawaban")});
+    addFieldRow(grid3, "Label35", {cmbPertanyaanRahasia_, custom});
+    addFieldRow(grid3, "Label33", {at("textJawaban")});
     grid3->setColumnStretch(2, 1);
 
     // The bottom row, and the menu that "V" opens.
@@ -379,10 +282,7 @@ void FormBuatAkunBaru::build()
         b->setDefault(false);
     }
 
-    QList<QWidget*> tabOrder;
-    for (const char* name : kTabOrder)
-        tabOrder << findChild<QWidget*>(QLatin1String(name));
-    ui::setTabOrder(tabOrder);
+    ui::setTabOrder(controlsNamed(this, {kTabOrderBefore, biographyTabOrder(), kTabOrderAfter}));
     if (auto* generator = findChild<QWidget*>(QStringLiteral("cmPembuatPassword")))
         QWidget::setTabOrder(at("textPasswordBaru"), generator); // then on to the confirmation
 
@@ -430,7 +330,7 @@ void FormBuatAkunBaru::AturKontrol()
     // the same, with the error shown and those lists left as far as they got.
     common::guarded(this, [] { core::OpenLoginDatabase(); });
 
-    for (const LineBox& b : kLineBoxes) {
+    for (const LineBox& b : lineBoxes()) {
         QLineEdit* edit = box(b.name);
         edit->clear();
         ui::limitLength(edit, b.plain ? kPlainBoxLimit : 32767);
@@ -450,10 +350,7 @@ void FormBuatAkunBaru::AturKontrol()
     if (const int islam = cmbAgama_->findText(QLatin1String(kDefaultReligion)); islam >= 0)
         cmbAgama_->setCurrentIndex(islam);
 
-    cmbAlamatWebsite_->clear();
-    for (const char* scheme : kWebSchemes)
-        cmbAlamatWebsite_->addItem(QLatin1String(scheme));
-    cmbAlamatWebsite_->setCurrentIndex(0);
+    login::fillWebSchemeList(cmbAlamatWebsite_);
 
     menuTersembunyi_->hide();
     findChild<QAction*>(QStringLiteral("menuPS"))->setChecked(true);
@@ -478,21 +375,16 @@ void FormBuatAkunBaru::PengaturanBahasa()
 {
     const int language = core::UiLanguage();
     ui::applyCaptions(this, kCaptions, language);
+    ui::applyCaptions(this, biographyCaptions(), language);
     entryItems_.caption(language);
     if (auto* generator = findChild<QAbstractButton*>(QStringLiteral("cmPembuatPassword")))
         common::captionPasswordGeneratorButton(generator, language);
-    for (const SecondInput& s : kSecondInputs) {
-        const QString label = findChild<QLabel*>(QLatin1String(s.label))->text();
-        findChild<QWidget*>(QLatin1String(s.control))
-            ->setAccessibleName(label + QStringLiteral(" (") + s.part.in(language) + QLatin1Char(')'));
-    }
+    nameSecondInputs(this, language);
 }
 
 void FormBuatAkunBaru::fillGenderList()
 {
-    cmbJenisKelamin_->clear();
-    for (const ui::Phrase& g : kGenders)
-        cmbJenisKelamin_->addItem(core::say(g));
+    login::fillGenderList(cmbJenisKelamin_);
 }
 
 void FormBuatAkunBaru::followLanguage()
@@ -513,48 +405,23 @@ void FormBuatAkunBaru::followLanguage()
 
 void FormBuatAkunBaru::IsiCMBPertanyaanRahasia()
 {
-    cmbPertanyaanRahasia_->clear();
-    cmbPertanyaanRahasia_->addItems(builtInQuestions(core::UiLanguage()));
-    common::guarded(this, [this] {
-        for (const core::LookupTable::Entry& e :
-             core::LookupTable::of(core::LookupTable::Id::tbPertanyaanRahasia).entries(core::LoginConnection()))
-            cmbPertanyaanRahasia_->addItem(e.text);
-    });
-    cmbPertanyaanRahasia_->setCurrentIndex(0);
-    cmbPertanyaanRahasia_->setToolTip(cmbPertanyaanRahasia_->currentText());
+    login::fillQuestionList(cmbPertanyaanRahasia_, this);
 }
 
 void FormBuatAkunBaru::fillReligionList()
 {
-    cmbAgama_->clear();
-    common::guarded(this, [this] {
-        for (const core::LookupTable::Entry& e :
-             core::LookupTable::of(core::LookupTable::Id::tbAgama).entries(core::LoginConnection()))
-            cmbAgama_->addItem(e.text);
-    });
+    login::fillReligionList(cmbAgama_, this);
 }
 
 bool FormBuatAkunBaru::appendListEntry(core::LookupTable::Id table, const QString& text, QWidget* dialog)
 {
-    try {
-        core::LookupTable::of(table).append(core::LoginConnection(), text);
-    } catch (const db::Error& error) {
-        common::ShowDuplicateErrorBox(error, dialog);
-        return false;
-    }
-    const bool questions = table == core::LookupTable::Id::tbPertanyaanRahasia;
-    if (questions)
-        IsiCMBPertanyaanRahasia();
-    else
-        fillReligionList();
-    QComboBox* list = questions ? cmbPertanyaanRahasia_ : cmbAgama_;
-    list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    return true;
+    QComboBox* list = table == core::LookupTable::Id::tbPertanyaanRahasia ? cmbPertanyaanRahasia_ : cmbAgama_;
+    return login::appendListEntry(list, table, text, this, dialog);
 }
 
 void FormBuatAkunBaru::KosongkanInput()
 {
-    for (const LineBox& b : kLineBoxes)
+    for (const LineBox& b : lineBoxes())
         box(b.name)->clear();
     textAlamat_->clear();
 }
@@ -562,7 +429,7 @@ void FormBuatAkunBaru::KosongkanInput()
 AccountEntry FormBuatAkunBaru::entry() const
 {
     AccountEntry e;
-    for (const LineBox& b : kLineBoxes)
+    for (const LineBox& b : lineBoxes())
         e.*b.field = box(b.name)->text();
     e.address = textAlamat_->toPlainText();
     e.gender = cmbJenisKelamin_->currentText();
@@ -674,7 +541,7 @@ void FormBuatAkunBaru::cmVerifikasi_Click()
         return;
     }
     const QString dash = QStringLiteral("-");
-    for (const LineBox& b : kLineBoxes)
+    for (const LineBox& b : lineBoxes())
         if (box(b.name)->text().isEmpty())
             box(b.name)->setText(dash);
     if (textAlamat_->toPlainText().isEmpty())

@@ -546,6 +546,15 @@ QString FORM_UTAMA::userCaption() const
     return bareCaption() + AdodcDataLogin_.field(QStringLiteral("Nama_Asli"));
 }
 
+void FORM_UTAMA::showAccountName()
+{
+    AdodcDataLogin_.refresh();
+    if (currentCategory())
+        writeCategoryCaption();
+    else
+        setWindowTitle(userCaption());
+}
+
 const ui::WindowAppearance& FORM_UTAMA::targetLook() const
 {
     return kLook;

@@ -134,6 +134,8 @@ public:
     void showUnlocked(std::optional<core::DataCategory> category) override;
     // The log-out after its question: the wait box and the progress.
     void logOutNow() override;
+    // The caption with the real name the account's login record holds now. Throws db::Error.
+    void showAccountName() override;
 
     // core::SettingsTarget
     QWidget* targetWindow() override { return this; }

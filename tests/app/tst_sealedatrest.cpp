@@ -4,6 +4,7 @@
 // backup killed half-way, a restore, a lock, a log-out, the remembered login), and every file the
 // program could have written (the data root, the settings folder, the runtime folder and the
 // temporary folder) read byte by byte, in UTF-8 and UTF-16LE, for a marker.
+#include "account/AccountDetails.h"
 #include "backup/AccountBackup.h"
 #include "backup/AutoBackup.h"
 #include "backup/BackupWriter.h"
@@ -521,6 +522,20 @@ private slots:
                 progress);
         };
         QVERIFY(writeMany(core::UserConnection(), "banyak", 2048, {}));
+        // The biography and the secret question changed on the account's own road, with a new answer.
+        {
+            const core::Session& session = core::Session::instance();
+            const account::AccountOwner owner{kUser, session.passwordHash()};
+            const login::AccountEntry before =
+                account::readAccountDetails(core::LoginConnection(), owner, session.recordKey()).entry;
+            login::AccountEntry changed = before;
+            for (const login::LoginColumn& c : login::loginColumns())
+                if (c.field && c.field != &login::AccountEntry::userName)
+                    changed.*c.field = marker("tbLogin", QLatin1String(c.column), "ubah");
+            QVERIFY(account::writeAccountDetails(core::LoginConnection(), core::UserConnection(), owner,
+                                                 session.recordKey(), before, changed,
+                                                 crypto::hashPassword(marker("tbLogin", "Secret_Answer", "ubah"))));
+        }
         expectNoMarkers("after the records were written");
 
         const std::shared_ptr<const crypto::RecordKey> key = core::Session::instance().sharedRecordKey();

@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(names(main->findChild<QMenu*>("menuMenu")),
                  (QStringList{"menuCariCepat", "menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
                               "menuPulihkanData", "menuGabungkanCadangan", "menuDataTerhapus", "menuKesehatanPassword",
-                              "menuKunci", "menuAkun"}));
+                              "menuKunci", "menuAkunSaya", "menuAkun"}));
         QCOMPARE(names(main->findChild<QMenu*>("menuTools")),
                  (QStringList{"menuZarnquil", "menuPlovendra", "menuMaskoret", "-", "menuKV", "menuSN", "menuNotepad",
                               "-", "menuPembuatPassword", "menuaPengaturan"}));
@@ -480,12 +480,12 @@ private slots:
         }
         // Every control a person reaches in them says what it is for, and no two alike.
         QCOMPARE(closer.misnamed, QStringList());
-        const QStringList reached{"FormCadangkanData",   "FormCariCepat",         "FormDataTerhapus",
-                                  "FormDuaFaktor",       "FormEksporData",        "FormGabungkanCadangan",
-                                  "FormImporData",       "FormKesehatanPassword", "FormManage",
-                                  "FormPembuatPassword", "FormPengaturan",        "FormPengaturanKesehatan",
-                                  "FormPulihkanData",    "FormRiwayatAktivitas",  "FormRiwayatPassword",
-                                  "FormSinkronisasi",    "FormTabelFilter"};
+        const QStringList reached{"FormAkunSaya",          "FormCadangkanData",   "FormCariCepat",
+                                  "FormDataTerhapus",      "FormDuaFaktor",       "FormEksporData",
+                                  "FormGabungkanCadangan", "FormImporData",       "FormKesehatanPassword",
+                                  "FormManage",            "FormPembuatPassword", "FormPengaturan",
+                                  "FormPengaturanKesehatan", "FormPulihkanData",  "FormRiwayatAktivitas",
+                                  "FormRiwayatPassword",   "FormSinkronisasi",    "FormTabelFilter"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))

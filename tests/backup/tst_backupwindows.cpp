@@ -17,13 +17,15 @@
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "crypto/Secrets.h"
+#include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "login/FormLogOut.h"
 #include "login/FormLogin.h"
+#include "login/PasswordChange.h"
 #include "main/FORM_UTAMA.h"
-#include "support/FakeMainWindow.h"
 #include "support/Controls.h"
+#include "support/FakeMainWindow.h"
 #include "support/FreshDataRoot.h"
 #include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
@@ -140,6 +142,33 @@ class TestBackupWindows : public QObject {
         const core::Session& s = core::Session::instance();
         backup::backUpAccount(path, backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()));
         return path;
+    }
+
+    // The login password changed by the change's own road, the session logged in again with the
+    // new password.
+    void changeBudisPassword(const QString& newPassword)
+    {
+        const core::Session& session = core::Session::instance();
+        const login::PasswordChangeRequest request{
+            kUser, session.passwordHash(), std::make_shared<const crypto::RecordKey>(session.recordKey().copy()),
+            newPassword};
+        core::UserConnection().close();
+        core::DataLoginConnection().close();
+        core::Session::instance().logOut();
+        QVERIFY(login::changeLoginPassword(request).changed);
+        QVERIFY(env->logIn(kUser, newPassword));
+    }
+
+    // Types budi's password into `window`, clicks `action` and waits for the box expected.
+    void refusedIn(const QString& window, const QString& action)
+    {
+        const std::unique_ptr<QDialog> w = makeWindow(window);
+        w->show();
+        type(w.get(), "textPassword", kPassword);
+        click(w.get(), action.toLatin1().constData());
+        QTRY_VERIFY(!busy(w.get()));
+        QCOMPARE(env->pendingAnswers(), 0);
+        w->hide();
     }
 
     // True while the backup, restore or merge window runs a step on its worker.
@@ -641,7 +670,8 @@ private slots:
                                  << "cmPulihkan"
                                  << "Pulihkan Data"
                                  << "Password salah: password ini tidak membuka berkas cadangan.\n"
-                                    "Tidak ada yang diubah.";
+                                    "Tidak ada yang diubah.\n"
+                                    "Cadangan ini mungkin dibuat dengan password login sebelumnya.";
     }
     void theWindowAnswersWhileTheKeyIsDerived()
     {
@@ -673,6 +703,69 @@ private slots:
         w->hide();
     }
 
+    // After a change, the backup window and the merge window check the typed password against
+    // the session's new verifier: the old one is refused there.
+    void theOldPasswordIsRefusedAfterAChange_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("back up") << "FormCadangkanData"
+                                 << "cmCadangkan"
+                                 << "Salah!"
+                                 << "Password login Anda salah.";
+        QTest::newRow("merge") << "FormGabungkanCadangan"
+                               << "cmPratinjau"
+                               << "Gabungkan dari Cadangan"
+                               << "Cadangan ini milik akun budi dengan password lain. Data akun Anda tidak diubah.\n"
+                                  "Tidak ada yang diubah.";
+    }
+    void theOldPasswordIsRefusedAfterAChange()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        logInBudi();
+        const QString before = backupOfBudi();
+        changeBudisPassword(QStringLiteral("rahasia-baru"));
+        if (window == "FormGabungkanCadangan")
+            env->queueOpen(before);
+        env->expectBox(Icon::Critical, title, platform::MessageBox::Ok, text);
+        refusedIn(window, action);
+    }
+
+    // Only a password that does not open the file says it may be an earlier one's.
+    void aFileOfAnotherKindSaysNoMore_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("restore") << "FormPulihkanData"
+                                 << "cmPulihkan"
+                                 << "Pulihkan Data";
+        QTest::newRow("merge") << "FormGabungkanCadangan"
+                               << "cmPratinjau"
+                               << "Gabungkan dari Cadangan";
+    }
+    void aFileOfAnotherKindSaysNoMore()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        logInBudi();
+        const QString path = env->configFolder() + QStringLiteral("/catatan.ktnbackup");
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("bukan cadangan\n");
+        text.close();
+        env->queueOpen(path);
+        env->expectBox(Icon::Critical, title, platform::MessageBox::Ok,
+                       QStringLiteral("Berkas ini bukan berkas cadangan program ini.\nTidak ada yang diubah."));
+        refusedIn(window, action);
+    }
+
     void aRefusedRestoreChangesNothing_data()
     {
         QTest::addColumn<int>("language");
@@ -681,10 +774,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("wrong password") << 0 << "rahasia-2" << -1
                                         << "Password salah: password ini tidak membuka berkas cadangan.\n"
-                                           "Tidak ada yang diubah.";
+                                           "Tidak ada yang diubah.\n"
+                                           "Cadangan ini mungkin dibuat dengan password login sebelumnya.";
         QTest::newRow("wrong password, English") << 1 << "rahasia-2" << -1
                                                  << "Wrong password: this password does not open the backup file.\n"
-                                                    "Nothing was changed.";
+                                                    "Nothing was changed.\n"
+                                                    "This backup may have been made under an earlier login password.";
         QTest::newRow("answered No") << 0 << kPassword << int(platform::MessageBox::No) << "";
     }
     void aRefusedRestoreChangesNothing()
@@ -782,7 +877,7 @@ private slots:
         QTest::newRow("wrong password") << 0 << "rahasia-2"
                                         << ""
                                         << "Password salah: password ini tidak membuka berkas cadangan.\nTidak ada "
-                                           "yang diubah."
+                                           "yang diubah.\nCadangan ini mungkin dibuat dengan password login sebelumnya."
                                         << QStringList{"-", "-", "-", "-"}
                                         << QStringList{"Ditambah: -", "Diubah: -", "Dihapus: -", "Tetap: -"} << 1 << 0;
         QTest::newRow("a record dated ahead of this computer's clock")
