@@ -1,6 +1,7 @@
 #include "account/WindowRows.h"
 
 #include "account/FormAkunSaya.h"
+#include "account/FormGantiPassword.h"
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
 
@@ -8,6 +9,9 @@ namespace account {
 
 void installWindowRows()
 {
+    core::addMenuEntry({.name = "menuGantiPasswordLogin",
+                        .caption = {"Ganti Password Login...", "Change Login Password..."},
+                        .onMain = &FormGantiPassword::showWindow});
     core::addMenuEntry({.name = "menuAkunSaya",
                         .caption = {"Akun Saya...", "My Account..."},
                         .onMain = [](core::MainWindowPort& main) { FormAkunSaya::showWindow(main.portWindow()); }});

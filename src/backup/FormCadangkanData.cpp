@@ -8,7 +8,6 @@
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
-#include "crypto/Wipe.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Captions.h"
@@ -115,24 +114,9 @@ void FormCadangkanData::cmCadangkan_Click()
         password_->setFocus();
         return;
     }
-    // One Argon2id, on the worker with copies of its inputs: the password must be the account's.
-    // The derivation cannot stop half-way; a cancel drops its result.
-    progress_ = std::make_unique<common::WorkProgress>(this, title(),
-                                                     core::say({"Memeriksa password...", "Checking the password..."}),
-                                                     core::say(kCancel), parts::kShowProgressAfterMs);
-    progress_->setObjectName(QStringLiteral("progressKerja"));
-    worker_.start(
-        [typed = common::privateCopy(password_->text()), hash = core::Session::instance().passwordHash(),
-         job = progress_->job()]() mutable {
-            const bool verified = job->report(common::JobProgress::kUnknown) && crypto::passwordTakes(hash, typed);
-            crypto::wipe(typed);
-            return verified;
-        },
-        [this, job = progress_->job()](bool verified) {
-            progress_.reset();
-            if (!job->cancelled())
-                checked(verified);
-        });
+    // The password must be the account's.
+    parts::checkSessionPassword(this, worker_, progress_, title(), password_->text(),
+                                [this](bool verified) { checked(verified); });
 }
 
 void FormCadangkanData::checked(bool verified)

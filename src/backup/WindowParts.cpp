@@ -5,8 +5,12 @@
 #include "common/CopyGuard.h"
 #include "common/WindowLooks.h"
 #include "common/WorkProgress.h"
+#include "common/Worker.h"
 #include "core/Language.h"
 #include "core/SecretClipboard.h"
+#include "core/Session.h"
+#include "crypto/Secrets.h"
+#include "crypto/Wipe.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/StarMask.h"
@@ -68,6 +72,24 @@ std::unique_ptr<common::WorkProgress> workProgress(QWidget* window, const QStrin
                                                          core::say({"&Batal", "&Cancel"}), kShowProgressAfterMs);
     progress->setObjectName(QStringLiteral("progressKerja"));
     return progress;
+}
+
+void checkSessionPassword(QWidget* window, common::Worker& worker, std::unique_ptr<common::WorkProgress>& progress,
+                          const QString& title, const QString& typed, std::function<void(bool verified)> checked)
+{
+    progress = workProgress(window, title, {"Memeriksa password...", "Checking the password..."});
+    worker.start(
+        [typed = common::privateCopy(typed), hash = core::Session::instance().passwordHash(),
+         job = progress->job()]() mutable {
+            const bool verified = job->report(common::JobProgress::kUnknown) && crypto::passwordTakes(hash, typed);
+            crypto::wipe(typed);
+            return verified;
+        },
+        [&progress, job = progress->job(), checked = std::move(checked)](bool verified) {
+            progress.reset();
+            if (!job->cancelled())
+                checked(verified);
+        });
 }
 
 BackupFileRows::BackupFileRows(QWidget* window)

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -20,7 +21,8 @@ class QWidget;
 
 namespace common {
 class WorkProgress;
-}
+class Worker;
+} // namespace common
 
 // What the backup library's three small windows are made of.
 namespace backup::parts {
@@ -79,6 +81,13 @@ inline constexpr int kShowProgressAfterMs = 300;
 // The window kit's progress over `window` for a slow step that reads or writes a backup, shown
 // once the step outlasts a moment, with its Batal.
 std::unique_ptr<common::WorkProgress> workProgress(QWidget* window, const QString& title, const ui::Phrase& text);
+
+// Checks `typed` against the session's login record (one Argon2id, crypto::passwordTakes) on
+// `worker` with copies of its inputs, under a cancellable progress over `window` titled `title`
+// and kept in `progress` while it runs; `checked(verified)` runs once the answer lands, unless the
+// person cancelled (the derivation cannot stop half-way; a cancel drops its result).
+void checkSessionPassword(QWidget* window, common::Worker& worker, std::unique_ptr<common::WorkProgress>& progress,
+                          const QString& title, const QString& typed, std::function<void(bool verified)> checked);
 
 // The rows of a window that reads a backup: the file ("textBerkas", chosen through its button
 // "cmPilihBerkas" and the open dialog) and the login password it was made with ("textPassword").

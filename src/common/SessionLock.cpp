@@ -134,10 +134,17 @@ void SessionLock::lockNow()
     if (!canLock())
         return;
     MainWindowPort& main = *shownMainWindow();
-    category_ = main.currentCategory();
     // Written while the user's data is still open; a history that cannot be written does not
     // keep the session open.
     succeeds([] { AppendActivityEntry(kLockedEntry); });
+    letGoOfTheKey(main);
+    FormBukaKunci::showOver(
+        main, {.unlock = &SessionLock::unlock, .askLogOut = &SessionLock::askLogOut, .logOut = &SessionLock::logOut});
+}
+
+void SessionLock::letGoOfTheKey(MainWindowPort& main)
+{
+    category_ = main.currentCategory();
     closeWindowsBut(main.portWindow());
     main.showLocked();
     // What reads with the key ends first: the windows closed above and the session's services,
@@ -152,27 +159,55 @@ void SessionLock::lockNow()
     DataLoginConnection().close();
     ActivityHistory::instance().unbind();
     SecretClipboard::forget();
-    FormBukaKunci::showOver(main, {.unlock = &SessionLock::unlock,
-                                   .askLogOut = &SessionLock::askLogOut,
-                                   .logOut = &SessionLock::logOut});
+}
+
+MainWindowPort* SessionLock::openAgain()
+{
+    for (SessionService* service : servicesInRank())
+        service->unlocked();
+    MainWindowPort* main = shownMainWindow();
+    // The window shows its own failure to read the data again.
+    if (main)
+        main->showUnlocked(category_);
+    return main;
 }
 
 void SessionLock::unlock(crypto::RecordKey key)
 {
-    SessionLock& self = instance();
     Session& session = Session::instance();
-    if (!session.isLocked())
+    if (!session.isLocked() || instance().held_)
         return;
     session.unlock(std::move(key));
-    for (SessionService* service : servicesInRank())
-        service->unlocked();
-    MainWindowPort* main = shownMainWindow();
-    if (!main)
-        return;
-    // The window shows its own failure to read the data again.
-    main->showUnlocked(self.category_);
-    if (Session::instance().isLoggedIn())
+    MainWindowPort* main = instance().openAgain();
+    if (main && Session::instance().isLoggedIn())
         guarded(main->portWindow(), [] { AppendActivityEntry(kUnlockedEntry); });
+}
+
+std::optional<crypto::RecordKey> SessionLock::hold()
+{
+    SessionLock& self = instance();
+    if (!canLock() || anyTypedWork())
+        return std::nullopt;
+    crypto::RecordKey key = Session::instance().recordKey().copy();
+    self.held_ = true;
+    self.letGoOfTheKey(*shownMainWindow());
+    return key;
+}
+
+void SessionLock::resume(crypto::RecordKey key, const QString& verifier)
+{
+    SessionLock& self = instance();
+    Session& session = Session::instance();
+    if (!self.held_)
+        return;
+    self.held_ = false;
+    if (!session.isLocked())
+        return; // logged out meanwhile
+    if (verifier.isEmpty())
+        session.unlock(std::move(key));
+    else
+        session.changeKey(verifier, std::move(key));
+    self.openAgain();
 }
 
 void SessionLock::logOut()
@@ -233,13 +268,15 @@ void SessionLock::lockWhenFree()
 
 bool SessionLock::isInUse() const
 {
-    return waiting_ || std::any_of(typed_.begin(), typed_.end(), [](const auto& held) { return !held.isNull(); });
+    return waiting_ || held_ ||
+           std::any_of(typed_.begin(), typed_.end(), [](const auto& held) { return !held.isNull(); });
 }
 
 void SessionLock::forget()
 {
     SessionLock& self = instance();
     self.waiting_ = false;
+    self.held_ = false;
     self.typed_.clear();
     self.showWaitNotes();
     self.category_.reset();

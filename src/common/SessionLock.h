@@ -23,7 +23,9 @@
 // the worker by one derivation against the session's key verifier (crypto::passwordTakes, the one
 // re-check the backup window and the password gate use too); unlock() gives the key back, the main
 // window opens the data again on the category it showed (showUnlocked), and the history gets its
-// entry.
+// entry. A change of the login password holds the session by the same steps (hold: no history
+// entry, no dialog) and resumes it with the new key and verifier, or with the old key when the
+// change did not happen (resume).
 
 #include "core/DataCategory.h"
 #include "crypto/Secrets.h"
@@ -80,6 +82,20 @@ public:
     // the session's stored hash. The session gets it back and the main window lists the category
     // it showed when the lock came.
     static void unlock(crypto::RecordKey key);
+    // The hold of a change of the session's key (the change of the login password): the lock's
+    // steps, from closing the windows to closing the user's connections, without the history's
+    // entry and without the unlock dialog; the session stays locked until resume(). Gives a copy
+    // of the key the session held; none, and nothing is held, when a lock could not come now
+    // (canLock) or a window holds typed work (the change does not wait: the person is in front
+    // of it).
+    static std::optional<crypto::RecordKey> hold();
+    // The end of a hold: the session takes `key` back (a change that did not happen) or, with
+    // `verifier`, the new verifier and the key made with it; then as an unlock, without its
+    // history entry: each service's "unlocked", and the main window lists again the category it
+    // showed. Does nothing without a hold.
+    static void resume(crypto::RecordKey key, const QString& verifier = {});
+    bool isHeld() const { return held_; }
+
     // The unlock dialog's "Log Out": every other window closes and the main window logs out,
     // without its question.
     static void logOut();
@@ -102,12 +118,19 @@ private:
     SessionLock();
     void lockNow();
     void lockWhenFree();
+    // What a lock and a hold share: every window but `main` closed, the main window stopped, the
+    // services told and the jobs' connections let go, the key wiped and the connections closed.
+    void letGoOfTheKey(core::MainWindowPort& main);
+    // What an unlock and a resume share, once the session holds its key again: the services told
+    // from the first rank, the main window listing again; the main window shown, if any.
+    core::MainWindowPort* openAgain();
     // Each window's wait note shown while the lock waits for work that window holds.
     void showWaitNotes();
 
     std::vector<QPointer<QObject>> typed_;
     std::vector<QPointer<QLabel>> notes_;
     bool waiting_ = false;
+    bool held_ = false;
     std::optional<core::DataCategory> category_;
 };
 

@@ -19,6 +19,7 @@ constexpr MenuPlace kPlaces[] = {
     {"menuDataTerhapus", MenuWindow::Main, "menuMenu", "menuBaru"},
     {"menuKesehatanPassword", MenuWindow::Main, "menuMenu", "menuBaru"},
     {"menuKunci", MenuWindow::Main, "menuMenu", nullptr, "menuAkun"},
+    {"menuGantiPasswordLogin", MenuWindow::Main, "menuMenu", nullptr, "menuAkun"},
     {"menuAkunSaya", MenuWindow::Main, "menuMenu", nullptr, "menuAkun"},
     {"menuPembuatPassword", MenuWindow::Main, "menuTools", nullptr, "menuaPengaturan"},
     {"menuPulihkanData", MenuWindow::Login, "menuMenu", "menuBuatAkunBaru"},

@@ -37,6 +37,12 @@ void Session::unlock(crypto::RecordKey key)
     locked_ = false;
 }
 
+void Session::changeKey(const QString& verifier, crypto::RecordKey key)
+{
+    passwordHash_ = verifier;
+    unlock(std::move(key));
+}
+
 void Session::logOut()
 {
     // A secret copied in the session does not outlast it.

@@ -33,6 +33,9 @@ public:
     // against the stored hash by the caller.
     void lock();
     void unlock(crypto::RecordKey key);
+    // The unlock after a change of the login password: `verifier` (the account's new stored
+    // record) and the key it was made from take the place of the old ones.
+    void changeKey(const QString& verifier, crypto::RecordKey key);
     bool isLocked() const { return locked_; }
     // Forgets the user and wipes the key.
     void logOut();

@@ -253,14 +253,12 @@ QString CheckFailure::text(int language) const
     return ui::Phrase{c.indonesian, c.english}.in(language);
 }
 
-std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry, CheckedPart part)
+namespace {
+// The first failing check of the chain among the steps `runs` takes (by their place in it).
+template <class Runs> std::optional<CheckFailure> firstFailing(const AccountEntry& entry, Runs runs)
 {
-    // The biography's steps follow the login's and come before the answer's, the last.
-    const bool biography = part == CheckedPart::Biography;
-    const std::size_t first = biography ? std::size_t(kFirstAdviceStep - 1) : 0;
-    const std::size_t end = biography ? kChecks.size() - 1 : kChecks.size();
-    for (std::size_t i = first; i < end; ++i) {
-        if (!fails(kChecks[i], entry))
+    for (std::size_t i = 0; i < kChecks.size(); ++i) {
+        if (!runs(i) || !fails(kChecks[i], entry))
             continue;
         CheckFailure failure;
         failure.step = int(i) + 1;
@@ -270,6 +268,27 @@ std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry, CheckedP
         return failure;
     }
     return std::nullopt;
+}
+} // namespace
+
+std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry, CheckedPart part)
+{
+    // The biography's steps follow the login's and come before the answer's, the last.
+    const bool biography = part == CheckedPart::Biography;
+    const std::size_t first = biography ? std::size_t(kFirstAdviceStep - 1) : 0;
+    const std::size_t end = biography ? kChecks.size() - 1 : kChecks.size();
+    return firstFailing(entry, [first, end](std::size_t i) { return i >= first && i < end; });
+}
+
+std::optional<CheckFailure> firstFailedPasswordCheck(const QString& password, const QString& confirmation)
+{
+    AccountEntry entry;
+    entry.password = password;
+    entry.confirmation = confirmation;
+    // Its length and its confirmation; an empty box fails them too.
+    return firstFailing(entry, [](std::size_t i) {
+        return kChecks[i].box == &AccountEntry::password && kChecks[i].test != Test::Empty;
+    });
 }
 
 std::span<const LoginColumn> loginColumns()

@@ -31,6 +31,9 @@ struct CheckFailure {
 // account's own biography edited later, its user name, password and answer not part of it).
 enum class CheckedPart { WholeAccount, Biography };
 std::optional<CheckFailure> firstFailedCheck(const AccountEntry& entry, CheckedPart part = CheckedPart::WholeAccount);
+// The chain's rules for a login password alone, as a change of the password holds a new one to
+// them: its length (step 5) and its confirmation (step 6); an empty box fails them too.
+std::optional<CheckFailure> firstFailedPasswordCheck(const QString& password, const QString& confirmation);
 // The information box that follows steps 7 to 20.
 QString adviceText(int language);
 

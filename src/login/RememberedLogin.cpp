@@ -112,4 +112,18 @@ RememberedWrite writeRemembered(const QHash<QString, QString>& values, const QSt
     return written ? RememberedWrite::Written : RememberedWrite::SettingsNotWritten;
 }
 
+RememberedReplace replaceRememberedPassword(const QStringList& userNames, const QString& password)
+{
+    for (const QString& name : userNames) {
+        if (name.isEmpty() || !platform::DesktopKeyring::lookUp(name))
+            continue;
+        if (platform::DesktopKeyring::store(name, password))
+            return RememberedReplace::Replaced;
+        // The old password would be offered and refused at every login.
+        platform::DesktopKeyring::clear();
+        return RememberedReplace::Removed;
+    }
+    return RememberedReplace::NoneKept;
+}
+
 } // namespace login

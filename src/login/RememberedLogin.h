@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <span>
 
 namespace login {
@@ -48,6 +49,17 @@ enum class RememberedWrite {
 // does a password the keyring refuses (no earlier one stays to be offered). A protected value an
 // earlier release left in the section is removed with the same write, and its key file after it.
 RememberedWrite writeRemembered(const QHash<QString, QString>& values, const QString& userName);
+
+// After a change of the login password: the password the keyring keeps for the account, found
+// under the first of `userNames` that has one (the name as typed at the login that remembered it,
+// the name as stored), is replaced by `password`; a keyring that keeps none of theirs is left
+// alone, so a password not remembered stays so. What it came to:
+enum class RememberedReplace {
+    NoneKept, // nothing remembered for the account: nothing stored
+    Replaced,
+    Removed, // the keyring refused the new password: the old one went, nothing is remembered
+};
+RememberedReplace replaceRememberedPassword(const QStringList& userNames, const QString& password);
 
 // The text stored for a check.
 inline QString checkText(bool checked)

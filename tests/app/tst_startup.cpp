@@ -1,6 +1,7 @@
 // The program's road from the login window to the main window, with the real main window, and
 // the walk through the windows a person reaches from there.
 
+#include "account/FormGantiPassword.h"
 #include "backup/FormCadangkanData.h"
 #include "backup/FormGabungkanCadangan.h"
 #include "backup/FormPengaturanCadangan.h"
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(names(main->findChild<QMenu*>("menuMenu")),
                  (QStringList{"menuCariCepat", "menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
                               "menuPulihkanData", "menuGabungkanCadangan", "menuDataTerhapus", "menuKesehatanPassword",
-                              "menuKunci", "menuAkunSaya", "menuAkun"}));
+                              "menuKunci", "menuGantiPasswordLogin", "menuAkunSaya", "menuAkun"}));
         QCOMPARE(names(main->findChild<QMenu*>("menuTools")),
                  (QStringList{"menuZarnquil", "menuPlovendra", "menuMaskoret", "-", "menuKV", "menuSN", "menuNotepad",
                               "-", "menuPembuatPassword", "menuaPengaturan"}));
@@ -275,9 +276,10 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("language");
-        for (const char* window : {"FormImporData", "FormEksporData", "FormCadangkanData", "FormPulihkanData",
-                                   "FormGabungkanCadangan", "FormPengaturanCadangan", "FormSinkronisasi",
-                                   "FormPasswordBaru", "FormPengaturanKesehatan", "FormKeamanan"}) {
+        for (const char* window :
+             {"FormImporData", "FormEksporData", "FormCadangkanData", "FormPulihkanData", "FormGabungkanCadangan",
+              "FormPengaturanCadangan", "FormSinkronisasi", "FormPasswordBaru", "FormPengaturanKesehatan",
+              "FormKeamanan", "FormGantiPassword"}) {
             QTest::addRow("%s id", window) << QString(window) << 0;
             QTest::addRow("%s en", window) << QString(window) << 1;
         }
@@ -307,6 +309,7 @@ private slots:
              [&] { return new common::FormMasukkanPassword(main.get(), folder_sync::kNewPasswordQuestion); }},
             {"FormPengaturanKesehatan", [&] { return new health::FormPengaturanKesehatan(main.get()); }},
             {"FormKeamanan", [&] { return new common::FormKeamanan(main.get()); }},
+            {"FormGantiPassword", [&] { return new account::FormGantiPassword(*main); }},
         };
         const std::unique_ptr<QWidget> shown(makers.at(window)());
         shown->show();
@@ -482,10 +485,11 @@ private slots:
         QCOMPARE(closer.misnamed, QStringList());
         const QStringList reached{"FormAkunSaya",          "FormCadangkanData",   "FormCariCepat",
                                   "FormDataTerhapus",      "FormDuaFaktor",       "FormEksporData",
-                                  "FormGabungkanCadangan", "FormImporData",       "FormKesehatanPassword",
-                                  "FormManage",            "FormPembuatPassword", "FormPengaturan",
-                                  "FormPengaturanKesehatan", "FormPulihkanData",  "FormRiwayatAktivitas",
-                                  "FormRiwayatPassword",   "FormSinkronisasi",    "FormTabelFilter"};
+                                  "FormGabungkanCadangan", "FormGantiPassword",   "FormImporData",
+                                  "FormKesehatanPassword", "FormManage",          "FormPembuatPassword",
+                                  "FormPengaturan",        "FormPengaturanKesehatan", "FormPulihkanData",
+                                  "FormRiwayatAktivitas",  "FormRiwayatPassword", "FormSinkronisasi",
+                                  "FormTabelFilter"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))

@@ -14,10 +14,10 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/TwoFactor.h"
+#include "support/BackupOpening.h"
 #include "support/FreshDataRoot.h"
 #include "support/TestEnvironment.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -46,15 +46,7 @@ QByteArray bytesOf(const QString& path)
 // What a file opens with, of the two passwords.
 QString opensWith(const QString& path)
 {
-    QStringList with;
-    for (const QString& password : {kPassword, kNewPassword}) {
-        QByteArray manifest;
-        QBuffer database;
-        database.open(QIODevice::WriteOnly);
-        if (backup::readBackupFile(path, password, &manifest, database) == backup::Refusal::None)
-            with << password;
-    }
-    return with.join(u',');
+    return testsupport::passwordsOpening(path, {kPassword, kNewPassword});
 }
 
 QString originOf(const QString& path)

@@ -5,6 +5,7 @@
 //
 // The program listens to the session bus: the test runs on a private one of its own, so the
 // signal it sends never reaches the desktop it runs on (see main() below).
+#include "common/FormBukaKunci.h"
 #include "common/SessionLock.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
@@ -17,7 +18,6 @@
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "editors/base/RecordEditor.h"
-#include "common/FormBukaKunci.h"
 #include "guard/LockWatch.h"
 #include "guard/WindowRows.h"
 #include "login/FormLogOut.h"
@@ -30,6 +30,7 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
 #include "support/RunAgainUnder.h"
+#include "support/SessionRecords.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowManagerClose.h"
 
@@ -51,10 +52,12 @@
 #include <chrono>
 #include <memory>
 
+using common::FormBukaKunci;
 using core::DataCategory;
 using core::Session;
-using common::FormBukaKunci;
 using main_window::FORM_UTAMA;
+using testsupport::addSocialRecord;
+using testsupport::historyTexts;
 using Icon = platform::MessageBox::Icon;
 using namespace std::chrono_literals;
 
@@ -80,26 +83,6 @@ bool shownWhole(QLabel* label)
 FormBukaKunci* unlockDialog()
 {
     return testsupport::topLevel<FormBukaKunci>();
-}
-
-// The history's texts, oldest first.
-QStringList historyTexts(testsupport::TestEnvironment& env, const QString& databasePath)
-{
-    QStringList texts;
-    for (const QStringList& row : env.rows(databasePath, "tbRiwayat"))
-        texts << row.value(6);
-    return texts;
-}
-
-// A social-network record with a password, stored through the session's key.
-void addSocialRecord(const QString& name, const QString& password)
-{
-    db::Recordset rs(core::UserConnection());
-    rs.open(db::Query::all("tbJejaringSosial"));
-    QStringList values(rs.fieldCount(), QString());
-    values[0] = name;
-    values[rs.fieldIndex("Password")] = password;
-    rs.addNew(values);
 }
 
 // Sends the screen saver's signal on a connection of its own, as the desktop would.
