@@ -134,6 +134,7 @@ void FolderSync::install()
     instance();
     setPasswordAsker(&askNewPassword);
     setChangeOffer(&offerSamePassword);
+    setPasswordChanger(&account::changeSessionPassword);
 }
 
 void FolderSync::started()

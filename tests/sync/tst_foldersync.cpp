@@ -12,10 +12,12 @@
 #include "db/Merge.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "login/LoginCheck.h"
 #include "platform/Paths.h"
 #include "support/FreshDataRoot.h"
 #include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/OldKeyScan.h"
 #include "support/TestEnvironment.h"
 #include "sync/FolderSync.h"
 #include "sync/FormSinkronisasi.h"
@@ -193,6 +195,56 @@ class TestFolderSync : public QObject {
         env->createAccount(kUser, password);
         QVERIFY(env->logIn(kUser, password));
         turnSyncOn(kIdB);
+    }
+
+    // The program on `device`, its main window shown and the sync's first reading done; the
+    // password of another device's files answered with `typed`, counted in `asked`.
+    main_window::FORM_UTAMA* open(const Device& device, const QString& password, int& asked,
+                                  const QString& typed = {})
+    {
+        loggedIn.reset();
+        core::resetSharedState();
+        core::installCategoryTables();
+        qputenv("KTN_DATA_ROOT", device.dataRoot.toUtf8());
+        platform::Paths::setConfigFolder(device.config);
+        FolderSync::install();
+        FolderSync::setPasswordAsker([&asked, typed](QWidget*) -> std::optional<QString> {
+            ++asked;
+            return typed.isEmpty() ? std::nullopt : std::optional(typed);
+        });
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        if (!loggedIn->enter(0, kUser, password))
+            return nullptr;
+        main_window::FORM_UTAMA* main = loggedIn->show(kUser);
+        FolderSync& sync = FolderSync::instance();
+        [&] { QTRY_VERIFY(sync.isActive() && !sync.isBusy()); }();
+        return main;
+    }
+
+    // Logs the account out on the computer open now: its file is written.
+    void close()
+    {
+        if (loggedIn && loggedIn->window())
+            FolderSync::instance().writeAtLogOut(loggedIn->window());
+        loggedIn.reset();
+    }
+
+    // Whether `password` logs the account in on `device`.
+    login::LoginCheck::Outcome loginWith(const Device& device, const QString& password)
+    {
+        qputenv("KTN_DATA_ROOT", device.dataRoot.toUtf8());
+        db::Database login;
+        login.open(db::loginDatabasePath());
+        return login::checkLogin(login::findAccounts(login, kUser), password).outcome;
+    }
+
+    // Whether this device's file on `device` opens with the key the session holds now.
+    backup::Refusal ownFileUnderSessionKey(const QString& id)
+    {
+        const core::Session& s = core::Session::instance();
+        backup::Header header;
+        return backup::readHeaderWrittenWith(folder + "/budi." + id + ".ktnsync",
+                                             backup::BackupKey::forSync(s.recordKey(), s.passwordHash()), &header);
     }
 
     void writeOwnFile(const QString& id, const QString& into)
@@ -823,47 +875,91 @@ private slots:
     {
         makeTwoDevices();
         session(); // B writes its file, under the password both have
-        enter(a);
         int asked = 0;
-        FolderSync::setPasswordAsker([&](QWidget*) -> std::optional<QString> {
-            ++asked;
-            return std::nullopt;
-        });
-        const QString own = folder + "/budi." + kIdA + ".ktnsync";
-        const QString writtenNote = db::userFolder(kUser) + "/sync.written";
+        main_window::FORM_UTAMA* main = open(a, kPassword, asked);
+        QVERIFY(main);
         FolderSync& sync = FolderSync::instance();
-        QWidget window;
-        QCOMPARE(readFolder(window), "Sinkronisasi: tidak ada data yang berubah");
-        QSignalSpy settled(&sync, &FolderSync::settled);
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");
         sync.writeIfChanged(); // not there yet
-        QTRY_COMPARE(settled.size(), 1);
+        QTRY_VERIFY(!sync.isBusy());
+        const QString own = folder + "/budi." + kIdA + ".ktnsync";
         const core::Session& session = core::Session::instance();
         const backup::BackupKey oldKey = backup::BackupKey::forSync(session.recordKey(), session.passwordHash());
         backup::Header header;
         QCOMPARE(backup::readHeaderWrittenWith(own, oldKey, &header), backup::Refusal::None);
 
-        // The session's key replaced, as a change does: the same device and user folder, the
-        // account's password and key now new.
-        sync.aboutToLock();
+        env->expectBox(TestEnvironment::Icon::Information, "Ganti Password Login");
+        QCOMPARE(account::changeSessionPassword(main, "baru-2", {}), account::ChangeOutcome::Changed);
         QTRY_VERIFY(!sync.isBusy());
-        const QString changed = scratch->filePath("changed");
-        QVERIFY(QDir().mkpath(changed));
-        qputenv("KTN_DATA_ROOT", changed.toUtf8());
-        env->createAccount(kUser, "baru-2");
-        QVERIFY(QFile::copy(writtenNote, db::userFolder(kUser) + "/sync.written"));
-        QVERIFY(env->logIn(kUser, "baru-2"));
-        sync.unlocked();
-        QTRY_COMPARE(settled.size(), 2);
         QCOMPARE(sync.lastNote(), "Sinkronisasi: tidak dapat dibaca: budi." + kIdB +
                                       ".ktnsync (ditulis dengan password sebelumnya; komputer itu belum memakai "
                                       "password baru)");
-        sync.keyChanged();
-        QTRY_COMPARE(settled.size(), 3);
         QCOMPARE(asked, 0);
-        const backup::BackupKey newKey = backup::BackupKey::forSync(session.recordKey(), session.passwordHash());
-        QCOMPARE(backup::readHeaderWrittenWith(own, newKey, &header), backup::Refusal::None);
+        QCOMPARE(ownFileUnderSessionKey(kIdA), backup::Refusal::None);
         QCOMPARE(backup::readHeaderWrittenWith(own, oldKey, &header), backup::Refusal::WrongPassword);
         QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync", "budi." + kIdB + ".ktnsync"}));
+    }
+
+    // Two computers of one account and one sync folder: the password changed on A; B is asked for
+    // it once, takes the offer and holds A's key from then on, so neither logs in with the old
+    // password any more and their files merge both ways without a question.
+    void aPasswordChangedOnOneComputerReachesTheOther()
+    {
+        makeTwoDevices();
+        FolderSync& sync = FolderSync::instance();
+        int askedOnA = 0, askedOnB = 0;
+
+        main_window::FORM_UTAMA* main = open(a, kPassword, askedOnA);
+        QVERIFY(main);
+        const core::Session& session = core::Session::instance();
+        const crypto::RecordKey oldKey = session.recordKey().copy();
+        const backup::BackupKey oldFileKey = backup::BackupKey::forSync(oldKey, session.passwordHash());
+        testsupport::storeRecord(kTable, "rA");
+        env->expectBox(TestEnvironment::Icon::Information, "Ganti Password Login");
+        QCOMPARE(account::changeSessionPassword(main, "baru-2", {}), account::ChangeOutcome::Changed);
+        QTRY_VERIFY(!sync.isBusy());
+        QCOMPARE(ownFileUnderSessionKey(kIdA), backup::Refusal::None);
+        const QString verifierOfA = core::Session::instance().passwordHash();
+        close();
+
+        env->advanceClock(std::chrono::seconds(1));
+        env->expectBox(TestEnvironment::Icon::Question, "Sinkronisasi", platform::MessageBox::Yes);
+        env->expectBox(TestEnvironment::Icon::Information, "Ganti Password Login");
+        QVERIFY(open(b, kPassword, askedOnB, "baru-2"));
+        QTRY_COMPARE(core::Session::instance().passwordHash(), verifierOfA);
+        QTRY_VERIFY(!sync.isBusy());
+        QCOMPARE(askedOnB, 1);
+        QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2", "Nama_Host rA"}));
+        QCOMPARE(ownFileUnderSessionKey(kIdB), backup::Refusal::None);
+        testsupport::storeRecord(kTable, "rB");
+        close();
+
+        for (const Device& device : {a, b}) {
+            QCOMPARE(loginWith(device, kPassword), login::LoginCheck::Refused);
+            QCOMPARE(loginWith(device, "baru-2"), login::LoginCheck::Verified);
+        }
+
+        // A merge round: B's file read on A, then A's on B, neither asking.
+        env->advanceClock(std::chrono::seconds(1));
+        QVERIFY(open(a, "baru-2", askedOnA));
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: 1 data digabung dari TESTPC");
+        QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2", "Nama_Host rA", "Nama_Host rB"}));
+        remove("r1");
+        close();
+        env->advanceClock(std::chrono::seconds(1));
+        QVERIFY(open(b, "baru-2", askedOnB));
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: 1 data digabung dari TESTPC");
+        QCOMPARE(records(), QStringList({"Nama_Host r2", "Nama_Host rA", "Nama_Host rB"}));
+        close();
+        QCOMPARE(askedOnA, 0);
+        QCOMPARE(askedOnB, 1);
+        // Nothing in the folder opens under the old key any more.
+        QCOMPARE(testsupport::findUnderOldKey(folder, oldKey), QStringList());
+        for (const QString& name : folderEntries(folder)) {
+            backup::Header header;
+            QCOMPARE(backup::readHeaderWrittenWith(folder + "/" + name, oldFileKey, &header),
+                     backup::Refusal::WrongPassword);
+        }
     }
 
     // A settings folder copied to a second computer carries the device id: both would write one
