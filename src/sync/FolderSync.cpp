@@ -555,12 +555,21 @@ void FolderSync::offerChange(const TypedPassword& typed)
         account::ChangeChoices choices;
         choices.sameKeyAs = typed.opened;
         const quint64 before = starts_;
-        passwordChanger()(window_, typed.text, choices);
-        // The change held the session as a lock does and started the sync again under the new
-        // key, which reads the other device's files as its own. Anything else leaves the typed
-        // password's key reading them, as a declined offer does.
-        if (starts_ != before)
+        // The change holds the session as a lock does, which lets go of the other passwords' keys.
+        const auto found = otherKeys_.find(typed.place);
+        const std::shared_ptr<const crypto::RecordKey> key = found == otherKeys_.end() ? nullptr : found->second;
+        const account::ChangeOutcome outcome = passwordChanger()(window_, typed.text, choices);
+        if (starts_ != before) {
+            // Made, the sync started again under the new key, which reads the other device's files
+            // as its own. Not made, the typed password's key goes on reading them without asking
+            // again, as after a declined offer.
+            if (outcome != account::ChangeOutcome::Changed && key && worker_ && sessionOpen()) {
+                otherKeys_[typed.place] = key;
+                askedPassword_ = true;
+                readWaiting_ = true;
+            }
             return;
+        }
     }
     runWaiting();
 }

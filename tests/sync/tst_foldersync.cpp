@@ -554,13 +554,14 @@ private slots:
             << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << false
             << Outcome::Changed << true << QString();
         // The change itself restarts the sync under the new key; one that does not leaves the typed
-        // password's key to read the files, as a declined offer does.
+        // password's key to read the files, as a declined offer does, also when it held the
+        // session as a lock does and let it go again (a cancel).
         QTest::newRow("the new password, the offer taken")
             << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
             << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << true
             << Outcome::Changed << true << "baru-2";
         QTest::newRow("the new password, the change cancelled")
-            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: tidak ada data yang berubah"
             << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << true
             << Outcome::Cancelled << true << "baru-2";
         QTest::newRow("declined") << QString() << QStringList()
@@ -620,6 +621,10 @@ private slots:
             [&](QWidget*, const QString& password, const account::ChangeChoices& choices) {
                 changes << password;
                 sameKeyAs = choices.sameKeyAs;
+                if (outcome == account::ChangeOutcome::Cancelled) {
+                    FolderSync::instance().aboutToLock();
+                    FolderSync::instance().unlocked();
+                }
                 return outcome;
             });
         QVERIFY(QFile::copy(first + name, folder + name));
