@@ -28,27 +28,6 @@ namespace {
 
 constexpr char kProgram[] = "bench_backup";
 
-template <class Step> long long millisecondsOf(Step&& step)
-{
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
-qint64 countRows()
-{
-    qint64 rows = 0;
-    for (const db::TableSchema& table : db::userTables()) {
-        if (table.name == QLatin1String("tbDataLogin") || table.name == QLatin1String("tbRiwayat"))
-            continue;
-        db::Statement count = core::UserConnection().prepare(
-            QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdentifier(table.name)));
-        if (count.step())
-            rows += count.int64(0);
-    }
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,16 +41,16 @@ int main(int argc, char** argv)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
         const core::Session& session = core::Session::instance();
         const QString user = session.userName();
-        const qint64 rows = countRows();
+        const qint64 rows = bench::categoryRecords();
         QTemporaryDir work;
         if (!work.isValid())
             return bench::fail(kProgram, QStringLiteral("no temporary folder"));
 
         const QString copy = work.path() + QStringLiteral("/copy.vtd");
-        const long long copyMs = millisecondsOf([&] { QFile::copy(db::userDatabasePath(user), copy); });
+        const long long copyMs = bench::millisecondsOf([&] { QFile::copy(db::userDatabasePath(user), copy); });
         QFile::remove(copy);
 
-        const long long kdfMs = millisecondsOf([&] {
+        const long long kdfMs = bench::millisecondsOf([&] {
             const std::optional<crypto::Cost> cost = crypto::costOfHash(session.passwordHash());
             const backup::BackupKey key = backup::BackupKey::derive(
                 args->password, crypto::recordKeySalt(session.passwordHash()), cost.value_or(crypto::currentCost()));
@@ -80,7 +59,7 @@ int main(int argc, char** argv)
         });
 
         const QString file = work.path() + QStringLiteral("/bench.ktnbackup");
-        const long long backupMs = millisecondsOf([&] {
+        const long long backupMs = bench::millisecondsOf([&] {
             if (!crypto::passwordTakes(session.passwordHash(), args->password))
                 throw std::runtime_error("the password cannot be checked");
             backup::backUpAccount(file, backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
@@ -93,7 +72,7 @@ int main(int argc, char** argv)
         qputenv("KTN_DATA_ROOT", otherRoot.toUtf8());
         core::InstallLoginDatabaseIfMissing();
         const long long restoreMs =
-            millisecondsOf([&] { backup::PreparedRestore::prepare(file, args->password)->createAccount(); });
+            bench::millisecondsOf([&] { backup::PreparedRestore::prepare(file, args->password)->createAccount(); });
 
         std::printf("backup: rows=%lld backup_ms=%lld restore_ms=%lld copy_ms=%lld kdf_ms=%lld\n",
                     static_cast<long long>(rows), backupMs, restoreMs, copyMs, kdfMs);

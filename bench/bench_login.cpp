@@ -8,6 +8,7 @@
 #include "db/Locations.h"
 #include "db/PlainPages.h"
 #include "db/Recordset.h"
+#include "db/Schema.h"
 #include "login/Account.h"
 #include "login/LoginCheck.h"
 
@@ -123,6 +124,18 @@ std::optional<Arguments> readAccountArguments(const char* program)
     }
     qputenv("KTN_DATA_ROOT", QFile::encodeName(QDir(args[1]).absolutePath()));
     return Arguments{args[2], args[3], {}, {}, false};
+}
+
+qint64 categoryRecords()
+{
+    qint64 rows = 0;
+    for (const db::TableSchema& table : db::installedCategoryTables()) {
+        db::Statement count = core::UserConnection().prepare(
+            QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteIdentifier(table.name)));
+        if (count.step())
+            rows += count.int64(0);
+    }
+    return rows;
 }
 
 int fail(const char* program, const QString& message)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,6 +31,17 @@ std::optional<Arguments> readArguments(const char* program, const QString& moreU
                                        bool takesPlain = false);
 // The same for a program over every category: DATA_ROOT USER PASSWORD alone (`category` unused).
 std::optional<Arguments> readAccountArguments(const char* program);
+
+// How long `step` takes, in milliseconds.
+template <class Step> long long millisecondsOf(Step&& step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The records of the logged-in account's categories, through the user connection.
+qint64 categoryRecords();
 
 // Prints "program: message" on the error output; the exit code of a failed run.
 int fail(const char* program, const QString& message);

@@ -37,13 +37,6 @@ namespace {
 constexpr char kProgram[] = "bench_sync";
 constexpr int kChanges = 1000;
 
-template <class Step> long long millisecondsOf(Step&& step)
-{
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
 // `kChanges` changes to a device's records of the category in one transaction: one in ten
 // deleted, one in ten added (a copy of another with a new name), the rest edited. The positions
 // come from `seed`; two devices with seeds of the same parity pick many of the same records.
@@ -111,7 +104,7 @@ int main(int argc, char** argv)
                 .toJson(QJsonDocument::Compact);
         const QString syncFile =
             work.path() + QStringLiteral("/%1.0123456789abcdef0123456789abcdef.ktnsync").arg(session.userName());
-        const long long writeMs = millisecondsOf([&] {
+        const long long writeMs = bench::millisecondsOf([&] {
             const QString snapshot = work.path() + QStringLiteral("/snapshot.vtd");
             mine.snapshotTo(snapshot);
             QFile database(snapshot);
@@ -124,13 +117,13 @@ int main(int argc, char** argv)
             database.remove();
         });
 
-        const long long backupMs = millisecondsOf([&] {
+        const long long backupMs = bench::millisecondsOf([&] {
             backup::backUpAccount(work.path() + QStringLiteral("/bench.ktnbackup"),
                                   backup::BackupKey::fromRecordKey(session.recordKey(), session.passwordHash()));
         });
 
         db::MergeCounts counts;
-        const long long mergeMs = millisecondsOf([&] { counts = db::merge(mine, theirs); });
+        const long long mergeMs = bench::millisecondsOf([&] { counts = db::merge(mine, theirs); });
         if (counts.writes == 0)
             throw std::runtime_error("the merge wrote nothing");
 

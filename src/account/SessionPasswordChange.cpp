@@ -138,6 +138,7 @@ ChangeOutcome changeSessionPassword(QWidget* owner, const QString& newPassword, 
         outcome =
             common::runAndWait(owner, [request = std::move(request), road = road(), job = progress.job()]() mutable {
                 RoadOutcome done;
+                request.noReturn = [job] { job->passNoReturn(); };
                 try {
                     done.result = road(request, job->part(0, 1000));
                 } catch (const db::Error& error) {

@@ -442,7 +442,9 @@ public:
     {
         if (manifestLength_ < 0 || prefix_.size() != manifestLength_)
             return Refusal::BadContent;
-        *manifest_ = prefix_;
+        // A reader that only checks the file asks for no manifest.
+        if (manifest_)
+            *manifest_ = prefix_;
         return Refusal::None;
     }
 

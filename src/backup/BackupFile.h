@@ -169,8 +169,8 @@ bool writeBackup(const QString& path, const BackupKey& key, const QString& userN
 bool writeBackupFile(const QString& path, const BackupKey& key, const QString& userName, const QByteArray& manifest,
                      QIODevice& database, QString* error, const Origin& origin = {}, const Progress& progress = {});
 
-// Reads a backup with the login password it was made with: the manifest into `manifest`, the
-// database bytes written to `database`. Every header field is range-checked before it is used
+// Reads a backup with the login password it was made with: the manifest into `manifest` (when
+// given), the database bytes written to `database`. Every header field is range-checked before it is used
 // and the whole stream is authenticated; anything else than None means what was written to
 // `database` must be thrown away. With `passwordKey`, the Argon2id key of the password with the
 // header's salt and cost is handed back there: the account's record key, which seals the database

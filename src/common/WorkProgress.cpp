@@ -33,7 +33,10 @@ WorkProgress::WorkProgress(QWidget* window, const QString& title, const QString&
     bar->setRange(0, kWhole);
     bar->setValue(0);
     setBar(bar);
-    connect(this, &QProgressDialog::canceled, this, [job = job_] { job->cancel(); });
+    connect(this, &QProgressDialog::canceled, this, [job = job_] {
+        if (!job->pastNoReturn())
+            job->cancel();
+    });
     connect(&follow_, &QTimer::timeout, bar, [bar, job = job_] {
         const int permille = job->permille();
         const int maximum = permille == JobProgress::kUnknown ? 0 : kWhole; // 0: a moving bar
@@ -41,6 +44,13 @@ WorkProgress::WorkProgress(QWidget* window, const QString& title, const QString&
             bar->setRange(0, maximum);
         if (maximum)
             bar->setValue(permille);
+    });
+    // Past the job's point of no return a Cancel would only hide the progress of work that goes on.
+    connect(&follow_, &QTimer::timeout, this, [this] {
+        if (job_->pastNoReturn() && !noReturnShown_) {
+            noReturnShown_ = true;
+            setCancelButton(nullptr);
+        }
     });
     // A delayed show that found a box in front tries again as the bar follows.
     connect(&follow_, &QTimer::timeout, this, [this] { showWhenDue(); });

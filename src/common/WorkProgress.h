@@ -32,10 +32,15 @@ public:
     bool cancelled() const { return cancelled_; }
     void cancel() { cancelled_ = true; }
     int permille() const { return permille_; }
+    // From the job: it has passed its point of no return and runs to its end; the window then
+    // offers no Cancel any more.
+    void passNoReturn() { noReturn_ = true; }
+    bool pastNoReturn() const { return noReturn_; }
 
 private:
     std::atomic<int> permille_{0};
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> noReturn_{false};
 };
 
 // The window kit's progress for a slow step run on common::Worker: a dialog modal over its window,
@@ -68,6 +73,7 @@ private:
     QTimer follow_;
     bool due_ = false;   // the moment to show has come
     bool ended_ = false; // hidden once: the work ended
+    bool noReturnShown_ = false; // the Cancel button taken away: the job passed its point of no return
 };
 
 } // namespace common

@@ -116,6 +116,11 @@ public:
     // `progress` is told the pages copied of the whole between steps; once it answers false the
     // copy stops and the result is false. Throws an Error when the copy fails.
     bool snapshotTo(const QString& path, const std::function<bool(qint64 done, qint64 total)>& progress = {}) const;
+    // The same snapshot, the copy sealed under `key` (the pages of a sealed database change key as
+    // they are copied: another key's page subkey) or, with null, plain (of a plain database only:
+    // SQLite copies pages only between files of one page layout).
+    bool snapshotUnder(const QString& path, const crypto::RecordKey* key,
+                       const std::function<bool(qint64 done, qint64 total)>& progress = {}) const;
     // Replaces every page of this database by those of `source` in one step of SQLite's online
     // backup: one transaction, all or nothing; every other connection to the file stays valid
     // and sees the new content at once. Throws an Error (this database then as it was).

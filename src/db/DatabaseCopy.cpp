@@ -90,9 +90,17 @@ void prepareSnapshotFile(const QString& path)
 
 bool Database::snapshotTo(const QString& path, const std::function<bool(qint64 done, qint64 total)>& progress) const
 {
+    return snapshotUnder(path, isSealed() ? recordKey() : nullptr, progress);
+}
+
+bool Database::snapshotUnder(const QString& path, const crypto::RecordKey* key,
+                             const std::function<bool(qint64 done, qint64 total)>& progress) const
+{
     wipeWhatSqliteFrees();
     if (!isOpen())
         throw Error(QStringLiteral("The database is not open."));
+    if (key && !isSealed())
+        throw Error(QStringLiteral("A plain database is not copied into a sealed one page by page (%1).").arg(path));
     prepareSnapshotFile(path);
     sqlite3* target = nullptr;
     const QByteArray p = QFile::encodeName(path);
@@ -101,9 +109,10 @@ bool Database::snapshotTo(const QString& path, const std::function<bool(qint64 d
     const auto closeTarget = qScopeGuard([target] { sqlite3_close_v2(target); });
     if (rc != SQLITE_OK)
         throw sqliteError(target, rc, QStringLiteral("The snapshot file cannot be made"), path);
-    // A snapshot of a sealed database is sealed under the same key from its first page.
-    if (isSealed())
-        applyPageKey(target, *recordKey(), path);
+    // Sealed from its first page: each page is opened under this connection's key as it is read
+    // and sealed under `key` as it is written.
+    if (key)
+        applyPageKey(target, *key, path);
     for (const char* pragma : {"PRAGMA journal_mode = OFF", "PRAGMA synchronous = OFF"})
         sqlite3_exec(target, pragma, nullptr, nullptr, nullptr);
     return copyPages(handle(), target, kPagesPerStep, progress,

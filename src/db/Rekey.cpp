@@ -4,6 +4,7 @@
 #include "crypto/Wipe.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RowScan.h"
 #include "db/RecordPastWrites.h"
 #include "db/Schema.h"
 #include "db/SealedPages.h"
@@ -14,7 +15,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
+#include <QThreadPool>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -50,6 +58,9 @@ const QString kDataLogin = QStringLiteral("tbDataLogin");
 const QString kLoginTable = QStringLiteral("tbLogin");
 // How many rows a loop goes through between two looks at the progress.
 constexpr int kRowsPerLook = 512;
+
+// The steps of a copy that no test counts.
+constexpr int kNoStep = -100;
 
 void reachStep(int step)
 {
@@ -190,9 +201,15 @@ QStringList knownTables(const Database& database)
     return tables;
 }
 
-qint64 rowCount(const Database& database, const QString& table)
+// About how many rows `table` holds, for the progress: its largest rowid (one look at its tree,
+// where counting would read every page), or the count of a table without rowids.
+qint64 rowsAbout(const Database& database, const QString& table)
 {
-    Statement count = database.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)));
+    const TableSchema* schema = findTable(table);
+    const bool byRowid = !schema || !schema->withoutRowid;
+    Statement count = database.prepare((byRowid ? QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1")
+                                                : QStringLiteral("SELECT count(*) FROM %1"))
+                                           .arg(quoteIdentifier(table)));
     return count.step() ? count.int64(0) : 0;
 }
 
@@ -209,12 +226,20 @@ QString orderedRows(const QString& table, const QString& columns)
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, quoteIdentifier(table), order.join(u','));
 }
 
+std::shared_ptr<const crypto::RecordKey> shared(const crypto::RecordKey& key)
+{
+    return std::make_shared<const crypto::RecordKey>(key.copy());
+}
+
 // ---- progress ----
 
-// Phases of equal weight, each told of its own done/total; the whole is reported as one count.
+// The road's progress: phases of equal weight, each told of its own done/total, the whole reported
+// as one count; and the road's own threads (its own pool: a process forked from one with threads
+// has none of them).
 class Ticker {
 public:
     Ticker(const Progress& progress, int phases) : progress_(progress), total_(qint64(phases) * kUnits) {}
+    QThreadPool& pool() { return pool_; }
     // Within the current phase.
     // A refusal is kept: one the copy could not act on at once (its last report) stops the next look.
     void at(qint64 done, qint64 total)
@@ -248,6 +273,7 @@ private:
     qint64 total_;
     qint64 phase_ = 0;
     bool stopped_ = false;
+    QThreadPool pool_;
 };
 
 // Counts rows within a phase whose total is known up front.
@@ -338,47 +364,125 @@ void addPacked(Digest& digest, const crypto::RecordKey& key, const TableSchema& 
     }
 }
 
-QByteArray digestOf(const Database& database, const crypto::RecordKey& key, RowTicks* ticks)
+// The digest of one table's rows; `stop` is looked at between rows.
+QByteArray tableDigest(const Database& database, const QString& table, const crypto::RecordKey& key,
+                       const std::atomic<bool>& stop)
 {
     Digest digest;
-    for (const QString& table : knownTables(database)) {
-        digest.add(table.toUtf8());
-        const TableSealing sealing = sealingOf(table);
-        const QStringList columns = database.columnNames(table);
-        Statement rows = database.prepare(orderedRows(table, QStringLiteral("*")));
-        const int tabel = int(columns.indexOf(QStringLiteral("Tabel")));
-        const int kolom = int(columns.indexOf(QStringLiteral("Kolom")));
-        while (rows.step()) {
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString& column = columns[c];
-                const bool sealed = sealing.columns.contains(column, Qt::CaseInsensitive);
-                if (sealing.kind == TableSealing::LoginRecord && column.compare(QStringLiteral("Password"),
-                                                                                  Qt::CaseInsensitive) == 0)
-                    digest.addTyped(SQLITE_NULL, {});
-                else if (sealed && sealing.kind == TableSealing::Columns)
-                    addSealed(digest, rows, c, key, table, column);
-                else if (sealed && sealing.kind == TableSealing::PastSecrets)
-                    addSealed(digest, rows, c, key, rows.text(tabel), rows.text(kolom));
-                else if (sealed && sealing.kind == TableSealing::Packed) {
-                    const QByteArray packed = rows.blob(c);
-                    addPacked(digest, key, categoryOf(rows.text(tabel)), packed);
-                } else
-                    addStored(digest, rows, c);
-            }
-            if (ticks)
-                ticks->row();
+    const TableSealing sealing = sealingOf(table);
+    const QStringList columns = database.columnNames(table);
+    Statement rows = database.prepare(orderedRows(table, QStringLiteral("*")));
+    const int tabel = int(columns.indexOf(QStringLiteral("Tabel")));
+    const int kolom = int(columns.indexOf(QStringLiteral("Kolom")));
+    qint64 done = 0;
+    while (rows.step()) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString& column = columns[c];
+            const bool sealed = sealing.columns.contains(column, Qt::CaseInsensitive);
+            if (sealing.kind == TableSealing::LoginRecord &&
+                column.compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0)
+                digest.addTyped(SQLITE_NULL, {});
+            else if (sealed && sealing.kind == TableSealing::Columns)
+                addSealed(digest, rows, c, key, table, column);
+            else if (sealed && sealing.kind == TableSealing::PastSecrets)
+                addSealed(digest, rows, c, key, rows.text(tabel), rows.text(kolom));
+            else if (sealed && sealing.kind == TableSealing::Packed) {
+                const QByteArray packed = rows.blob(c);
+                addPacked(digest, key, categoryOf(rows.text(tabel)), packed);
+            } else
+                addStored(digest, rows, c);
         }
+        if (++done % kRowsPerLook == 0 && stop.load(std::memory_order_relaxed))
+            throw Cancelled{};
     }
     return digest.result();
 }
 
-qint64 totalRows(const Database& database)
+// The whole digest from the tables' own, in name order.
+QByteArray combined(const QStringList& tables, const std::vector<QByteArray>& digests)
 {
-    qint64 rows = 0;
-    for (const QString& table : knownTables(database))
-        rows += rowCount(database, table);
-    return rows;
+    Digest digest;
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        digest.add(tables[t].toUtf8());
+        digest.add(digests[std::size_t(t)]);
+    }
+    return digest.result();
 }
+
+// The digest of the file at `path`, each table read on a connection and a thread of its own, while
+// the caller goes on; result() waits for it, asking the ticker meanwhile (a cancel stops the
+// threads first).
+class FileDigest {
+public:
+    FileDigest(QThreadPool& pool, const QString& path, const crypto::RecordKey& key, bool plain) : key_(shared(key))
+    {
+        {
+            Database first;
+            open(first, path, plain);
+            tables_ = knownTables(first);
+        }
+        results_.resize(std::size_t(tables_.size()));
+        for (qsizetype t = 0; t < tables_.size(); ++t)
+            running_ << QtConcurrent::run(&pool, [this, path, plain, t] {
+                Result& result = results_[std::size_t(t)];
+                try {
+                    Database database;
+                    open(database, path, plain);
+                    keepFewPages(database);
+                    result.digest = tableDigest(database, tables_[t], *key_, stop_);
+                } catch (...) {
+                    result.error = std::current_exception();
+                }
+            });
+    }
+    ~FileDigest()
+    {
+        stop_ = true;
+        for (QFuture<void>& future : running_)
+            future.waitForFinished();
+    }
+    FileDigest(const FileDigest&) = delete;
+    FileDigest& operator=(const FileDigest&) = delete;
+
+    QByteArray result(Ticker* ticker)
+    {
+        for (qsizetype t = 0; t < running_.size(); ++t) {
+            while (!running_[t].isFinished()) {
+                if (ticker) {
+                    try {
+                        ticker->at(t, running_.size());
+                    } catch (const Cancelled&) {
+                        stop_ = true;
+                        throw;
+                    }
+                }
+                QThread::msleep(5);
+            }
+        }
+        std::vector<QByteArray> digests;
+        for (const Result& result : results_) {
+            if (result.error)
+                std::rethrow_exception(result.error);
+            digests.push_back(result.digest);
+        }
+        return combined(tables_, digests);
+    }
+
+private:
+    struct Result {
+        QByteArray digest;
+        std::exception_ptr error;
+    };
+    void open(Database& database, const QString& path, bool plain) const
+    {
+        database.open(path, Database::OpenMode::ReadWrite, plain ? nullptr : key_);
+    }
+    std::shared_ptr<const crypto::RecordKey> key_;
+    QStringList tables_;
+    std::vector<Result> results_;
+    QList<QFuture<void>> running_;
+    std::atomic<bool> stop_{false};
+};
 
 // ---- sealing the values again ----
 
@@ -388,13 +492,18 @@ struct Cell {
     QByteArray blob;
     bool isBlob = false;
 };
-// The new values of a row's written columns (its key at 0, then the columns read), or none
-// when it stays as it is.
-using RowChange = std::function<std::optional<std::vector<Cell>>(const Statement& row)>;
+// The new values of a row's written columns from the values of its columns read (each as stored,
+// null for NULL), or none when it stays as it is. Runs on several threads at once.
+using RowChange = std::function<std::optional<std::vector<Cell>>(const std::vector<QByteArray>& values)>;
+
+// How many rows a batch of rewriteRows holds.
+constexpr int kRowsPerBatch = 4096;
 
 // Goes through the rows of `table` in the order of their key (the rowid, or the record's id of a
 // table without one), `read` columns at a time, a batch of rows read before any of it is written:
-// a row written is never met again by the read, whatever the write does to the table's tree.
+// a row written is never met again by the read, whatever the write does to the table's tree. The
+// new values of a batch are worked out on several threads (the sealing is what costs), then
+// written in order on this one.
 void rewriteRows(const Database& copy, const QString& table, const QStringList& read, const QStringList& written,
                  const RowChange& change, RowTicks& ticks)
 {
@@ -409,29 +518,47 @@ void rewriteRows(const Database& copy, const QString& table, const QStringList& 
         quoted << quoteIdentifier(column);
     Statement select = copy.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 > ?1 ORDER BY %1 LIMIT %4")
                                         .arg(key, quoted.join(u','), quoteIdentifier(table))
-                                        .arg(kRowsPerLook));
+                                        .arg(kRowsPerBatch));
     Statement update = copy.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
                                         .arg(quoteIdentifier(table), assignments.join(u','), key)
                                         .arg(written.size() + 1));
+    struct Row {
+        qint64 rowid = 0;
+        QByteArray id;
+        std::vector<QByteArray> values;
+        std::optional<std::vector<Cell>> cells;
+        std::exception_ptr error;
+    };
     qint64 lastRowid = std::numeric_limits<qint64>::min();
     QByteArray lastId("", 0); // every record id sorts after the empty blob
-    for (;;) {
+    // The next batch; false when it is the last.
+    const auto readBatch = [&](std::vector<Row>& batch) {
+        batch.clear();
         select.reset();
         if (byRowid)
             select.bindInt(1, lastRowid);
         else
             select.bindBlob(1, lastId);
-        std::vector<std::pair<std::pair<qint64, QByteArray>, std::vector<Cell>>> batch;
-        int rows = 0;
         while (select.step()) {
-            ++rows;
-            lastRowid = byRowid ? select.int64(0) : 0;
-            lastId = byRowid ? QByteArray() : select.blob(0);
-            if (std::optional<std::vector<Cell>> cells = change(select))
-                batch.push_back({{lastRowid, lastId}, std::move(*cells)});
+            Row row;
+            row.rowid = byRowid ? select.int64(0) : 0;
+            row.id = byRowid ? QByteArray() : select.blob(0);
+            for (int c = 1; c <= read.size(); ++c)
+                row.values.push_back(select.blob(c));
+            lastRowid = row.rowid;
+            lastId = row.id;
+            batch.push_back(std::move(row));
             ticks.row();
         }
-        for (const auto& [at, cells] : batch) {
+        return batch.size() == std::size_t(kRowsPerBatch);
+    };
+    const auto writeBatch = [&update, byRowid](std::vector<Row>& batch) {
+        for (Row& row : batch) {
+            if (row.error)
+                std::rethrow_exception(row.error);
+            if (!row.cells)
+                continue;
+            const std::vector<Cell>& cells = *row.cells;
             update.reset();
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 if (cells[c].isBlob)
@@ -440,14 +567,40 @@ void rewriteRows(const Database& copy, const QString& table, const QStringList& 
                     update.bind(int(c) + 1, cells[c].text);
             }
             if (byRowid)
-                update.bindInt(int(cells.size()) + 1, at.first);
+                update.bindInt(int(cells.size()) + 1, row.rowid);
             else
-                update.bindBlob(int(cells.size()) + 1, at.second);
+                update.bindBlob(int(cells.size()) + 1, row.id);
             update.step();
         }
-        if (rows < kRowsPerLook)
-            return;
+        batch.clear();
+    };
+    const auto seal = [&change](Row& row) {
+        try {
+            row.cells = change(row.values);
+        } catch (...) {
+            row.error = std::current_exception();
+        }
+    };
+    // While the road's threads seal one batch, this one writes the batch sealed before it and
+    // reads the next.
+    std::vector<Row> sealing, next, sealed;
+    bool more = readBatch(sealing);
+    while (!sealing.empty()) {
+        QFuture<void> running = QtConcurrent::map(&ticks.ticker.pool(), sealing, seal);
+        const auto wait = qScopeGuard([&running] { running.waitForFinished(); });
+        writeBatch(sealed);
+        if (more)
+            more = readBatch(next);
+        running.waitForFinished();
+        sealed.swap(sealing);
+        sealing.swap(next);
     }
+    writeBatch(sealed);
+}
+
+QString textOf(const QByteArray& stored)
+{
+    return stored.isNull() ? QString() : QString::fromUtf8(stored);
 }
 
 void resealColumns(const Database& copy, const QString& table, const TableSealing& sealing,
@@ -461,11 +614,11 @@ void resealColumns(const Database& copy, const QString& table, const TableSealin
     if (columns.isEmpty())
         return;
     const SideTable* side = sealing.side;
-    rewriteRows(copy, table, columns, columns, [&](const Statement& row) -> std::optional<std::vector<Cell>> {
+    rewriteRows(copy, table, columns, columns, [&](const std::vector<QByteArray>& values) -> std::optional<std::vector<Cell>> {
         std::vector<Cell> cells(std::size_t(columns.size()));
         bool changed = false;
         for (qsizetype c = 0; c < columns.size(); ++c) {
-            const QString stored = row.text(int(c) + 1);
+            const QString stored = textOf(values[std::size_t(c)]);
             QString value;
             if (side && side->seal && crypto::looksEncrypted(stored)) {
                 // The table's own seal, which holds the clear value to the table's own rule.
@@ -482,7 +635,7 @@ void resealColumns(const Database& copy, const QString& table, const TableSealin
                 value = resealed(from, to, table, columns[c], stored);
             }
             changed = changed || value != stored;
-            cells[std::size_t(c)].text = row.isNull(int(c) + 1) ? QString() : value;
+            cells[std::size_t(c)].text = value;
         }
         if (!changed)
             return std::nullopt;
@@ -496,9 +649,9 @@ void resealPastSecrets(const Database& copy, const QString& table, const crypto:
     rewriteRows(
         copy, table, {QStringLiteral("Tabel"), QStringLiteral("Kolom"), QStringLiteral("Nilai")},
         {QStringLiteral("Nilai")},
-        [&](const Statement& row) -> std::optional<std::vector<Cell>> {
-            const QString stored = row.text(3);
-            const QString value = resealed(from, to, row.text(1), row.text(2), stored);
+        [&](const std::vector<QByteArray>& values) -> std::optional<std::vector<Cell>> {
+            const QString stored = textOf(values[2]);
+            const QString value = resealed(from, to, textOf(values[0]), textOf(values[1]), stored);
             if (value == stored)
                 return std::nullopt;
             return std::vector<Cell>{{value, {}, false}};
@@ -511,9 +664,9 @@ void resealPacked(const Database& copy, const QString& table, const crypto::Reco
 {
     rewriteRows(
         copy, table, {QStringLiteral("Tabel"), QStringLiteral("Isi")}, {QStringLiteral("Isi")},
-        [&](const Statement& row) -> std::optional<std::vector<Cell>> {
-            const TableSchema& category = categoryOf(row.text(1));
-            const QByteArray packed = row.blob(2);
+        [&](const std::vector<QByteArray>& values) -> std::optional<std::vector<Cell>> {
+            const TableSchema& category = categoryOf(textOf(values[0]));
+            const QByteArray& packed = values[1];
             std::vector<past::StoredField> fields = fieldsOf(category, packed);
             bool changed = false;
             for (int c = 0; c < category.columns.size(); ++c) {
@@ -544,7 +697,7 @@ void resealValues(const Database& copy, const crypto::RecordKey& from, const cry
         if (sealing.kind == TableSealing::None || sealing.kind == TableSealing::LoginRecord)
             continue;
         tables.append({table, sealing});
-        rows += rowCount(copy, table);
+        rows += rowsAbout(copy, table);
     }
     RowTicks ticks{ticker, rows};
     Database::Transaction transaction(copy);
@@ -565,11 +718,6 @@ void resealValues(const Database& copy, const crypto::RecordKey& from, const cry
 
 // ---- one file ----
 
-std::shared_ptr<const crypto::RecordKey> shared(const crypto::RecordKey& key)
-{
-    return std::make_shared<const crypto::RecordKey>(key.copy());
-}
-
 // Opens `file` under `key`; a kept copy left plain by an earlier release opens as it is.
 void openAccountFile(Database& database, const QString& file, bool isDatabase, const DatabaseOwner& owner,
                      const crypto::RecordKey& key)
@@ -587,47 +735,35 @@ void openAccountFile(Database& database, const QString& file, bool isDatabase, c
     }
 }
 
-// The private copy at `copy` (no journal: should this fail, the copy is thrown away), sealed
-// under `from` or plain, made the same records under `to`: its pages sealed again in place, then
-// its values; synced, opened by `open` under `to`, held to quick_check and to `before`, the digest
-// of its rows in clear as they were. Steps step+2..step+4 as it goes.
-void sealCopyAgain(const QString& copy, const crypto::RecordKey& from, const crypto::RecordKey& to,
-                   const QString& newVerifier, const QByteArray& before, Ticker& ticker, int step,
-                   const QString& original, const std::function<void(Database&)>& open)
+// The private copy at `copy`, its pages under `to` already, made the same records: its values
+// sealed again from `from` (no journal: should anything fail, the copy is thrown away whole),
+// synced, opened by `open`, held to quick_check and to `before`, the digest of the rows in clear
+// of the file it was taken from (`original`).
+void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, const crypto::RecordKey& to,
+                        const QString& newVerifier, FileDigest& before, Ticker& ticker, int step,
+                        const QString& original, const std::function<void(Database&)>& open)
 {
-    {
-        Database pages;
-        try {
-            pages.open(copy, Database::OpenMode::ReadWrite, shared(from));
-        } catch (const Error& error) {
-            if (error.kind() != Error::Kind::NotSealed)
-                throw;
-            pages.open(copy, Database::OpenMode::ReadWrite);
-        }
-        sealInPlace(pages.handle(), to, copy);
-    }
     reachStep(step + 2);
     ticker.nextPhase();
     {
         Database values;
         values.open(copy, Database::OpenMode::ReadWrite, shared(to));
+        values.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
         resealValues(values, from, to, newVerifier, ticker);
     }
     syncFile(copy);
     reachStep(step + 3);
     ticker.nextPhase();
-    {
-        Database check;
-        open(check);
-        if (!check.isSealed())
-            throw Error(QStringLiteral("The copy %1 is not sealed.").arg(copy));
-        check.requireIntact();
-        RowTicks ticks{ticker, totalRows(check)};
-        if (digestOf(check, to, &ticks) != before)
-            throw Error(QStringLiteral("The copy sealed under the new password does not hold the same records as %1; "
-                                       "nothing was changed.")
-                            .arg(original));
-    }
+    FileDigest after(ticker.pool(), copy, to, false);
+    Database check;
+    open(check);
+    if (!check.isSealed())
+        throw Error(QStringLiteral("The copy %1 is not sealed.").arg(copy));
+    check.requireIntact();
+    if (after.result(&ticker) != before.result(&ticker))
+        throw Error(QStringLiteral("The copy sealed under the new password does not hold the same records as %1; "
+                                   "nothing was changed.")
+                        .arg(original));
 }
 
 // The copy of the k-th file beside it, sealed under `to`, checked and synced. Throws Cancelled when
@@ -637,21 +773,29 @@ void writeCopy(const AccountRekey& rekey, const QString& file, int k, Ticker& ti
     const QString copy = rekeyCopyPath(file);
     const int step = 10 * k;
     const bool isDatabase = k == 0;
-    QByteArray before;
+    std::optional<FileDigest> before;
     {
         Database source;
         openAccountFile(source, file, isDatabase, {rekey.storedName, rekey.oldVerifier}, *rekey.from);
-        RowTicks ticks{ticker, totalRows(source)};
-        before = digestOf(source, *rekey.from, &ticks);
-        ticker.nextPhase();
-        if (!source.snapshotTo(copy, ticker.phaseProgress()))
+        // The pages change key as they are copied; a plain kept copy is copied as it is and
+        // sealed in place, in the private copy.
+        const bool plain = !source.isSealed();
+        // The old file's digest is read on threads of its own while the copy is made.
+        before.emplace(ticker.pool(), file, *rekey.from, plain);
+        if (!source.snapshotUnder(copy, plain ? nullptr : rekey.to, ticker.phaseProgress()))
             throw Cancelled{};
+        reachStep(step + 1);
+        if (plain) {
+            Database pages;
+            pages.open(copy, Database::OpenMode::ReadWrite);
+            sealInPlace(pages.handle(), *rekey.to, copy);
+        }
     }
-    reachStep(step + 1);
-    sealCopyAgain(copy, *rekey.from, *rekey.to, rekey.newVerifier, before, ticker, step, file,
-                  [&](Database& check) {
-                      openAccountFile(check, copy, isDatabase, {rekey.storedName, rekey.newVerifier}, *rekey.to);
-                  });
+    sealValuesAndCheck(copy, *rekey.from, *rekey.to, rekey.newVerifier, *before, ticker, step, file,
+                       [&](Database& check) {
+                           openAccountFile(check, copy, isDatabase, {rekey.storedName, rekey.newVerifier},
+                                           *rekey.to);
+                       });
     reachStep(step + 4);
     ticker.nextPhase();
 }
@@ -682,6 +826,20 @@ QStringList markedCopies(const QString& path)
 }
 
 // ---- the login database ----
+
+// Whether the account's row holds `verifier` now: what a commit that reported a failure tells of
+// itself. Throws an Error when the login database cannot be read.
+bool loginHolds(const AccountRekey& rekey, const QString& verifier)
+{
+    Database logins;
+    openLoginDatabase(logins, rekey.loginDatabase);
+    Statement read = logins.prepare(QStringLiteral("SELECT Password FROM tbLogin WHERE Nama_Pengguna = ?1"));
+    read.bind(1, rekey.storedName);
+    while (read.step())
+        if (read.text(0) == verifier)
+            return true;
+    return false;
+}
 
 void commitLogin(const AccountRekey& rekey)
 {
@@ -785,21 +943,47 @@ RekeyOutcome rekeyAccount(const AccountRekey& rekey, const Progress& progress)
     // Left by a change that never reached its marker: nothing of them is used.
     for (const QString& left : copiesLeftBeside(rekey.userDatabase))
         removeFile(left);
-    Ticker ticker(progress, int(files.size()) * 4);
+    Ticker ticker(progress, int(files.size()) * 3);
     try {
         ticker.at(0, 1);
         for (int k = 0; k < files.size(); ++k)
             writeCopy(rekey, files[k], k, ticker);
-        writeMarker(rekey.userDatabase, files);
-        reachStep(50);
-        commitLogin(rekey);
     } catch (const Cancelled&) {
         removeCopies(files);
         return {};
     } catch (...) {
         removeCopies(files);
-        QFile::remove(rekeyMarkerPath(rekey.userDatabase));
         throw;
+    }
+    if (rekey.noReturn)
+        rekey.noReturn();
+    try {
+        writeMarker(rekey.userDatabase, files);
+        reachStep(50);
+        commitLogin(rekey);
+    } catch (const Error& failure) {
+        // A commit may land and still report a failure (its journal not removed, the disk full
+        // after it): the row tells. Only a row that still holds the old verifier undoes the copies;
+        // one that cannot be read leaves them and the marker to the next login, which settles them
+        // by the verifier it finds.
+        std::optional<bool> committed;
+        try {
+            committed = loginHolds(rekey, rekey.newVerifier);
+        } catch (const Error&) {
+        }
+        if (!committed)
+            throw Error::inBothLanguages(
+                QStringLiteral("Tidak dapat dipastikan apakah password login sudah diganti (%1). Log out, lalu login "
+                               "dengan password baru; bila ditolak, dengan password lama.")
+                    .arg(failure.description()),
+                QStringLiteral("Whether the login password was changed cannot be told (%1). Log out, then log in with "
+                               "the new password; if it is refused, with the old one.")
+                    .arg(failure.description()));
+        if (!*committed) {
+            removeCopies(files);
+            QFile::remove(rekeyMarkerPath(rekey.userDatabase));
+            throw;
+        }
     }
     reachStep(52);
     // The point of no return is behind: what fails now is finished by the next login.
@@ -866,28 +1050,40 @@ void settleRekey(const QString& path, const DatabaseOwner& owner, const crypto::
 void sealPrivateCopyAgain(const QString& path, const crypto::RecordKey& from, const crypto::RecordKey& to,
                           const QString& newVerifier)
 {
-    QByteArray before;
+    const Progress none;
+    Ticker ticker(none, 3);
+    bool plain = false;
     {
-        Database source;
+        Database probe;
         try {
-            source.open(path, Database::OpenMode::ReadWrite, shared(from));
+            probe.open(path, Database::OpenMode::ReadWrite, shared(from));
         } catch (const Error& error) {
             if (error.kind() != Error::Kind::NotSealed)
                 throw;
-            source.open(path, Database::OpenMode::ReadWrite);
+            plain = true;
         }
-        before = digestOf(source, from, nullptr);
     }
-    const Progress none;
-    Ticker ticker(none, 3);
-    sealCopyAgain(path, from, to, newVerifier, before, ticker, -100, path, [&](Database& check) {
+    FileDigest before(ticker.pool(), path, from, plain);
+    // Read whole before the pages change under it.
+    before.result(nullptr);
+    {
+        Database pages;
+        pages.open(path, Database::OpenMode::ReadWrite, plain ? nullptr : shared(from));
+        sealInPlace(pages.handle(), to, path);
+    }
+    sealValuesAndCheck(path, from, to, newVerifier, before, ticker, kNoStep, path, [&](Database& check) {
         check.open(path, Database::OpenMode::ReadWrite, shared(to));
     });
 }
 
 QByteArray clearRowDigest(const Database& database, const crypto::RecordKey& key)
 {
-    return digestOf(database, key, nullptr);
+    const std::atomic<bool> never{false};
+    const QStringList tables = knownTables(database);
+    std::vector<QByteArray> digests;
+    for (const QString& table : tables)
+        digests.push_back(tableDigest(database, table, key, never));
+    return combined(tables, digests);
 }
 
 QStringList sealedPlaces()

@@ -4,15 +4,18 @@
 //
 // The road (rekeyAccount), every step of it on connections of its own:
 //  1. each file of the account (rekeyedFiles: data.vtd, then every copy an upgrade kept beside it)
-//     is copied beside itself into "<file>.rekey" (owner-only, never through a link): a snapshot
-//     under the old page key, its pages sealed again under the new key's page subkey in that
-//     private copy, then, in one transaction of the copy, every field-sealed value sealed again
+//     is copied beside itself into "<file>.rekey" (owner-only, never through a link) by SQLite's
+//     backup, each page opened under the old page key and sealed under the new key's page subkey
+//     as it is copied (Database::snapshotUnder), while the digest of the old file's rows is read
+//     on threads of their own; then, in one transaction of the copy (no journal: a private copy
+//     that fails is thrown away), the values worked out on the road's threads, batch by batch,
+//     every field-sealed value sealed again
 //     under the new key in the form it had (enc1 stays enc1, the padded enc2 stays padded): the
 //     categories' secrets, their earlier values (tbRiwayatSandi), the secrets inside the packed
 //     rows of the previous versions and of the bin (packed again in the format they were read
 //     in), the side tables' sealed columns (by each table's own seal), and tbDataLogin's Password
 //     given the new verifier; the copy synced, opened under the new key, held to quick_check and
-//     to a digest of every row in clear (clearRowDigest) equal to the old file's;
+//     to a digest of every row in clear (clearRowDigest, read on threads) equal to the old file's;
 //  2. the marker ("data.vtd.rekeying" in the user's folder, naming the copies) written and synced;
 //  3. the point of no return: one transaction of the login database, in which the account's row
 //     (only the one that still holds the old verifier) takes the new verifier and its account
@@ -64,6 +67,9 @@ struct AccountRekey {
     QString newVerifier;
     const crypto::RecordKey* from = nullptr; // the record key of oldVerifier
     const crypto::RecordKey* to = nullptr;   // the record key of newVerifier
+    // Told once every copy is written and checked, just before the marker: from here on a cancel
+    // is no longer heard.
+    std::function<void()> noReturn = {};
 };
 
 struct RekeyOutcome {
@@ -104,8 +110,9 @@ QStringList sealedPlaces();
 
 namespace testing {
 // Tests only: runs at each step of rekeyAccount that writes or renames, so a test can end the
-// process there. For the k-th file of rekeyedFiles (0: the database): 10k+1 its snapshot written,
-// 10k+2 its pages sealed again, 10k+3 its values sealed again, 10k+4 the copy checked; then 50 the
+// process there. For the k-th file of rekeyedFiles (0: the database): 10k+1 its copy written,
+// 10k+2 its pages sealed (a plain kept copy's sealed in place), 10k+3 its values sealed again,
+// 10k+4 the copy checked; then 50 the
 // marker written, 51 the login database's transaction about to commit, 52 committed, 60+k the
 // k-th copy renamed into place, 70 the marker removed.
 void setRekeyStepHook(std::function<void(int step)> hook);

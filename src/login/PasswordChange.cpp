@@ -44,6 +44,7 @@ PasswordChangeResult changeLoginPassword(const PasswordChangeRequest& request,
     rekey.newVerifier = verifier;
     rekey.from = request.oldKey.get();
     rekey.to = newKey.get();
+    rekey.noReturn = request.noReturn;
     const db::RekeyOutcome outcome = db::rekeyAccount(rekey, progress);
 
     PasswordChangeResult result;

@@ -30,6 +30,9 @@ struct PasswordChangeRequest {
     // refused when the verifier does not take the new password. Empty: a fresh salt at the
     // program's own cost.
     QString sameKeyAs{};
+    // Told on the worker once everything is sealed again and checked, just before the point of no
+    // return: from then on `progress` is no longer asked, and a cancel no longer heard.
+    std::function<void()> noReturn = {};
 };
 
 struct PasswordChangeResult {

@@ -423,6 +423,10 @@ void TestBackupFile::aBackupOutOfRoomKeepsTheOldOne()
     database.open(QIODevice::WriteOnly);
     QCOMPARE(backup::readBackupFile(kept, kPassword, &manifest, database), backup::Refusal::None);
     QCOMPARE(database.data(), QByteArray(1000, 'a'));
+    // A reader that only checks the file asks for no manifest.
+    QBuffer checked;
+    checked.open(QIODevice::WriteOnly);
+    QCOMPARE(backup::readBackupFile(kept, kPassword, nullptr, checked), backup::Refusal::None);
 }
 
 void TestBackupFile::refusesDamagedFiles_data()

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -132,6 +133,21 @@ private slots:
             box.close();
             QTRY_VERIFY(progress.isVisible());
         }
+    }
+
+    // Past the job's point of no return the progress offers no Cancel, and a cancel that comes
+    // anyway (the window's close) does not stop the job.
+    void aJobPastItsPointOfNoReturnCannotBeCancelled()
+    {
+        QWidget window;
+        window.show();
+        common::WorkProgress progress(&window, "t", "x", "c");
+        QVERIFY(progress.findChild<QPushButton*>());
+        progress.job()->passNoReturn();
+        QTRY_VERIFY(!progress.findChild<QPushButton*>());
+        emit progress.canceled();
+        QVERIFY(progress.job()->report(500));
+        QVERIFY(!progress.cancelled());
     }
 };
 

@@ -3,6 +3,7 @@
 // (killed at each of its writes) finished or undone by the next login, a cancel that leaves
 // nothing, and the scan that finds what is still under an old key.
 #include "support/OldKeyScan.h"
+#include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 
 #include "crypto/Secrets.h"
@@ -11,6 +12,7 @@
 #include "db/Locations.h"
 #include "db/RecordPast.h"
 #include "db/RecordPastWrites.h"
+#include "db/RecordWriter.h"
 #include "db/Recordset.h"
 #include "db/Rekey.h"
 #include "db/Schema.h"
@@ -25,6 +27,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QtEndian>
+#include <optional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,11 +94,22 @@ class TestPasswordChange : public QObject {
     // previous version), a record in the bin (its packed row in the first format), a two-factor
     // secret, the biography and the secret question of the account, and a copy an upgrade kept
     // beside the database, at version 1, holding a record with a secret.
-    void makeAccount()
+    void makeAccount(int manyRecords = 0)
     {
         budi = env->createAccount(kUser, kOld);
         db::Database user;
         testsupport::openSealed(user, path());
+        if (manyRecords > 0) {
+            db::RecordWriter writer(user);
+            const int ftp = writer.addTable("tbFTP", db::installedCategoryTable("tbFTP")->columns);
+            int written = 0;
+            writer.write(manyRecords, [&written, ftp, manyRecords](db::RecordWriter::Row& row) {
+                if (written == manyRecords)
+                    return false;
+                row = {ftp, recordOf("tbFTP", QString::number(++written))};
+                return true;
+            });
+        }
         for (const char* table : {"tbFTP", "tbElectronicMail", "tbRegistrasiSoftware", "tbUlangTahun"}) {
             db::Recordset records(user);
             records.open(db::Query::all(table));
@@ -187,10 +201,17 @@ private slots:
 
     // The change seals everything again: the old password is refused, the new one logs in, the
     // records read as before, every value keeps its form, and nothing in the data root opens
-    // under the old key any more.
+    // under the old key any more; a table of many records is gone through in several batches.
+    void everythingIsSealedAgain_data()
+    {
+        QTest::addColumn<int>("manyRecords");
+        QTest::newRow("a few records") << 0;
+        QTest::newRow("many records in one table") << 10000;
+    }
     void everythingIsSealedAgain()
     {
-        makeAccount();
+        QFETCH(int, manyRecords);
+        makeAccount(manyRecords);
         const QStringList before = digests(*budi.key);
         QCOMPARE(before.mid(2), QStringList({"Real_Name=Pengguna budi (padded)", "Hobby=Membaca (padded)",
                                              "Secret_Question=Apa nama hewan peliharaan pertama Anda? (padded)"}));
@@ -255,31 +276,31 @@ private slots:
     // every row as it was and nothing of the change left over; the other password is refused.
     void aChangeKilledAtEachStep_data()
     {
-        QTest::addColumn<int>("step"); // 0: inside a copy, at the progress's `asked`-th look
-        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("step"); // 0: inside a copy, at the first look `at` of the way or more
+        QTest::addColumn<double>("at");
         QTest::addColumn<QString>("holds");
-        QTest::newRow("inside the database's copy") << 0 << 5 << "old";
-        QTest::newRow("the database's snapshot written") << 1 << 0 << "old";
-        QTest::newRow("its pages sealed again") << 2 << 0 << "old";
-        QTest::newRow("its values sealed again") << 3 << 0 << "old";
-        QTest::newRow("its copy checked") << 4 << 0 << "old";
-        QTest::newRow("inside the kept copy's copy") << 0 << 11 << "old";
-        QTest::newRow("the kept copy's snapshot written") << 11 << 0 << "old";
-        QTest::newRow("the kept copy's pages sealed again") << 12 << 0 << "old";
-        QTest::newRow("the kept copy's values sealed again") << 13 << 0 << "old";
-        QTest::newRow("the kept copy's copy checked") << 14 << 0 << "old";
-        QTest::newRow("the marker written") << 50 << 0 << "old";
-        QTest::newRow("about to commit") << 51 << 0 << "old";
-        QTest::newRow("committed") << 52 << 0 << "new";
-        QTest::newRow("the database renamed into place") << 60 << 0 << "new";
-        QTest::newRow("the kept copy renamed into place") << 61 << 0 << "new";
-        QTest::newRow("the marker removed") << 70 << 0 << "new";
-        QTest::newRow("never killed") << 99 << 0 << "new";
+        QTest::newRow("inside the database's copy") << 0 << 0.1 << "old";
+        QTest::newRow("the database's copy written") << 1 << 0.0 << "old";
+        QTest::newRow("its pages sealed") << 2 << 0.0 << "old";
+        QTest::newRow("its values sealed again") << 3 << 0.0 << "old";
+        QTest::newRow("its copy checked") << 4 << 0.0 << "old";
+        QTest::newRow("inside the kept copy's copy") << 0 << 0.6 << "old";
+        QTest::newRow("the kept copy's copy written") << 11 << 0.0 << "old";
+        QTest::newRow("the kept copy's pages sealed") << 12 << 0.0 << "old";
+        QTest::newRow("the kept copy's values sealed again") << 13 << 0.0 << "old";
+        QTest::newRow("the kept copy's copy checked") << 14 << 0.0 << "old";
+        QTest::newRow("the marker written") << 50 << 0.0 << "old";
+        QTest::newRow("about to commit") << 51 << 0.0 << "old";
+        QTest::newRow("committed") << 52 << 0.0 << "new";
+        QTest::newRow("the database renamed into place") << 60 << 0.0 << "new";
+        QTest::newRow("the kept copy renamed into place") << 61 << 0.0 << "new";
+        QTest::newRow("the marker removed") << 70 << 0.0 << "new";
+        QTest::newRow("never killed") << 99 << 0.0 << "new";
     }
     void aChangeKilledAtEachStep()
     {
         QFETCH(int, step);
-        QFETCH(int, asked);
+        QFETCH(double, at);
         QFETCH(QString, holds);
         makeAccount();
         const QStringList before = digests(*budi.key);
@@ -291,10 +312,9 @@ private slots:
                 if (reached == step)
                     ::raise(SIGKILL);
             });
-            int looks = 0;
             try {
-                login::changeLoginPassword(request(), [asked, &looks](qint64, qint64) {
-                    if (++looks == asked)
+                login::changeLoginPassword(request(), [step, at](qint64 done, qint64 total) {
+                    if (step == 0 && done > 0 && done >= at * double(total))
                         ::raise(SIGKILL);
                     return true;
                 });
@@ -328,22 +348,28 @@ private slots:
     // them; the old password still logs in.
     void aCancelLeavesNothing_data()
     {
-        QTest::addColumn<int>("asked");
-        QTest::newRow("before anything") << 1;
-        QTest::newRow("inside the database's copy") << 5;
-        QTest::newRow("inside the kept copy's copy") << 11;
+        QTest::addColumn<double>("at"); // the first look this far of the way or more
+        QTest::newRow("before anything") << 0.0;
+        QTest::newRow("inside the database's copy") << 0.1;
+        QTest::newRow("inside the kept copy's copy") << 0.6;
     }
     void aCancelLeavesNothing()
     {
-        QFETCH(int, asked);
+        QFETCH(double, at);
         makeAccount();
         const QByteArray database = bytesOf(path());
         const QByteArray keptBytes = bytesOf(kept());
-        int looks = 0;
+        int looksAfter = -1;
         const login::PasswordChangeResult result =
-            login::changeLoginPassword(request(), [asked, &looks](qint64, qint64) { return ++looks < asked; });
+            login::changeLoginPassword(request(), [at, &looksAfter](qint64 done, qint64 total) {
+                if (looksAfter < 0 && (at == 0 || total > 0) && done >= at * double(total))
+                    looksAfter = 0;
+                else if (looksAfter >= 0)
+                    ++looksAfter;
+                return looksAfter < 0;
+            });
         QVERIFY(!result.changed);
-        QCOMPARE(looks, asked);
+        QCOMPARE(looksAfter, 0);
         QCOMPARE(filesIn(budi.userFolder), QStringList({"data.vtd", "data.vtd.v1"}));
         QCOMPARE(bytesOf(path()), database);
         QCOMPARE(bytesOf(kept()), keptBytes);
@@ -361,6 +387,8 @@ private slots:
         QTest::newRow("a packed secret that does not open") << "foreign packed" << int(db::Error::Kind::Other);
         QTest::newRow("another computer's verifier of another password") << "other verifier"
                                                                          << int(db::Error::Kind::Other);
+        // The login database refuses the commit itself: the copies are undone.
+        QTest::newRow("the commit refused") << "commit refused" << int(db::Error::Kind::Constraint);
     }
     void aChangeIsRefused()
     {
@@ -368,6 +396,7 @@ private slots:
         QFETCH(int, kind);
         makeAccount();
         const auto other = std::make_shared<const crypto::RecordKey>(crypto::RecordKey::fromBytes(QByteArray(32, 'o')));
+        std::optional<testsupport::TemporaryTrigger> refuse;
         if (why == "changed") {
             // Another change commits while the copies are made.
             db::testing::setRekeyStepHook([](int step) {
@@ -376,6 +405,11 @@ private slots:
                 db::Database login;
                 login.open(db::loginDatabasePath());
                 login.exec("UPDATE tbLogin SET Password = 'diubah'");
+            });
+        } else if (why == "commit refused") {
+            db::testing::setRekeyStepHook([&refuse](int step) {
+                if (step == 50)
+                    refuse.emplace("BEFORE UPDATE ON tbLogin BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
             });
         } else if (why != "other verifier") {
             db::Database user;
@@ -398,7 +432,9 @@ private slots:
         const QStringList before = accountRow(*budi.key);
         const QByteArray database = bytesOf(path());
         const QByteArray keptBytes = bytesOf(kept());
+        int noReturn = 0;
         login::PasswordChangeRequest asked = request();
+        asked.noReturn = [&noReturn] { ++noReturn; };
         if (why == "other verifier")
             asked.sameKeyAs = crypto::makeKeyVerifier("lain-lagi");
         try {
@@ -407,6 +443,8 @@ private slots:
         } catch (const db::Error& error) {
             QCOMPARE(int(error.kind()), kind);
         }
+        // Told only once every copy was made and checked.
+        QCOMPARE(noReturn, why == "changed" || why == "commit refused" ? 1 : 0);
         QCOMPARE(filesIn(budi.userFolder), QStringList({"data.vtd", "data.vtd.v1"}));
         QCOMPARE(bytesOf(path()), database);
         if (why == "changed") {
