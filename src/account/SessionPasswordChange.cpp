@@ -120,7 +120,7 @@ ChangeOutcome changeSessionPassword(QWidget* owner, const QString& newPassword, 
     const core::MainWindowPort* main = core::mainWindowOf(owner);
     const QStringList names{main ? main->typedUserName() : QString(), session.userName()};
     login::PasswordChangeRequest request{session.userName(), session.passwordHash(), nullptr,
-                                         common::privateCopy(newPassword)};
+                                         common::privateCopy(newPassword), choices.sameKeyAs};
     // Held as a lock holds it: nothing reads or writes the account while its key changes.
     std::optional<crypto::RecordKey> oldKey = common::SessionLock::hold();
     if (!oldKey)

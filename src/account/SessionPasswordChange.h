@@ -26,6 +26,13 @@ struct ChangeChoices {
     // Seal the automatic backups this account keeps in its backup folder again under the new
     // password.
     bool resealBackups = true;
+    // The stored key verifier of another computer of the account that changed to this password
+    // already (its sync file's login record carries it), when this computer takes the password up
+    // (the sync's offer): the new key is derived with that verifier's salt and cost and the
+    // verifier stored as it is, so both computers hold the same key again and each reads the
+    // other's sync file with its own, across logins. Empty: a fresh salt at the program's own
+    // cost.
+    QString sameKeyAs{};
 };
 
 enum class ChangeOutcome { Changed, Cancelled, Failed };

@@ -43,6 +43,8 @@ public:
     // The device that wrote the file, empty for a backup.
     const QString& deviceId() const { return copy_->deviceId(); }
     const QString& userName() const { return copy_->userName(); }
+    // The stored password of the copy's login record (its key verifier).
+    const QString& passwordHash() const { return copy_->passwordHash(); }
 
     // What merge() would do to `live` (the account's database on a connection of its own, opened
     // under the session's key), read only; safe on a worker. Throws db::Error.

@@ -96,6 +96,10 @@ template <class Job, class Landed> bool Worker::start(Job job, Landed landed, st
         hook(QFuture<void>(running));
     running.then(window_, [this, ended = ended_, landed = std::move(landed),
                            settled = std::move(settled)](QFuture<Outcome> done) mutable {
+        // The worker may have ended after the job did, its window still there: nothing of it is
+        // left to read.
+        if (*ended)
+            return;
         // The result lands from the window's event loop, never inside start() itself: a job that
         // ends before this continuation is attached would otherwise land before start() returns,
         // ahead of what its caller does right after starting it.

@@ -18,9 +18,20 @@ PasswordChangeResult changeLoginPassword(const PasswordChangeRequest& request,
         throw db::Error(QStringLiteral("The new password is empty; nothing was changed."));
     if (progress && !progress(0, 0))
         return {};
-    // A fresh salt at the program's own cost: the new key owes nothing to the old one.
+    // A fresh salt at the program's own cost: the new key owes nothing to the old one. Or the salt
+    // and cost of another computer's verifier for this password, stored as it is: both computers
+    // then hold the same key.
     crypto::RecordKey made;
-    const QString verifier = crypto::makeKeyVerifier(request.newPassword, &made);
+    QString verifier;
+    if (request.sameKeyAs.isEmpty()) {
+        verifier = crypto::makeKeyVerifier(request.newPassword, &made);
+    } else {
+        made = crypto::keyFromVerifier(request.sameKeyAs, request.newPassword);
+        if (!made.isValid())
+            throw db::Error(QStringLiteral("The other computer's login record does not take the new password; "
+                                           "nothing was changed."));
+        verifier = request.sameKeyAs;
+    }
     if (verifier.isEmpty() || !made.isValid())
         throw db::Error(QStringLiteral("The key of the new password cannot be made; nothing was changed."));
     auto newKey = std::make_shared<const crypto::RecordKey>(std::move(made));

@@ -1,7 +1,7 @@
 #pragma once
 // The road of a change of the login password, below any window (it runs on the worker, on
 // connections of its own): a new key verifier and record key (a fresh salt, the program's own
-// cost) → a copy of the user database beside it sealed under the new page subkey, every
+// cost; or another computer's verifier for the same password, so both hold one key) → a copy of the user database beside it sealed under the new page subkey, every
 // field-sealed value in it sealed again under the new key (the categories' secrets, their earlier
 // values, the previous versions, the bin's packed rows, the side tables), its login record given
 // the new verifier, checked with quick_check and a digest of every row against the old file; the
@@ -25,6 +25,11 @@ struct PasswordChangeRequest {
     QString oldVerifier;                             // tbLogin's Password, as stored now
     std::shared_ptr<const crypto::RecordKey> oldKey; // the record key of the current password
     QString newPassword;
+    // A verifier whose salt and cost the new key is derived with, when it must be another
+    // computer's key for the same password (account::ChangeChoices::sameKeyAs); the change is
+    // refused when the verifier does not take the new password. Empty: a fresh salt at the
+    // program's own cost.
+    QString sameKeyAs{};
     // Told on the worker once everything is sealed again and checked, just before the point of no
     // return: from then on `progress` is no longer asked, and a cancel no longer heard.
     std::function<void()> noReturn = {};

@@ -27,12 +27,52 @@ constexpr ui::Phrase kTitle{"Sinkronisasi", "Sync"};
 // The status bar's panel of the sync's outcome, which nothing else writes.
 constexpr char kPanel[] = "sinkronisasi";
 constexpr ui::Phrase kOtherPassword{"ditulis dengan password lain", "written under another password"};
+constexpr ui::Phrase kEarlierPassword{"ditulis dengan password sebelumnya; komputer itu belum memakai password baru",
+                                      "written under the earlier password; that computer has not taken up the new one"};
 
 FolderSync::PasswordAsker& passwordAsker()
 {
     static FolderSync::PasswordAsker asker;
     return asker;
 }
+
+FolderSync::ChangeOffer& changeOffer()
+{
+    static FolderSync::ChangeOffer offer;
+    return offer;
+}
+
+FolderSync::PasswordChanger& passwordChanger()
+{
+    static FolderSync::PasswordChanger changer;
+    return changer;
+}
+
+QByteArray placeOf(const backup::Header& header)
+{
+    return keyPlace(header.salt, {header.opslimit, header.memlimit});
+}
+
+// The place of the session's own key; empty when its stored hash names no salt or cost.
+QByteArray ownKeyPlace(const QString& passwordHash)
+{
+    const std::optional<crypto::Cost> cost = crypto::costOfHash(passwordHash);
+    const QByteArray salt = crypto::recordKeySalt(passwordHash);
+    return cost && !salt.isEmpty() ? keyPlace(salt, *cost) : QByteArray();
+}
+
+} // namespace
+
+// A typed password held until the offer is made, wiped however its holder goes; `place` is the
+// key's it was typed for.
+struct FolderSync::TypedPassword {
+    QString text;
+    QByteArray place;
+    QString opened; // the verifier of a file merged under it
+    ~TypedPassword() { crypto::wipe(text); }
+};
+
+namespace {
 
 bool sessionOpen()
 {
@@ -93,6 +133,8 @@ void FolderSync::install()
 {
     instance();
     setPasswordAsker(&askNewPassword);
+    setChangeOffer(&offerSamePassword);
+    setPasswordChanger(&account::changeSessionPassword);
 }
 
 void FolderSync::started()
@@ -107,10 +149,24 @@ void FolderSync::unlocked()
         start(window_);
 }
 
+void FolderSync::keyChanged()
+{
+    if (worker_ && sessionOpen())
+        queueWrite();
+}
+
 void FolderSync::ended()
 {
     stop();
+    forgetSession();
     lastResult_ = {};
+}
+
+void FolderSync::forgetSession()
+{
+    ownPlace_.clear();
+    formerPlaces_.clear();
+    offered_.clear();
 }
 
 bool FolderSync::inUse() const
@@ -121,14 +177,27 @@ bool FolderSync::inUse() const
 void FolderSync::reset()
 {
     stop();
+    forgetSession();
     lastNote_ = {};
     lastResult_ = {};
     passwordAsker() = {};
+    changeOffer() = {};
+    passwordChanger() = {};
 }
 
 void FolderSync::setPasswordAsker(PasswordAsker asker)
 {
     passwordAsker() = std::move(asker);
+}
+
+void FolderSync::setChangeOffer(ChangeOffer offer)
+{
+    changeOffer() = std::move(offer);
+}
+
+void FolderSync::setPasswordChanger(PasswordChanger changer)
+{
+    passwordChanger() = std::move(changer);
 }
 
 bool FolderSync::isBusy() const
@@ -139,10 +208,18 @@ bool FolderSync::isBusy() const
 void FolderSync::start(QWidget* window)
 {
     stop();
+    ++starts_;
     lastNote_ = {};
     window_ = window;
     if (!window || !sessionOpen())
         return;
+    // A key other than the one of the last start is a change of the password here: files under
+    // the one before wait for their computers to take up the new password.
+    const QByteArray place = ownKeyPlace(core::Session::instance().passwordHash());
+    if (!ownPlace_.isEmpty() && place != ownPlace_)
+        formerPlaces_.insert(ownPlace_);
+    formerPlaces_.erase(place);
+    ownPlace_ = place;
     settings_ = loadSyncSettings();
     if (!settings_.enabled)
         return;
@@ -180,6 +257,7 @@ void FolderSync::stop()
     settle_.stop();
     writeTimer_.stop();
     otherKeys_.clear();
+    typed_.reset();
     seen_.clear();
     ownNameTaken_.reset();
     askedPassword_ = false;
@@ -255,6 +333,10 @@ void FolderSync::landedRead(ReadOutcome outcome)
     bool wrote = false;
     QList<NamedFile> refused = outcome.refused;
     for (MergedFile& file : outcome.merged) {
+        // A file merged under the password typed: that password is the right one, and the file's
+        // login record carries its verifier.
+        if (typed_ && ownKeyPlace(file.prepared->passwordHash()) == typed_->place)
+            typed_->opened = file.prepared->passwordHash();
         try {
             const QStringList added = file.prepared->finish(file.counts);
             wrote = wrote || file.counts.writes > 0 || !added.isEmpty();
@@ -287,19 +369,31 @@ void FolderSync::landedRead(ReadOutcome outcome)
     }
 
     QList<NamedFile> otherPassword;
-    for (const FoundFile& file : outcome.otherPassword)
-        otherPassword.append({QFileInfo(file.path).fileName(), kOtherPassword});
-    if (!outcome.otherPassword.isEmpty() && !askedPassword_ && passwordAsker()) {
+    QList<FoundFile> toAsk;
+    for (const FoundFile& file : outcome.otherPassword) {
+        const bool earlier = formerPlaces_.count(placeOf(file.header)) > 0;
+        otherPassword.append({QFileInfo(file.path).fileName(), earlier ? kEarlierPassword : kOtherPassword});
+        if (!earlier)
+            toAsk.append(file);
+    }
+    if (!toAsk.isEmpty() && !askedPassword_ && passwordAsker()) {
         askedPassword_ = true;
         asking_ = true;
         report(merged, refused, outcome.merged.size() + refused.size());
         // Asked once the result has landed, so the worker is free; nothing else starts meanwhile.
-        QTimer::singleShot(0, this, [this, header = outcome.otherPassword.constFirst().header, otherPassword] {
+        QTimer::singleShot(0, this, [this, header = toAsk.constFirst().header, otherPassword] {
             askPassword(header, otherPassword);
         });
         return;
     }
     report(merged, refused + otherPassword, outcome.merged.size() + refused.size() + otherPassword.size());
+    if (typed_ && !typed_->opened.isEmpty()) {
+        offered_.insert(typed_->place);
+        asking_ = true;
+        // Asked once the result has landed, as the password was: taking it restarts the sync.
+        QTimer::singleShot(0, this, [this, typed = std::move(typed_)] { offerChange(*typed); });
+        return;
+    }
     runWaiting();
 }
 
@@ -429,14 +523,21 @@ void FolderSync::report(const QList<Changed>& merged, const QList<NamedFile>& re
 
 void FolderSync::deriveAndRead(const QString& password, const backup::Header& header)
 {
+    const QByteArray place = placeOf(header);
+    // Kept for the offer until a file merged under it shows it is the right one.
+    typed_.reset();
+    if (changeOffer() && passwordChanger() && offered_.count(place) == 0) {
+        typed_ = std::make_shared<TypedPassword>();
+        typed_->text = common::privateCopy(password);
+        typed_->place = place;
+    }
     startJob(
         [password = common::privateCopy(password), header]() mutable {
             auto key = deriveOtherKey(password, header);
             crypto::wipe(password);
             return key;
         },
-        [this, place = keyPlace(header.salt, {header.opslimit, header.memlimit})](
-            std::shared_ptr<const crypto::RecordKey> key) {
+        [this, place](std::shared_ptr<const crypto::RecordKey> key) {
             if (key && sessionOpen())
                 otherKeys_[place] = std::move(key);
             if (sessionOpen())
@@ -444,6 +545,33 @@ void FolderSync::deriveAndRead(const QString& password, const backup::Header& he
             else
                 runWaiting();
         });
+}
+
+void FolderSync::offerChange(const TypedPassword& typed)
+{
+    const bool taken = worker_ && sessionOpen() && changeOffer()(window_);
+    asking_ = false;
+    if (taken && worker_ && sessionOpen()) {
+        account::ChangeChoices choices;
+        choices.sameKeyAs = typed.opened;
+        const quint64 before = starts_;
+        // The change holds the session as a lock does, which lets go of the other passwords' keys.
+        const auto found = otherKeys_.find(typed.place);
+        const std::shared_ptr<const crypto::RecordKey> key = found == otherKeys_.end() ? nullptr : found->second;
+        const account::ChangeOutcome outcome = passwordChanger()(window_, typed.text, choices);
+        if (starts_ != before) {
+            // Made, the sync started again under the new key, which reads the other device's files
+            // as its own. Not made, the typed password's key goes on reading them without asking
+            // again, as after a declined offer.
+            if (outcome != account::ChangeOutcome::Changed && key && worker_ && sessionOpen()) {
+                otherKeys_[typed.place] = key;
+                askedPassword_ = true;
+                readWaiting_ = true;
+            }
+            return;
+        }
+    }
+    runWaiting();
 }
 
 bool FolderSync::writeDue() const
@@ -454,8 +582,12 @@ bool FolderSync::writeDue() const
 
 void FolderSync::writeIfChanged()
 {
-    if (!worker_ || !sessionOpen() || !writeDue())
-        return;
+    if (worker_ && sessionOpen() && writeDue())
+        queueWrite();
+}
+
+void FolderSync::queueWrite()
+{
     const quint64 seen = changes_;
     try {
         PendingSyncFile pending = PendingSyncFile::ofSession(settings_.deviceId, deviceName(settings_));
@@ -479,6 +611,7 @@ void FolderSync::lockComing()
     delete watcher_;
     watcher_ = nullptr;
     otherKeys_.clear();
+    typed_.reset();
     askedPassword_ = false;
     readWaiting_ = false;
 }
@@ -560,6 +693,7 @@ void FolderSync::writeAtLogOut(QWidget* owner)
         }
     }
     stop();
+    forgetSession();
     lastResult_ = {};
     if (failure)
         platform::MessageBox::exclamation(

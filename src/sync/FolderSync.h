@@ -15,8 +15,12 @@
 // a new id. The other way, PendingSyncFile is gathered on the window's thread and written whole
 // through the checked writer, renamed into place, so a sync engine never carries half a file. A
 // backup merged by hand ("Gabungkan dari Cadangan...") takes the same road from readBackup, after a
-// preview.
+// preview. A password typed for another device's files (NewPassword) that got one of them merged is
+// then offered as this computer's own (offerSamePassword, once a session for each password); taken,
+// account::changeSessionPassword runs with that file's verifier (ChangeChoices::sameKeyAs), so both
+// computers hold one key again, and keyChanged writes this device's file under it at once.
 
+#include "account/SessionPasswordChange.h"
 #include "core/SessionService.h"
 #include "sync/FolderRead.h"
 #include "sync/SyncFile.h"
@@ -31,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QFileSystemWatcher;
 class QWidget;
@@ -67,6 +72,10 @@ public:
     void started() override;
     void aboutToLock() override { lockComing(); }
     void unlocked() override;
+    // The login password changed here: this device's file is written under the new key at once,
+    // replacing the one under the old key, which a computer that takes up the new password could
+    // not read. Another device's file still under the earlier password is named, not asked about.
+    void keyChanged() override;
     void loggingOut(QWidget* owner) override { writeAtLogOut(owner); }
     void ended() override;
     bool inUse() const override;
@@ -108,6 +117,18 @@ public:
     // none when the person declines. Asked once a session.
     using PasswordAsker = std::function<std::optional<QString>(QWidget* owner)>;
     static void setPasswordAsker(PasswordAsker asker);
+    // Once a file of another device was merged under a typed password, the person is offered to
+    // make it this computer's login password too: true when they take it. Offered once a session
+    // for each password (by the salt and cost of the files it opened); never without a changer.
+    using ChangeOffer = std::function<bool(QWidget* owner)>;
+    static void setChangeOffer(ChangeOffer offer);
+    // How the offer, taken, is carried out (the program: account::changeSessionPassword, given the
+    // stored verifier of the other device's file, so both computers derive the same key again).
+    // When the sync was not started again under a new key, the typed password's key goes on reading
+    // the other device's files for the session, as after a declined offer.
+    using PasswordChanger =
+        std::function<account::ChangeOutcome(QWidget* owner, const QString& password, const account::ChangeChoices&)>;
+    static void setPasswordChanger(PasswordChanger changer);
 
 signals:
     // The outcome of a job, as the status line shows it.
@@ -129,7 +150,17 @@ private:
     // A file held because its merge would remove much: merged once the person says yes, else
     // left unmerged for the session and said so.
     void askAboutRemoval(const MergedFile& file, const QList<FoundFile>& otherPassword);
+    struct TypedPassword;
+    // Derives the key of a typed password for files with `header`'s salt and cost, then reads the
+    // folder again; the password is kept for the offer while one may be made.
     void deriveAndRead(const QString& password, const backup::Header& header);
+    // A file was merged under `typed`: the offer, and the change to that password with the salt and
+    // cost of that file's verifier when taken.
+    void offerChange(const TypedPassword& typed);
+    // Queues a write of this device's file, changed or not.
+    void queueWrite();
+    // What only the session's end forgets: the passwords offered, the keys given up here.
+    void forgetSession();
     // What a file merged changed: the device it came from, the records added, changed or deleted,
     // and how many of its records the merge refused, by the reason.
     struct Changed {
@@ -163,6 +194,13 @@ private:
     OtherKeys otherKeys_;
     std::optional<ui::KeptPhrase> ownNameTaken_; // another computer writes under this device's id
     bool askedPassword_ = false;
+    // The places (keyPlace) of this session's own key, now and before a change here; and those of
+    // passwords the change was offered for.
+    QByteArray ownPlace_;
+    std::set<QByteArray> formerPlaces_;
+    std::set<QByteArray> offered_;
+    std::shared_ptr<TypedPassword> typed_; // the password typed, until it is offered
+    quint64 starts_ = 0; // counts start(): a change taken restarts the sync
     bool asking_ = false; // the password's question stands
     bool readWaiting_ = false;
     std::optional<std::pair<PendingSyncFile, quint64>> writeWaiting_;

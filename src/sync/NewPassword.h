@@ -18,4 +18,9 @@ extern const common::PasswordQuestion kNewPasswordQuestion;
 // Shows the question modally over `owner`: the password typed, or none when the person cancels.
 std::optional<QString> askNewPassword(QWidget* owner);
 
+// Once the new password has opened another device's file: asks over `owner` whether this computer's
+// login password becomes that same one (everything of the account here sealed again under it); true
+// on Yes, which Enter presses: nothing is lost, and the password is the one just typed.
+bool offerSamePassword(QWidget* owner);
+
 } // namespace folder_sync

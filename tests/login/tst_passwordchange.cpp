@@ -250,6 +250,27 @@ private slots:
         QCOMPARE(db::twoFactorSecret(user, withTwoFactor.front()), std::optional<QString>(kTwoFactorUri));
     }
 
+    // Given another computer's verifier of the new password, the change stores it as it is and
+    // seals everything under that computer's key: the same password gives both the same key.
+    void anotherComputersVerifierGivesItsKey()
+    {
+        makeAccount();
+        crypto::RecordKey theirs;
+        const QString verifier = crypto::makeKeyVerifier(kNew, &theirs);
+        login::PasswordChangeRequest asked = request();
+        asked.sameKeyAs = verifier;
+        const login::PasswordChangeResult result = login::changeLoginPassword(asked);
+        QVERIFY(result.changed);
+        QCOMPARE(result.newVerifier, verifier);
+        QVERIFY(result.newKey);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(result.newKey->data()), crypto::RecordKey::kSize),
+                 QByteArray(reinterpret_cast<const char*>(theirs.data()), crypto::RecordKey::kSize));
+        const login::LoginCheck check = logInWith(kNew);
+        QCOMPARE(check.outcome, login::LoginCheck::Verified);
+        QCOMPARE(check.passwordHash, verifier);
+        QCOMPARE(logInWith(kOld).outcome, login::LoginCheck::Refused);
+    }
+
     // Killed at each write of the change (and inside a copy), the next login with the password
     // that holds from that moment (the old one before the commit, the new one from it on) finds
     // every row as it was and nothing of the change left over; the other password is refused.
@@ -364,6 +385,8 @@ private slots:
         QTest::newRow("the password changed meanwhile") << "changed" << int(db::Error::Kind::Changed);
         QTest::newRow("a secret that does not open") << "foreign secret" << int(db::Error::Kind::Other);
         QTest::newRow("a packed secret that does not open") << "foreign packed" << int(db::Error::Kind::Other);
+        QTest::newRow("another computer's verifier of another password") << "other verifier"
+                                                                         << int(db::Error::Kind::Other);
         // The login database refuses the commit itself: the copies are undone.
         QTest::newRow("the commit refused") << "commit refused" << int(db::Error::Kind::Constraint);
     }
@@ -388,7 +411,7 @@ private slots:
                 if (step == 50)
                     refuse.emplace("BEFORE UPDATE ON tbLogin BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
             });
-        } else {
+        } else if (why != "other verifier") {
             db::Database user;
             testsupport::openSealed(user, path());
             const QString foreign = crypto::encryptField(*other, "tbFTP", "Password", "sandi-lain");
@@ -412,6 +435,8 @@ private slots:
         int noReturn = 0;
         login::PasswordChangeRequest asked = request();
         asked.noReturn = [&noReturn] { ++noReturn; };
+        if (why == "other verifier")
+            asked.sameKeyAs = crypto::makeKeyVerifier("lain-lagi");
         try {
             login::changeLoginPassword(asked);
             QFAIL("the change was made");

@@ -35,6 +35,13 @@ public:
     {
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
         account_ = env_.createAccount(user, password);
+        return enter(language, user, password);
+    }
+
+    // The same for an account there already (a second computer's, restored from a backup).
+    bool enter(int language, const QString& user, const QString& password)
+    {
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
         if (!env_.logIn(user, password))
             return false;
         instance_ = std::make_unique<platform::SingleInstance>(QUuid::createUuid().toString(QUuid::Id128));

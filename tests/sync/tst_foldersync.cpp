@@ -1,4 +1,6 @@
+#include "account/SessionPasswordChange.h"
 #include "backup/AccountBackup.h"
+#include "backup/BackupFile.h"
 #include "backup/BackupWriter.h"
 #include "common/BackgroundJob.h"
 #include "common/SessionLock.h"
@@ -10,10 +12,12 @@
 #include "db/Merge.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "login/LoginCheck.h"
 #include "platform/Paths.h"
 #include "support/FreshDataRoot.h"
 #include "support/HeldJobs.h"
 #include "support/LoggedInMainWindow.h"
+#include "support/OldKeyScan.h"
 #include "support/TestEnvironment.h"
 #include "sync/FolderSync.h"
 #include "sync/FormSinkronisasi.h"
@@ -31,6 +35,8 @@
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
+
+Q_DECLARE_METATYPE(account::ChangeOutcome)
 
 using folder_sync::FolderSync;
 using testsupport::Secrets;
@@ -189,6 +195,56 @@ class TestFolderSync : public QObject {
         env->createAccount(kUser, password);
         QVERIFY(env->logIn(kUser, password));
         turnSyncOn(kIdB);
+    }
+
+    // The program on `device`, its main window shown and the sync's first reading done; the
+    // password of another device's files answered with `typed`, counted in `asked`.
+    main_window::FORM_UTAMA* open(const Device& device, const QString& password, int& asked,
+                                  const QString& typed = {})
+    {
+        loggedIn.reset();
+        core::resetSharedState();
+        core::installCategoryTables();
+        qputenv("KTN_DATA_ROOT", device.dataRoot.toUtf8());
+        platform::Paths::setConfigFolder(device.config);
+        FolderSync::install();
+        FolderSync::setPasswordAsker([&asked, typed](QWidget*) -> std::optional<QString> {
+            ++asked;
+            return typed.isEmpty() ? std::nullopt : std::optional(typed);
+        });
+        loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
+        if (!loggedIn->enter(0, kUser, password))
+            return nullptr;
+        main_window::FORM_UTAMA* main = loggedIn->show(kUser);
+        FolderSync& sync = FolderSync::instance();
+        [&] { QTRY_VERIFY(sync.isActive() && !sync.isBusy()); }();
+        return main;
+    }
+
+    // Logs the account out on the computer open now: its file is written.
+    void close()
+    {
+        if (loggedIn && loggedIn->window())
+            FolderSync::instance().writeAtLogOut(loggedIn->window());
+        loggedIn.reset();
+    }
+
+    // Whether `password` logs the account in on `device`.
+    login::LoginCheck::Outcome loginWith(const Device& device, const QString& password)
+    {
+        qputenv("KTN_DATA_ROOT", device.dataRoot.toUtf8());
+        db::Database login;
+        login.open(db::loginDatabasePath());
+        return login::checkLogin(login::findAccounts(login, kUser), password).outcome;
+    }
+
+    // Whether this device's file on `device` opens with the key the session holds now.
+    backup::Refusal ownFileUnderSessionKey(const QString& id)
+    {
+        const core::Session& s = core::Session::instance();
+        backup::Header header;
+        return backup::readHeaderWrittenWith(folder + "/budi." + id + ".ktnsync",
+                                             backup::BackupKey::forSync(s.recordKey(), s.passwordHash()), &header);
     }
 
     void writeOwnFile(const QString& id, const QString& into)
@@ -485,20 +541,41 @@ private slots:
         QTest::addColumn<QString>("firstNote");
         QTest::addColumn<QStringList>("laterRecords");
         QTest::addColumn<QString>("laterNote");
+        // The offer to make the typed password this computer's own: its answer, what the change
+        // then says, and whether it was made.
+        QTest::addColumn<bool>("offerTaken");
+        QTest::addColumn<account::ChangeOutcome>("outcome");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QString>("changedTo");
         const QString file = "budi." + kIdB + ".ktnsync";
-        QTest::newRow("the new password")
+        using Outcome = account::ChangeOutcome;
+        QTest::newRow("the new password, the offer declined")
             << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
-            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop";
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << false
+            << Outcome::Changed << true << QString();
+        // The change itself restarts the sync under the new key; one that does not leaves the typed
+        // password's key to read the files, as a declined offer does, also when it held the
+        // session as a lock does and let it go again (a cancel).
+        QTest::newRow("the new password, the offer taken")
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: 1 data digabung dari Laptop"
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << true
+            << Outcome::Changed << true << "baru-2";
+        QTest::newRow("the new password, the change cancelled")
+            << "baru-2" << QStringList({"Nama_Host r5"}) << "Sinkronisasi: tidak ada data yang berubah"
+            << QStringList({"Nama_Host r5", "Nama_Host r6"}) << "Sinkronisasi: 1 data digabung dari Laptop" << true
+            << Outcome::Cancelled << true << "baru-2";
         QTest::newRow("declined") << QString() << QStringList()
                                   << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)"
                                   << QStringList()
-                                  << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)";
+                                  << "Sinkronisasi: tidak dapat dibaca: " + file + " (ditulis dengan password lain)"
+                                  << true << Outcome::Changed << false << QString();
         QTest::newRow("a wrong one") << "salah" << QStringList()
                                      << "Sinkronisasi: tidak dapat dibaca: " + file +
                                             " (Password salah: password ini tidak membuka berkas sinkronisasi.)"
                                      << QStringList()
                                      << "Sinkronisasi: tidak dapat dibaca: " + file +
-                                            " (Password salah: password ini tidak membuka berkas sinkronisasi.)";
+                                            " (Password salah: password ini tidak membuka berkas sinkronisasi.)"
+                                     << true << Outcome::Changed << false << QString();
     }
     void aPasswordChangedElsewhereIsAskedOnce()
     {
@@ -507,12 +584,17 @@ private slots:
         QFETCH(QString, firstNote);
         QFETCH(QStringList, laterRecords);
         QFETCH(QString, laterNote);
+        QFETCH(bool, offerTaken);
+        QFETCH(account::ChangeOutcome, outcome);
+        QFETCH(bool, offered);
+        QFETCH(QString, changedTo);
         a = {env->dataRoot(), env->configFolder()};
         env->createAccount(kUser, kPassword);
         // The other device's file as it writes it twice, the second time with one more record.
         const QString first = scratch->filePath("first"), later = scratch->filePath("later");
         QVERIFY(QDir().mkpath(first) && QDir().mkpath(later));
         enterOtherPasswordDevice("baru-2");
+        const QString otherVerifier = core::Session::instance().passwordHash();
         testsupport::storeRecord(kTable, "r5");
         writeOwnFile(kIdB, first);
         testsupport::storeRecord(kTable, "r6");
@@ -528,11 +610,32 @@ private slots:
             FolderSync::instance().readNow();
             return typed.isNull() ? std::nullopt : std::optional(typed);
         });
+        int offers = 0;
+        FolderSync::setChangeOffer([&](QWidget*) {
+            ++offers;
+            return offerTaken;
+        });
+        QStringList changes;
+        QString sameKeyAs;
+        FolderSync::setPasswordChanger(
+            [&](QWidget*, const QString& password, const account::ChangeChoices& choices) {
+                changes << password;
+                sameKeyAs = choices.sameKeyAs;
+                if (outcome == account::ChangeOutcome::Cancelled) {
+                    FolderSync::instance().aboutToLock();
+                    FolderSync::instance().unlocked();
+                }
+                return outcome;
+            });
         QVERIFY(QFile::copy(first + name, folder + name));
         QWidget window;
         QCOMPARE(readFolder(window), firstNote);
         QCOMPARE(asked, 1);
         QCOMPARE(records(), firstRecords);
+        QCOMPARE(offers, offered ? 1 : 0);
+        QCOMPARE(changes, changedTo.isEmpty() ? QStringList() : QStringList({changedTo}));
+        // The other device's verifier, so that both derive the same key again.
+        QCOMPARE(sameKeyAs, changedTo.isEmpty() ? QString() : otherVerifier);
 
         // The sync engine brings the device's next file: read in the same session without asking.
         QVERIFY(QFile::remove(folder + name) && QFile::copy(later + name, folder + name));
@@ -541,6 +644,7 @@ private slots:
         QCOMPARE(FolderSync::instance().lastNote(), laterNote);
         QCOMPARE(asked, 1);
         QCOMPARE(records(), laterRecords);
+        QCOMPARE(offers, offered ? 1 : 0);
     }
 
     void theSessionReadsAtItsStartAndWritesAtItsEnd_data()
@@ -738,6 +842,14 @@ private slots:
             ++asked;
             return QString("baru-2");
         });
+        int offers = 0;
+        FolderSync::setChangeOffer([&](QWidget*) {
+            ++offers;
+            return false;
+        });
+        FolderSync::setPasswordChanger([](QWidget*, const QString&, const account::ChangeChoices&) {
+            return account::ChangeOutcome::Failed;
+        });
         loggedIn = std::make_unique<testsupport::LoggedInMainWindow>(*env);
         QVERIFY(loggedIn->logIn(0, kUser, kPassword));
         turnSyncOn(kIdA);
@@ -757,6 +869,102 @@ private slots:
         common::SessionLock::unlock(std::move(key));
         QTRY_COMPARE(asked, 2);
         QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");
+        // The same password is offered once a session.
+        QCOMPARE(offers, 1);
+    }
+
+    // After a change of the password here, this device's file is written again under the new key at
+    // once, in place of the one under the old key; another device's file still under the old
+    // password waits for that computer to take up the new one, named and not asked about.
+    void aChangeHereWritesThisDevicesFileUnderTheNewKey()
+    {
+        makeTwoDevices();
+        session(); // B writes its file, under the password both have
+        int asked = 0;
+        main_window::FORM_UTAMA* main = open(a, kPassword, asked);
+        QVERIFY(main);
+        FolderSync& sync = FolderSync::instance();
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: tidak ada data yang berubah");
+        sync.writeIfChanged(); // not there yet
+        QTRY_VERIFY(!sync.isBusy());
+        const QString own = folder + "/budi." + kIdA + ".ktnsync";
+        const core::Session& session = core::Session::instance();
+        const backup::BackupKey oldKey = backup::BackupKey::forSync(session.recordKey(), session.passwordHash());
+        backup::Header header;
+        QCOMPARE(backup::readHeaderWrittenWith(own, oldKey, &header), backup::Refusal::None);
+
+        env->expectBox(TestEnvironment::Icon::Information, "Ganti Password Login");
+        QCOMPARE(account::changeSessionPassword(main, "baru-2", {}), account::ChangeOutcome::Changed);
+        QTRY_VERIFY(!sync.isBusy());
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: tidak dapat dibaca: budi." + kIdB +
+                                      ".ktnsync (ditulis dengan password sebelumnya; komputer itu belum memakai "
+                                      "password baru)");
+        QCOMPARE(asked, 0);
+        QCOMPARE(ownFileUnderSessionKey(kIdA), backup::Refusal::None);
+        QCOMPARE(backup::readHeaderWrittenWith(own, oldKey, &header), backup::Refusal::WrongPassword);
+        QCOMPARE(folderEntries(folder), QStringList({"budi." + kIdA + ".ktnsync", "budi." + kIdB + ".ktnsync"}));
+    }
+
+    // Two computers of one account and one sync folder: the password changed on A; B is asked for
+    // it once, takes the offer and holds A's key from then on, so neither logs in with the old
+    // password any more and their files merge both ways without a question.
+    void aPasswordChangedOnOneComputerReachesTheOther()
+    {
+        makeTwoDevices();
+        FolderSync& sync = FolderSync::instance();
+        int askedOnA = 0, askedOnB = 0;
+
+        main_window::FORM_UTAMA* main = open(a, kPassword, askedOnA);
+        QVERIFY(main);
+        const core::Session& session = core::Session::instance();
+        const crypto::RecordKey oldKey = session.recordKey().copy();
+        const backup::BackupKey oldFileKey = backup::BackupKey::forSync(oldKey, session.passwordHash());
+        testsupport::storeRecord(kTable, "rA");
+        env->expectBox(TestEnvironment::Icon::Information, "Ganti Password Login");
+        QCOMPARE(account::changeSessionPassword(main, "baru-2", {}), account::ChangeOutcome::Changed);
+        QTRY_VERIFY(!sync.isBusy());
+        QCOMPARE(ownFileUnderSessionKey(kIdA), backup::Refusal::None);
+        const QString verifierOfA = core::Session::instance().passwordHash();
+        close();
+
+        env->advanceClock(std::chrono::seconds(1));
+        env->expectBox(TestEnvironment::Icon::Question, "Sinkronisasi", platform::MessageBox::Yes);
+        env->expectBox(TestEnvironment::Icon::Information, "Ganti Password Login");
+        QVERIFY(open(b, kPassword, askedOnB, "baru-2"));
+        QTRY_COMPARE(core::Session::instance().passwordHash(), verifierOfA);
+        QTRY_VERIFY(!sync.isBusy());
+        QCOMPARE(askedOnB, 1);
+        QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2", "Nama_Host rA"}));
+        QCOMPARE(ownFileUnderSessionKey(kIdB), backup::Refusal::None);
+        testsupport::storeRecord(kTable, "rB");
+        close();
+
+        for (const Device& device : {a, b}) {
+            QCOMPARE(loginWith(device, kPassword), login::LoginCheck::Refused);
+            QCOMPARE(loginWith(device, "baru-2"), login::LoginCheck::Verified);
+        }
+
+        // A merge round: B's file read on A, then A's on B, neither asking.
+        env->advanceClock(std::chrono::seconds(1));
+        QVERIFY(open(a, "baru-2", askedOnA));
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: 1 data digabung dari TESTPC");
+        QCOMPARE(records(), QStringList({"Nama_Host r1", "Nama_Host r2", "Nama_Host rA", "Nama_Host rB"}));
+        remove("r1");
+        close();
+        env->advanceClock(std::chrono::seconds(1));
+        QVERIFY(open(b, "baru-2", askedOnB));
+        QCOMPARE(sync.lastNote(), "Sinkronisasi: 1 data digabung dari TESTPC");
+        QCOMPARE(records(), QStringList({"Nama_Host r2", "Nama_Host rA", "Nama_Host rB"}));
+        close();
+        QCOMPARE(askedOnA, 0);
+        QCOMPARE(askedOnB, 1);
+        // Nothing in the folder opens under the old key any more.
+        QCOMPARE(testsupport::findUnderOldKey(folder, oldKey), QStringList());
+        for (const QString& name : folderEntries(folder)) {
+            backup::Header header;
+            QCOMPARE(backup::readHeaderWrittenWith(folder + "/" + name, oldFileKey, &header),
+                     backup::Refusal::WrongPassword);
+        }
     }
 
     // A settings folder copied to a second computer carries the device id: both would write one
@@ -888,6 +1096,39 @@ private slots:
         const std::optional<QString> typed = folder_sync::askNewPassword(&owner);
         QCOMPARE(shown, message);
         QCOMPARE(typed, ok ? std::optional<QString>("baru-2") : std::nullopt);
+    }
+
+    // The offer names what Yes does here and what No keeps; Enter takes it.
+    void theOfferSaysWhatChangesHere_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<platform::MessageBox::Answer>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Indonesian, Yes")
+            << 0 << platform::MessageBox::Yes << "Sinkronisasi"
+            << "Password baru itu membuka berkas perangkat lain.\n\nJadikan juga password login komputer ini? Semua "
+               "data akun ini di komputer ini akan dienkripsi ulang dengan password baru, dan password lama tidak "
+               "dapat dipakai lagi untuk masuk di sini.\n\nJika tidak, password komputer ini tetap, dan berkas "
+               "perangkat lain dibaca dengan password baru selama sesi ini.";
+        QTest::newRow("English, No")
+            << 1 << platform::MessageBox::No << "Sync"
+            << "The new password opens the other device's file.\n\nMake it this computer's login password too? "
+               "Everything of this account on this computer will be sealed again under the new password, and the "
+               "old password will no longer log in here.\n\nIf not, this computer's password stays, and the other "
+               "device's files are read with the new password for this session.";
+    }
+    void theOfferSaysWhatChangesHere()
+    {
+        QFETCH(int, language);
+        QFETCH(platform::MessageBox::Answer, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        env->expectBox(TestEnvironment::Icon::Question, title, answer, text);
+        QWidget owner;
+        QCOMPARE(folder_sync::offerSamePassword(&owner), answer == platform::MessageBox::Yes);
+        QCOMPARE(platform::MessageBox::lastQuestionDefault(), platform::MessageBox::Yes);
     }
 };
 
