@@ -39,7 +39,9 @@ bool offerSamePassword(QWidget* owner)
                           "new password, and the old password will no longer log in here.\n\nIf not, this "
                           "computer's password stays, and the other device's files are read with the new password "
                           "for this session."}),
-               platform::MessageBox::Yes) == platform::MessageBox::Yes;
+               // No by default: a file of a computer that has not taken up a change made here opens
+               // with the earlier password, and a hasty Enter must not bring that password back.
+               platform::MessageBox::No) == platform::MessageBox::Yes;
 }
 
 } // namespace folder_sync

@@ -20,7 +20,8 @@ std::optional<QString> askNewPassword(QWidget* owner);
 
 // Once the new password has opened another device's file: asks over `owner` whether this computer's
 // login password becomes that same one (everything of the account here sealed again under it); true
-// on Yes, which Enter presses: nothing is lost, and the password is the one just typed.
+// on Yes. No is the default: the password typed may be an earlier one (a computer that has not yet
+// taken up a change made here), which a hasty Enter must not bring back.
 bool offerSamePassword(QWidget* owner);
 
 } // namespace folder_sync

@@ -1128,7 +1128,7 @@ private slots:
         env->expectBox(TestEnvironment::Icon::Question, title, answer, text);
         QWidget owner;
         QCOMPARE(folder_sync::offerSamePassword(&owner), answer == platform::MessageBox::Yes);
-        QCOMPARE(platform::MessageBox::lastQuestionDefault(), platform::MessageBox::Yes);
+        QCOMPARE(platform::MessageBox::lastQuestionDefault(), platform::MessageBox::No);
     }
 };
 
