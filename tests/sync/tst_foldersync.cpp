@@ -858,6 +858,8 @@ private slots:
         FolderSync& sync = FolderSync::instance();
         QTRY_COMPARE(sync.lastNote(), "Sinkronisasi: 1 data digabung dari Laptop");
         QCOMPARE(asked, 1);
+        // The offer follows the merge's note from the event loop.
+        QTRY_COMPARE(offers, 1);
         QVERIFY(sync.holdsOtherKeys());
 
         common::SessionLock::request();
