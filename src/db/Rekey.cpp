@@ -748,7 +748,9 @@ void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, cons
     {
         Database values;
         values.open(copy, Database::OpenMode::ReadWrite, shared(to));
-        values.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        writeWithoutJournal(values.handle(), copy);
+        // Synced once, below, when every value is written.
+        values.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         resealValues(values, from, to, newVerifier, ticker);
     }
     syncFile(copy);
