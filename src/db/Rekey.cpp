@@ -737,8 +737,8 @@ void openAccountFile(Database& database, const QString& file, bool isDatabase, c
 
 // The private copy at `copy`, its pages under `to` already, made the same records: its values
 // sealed again from `from` (no journal: should anything fail, the copy is thrown away whole),
-// synced, opened by `open`, held to quick_check and to `before`, the digest of the rows in clear
-// of the file it was taken from (`original`).
+// synced while it is opened by `open` and held to quick_check and to `before`, the digest of the
+// rows in clear of the file it was taken from (`original`).
 void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, const crypto::RecordKey& to,
                         const QString& newVerifier, FileDigest& before, Ticker& ticker, int step,
                         const QString& original, const std::function<void(Database&)>& open)
@@ -753,7 +753,17 @@ void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, cons
         values.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         resealValues(values, from, to, newVerifier, ticker);
     }
-    syncFile(copy);
+    // The copy goes to the disk on a thread of the road's while it is checked here; it is there
+    // before this returns (the marker names only copies on the disk).
+    std::exception_ptr syncFailed;
+    QFuture<void> syncing = QtConcurrent::run(&ticker.pool(), [&copy, &syncFailed] {
+        try {
+            syncFile(copy);
+        } catch (...) {
+            syncFailed = std::current_exception();
+        }
+    });
+    const auto waitForSync = qScopeGuard([&syncing] { syncing.waitForFinished(); });
     reachStep(step + 3);
     ticker.nextPhase();
     FileDigest after(ticker.pool(), copy, to, false);
@@ -766,6 +776,9 @@ void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, cons
         throw Error(QStringLiteral("The copy sealed under the new password does not hold the same records as %1; "
                                    "nothing was changed.")
                         .arg(original));
+    syncing.waitForFinished();
+    if (syncFailed)
+        std::rethrow_exception(syncFailed);
 }
 
 // The copy of the k-th file beside it, sealed under `to`, checked and synced. Throws Cancelled when
