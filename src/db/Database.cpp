@@ -239,6 +239,15 @@ RecordId RecordId::at(const Statement& statement, int column)
     return fromBytes(statement.blob(column));
 }
 
+void Statement::bindUtf8(int index, const QByteArray& utf8)
+{
+    if (utf8.isNull())
+        bindNull(index);
+    else
+        check(sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT),
+              "Cannot bind a value");
+}
+
 void Statement::bindId(int index, const RecordId& id)
 {
     if (id.isNull())

@@ -486,9 +486,9 @@ private:
 
 // ---- sealing the values again ----
 
-// A value written back by rewriteRows: a text (null for NULL) or a blob.
+// A value written back by rewriteRows: a text's UTF-8 bytes (null for NULL) or a blob.
 struct Cell {
-    QString text;
+    QByteArray text;
     QByteArray blob;
     bool isBlob = false;
 };
@@ -564,7 +564,7 @@ void rewriteRows(const Database& copy, const QString& table, const QStringList& 
                 if (cells[c].isBlob)
                     update.bindBlob(int(c) + 1, cells[c].blob);
                 else
-                    update.bind(int(c) + 1, cells[c].text);
+                    update.bindUtf8(int(c) + 1, cells[c].text);
             }
             if (byRowid)
                 update.bindInt(int(cells.size()) + 1, row.rowid);
@@ -634,8 +634,10 @@ void resealColumns(const Database& copy, const QString& table, const TableSealin
             } else {
                 value = resealed(from, to, table, columns[c], stored);
             }
-            changed = changed || value != stored;
-            cells[std::size_t(c)].text = value;
+            // What stays is written back as it was read.
+            const bool resealedHere = value != stored;
+            changed = changed || resealedHere;
+            cells[std::size_t(c)].text = resealedHere ? value.toUtf8() : values[std::size_t(c)];
         }
         if (!changed)
             return std::nullopt;
@@ -654,7 +656,7 @@ void resealPastSecrets(const Database& copy, const QString& table, const crypto:
             const QString value = resealed(from, to, textOf(values[0]), textOf(values[1]), stored);
             if (value == stored)
                 return std::nullopt;
-            return std::vector<Cell>{{value, {}, false}};
+            return std::vector<Cell>{{value.toUtf8(), {}, false}};
         },
         ticks);
 }
@@ -682,7 +684,7 @@ void resealPacked(const Database& copy, const QString& table, const crypto::Reco
             }
             if (!changed)
                 return std::nullopt;
-            return std::vector<Cell>{{QString(), past::packFieldsLike(fields, packed), true}};
+            return std::vector<Cell>{{QByteArray(), past::packFieldsLike(fields, packed), true}};
         },
         ticks);
 }
