@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -236,6 +237,15 @@ void Statement::bindBlob(int index, QByteArrayView bytes)
 RecordId RecordId::at(const Statement& statement, int column)
 {
     return fromBytes(statement.blob(column));
+}
+
+void Statement::bindUtf8(int index, const QByteArray& utf8)
+{
+    if (utf8.isNull())
+        bindNull(index);
+    else
+        check(sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT),
+              "Cannot bind a value");
 }
 
 void Statement::bindId(int index, const RecordId& id)
@@ -490,12 +500,31 @@ void applyPageKey(sqlite3* handle, const crypto::RecordKey& key, const QString& 
         throw Error(QStringLiteral("The database cannot be opened sealed (%1).").arg(path));
 }
 
+void writeWithoutJournal(sqlite3* handle, const QString& path)
+{
+    // A defensive connection takes journal_mode=OFF for a request to keep its journal: the guard
+    // is lifted for this one statement and put back as it was.
+    int defensive = 0;
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 0, static_cast<int*>(nullptr));
+    QString mode;
+    {
+        const auto restore = qScopeGuard(
+            [handle, defensive] { sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, defensive, static_cast<int*>(nullptr)); });
+        Statement off(handle, QStringLiteral("PRAGMA journal_mode = OFF"));
+        if (off.step())
+            mode = off.text(0);
+    }
+    if (mode.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0)
+        throw Error(QStringLiteral("The private copy %1 cannot be written without a journal.").arg(path));
+}
+
 void sealInPlace(sqlite3* handle, const crypto::RecordKey& key, const QString& path)
 {
     const crypto::GuardedBytes given = rawPageKey(key, path);
     chooseCipher(handle, path);
     // No journal: it would hold the clear pages; a copy that fails half-way is thrown away.
-    sqlite3_exec(handle, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+    writeWithoutJournal(handle, path);
     const int rc = sqlite3_rekey_v2(handle, "main", given.data(), int(given.size()));
     if (rc != SQLITE_OK)
         throw sqliteError(handle, rc, QStringLiteral("The database cannot be encrypted"), path);

@@ -35,6 +35,9 @@ public:
     void bindNull(int index);
     void bindInt(int index, qint64 value);
     void bindBlob(int index, QByteArrayView bytes);
+    // UTF-8 bytes bound as a text, copied; null binds NULL. For values that are no secrets in
+    // clear (a sealed value), which are not wiped as bind's are.
+    void bindUtf8(int index, const QByteArray& utf8);
     void bindId(int index, const RecordId& id); // a null id binds NULL
     bool step(); // true while a row is available
     void reset();

@@ -486,9 +486,9 @@ private:
 
 // ---- sealing the values again ----
 
-// A value written back by rewriteRows: a text (null for NULL) or a blob.
+// A value written back by rewriteRows: a text's UTF-8 bytes (null for NULL) or a blob.
 struct Cell {
-    QString text;
+    QByteArray text;
     QByteArray blob;
     bool isBlob = false;
 };
@@ -564,7 +564,7 @@ void rewriteRows(const Database& copy, const QString& table, const QStringList& 
                 if (cells[c].isBlob)
                     update.bindBlob(int(c) + 1, cells[c].blob);
                 else
-                    update.bind(int(c) + 1, cells[c].text);
+                    update.bindUtf8(int(c) + 1, cells[c].text);
             }
             if (byRowid)
                 update.bindInt(int(cells.size()) + 1, row.rowid);
@@ -634,8 +634,10 @@ void resealColumns(const Database& copy, const QString& table, const TableSealin
             } else {
                 value = resealed(from, to, table, columns[c], stored);
             }
-            changed = changed || value != stored;
-            cells[std::size_t(c)].text = value;
+            // What stays is written back as it was read.
+            const bool resealedHere = value != stored;
+            changed = changed || resealedHere;
+            cells[std::size_t(c)].text = resealedHere ? value.toUtf8() : values[std::size_t(c)];
         }
         if (!changed)
             return std::nullopt;
@@ -654,7 +656,7 @@ void resealPastSecrets(const Database& copy, const QString& table, const crypto:
             const QString value = resealed(from, to, textOf(values[0]), textOf(values[1]), stored);
             if (value == stored)
                 return std::nullopt;
-            return std::vector<Cell>{{value, {}, false}};
+            return std::vector<Cell>{{value.toUtf8(), {}, false}};
         },
         ticks);
 }
@@ -682,7 +684,7 @@ void resealPacked(const Database& copy, const QString& table, const crypto::Reco
             }
             if (!changed)
                 return std::nullopt;
-            return std::vector<Cell>{{QString(), past::packFieldsLike(fields, packed), true}};
+            return std::vector<Cell>{{QByteArray(), past::packFieldsLike(fields, packed), true}};
         },
         ticks);
 }
@@ -737,8 +739,8 @@ void openAccountFile(Database& database, const QString& file, bool isDatabase, c
 
 // The private copy at `copy`, its pages under `to` already, made the same records: its values
 // sealed again from `from` (no journal: should anything fail, the copy is thrown away whole),
-// synced, opened by `open`, held to quick_check and to `before`, the digest of the rows in clear
-// of the file it was taken from (`original`).
+// synced while it is opened by `open` and held to quick_check and to `before`, the digest of the
+// rows in clear of the file it was taken from (`original`).
 void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, const crypto::RecordKey& to,
                         const QString& newVerifier, FileDigest& before, Ticker& ticker, int step,
                         const QString& original, const std::function<void(Database&)>& open)
@@ -748,10 +750,22 @@ void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, cons
     {
         Database values;
         values.open(copy, Database::OpenMode::ReadWrite, shared(to));
-        values.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        writeWithoutJournal(values.handle(), copy);
+        // Synced once, below, when every value is written.
+        values.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         resealValues(values, from, to, newVerifier, ticker);
     }
-    syncFile(copy);
+    // The copy goes to the disk on a thread of the road's while it is checked here; it is there
+    // before this returns (the marker names only copies on the disk).
+    std::exception_ptr syncFailed;
+    QFuture<void> syncing = QtConcurrent::run(&ticker.pool(), [&copy, &syncFailed] {
+        try {
+            syncFile(copy);
+        } catch (...) {
+            syncFailed = std::current_exception();
+        }
+    });
+    const auto waitForSync = qScopeGuard([&syncing] { syncing.waitForFinished(); });
     reachStep(step + 3);
     ticker.nextPhase();
     FileDigest after(ticker.pool(), copy, to, false);
@@ -764,6 +778,9 @@ void sealValuesAndCheck(const QString& copy, const crypto::RecordKey& from, cons
         throw Error(QStringLiteral("The copy sealed under the new password does not hold the same records as %1; "
                                    "nothing was changed.")
                         .arg(original));
+    syncing.waitForFinished();
+    if (syncFailed)
+        std::rethrow_exception(syncFailed);
 }
 
 // The copy of the k-th file beside it, sealed under `to`, checked and synced. Throws Cancelled when

@@ -14,8 +14,9 @@
 //     categories' secrets, their earlier values (tbRiwayatSandi), the secrets inside the packed
 //     rows of the previous versions and of the bin (packed again in the format they were read
 //     in), the side tables' sealed columns (by each table's own seal), and tbDataLogin's Password
-//     given the new verifier; the copy synced, opened under the new key, held to quick_check and
-//     to a digest of every row in clear (clearRowDigest, read on threads) equal to the old file's;
+//     given the new verifier; the copy synced while it is opened under the new key and held to
+//     quick_check and to a digest of every row in clear (clearRowDigest, read on threads) equal
+//     to the old file's;
 //  2. the marker ("data.vtd.rekeying" in the user's folder, naming the copies) written and synced;
 //  3. the point of no return: one transaction of the login database, in which the account's row
 //     (only the one that still holds the old verifier) takes the new verifier and its account

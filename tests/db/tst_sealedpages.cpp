@@ -9,6 +9,7 @@
 #include "db/Error.h"
 #include "db/Locations.h"
 #include "db/Schema.h"
+#include "db/SealedPages.h"
 #include "db/Upgrade.h"
 #include "login/LoginCheck.h"
 
@@ -201,6 +202,42 @@ private slots:
             opened.open(copy, db::Database::OpenMode::ReadWrite, budi.key);
             QCOMPARE(digestOfRows(opened), digestOfRows(user));
         }
+    }
+
+    // A private copy written without a journal writes none, though every connection is opened
+    // defensive (which refuses journal_mode=OFF when asked plainly): pages sealed in place would
+    // otherwise leave their clear form in the journal, and every value written again would be
+    // written twice.
+    void aPrivateCopyWritesNoJournal_data()
+    {
+        QTest::addColumn<bool>("sealedInPlace");
+        QTest::newRow("values written again") << false;
+        QTest::newRow("pages sealed in place") << true;
+    }
+    void aPrivateCopyWritesNoJournal()
+    {
+        QFETCH(bool, sealedInPlace);
+        const testsupport::Account budi = env->createAccount(kUser, kPassword);
+        const QString copy = budi.userFolder + "/private.vtd";
+        db::Database database;
+        database.open(copy, db::Database::OpenMode::Create);
+        database.exec("CREATE TABLE t (v TEXT)");
+        if (sealedInPlace)
+            db::sealInPlace(database.handle(), *budi.key, copy);
+        else
+            db::writeWithoutJournal(database.handle(), copy);
+        {
+            db::Database::Transaction transaction(database);
+            database.exec("INSERT INTO t VALUES ('rahasia')");
+            QVERIFY(!QFileInfo::exists(copy + "-journal"));
+            transaction.commit();
+        }
+        database.close();
+        db::Database again;
+        again.open(copy, db::Database::OpenMode::ReadWrite, sealedInPlace ? budi.key : nullptr);
+        db::Statement value = again.prepare("SELECT v FROM t");
+        QVERIFY(value.step());
+        QCOMPARE(value.text(0), QStringLiteral("rahasia"));
     }
 
     // The move of a plain file: every row comes over, the file is sealed, a second move finds
