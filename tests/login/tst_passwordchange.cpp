@@ -117,6 +117,19 @@ class TestPasswordChange : public QObject {
             records.addNew(recordOf(table, "dua"));
         }
         {
+            // One secret sealed beside another an earlier release left clear: the row is written
+            // again with the clear one as it was read.
+            db::Recordset mail(user);
+            mail.open(db::Query::all("tbElectronicMail"));
+            const db::TableSchema* schema = db::installedCategoryTable("tbElectronicMail");
+            QVERIFY(schema->secrets.size() >= 2);
+            mail.addNew(recordOf("tbElectronicMail", "empat"));
+            db::Statement clear = user.prepare(
+                QStringLiteral("UPDATE tbElectronicMail SET %1 = 'terbuka' WHERE rowid = ?1").arg(schema->secrets.last()));
+            clear.bindInt(1, mail.rowidAt(mail.position()));
+            clear.step();
+        }
+        {
             db::Recordset ftp(user);
             ftp.open(db::Query::all("tbFTP"));
             ftp.moveFirst();
