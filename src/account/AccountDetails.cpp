@@ -61,7 +61,8 @@ AccountDetails readAccountDetails(const db::Database& loginDatabase, const Accou
 
 bool writeAccountDetails(const db::Database& loginDatabase, const db::Database& userDatabase, const AccountOwner& owner,
                          const crypto::RecordKey& key, const login::AccountEntry& before,
-                         const login::AccountEntry& after, const QString& answerHash)
+                         const login::AccountEntry& after, const QString& answerHash,
+                         std::optional<db::Error>* nameNotCopied)
 {
     QStringList columns, values;
     forEachDetail([&](const QString& column, QString login::AccountEntry::*field) {
@@ -100,8 +101,14 @@ bool writeAccountDetails(const db::Database& loginDatabase, const db::Database& 
     db::Database::Transaction transaction(loginDatabase);
     db::updateAccountRow(loginDatabase, kLoginTable, ownRow(loginDatabase, owner), columns, values, key);
     transaction.commit();
+    // The change stands from here on: a failure of the name's copy is told, never as a failed save.
     if (nameWrite)
-        nameWrite->commit();
+        try {
+            nameWrite->commit();
+        } catch (const db::Error& error) {
+            if (nameNotCopied)
+                nameNotCopied->emplace(error);
+        }
     return true;
 }
 

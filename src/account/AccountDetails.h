@@ -8,10 +8,12 @@
 // (tbDataLogin.Nama_Asli), which the main window's caption shows. The answer is never read
 // back: only its hash is stored.
 
+#include "db/Error.h"
 #include "login/Account.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace crypto {
 class RecordKey;
@@ -47,9 +49,12 @@ AccountDetails readAccountDetails(const db::Database& loginDatabase, const Accou
 // nothing differs (nothing is written). A changed real name is written into `userDatabase`'s login
 // record in a transaction that commits right after the login database's. Throws db::Error, and
 // nothing of the change is written, when a value is too long, the key is not usable, the row is
-// gone or a write fails.
+// gone or a write fails before the login database's commit. Once that commit is made the change
+// stands and nothing throws: a real name the user database could not take then is told in
+// `nameNotCopied` (when given).
 bool writeAccountDetails(const db::Database& loginDatabase, const db::Database& userDatabase, const AccountOwner& owner,
                          const crypto::RecordKey& key, const login::AccountEntry& before,
-                         const login::AccountEntry& after, const QString& answerHash);
+                         const login::AccountEntry& after, const QString& answerHash,
+                         std::optional<db::Error>* nameNotCopied = nullptr);
 
 } // namespace account

@@ -74,6 +74,10 @@ constexpr ui::Phrase kQuestionNeedsAnswer{
 constexpr ui::Phrase kSavedTitle{"Sukses!", "Succeeded!"};
 constexpr ui::Phrase kSaved{"Data akun Anda berhasil disimpan!", "Your account's details are saved!"};
 constexpr ui::Phrase kNothingChanged{"Tidak ada yang diubah.", "Nothing was changed."};
+constexpr ui::Phrase kNameNotCopied{"Data akun Anda tersimpan, tetapi nama asli belum tercatat di berkas data akun; "
+                                    "simpan sekali lagi untuk mencatatnya:\n%1",
+                                    "Your account's details are saved, but the real name is not yet in the account's "
+                                    "data file; save once more to put it there:\n%1"};
 constexpr ui::Phrase kCaptionStale{"Data akun Anda tersimpan, tetapi judul jendela utama tidak dapat diperbarui:\n%1",
                                    "Your account's details are saved, but the main window's caption could not be "
                                    "updated:\n%1"};
@@ -375,14 +379,19 @@ void FormAkunSaya::write(const AccountEntry& e, const QString& answerHash)
 {
     // What the window showed is what a change is measured against: an entry left as shown stays
     // as stored, one that did not open included.
+    std::optional<db::Error> nameNotCopied;
     const bool wrote = writeAccountDetails(core::LoginConnection(), core::UserConnection(), owner_,
-                                           core::Session::instance().recordKey(), shown_, e, answerHash);
+                                           core::Session::instance().recordKey(), shown_, e, answerHash,
+                                           &nameNotCopied);
     common::SessionLock::releaseTypedWork(this);
     if (!wrote) {
         platform::MessageBox::information(this, core::say(kSavedTitle), core::say(kNothingChanged));
         accept();
         return;
     }
+    if (nameNotCopied)
+        platform::MessageBox::exclamation(this, core::say(kSavedTitle),
+                                          core::say(kNameNotCopied).arg(nameNotCopied->description(core::UiLanguage())));
     const bool renamed = e.realName != shown_.realName;
     if (renamed)
         if (core::MainWindowPort* main = core::mainWindowOf(this))

@@ -272,6 +272,29 @@ private slots:
         QCOMPARE(w.findChild<QLineEdit*>("textNamaAsli")->text(), QString("Budiman Wirawan"));
     }
 
+    // The login database has committed when the user database cannot take the new name (another
+    // connection reads it): the change stands and is told saved, with the name's copy said to wait.
+    void aNameTheDataFileCannotTakeIsNoFailedSave()
+    {
+        const testsupport::Account& account = held->account();
+        db::Database reader;
+        testsupport::openSealed(reader, account.databasePath);
+        db::Statement reading = reader.prepare("SELECT Nama_Asli FROM tbDataLogin");
+        QVERIFY(reading.step());
+        account::FormAkunSaya w(main);
+        w.show();
+        type(w, {{"textNamaAsli", "Budiman Wirawan"}});
+        env->expectBox(Icon::Exclamation, "Sukses!");
+        env->expectBox(Icon::Information, "Sukses!", platform::MessageBox::Ok, "Data akun Anda berhasil disimpan!");
+        click(w, "cmSimpan");
+        QTRY_VERIFY(!w.isSaving());
+        QCOMPARE(env->pendingAnswers(), 0);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(opened(storedRow(account.userName), "Real_Name"), QString("Budiman Wirawan"));
+        reading.reset();
+        QCOMPARE(storedRealName(*env, account.databasePath), QString("Pengguna budiman"));
+    }
+
     // What the load shows holds nothing; what the person types holds off a lock until the window
     // is left.
     void typedChangesHoldOffALock()
