@@ -41,9 +41,9 @@ function(ktn_precompiled_headers name)
 endfunction()
 
 # Reuses the precompiled header of the floor the target stands on: the tests' for what is built
-# in tests/, the libraries' for the rest; crypto, the one library without Qt's widgets, has none.
+# in tests/, the libraries' for the rest; crypto and wire, the libraries without Qt's widgets, have none.
 function(ktn_use_precompiled_headers target)
-  if(NOT KTN_PCH OR target STREQUAL "ktn_crypto")
+  if(NOT KTN_PCH OR target MATCHES "^ktn_(crypto|wire)$")
     return()
   endif()
   if(TARGET ktn_pch_tests AND CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")

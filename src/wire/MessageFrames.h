@@ -11,7 +11,7 @@
 #include <QList>
 #include <optional>
 
-namespace browser {
+namespace wire {
 
 // The longest message either side takes: the browser's own bound on what a host sends it.
 inline constexpr qsizetype kMaxMessageBytes = 1024 * 1024;
@@ -39,4 +39,4 @@ private:
     bool ended_ = false;
 };
 
-} // namespace browser
+} // namespace wire

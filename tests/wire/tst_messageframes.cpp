@@ -1,6 +1,6 @@
 // The browser's native-message framing, read from whatever bytes come: whole messages in order,
 // a frame that is not one JSON object dropped, a length beyond the bound ending the stream.
-#include "browser/MessageFrames.h"
+#include "wire/MessageFrames.h"
 #include "support/FuzzRandom.h"
 
 #include <QJsonDocument>
@@ -18,14 +18,14 @@ QByteArray framed(const QByteArray& json)
 }
 
 // What a reader gave, one line each: the message's compact JSON, or its problem.
-QStringList told(const QList<browser::FrameReader::Read>& reads)
+QStringList told(const QList<wire::FrameReader::Read>& reads)
 {
     QStringList lines;
     for (const auto& read : reads) {
         if (read.message)
             lines << QString::fromUtf8(QJsonDocument(*read.message).toJson(QJsonDocument::Compact));
         else
-            lines << (read.problem == browser::FrameReader::Problem::TooLong ? "too long" : "malformed");
+            lines << (read.problem == wire::FrameReader::Problem::TooLong ? "too long" : "malformed");
     }
     return lines;
 }
@@ -60,7 +60,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, read);
         QFETCH(bool, ended);
-        browser::FrameReader reader;
+        wire::FrameReader reader;
         QCOMPARE(told(reader.take(bytes)), read);
         QCOMPARE(reader.ended(), ended);
         if (ended) {
@@ -71,11 +71,11 @@ private slots:
 
     void writesWhatItReads()
     {
-        const std::optional<QByteArray> one = browser::frame(QJsonObject{{"type", "fill"}, {"id", 7}});
+        const std::optional<QByteArray> one = wire::frame(QJsonObject{{"type", "fill"}, {"id", 7}});
         QVERIFY(one);
         QCOMPARE(*one, framed(R"({"id":7,"type":"fill"})"));
-        QJsonObject large{{"x", QString(browser::kMaxMessageBytes, u'a')}};
-        QVERIFY(!browser::frame(large));
+        QJsonObject large{{"x", QString(wire::kMaxMessageBytes, u'a')}};
+        QVERIFY(!wire::frame(large));
     }
 
     // Random bytes never crash the reader nor leave it holding more than one frame's bound; whole
@@ -84,22 +84,22 @@ private slots:
     {
         testsupport::FuzzRandom random;
         for (int round = 0; round < 300; ++round) {
-            browser::FrameReader noise;
+            wire::FrameReader noise;
             for (int piece = 0; piece < 8 && !noise.ended(); ++piece) {
                 QByteArray bytes(random.below(64), '\0');
                 for (char& c : bytes)
                     c = char(random.below(256));
                 noise.take(bytes);
-                QVERIFY(noise.pending() <= browser::kMaxMessageBytes + 4);
+                QVERIFY(noise.pending() <= wire::kMaxMessageBytes + 4);
             }
             QByteArray stream;
             QStringList written;
             for (int m = int(random.below(5)); m >= 0; --m) {
                 const QJsonObject message{{"n", round}, {"text", QString::number(random.generate())}};
                 written << QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-                stream += *browser::frame(message);
+                stream += *wire::frame(message);
             }
-            browser::FrameReader reader;
+            wire::FrameReader reader;
             QStringList read;
             for (qsizetype at = 0; at < stream.size();) {
                 const qsizetype step = 1 + random.below(stream.size() - at);

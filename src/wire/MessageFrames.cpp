@@ -1,10 +1,10 @@
-#include "browser/MessageFrames.h"
+#include "wire/MessageFrames.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QtEndian>
 
-namespace browser {
+namespace wire {
 namespace {
 constexpr qsizetype kLengthBytes = 4;
 } // namespace
@@ -49,4 +49,4 @@ QList<FrameReader::Read> FrameReader::take(const QByteArray& bytes)
     return out;
 }
 
-} // namespace browser
+} // namespace wire
