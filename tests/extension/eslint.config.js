@@ -28,7 +28,7 @@ export default [
     },
     {
         // Content scripts load as plain scripts, not modules.
-        files: ['browser/content/**/*.js'],
+        files: ['browser/content/**/*.js', 'browser/common/**/*.js'],
         languageOptions: { sourceType: 'script' },
     },
     {
