@@ -22,6 +22,7 @@ const client = new BridgeClient({
 
 const offers = new Map(); // tab id -> {origin, state, user, password, ref, at}
 const fills = new Map();  // tab id -> {origin, ref, at}
+const checks = new Map(); // tab id -> the check of a sent form still waiting for ktn
 
 api.tabs.onRemoved.addListener((tabId) => {
     offers.delete(tabId);
@@ -133,8 +134,15 @@ async function fromPage(message, tab) {
         if (!last) return {};
         return client.request({ op: 'totp', origin, ref: last.ref });
     }
-    case 'submitted': return submitted(tab.id, origin, message);
+    case 'submitted': {
+        // The next page of the site may load before ktn answers: it waits for this check.
+        const check = submitted(tab.id, origin, message);
+        checks.set(tab.id, check);
+        check.finally(() => { if (checks.get(tab.id) === check) checks.delete(tab.id); });
+        return check;
+    }
     case 'offer': {
+        await checks.get(tab.id)?.catch(() => {});
         const offer = fresh(offers, tab.id, origin, OFFER_MS);
         return offer ? { offer: { state: offer.state, user: offer.user } } : {};
     }
