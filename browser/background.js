@@ -17,8 +17,15 @@ const client = new BridgeClient({
     browserName: browserName(globalThis.navigator),
     onChange: (state) => {
         api.runtime.sendMessage({ kind: 'state', state }).catch(() => {});
+        // Pages where the person started the pairing from the key mark follow it too.
+        for (const tabId of pairingTabs) {
+            api.tabs.sendMessage(tabId, { kind: 'state', state }, { frameId: 0 }).catch(() => {});
+        }
+        if (state.state !== 'pairing') pairingTabs.clear();
     },
 });
+
+const pairingTabs = new Set();
 
 const offers = new Map(); // tab id -> {origin, state, user, password, ref, at}
 const fills = new Map();  // tab id -> {origin, ref, at}
@@ -151,6 +158,10 @@ async function fromPage(message, tab) {
         offers.delete(tab.id);
         return {};
     case 'generate': return origin ? client.request({ op: 'generate' }) : { error: 'not-web' };
+    case 'pair':
+        pairingTabs.add(tab.id);
+        client.pair();
+        return { state: client.state };
     default: return { error: 'bad-request' };
     }
 }
