@@ -9,7 +9,12 @@ const HOST = 'id.kestrana.ktn';
 
 let router = null;
 const client = new BridgeClient({
-    connect: () => api.runtime.connectNative(HOST),
+    connect: () => {
+        const port = api.runtime.connectNative(HOST);
+        // A host that is not installed or ended says why here; reading it keeps the console quiet.
+        port.onDisconnect.addListener(() => void api.runtime.lastError);
+        return port;
+    },
     storage: api.storage.local,
     browserName: browserName(globalThis.navigator),
     onChange: (state) => router?.stateChanged(state),
