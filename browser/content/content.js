@@ -28,7 +28,7 @@
     let generator = null;
     let pendingCode = null;      // {code, until}
     let askedForCode = false;
-    let lastReport = { key: '', at: 0 };
+    let lastReport = { root: null, user: '', at: 0 };
 
     function ask(message) {
         try {
@@ -488,20 +488,26 @@
     // ---- a sent form
 
     // What the form holds at the moment it is sent (a sign-up's new password before the
-    // current one); the background asks ktn whether it knows it.
+    // current one); the background asks ktn whether it knows it. A first step that asks for the
+    // user name alone tells the background the name, for the password step after it.
     function report(group) {
         if (!group) return;
         const password = [...fieldsOf(group, 'new-password'), ...fieldsOf(group, 'password')].find((input) => input.value);
-        if (!password) return;
         const user = fieldsOf(group, 'user').find((input) => input.value);
         const userName = user ? user.value.trim() : '';
-        const key = `${userName}\n${password.value}`;
-        if (key === lastReport.key && Date.now() - lastReport.at < 3000) return;
-        lastReport = { key, at: Date.now() };
+        if (!password) {
+            if (userName && !has(group, 'password') && !has(group, 'new-password')) ask({ kind: 'user-step', user: userName });
+            return;
+        }
+        // The Enter, the button's click and the submit of one sending count once.
+        if (lastReport.root === group.root && lastReport.user === userName && Date.now() - lastReport.at < 3000) return;
+        lastReport = { root: group.root, user: userName, at: Date.now() };
         ask({ kind: 'submitted', user: userName, password: password.value }).then((answer) => {
             if (answer.offer) showOffer(answer.offer);
         });
     }
+
+    const sends = (group) => group && (has(group, 'password') || has(group, 'new-password') || has(group, 'user'));
 
     document.addEventListener('submit', (event) => report(groups.find((group) => group.root === event.target)), true);
     document.addEventListener('click', (event) => {
@@ -509,12 +515,12 @@
         const button = event.target.closest && event.target.closest('button, input[type="submit"], input[type="image"], [role="button"]');
         if (!button) return;
         const group = groups.find((candidate) => candidate.root === (button.form || button.closest('form') || document));
-        if (group && (has(group, 'password') || has(group, 'new-password'))) report(group);
+        if (sends(group)) report(group);
     }, true);
     document.addEventListener('keydown', (event) => {
         if (event.key !== 'Enter' || !(event.target instanceof HTMLInputElement)) return;
         const group = groupOf(event.target);
-        if (group && (has(group, 'password') || has(group, 'new-password'))) report(group);
+        if (sends(group)) report(group);
     }, true);
 
     // ---- what the background sends

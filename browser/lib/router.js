@@ -22,6 +22,7 @@ export class Router {
         this.offers = new Map();      // tab id -> {origin, state, user, password, ref, at}
         this.fills = new Map();       // tab id -> {origin, ref, at}
         this.checks = new Map();      // tab id -> the check of a sent form still waiting for ktn
+        this.users = new Map();       // tab id -> {origin, user, at}: a first step's user name
         this.pairingTabs = new Set(); // pages where the pairing started from the key mark
     }
 
@@ -50,6 +51,7 @@ export class Router {
     tabClosed(tabId) {
         this.offers.delete(tabId);
         this.fills.delete(tabId);
+        this.users.delete(tabId);
     }
 
     fresh(map, tabId, origin, ms) {
@@ -121,7 +123,8 @@ export class Router {
 
     async submitted(tabId, origin, message) {
         if (!origin || typeof message.password !== 'string' || message.password === '') return {};
-        const user = typeof message.user === 'string' ? message.user : '';
+        let user = typeof message.user === 'string' ? message.user : '';
+        if (!user) user = this.fresh(this.users, tabId, origin, OFFER_MS)?.user || '';
         const answer = await this.client.request({ op: 'check', origin, user, password: message.password });
         if (answer.state !== 'new' && answer.state !== 'changed') {
             this.offers.delete(tabId);
@@ -170,6 +173,11 @@ export class Router {
             const offer = this.fresh(this.offers, tab.id, origin, OFFER_MS);
             return offer ? { offer: { state: offer.state, user: offer.user } } : {};
         }
+        case 'user-step':
+            if (origin && typeof message.user === 'string' && message.user) {
+                this.users.set(tab.id, { origin, user: message.user, at: this.now() });
+            }
+            return {};
         case 'save': return this.save(tab.id, origin, message.category);
         case 'dismiss':
             this.offers.delete(tab.id);

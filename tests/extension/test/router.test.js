@@ -81,6 +81,15 @@ test('a new login is saved only from the offer, with the password the form sent'
     assert.deepEqual(await router.handle({ kind: 'save', category: 'tbForumInternet' }, login), { error: 'gone' });
 });
 
+test('a sign-in in two steps is checked with the user name of its first step, on the same site', async () => {
+    const { client, router, page } = setup({ check: { state: 'new' } });
+    await router.handle({ kind: 'user-step', user: 'ani@contoh.id' }, page('https://example.com/login'));
+    await router.handle({ kind: 'submitted', user: '', password: 'pw' }, page('https://example.com/login/password'));
+    await router.handle({ kind: 'user-step', user: 'budi' }, page('https://other.example/login'));
+    await router.handle({ kind: 'submitted', user: '', password: 'pw' }, page('https://example.com/login/password'));
+    assert.deepEqual(client.requests.map((request) => request.user), ['ani@contoh.id', '']);
+});
+
 test('a changed password updates the record ktn named', async () => {
     const { client, router, page } = setup({ check: { state: 'changed', ref: '12' }, save: { ref: '12', reused: 0 } });
     const login = page('https://example.com/login');
