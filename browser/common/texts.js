@@ -25,5 +25,16 @@
         }
     }
 
-    globalThis.ktnTexts = { text, errorText };
+    const PAIR_FAILURES = {
+        busy: 'pairFailed_busy', wait: 'pairFailed_wait', declined: 'pairFailed_declined',
+        commitment: 'pairFailed_commitment', 'bad-key': 'pairFailed_badKey', timeout: 'pairFailed_timeout',
+        unavailable: 'locked', unreachable: 'locked',
+    };
+
+    // Why a pairing ended without a pair.
+    function pairErrorText(error) {
+        return text(PAIR_FAILURES[error] || 'error_other');
+    }
+
+    globalThis.ktnTexts = { text, errorText, pairErrorText };
 })();

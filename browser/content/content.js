@@ -12,7 +12,7 @@
 
     const api = globalThis.browser ?? globalThis.chrome;
     const { assignRoles } = globalThis.ktnFields;
-    const { text, errorText } = globalThis.ktnTexts;
+    const { text, errorText, pairErrorText } = globalThis.ktnTexts;
 
     const OTP_WAIT_MS = 30000;    // a code field that appears this soon after a fill gets the code
     const RESCAN_MS = 250;
@@ -28,7 +28,7 @@
     let generator = null;
     let pendingCode = null;      // {code, until}
     let askedForCode = false;
-    let lastReport = { key: '', at: 0 };
+    let lastReport = { root: null, user: '', at: 0 };
 
     function ask(message) {
         try {
@@ -136,6 +136,7 @@
         .user { color: #50575e; }
         .tfa { font-size: 11px; border: 1px solid #0f5e6e; border-radius: 3px; padding: 0 3px; color: #0f5e6e; }
         .warn { color: #8a4b00; margin-top: 4px; }
+        .code { font: 600 22px/1.2 ui-monospace, monospace; letter-spacing: 2px; text-align: center; }
         .row { margin-top: 6px; display: flex; flex-wrap: wrap; align-items: center; }
         p { margin: 0 0 4px 0; max-width: 360px; }
     `;
@@ -314,6 +315,10 @@
         let answer = entries ? { entries } : await ask({ kind: 'list' });
         if (list !== current) return;
         if (!answer.error && !Array.isArray(answer.entries)) answer = { error: 'failed' };
+        if (answer.error === 'unpaired') {
+            showPairing(box, { state: 'unpaired' });
+            return;
+        }
         if (answer.error || answer.entries.length === 0) {
             box.append(element('p', { 'data-ktn': 'list-error', text: answer.error ? errorText(answer.error, answer.message) : text('noMatches') }));
             return;
@@ -337,6 +342,36 @@
             box.append(button);
         }
         box.querySelector('button').focus();
+    }
+
+    // Pairing from the key mark, for a browser not paired yet: the same steps as in the popup.
+    function showPairing(box, state) {
+        list.pairing = box;
+        const parts = [];
+        if (state.state === 'pairing' && state.code) {
+            parts.push(element('p', { text: text('pairCodeLabel') }),
+                element('p', { class: 'code', 'data-ktn': 'code', text: `${state.code.slice(0, 3)} ${state.code.slice(3)}` }),
+                element('p', { text: text('pairCheck') }));
+        } else if (state.state === 'pairing') {
+            parts.push(element('p', { 'data-ktn': 'pairing', text: text('pairContacting') }));
+        } else {
+            parts.push(element('p', { text: text('notPaired') }));
+            if (state.error) parts.push(element('p', { class: 'warn', 'data-ktn': 'pair-error', text: pairErrorText(state.error) }));
+            const button = element('button', { type: 'button', class: 'main', 'data-ktn': 'pair', 'aria-label': text('pairButton'), text: text('pairButton') });
+            onClick(button, async () => {
+                button.disabled = true;
+                const answer = await ask({ kind: 'pair' });
+                if (list && list.pairing === box && answer.state) showPairing(box, answer.state);
+            });
+            parts.push(button);
+        }
+        box.replaceChildren(...parts);
+    }
+
+    function followPairing(state) {
+        if (!list || !list.pairing) return;
+        if (state.state === 'paired') openList(list.anchor);
+        else showPairing(list.pairing, state);
     }
 
     document.addEventListener('mousedown', (event) => {
@@ -453,20 +488,26 @@
     // ---- a sent form
 
     // What the form holds at the moment it is sent (a sign-up's new password before the
-    // current one); the background asks ktn whether it knows it.
+    // current one); the background asks ktn whether it knows it. A first step that asks for the
+    // user name alone tells the background the name, for the password step after it.
     function report(group) {
         if (!group) return;
         const password = [...fieldsOf(group, 'new-password'), ...fieldsOf(group, 'password')].find((input) => input.value);
-        if (!password) return;
         const user = fieldsOf(group, 'user').find((input) => input.value);
         const userName = user ? user.value.trim() : '';
-        const key = `${userName}\n${password.value}`;
-        if (key === lastReport.key && Date.now() - lastReport.at < 3000) return;
-        lastReport = { key, at: Date.now() };
+        if (!password) {
+            if (userName && !has(group, 'password') && !has(group, 'new-password')) ask({ kind: 'user-step', user: userName });
+            return;
+        }
+        // The Enter, the button's click and the submit of one sending count once.
+        if (lastReport.root === group.root && lastReport.user === userName && Date.now() - lastReport.at < 3000) return;
+        lastReport = { root: group.root, user: userName, at: Date.now() };
         ask({ kind: 'submitted', user: userName, password: password.value }).then((answer) => {
             if (answer.offer) showOffer(answer.offer);
         });
     }
+
+    const sends = (group) => group && (has(group, 'password') || has(group, 'new-password') || has(group, 'user'));
 
     document.addEventListener('submit', (event) => report(groups.find((group) => group.root === event.target)), true);
     document.addEventListener('click', (event) => {
@@ -474,12 +515,12 @@
         const button = event.target.closest && event.target.closest('button, input[type="submit"], input[type="image"], [role="button"]');
         if (!button) return;
         const group = groups.find((candidate) => candidate.root === (button.form || button.closest('form') || document));
-        if (group && (has(group, 'password') || has(group, 'new-password'))) report(group);
+        if (sends(group)) report(group);
     }, true);
     document.addEventListener('keydown', (event) => {
         if (event.key !== 'Enter' || !(event.target instanceof HTMLInputElement)) return;
         const group = groupOf(event.target);
-        if (group && (has(group, 'password') || has(group, 'new-password'))) report(group);
+        if (sends(group)) report(group);
     }, true);
 
     // ---- what the background sends
@@ -494,6 +535,8 @@
             const anchor = group && (fieldsOf(group, 'user')[0] || fieldsOf(group, 'password')[0]);
             openList(anchor || null, message.entries);
             sendResponse({});
+        } else if (message.kind === 'state') {
+            followPairing(message.state);
         } else if (message.kind === 'notice') {
             showNotice(errorText(message.error));
             sendResponse({});

@@ -77,7 +77,6 @@ export class BridgeClient {
         this.sessionKey = null;
         this.sent = 0;
         this.taken = 0;
-        this.askHello = false;
         this.pairRecord = null;
         this.pairKeyBytes = null;
         this.pending = new Map();
@@ -135,7 +134,6 @@ export class BridgeClient {
         this.port = port;
         this.session = null;
         this.sessionKey = null;
-        this.askHello = false;
         port.onMessage.addListener((frame) => {
             if (this.port === port) this.serial(() => this.take(frame));
         });
@@ -163,7 +161,6 @@ export class BridgeClient {
     lost(why) {
         this.session = null;
         this.sessionKey = null;
-        this.askHello = true;
         for (const entry of this.pending.values()) this.finish(entry, { error: why });
         for (const waiter of this.sessionWaiters.splice(0)) waiter(false);
         if (this.inbox) this.inbox.push({ type: why });
@@ -203,7 +200,6 @@ export class BridgeClient {
             this.taken = 0;
             this.sessionKey = this.pairKeyBytes ? await sessionKey(this.pairKeyBytes, session) : null;
         }
-        this.askHello = false;
         if (this.paired && this.state.state !== 'locked') this.setState({ state: 'paired' });
         for (const waiter of this.sessionWaiters.splice(0)) waiter(true);
         if (!fresh) return;
@@ -262,8 +258,8 @@ export class BridgeClient {
         }
     }
 
-    // Resolves true once this connection has a session (asking for the hello when ktn was not
-    // there before), false when ktn cannot be reached in time.
+    // Resolves true once this connection has a session, false when ktn cannot be reached in
+    // time. The host reaches ktn only when a frame comes, so the hello is asked for.
     whenSession() {
         if (this.session && this.port) return Promise.resolve(true);
         return new Promise((resolve) => {
@@ -279,9 +275,7 @@ export class BridgeClient {
                 settle(false);
             }, this.timeouts.hello);
             this.sessionWaiters.push(settle);
-            const fresh = !this.port;
-            if (!this.openPort()) return;
-            if (!fresh && this.askHello) this.post({ type: 'hello' });
+            if (this.sessionWaiters.length === 1) this.post({ type: 'hello' });
         });
     }
 

@@ -2,7 +2,7 @@
 // state, and the logins ktn has for the tab the popup was opened over. `?tab=<id>` names the tab
 // when the popup is opened as a page of its own.
 const api = globalThis.browser ?? globalThis.chrome;
-const { text, errorText } = globalThis.ktnTexts;
+const { text, errorText, pairErrorText } = globalThis.ktnTexts;
 
 const view = document.getElementById('view');
 const named = new URLSearchParams(location.search).get('tab');
@@ -42,12 +42,6 @@ function spaced(code) {
     return `${code.slice(0, 3)} ${code.slice(3)}`;
 }
 
-const PAIR_FAILURES = {
-    busy: 'pairFailed_busy', wait: 'pairFailed_wait', declined: 'pairFailed_declined',
-    commitment: 'pairFailed_commitment', 'bad-key': 'pairFailed_badKey', timeout: 'pairFailed_timeout',
-    unavailable: 'locked', unreachable: 'locked',
-};
-
 function showLocked(reachable) {
     const parts = [node('p', { class: 'locked', 'data-ktn': 'locked', text: text('locked') })];
     if (!reachable) parts.push(node('p', { class: 'hint', text: text('unreachableHint') }));
@@ -79,7 +73,7 @@ function render(state) {
         break;
     default: {
         const parts = [node('p', { text: text('notPaired') })];
-        if (state.error) parts.push(node('p', { class: 'error', 'data-ktn': 'pair-error', text: text(PAIR_FAILURES[state.error] || 'error_other') }));
+        if (state.error) parts.push(node('p', { class: 'error', 'data-ktn': 'pair-error', text: pairErrorText(state.error) }));
         const button = node('button', { type: 'button', class: 'main', 'data-ktn': 'pair', 'aria-label': text('pairButton'), text: text('pairButton') });
         button.addEventListener('click', async () => {
             button.disabled = true;

@@ -1,6 +1,7 @@
 // ktn's end of the conversation, for the client's tests: the same recipe computed from ktn's
 // side (its own key pair, the commitment before it learns the browser's key), behind a port
-// shaped like chrome.runtime.connectNative's. Frames are delivered later, as a real port does.
+// shaped like chrome.runtime.connectNative's. Frames are delivered later, as a real port does;
+// like ktn-browser-host, a port reaches ktn (which says its hello first) at its first frame.
 import {
     FROM_BROWSER, FROM_KTN, concat, fromBase64, hkdfSha256, newKeyPair, openMessage, pairCode, pairCommitment,
     sealMessage, sessionKey, toBase64, utf8,
@@ -31,6 +32,10 @@ export class FakePort {
     }
     postMessage(frame) {
         if (!this.open) throw new Error('port closed');
+        if (!this.reached) {
+            this.reached = true;
+            this.ktn.hello();
+        }
         this.ktn.received.push(JSON.parse(JSON.stringify(frame)));
         this.ktn.serial(() => later().then(() => this.ktn.take(this, frame)));
     }
@@ -51,7 +56,6 @@ export class FakeKtn {
         this.received = [];
         this.ports = [];
         this.requests = [];       // opened requests: {id, op, ...}
-        this.autoHello = true;
         this.onRequest = null;    // (request, reply) => void; default: no answer
         this.pairingFrames = null; // overrides the pairing answers
         this.queue = Promise.resolve();
@@ -68,7 +72,6 @@ export class FakeKtn {
         const port = new FakePort(this);
         this.ports.push(port);
         this.port = port;
-        if (this.autoHello) this.hello();
         return port;
     }
 

@@ -42,7 +42,9 @@ test('one field on its own', async (t) => {
         [{ type: 'password', name: 'mfa_token' }, 'otp'],
         // look like it and are not
         [{ type: 'text', name: 'kode_pos', label: 'Kode pos' }, 'none'],
+        [{ type: 'text', name: 'zip', label: 'Kode pos', inputMode: 'numeric', maxLength: 5 }, 'none'],
         [{ type: 'text', name: 'promo_code' }, 'none'],
+        [{ type: 'text', name: 'referral_code', label: 'Kode' }, 'none'],
         [{ type: 'text', name: 'search', placeholder: 'Cari pengguna' }, 'none'],
         [{ type: 'text', name: 'first_name', label: 'Nama depan' }, 'none'],
         [{ type: 'text', name: 'subject' }, 'none'],
