@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/RecordId.h"
+#include "support/KeyBytes.h"
 #include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -18,22 +19,13 @@ using db::Database;
 
 namespace {
 
+using testsupport::bytesOf;
+using testsupport::guarded;
+
 const QDateTime kPaired = QDateTime(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
 const QByteArray kBrowserPublic =
     QByteArray::fromHex("35141890cfc513e30b7876e2b7784afd6a874b668d260942b00483a18f88bf3b");
 const QByteArray kOwnSecret = QByteArray::fromHex("4f6e6c7920666f722074686520746573747320746861742073686f772074686f");
-
-crypto::GuardedBytes guarded(const QByteArray& bytes)
-{
-    crypto::GuardedBytes out(std::size_t(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), out.data());
-    return out;
-}
-
-QByteArray bytesOf(const crypto::GuardedBytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
 
 QString listed(const Database& database)
 {
