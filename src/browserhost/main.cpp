@@ -12,7 +12,6 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     browserhost::HostRelay relay(STDIN_FILENO, STDOUT_FILENO);
-    QObject::connect(&relay, &browserhost::HostRelay::finished, &app, &QCoreApplication::exit,
-                     Qt::QueuedConnection);
+    QObject::connect(&relay, &browserhost::HostRelay::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     return app.exec();
 }

@@ -151,8 +151,7 @@ private slots:
         QFETCH(QList<int>, ktnCuts);
         QVERIFY(ktn_->listen());
         startHost();
-        const QByteArray fromBrowser =
-            framed(R"({ "type" : "hello",  "n":1})") + framed("[1,2,3]") + framed("{}");
+        const QByteArray fromBrowser = framed(R"({ "type" : "hello",  "n":1})") + framed("[1,2,3]") + framed("{}");
         for (const QByteArray& piece : cut(fromBrowser, browserCuts))
             send(piece);
         QTRY_COMPARE_WITH_TIMEOUT(ktn_->connections.size(), 1, kWaitMs);

@@ -1,5 +1,7 @@
 #include "crypto/PairChannel.h"
 
+#include "support/KeyBytes.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,21 +9,12 @@
 
 namespace {
 
+using testsupport::bytesOf;
+using testsupport::guarded;
+
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
-}
-
-QByteArray bytesOf(const crypto::GuardedBytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-crypto::GuardedBytes guarded(const QByteArray& bytes)
-{
-    crypto::GuardedBytes out(static_cast<std::size_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), out.data());
-    return out;
 }
 
 QByteArray hkdf(const QByteArray& salt, const QByteArray& ikm, const QByteArray& info, std::size_t length)

@@ -1,7 +1,7 @@
 // Where ktn listens for the browser's host: the folder made private, every folder that is not
 // this user's alone refused and left as it is, and the peer's user told by the kernel.
-#include "wire/BridgeSocket.h"
 #include "support/TestEnvironment.h"
+#include "wire/BridgeSocket.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,11 +84,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
-        QTest::newRow("link to a private folder") << "link" << "%1 is no folder of its own (a link or a file)";
-        QTest::newRow("a file") << "file" << "%1 is no folder of its own (a link or a file)";
-        QTest::newRow("another user's") << "nobody" << "%1 belongs to another user";
-        QTest::newRow("0755") << "0755" << "%1 is open to other users";
-        QTest::newRow("0710") << "0710" << "%1 is open to other users";
+        QTest::newRow("link to a private folder") << "link"
+                                                  << "%1 is no folder of its own (a link or a file)";
+        QTest::newRow("a file") << "file"
+                                << "%1 is no folder of its own (a link or a file)";
+        QTest::newRow("another user's") << "nobody"
+                                        << "%1 belongs to another user";
+        QTest::newRow("0755") << "0755"
+                              << "%1 is open to other users";
+        QTest::newRow("0710") << "0710"
+                              << "%1 is open to other users";
     }
     void foldersNotOwnRefused()
     {
