@@ -20,4 +20,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://kestrana.id/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its window-system plugins at run time, so no linked library names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# The browsers' host manifests go to /etc and /usr/lib whatever the prefix: the install is
+# staged through DESTDIR (with /usr as its prefix) so that those land in the package, and the one
+# in /etc is the admin's to change (a conffile).
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/conffiles
+     CONTENT "/etc/chromium/native-messaging-hosts/${KTN_APP_ID}.json\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 include(CPack)

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "browser/HostManifests.h"
 #include "common/ModuleProcedures.h"
 #include "platform/Paths.h"
 
@@ -38,6 +39,30 @@ QString versionText()
         .arg(QCoreApplication::applicationVersion(), foundOrMissing(helpIndex, QFileInfo(helpIndex).isFile()),
              foundOrMissing(pictures.path(), !pictures.isEmpty()));
 }
+
+// Writes the user's own host manifests for Chromium and Firefox, naming the host program that
+// stands beside this binary (the two are built and installed together).
+int installBrowserHost()
+{
+    const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/ktn-browser-host");
+    const QFileInfo hostFile(host);
+    if (!hostFile.isFile() || !hostFile.isExecutable()) {
+        print(stderr, QStringLiteral("ktn: the browser's host program %1 is missing: it is installed beside ktn, "
+                                     "and nothing was written.\n")
+                          .arg(host));
+        return 1;
+    }
+    for (const browser::HostBrowser b : {browser::HostBrowser::Chromium, browser::HostBrowser::Firefox}) {
+        QString why;
+        const QString written = browser::writeHostManifest(b, browser::userHostManifestFolder(b), host, &why);
+        if (written.isEmpty()) {
+            print(stderr, QStringLiteral("ktn: %1\n").arg(why));
+            return 1;
+        }
+        print(stdout, QStringLiteral("Wrote %1\n").arg(written));
+    }
+    return 0;
+}
 } // namespace
 
 std::optional<int> readCommandLine(const QStringList& arguments)
@@ -57,7 +82,11 @@ std::optional<int> readCommandLine(const QStringList& arguments)
         QStringLiteral("data-root"),
         QStringLiteral("Keep the databases in DIR instead of ~/.local/share/vtktn/inc (the same as KTN_DATA_ROOT)."),
         QStringLiteral("DIR"));
-    parser.addOptions({help, version, dataRoot});
+    const QCommandLineOption browserHost(
+        QStringLiteral("install-browser-host"),
+        QStringLiteral("Let this user's Chromium and Firefox start ktn-browser-host for ktn's extension (writes their "
+                       "host manifests), and exit."));
+    parser.addOptions({help, version, dataRoot, browserHost});
 
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
@@ -76,6 +105,8 @@ std::optional<int> readCommandLine(const QStringList& arguments)
         print(stdout, versionText());
         return 0;
     }
+    if (parser.isSet(browserHost))
+        return installBrowserHost();
     if (parser.isSet(dataRoot)) {
         const QString folder = parser.value(dataRoot);
         if (folder.isEmpty())

@@ -6,35 +6,44 @@
 // browser, only while unlocked, only about records whose stored address matches the origin the
 // extension reports for the tab (SiteMatch.h).
 //
-// Every frame is one JSON object with a "type". In clear, from the browser:
+// Every frame is one JSON object with a "type". "b64" is standard base64 with its padding; a
+// pairing's and a pair's id are 16 random bytes in lower-case hex. In clear, from the browser:
 //   {"type":"hello"}
 //       ktn answers with its hello (below) again; the extension asks for it when it has none.
 //   {"type":"pair-begin","name":"<browser's name>"}
 //       -> {"type":"pair-commit","pairing":"<id>","commitment":"<b64 32>"}
-//       or {"type":"pair-refused","reason":"busy"}   (another pairing is being asked)
+//       or {"type":"pair-refused","reason":"locked"} (ktn is locked)
 //       or {"type":"pair-refused","reason":"wait"}   (too many messages did not open lately)
+//       or {"type":"pair-refused","reason":"busy"}   (another pairing is being asked)
 //   {"type":"pair-key","pairing":"<id>","publicKey":"<b64 32>"}
 //       -> {"type":"pair-reveal","pairing":"<id>","publicKey":"<b64 ktn's>","nonce":"<b64 32>"}
 //          at once; the extension checks the commitment and shows the code while ktn shows its
 //          pairing window with the same code; then, once the person answers in ktn,
 //       -> {"type":"paired","pairing":"<id>","pair":"<pair id>"}
-//       or {"type":"pair-declined","pairing":"<id>"}  (declined, the window closed, ktn locked)
+//       or {"type":"pair-declined","pairing":"<id>"}  (declined, the window closed, ktn locked;
+//          at once, without a reveal, for a key of small order)
+//       a "pair-key" for no pairing this connection began is dropped and counted
 //   {"type":"msg","pair":"<pair id>","session":"<b64 16>","n":<number>,"data":"<b64>"}
-//       a sealed request (below); its answer comes as a "msg" the same way, numbered by ktn.
+//       a sealed request (below); its answer comes as a "msg" the same way, numbered by ktn. "n" is
+//       a whole number from 1 to 2^53; "data" is the sealed bytes (PairChannel.h).
 // In clear, from ktn:
 //   {"type":"hello","v":1,"session":"<b64 16>"}    first on every connection, unasked
 //   {"type":"unpaired","pair":"<pair id>"}         no such pair (unpaired in ktn): pair again
 //   {"type":"hello",...} again                     in answer to a "msg" of another session: the
 //                                                  extension seals its request again and resends
-//   {"type":"unavailable"}                         from the host alone: ktn is not running, is
-//                                                  locked or logged out (it then does not listen)
+//   {"type":"unavailable"}                         from the host: ktn is not running, is locked
+//                                                  or logged out (it then does not listen); from
+//                                                  ktn: locked, to a "msg" of a pair this
+//                                                  connection has not met in its session
 // A "msg" of this session that does not open, or whose number is not above the last one taken
 // from that pair in this session, is dropped without an answer and counted; after five such in a
 // minute, "pair-begin" is refused ("wait") for a minute. A frame of an unknown type or shape is
-// dropped and counted the same way.
+// dropped and counted the same way. Locked, a "msg" that opens is answered {"id":..,"error":"locked"}.
 //
 // Sealed requests: the clear text of "data" is one JSON object with "id" (a number the answer
-// repeats) and "op"; the answer has the same "id" and either the fields below or "error".
+// repeats) and "op"; the answer has the same "id" and either the fields below or "error". One that
+// opens but is no such object is answered {"error":"bad-request"} (with its "id" when that is a
+// number).
 //   {"op":"status"}                                   -> {"state":"unlocked"}
 //   {"op":"list","origin":"<scheme://host[:port]>"}   -> {"entries":[{"ref":"<record id>",
 //        "category":"<table, e.g. tbJejaringSosial>","site":"<site name>","user":"<user name>",
@@ -69,6 +78,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace browser {
 
@@ -104,12 +114,17 @@ public:
     void countFailure();
     bool pairingRefused() const; // five failures within a minute refuse pairing for a minute
     int failures() const;        // all counted since the start, for the tests and the log
+    // One pairing at a time across all connections, from its "pair-begin" until it is answered
+    // (or its connection goes): false while another holds it.
+    bool takePairing();
+    void releasePairing();
 
 private:
     std::function<qint64()> clock_;
     std::vector<qint64> recent_;
     qint64 refusedUntil_ = 0;
     int failures_ = 0;
+    bool pairingTaken_ = false;
 };
 
 // One connection (one host, one browser), as a state machine over whole messages: `take` gets a

@@ -67,7 +67,11 @@ GuardedBytes hkdfSha256(const QByteArray& salt, const unsigned char* ikm, std::s
 // gives all zeroes (a key of small order).
 std::optional<GuardedBytes> pairKey(const GuardedBytes& ownSecret, const QByteArray& browserPublic,
                                     const QByteArray& ktnPublic);
-// A connection's key from the pair's key and the connection's 16-byte name.
+// The same key from the browser's side (its own secret and ktn's public key): what the extension
+// computes, here for the tests that play the browser.
+std::optional<GuardedBytes> browserPairKey(const GuardedBytes& browserSecret, const QByteArray& ktnPublic);
+// A connection's key from the pair's key and the connection's 16-byte name; empty for a key that
+// is not 32 bytes or a name that is not 16.
 GuardedBytes sessionKey(const GuardedBytes& pairKey, const QByteArray& session);
 // 16 random bytes naming a connection; 32 for the pairing's nonce.
 QByteArray randomBytes(int count);

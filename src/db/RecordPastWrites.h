@@ -47,6 +47,9 @@ constexpr qint64 kMarksKeptMs = 365LL * 24 * 60 * 60 * 1000;
 QList<TableSchema> twoFactorTables();
 // A record's previous versions by record id, as the upgrade to version 5 adds them.
 QList<TableSchema> versionTables();
+// The paired browsers and the sites each record may be filled on in a browser (BrowserPairs.h), as
+// the upgrade to version 7 adds them.
+QList<TableSchema> browserTables();
 // A record's two-factor URI as tbRahasia2FA stores it, sealed with `key`; empty when the key is
 // wiped or unusable.
 QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri);

@@ -179,6 +179,10 @@ TableSealing sealingOf(const QString& table)
     if (const TableSchema* category = installedCategoryTable(table))
         if (!category->secrets.isEmpty())
             return {TableSealing::Columns, category->secrets, nullptr};
+    // A table an upgrade added whose columns are sealed with "table.column" (the paired browsers' keys).
+    if (const TableSchema* added = findTable(table))
+        if (!added->secrets.isEmpty())
+            return {TableSealing::Columns, added->secrets, nullptr};
     return {};
 }
 

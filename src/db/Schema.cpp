@@ -104,6 +104,9 @@ QList<UpgradeStep>& road()
         // Each record deleted from the bin for good, by its id, with its table and when it was
         // deleted, so another copy's bin does not bring it back.
         {DatabaseKind::User, 5, 6, past::forgottenTables()},
+        // The browsers paired with the account (their keys sealed) and the sites each record may
+        // be filled on in a browser.
+        {DatabaseKind::User, 6, 7, past::browserTables()},
     };
     return steps;
 }

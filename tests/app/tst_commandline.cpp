@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Run {
@@ -29,17 +31,23 @@ QProcessEnvironment sandboxed(const QString& sandbox)
     return env;
 }
 
-Run run(const QStringList& arguments, const QProcessEnvironment& env)
+Run run(const QStringList& arguments, const QProcessEnvironment& env, const QString& binary = KTN_BINARY)
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KTN_BINARY), arguments);
+    p.start(binary, arguments);
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
 void makeFile(const QString& path)
@@ -80,11 +88,14 @@ private slots:
                              "names, folder names, the shared pick-lists, file sizes and times, and exports.\n"
                              "\n"
                              "Options:\n"
-                             "  -h, --help         Print these options and exit.\n"
-                             "  -v, --version      Print the version and where the help pages and pictures\n"
-                             "                     were found, and exit.\n"
-                             "  --data-root <DIR>  Keep the databases in DIR instead of\n"
-                             "                     ~/.local/share/vtktn/inc (the same as KTN_DATA_ROOT).\n"
+                             "  -h, --help              Print these options and exit.\n"
+                             "  -v, --version           Print the version and where the help pages and\n"
+                             "                          pictures were found, and exit.\n"
+                             "  --data-root <DIR>       Keep the databases in DIR instead of\n"
+                             "                          ~/.local/share/vtktn/inc (the same as KTN_DATA_ROOT).\n"
+                             "  --install-browser-host  Let this user's Chromium and Firefox start\n"
+                             "                          ktn-browser-host for ktn's extension (writes their\n"
+                             "                          host manifests), and exit.\n"
                              "\n"
                              "Environment:\n"
                              "  KTN_DATA_ROOT  The folder of the databases (--data-root wins).\n"
@@ -207,6 +218,87 @@ private slots:
         QVERIFY2(made, qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
         QCOMPARE(state, QProcess::Running); // it went on to its login window
         QVERIFY(!QFileInfo::exists(sandbox + "/" + unused));
+    }
+
+    // The user's own host manifests name the host beside the binary that wrote them, are the
+    // user's alone, and replace what stood at their names (a link there is replaced, never
+    // written through); without the host beside it, or where a folder cannot be made, nothing
+    // is written and the message says why.
+    void installBrowserHost_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString wrote = "Wrote <sandbox>/config/chromium/NativeMessagingHosts/id.kestrana.ktn.json\n"
+                              "Wrote <sandbox>/home/.mozilla/native-messaging-hosts/id.kestrana.ktn.json\n";
+        QTest::newRow("first time") << "" << 0 << wrote << "";
+        QTest::newRow("over older ones") << "older" << 0 << wrote << "";
+        QTest::newRow("a link at the name") << "link" << 0 << wrote << "";
+        QTest::newRow("no host beside ktn")
+            << "alone" << 1 << ""
+            << "ktn: the browser's host program <alone>/ktn-browser-host is missing: it is installed beside ktn, and "
+               "nothing was written.\n";
+        QTest::newRow("a file where a folder goes")
+            << "blocked" << 1 << ""
+            << "ktn: The folder <sandbox>/config/chromium/NativeMessagingHosts cannot be made.\n";
+    }
+    void installBrowserHost()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString chromium = sandbox + "/config/chromium/NativeMessagingHosts/id.kestrana.ktn.json";
+        const QString firefox = sandbox + "/home/.mozilla/native-messaging-hosts/id.kestrana.ktn.json";
+        const QString elsewhere = sandbox + "/elsewhere.json";
+        QString binary = QStringLiteral(KTN_BINARY);
+        // A second name of the binary in a folder of its own (beside the build, so a hard link).
+        QTemporaryDir alone(QStringLiteral(KTN_BUILD_DIR "/tst_commandline-XXXXXX"));
+        if (setup == "older") {
+            makeFile(chromium);
+            makeFile(firefox);
+        } else if (setup == "link") {
+            makeFile(chromium);
+            QVERIFY(QDir().mkpath(QFileInfo(firefox).path()));
+            makeFile(elsewhere);
+            QVERIFY(QFile::link(elsewhere, firefox));
+        } else if (setup == "alone") {
+            QVERIFY(alone.isValid());
+            binary = alone.path() + "/ktn";
+            QCOMPARE(::link(KTN_BINARY, QFile::encodeName(binary).constData()), 0);
+        } else if (setup == "blocked") {
+            makeFile(sandbox + "/config/chromium");
+        }
+
+        const Run r = run({"--install-browser-host"}, sandboxed(sandbox), binary);
+        QCOMPARE(r.err, err.replace("<sandbox>", sandbox).replace("<alone>", alone.path()));
+        QCOMPARE(r.out, out.replace("<sandbox>", sandbox));
+        QCOMPARE(r.exitCode, exitCode);
+        if (exitCode != 0) {
+            QVERIFY(!QFileInfo::exists(firefox));
+            return;
+        }
+        const QString host = QFileInfo(QStringLiteral(KTN_BINARY)).absolutePath() + "/ktn-browser-host";
+        const QString head = QStringLiteral("{\n"
+                                            "  \"name\": \"id.kestrana.ktn\",\n"
+                                            "  \"description\": \"ktn: fills and saves the browser's logins from the "
+                                            "ktn running on this computer\",\n"
+                                            "  \"path\": \"%1\",\n"
+                                            "  \"type\": \"stdio\",\n")
+                                 .arg(host);
+        QCOMPARE(
+            readFile(chromium),
+            (head + "  \"allowed_origins\": [\"chrome-extension://jeibjeainnpbpecmofahnfepfbekimjn/\"]\n}\n").toUtf8());
+        QCOMPARE(readFile(firefox), (head + "  \"allowed_extensions\": [\"ktn@kestrana.id\"]\n}\n").toUtf8());
+        for (const QString& path : {chromium, firefox}) {
+            QVERIFY(!QFileInfo(path).isSymLink());
+            struct stat st {};
+            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, 0600u);
+        }
+        if (setup == "link")
+            QCOMPARE(readFile(elsewhere), QByteArray());
     }
 };
 

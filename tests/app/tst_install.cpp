@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,6 +39,33 @@ Run run(const QString& program, const QStringList& arguments, int timeoutMs = 12
 }
 
 const QString kId = QStringLiteral(KTN_APP_ID);
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing)");
+}
+
+// The browsers' host manifests, as the install leaves them in the system's folders: path in the
+// package, and the text naming the host installed with /usr as the prefix.
+struct HostManifest {
+    const char* row;
+    QString path;
+    QString text;
+};
+QList<HostManifest> hostManifests()
+{
+    const QString head = "{\n"
+                         "  \"name\": \"id.kestrana.ktn\",\n"
+                         "  \"description\": \"ktn: fills and saves the browser's logins from the ktn running on this "
+                         "computer\",\n"
+                         "  \"path\": \"/usr/bin/ktn-browser-host\",\n"
+                         "  \"type\": \"stdio\",\n";
+    return {{"Chromium", "etc/chromium/native-messaging-hosts/id.kestrana.ktn.json",
+             head + "  \"allowed_origins\": [\"chrome-extension://jeibjeainnpbpecmofahnfepfbekimjn/\"]\n}\n"},
+            {"Firefox", "usr/lib/mozilla/native-messaging-hosts/id.kestrana.ktn.json",
+             head + "  \"allowed_extensions\": [\"ktn@kestrana.id\"]\n}\n"}};
+}
 } // namespace
 
 class TestInstall : public QObject {
@@ -127,6 +155,26 @@ private slots:
         QVERIFY(QFile::exists(usr + "/share/man/man1/ktn.1.gz"));
     }
 
+    // The browser's host goes beside ktn, and the browsers' manifests, naming it where it is
+    // installed, into the folders the browsers read whatever the prefix; the templates they are
+    // made from stay out of the program's shared files.
+    void browserHost_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        for (const HostManifest& m : hostManifests())
+            QTest::newRow(m.row) << m.path << m.text;
+    }
+    void browserHost()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QCOMPARE(readText(destDir.path() + "/" + path), text);
+        QVERIFY(QFileInfo(usr + "/bin/ktn-browser-host").isExecutable());
+        QVERIFY(QFile::exists(usr + "/share/man/man1/ktn-browser-host.1.gz"));
+        QVERIFY(!QFileInfo::exists(usr + "/share/ktn/browser"));
+    }
+
     // The Debian package: CPack with the project's package settings packs the scratch install
     // (CPack run on the build tree would first bring every target of it up to date), its
     // dependencies found from the libraries the program links; lintian finds no error in it
@@ -156,6 +204,18 @@ private slots:
             QVERIFY2(depends.output.contains(QLatin1String(library)), qPrintable(depends.output));
         // SQLite is built in (with its page cipher), never the system's.
         QVERIFY2(!depends.output.contains(QLatin1String("libsqlite3")), qPrintable(depends.output));
+
+        // The host and its manifests are in it, the one in /etc a conffile.
+        const Run contents = run("dpkg-deb", {"--contents", deb});
+        QCOMPARE(contents.exitCode, 0);
+        QVERIFY2(contents.output.contains(QLatin1String(" ./usr/bin/ktn-browser-host\n")), qPrintable(contents.output));
+        for (const HostManifest& m : hostManifests()) {
+            QVERIFY2(contents.output.contains(" ./" + m.path + "\n"), qPrintable(contents.output));
+            const Run text = run("sh", {"-c", "dpkg-deb --fsys-tarfile \"$0\" | tar -xOf - \"./$1\"", deb, m.path});
+            QCOMPARE(text.output, m.text);
+        }
+        const Run conffiles = run("dpkg-deb", {"--info", deb, "conffiles"});
+        QCOMPARE(conffiles.output, QStringLiteral("/etc/chromium/native-messaging-hosts/id.kestrana.ktn.json\n"));
 
         const Run lintian = run("lintian", {"--fail-on", "error", deb}, 300000);
         const QString said = lintian.output + lintian.errors;

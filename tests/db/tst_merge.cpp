@@ -749,6 +749,8 @@ private slots:
         {
             Database raw;
             testsupport::openSealed(raw, pathOf("b"));
+            raw.exec(QStringLiteral("DROP TABLE tbIzinIsiBrowser"));
+            raw.exec(QStringLiteral("DROP TABLE tbPasanganBrowser"));
             raw.exec(QStringLiteral("DROP TABLE tbHapusPermanen"));
             raw.exec(QStringLiteral("DROP TABLE tbVersiData"));
             raw.exec(QStringLiteral("PRAGMA user_version = 4"));

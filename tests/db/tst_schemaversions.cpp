@@ -26,9 +26,9 @@ namespace {
 const QString kUser = QStringLiteral("budi");
 const QString kHash = QStringLiteral("hash");
 
-// A throwaway version 7 of the user database: one table more, with a row the step puts in it.
-const db::UpgradeStep kVersion7{
-    db::DatabaseKind::User, 6, 7, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
+// A throwaway version 8 of the user database: one table more, with a row the step puts in it.
+const db::UpgradeStep kVersion8{
+    db::DatabaseKind::User, 7, 8, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
 
 QByteArray contents(const QString& path)
 {
@@ -121,12 +121,12 @@ private slots:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<bool>("opens"); // else refused: an older user database must be upgraded
         const QString one = QStringLiteral("application_id=1802792548 user_version=1");
-        const QString six = QStringLiteral("application_id=1802792548 user_version=6");
+        const QString seven = QStringLiteral("application_id=1802792548 user_version=7");
         const QString none = QStringLiteral("application_id=0 user_version=0");
         QTest::newRow("a new login database") << true << true << false << one << true;
-        QTest::newRow("a new user database") << false << true << false << six << true;
+        QTest::newRow("a new user database") << false << true << false << seven << true;
         QTest::newRow("an earlier login database") << true << false << false << one << true;
-        QTest::newRow("an earlier user database") << false << false << false << six << true;
+        QTest::newRow("an earlier user database") << false << false << false << seven << true;
         QTest::newRow("an earlier login database, read only") << true << false << true << none << true;
         QTest::newRow("an earlier user database, read only") << false << false << true << none << false;
     }
@@ -167,6 +167,7 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("from");
+        QTest::newRow("version 7") << "" << 7;
         QTest::newRow("version 6") << "" << 6;
         QTest::newRow("version 5") << "" << 5;
         QTest::newRow("version 4") << "" << 4;
@@ -174,8 +175,8 @@ private slots:
         QTest::newRow("version 2") << "" << 2;
         QTest::newRow("version 1") << "" << 1;
         QTest::newRow("an earlier release's file") << "PRAGMA application_id = 0; PRAGMA user_version = 0" << 1;
-        QTest::newRow("a link where the copy goes") << "link" << 6;
-        QTest::newRow("a copy left by an earlier try") << "copy" << 6;
+        QTest::newRow("a link where the copy goes") << "link" << 7;
+        QTest::newRow("a copy left by an earlier try") << "copy" << 7;
     }
     void anOlderFileOpensUpgraded()
     {
@@ -197,11 +198,11 @@ private slots:
         } else if (!before.isEmpty()) {
             execRaw(path, before);
         }
-        db::testing::addUpgradeStep(kVersion7);
+        db::testing::addUpgradeStep(kVersion8);
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=8"));
         QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
         db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
         QVERIFY(added.step());
@@ -215,7 +216,7 @@ private slots:
         QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
         Database kept;
         testsupport::openSealed(kept, copy);
-        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : from == 3 ? 16 : from == 4 ? 17 : from == 5 ? 18 : 19);
+        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : from == 3 ? 16 : from == 4 ? 17 : from == 5 ? 18 : from == 6 ? 19 : 21);
         QCOMPARE(birthdays(kept), QString("Ani"));
         // A second open finds nothing left to do.
         const QByteArray upgraded = contents(path);
@@ -253,7 +254,7 @@ private slots:
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=6"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
         QCOMPARE(db::binEntries(opened).size(), std::size_t(1));
         const std::vector<db::DeletionMark> marks = db::deletionMarks(opened);
         QCOMPARE(marks.size(), std::size_t(1));
@@ -274,10 +275,10 @@ private slots:
         QTest::addColumn<QString>("indonesian"); // empty: the English text in both
         const QString layout = "The database file does not have the layout this program keeps its data in (%1): ";
         QTest::newRow("a newer version")
-            << "PRAGMA user_version = 8" << false << false
-            << "The database file was made by a newer ktn (version 8); this ktn knows versions up to 7 and changes "
+            << "PRAGMA user_version = 9" << false << false
+            << "The database file was made by a newer ktn (version 9); this ktn knows versions up to 8 and changes "
                "nothing in it (%1)."
-            << "File database ini dibuat oleh ktn yang lebih baru (versi 8); ktn ini mengenal versi sampai 7 saja dan "
+            << "File database ini dibuat oleh ktn yang lebih baru (versi 9); ktn ini mengenal versi sampai 8 saja dan "
                "tidak mengubah apa pun di dalamnya (%1).";
         QTest::newRow("another program's number")
             << "PRAGMA application_id = 1234" << false << false << layout + "it is marked as another program's file."
@@ -287,7 +288,7 @@ private slots:
             << "";
         QTest::newRow("an older file that cannot be written")
             << "" << true << false
-            << "The database file is of an older version (6) and cannot be upgraded: it cannot be written (%1)."
+            << "The database file is of an older version (7) and cannot be upgraded: it cannot be written (%1)."
             << "";
         QTest::newRow("an older file of another account")
             << "" << false << true << "The user database belongs to another account."
@@ -303,7 +304,7 @@ private slots:
         const QString path = userDatabase();
         if (!stamp.isEmpty())
             execRaw(path, stamp);
-        db::testing::addUpgradeStep(kVersion7);
+        db::testing::addUpgradeStep(kVersion8);
         const QByteArray before = contents(path);
         std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
         if (readOnly)
@@ -321,7 +322,7 @@ private slots:
         }
         QVERIFY(!opened.isOpen());
         QCOMPARE(contents(path), before);
-        QVERIFY(!QFileInfo::exists(path + ".v5"));
+        QVERIFY(!QFileInfo::exists(path + ".v7"));
     }
 
     // An upgrade is one transaction: a step that fails, or one that leaves a schema other than
@@ -342,7 +343,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, why);
         const QString path = userDatabase();
-        db::UpgradeStep failing = kVersion7;
+        db::UpgradeStep failing = kVersion8;
         failing.statements = {statement};
         db::testing::addUpgradeStep(failing);
 
@@ -353,10 +354,10 @@ private slots:
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), why.arg(path));
         }
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=6"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
         Database raw;
         testsupport::openSealed(raw, path);
-        QCOMPARE(raw.tableNames().size(), 19);
+        QCOMPARE(raw.tableNames().size(), 21);
     }
 
     // A process killed at any moment of an upgrade leaves a file that is whole at the old or the
@@ -369,14 +370,14 @@ private slots:
         QTest::newRow("before the copy") << int(Moment::BeforeCopy) << 1 << false;
         QTest::newRow("after the copy") << int(Moment::Copied) << 1 << true;
         QTest::newRow("inside the transaction") << int(Moment::BeforeCommit) << 1 << true;
-        QTest::newRow("after the commit") << int(Moment::Committed) << 6 << true;
+        QTest::newRow("after the commit") << int(Moment::Committed) << 7 << true;
     }
     void aKillAtEachMomentLeavesAWholeFile()
     {
         QFETCH(int, moment);
         QFETCH(int, left);
         QFETCH(bool, copied);
-        const QString path = userDatabase(1); // the program's own steps, from version 1 to 6
+        const QString path = userDatabase(1); // the program's own steps, from version 1 to 7
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -401,13 +402,13 @@ private slots:
             Database raw;
             testsupport::openSealed(raw, path);
             raw.requireIntact();
-            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 19);
+            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 21);
         }
         QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         opened.requireIntact();
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=6"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
         QCOMPARE(birthdays(opened), QString("Ani"));
         // The record has its id once, whichever open gave it.
         db::Statement facts = opened.prepare(QStringLiteral("SELECT count(*) FROM tbFaktaData"));

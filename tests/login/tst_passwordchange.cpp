@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include "crypto/Secrets.h"
+#include "db/BrowserPairs.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Locations.h"
@@ -38,6 +39,8 @@ const QString kUser = QStringLiteral("budi");
 const QString kOld = QStringLiteral("sandi-lama-budi");
 const QString kNew = QStringLiteral("sandi-baru-budi");
 const QString kTwoFactorUri = QStringLiteral("otpauth://totp/budi?secret=JBSWY3DPEHPK3PXP");
+const QByteArray kBrowserPublic = QByteArray(32, '\x42');
+const QByteArray kBrowserPairSecret = QByteArray(32, '\x24');
 
 QByteArray bytesOf(const QString& path)
 {
@@ -92,7 +95,7 @@ class TestPasswordChange : public QObject {
 
     // budi's account: records in four categories, a secret replaced (its earlier value and the
     // previous version), a record in the bin (its packed row in the first format), a two-factor
-    // secret, the biography and the secret question of the account, and a copy an upgrade kept
+    // secret, a paired browser's keys, the biography and the secret question of the account, and a copy an upgrade kept
     // beside the database, at version 1, holding a record with a secret.
     void makeAccount(int manyRecords = 0)
     {
@@ -136,6 +139,11 @@ class TestPasswordChange : public QObject {
             ftp.replaceCurrent(recordOf("tbFTP", "tiga"));
             const auto facts = db::recordFacts(user, "tbFTP", ftp.rowidAt(ftp.position()));
             db::setTwoFactorSecret(user, facts->id, kTwoFactorUri);
+        }
+        {
+            crypto::GuardedBytes secret(32);
+            std::copy(kBrowserPairSecret.begin(), kBrowserPairSecret.end(), secret.data());
+            db::addBrowserPair(user, QStringLiteral("Firefox"), kBrowserPublic, secret, QDateTime::currentDateTimeUtc());
         }
         {
             db::Recordset mail(user);
@@ -261,6 +269,10 @@ private slots:
         const std::vector<db::RecordId> withTwoFactor = db::recordIdsWithTwoFactor(user);
         QCOMPARE(withTwoFactor.size(), std::size_t(1));
         QCOMPARE(db::twoFactorSecret(user, withTwoFactor.front()), std::optional<QString>(kTwoFactorUri));
+        const std::optional<db::BrowserPair> pair = db::browserPair(user, db::browserPairs(user).front().id);
+        QVERIFY(pair);
+        QCOMPARE(pair->browserPublic, kBrowserPublic);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(pair->ownSecret.data()), 32), kBrowserPairSecret);
     }
 
     // Given another computer's verifier of the new password, the change stores it as it is and

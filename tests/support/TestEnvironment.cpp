@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QLocale>
 #include <QSettings>
@@ -119,15 +120,19 @@ TestEnvironment::TestEnvironment()
     if (!root_.isValid())
         qFatal("TestEnvironment: cannot create a temporary folder in %s: %s", qUtf8Printable(QDir::tempPath()),
                qUtf8Printable(root_.errorString()));
-    for (const char* sub : {"data", "config", "program/bantuan/html", "printed"})
+    for (const char* sub : {"data", "config", "program/bantuan/html", "printed", "run"})
         if (!QDir(root_.path()).mkpath(QLatin1String(sub)))
             qFatal("TestEnvironment: cannot create %s/%s", qUtf8Printable(root_.path()), sub);
+    if (!QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qFatal("TestEnvironment: cannot make %s private", qUtf8Printable(runtimeFolder()));
     currentEnvironment = this;
     failures.clear();
     for (QWidget* w : QApplication::topLevelWidgets())
         windowsBefore_ << w;
     oldDataRoot_ = qgetenv("KTN_DATA_ROOT");
     oldHome_ = qgetenv("KTN_HOME");
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     // Nothing a test does may reach the real home: Qt's standard locations point to its test
     // folders, and Qt's own settings (the file dialogs' QtProject.conf) into the sandbox.
     oldTestMode_ = QStandardPaths::isTestModeEnabled();
@@ -136,6 +141,7 @@ TestEnvironment::TestEnvironment()
     core::resetSharedState();
     qputenv("KTN_DATA_ROOT", dataRoot().toUtf8());
     qputenv("KTN_HOME", programFolder().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
     platform::Paths::setConfigFolder(configFolder());
     platform::Clock::setFixed(fixedNow());
     platform::SystemInfo::setComputerNameForTest(QStringLiteral("TESTPC"));
@@ -248,6 +254,10 @@ TestEnvironment::~TestEnvironment()
     QIcon::setFallbackSearchPaths(oldIconFallbackPaths_);
     qputenv("KTN_DATA_ROOT", oldDataRoot_);
     qputenv("KTN_HOME", oldHome_);
+    if (oldRuntime_)
+        qputenv("XDG_RUNTIME_DIR", *oldRuntime_);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
     QStandardPaths::setTestModeEnabled(oldTestMode_);
     setQtUserSettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); // Qt's default
     currentEnvironment = nullptr;
@@ -300,6 +310,11 @@ QString TestEnvironment::configFolder() const
 QString TestEnvironment::programFolder() const
 {
     return root_.path() + "/program";
+}
+
+QString TestEnvironment::runtimeFolder() const
+{
+    return root_.path() + "/run";
 }
 
 void TestEnvironment::useLocale(const QString& name)

@@ -23,6 +23,8 @@
 //   - fresh temporary folders: the data root (KTN_DATA_ROOT), the settings folder and the
 //     program folder (KTN_HOME, with an empty bantuan/html/); a temporary folder that cannot
 //     be made stops the program;
+//   - a runtime folder of its own (XDG_RUNTIME_DIR, 0700, runtimeFolder()), so the sockets a
+//     test listens on never meet those of a test running beside it;
 //   - Qt's own settings (the file dialogs' QtProject.conf) go to a temporary folder too, and
 //     QStandardPaths is in test mode, so no test writes into the real home;
 //   - a fixed clock (fixedNow(), moved on with advanceClock()) and computer name ("TESTPC");
@@ -178,6 +180,7 @@ public:
     QString dataRoot() const;
     QString configFolder() const;
     QString programFolder() const;
+    QString runtimeFolder() const;
     static QDateTime fixedNow();
     // Moves the fixed clock on (or back, for a negative span).
     void advanceClock(std::chrono::milliseconds by);
@@ -271,6 +274,7 @@ private:
 
     QTemporaryDir root_;
     QByteArray oldDataRoot_, oldHome_;
+    std::optional<QByteArray> oldRuntime_;
     bool oldTestMode_ = false;
     QString oldIconTheme_;
     QStringList oldIconThemePaths_, oldIconFallbackPaths_;

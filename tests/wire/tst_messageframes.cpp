@@ -1,6 +1,7 @@
 // The browser's native-message framing, read from whatever bytes come: whole messages in order,
 // a frame that is not one JSON object dropped, a length beyond the bound ending the stream.
 #include "wire/MessageFrames.h"
+#include "support/Frames.h"
 #include "support/FuzzRandom.h"
 
 #include <QJsonDocument>
@@ -8,14 +9,7 @@
 
 namespace {
 
-QByteArray framed(const QByteArray& json)
-{
-    QByteArray out(4, '\0');
-    const quint32 length = quint32(json.size());
-    for (int i = 0; i < 4; ++i)
-        out[i] = char((length >> (8 * i)) & 0xff);
-    return out + json;
-}
+using testsupport::framed;
 
 // What a reader gave, one line each: the message's compact JSON, or its problem.
 QStringList told(const QList<wire::FrameReader::Read>& reads)

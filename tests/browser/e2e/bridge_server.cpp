@@ -5,14 +5,17 @@
 // would, and every box is written to stdout so the test sees what ktn said.
 //
 // Lines on stdin, answers on stdout (one line each, lists closed by "end"):
-//   (at start)          -> "ready <socket path>"
+//   (at start)          -> "ready <socket path>" once the bridge listens
+//   pair yes / pair no  -> "answered" (the pairing asked, below)
 //   lock / unlock       -> "locked" / "unlocked"
 //   records <table>     -> "row <name>|<user>|<address>|past=<earlier passwords>" ..., "end"
 //   history             -> "entry <text>" ..., "end"
 //   quickfind <words>   -> "hit <table>|<name>|<detail>" ..., "end"
 //   quit                -> "bye", and the program ends
-// Unasked: "box <title>|<text>" for every message box shown.
+// Unasked: "box <title>|<text>" for every message box shown, "pairing <browser>|<code>" when a
+// browser asks to pair (answered by "pair yes" or "pair no").
 
+#include "browser/BrowserBridge.h"
 #include "common/SessionLock.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
@@ -24,6 +27,7 @@
 #include "db/TwoFactor.h"
 #include "platform/MessageBox.h"
 #include "quickfind/SessionIndex.h"
+#include "wire/BridgeSocket.h"
 #include "support/SessionRecords.h"
 #include "support/StartedProgram.h"
 #include "support/TestEnvironment.h"
@@ -33,6 +37,8 @@
 #include <QSocketNotifier>
 #include <QTest>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -131,11 +137,21 @@ int main(int argc, char** argv)
             return icon == platform::MessageBox::Icon::Question ? platform::MessageBox::Yes
                                                                 : platform::MessageBox::Ok;
         });
+        // The pairing window's question is told with its code and waits for the test's answer,
+        // as the window waits for a person: meanwhile the test compares the code with the popup's.
+        std::optional<bool> pairReply;
+        browser::testing::setPairingAnswer([&pairReply](const QString& name, const QString& code) {
+            say(QStringLiteral("pairing %1|%2").arg(name, code));
+            const bool answered = QTest::qWaitFor([&pairReply] { return pairReply.has_value(); }, 60000);
+            return answered && *std::exchange(pairReply, std::nullopt);
+        });
         writeFixtures();
         program.mainWindow()->timerDefaultTampilkanData_Timer();
         if (!QTest::qWaitFor([] { return quickfind::SessionIndex::instance().isReady(); }, 10000))
             qFatal("the search's index is not read");
-        say(QStringLiteral("ready %1").arg(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/ktn/browser-bridge"));
+        if (!QTest::qWaitFor([] { return browser::BrowserBridge::instance().isListening(); }, 10000))
+            qFatal("the bridge does not listen: %s", qUtf8Printable(browser::BrowserBridge::instance().state().in(1)));
+        say(QStringLiteral("ready %1").arg(wire::bridgeSocketPath()));
 
         QByteArray pending;
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -161,6 +177,9 @@ int main(int argc, char** argv)
                     if (crypto::passwordTakes(core::Session::instance().passwordHash(), kPassword, &key))
                         common::SessionLock::unlock(std::move(key));
                     say(core::Session::instance().isLocked() ? QStringLiteral("still locked") : QStringLiteral("unlocked"));
+                } else if (word == QLatin1String("pair")) {
+                    pairReply = rest == QLatin1String("yes");
+                    say(QStringLiteral("answered"));
                 } else if (word == QLatin1String("records")) {
                     printRecords(rest);
                 } else if (word == QLatin1String("history")) {

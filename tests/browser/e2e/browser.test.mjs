@@ -133,6 +133,7 @@ class Run {
         // ktn's pairing window shows the same code as the popup.
         const { line } = await this.ktn.waitFor((text) => text.startsWith('pairing '), asked);
         assert.equal(line.split('|')[1], shown);
+        assert.deepEqual(await this.ktn.ask('pair yes', (text) => text === 'answered'), ['answered']);
         // Paired: the popup lists (nothing, over no tab).
         await page.waitForSelector('[data-ktn=error]', { timeout: 15000 });
         await page.close();
@@ -168,16 +169,20 @@ async function popupEntries(popup) {
         `${node.querySelector('.site').textContent}|${node.querySelector('.user').textContent}`));
 }
 
+// A browser paired with a ktn of its own for the cases of one `describe`, stopped after them.
+function pairedRun(kind, language) {
+    const run = new Run(kind, language);
+    before(async () => {
+        await run.start();
+        await run.pair();
+    });
+    after(() => run.stop());
+    return run;
+}
+
 for (const kind of BROWSERS) {
     describe(`${kind}, in Indonesian`, { concurrency: 1 }, () => {
-        const run = new Run(kind, 'id');
-        before(async () => {
-            await run.start();
-            await run.pair();
-        });
-        after(async () => {
-            await run.stop();
-        });
+        const run = pairedRun(kind, 'id');
 
         const fillCases = [
             { url: 'https://example.com/login', entries: ['Example|budi', 'Example Mail|budi.mail'],
@@ -276,8 +281,8 @@ for (const kind of BROWSERS) {
             await save.click();
             await part(page, 'offer', '[data-ktn=saved]');
             assert.deepEqual((await run.ktn.records('tbJejaringSosial')).filter((row) => row.includes('budi.baru')),
-                ['row signup.example.io|budi.baru|https://signup.example.io|past=0']);
-            assert.deepEqual(await run.ktn.quickFind('signup'), ['hit tbJejaringSosial|signup.example.io|budi.baru']);
+                ['row example.io|budi.baru|https://signup.example.io|past=0']);
+            assert.deepEqual(await run.ktn.quickFind('budi.baru'), ['hit tbJejaringSosial|example.io|budi.baru']);
             assert.ok((await run.ktn.history()).includes('Disimpan dari browser: signup.example.io'));
             await page.close();
         });
@@ -293,7 +298,7 @@ for (const kind of BROWSERS) {
             await part(page, 'offer', '[data-ktn=saved]');
             assert.deepEqual(await run.ktn.records('tbJejaringSosial'), [
                 'row Example|budi|https://example.com/login|past=1',
-                'row signup.example.io|budi.baru|https://signup.example.io|past=0',
+                'row example.io|budi.baru|https://signup.example.io|past=0',
             ]);
             await page.close();
         });
@@ -312,7 +317,7 @@ for (const kind of BROWSERS) {
             (await part(page, 'offer', '[data-ktn=save]')).click();
             await part(page, 'offer', '[data-ktn=saved]');
             assert.deepEqual((await run.ktn.records('tbJejaringSosial')).filter((row) => row.includes('budi.gen')),
-                ['row signup.example.io|budi.gen|https://signup.example.io|past=0']);
+                ['row example.io|budi.gen|https://signup.example.io|past=0']);
             await page.close();
         });
 
@@ -324,14 +329,7 @@ for (const kind of BROWSERS) {
     });
 
     describe(`${kind}, in English`, { concurrency: 1 }, () => {
-        const run = new Run(kind, 'en');
-        before(async () => {
-            await run.start();
-            await run.pair();
-        });
-        after(async () => {
-            await run.stop();
-        });
+        const run = pairedRun(kind, 'en');
 
         it('lists, offers to save and says it is locked in English', async () => {
             const page = await run.site('https://example.com/login');

@@ -14,20 +14,18 @@ export const SITES = [
     'otp.example.org', 'signup.example.io',
 ];
 
+// A login form, with a field for the one-time code when `code` is set.
+const loginForm = (code) => (title) => `<h1>${title}</h1>
+<form method="post" action="/done">
+  <label>User <input name="username" autocomplete="username"></label>
+  <label>Password <input type="password" name="password" autocomplete="current-password"></label>
+  ${code ? '<label>Code <input name="code" inputmode="numeric" autocomplete="one-time-code"></label>' : ''}
+  <button type="submit">Sign in</button>
+</form>`;
+
 const PAGES = {
-    '/login': (title) => `<h1>${title}</h1>
-<form method="post" action="/done">
-  <label>User <input name="username" autocomplete="username"></label>
-  <label>Password <input type="password" name="password" autocomplete="current-password"></label>
-  <button type="submit">Sign in</button>
-</form>`,
-    '/login-otp': (title) => `<h1>${title}</h1>
-<form method="post" action="/done">
-  <label>User <input name="username" autocomplete="username"></label>
-  <label>Password <input type="password" name="password" autocomplete="current-password"></label>
-  <label>Code <input name="code" inputmode="numeric" autocomplete="one-time-code"></label>
-  <button type="submit">Sign in</button>
-</form>`,
+    '/login': loginForm(false),
+    '/login-otp': loginForm(true),
     '/signup': (title) => `<h1>${title}</h1>
 <form method="post" action="/done">
   <label>User <input name="username" autocomplete="username"></label>
