@@ -54,7 +54,9 @@ export async function launchBrowser({ kind, language, folder, extensionSource, h
             env,
             args: [`--proxy-server=http://127.0.0.1:${proxyPort}`, '--disable-features=HttpsUpgrades,PasswordManagerOnboarding',
                 `--lang=${language}`, '--no-first-run', '--no-default-browser-check',
-                ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+                // Its sandbox needs user namespaces, which root and many CI containers lack; the
+                // pages it opens are the test's own.
+                '--no-sandbox'],
         });
         extensionUrl = `chrome-extension://${CHROMIUM_ID}/`;
         // Its pages open once its worker runs; before, Chromium blocks them.
