@@ -1,6 +1,7 @@
 #include "common/ModuleProcedures.h"
 
 #include "common/BackgroundJob.h"
+#include "common/StandingWindows.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/FileNames.h"
@@ -118,8 +119,8 @@
         DataLoginConnection().close();
         ActivityHistory::instance().unbind();
         // A dialog whose exec() runs returns once the handler that ended the session is done.
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+        for (const QPointer<QWidget>& window : standingTopLevelWindows())
+            if (auto* dialog = qobject_cast<QDialog*>(window.data()); dialog && dialog->isVisible())
                 dialog->reject();
         if (MainWindowHost* host = windowHooks().mainWindowHost)
             host->endSession();

@@ -4,6 +4,7 @@
 #include "common/FormBukaKunci.h"
 #include "common/Guarded.h"
 #include "common/LogOutRun.h"
+#include "common/StandingWindows.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/Language.h"
@@ -52,8 +53,8 @@ QWidget* windowOf(QObject* holder)
 // the handler that locked is done.
 void closeWindowsBut(const QWidget* main)
 {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == main || !window->isVisible())
+    for (const QPointer<QWidget>& window : standingTopLevelWindows()) {
+        if (!window || window == main || !window->isVisible())
             continue;
         if (auto* dialog = qobject_cast<QDialog*>(window))
             dialog->reject();

@@ -66,6 +66,8 @@ const char* rankName(ServiceRank rank)
         return "AutomaticBackup";
     case ServiceRank::FolderSync:
         return "FolderSync";
+    case ServiceRank::BrowserBridge:
+        return "BrowserBridge";
     }
     return "";
 }

@@ -420,6 +420,20 @@ std::vector<std::optional<RecordFacts>> recordFacts(const Database& database, co
     return out;
 }
 
+std::optional<RecordPlace> recordPlace(const Database& database, const RecordId& id)
+{
+    if (id.isNull())
+        return std::nullopt;
+    Statement read = database.prepare(QStringLiteral("SELECT Tabel, Baris FROM tbFaktaData WHERE Id = ?1"));
+    read.bindId(1, id);
+    if (!read.step())
+        return std::nullopt;
+    const TableSchema* schema = installedCategoryTable(read.text(0));
+    if (!schema)
+        return std::nullopt;
+    return RecordPlace{schema->name, read.int64(1)};
+}
+
 // ---- a secret's past ----
 
 void setSecretHistoryDepth(int value)

@@ -54,6 +54,14 @@ std::optional<RecordFacts> recordFacts(const Database& database, const QString& 
 std::vector<std::optional<RecordFacts>> recordFacts(const Database& database, const QString& table,
                                                     const std::vector<qint64>& rowids);
 
+// Where the live record `id` stands: its category's table and its rowid; none for a null id, one
+// no record has, or one in the bin (what is asked of by id from outside: the browser's requests).
+struct RecordPlace {
+    QString table;
+    qint64 rowid = 0;
+};
+std::optional<RecordPlace> recordPlace(const Database& database, const RecordId& id);
+
 // ---- a secret's past ----
 
 // How many earlier values of each secret are kept (0 to 100, 10 by default). The settings set

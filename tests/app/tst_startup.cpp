@@ -6,6 +6,7 @@
 #include "backup/FormGabungkanCadangan.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/FormPulihkanData.h"
+#include "browser/FormPasangkanBrowser.h"
 #include "common/FormKeamanan.h"
 #include "common/FormMasukkanPassword.h"
 #include "common/FormPengaturan.h"
@@ -279,7 +280,7 @@ private slots:
         for (const char* window :
              {"FormImporData", "FormEksporData", "FormCadangkanData", "FormPulihkanData", "FormGabungkanCadangan",
               "FormPengaturanCadangan", "FormSinkronisasi", "FormPasswordBaru", "FormPengaturanKesehatan",
-              "FormKeamanan", "FormGantiPassword"}) {
+              "FormKeamanan", "FormGantiPassword", "FormPasangkanBrowser"}) {
             QTest::addRow("%s id", window) << QString(window) << 0;
             QTest::addRow("%s en", window) << QString(window) << 1;
         }
@@ -310,6 +311,8 @@ private slots:
             {"FormPengaturanKesehatan", [&] { return new health::FormPengaturanKesehatan(main.get()); }},
             {"FormKeamanan", [&] { return new common::FormKeamanan(main.get()); }},
             {"FormGantiPassword", [&] { return new account::FormGantiPassword(*main); }},
+            {"FormPasangkanBrowser",
+             [&] { return new browser::FormPasangkanBrowser(main.get(), "Chromium di laptop", "042137", {}); }},
         };
         const std::unique_ptr<QWidget> shown(makers.at(window)());
         shown->show();
