@@ -38,15 +38,16 @@ constexpr ui::Phrase kAskUnpair{
     "Unpair \"%1\"?\nThat browser can no longer fill from ktn until it is paired again."};
 constexpr ui::Phrase kInstall{
     "Cara memasang: muat ekstensi ktn di browser (Chromium: chrome://extensions, mode pengembang, \"Muat yang "
-    "belum dikemas\", lalu folder browser/ yang disertakan dengan ktn; Firefox ESR: about:debugging, \"Muat Add-on "
-    "Sementara\", lalu manifest.json di folder itu). Pasang host-nya untuk pengguna ini dengan perintah\n"
-    "ktn --install-browser-host\n(paket .deb sudah memasangnya untuk semua pengguna). Lalu pilih Pasangkan di "
-    "jendela ktn pada browser: ktn menanyakannya di sini dengan kode yang sama.",
+    "belum dikemas\", lalu folder browser/ yang disertakan dengan ktn; Firefox ESR: salinan folder itu dengan "
+    "manifest.firefox.json sebagai manifest.json-nya, lewat about:debugging, \"Muat Add-on Sementara\"). Pasang "
+    "host-nya untuk pengguna ini dengan perintah\nktn --install-browser-host\n(paket .deb sudah memasangnya untuk "
+    "semua pengguna). Lalu klik \"Pasangkan dengan ktn\" di jendela ktn pada browser: ktn menanyakannya di sini "
+    "dengan kode yang sama.",
     "To install: load ktn's extension into the browser (Chromium: chrome://extensions, developer mode, \"Load "
-    "unpacked\", then the browser/ folder that comes with ktn; Firefox ESR: about:debugging, \"Load Temporary "
-    "Add-on\", then the manifest.json in that folder). Install its host for this user with the command\n"
-    "ktn --install-browser-host\n(the .deb package installs it for every user). Then choose Pair in ktn's popup "
-    "in the browser: ktn asks here, showing the same code."};
+    "unpacked\", then the browser/ folder that comes with ktn; Firefox ESR: a copy of that folder with "
+    "manifest.firefox.json as its manifest.json, through about:debugging, \"Load Temporary Add-on\"). Install its "
+    "host for this user with the command\nktn --install-browser-host\n(the .deb package installs it for every "
+    "user). Then click \"Pair with ktn\" in ktn's popup in the browser: ktn asks here, showing the same code."};
 
 constexpr ui::WindowAppearance kLook{
     .flags = ui::kFixedDialog,
