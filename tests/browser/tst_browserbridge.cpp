@@ -539,6 +539,35 @@ private slots:
         QCOMPARE(*answer, QJsonObject({{"type", "unpaired"}, {"pair", side.pairId}}));
     }
 
+    // A pairing asked while the list of paired browsers stands (modal, from the settings) is asked
+    // over it, where the person can answer, and the pair shows in the list at once.
+    void aPairingShowsInTheListStanding()
+    {
+        QVERIFY(openSession());
+        Client client;
+        QVERIFY(client.connected());
+        BrowserSide side;
+        QVERIFY(greeted(client, &side));
+        QStringList listed;
+        QWidget* owner = nullptr;
+        env->runOnNextModal([&](QWidget* modal) {
+            QVERIFY(askToPair(client, side));
+            FormPasangkanBrowser* asking = pairingWindow();
+            QVERIFY(asking);
+            owner = asking->parentWidget() == modal ? modal : nullptr;
+            asking->findChild<QPushButton*>("cmPasangkan")->click();
+            const std::optional<QJsonObject> paired = client.next();
+            QVERIFY(paired && paired->value("type") == "paired");
+            const auto* list = modal->findChild<QTableView*>("listBrowser");
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                listed << list->model()->index(row, 0).data().toString();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        browser::FormBrowser::showWindow(loggedIn->window());
+        QVERIFY(owner);
+        QCOMPARE(listed, QStringList{kBrowserName});
+    }
+
     // The windows' texts in both languages.
     void theWindowsSpeakBothLanguages_data()
     {
