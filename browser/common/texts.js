@@ -28,7 +28,7 @@
     const PAIR_FAILURES = {
         busy: 'pairFailed_busy', wait: 'pairFailed_wait', declined: 'pairFailed_declined',
         commitment: 'pairFailed_commitment', 'bad-key': 'pairFailed_badKey', timeout: 'pairFailed_timeout',
-        unavailable: 'locked', unreachable: 'locked',
+        locked: 'locked', unavailable: 'locked', unreachable: 'locked',
     };
 
     // Why a pairing ended without a pair.

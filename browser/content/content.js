@@ -535,7 +535,7 @@
             const anchor = group && (fieldsOf(group, 'user')[0] || fieldsOf(group, 'password')[0]);
             openList(anchor || null, message.entries);
             sendResponse({});
-        } else if (message.kind === 'state') {
+        } else if (message.kind === 'state-changed' && message.state) {
             followPairing(message.state);
         } else if (message.kind === 'notice') {
             showNotice(errorText(message.error));

@@ -312,7 +312,7 @@ export class BridgeClient {
         this.setState({ state: 'unpaired' });
     }
 
-    // Pairs this browser with ktn: resolves {paired: true} or {error: "busy" | "wait" |
+    // Pairs this browser with ktn: resolves {paired: true} or {error: "busy" | "wait" | "locked" |
     // "declined" | "commitment" | "bad-key" | "timeout" | "unavailable" | "unreachable"}. While the
     // person compares, the state is {state: "pairing", code: "042137"}.
     pair() {
@@ -338,7 +338,7 @@ export class BridgeClient {
         if (!this.post({ type: 'pair-begin', name: this.browserName })) return fail('unreachable');
         const commit = await inbox.next((frame) => ['pair-commit', 'pair-refused'].includes(frame.type) || ended(frame),
             this.timeouts.pairStep);
-        if (commit.type === 'pair-refused') return fail(commit.reason === 'wait' ? 'wait' : 'busy');
+        if (commit.type === 'pair-refused') return fail(['wait', 'locked'].includes(commit.reason) ? commit.reason : 'busy');
         if (commit.type !== 'pair-commit') return fail(commit.type);
         const pairing = commit.pairing;
         const commitment = fromBase64(commit.commitment);

@@ -41,9 +41,9 @@ export class Router {
     }
 
     stateChanged(state) {
-        Promise.resolve(this.broadcast({ kind: 'state', state })).catch(() => {});
+        Promise.resolve(this.broadcast({ kind: 'state-changed', state })).catch(() => {});
         for (const tabId of this.pairingTabs) {
-            Promise.resolve(this.tabs.sendMessage(tabId, { kind: 'state', state }, { frameId: 0 })).catch(() => {});
+            Promise.resolve(this.tabs.sendMessage(tabId, { kind: 'state-changed', state }, { frameId: 0 })).catch(() => {});
         }
         if (state.state !== 'pairing') this.pairingTabs.clear();
     }

@@ -133,7 +133,7 @@ async function showList() {
 }
 
 api.runtime.onMessage.addListener((message) => {
-    if (message && message.kind === 'state') render(message.state);
+    if (message && message.kind === 'state-changed' && message.state) render(message.state);
     return false;
 });
 

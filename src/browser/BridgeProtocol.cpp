@@ -133,10 +133,7 @@ struct BridgeConnection::State {
 
     void dropped() { guard.countFailure(); }
 
-    void hello()
-    {
-        send(QJsonObject{{"type", "hello"}, {"v", 1}, {"session", b64(session)}});
-    }
+    void hello() { send(QJsonObject{{"type", "hello"}, {"v", 1}, {"session", b64(session)}}); }
 
     void endPairing()
     {
@@ -189,7 +186,7 @@ void BridgeConnection::State::pairBegin(const std::shared_ptr<State>& self, cons
         return refuse("busy");
     self->pairing = Pairing::Committed;
     self->pairingId = QString::fromLatin1(crypto::randomBytes(16).toHex());
-    self->browserName = name.toString();
+    self->browserName = db::keptBrowserName(name.toString());
     self->ownKeys = crypto::newPairKeys();
     self->nonce = crypto::randomBytes(crypto::kPairNonceBytes);
     self->send(QJsonObject{{"type", "pair-commit"},

@@ -50,8 +50,8 @@ std::optional<GuardedBytes> derivePairKey(const GuardedBytes& secret, const QByt
     // libsodium refuses (-1) an exchange that gives all zeroes: a public key of small order.
     if (crypto_scalarmult(shared.data(), secret.data(), bytes(otherPublic)) != 0)
         return std::nullopt;
-    GuardedBytes key = hkdfSha256(label(kPairSalt), shared.data(), shared.size(), browserPublic + ktnPublic,
-                                  kPairKeyBytes);
+    GuardedBytes key =
+        hkdfSha256(label(kPairSalt), shared.data(), shared.size(), browserPublic + ktnPublic, kPairKeyBytes);
     if (key.isEmpty())
         return std::nullopt;
     return key;
@@ -87,8 +87,8 @@ QByteArray publicKeyOf(const GuardedBytes& secret)
     return publicKey;
 }
 
-GuardedBytes hkdfSha256(const QByteArray& salt, const unsigned char* ikm, std::size_t ikmLength,
-                        const QByteArray& info, std::size_t length)
+GuardedBytes hkdfSha256(const QByteArray& salt, const unsigned char* ikm, std::size_t ikmLength, const QByteArray& info,
+                        std::size_t length)
 {
     constexpr std::size_t hashLength = crypto_auth_hmacsha256_BYTES;
     if (!initialise() || length == 0 || length > 255 * hashLength || (ikm == nullptr && ikmLength != 0))
@@ -184,9 +184,9 @@ std::optional<QByteArray> openMessage(const GuardedBytes& sessionKey, Direction 
     QByteArray clear(sealed.size() - kSealTagBytes, '\0');
     unsigned long long clearLength = 0;
     if (crypto_aead_aes256gcm_decrypt(reinterpret_cast<unsigned char*>(clear.data()), &clearLength, nullptr,
-                                      bytes(sealed), static_cast<unsigned long long>(sealed.size()),
-                                      bytes(associated), static_cast<unsigned long long>(associated.size()),
-                                      bytes(nonce), sessionKey.data()) != 0)
+                                      bytes(sealed), static_cast<unsigned long long>(sealed.size()), bytes(associated),
+                                      static_cast<unsigned long long>(associated.size()), bytes(nonce),
+                                      sessionKey.data()) != 0)
         return std::nullopt;
     clear.resize(static_cast<qsizetype>(clearLength));
     return clear;

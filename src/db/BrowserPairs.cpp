@@ -30,8 +30,8 @@ const crypto::RecordKey& keyOrThrow(const Database& database)
 // A key is sealed as the base64 of its bytes, bound to its table and column like every secret.
 QString sealKey(const crypto::RecordKey& key, const QString& column, const unsigned char* bytes, std::size_t size)
 {
-    QString clear = QString::fromLatin1(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size)).toBase64());
+    QString clear =
+        QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size)).toBase64());
     const auto wipeClear = qScopeGuard([&clear] { crypto::wipe(clear); });
     const QString sealed = crypto::encryptField(key, kPairs, column, clear);
     if (sealed.isEmpty())
@@ -68,17 +68,15 @@ QDateTime utcOf(const Statement& st, int column)
     return st.isNull(column) ? QDateTime() : QDateTime::fromMSecsSinceEpoch(st.int64(column), Qt::UTC);
 }
 
-// The name as kept: blanks around it dropped, at most kMaxBrowserNameLength characters, never
-// half of a character that takes two.
-QString keptName(const QString& name)
+} // namespace
+
+QString keptBrowserName(const QString& name)
 {
     QString kept = name.trimmed().left(kMaxBrowserNameLength);
     if (!kept.isEmpty() && kept.back().isHighSurrogate())
         kept.chop(1);
     return kept;
 }
-
-} // namespace
 
 QString browserPairsTable()
 {
@@ -120,8 +118,8 @@ std::vector<BrowserPairListing> browserPairs(const Database& database)
 
 std::optional<BrowserPair> browserPair(const Database& database, const QString& id)
 {
-    Statement read =
-        database.prepare(QStringLiteral("SELECT Nama, KunciBrowser, KunciSendiri FROM tbPasanganBrowser WHERE Id = ?1"));
+    Statement read = database.prepare(
+        QStringLiteral("SELECT Nama, KunciBrowser, KunciSendiri FROM tbPasanganBrowser WHERE Id = ?1"));
     read.bindBlob(1, idBytes(id));
     if (!read.step())
         return std::nullopt;
@@ -148,14 +146,15 @@ QString addBrowserPair(Database& database, const QString& name, const QByteArray
         throw Error(QStringLiteral("A browser's key is not 32 bytes long; the browser was not paired."));
     const crypto::RecordKey& key = keyOrThrow(database);
     const QByteArray id = crypto::randomBytes(kPairIdBytes);
-    const QString sealedBrowser = sealKey(key, kBrowserKey, reinterpret_cast<const unsigned char*>(browserPublic.constData()),
-                                          std::size_t(browserPublic.size()));
+    const QString sealedBrowser =
+        sealKey(key, kBrowserKey, reinterpret_cast<const unsigned char*>(browserPublic.constData()),
+                std::size_t(browserPublic.size()));
     const QString sealedOwn = sealKey(key, kOwnKey, ownSecret.data(), ownSecret.size());
     Database::Transaction transaction(database, {kPairs});
-    Statement write = database.prepare(QStringLiteral(
-        "INSERT INTO tbPasanganBrowser (Id, Nama, KunciBrowser, KunciSendiri, Dipasangkan) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    Statement write = database.prepare(QStringLiteral("INSERT INTO tbPasanganBrowser (Id, Nama, KunciBrowser, "
+                                                      "KunciSendiri, Dipasangkan) VALUES (?1, ?2, ?3, ?4, ?5)"));
     write.bindBlob(1, id);
-    write.bind(2, keptName(name));
+    write.bind(2, keptBrowserName(name));
     write.bindUtf8(3, sealedBrowser.toUtf8());
     write.bindUtf8(4, sealedOwn.toUtf8());
     write.bindInt(5, pairedAt.toMSecsSinceEpoch());

@@ -23,6 +23,9 @@ class Database;
 // The longest browser name kept, in characters (the extension sends its own, e.g. "Chromium on
 // laptop"); a longer one is cut, not refused.
 inline constexpr qsizetype kMaxBrowserNameLength = 64;
+// A browser's name as it is kept and shown: blanks around it dropped, at most
+// kMaxBrowserNameLength characters, never half of a character that takes two.
+QString keptBrowserName(const QString& name);
 
 struct BrowserPairListing {
     QString id;        // random, 16 bytes in lower-case hex; what the extension names its pair by

@@ -137,8 +137,8 @@ struct Browser {
                        const QByteArray* otherSession = nullptr)
     {
         const quint64 n = number ? number : ++sent;
-        const QByteArray data = crypto::sealMessage(key ? *key : sessionKey, crypto::Direction::FromBrowser, n,
-                                                    pairId, clear.toUtf8());
+        const QByteArray data =
+            crypto::sealMessage(key ? *key : sessionKey, crypto::Direction::FromBrowser, n, pairId, clear.toUtf8());
         return QJsonObject{{"type", "msg"},
                            {"pair", pairId},
                            {"session", b64(otherSession ? *otherSession : session)},
@@ -314,28 +314,31 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("failures");
 
-        QTest::newRow("pairing approved")
-            << QStringList{"open", "begin", "key", "check", "approve", R"(msg {"id":1,"op":"status"})",
-                           R"(msg {"id":2,"op":"list"})"}
-            << QStringList{"A< hello",
-                           "A< pair-commit",
-                           "A< pair-reveal",
-                           "ask Browser A",
-                           "A: commitment holds, codes match",
-                           "keep Browser A",
-                           "A< paired p3",
-                           "used p3",
-                           "answer p3 status",
-                           R"(A< msg 1 {"for":"p3","id":1,"op":"status"})",
-                           "used p3",
-                           "answer p3 list",
-                           R"(A< msg 2 {"for":"p3","id":2,"op":"list"})"}
-            << 0;
+        QTest::newRow("pairing approved") << QStringList{"open",
+                                                         "begin",
+                                                         "key",
+                                                         "check",
+                                                         "approve",
+                                                         R"(msg {"id":1,"op":"status"})",
+                                                         R"(msg {"id":2,"op":"list"})"}
+                                          << QStringList{"A< hello",
+                                                         "A< pair-commit",
+                                                         "A< pair-reveal",
+                                                         "ask Browser A",
+                                                         "A: commitment holds, codes match",
+                                                         "keep Browser A",
+                                                         "A< paired p3",
+                                                         "used p3",
+                                                         "answer p3 status",
+                                                         R"(A< msg 1 {"for":"p3","id":1,"op":"status"})",
+                                                         "used p3",
+                                                         "answer p3 list",
+                                                         R"(A< msg 2 {"for":"p3","id":2,"op":"list"})"}
+                                          << 0;
         QTest::newRow("pairing declined, then begun again")
             << QStringList{"open", "begin", "key", "decline", "begin"}
-            << QStringList{"A< hello",      "A< pair-commit",
-                           "A< pair-reveal", "ask Browser A",
-                           "A< pair-declined", "A< pair-commit"}
+            << QStringList{"A< hello",      "A< pair-commit",   "A< pair-reveal",
+                           "ask Browser A", "A< pair-declined", "A< pair-commit"}
             << 0;
         QTest::newRow("a second pairing while one is asked")
             << QStringList{"A open", "B open", "A begin", "A key", "B begin", "A begin", "approve", "B begin"}
@@ -362,22 +365,28 @@ private slots:
             << 0;
         QTest::newRow("a key of small order")
             << QStringList{"open", "begin", "key-zero", "begin"}
-            << QStringList{"A< hello", "A< pair-commit", "A< pair-declined",
-                           "A< pair-commit"}
-            << 1;
+            << QStringList{"A< hello", "A< pair-commit", "A< pair-declined", "A< pair-commit"} << 1;
         QTest::newRow("a key for another pairing")
             << QStringList{"open", "begin",
                            R"(raw {"type":"pair-key","pairing":"0123","publicKey":"NRQYkM/FE+MLeHbit3hK/WqHS2aNJglCsASDoY+Ivzs="})"}
             << QStringList{"A< hello", "A< pair-commit"} << 1;
-        QTest::newRow("a key with no pairing begun")
-            << QStringList{"open", "key"} << QStringList{"A< hello"} << 1;
+        QTest::newRow("a key with no pairing begun") << QStringList{"open", "key"} << QStringList{"A< hello"} << 1;
         QTest::newRow("a message under another key")
             << QStringList{"open", R"(msg-wrongkey {"id":1,"op":"status"})"} << QStringList{"A< hello"} << 1;
         QTest::newRow("a number replayed or not above the last")
-            << QStringList{"open", R"(msg {"id":1,"op":"status"})", "replay", R"(msg-n 3 {"id":3,"op":"status"})",
-                           R"(msg-n 2 {"id":2,"op":"status"})", R"(msg-n 3 {"id":4,"op":"status"})"}
-            << QStringList{"A< hello", "used pa", "answer pa status", R"(A< msg 1 {"for":"pa","id":1,"op":"status"})",
-                           "used pa", "answer pa status", R"(A< msg 2 {"for":"pa","id":3,"op":"status"})"}
+            << QStringList{"open",
+                           R"(msg {"id":1,"op":"status"})",
+                           "replay",
+                           R"(msg-n 3 {"id":3,"op":"status"})",
+                           R"(msg-n 2 {"id":2,"op":"status"})",
+                           R"(msg-n 3 {"id":4,"op":"status"})"}
+            << QStringList{"A< hello",
+                           "used pa",
+                           "answer pa status",
+                           R"(A< msg 1 {"for":"pa","id":1,"op":"status"})",
+                           "used pa",
+                           "answer pa status",
+                           R"(A< msg 2 {"for":"pa","id":3,"op":"status"})"}
             << 3;
         QTest::newRow("a message of another session")
             << QStringList{"open", R"(msg-oldsession {"id":1,"op":"status"})", R"(msg {"id":1,"op":"status"})"}
@@ -420,73 +429,93 @@ private slots:
                            R"(A< msg 1 {"for":"pa","id":1,"op":"status"})",
                            R"(A< {"reason":"busy","type":"pair-refused"})"}
             << 5;
-        QTest::newRow("failures more than a minute apart")
-            << QStringList{"open",
-                           R"(raw {"type":"x"})",
-                           "clock 60000",
-                           R"(raw {"type":"x"})",
-                           R"(raw {"type":"x"})",
-                           R"(raw {"type":"x"})",
-                           R"(raw {"type":"x"})",
-                           "begin"}
-            << QStringList{"A< hello", "A< pair-commit"} << 5;
-        QTest::newRow("locked")
-            << QStringList{"open", R"(msg {"id":1,"op":"status"})", "lock", R"(msg {"id":2,"op":"list"})", "begin",
-                           "B open", R"(B msg {"id":1,"op":"status"})", "unlock", R"(msg {"id":3,"op":"list"})"}
-            << QStringList{"A< hello",
-                           "used pa",
-                           "answer pa status",
-                           R"(A< msg 1 {"for":"pa","id":1,"op":"status"})",
-                           R"(A< msg 2 {"error":"locked","id":2})",
-                           R"(A< {"reason":"locked","type":"pair-refused"})",
-                           "B< hello",
-                           R"(B< {"type":"unavailable"})",
-                           "used pa",
-                           "answer pa list",
-                           R"(A< msg 3 {"for":"pa","id":3,"op":"list"})"}
-            << 0;
+        QTest::newRow("failures more than a minute apart") << QStringList{"open",
+                                                                          R"(raw {"type":"x"})",
+                                                                          "clock 60000",
+                                                                          R"(raw {"type":"x"})",
+                                                                          R"(raw {"type":"x"})",
+                                                                          R"(raw {"type":"x"})",
+                                                                          R"(raw {"type":"x"})",
+                                                                          "begin"}
+                                                           << QStringList{"A< hello", "A< pair-commit"} << 5;
+        QTest::newRow("locked") << QStringList{"open",
+                                               R"(msg {"id":1,"op":"status"})",
+                                               "lock",
+                                               R"(msg {"id":2,"op":"list"})",
+                                               "begin",
+                                               "B open",
+                                               R"(B msg {"id":1,"op":"status"})",
+                                               "unlock",
+                                               R"(msg {"id":3,"op":"list"})"}
+                                << QStringList{"A< hello",
+                                               "used pa",
+                                               "answer pa status",
+                                               R"(A< msg 1 {"for":"pa","id":1,"op":"status"})",
+                                               R"(A< msg 2 {"error":"locked","id":2})",
+                                               R"(A< {"reason":"locked","type":"pair-refused"})",
+                                               "B< hello",
+                                               R"(B< {"type":"unavailable"})",
+                                               "used pa",
+                                               "answer pa list",
+                                               R"(A< msg 3 {"for":"pa","id":3,"op":"list"})"}
+                                << 0;
         QTest::newRow("locked while asked")
             << QStringList{"open", "begin", "key", "lock", "approve"}
-            << QStringList{"A< hello", "A< pair-commit", "A< pair-reveal", "ask Browser A",
-                           "A< pair-declined"}
-            << 0;
+            << QStringList{"A< hello", "A< pair-commit", "A< pair-reveal", "ask Browser A", "A< pair-declined"} << 0;
         QTest::newRow("a connection closed while its pairing is asked")
             << QStringList{"open", "begin", "key", "close", "approve", "B open", "B begin"}
-            << QStringList{"A< hello", "A< pair-commit", "A< pair-reveal", "ask Browser A", "cancel", "B< hello",
-                           "B< pair-commit"}
+            << QStringList{"A< hello", "A< pair-commit", "A< pair-reveal", "ask Browser A",
+                           "cancel",   "B< hello",       "B< pair-commit"}
             << 0;
         QTest::newRow("a connection closed before its answer")
             << QStringList{"open", R"(msg {"id":1,"op":"hold"})", "close", "release"}
             << QStringList{"A< hello", "used pa", "answer pa hold"} << 0;
         QTest::newRow("an answer after the next request")
             << QStringList{"open", R"(msg {"id":1,"op":"hold"})", R"(msg {"id":2,"op":"status"})", "release"}
-            << QStringList{"A< hello", "used pa", "answer pa hold", "used pa", "answer pa status",
-                           R"(A< msg 1 {"for":"pa","id":2,"op":"status"})", R"(A< msg 2 {"id":1,"op":"hold"})"}
-            << 0;
-        QTest::newRow("two browsers at once")
-            << QStringList{"A open", "B open", R"(A msg {"id":1,"op":"status"})", R"(B msg {"id":1,"op":"list"})",
-                           R"(B msg {"id":2,"op":"status"})", R"(A msg-as pb {"id":2,"op":"status"})"}
             << QStringList{"A< hello",
-                           "B< hello",
+                           "used pa",
+                           "answer pa hold",
                            "used pa",
                            "answer pa status",
-                           R"(A< msg 1 {"for":"pa","id":1,"op":"status"})",
-                           "used pb",
-                           "answer pb list",
-                           R"(B< msg 1 {"for":"pb","id":1,"op":"list"})",
-                           "used pb",
-                           "answer pb status",
-                           R"(B< msg 2 {"for":"pb","id":2,"op":"status"})"}
-            << 1;
+                           R"(A< msg 1 {"for":"pa","id":2,"op":"status"})",
+                           R"(A< msg 2 {"id":1,"op":"hold"})"}
+            << 0;
+        QTest::newRow("two browsers at once") << QStringList{"A open",
+                                                             "B open",
+                                                             R"(A msg {"id":1,"op":"status"})",
+                                                             R"(B msg {"id":1,"op":"list"})",
+                                                             R"(B msg {"id":2,"op":"status"})",
+                                                             R"(A msg-as pb {"id":2,"op":"status"})"}
+                                              << QStringList{"A< hello",
+                                                             "B< hello",
+                                                             "used pa",
+                                                             "answer pa status",
+                                                             R"(A< msg 1 {"for":"pa","id":1,"op":"status"})",
+                                                             "used pb",
+                                                             "answer pb list",
+                                                             R"(B< msg 1 {"for":"pb","id":1,"op":"list"})",
+                                                             "used pb",
+                                                             "answer pb status",
+                                                             R"(B< msg 2 {"for":"pb","id":2,"op":"status"})"}
+                                              << 1;
 
         // Frames of a wrong shape: dropped, counted, nothing answered ($session is this session's,
         // $data a request that opens).
         const QString msg = R"({"type":"msg","pair":"pa","session":"$session","n":1,"data":"$data"})";
         QTest::newRow("no type") << QStringList{"open", R"(raw {"name":"x"})"} << QStringList{"A< hello"} << 1;
-        QTest::newRow("a type that is a number") << QStringList{"open", R"(raw {"type":5})"} << QStringList{"A< hello"} << 1;
-        QTest::newRow("an unknown type") << QStringList{"open", R"(raw {"type":"pair"})"} << QStringList{"A< hello"} << 1;
+        QTest::newRow("a type that is a number")
+            << QStringList{"open", R"(raw {"type":5})"} << QStringList{"A< hello"} << 1;
+        QTest::newRow("an unknown type") << QStringList{"open", R"(raw {"type":"pair"})"} << QStringList{"A< hello"}
+                                         << 1;
         QTest::newRow("pair-begin without a name")
             << QStringList{"open", R"(raw {"type":"pair-begin"})"} << QStringList{"A< hello"} << 1;
+        QTest::newRow("a long name")
+            << QStringList{"open",
+                           R"(raw {"type":"pair-begin","name":"  Chromium di laptop kantor, lantai tiga, meja dekat jendela sebelah timur"})",
+                           "key"}
+            << QStringList{"A< hello", "A< pair-commit", "A< pair-reveal",
+                           "ask Chromium di laptop kantor, lantai tiga, meja dekat jendela sebel"}
+            << 0;
         QTest::newRow("pair-begin with a number for a name")
             << QStringList{"open", R"(raw {"type":"pair-begin","name":7})"} << QStringList{"A< hello"} << 1;
         QTest::newRow("a message as sent")
@@ -583,7 +612,8 @@ private slots:
                 case 2: {
                     QByteArray text = frame.value(field).toString().toLatin1();
                     if (!text.isEmpty())
-                        text[random.below(text.size())] = char(text[random.below(text.size())] ^ (1 << random.below(7)));
+                        text[random.below(text.size())] =
+                            char(text[random.below(text.size())] ^ (1 << random.below(7)));
                     frame.insert(field, QString::fromLatin1(text));
                     break;
                 }

@@ -86,16 +86,18 @@ private slots:
         QTest::addColumn<QByteArray>("info");
         QTest::addColumn<int>("length");
         QTest::addColumn<QByteArray>("okm");
-        QTest::newRow("basic") << QByteArray(22, '\x0b') << range(0x00, 0x0c) << range(0xf0, 0xf9) << 42
-                               << hex("3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b8871858"
-                                      "65");
-        QTest::newRow("longer inputs")
-            << range(0x00, 0x4f) << range(0x60, 0xaf) << range(0xb0, 0xff) << 82
-            << hex("b11e398dc80327a1c8e7f78c596a49344f012eda2d4efad8a050cc4c19afa97c59045a99cac7827271cb41c65e590e09da3275"
-                   "600c2f09b8367793a9aca3db71cc30c58179ec3e87c14c01d5c1f3434f1d87");
-        QTest::newRow("no salt, no info") << QByteArray(22, '\x0b') << QByteArray() << QByteArray() << 42
-                                          << hex("8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395"
-                                                 "faa4b61a96c8");
+        QTest::newRow("basic")
+            << QByteArray(22, '\x0b') << range(0x00, 0x0c) << range(0xf0, 0xf9) << 42
+            << hex("3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b8871858"
+                   "65");
+        QTest::newRow("longer inputs") << range(0x00, 0x4f) << range(0x60, 0xaf) << range(0xb0, 0xff) << 82
+                                       << hex("b11e398dc80327a1c8e7f78c596a49344f012eda2d4efad8a050cc4c19afa97c59045a99"
+                                              "cac7827271cb41c65e590e09da3275"
+                                              "600c2f09b8367793a9aca3db71cc30c58179ec3e87c14c01d5c1f3434f1d87");
+        QTest::newRow("no salt, no info")
+            << QByteArray(22, '\x0b') << QByteArray() << QByteArray() << 42
+            << hex("8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395"
+                   "faa4b61a96c8");
     }
     void hkdfSha256()
     {
@@ -175,8 +177,8 @@ private slots:
         QTest::newRow("shorter than a tag") << kSessionKey << fromBrowser << 1 << kPairId << sealed.left(15) << false;
         QTest::newRow("another number") << kSessionKey << fromBrowser << 2 << kPairId << sealed << false;
         QTest::newRow("the other direction") << kSessionKey << fromKtn << 1 << kPairId << sealed << false;
-        QTest::newRow("another pair") << kSessionKey << fromBrowser << 1 << QStringLiteral("3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c8")
-                                      << sealed << false;
+        QTest::newRow("another pair") << kSessionKey << fromBrowser << 1
+                                      << QStringLiteral("3f2a9c0d5e7b41a8b6c4d2e0f1a3b5c8") << sealed << false;
         QByteArray otherKey = kSessionKey;
         otherKey[0] = 0;
         QTest::newRow("another key") << otherKey << fromBrowser << 1 << kPairId << sealed << false;
@@ -204,8 +206,8 @@ private slots:
         QCOMPARE(sealed.size(), 16);
         QCOMPARE(crypto::openMessage(key, crypto::Direction::FromKtn, 1, kPairId, sealed).value_or("none"),
                  QByteArray());
-        QVERIFY(crypto::sealMessage(guarded(kSessionKey.left(16)), crypto::Direction::FromKtn, 1, kPairId, "x")
-                    .isEmpty());
+        QVERIFY(
+            crypto::sealMessage(guarded(kSessionKey.left(16)), crypto::Direction::FromKtn, 1, kPairId, "x").isEmpty());
     }
 
     // Public keys whose exchange gives all zeroes (of small order, RFC 7748 section 7), and one of a

@@ -31,9 +31,9 @@ QString listed(const Database& database)
 {
     QStringList out;
     for (const db::BrowserPairListing& p : db::browserPairs(database))
-        out << QStringLiteral("%1|%2|%3").arg(p.name, p.pairedAt.toString(Qt::ISODate),
-                                             p.lastUsed.isNull() ? QStringLiteral("never")
-                                                                 : p.lastUsed.toString(Qt::ISODate));
+        out << QStringLiteral("%1|%2|%3")
+                   .arg(p.name, p.pairedAt.toString(Qt::ISODate),
+                        p.lastUsed.isNull() ? QStringLiteral("never") : p.lastUsed.toString(Qt::ISODate));
     return out.join(u'\n');
 }
 
@@ -95,8 +95,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("as given") << "Firefox ESR" << "Firefox ESR";
-        QTest::newRow("blanks around") << "  Firefox \n" << "Firefox";
+        QTest::newRow("as given") << "Firefox ESR"
+                                  << "Firefox ESR";
+        QTest::newRow("blanks around") << "  Firefox \n"
+                                       << "Firefox";
         QTest::newRow("too long") << QString(70, u'a') << QString(64, u'a');
         // The 64th character would be the first half of an emoji: cut before it.
         QTest::newRow("not half a character") << QString(63, u'b') + QString::fromUtf8("😀x") << QString(63, u'b');
@@ -126,8 +128,8 @@ private slots:
         QFETCH(bool, withKey);
         if (!withKey)
             database.setRecordKey(nullptr);
-        QVERIFY_THROWS_EXCEPTION(db::Error, db::addBrowserPair(database, QStringLiteral("x"), browserPublic,
-                                                                guarded(ownSecret), kPaired));
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, db::addBrowserPair(database, QStringLiteral("x"), browserPublic, guarded(ownSecret), kPaired));
         QCOMPARE(listed(database), QString());
     }
 
@@ -136,7 +138,8 @@ private slots:
     void keysNotInClear()
     {
         db::addBrowserPair(database, QStringLiteral("Chromium"), kBrowserPublic, guarded(kOwnSecret), kPaired);
-        db::Statement stored = database.prepare(QStringLiteral("SELECT KunciBrowser, KunciSendiri FROM tbPasanganBrowser"));
+        db::Statement stored =
+            database.prepare(QStringLiteral("SELECT KunciBrowser, KunciSendiri FROM tbPasanganBrowser"));
         QVERIFY(stored.step());
         QVERIFY(stored.text(0).startsWith(QStringLiteral("enc1:")));
         QVERIFY(stored.text(1).startsWith(QStringLiteral("enc1:")));
@@ -159,12 +162,14 @@ private slots:
         QTest::newRow("another account's key") << "";
         QTest::newRow("the columns swapped") << "UPDATE tbPasanganBrowser SET KunciBrowser = KunciSendiri, "
                                                 "KunciSendiri = KunciBrowser";
-        QTest::newRow("not sealed") << "UPDATE tbPasanganBrowser SET KunciBrowser = 'NRQYkM/FE+MLeHbit3hK/WqHS2aNJglCsASDoY+Ivzs='";
+        QTest::newRow("not sealed")
+            << "UPDATE tbPasanganBrowser SET KunciBrowser = 'NRQYkM/FE+MLeHbit3hK/WqHS2aNJglCsASDoY+Ivzs='";
     }
     void wrongKeyRefused()
     {
         QFETCH(QString, statement);
-        const QString id = db::addBrowserPair(database, QStringLiteral("x"), kBrowserPublic, guarded(kOwnSecret), kPaired);
+        const QString id =
+            db::addBrowserPair(database, QStringLiteral("x"), kBrowserPublic, guarded(kOwnSecret), kPaired);
         if (statement.isEmpty())
             database.setRecordKey(std::make_shared<const crypto::RecordKey>(
                 crypto::RecordKey::fromBytes(QByteArray(int(crypto::RecordKey::kSize), '\x11'))));

@@ -55,6 +55,7 @@ test('pairing that does not end in a pair says why', async (t) => {
     const cases = [
         { name: 'another pairing asked', begin: { type: 'pair-refused', reason: 'busy' }, error: 'busy' },
         { name: 'too many failures', begin: { type: 'pair-refused', reason: 'wait' }, error: 'wait' },
+        { name: 'ktn is locked', begin: { type: 'pair-refused', reason: 'locked' }, error: 'locked' },
         {
             name: 'a key other than the committed one', error: 'commitment',
             reveal: async (reveal) => ({ ...reveal, publicKey: toBase64((await newKeyPair()).publicKey) }),
