@@ -26,6 +26,7 @@ constexpr MenuPlace kPlaces[] = {
     {"menuPulihkanData", MenuWindow::NewAccount, "menuTersembunyi"},
     {"cmSinkronisasi", MenuWindow::Settings},
     {"cmKesehatanPassword", MenuWindow::Settings},
+    {"cmBrowser", MenuWindow::Settings},
 };
 
 std::vector<MenuEntry>& entries()

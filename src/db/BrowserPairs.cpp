@@ -14,8 +14,8 @@ namespace db {
 
 namespace {
 
-const QString kPairs = QStringLiteral("tbPasanganBrowser");
-const QString kFills = QStringLiteral("tbIzinIsiBrowser");
+using past::kBrowserFills;
+using past::kBrowserPairs;
 const QString kBrowserKey = QStringLiteral("KunciBrowser");
 const QString kOwnKey = QStringLiteral("KunciSendiri");
 
@@ -33,7 +33,7 @@ QString sealKey(const crypto::RecordKey& key, const QString& column, const unsig
     QString clear =
         QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size)).toBase64());
     const auto wipeClear = qScopeGuard([&clear] { crypto::wipe(clear); });
-    const QString sealed = crypto::encryptField(key, kPairs, column, clear);
+    const QString sealed = crypto::encryptField(key, kBrowserPairs, column, clear);
     if (sealed.isEmpty())
         throw Error(QStringLiteral("The browser's keys could not be encrypted; nothing was written."));
     return sealed;
@@ -42,7 +42,7 @@ QString sealKey(const crypto::RecordKey& key, const QString& column, const unsig
 // The opened key of a column: 32 bytes into `out`, or an Error.
 void openKey(const crypto::RecordKey& key, const QString& column, const QString& stored, unsigned char* out)
 {
-    QString clear = crypto::decryptField(key, kPairs, column, stored);
+    QString clear = crypto::decryptField(key, kBrowserPairs, column, stored);
     const auto wipeClear = qScopeGuard([&clear] { crypto::wipe(clear); });
     QByteArray latin = clear.toLatin1();
     const auto wipeLatin = qScopeGuard([&latin] { crypto::wipeBytes(latin.data(), std::size_t(latin.size())); });
@@ -80,25 +80,25 @@ QString keptBrowserName(const QString& name)
 
 QString browserPairsTable()
 {
-    return kPairs;
+    return kBrowserPairs;
 }
 
 QString browserFillsTable()
 {
-    return kFills;
+    return kBrowserFills;
 }
 
 namespace past {
 QList<TableSchema> browserTables()
 {
     // When it was paired and last used: UTC milliseconds since 1970, the last use NULL until then.
-    TableSchema pairs{kPairs, {"Id", "Nama", kBrowserKey, kOwnKey, "Dipasangkan", "Dipakai"}};
+    TableSchema pairs{kBrowserPairs, {"Id", "Nama", kBrowserKey, kOwnKey, "Dipasangkan", "Dipakai"}};
     // The id is kept as its 16 bytes, as every table keyed by an id without rowids keeps it.
     pairs.types = {"BLOB NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "TEXT NOT NULL", "INTEGER NOT NULL", "INTEGER"};
     pairs.secrets = {kBrowserKey, kOwnKey};
     pairs.primaryKey = {"Id"};
     pairs.withoutRowid = true;
-    TableSchema fills{kFills, {"Id", "Host"}};
+    TableSchema fills{kBrowserFills, {"Id", "Host"}};
     fills.types = {"BLOB NOT NULL", "TEXT NOT NULL"};
     fills.primaryKey = {"Id", "Host"};
     fills.withoutRowid = true;
@@ -150,7 +150,7 @@ QString addBrowserPair(Database& database, const QString& name, const QByteArray
         sealKey(key, kBrowserKey, reinterpret_cast<const unsigned char*>(browserPublic.constData()),
                 std::size_t(browserPublic.size()));
     const QString sealedOwn = sealKey(key, kOwnKey, ownSecret.data(), ownSecret.size());
-    Database::Transaction transaction(database, {kPairs});
+    Database::Transaction transaction(database, {kBrowserPairs});
     Statement write = database.prepare(QStringLiteral("INSERT INTO tbPasanganBrowser (Id, Nama, KunciBrowser, "
                                                       "KunciSendiri, Dipasangkan) VALUES (?1, ?2, ?3, ?4, ?5)"));
     write.bindBlob(1, id);
@@ -165,7 +165,7 @@ QString addBrowserPair(Database& database, const QString& name, const QByteArray
 
 void markBrowserPairUsed(Database& database, const QString& id, const QDateTime& at)
 {
-    Database::Transaction transaction(database, {kPairs});
+    Database::Transaction transaction(database, {kBrowserPairs});
     Statement write = database.prepare(QStringLiteral("UPDATE tbPasanganBrowser SET Dipakai = ?2 WHERE Id = ?1"));
     write.bindBlob(1, idBytes(id));
     write.bindInt(2, at.toMSecsSinceEpoch());
@@ -175,7 +175,7 @@ void markBrowserPairUsed(Database& database, const QString& id, const QDateTime&
 
 void removeBrowserPair(Database& database, const QString& id)
 {
-    Database::Transaction transaction(database, {kPairs});
+    Database::Transaction transaction(database, {kBrowserPairs});
     Statement remove = database.prepare(QStringLiteral("DELETE FROM tbPasanganBrowser WHERE Id = ?1"));
     remove.bindBlob(1, idBytes(id));
     remove.step();
@@ -196,7 +196,7 @@ void allowFill(Database& database, const RecordId& recordId, const QString& host
 {
     if (recordId.isNull() || host.isEmpty())
         throw Error(QStringLiteral("No record or no site was given; the answer was not kept."));
-    Database::Transaction transaction(database, {kFills});
+    Database::Transaction transaction(database, {kBrowserFills});
     Statement write =
         database.prepare(QStringLiteral("INSERT OR IGNORE INTO tbIzinIsiBrowser (Id, Host) VALUES (?1, ?2)"));
     write.bindId(1, recordId);

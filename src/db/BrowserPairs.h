@@ -5,7 +5,13 @@
 // the table's place as associated data, as a record's secrets are; its name, when it was paired
 // and when it was last used stay clear (they are shown in the list of paired browsers). Neither
 // table rides with records: a merge, a sync file and ktn's CSV leave them alone; a backup and a
-// restore carry them with the whole file.
+// restore carry them with the whole file, and a change of the login password seals the keys again
+// (db/Rekey.cpp, as every sealed column an upgrade adds). A record deleted for good takes its
+// sites with it (RecordStore's removal of a bin entry).
+//
+// Tables: tbPasanganBrowser (Id: the pair's 16 bytes, Nama, KunciBrowser and KunciSendiri: the
+// keys' base64 sealed as "tbPasanganBrowser.<column>", Dipasangkan and Dipakai: UTC milliseconds)
+// and tbIzinIsiBrowser (Id: the record's id, Host), both without rowids.
 
 #include "crypto/Secrets.h"
 #include "db/RecordId.h"

@@ -603,7 +603,8 @@ BinRestore restoreFromBin(Database& database, qint64 entry,
 
 void deleteFromBin(Database& database, qint64 entry)
 {
-    Database::Transaction transaction(database, QStringList{kBin, kPastSecrets, kVersions, past::kForgotten} + sideTableNames());
+    Database::Transaction transaction(
+        database, QStringList{kBin, kPastSecrets, kVersions, past::kForgotten, past::kBrowserFills} + sideTableNames());
     Statement read = database.prepare(QStringLiteral("SELECT Id, Tabel, Dihapus FROM tbTempatSampah WHERE Entri = ?1"));
     read.bindInt(1, entry);
     if (!read.step())
@@ -618,7 +619,9 @@ void deleteFromBin(Database& database, qint64 entry)
 
 int purgeBin(Database& database, qint64 deletedBeforeMs)
 {
-    Database::Transaction transaction(database, QStringList{kBin, kPastSecrets, kVersions, kMarks, past::kForgotten} + sideTableNames());
+    Database::Transaction transaction(
+        database,
+        QStringList{kBin, kPastSecrets, kVersions, kMarks, past::kForgotten, past::kBrowserFills} + sideTableNames());
     struct Old {
         RecordId id;
         QString table;

@@ -30,6 +30,8 @@ inline const QString kMarks = QStringLiteral("tbTandaHapus");
 inline const QString kTwoFactor = QStringLiteral("tbRahasia2FA");
 inline const QString kVersions = QStringLiteral("tbVersiData");
 inline const QString kForgotten = QStringLiteral("tbHapusPermanen");
+inline const QString kBrowserPairs = QStringLiteral("tbPasanganBrowser");
+inline const QString kBrowserFills = QStringLiteral("tbIzinIsiBrowser");
 
 // The three tables, as the upgrade to version 2 adds them.
 QList<TableSchema> tables();

@@ -413,8 +413,8 @@ qint64 RecordStore::restore(qint64 entry, const TableSchema& table, const std::v
 void RecordStore::removeBinEntry(qint64 entry, const RecordId& id)
 {
     // What rides with the record goes with it (unless the record is back in a category, which
-    // cannot be, but a file written elsewhere may say so).
-    QStringList riding{past::kPastSecrets, past::kVersions};
+    // cannot be, but a file written elsewhere may say so), and so do the sites it was allowed on.
+    QStringList riding{past::kPastSecrets, past::kVersions, past::kBrowserFills};
     for (const SideTable& side : sideTables())
         riding << side.table;
     for (const QString& table : std::as_const(riding)) {

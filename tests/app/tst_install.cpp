@@ -175,6 +175,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(usr + "/share/ktn/browser"));
     }
 
+    // The extension is installed twice, each folder loadable as it is: Chromium's with its own
+    // manifest, Firefox's with Firefox's manifest in its place, the same code in both.
+    void extension_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("manifestSays");
+        QTest::addColumn<QString>("manifestLacks");
+        QTest::newRow("chromium") << "chromium" << "\"service_worker\"" << "\"gecko\"";
+        QTest::newRow("firefox") << "firefox" << "\"gecko\"" << "\"service_worker\"";
+    }
+    void extension()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, manifestSays);
+        QFETCH(QString, manifestLacks);
+        const QString root = usr + "/share/ktn/extension/" + folder;
+        const QString manifest = readText(root + "/manifest.json");
+        QVERIFY2(manifest.contains(manifestSays), qPrintable(manifest));
+        QVERIFY2(!manifest.contains(manifestLacks), qPrintable(manifest));
+        QVERIFY(!QFileInfo::exists(root + "/manifest.firefox.json"));
+        for (const char* file : {"background.js", "popup/popup.html", "_locales/id/messages.json", "_locales/en/messages.json"})
+            QVERIFY2(QFileInfo::exists(root + "/" + file), file);
+    }
+
     // The Debian package: CPack with the project's package settings packs the scratch install
     // (CPack run on the build tree would first bring every target of it up to date), its
     // dependencies found from the libraries the program links; lintian finds no error in it

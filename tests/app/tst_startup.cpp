@@ -6,6 +6,7 @@
 #include "backup/FormGabungkanCadangan.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/FormPulihkanData.h"
+#include "browser/FormBrowser.h"
 #include "browser/FormPasangkanBrowser.h"
 #include "common/FormKeamanan.h"
 #include "common/FormMasukkanPassword.h"
@@ -280,7 +281,7 @@ private slots:
         for (const char* window :
              {"FormImporData", "FormEksporData", "FormCadangkanData", "FormPulihkanData", "FormGabungkanCadangan",
               "FormPengaturanCadangan", "FormSinkronisasi", "FormPasswordBaru", "FormPengaturanKesehatan",
-              "FormKeamanan", "FormGantiPassword", "FormPasangkanBrowser"}) {
+              "FormKeamanan", "FormGantiPassword", "FormBrowser", "FormPasangkanBrowser"}) {
             QTest::addRow("%s id", window) << QString(window) << 0;
             QTest::addRow("%s en", window) << QString(window) << 1;
         }
@@ -311,6 +312,7 @@ private slots:
             {"FormPengaturanKesehatan", [&] { return new health::FormPengaturanKesehatan(main.get()); }},
             {"FormKeamanan", [&] { return new common::FormKeamanan(main.get()); }},
             {"FormGantiPassword", [&] { return new account::FormGantiPassword(*main); }},
+            {"FormBrowser", [&] { return new browser::FormBrowser(main.get()); }},
             {"FormPasangkanBrowser",
              [&] { return new browser::FormPasangkanBrowser(main.get(), "Chromium di laptop", "042137", {}); }},
         };
@@ -486,13 +488,12 @@ private slots:
         }
         // Every control a person reaches in them says what it is for, and no two alike.
         QCOMPARE(closer.misnamed, QStringList());
-        const QStringList reached{"FormAkunSaya",          "FormCadangkanData",   "FormCariCepat",
-                                  "FormDataTerhapus",      "FormDuaFaktor",       "FormEksporData",
-                                  "FormGabungkanCadangan", "FormGantiPassword",   "FormImporData",
-                                  "FormKesehatanPassword", "FormManage",          "FormPembuatPassword",
-                                  "FormPengaturan",        "FormPengaturanKesehatan", "FormPulihkanData",
-                                  "FormRiwayatAktivitas",  "FormRiwayatPassword", "FormSinkronisasi",
-                                  "FormTabelFilter"};
+        const QStringList reached{
+            "FormAkunSaya",         "FormBrowser",         "FormCadangkanData",       "FormCariCepat",
+            "FormDataTerhapus",     "FormDuaFaktor",       "FormEksporData",          "FormGabungkanCadangan",
+            "FormGantiPassword",    "FormImporData",       "FormKesehatanPassword",   "FormManage",
+            "FormPembuatPassword",  "FormPengaturan",      "FormPengaturanKesehatan", "FormPulihkanData",
+            "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi",        "FormTabelFilter"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))

@@ -3,6 +3,7 @@
 // browsers driven by their buttons.
 
 #include "browser/BrowserBridge.h"
+#include "browser/FormBrowser.h"
 #include "browser/FormPasangkanBrowser.h"
 #include "common/SessionLock.h"
 #include "core/Connections.h"
@@ -498,28 +499,106 @@ private slots:
         QCOMPARE(BrowserBridge::instance().connectionCount(), 0);
     }
 
-    // The pairing window's texts in both languages.
+    // "Putuskan" in the list of paired browsers asks, removes the pair and closes its connection;
+    // the browser's next message is told it is no longer paired.
+    void unpairRemovesThePair()
+    {
+        QVERIFY(openSession());
+        Client client;
+        QVERIFY(client.connected());
+        BrowserSide side;
+        QVERIFY(greeted(client, &side));
+        QVERIFY(pair(client, side));
+        Client other; // another browser's connection stays
+        QVERIFY(other.connected());
+        QVERIFY(greeted(other));
+
+        browser::FormBrowser window(loggedIn->window());
+        QCOMPARE(window.findChild<QTableView*>("listBrowser")->model()->rowCount(), 1);
+        QCOMPARE(window.findChild<QTableView*>("listBrowser")->model()->index(0, 0).data().toString(), kBrowserName);
+        env->expectBox(Icon::Question, "Browser", platform::MessageBox::Yes,
+                       "Putuskan \"Chromium di laptop\"?\nBrowser itu tidak dapat lagi mengisi dari ktn sampai "
+                       "dipasangkan lagi.");
+        window.findChild<QPushButton*>("cmPutuskan")->click();
+        QCOMPARE(window.findChild<QTableView*>("listBrowser")->model()->rowCount(), 0);
+        QVERIFY(!window.findChild<QPushButton*>("cmPutuskan")->isEnabled());
+        QVERIFY(client.closedByBridge());
+        QCOMPARE(BrowserBridge::instance().connectionCount(), 1);
+        QStringList written = testsupport::historyTexts(*env, loggedIn->account().databasePath);
+        written.removeIf([](const QString& text) { return !text.startsWith("Browser"); });
+        QCOMPARE(written,
+                 QStringList({"Browser dipasangkan: Chromium di laptop", "Browser diputuskan: Chromium di laptop"}));
+
+        Client again;
+        QVERIFY(again.connected());
+        QVERIFY(greeted(again, &side));
+        side.sessionKey = crypto::sessionKey(browserPairKey(side), side.session);
+        side.sent = 0;
+        const std::optional<QJsonObject> answer = request(again, side, {{"op", "status"}});
+        QVERIFY(answer);
+        QCOMPARE(*answer, QJsonObject({{"type", "unpaired"}, {"pair", side.pairId}}));
+    }
+
+    // A pairing asked while the list of paired browsers stands (modal, from the settings) is asked
+    // over it, where the person can answer, and the pair shows in the list at once.
+    void aPairingShowsInTheListStanding()
+    {
+        QVERIFY(openSession());
+        Client client;
+        QVERIFY(client.connected());
+        BrowserSide side;
+        QVERIFY(greeted(client, &side));
+        QStringList listed;
+        QWidget* owner = nullptr;
+        env->runOnNextModal([&](QWidget* modal) {
+            QVERIFY(askToPair(client, side));
+            FormPasangkanBrowser* asking = pairingWindow();
+            QVERIFY(asking);
+            owner = asking->parentWidget() == modal ? modal : nullptr;
+            asking->findChild<QPushButton*>("cmPasangkan")->click();
+            const std::optional<QJsonObject> paired = client.next();
+            QVERIFY(paired && paired->value("type") == "paired");
+            const auto* list = modal->findChild<QTableView*>("listBrowser");
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                listed << list->model()->index(row, 0).data().toString();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        browser::FormBrowser::showWindow(loggedIn->window());
+        QVERIFY(owner);
+        QCOMPARE(listed, QStringList{kBrowserName});
+    }
+
+    // The windows' texts in both languages.
     void theWindowsSpeakBothLanguages_data()
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("pairing"); // title, the sentence, the two buttons
+        QTest::addColumn<QStringList>("list");    // title, the list's caption, the two buttons, the state
+        QTest::addColumn<QStringList>("row");     // a pair's name, when paired, when last used
         QTest::newRow("Indonesian")
             << 0
             << QStringList{"Pasangkan Browser",
                            "Periksa bahwa kode yang sama tampil di jendela ktn pada browser itu. Pasangkan hanya jika "
                            "kodenya sama dan Anda sendiri yang meminta pemasangan ini.",
-                           "&Pasangkan", "&Tolak"};
-        QTest::newRow("English") << 1
-                                 << QStringList{
-                                        "Pair a Browser",
-                                        "Check that the same code shows in ktn's popup in that browser. Pair "
-                                        "only when the code is the same and you asked for this pairing yourself.",
-                                        "&Pair", "&Decline"};
+                           "&Pasangkan", "&Tolak"}
+            << QStringList{"Browser", "Browser yang dipasangkan", "P&utuskan", "&Tutup",
+                           "Jembatan browser mendengarkan di %1."}
+            << QStringList{"Chromium di laptop", "17 Des 2026 10:20", "belum pernah"};
+        QTest::newRow("English")
+            << 1
+            << QStringList{"Pair a Browser",
+                           "Check that the same code shows in ktn's popup in that browser. Pair "
+                           "only when the code is the same and you asked for this pairing yourself.",
+                           "&Pair", "&Decline"}
+            << QStringList{"Browser", "Paired browsers", "&Unpair", "&Close", "The browser bridge listens at %1."}
+            << QStringList{"Chromium di laptop", "17 Dec 2026 10:20", "never"};
     }
     void theWindowsSpeakBothLanguages()
     {
         QFETCH(int, language);
         QFETCH(QStringList, pairing);
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, row);
         QVERIFY(openSession(language));
         bool answered = false;
         bool pairs = true;
@@ -543,6 +622,29 @@ private slots:
         // A window that went unanswered declined.
         QVERIFY(answered);
         QVERIFY(!pairs);
+
+        const crypto::PairKeys own = crypto::newPairKeys();
+        db::addBrowserPair(core::UserConnection(), kBrowserName, crypto::newPairKeys().publicKey, own.secret,
+                           testsupport::TestEnvironment::fixedNow().toUTC());
+        browser::FormBrowser window(loggedIn->window());
+        const QAbstractItemModel* rows = window.findChild<QTableView*>("listBrowser")->model();
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(QStringList({rows->index(0, 0).data().toString(), rows->index(0, 1).data().toString(),
+                              rows->index(0, 2).data().toString()}),
+                 row);
+        QCOMPARE(
+            QStringList({rows->headerData(0, Qt::Horizontal).toString(), rows->headerData(1, Qt::Horizontal).toString(),
+                         rows->headerData(2, Qt::Horizontal).toString()}),
+            language == 0 ? QStringList({"Nama", "Dipasangkan", "Terakhir dipakai"})
+                          : QStringList({"Name", "Paired", "Last used"}));
+        QCOMPARE(QStringList({window.windowTitle(), window.findChild<QLabel*>("LabelDaftar")->text(),
+                              window.findChild<QPushButton*>("cmPutuskan")->text(),
+                              window.findChild<QPushButton*>("cmTutup")->text(),
+                              window.findChild<QLabel*>("LabelStatus")->text()}),
+                 QStringList(list.mid(0, 4)) << list[4].arg(wire::bridgeSocketPath()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testsupport::saveShot(&window, language == 0 ? "browser-window-id" : "browser-window-en"));
     }
 };
 

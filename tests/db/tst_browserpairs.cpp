@@ -5,7 +5,10 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/RecordId.h"
+#include "db/RecordPast.h"
+#include "db/Recordset.h"
 #include "support/KeyBytes.h"
+#include "support/ScratchFtpRecords.h"
 #include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -13,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 using db::Database;
@@ -206,6 +210,39 @@ private slots:
         db::Statement count = database.prepare(QStringLiteral("SELECT count(*) FROM tbIzinIsiBrowser"));
         QVERIFY(count.step());
         QCOMPARE(count.int64(0), 1);
+    }
+
+    // The sites a record may be filled on stay while it is in the bin (a restore brings it back
+    // whole) and go when it is deleted for good, from the bin or by its purge.
+    void fillsGoWithTheRecord_data()
+    {
+        QTest::addColumn<bool>("purged"); // else deleted from the bin by hand
+        QTest::newRow("deleted from the bin") << false;
+        QTest::newRow("the bin purged") << true;
+    }
+    void fillsGoWithTheRecord()
+    {
+        QFETCH(bool, purged);
+        db::Recordset records(database);
+        records.open(db::Query::all(testsupport::kScratchFtp));
+        records.addNew(testsupport::ftpRecord(QStringLiteral("ftp.satu.id")));
+        records.addNew(testsupport::ftpRecord(QStringLiteral("ftp.dua.id")));
+        records.moveFirst();
+        const db::RecordId gone = db::recordFacts(database, testsupport::kScratchFtp, records.rowidAt(0))->id;
+        const db::RecordId kept = db::recordFacts(database, testsupport::kScratchFtp, records.rowidAt(1))->id;
+        db::allowFill(database, gone, QStringLiteral("ftp.satu.id"));
+        db::allowFill(database, kept, QStringLiteral("ftp.dua.id"));
+        records.deleteCurrent();
+        QVERIFY(db::fillAllowed(database, gone, QStringLiteral("ftp.satu.id")));
+
+        QSignalSpy writes(&db::ChangeFeed::instance(), &db::ChangeFeed::committed);
+        if (purged)
+            db::purgeBin(database, std::numeric_limits<qint64>::max());
+        else
+            db::deleteFromBin(database, db::binEntries(database).front().entry);
+        QVERIFY(!db::fillAllowed(database, gone, QStringLiteral("ftp.satu.id")));
+        QVERIFY(db::fillAllowed(database, kept, QStringLiteral("ftp.dua.id")));
+        QVERIFY(writes.last().first().value<db::Change>().touches(QStringLiteral("tbIzinIsiBrowser")));
     }
 
     void fillNeedsRecordAndHost()
