@@ -60,8 +60,12 @@ export async function startSites(folder) {
     { stdio: 'ignore' });
     const tls = https.createServer({ key: fs.readFileSync(key), cert: fs.readFileSync(cert) }, (req, res) => answer('https', req, res));
     const proxy = http.createServer((req, res) => answer('http', req, res));
+    for (const server of [tls, proxy]) server.on('clientError', (_error, socket) => socket.destroy());
+    tls.on('tlsClientError', (_error, socket) => socket.destroy());
     const sockets = new Set();
+    // A browser that closes resets its connections: that ends them, and is no failure.
     proxy.on('connection', (socket) => {
+        socket.on('error', () => socket.destroy());
         sockets.add(socket);
         socket.on('close', () => sockets.delete(socket));
     });
