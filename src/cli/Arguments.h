@@ -1,0 +1,67 @@
+#pragma once
+// What ktn-cli was asked: the verb, its words and its options, read from the arguments against the
+// verb table (each verb's own options besides the common ones, how many words it takes, its help
+// in Indonesian and English). Nothing here touches a database: a usage error (exit 2) is found
+// before any password is asked for. Options are written "--name value" or "--name=value", before
+// or after the verb; "--" ends the options.
+
+#include "ui/Captions.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <span>
+
+namespace cli {
+
+// The exit codes every verb keeps to.
+enum Exit { Done = 0, Failed = 1, Usage = 2 };
+
+// One option: its name without the dashes, whether a value follows it, and what it is for.
+struct OptionSpec {
+    const char* name;
+    const char* valueName; // null for a flag
+    ui::Phrase help;
+};
+
+// One verb of the table.
+struct VerbSpec {
+    const char* name;
+    const char* words; // the words' synopsis ("[CATEGORY]"), "" for none
+    int minWords;
+    int maxWords; // -1: any number
+    std::span<const OptionSpec> options;
+    ui::Phrase summary;
+    bool logsIn; // false: runs without the account's password
+};
+
+std::span<const OptionSpec> commonOptions();
+std::span<const VerbSpec> verbs();
+const VerbSpec* findVerb(const QString& name);
+
+struct Invocation {
+    const VerbSpec* verb = nullptr; // null: no verb named (only --help or --version asked)
+    QStringList words;
+    QHash<QString, QString> options; // by name; a flag's value is "1"
+    bool has(const char* name) const { return options.contains(QLatin1String(name)); }
+    QString value(const char* name) const { return options.value(QLatin1String(name)); }
+};
+
+// The arguments (the program's name first) read into an invocation, or the usage error in both
+// languages.
+struct Parsed {
+    Invocation invocation;
+    std::optional<ui::Phrase> error;
+    QString errorArgument; // put into the error's %1
+};
+Parsed parseArguments(const QStringList& arguments);
+
+// The language asked for with --language ("id" 0, "en" 1), nullopt when not given; -1 when the
+// value is neither.
+std::optional<int> languageOption(const QStringList& arguments);
+
+// The help text of a verb (or of the program, for null) in `language`.
+QString helpText(const VerbSpec* verb, int language);
+
+} // namespace cli

@@ -1,0 +1,338 @@
+#include "cli/Verbs.h"
+
+#include "cli/Output.h"
+#include "core/CategoryListing.h"
+#include "core/CategoryQuery.h"
+#include "core/Connections.h"
+#include "core/DataCategory.h"
+#include "core/Session.h"
+#include "crypto/Wipe.h"
+#include "db/Error.h"
+#include "db/RecordStore.h"
+#include "db/Recordset.h"
+#include "db/RecordsetModel.h"
+#include "db/Schema.h"
+#include "db/TwoFactor.h"
+#include "guard/PasswordGenerator.h"
+#include "twofactor/OtpAuth.h"
+#include "twofactor/Totp.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace cli {
+
+namespace {
+
+const QString kMask = QStringLiteral("********");
+
+// The name a script types for a category: its table without "tb" (JejaringSosial).
+QString tableName(const core::CategoryDescriptor& d)
+{
+    return QLatin1String(d.table).mid(2);
+}
+
+const core::CategoryDescriptor* findCategory(const QString& name, int language)
+{
+    for (const core::CategoryDescriptor& d : core::kCategories)
+        if (name.compare(tableName(d), Qt::CaseInsensitive) == 0 ||
+            name.compare(d.caption.in(language), Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+int fail(const QString& reason)
+{
+    writeError(reason);
+    return Failed;
+}
+
+int usage(const QString& reason)
+{
+    writeError(reason);
+    return Usage;
+}
+
+struct Counts {
+    QList<QPair<const core::CategoryDescriptor*, int>> rows;
+};
+
+Counts countRecords()
+{
+    Counts counts;
+    for (const core::CategoryDescriptor& d : core::kCategories) {
+        db::Recordset rs(core::UserConnection());
+        rs.setDecryptSecrets(false);
+        rs.open(core::listingQuery(d.category, false));
+        counts.rows << qMakePair(&d, rs.recordCount());
+    }
+    return counts;
+}
+
+QJsonArray countsJson(const Counts& counts, int language)
+{
+    QJsonArray list;
+    for (const auto& [d, n] : counts.rows)
+        list.append(QJsonObject{{"table", tableName(*d)}, {"name", d->caption.in(language)}, {"records", n}});
+    return list;
+}
+
+QList<QStringList> countsTable(const Counts& counts, int language)
+{
+    QList<QStringList> rows{language == 1 ? QStringList{"Category", "Table", "Records"}
+                                          : QStringList{"Kategori", "Tabel", "Jumlah"}};
+    for (const auto& [d, n] : counts.rows)
+        rows << QStringList{d->caption.in(language), tableName(*d), QString::number(n)};
+    return rows;
+}
+
+int info(const Invocation& inv, int language)
+{
+    const Counts counts = countRecords();
+    const int version = db::currentVersion(db::DatabaseKind::User);
+    const QString user = core::Session::instance().userName();
+    if (inv.has("json")) {
+        writeJson({{"user", user}, {"schemaVersion", version}, {"categories", countsJson(counts, language)}});
+        return Done;
+    }
+    writeTable({{language == 1 ? "User" : "Pengguna", user},
+                {language == 1 ? "Schema version" : "Versi skema", QString::number(version)}});
+    writeOut(QStringLiteral("\n"));
+    writeTable(countsTable(counts, language));
+    return Done;
+}
+
+int listCategory(const Invocation& inv, const core::CategoryDescriptor& d, int language)
+{
+    db::Recordset rs(core::UserConnection());
+    rs.open(core::listingQuery(d.category, false));
+    const QList<core::ListColumn> listed = core::listedColumns(d.category, false);
+    QList<db::RecordsetModel::Column> columns = core::listColumns(d.category, false, language, rs);
+    QStringList keys;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const char* field = listed.at(i).field;
+        keys << (field ? QLatin1String(field) : listed.at(i).header.in(0));
+        // Never a secret, even one the list shows in clear.
+        if (field && rs.isSecretField(rs.fieldIndex(QLatin1String(field))))
+            columns[i] = db::RecordsetModel::masked(rs.fieldIndex(QLatin1String(field)), columns.at(i).header);
+    }
+    const bool ids = inv.has("ids");
+    db::RecordStore store(core::UserConnection());
+    QJsonArray records;
+    QList<QStringList> rows;
+    QStringList header;
+    if (ids)
+        header << QStringLiteral("Id");
+    for (const db::RecordsetModel::Column& c : columns)
+        header << c.header;
+    rows << header;
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        QStringList cells;
+        QJsonObject fields;
+        const QString id =
+            ids || inv.has("json") ? store.idOf(QLatin1String(d.table), rs.rowidAt(row)).text() : QString();
+        if (ids)
+            cells << id;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QString text = columns.at(i).display(rs, row);
+            cells << text;
+            fields.insert(keys.at(i), text);
+        }
+        rows << cells;
+        records.append(QJsonObject{{"id", id}, {"fields", fields}});
+    }
+    if (inv.has("json")) {
+        writeJson({{"table", tableName(d)}, {"name", d.caption.in(language)}, {"records", records}});
+        return Done;
+    }
+    writeTable(rows);
+    return Done;
+}
+
+int list(const Invocation& inv, int language)
+{
+    if (inv.words.isEmpty()) {
+        const Counts counts = countRecords();
+        if (inv.has("json"))
+            writeJson({{"categories", countsJson(counts, language)}});
+        else
+            writeTable(countsTable(counts, language));
+        return Done;
+    }
+    const core::CategoryDescriptor* d = findCategory(inv.words.first(), language);
+    if (!d)
+        return usage(
+            ui::Phrase{"kategori tidak dikenal: %1", "unknown category: %1"}.in(language).arg(inv.words.first()));
+    return listCategory(inv, *d, language);
+}
+
+// One record found by its id or its words.
+struct Found {
+    const core::CategoryDescriptor* category = nullptr;
+    db::RecordId id;
+    QStringList columns;
+    QStringList values; // clear
+    QList<bool> secret;
+};
+
+// The records the name matches (at most two are kept: one is the answer, more a refusal).
+QList<Found> findRecords(const QStringList& words, int* matched)
+{
+    QList<Found> found;
+    *matched = 0;
+    const db::RecordId byId = words.size() == 1 ? db::RecordId::fromText(words.first()) : db::RecordId();
+    db::RecordStore store(core::UserConnection());
+    for (const core::CategoryDescriptor& d : core::kCategories) {
+        db::Recordset rs(core::UserConnection());
+        rs.open(core::categoryQuery(d.category));
+        for (int row = 0; row < rs.recordCount(); ++row) {
+            const db::RecordId id = store.idOf(QLatin1String(d.table), rs.rowidAt(row));
+            bool match = false;
+            if (byId) {
+                match = id == byId;
+            } else {
+                match = true;
+                for (const QString& word : words) {
+                    bool inSome = false;
+                    for (int f = 0; f < rs.fieldCount() && !inSome; ++f)
+                        inSome = !rs.isSecretField(f) && rs.valueAt(row, f).contains(word, Qt::CaseInsensitive);
+                    match = match && inSome;
+                }
+            }
+            if (!match)
+                continue;
+            ++*matched;
+            if (found.size() < 2) {
+                Found f{&d, id, rs.fieldNames(), rs.rowAt(row), {}};
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    f.secret << rs.isSecretField(i);
+                found << f;
+            }
+        }
+    }
+    return found;
+}
+
+std::optional<Found> oneRecord(const QStringList& words, int language, int* code)
+{
+    int matched = 0;
+    QList<Found> found = findRecords(words, &matched);
+    if (matched == 1)
+        return found.takeFirst();
+    *code = fail(matched == 0 ? ui::Phrase{"tidak ada data yang cocok", "no record matches"}.in(language)
+                              : ui::Phrase{"%1 data cocok; beri kata lain atau id (ls --ids)",
+                                           "%1 records match; give more words or an id (ls --ids)"}
+                                    .in(language)
+                                    .arg(matched));
+    return std::nullopt;
+}
+
+int show(const Invocation& inv, int language)
+{
+    int code = Done;
+    std::optional<Found> f = oneRecord(inv.words, language, &code);
+    if (!f)
+        return code;
+    const bool secrets = inv.has("show-secret");
+    auto shown = [&](qsizetype i) { return f->secret.at(i) && !secrets ? kMask : f->values.at(i); };
+    if (inv.has("attribute")) {
+        qsizetype at = -1;
+        for (qsizetype c = 0; c < f->columns.size(); ++c)
+            if (f->columns.at(c).compare(inv.value("attribute"), Qt::CaseInsensitive) == 0)
+                at = c;
+        if (at < 0)
+            return usage(
+                ui::Phrase{"kolom tidak dikenal: %1", "unknown column: %1"}.in(language).arg(inv.value("attribute")));
+        if (inv.has("json"))
+            writeJson({{"id", f->id.text()}, {"column", f->columns.at(at)}, {"value", shown(at)}});
+        else
+            writeOut(shown(at) + QLatin1Char('\n'));
+    } else if (inv.has("json")) {
+        QJsonObject fields;
+        for (qsizetype i = 0; i < f->columns.size(); ++i)
+            fields.insert(f->columns.at(i), shown(i));
+        writeJson({{"id", f->id.text()}, {"table", tableName(*f->category)}, {"fields", fields}});
+    } else {
+        QList<QStringList> rows{{language == 1 ? "Category" : "Kategori", f->category->caption.in(language)},
+                                {QStringLiteral("Id"), f->id.text()}};
+        for (qsizetype i = 0; i < f->columns.size(); ++i)
+            rows << QStringList{f->columns.at(i), shown(i)};
+        writeTable(rows);
+    }
+    for (QString& v : f->values)
+        crypto::wipe(v);
+    return Done;
+}
+
+int generate(const Invocation& inv, int language)
+{
+    guard::GeneratorOptions options = guard::defaultGeneratorOptions();
+    if (inv.has("length")) {
+        bool ok = false;
+        options.length = inv.value("length").toInt(&ok);
+        if (!ok || options.length < guard::GeneratorOptions::kMinimumLength ||
+            options.length > guard::GeneratorOptions::kMaximumLength)
+            return usage(ui::Phrase{"--length harus angka 8 sampai 128", "--length must be a number from 8 to 128"}.in(
+                language));
+    }
+    if (!options.isValid())
+        return fail(ui::Phrase{"pengaturan pembuat password tidak memilih jenis karakter apa pun",
+                               "the generator's settings choose no kind of character"}
+                        .in(language));
+    QString password = guard::generatePassword(options);
+    if (inv.has("json"))
+        writeJson({{"password", password}, {"length", options.length}});
+    else
+        writeOut(password + QLatin1Char('\n'));
+    crypto::wipe(password);
+    return Done;
+}
+
+int totp(const Invocation& inv, int language)
+{
+    int code = Done;
+    std::optional<Found> f = oneRecord(inv.words, language, &code);
+    if (!f)
+        return code;
+    std::optional<QString> uri = db::twoFactorSecret(core::UserConnection(), f->id);
+    if (!uri)
+        return fail(
+            ui::Phrase{"data ini tidak menyimpan rahasia dua faktor", "this record keeps no two-factor secret"}.in(
+                language));
+    twofactor::ParsedSecret secret = twofactor::parseSecret(*uri);
+    crypto::wipe(*uri);
+    if (!secret.ok)
+        return fail(secret.refusal.in(language));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString current = twofactor::code(secret.params, now);
+    const int left = twofactor::secondsLeft(secret.params, now);
+    if (inv.has("json"))
+        writeJson({{"code", current}, {"secondsLeft", left}});
+    else
+        writeOut(QStringLiteral("%1 %2\n").arg(current).arg(left));
+    return Done;
+}
+
+} // namespace
+
+int runVerb(const Invocation& inv, int language)
+{
+    const QString verb = QLatin1String(inv.verb->name);
+    try {
+        if (verb == QLatin1String("info"))
+            return info(inv, language);
+        if (verb == QLatin1String("ls"))
+            return list(inv, language);
+        if (verb == QLatin1String("show"))
+            return show(inv, language);
+        if (verb == QLatin1String("generate"))
+            return generate(inv, language);
+        if (verb == QLatin1String("totp"))
+            return totp(inv, language);
+    } catch (const db::Error& error) {
+        return fail(error.description(language));
+    }
+    return Usage;
+}
+
+} // namespace cli

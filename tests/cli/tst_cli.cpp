@@ -1,0 +1,280 @@
+// ktn-cli run as a script runs it: on a data root filled through the program's own roads, the
+// password on a descriptor, the program's exit code and its two outputs compared whole.
+
+#include "core/Connections.h"
+#include "core/MainSettings.h"
+#include "core/Session.h"
+#include "db/RecordStore.h"
+#include "db/TwoFactor.h"
+#include "login/RememberedLogin.h"
+#include "platform/Paths.h"
+#include "support/SessionRecords.h"
+#include "support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TestEnvironment> env_;
+    QString configHome_;
+
+    QProcess* start(const QStringList& arguments)
+    {
+        auto* p = new QProcess(this);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", configHome_);
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        p->setProcessEnvironment(environment);
+        // No controlling terminal: the prompt has nowhere to go, as under cron.
+        p->setChildProcessModifier([] { ::setsid(); });
+        p->start(KTN_CLI, arguments);
+        return p;
+    }
+
+    Run run(const QStringList& arguments, const QByteArray& input = {})
+    {
+        std::unique_ptr<QProcess> p(start(arguments));
+        if (!p->waitForStarted())
+            return {};
+        p->write(input);
+        p->closeWriteChannel();
+        p->waitForFinished(60000);
+        return {p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()),
+                QString::fromUtf8(p->readAllStandardError())};
+    }
+
+    QJsonObject runJson(const QStringList& arguments)
+    {
+        const Run r = run(arguments, "rahasia\n");
+        if (r.code != 0)
+            qWarning("%s", qPrintable(r.err));
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+    static QStringList withLogin(QStringList arguments)
+    {
+        return arguments << "--user"
+                         << "budi"
+                         << "--password-fd"
+                         << "0";
+    }
+
+    QString idOf(const QString& name)
+    {
+        const QJsonObject listed = runJson(withLogin({"ls", "JejaringSosial", "--json"}));
+        for (const QJsonValue& r : listed.value("records").toArray())
+            if (r.toObject().value("fields").toObject().value("Nama_Jejaring").toString() == name)
+                return r.toObject().value("id").toString();
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The child derives keys at the program's own cost: the account is made at it too.
+        const crypto::Cost programCost = crypto::currentCost();
+        env_ = std::make_unique<testsupport::TestEnvironment>();
+        configHome_ = env_->dataRoot() + "/../xdg";
+        platform::Paths::setConfigFolder(configHome_ + "/vtktn");
+        crypto::useTestCost(programCost);
+        env_->createAccount("budi", "rahasia");
+        env_->createAccount("ani", "kunci-ani");
+        QVERIFY(env_->logIn("budi", "rahasia"));
+        testsupport::addSocialRecord("Kawan Lama", "sandi-rahasia-1");
+        testsupport::addSocialRecord("Teman Kantor", "sandi-2");
+        {
+            db::RecordStore store(core::UserConnection());
+            db::setTwoFactorSecret(core::UserConnection(), store.idOf("tbJejaringSosial", 1),
+                                   "otpauth://totp/Kawan?secret=JBSWY3DPEHPK3PXP");
+        }
+        core::UserConnection().close();
+        core::DataLoginConnection().close();
+        core::LoginConnection().close();
+        core::Session::instance().logOut();
+    }
+
+    void cleanupTestCase() { env_.reset(); }
+
+    // Each verb's main road, its refusals and its usage errors, with both outputs whole.
+    void verbs_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+
+        const QByteArray right("rahasia\n");
+        const QByteArray wrong("salah\n");
+        QTest::newRow("ls counts") << withLogin({"ls", "--language", "en"}) << right << 0
+                                   << QString("Category          Table               Records\n"
+                                              "Personal Biodata  IdentitasPribadi    0\n"
+                                              "Address Book      BukuAlamat          0\n"
+                                              "Birthday          UlangTahun          0\n"
+                                              "Agenda            Agenda              0\n"
+                                              "Software Serial   RegistrasiSoftware  0\n"
+                                              "Social Network    JejaringSosial      2\n"
+                                              "Electronic Mail   ElectronicMail      0\n"
+                                              "Internet Forum    ForumInternet       0\n"
+                                              "FTP               FTP                 0\n"
+                                              "Blogging/Site     Blogging            0\n")
+                                   << QString("");
+        QTest::newRow("ls one category")
+            << withLogin({"ls", "JejaringSosial", "--language", "id"}) << right << 0
+            << QString("Nama Jejaring  Nama Pengguna  Alamat E-Mail  URL  Pemilik Akun  Tanggal  Keterangan\n"
+                       "Kawan Lama\n"
+                       "Teman Kantor\n")
+            << QString("");
+        QTest::newRow("ls by caption")
+            << withLogin({"ls", "social network", "--language=en"}) << right << 0
+            << QString("Social Name   User Name  E-Mail Address  URL  Account Owner  Date  Description\n"
+                       "Kawan Lama\n"
+                       "Teman Kantor\n")
+            << QString("");
+        QTest::newRow("show masked") << withLogin({"show", "kawan", "--language", "en"}) << right << 0
+                                     << QString("Category       Social Network\n"
+                                                "Id             <id>\n"
+                                                "Nama_Jejaring  Kawan Lama\n"
+                                                "Nama_Pengguna\n"
+                                                "Alamat_Email\n"
+                                                "Password       ********\n"
+                                                "URL\n"
+                                                "Pemilik_Akun\n"
+                                                "Tanggal\n"
+                                                "Keterangan\n")
+                                     << QString("");
+        QTest::newRow("show attribute") << withLogin({"show", "Kawan", "--attribute", "password"}) << right << 0
+                                        << QString("********\n") << QString("");
+        QTest::newRow("show secret") << withLogin({"show", "Kawan", "Lama", "--attribute", "Password", "--show-secret"})
+                                     << right << 0 << QString("sandi-rahasia-1\n") << QString("");
+        QTest::newRow("show two match") << withLogin({"show", "a", "--language", "en"}) << right << 1 << QString("")
+                                        << QString("ktn-cli: 2 records match; give more words or an id (ls --ids)\n");
+        QTest::newRow("show none match") << withLogin({"show", "Kawan", "Kantor", "--language", "id"}) << right << 1
+                                         << QString("") << QString("ktn-cli: tidak ada data yang cocok\n");
+        QTest::newRow("show unknown column")
+            << withLogin({"show", "Teman", "--attribute", "Warna", "--language", "en"}) << right << 2 << QString("")
+            << QString("ktn-cli: unknown column: Warna\n");
+        QTest::newRow("ls unknown category") << withLogin({"ls", "Resep", "--language", "en"}) << right << 2
+                                             << QString("") << QString("ktn-cli: unknown category: Resep\n");
+        QTest::newRow("totp without secret")
+            << withLogin({"totp", "Teman", "--language", "en"}) << right << 1 << QString("")
+            << QString("ktn-cli: this record keeps no two-factor secret\n");
+        QTest::newRow("wrong password id")
+            << withLogin({"info", "--language", "id"}) << wrong << 1 << QString("")
+            << QString("ktn-cli: Nama Pengguna atau Password salah, atau akun tidak terdaftar.\n");
+        QTest::newRow("wrong password en")
+            << withLogin({"info", "--language", "en"}) << wrong << 1 << QString("")
+            << QString("ktn-cli: The user name or password is wrong, or the account is not registered.\n");
+        QTest::newRow("another's password")
+            << withLogin({"info", "--language", "en"}) << QByteArray("kunci-ani\n") << 1 << QString("")
+            << QString("ktn-cli: The user name or password is wrong, or the account is not registered.\n");
+        QTest::newRow("unknown user")
+            << QStringList{"info", "--user", "citra", "--password-fd", "0", "--language", "en"} << right << 1
+            << QString("")
+            << QString("ktn-cli: The user name or password is wrong, or the account is not registered.\n");
+        QTest::newRow("empty descriptor") << withLogin({"info", "--language", "en"}) << QByteArray() << 1 << QString("")
+                                          << QString("ktn-cli: no password on descriptor 0\n");
+        QTest::newRow("closed descriptor")
+            << QStringList{"info", "--user", "budi", "--password-fd", "9", "--language", "en"} << right << 1
+            << QString("") << QString("ktn-cli: descriptor --password-fd 9 is not open\n");
+        QTest::newRow("no terminal")
+            << QStringList{"info", "--user", "budi", "--language", "id"} << right << 1 << QString("")
+            << QString("ktn-cli: tidak ada terminal untuk menanyakan password: berikan --password-fd N\n");
+        QTest::newRow("unknown verb") << QStringList{"hapus", "--language", "en"} << right << 2 << QString("")
+                                      << QString("ktn-cli: unknown command: hapus\n");
+        QTest::newRow("no verb") << QStringList{"--json", "--language", "id"} << right << 2 << QString("")
+                                 << QString("ktn-cli: tidak ada perintah (lihat ktn-cli --help)\n");
+        QTest::newRow("unknown option") << QStringList{"ls", "--semua", "--language", "en"} << right << 2 << QString("")
+                                        << QString("ktn-cli: unknown option: --semua\n");
+        QTest::newRow("another verb's option") << QStringList{"info", "--ids", "--language", "en"} << right << 2
+                                               << QString("") << QString("ktn-cli: unknown option: --ids\n");
+        QTest::newRow("missing value") << QStringList{"show", "Kawan", "--attribute"} << right << 2 << QString("")
+                                       << QString("ktn-cli: opsi --attribute memerlukan nilai\n");
+        QTest::newRow("flag with value") << QStringList{"ls", "--json=yes", "--language", "en"} << right << 2
+                                         << QString("") << QString("ktn-cli: option --json takes no value\n");
+        QTest::newRow("too many words")
+            << QStringList{"info", "lebih", "--language", "en"} << right << 2 << QString("")
+            << QString("ktn-cli: wrong number of arguments for info (see ktn-cli info --help)\n");
+        QTest::newRow("no record named")
+            << QStringList{"show", "--language", "id"} << right << 2 << QString("")
+            << QString("ktn-cli: jumlah argumen salah untuk show (lihat ktn-cli show --help)\n");
+        QTest::newRow("bad language") << QStringList{"ls", "--language", "fr"} << right << 2 << QString("")
+                                      << QString("ktn-cli: bahasa harus id atau en\n");
+        QTest::newRow("length too short")
+            << QStringList{"generate", "--length", "7", "--language", "en"} << right << 2 << QString("")
+            << QString("ktn-cli: --length must be a number from 8 to 128\n");
+        QTest::newRow("generate help id")
+            << QStringList{"generate", "--help", "--language", "id"} << right << 0
+            << QString("Pemakaian: ktn-cli generate [OPSI]\n"
+                       "\n"
+                       "Password baru dari pembuat password dengan pengaturannya.\n"
+                       "\n"
+                       "Opsi:\n"
+                       "  --length N            panjang password (8 sampai 128)\n"
+                       "\n"
+                       "Opsi umum:\n"
+                       "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
+                       "  --data-root DIR       folder basis data\n"
+                       "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
+                       "  --json                satu dokumen JSON pada keluaran standar\n"
+                       "  --language id|en      bahasa keluaran\n"
+                       "  --help                tampilkan bantuan ini\n"
+                       "\n"
+                       "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n")
+            << QString("");
+        QTest::newRow("generate help en")
+            << QStringList{"generate", "--help", "--language", "en"} << right << 0
+            << QString("Usage: ktn-cli generate [OPTIONS]\n"
+                       "\n"
+                       "A new password from the generator with its settings.\n"
+                       "\n"
+                       "Options:\n"
+                       "  --length N            the password's length (8 to 128)\n"
+                       "\n"
+                       "Common options:\n"
+                       "  --user NAME           the account's user name (else the one the login remembers)\n"
+                       "  --data-root DIR       the folder of the databases\n"
+                       "  --password-fd N       read the login password from descriptor N (one line)\n"
+                       "  --json                one JSON document on standard output\n"
+                       "  --language id|en      the language of the output\n"
+                       "  --help                show this help\n"
+                       "\n"
+                       "Exit codes: 0 done, 1 refused or failed, 2 usage.\n")
+            << QString("");
+    }
+    void verbs()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, password);
+        const Run r = run(arguments, password);
+        QTEST(r.err, "err");
+        // Ids are random: each stands as <id>.
+        QTEST(QString(r.out).replace(QRegularExpression("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"),
+                                     "<id>"),
+              "out");
+        QTEST(r.code, "code");
+    }
+};
+
+} // namespace
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
