@@ -11,6 +11,7 @@
 #include "support/SessionRecords.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,6 +68,12 @@ class TestCli : public QObject {
         if (r.code != 0)
             qWarning("%s", qPrintable(r.err));
         return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+    static QByteArray readProc(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static QStringList withLogin(QStringList arguments)
@@ -260,6 +267,106 @@ private slots:
                        "Exit codes: 0 done, 1 refused or failed, 2 usage.\n")
             << QString("");
     }
+    // The documented fields of each --json document, with their types and values.
+    void jsonShapes()
+    {
+        const QJsonObject info = runJson(withLogin({"info", "--json", "--language", "id"}));
+        QCOMPARE(info.keys(), QStringList({"categories", "schemaVersion", "user"}));
+        QCOMPARE(info.value("user").toString(), QString("budi"));
+        QCOMPARE(info.value("schemaVersion").toInt(), 7);
+        const QJsonArray categories = info.value("categories").toArray();
+        QCOMPARE(categories.size(), 10);
+        QCOMPARE(categories.at(5).toObject(),
+                 QJsonObject({{"table", "JejaringSosial"}, {"name", "Jejaring Sosial"}, {"records", 2}}));
+        QCOMPARE(categories.at(0).toObject(),
+                 QJsonObject({{"table", "IdentitasPribadi"}, {"name", "Identitas Pribadi"}, {"records", 0}}));
+
+        const QJsonObject listed = runJson(withLogin({"ls", "JejaringSosial", "--json", "--language", "en"}));
+        QCOMPARE(listed.keys(), QStringList({"name", "records", "table"}));
+        QCOMPARE(listed.value("name").toString(), QString("Social Network"));
+        const QJsonArray records = listed.value("records").toArray();
+        QCOMPARE(records.size(), 2);
+        const QJsonObject first = records.at(0).toObject();
+        QCOMPARE(first.keys(), QStringList({"fields", "id"}));
+        QVERIFY2(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                     .match(first.value("id").toString())
+                     .hasMatch(),
+                 qPrintable(first.value("id").toString()));
+        QCOMPARE(first.value("fields").toObject(), QJsonObject({{"Nama_Jejaring", "Kawan Lama"},
+                                                                {"Nama_Pengguna", ""},
+                                                                {"Alamat_Email", ""},
+                                                                {"URL", ""},
+                                                                {"Pemilik_Akun", ""},
+                                                                {"Tanggal", ""},
+                                                                {"Keterangan", ""}}));
+
+        // The id ls gives names the record for show.
+        const QString id = first.value("id").toString();
+        const QJsonObject shown = runJson(withLogin({"show", id, "--json"}));
+        QCOMPARE(shown.value("id").toString(), id);
+        QCOMPARE(shown.value("table").toString(), QString("JejaringSosial"));
+        const QJsonObject fields = shown.value("fields").toObject();
+        QCOMPARE(fields.size(), 8);
+        QCOMPARE(fields.value("Nama_Jejaring").toString(), QString("Kawan Lama"));
+        QCOMPARE(fields.value("Password").toString(), QString("********"));
+        const QJsonObject secret =
+            runJson(withLogin({"show", id, "--attribute", "Password", "--show-secret", "--json"}));
+        QCOMPARE(secret, QJsonObject({{"id", id}, {"column", "Password"}, {"value", "sandi-rahasia-1"}}));
+
+        const QJsonObject generated = runJson({"generate", "--length", "24", "--json"});
+        QCOMPARE(generated.keys(), QStringList({"length", "password"}));
+        QCOMPARE(generated.value("length").toInt(), 24);
+        QCOMPARE(generated.value("password").toString().size(), 24);
+
+        const QJsonObject code = runJson(withLogin({"totp", "Kawan", "--json"}));
+        QCOMPARE(code.keys(), QStringList({"code", "secondsLeft"}));
+        QVERIFY2(QRegularExpression("^[0-9]{6}$").match(code.value("code").toString()).hasMatch(),
+                 qPrintable(code.value("code").toString()));
+        const int left = code.value("secondsLeft").toInt();
+        QVERIFY2(left >= 1 && left <= 30, qPrintable(QString::number(left)));
+    }
+
+    // While the program waits for the password on its descriptor, neither its arguments nor its
+    // environment hold it, and the password it then reads logs in.
+    void passwordNeverVisible()
+    {
+        std::unique_ptr<QProcess> p(start(withLogin({"info"})));
+        QVERIFY(p->waitForStarted());
+        const QString proc = QString("/proc/%1/").arg(p->processId());
+        QByteArray arguments;
+        QByteArray environment;
+        QTRY_VERIFY(!(arguments = readProc(proc + "cmdline")).isEmpty() && arguments.contains("info"));
+        environment = readProc(proc + "environ");
+        QVERIFY(!environment.isEmpty());
+        QVERIFY(!arguments.contains("rahasia"));
+        QVERIFY(!environment.contains("rahasia"));
+        p->write("rahasia\n");
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+
+    // Without --user the name the login remembers is used; without --language, the program's.
+    void fromSettings()
+    {
+        QHash<QString, QString> remembered{{"menuIHNP", "True"}, {"menuIHP", "False"}, {"menuIK", "False"},
+                                           {"menuJIA", "False"}, {"menuKB", "False"},  {"textPengguna", "budi"},
+                                           {"textPassword", ""}};
+        QCOMPARE(login::writeRemembered(remembered, "budi"), login::RememberedWrite::Written);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1);
+        QVERIFY(core::MainSettings::instance().save());
+        const Run r = run({"show", "Teman", "--attribute", "Nama_Jejaring", "--password-fd", "0"}, "salah\n");
+        const Run named = run({"show", "Teman", "--attribute", "Nama_Jejaring", "--password-fd", "0"}, "rahasia\n");
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 0);
+        QVERIFY(core::MainSettings::instance().save());
+        remembered["textPengguna"] = "";
+        QCOMPARE(login::writeRemembered(remembered, "budi"), login::RememberedWrite::Written);
+        QCOMPARE(r.err, QString("ktn-cli: The user name or password is wrong, or the account is not registered.\n"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(named.out, QString("Teman Kantor\n"));
+        QCOMPARE(named.code, 0);
+    }
+
     void verbs()
     {
         QFETCH(QStringList, arguments);
