@@ -155,6 +155,16 @@ private slots:
         QVERIFY(QFile::exists(usr + "/share/man/man1/ktn.1.gz"));
     }
 
+    // The command line goes beside ktn with its manual page, and runs from the install.
+    void commandLine()
+    {
+        const Run r =
+            run(usr + "/bin/ktn-cli", {"--help", "--language", "en"}, QProcessEnvironment::systemEnvironment(), 30000);
+        QCOMPARE(r.output.section('\n', 0, 0), QStringLiteral("Usage: ktn-cli COMMAND [OPTIONS]"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFile::exists(usr + "/share/man/man1/ktn-cli.1.gz"));
+    }
+
     // The browser's host goes beside ktn, and the browsers' manifests, naming it where it is
     // installed, into the folders the browsers read whatever the prefix; the templates they are
     // made from stay out of the program's shared files.
@@ -182,8 +192,12 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("manifestSays");
         QTest::addColumn<QString>("manifestLacks");
-        QTest::newRow("chromium") << "chromium" << "\"service_worker\"" << "\"gecko\"";
-        QTest::newRow("firefox") << "firefox" << "\"gecko\"" << "\"service_worker\"";
+        QTest::newRow("chromium") << "chromium"
+                                  << "\"service_worker\""
+                                  << "\"gecko\"";
+        QTest::newRow("firefox") << "firefox"
+                                 << "\"gecko\""
+                                 << "\"service_worker\"";
     }
     void extension()
     {
@@ -195,7 +209,8 @@ private slots:
         QVERIFY2(manifest.contains(manifestSays), qPrintable(manifest));
         QVERIFY2(!manifest.contains(manifestLacks), qPrintable(manifest));
         QVERIFY(!QFileInfo::exists(root + "/manifest.firefox.json"));
-        for (const char* file : {"background.js", "popup/popup.html", "_locales/id/messages.json", "_locales/en/messages.json"})
+        for (const char* file :
+             {"background.js", "popup/popup.html", "_locales/id/messages.json", "_locales/en/messages.json"})
             QVERIFY2(QFileInfo::exists(root + "/" + file), file);
     }
 
@@ -233,6 +248,7 @@ private slots:
         const Run contents = run("dpkg-deb", {"--contents", deb});
         QCOMPARE(contents.exitCode, 0);
         QVERIFY2(contents.output.contains(QLatin1String(" ./usr/bin/ktn-browser-host\n")), qPrintable(contents.output));
+        QVERIFY2(contents.output.contains(QLatin1String(" ./usr/bin/ktn-cli\n")), qPrintable(contents.output));
         for (const HostManifest& m : hostManifests()) {
             QVERIFY2(contents.output.contains(" ./" + m.path + "\n"), qPrintable(contents.output));
             const Run text = run("sh", {"-c", "dpkg-deb --fsys-tarfile \"$0\" | tar -xOf - \"./$1\"", deb, m.path});
