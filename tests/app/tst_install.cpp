@@ -192,12 +192,8 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("manifestSays");
         QTest::addColumn<QString>("manifestLacks");
-        QTest::newRow("chromium") << "chromium"
-                                  << "\"service_worker\""
-                                  << "\"gecko\"";
-        QTest::newRow("firefox") << "firefox"
-                                 << "\"gecko\""
-                                 << "\"service_worker\"";
+        QTest::newRow("chromium") << "chromium" << "\"service_worker\"" << "\"gecko\"";
+        QTest::newRow("firefox") << "firefox" << "\"gecko\"" << "\"service_worker\"";
     }
     void extension()
     {
@@ -209,8 +205,7 @@ private slots:
         QVERIFY2(manifest.contains(manifestSays), qPrintable(manifest));
         QVERIFY2(!manifest.contains(manifestLacks), qPrintable(manifest));
         QVERIFY(!QFileInfo::exists(root + "/manifest.firefox.json"));
-        for (const char* file :
-             {"background.js", "popup/popup.html", "_locales/id/messages.json", "_locales/en/messages.json"})
+        for (const char* file : {"background.js", "popup/popup.html", "_locales/id/messages.json", "_locales/en/messages.json"})
             QVERIFY2(QFileInfo::exists(root + "/" + file), file);
     }
 
