@@ -57,15 +57,16 @@ std::optional<QString> askOnTerminal(const QString& userName, int language)
         ::close(tty);
         return std::nullopt;
     }
+    // The echo goes off before the prompt shows: nothing typed after the prompt is ever echoed.
+    termios quiet = old;
+    quiet.c_lflag &= tcflag_t(~ECHO);
+    quiet.c_lflag |= ICANON;
+    ::tcsetattr(tty, TCSAFLUSH, &quiet);
     const QByteArray prompt =
         (language == 1 ? QStringLiteral("Password for %1: ") : QStringLiteral("Password untuk %1: "))
             .arg(userName)
             .toUtf8();
     [[maybe_unused]] const ssize_t shown = ::write(tty, prompt.constData(), std::size_t(prompt.size()));
-    termios quiet = old;
-    quiet.c_lflag &= tcflag_t(~ECHO);
-    quiet.c_lflag |= ICANON;
-    ::tcsetattr(tty, TCSAFLUSH, &quiet);
     std::optional<QString> line = readLine(tty);
     ::tcsetattr(tty, TCSAFLUSH, &old);
     [[maybe_unused]] const ssize_t ended = ::write(tty, "\n", 1);

@@ -19,7 +19,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +41,8 @@ class TestCli : public QObject {
     std::unique_ptr<testsupport::TestEnvironment> env_;
     QString configHome_;
 
-    QProcess* start(const QStringList& arguments)
+    QProcess* start(
+        const QStringList& arguments, std::function<void()> inChild = [] { ::setsid(); })
     {
         auto* p = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -44,8 +50,8 @@ class TestCli : public QObject {
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
         p->setProcessEnvironment(environment);
-        // No controlling terminal: the prompt has nowhere to go, as under cron.
-        p->setChildProcessModifier([] { ::setsid(); });
+        // By default no controlling terminal: the prompt has nowhere to go, as under cron.
+        p->setChildProcessModifier(inChild);
         p->start(KTN_CLI, arguments);
         return p;
     }
@@ -344,6 +350,40 @@ private slots:
         p->closeWriteChannel();
         QVERIFY(p->waitForFinished(60000));
         QCOMPARE(p->exitCode(), 0);
+    }
+
+    // Without a descriptor the password is asked on the terminal, and what is typed is not echoed.
+    void promptWithoutEcho()
+    {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QByteArray terminal = ::ptsname(master);
+        std::unique_ptr<QProcess> p(start({"info", "--user", "budi", "--language", "en"}, [terminal] {
+            ::setsid();
+            const int fd = ::open(terminal.constData(), O_RDWR);
+            ::ioctl(fd, TIOCSCTTY, 0);
+        }));
+        QVERIFY(p->waitForStarted());
+        QByteArray shown;
+        auto readTerminal = [&] {
+            pollfd ready{master, POLLIN, 0};
+            char bytes[256];
+            while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+                const ssize_t n = ::read(master, bytes, sizeof bytes);
+                if (n <= 0)
+                    break;
+                shown.append(bytes, n);
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((readTerminal(), shown.contains("Password for budi: ")), 20000);
+        QCOMPARE(::write(master, "rahasia\n", 8), ssize_t(8));
+        QVERIFY(p->waitForFinished(60000));
+        readTerminal();
+        ::close(master);
+        QCOMPARE(shown, QByteArray("Password for budi: \r\n"));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()).section('\n', 0, 0), QString("User            budi"));
     }
 
     // Without --user the name the login remembers is used; without --language, the program's.
