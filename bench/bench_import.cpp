@@ -22,7 +22,7 @@
 #include "core/MainWindowPort.h"
 #include "db/Database.h"
 #include "db/RecordWriter.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "transfer/FormImporData.h"
 #include "transfer/ImportPlan.h"
 

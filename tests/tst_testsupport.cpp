@@ -21,8 +21,9 @@
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
+#include "desktop/DesktopHooks.h"
+#include "desktop/Printing.h"
 #include "guard/LockWatch.h"
-#include "platform/Printing.h"
 #include "platform/SystemInfo.h"
 #include "platform/TestHooks.h"
 #include "support/FuzzRandom.h"
@@ -413,16 +414,17 @@ private slots:
     void theEnvironmentEmptiesEveryTestHook()
     {
         const platform::TestHooks& hooks = platform::testHooks();
-        QVERIFY(hooks.messageBox && hooks.launcher && hooks.processes.snapshot && hooks.fileDialogs.save &&
-                hooks.fileDialogs.open && hooks.printing && hooks.clock && hooks.computerName);
+        const platform::DesktopHooks& desktop = platform::desktopHooks();
+        QVERIFY(desktop.messageBox && desktop.launcher && hooks.processes.snapshot && desktop.fileDialogs.save &&
+                desktop.fileDialogs.open && desktop.printing && hooks.clock && hooks.computerName);
         QVERIFY(!hooks.configFolder.isEmpty());
         env.reset();
-        QVERIFY(!hooks.messageBox);
-        QVERIFY(!hooks.launcher);
+        QVERIFY(!desktop.messageBox);
+        QVERIFY(!desktop.launcher);
         QVERIFY(!hooks.processes.snapshot);
-        QVERIFY(!hooks.fileDialogs.save);
-        QVERIFY(!hooks.fileDialogs.open);
-        QVERIFY(!hooks.printing);
+        QVERIFY(!desktop.fileDialogs.save);
+        QVERIFY(!desktop.fileDialogs.open);
+        QVERIFY(!desktop.printing);
         QVERIFY(!hooks.clock);
         QVERIFY(!hooks.computerName);
         QVERIFY(hooks.configFolder.isEmpty());

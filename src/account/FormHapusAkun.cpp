@@ -13,9 +13,9 @@
 #include "crypto/Wipe.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "desktop/FileDialogs.h"
+#include "desktop/MessageBox.h"
 #include "login/AccountRemoval.h"
-#include "platform/FileDialogs.h"
-#include "platform/MessageBox.h"
 #include "ui/Captions.h"
 
 #include <QCheckBox>

@@ -13,9 +13,9 @@
 #include "core/SharedState.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
+#include "desktop/MessageBox.h"
 #include "login/PasswordChange.h"
 #include "login/RememberedLogin.h"
-#include "platform/MessageBox.h"
 
 #include <QDir>
 #include <optional>

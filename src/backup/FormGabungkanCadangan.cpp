@@ -11,7 +11,7 @@
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
 #include "crypto/Wipe.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"

@@ -8,7 +8,7 @@
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
 #include "crypto/Wipe.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 #include "ui/WaitCursor.h"

@@ -11,7 +11,7 @@
 #include "core/MenuEntries.h"
 #include "core/SessionService.h"
 #include "core/WindowHooks.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 #include <optional>
 

@@ -12,7 +12,7 @@
 #include "core/MainWindowPort.h"
 #include "core/SameRecord.h"
 #include "core/TimeText.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/RowListModel.h"
 #include "ui/ThemedButton.h"

@@ -9,7 +9,7 @@
 #include "core/Session.h"
 #include "core/SessionService.h"
 #include "db/RecordPast.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "platform/SystemInfo.h"
 
 #include <optional>

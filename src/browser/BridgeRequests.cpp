@@ -17,9 +17,9 @@
 #include "db/RowScan.h"
 #include "db/TextCompare.h"
 #include "db/TwoFactor.h"
+#include "desktop/MessageBox.h"
 #include "guard/PasswordGenerator.h"
 #include "health/HealthReport.h"
-#include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "twofactor/OtpAuth.h"
 

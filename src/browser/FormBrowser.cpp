@@ -6,7 +6,7 @@
 #include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/TimeText.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/SpokenLabel.h"

@@ -8,7 +8,7 @@
 #include "core/Language.h"
 #include "core/SecretClipboard.h"
 #include "db/RecordsetModel.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"

@@ -4,7 +4,7 @@
 #include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "core/RecordPastSettings.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
 #include "ui/ThemedButton.h"

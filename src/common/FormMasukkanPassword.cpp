@@ -12,7 +12,7 @@
 #include "crypto/Secrets.h"
 #include "crypto/Wipe.h"
 #include "db/Database.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/StarMask.h"

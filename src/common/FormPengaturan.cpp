@@ -9,7 +9,7 @@
 #include "core/MenuEntries.h"
 #include "core/Session.h"
 #include "core/SettingsTarget.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"

@@ -12,7 +12,7 @@
 #include "core/Session.h"
 #include "core/SharedState.h"
 #include "db/RecordsetModel.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"

@@ -4,7 +4,7 @@
 #include "common/Guarded.h"
 #include "core/Language.h"
 #include "core/SessionService.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 namespace common {
 

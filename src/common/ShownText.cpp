@@ -4,7 +4,7 @@
 #include "core/SecretClipboard.h"
 #include "core/TextFile.h"
 #include "db/Error.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "common/StaleListBox.h"
 
 #include "core/Language.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Captions.h"
 
 namespace common {

@@ -2,7 +2,7 @@
 
 #include "core/SettingsTable.h"
 #include "core/SharedState.h"
-#include "platform/Launcher.h"
+#include "desktop/Launcher.h"
 
 #include <QUrl>
 

@@ -2,8 +2,8 @@
 
 #include "core/Language.h"
 #include "core/SharedState.h"
-#include "platform/Launcher.h"
-#include "platform/MessageBox.h"
+#include "desktop/Launcher.h"
+#include "desktop/MessageBox.h"
 #include "platform/Paths.h"
 #include "ui/Captions.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/WindowLooks.h"
 #include "core/Language.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/TextLimit.h"

@@ -2,7 +2,7 @@
 
 #include "core/Language.h"
 #include "core/MainSettings.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 #include <QAction>
 #include <QMenu>

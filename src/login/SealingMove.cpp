@@ -8,7 +8,7 @@
 #include "core/WindowHooks.h"
 #include "db/Error.h"
 #include "db/Locations.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 #include <optional>
 #include <variant>

@@ -13,7 +13,7 @@
 #include "core/WindowHooks.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "platform/Paths.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"

@@ -2,8 +2,8 @@
 
 #include "core/Language.h"
 #include "core/WindowHooks.h"
+#include "desktop/MessageBox.h"
 #include "main/FORM_UTAMA.h"
-#include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>

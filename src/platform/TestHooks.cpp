@@ -15,26 +15,6 @@ DesktopKeyring::Hooks& DesktopKeyring::installedHooks()
     return testHooks().keyring;
 }
 
-FileDialogs::Hooks& FileDialogs::installedHooks()
-{
-    return testHooks().fileDialogs;
-}
-
-Launcher::Hook& Launcher::installedHook()
-{
-    return testHooks().launcher;
-}
-
-MessageBox::Hook& MessageBox::installedHook()
-{
-    return testHooks().messageBox;
-}
-
-Printing::Hook& Printing::installedHook()
-{
-    return testHooks().printing;
-}
-
 ProcessTerminator::Hooks& ProcessTerminator::installedHooks()
 {
     return testHooks().processes;

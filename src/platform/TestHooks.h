@@ -1,10 +1,6 @@
 #pragma once
 
 #include "platform/DesktopKeyring.h"
-#include "platform/FileDialogs.h"
-#include "platform/Launcher.h"
-#include "platform/MessageBox.h"
-#include "platform/Printing.h"
 #include "platform/ProcessTerminator.h"
 #include "platform/SafeFiles.h"
 
@@ -14,18 +10,14 @@
 
 namespace platform {
 
-// Every stand-in a test puts in place of the machine, in one object: the message boxes, the
-// desktop's keyring, the shell, the process list, the file and printer dialogs, the clock, the computer's name, the
-// settings folder. All empty in the program (the real machine); the
-// test environment sets what it scripts and empties all of it at its end. The classes' own
-// setters (MessageBox::setHook...) write here.
+// Every stand-in a test puts in place of the machine below the windows, in one object: the
+// desktop's keyring, the process list, the clock, the computer's name, the settings folder, a
+// fault in a file's commit (the windows' and the shell's: desktop/DesktopHooks.h). All empty in
+// the program (the real machine); the test environment sets what it scripts and empties all of
+// it at its end. The classes' own setters (DesktopKeyring::setHooks...) write here.
 struct TestHooks {
-    MessageBox::Hook messageBox;
     DesktopKeyring::Hooks keyring;
-    Launcher::Hook launcher;
     ProcessTerminator::Hooks processes;
-    FileDialogs::Hooks fileDialogs;
-    Printing::Hook printing;
     safefiles::CommitFaultHook commitFault;
     std::optional<QDateTime> clock;
     std::optional<QString> computerName;

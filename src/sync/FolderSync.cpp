@@ -13,7 +13,7 @@
 #include "crypto/Wipe.h"
 #include "db/ChangeFeed.h"
 #include "db/Database.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "platform/SystemInfo.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "common/FormMasukkanPassword.h"
 #include "core/Language.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 namespace folder_sync {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/MainSettings.h"
 #include "core/QtTexts.h"
-#include "platform/FileDialogs.h"
-#include "platform/MessageBox.h"
+#include "desktop/FileDialogs.h"
+#include "desktop/MessageBox.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>

@@ -4,10 +4,10 @@
 
 #include "common/ModuleProcedures.h"
 #include "core/ActivityHistory.h"
-#include "platform/FileDialogs.h"
+#include "desktop/FileDialogs.h"
+#include "desktop/Launcher.h"
+#include "desktop/MessageBox.h"
 #include "platform/FileHelpers.h"
-#include "platform/Launcher.h"
-#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"
 #include "support/TestEnvironment.h"

@@ -4,9 +4,10 @@
 #include "core/CategoryDescriptor.h"
 #include "core/SharedState.h"
 #include "crypto/Secrets.h"
+#include "desktop/DesktopHooks.h"
+#include "desktop/Printing.h"
 #include "platform/DesktopKeyring.h"
 #include "platform/Paths.h"
-#include "platform/Printing.h"
 #include "platform/SafeFiles.h"
 #include "platform/SystemInfo.h"
 #include "platform/TestHooks.h"
@@ -248,6 +249,7 @@ TestEnvironment::~TestEnvironment()
 
     core::resetSharedState();
     platform::testHooks() = {};
+    platform::desktopHooks() = {};
     QLocale::setDefault(QLocale::system());
     QIcon::setThemeName(oldIconTheme_);
     QIcon::setThemeSearchPaths(oldIconThemePaths_);

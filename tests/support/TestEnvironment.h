@@ -87,9 +87,9 @@
 //   testsupport::runOnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
 //   window.findChild<QPushButton*>("cmPengaturan")->click(); // opens a dialog with exec()
 
-#include "platform/FileDialogs.h"
-#include "platform/Launcher.h"
-#include "platform/MessageBox.h"
+#include "desktop/FileDialogs.h"
+#include "desktop/Launcher.h"
+#include "desktop/MessageBox.h"
 #include "platform/ProcessTerminator.h"
 
 #include <QApplication>

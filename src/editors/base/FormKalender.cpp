@@ -7,7 +7,7 @@
 #include "core/MainWindowPort.h"
 #include "core/StoredDate.h"
 #include "common/WindowLooks.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"

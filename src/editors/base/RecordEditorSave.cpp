@@ -8,7 +8,7 @@
 #include "core/MainWindowPort.h"
 #include "core/Session.h"
 #include "db/Error.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 #include <QWidget>
 

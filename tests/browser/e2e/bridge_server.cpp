@@ -25,7 +25,7 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 #include "quickfind/SessionIndex.h"
 #include "wire/BridgeSocket.h"
 #include "support/SessionRecords.h"

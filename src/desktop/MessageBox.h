@@ -35,7 +35,7 @@ public:
 
     using Hook = std::function<Answer(Icon, const QString& title, const QString& text, const QString& details)>;
     static void setHook(Hook hook);
-    // What setHook put in place, kept in platform::testHooks(); empty in the program.
+    // What setHook put in place, kept in platform::desktopHooks(); empty in the program.
     static Hook& installedHook();
 
 private:

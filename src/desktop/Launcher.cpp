@@ -1,4 +1,4 @@
-#include "platform/Launcher.h"
+#include "desktop/Launcher.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

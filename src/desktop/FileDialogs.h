@@ -47,7 +47,7 @@ public:
         std::function<QString(const OpenRequest&)> open;
     };
     static void setHooks(Hooks hooks);
-    // What setHooks put in place, kept in platform::testHooks(); empty in the program.
+    // What setHooks put in place, kept in platform::desktopHooks(); empty in the program.
     static Hooks& installedHooks();
 };
 

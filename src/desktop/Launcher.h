@@ -49,7 +49,7 @@ public:
     };
     using Hook = std::function<bool(const Call&)>;
     static void setHook(Hook hook);
-    // What setHook put in place, kept in platform::testHooks(); empty in the program.
+    // What setHook put in place, kept in platform::desktopHooks(); empty in the program.
     static Hook& installedHook();
 };
 

@@ -1,4 +1,4 @@
-#include "platform/Printing.h"
+#include "desktop/Printing.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

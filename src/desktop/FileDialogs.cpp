@@ -1,6 +1,6 @@
-#include "platform/FileDialogs.h"
+#include "desktop/FileDialogs.h"
 
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
 
 #include <QDir>
 #include <QFileDialog>
