@@ -182,6 +182,8 @@ private slots:
                                         << QString("ktn-cli: 2 records match; give more words or an id (ls --ids)\n");
         QTest::newRow("show none match") << withLogin({"show", "Kawan", "Kantor", "--language", "id"}) << right << 1
                                          << QString("") << QString("ktn-cli: tidak ada data yang cocok\n");
+        QTest::newRow("show words in a secret") << withLogin({"show", "sandi-2", "--language", "en"}) << right << 1
+                                                << QString("") << QString("ktn-cli: no record matches\n");
         QTest::newRow("show unknown column")
             << withLogin({"show", "Teman", "--attribute", "Warna", "--language", "en"}) << right << 2 << QString("")
             << QString("ktn-cli: unknown column: Warna\n");
