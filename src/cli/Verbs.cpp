@@ -169,13 +169,15 @@ int list(const Invocation& inv, int language)
 // One record found by its id or its words.
 struct Found {
     const core::CategoryDescriptor* category = nullptr;
+    qint64 rowid = 0;
     db::RecordId id;
     QStringList columns;
-    QStringList values; // clear
+    QStringList values; // clear, once the one record is read
     QList<bool> secret;
 };
 
-// The records the name matches (at most two are kept: one is the answer, more a refusal).
+// The records the name matches (at most two are kept: one is the answer, more a refusal). The
+// search reads no secret: only the one record found is read with its secrets opened.
 QList<Found> findRecords(const QStringList& words, int* matched)
 {
     QList<Found> found;
@@ -184,14 +186,13 @@ QList<Found> findRecords(const QStringList& words, int* matched)
     db::RecordStore store(core::UserConnection());
     for (const core::CategoryDescriptor& d : core::kCategories) {
         db::Recordset rs(core::UserConnection());
+        rs.setDecryptSecrets(false);
         rs.open(core::categoryQuery(d.category));
         for (int row = 0; row < rs.recordCount(); ++row) {
-            const db::RecordId id = store.idOf(QLatin1String(d.table), rs.rowidAt(row));
-            bool match = false;
+            bool match = true;
             if (byId) {
-                match = id == byId;
+                match = store.idOf(QLatin1String(d.table), rs.rowidAt(row)) == byId;
             } else {
-                match = true;
                 for (const QString& word : words) {
                     bool inSome = false;
                     for (int f = 0; f < rs.fieldCount() && !inSome; ++f)
@@ -203,7 +204,8 @@ QList<Found> findRecords(const QStringList& words, int* matched)
                 continue;
             ++*matched;
             if (found.size() < 2) {
-                Found f{&d, id, rs.fieldNames(), rs.rowAt(row), {}};
+                Found f{&d, rs.rowidAt(row), store.idOf(QLatin1String(d.table), rs.rowidAt(row)), rs.fieldNames(), {},
+                        {}};
                 for (int i = 0; i < rs.fieldCount(); ++i)
                     f.secret << rs.isSecretField(i);
                 found << f;
@@ -217,8 +219,16 @@ std::optional<Found> oneRecord(const QStringList& words, int language, int* code
 {
     int matched = 0;
     QList<Found> found = findRecords(words, &matched);
-    if (matched == 1)
-        return found.takeFirst();
+    if (matched == 1) {
+        Found f = found.takeFirst();
+        db::Recordset one(core::UserConnection());
+        one.open(core::recordQuery(f.category->category, f.rowid));
+        if (one.recordCount() == 1) { // else removed since the search
+            f.values = one.rowAt(0);
+            return f;
+        }
+        matched = 0;
+    }
     *code = fail(matched == 0 ? ui::Phrase{"tidak ada data yang cocok", "no record matches"}.in(language)
                               : ui::Phrase{"%1 data cocok; beri kata lain atau id (ls --ids)",
                                            "%1 records match; give more words or an id (ls --ids)"}

@@ -41,11 +41,15 @@ class TestCli : public QObject {
     std::unique_ptr<testsupport::TestEnvironment> env_;
     QString configHome_;
 
-    QProcess* start(
-        const QStringList& arguments, std::function<void()> inChild = [] { ::setsid(); })
+    static void withoutTerminal() { ::setsid(); }
+
+    QProcess* start(const QStringList& arguments, std::function<void()> inChild = withoutTerminal,
+                    const QStringList& unset = {})
     {
         auto* p = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset)
+            environment.remove(name);
         environment.insert("XDG_CONFIG_HOME", configHome_);
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
@@ -182,6 +186,8 @@ private slots:
                                         << QString("ktn-cli: 2 records match; give more words or an id (ls --ids)\n");
         QTest::newRow("show none match") << withLogin({"show", "Kawan", "Kantor", "--language", "id"}) << right << 1
                                          << QString("") << QString("ktn-cli: tidak ada data yang cocok\n");
+        QTest::newRow("show words in a secret") << withLogin({"show", "sandi-2", "--language", "en"}) << right << 1
+                                                << QString("") << QString("ktn-cli: no record matches\n");
         QTest::newRow("show unknown column")
             << withLogin({"show", "Teman", "--attribute", "Warna", "--language", "en"}) << right << 2 << QString("")
             << QString("ktn-cli: unknown column: Warna\n");
@@ -384,6 +390,22 @@ private slots:
         QCOMPARE(shown, QByteArray("Password for budi: \r\n"));
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()).section('\n', 0, 0), QString("User            budi"));
+    }
+
+    // --data-root names the databases' folder where the environment names none.
+    void dataRootOption()
+    {
+        std::unique_ptr<QProcess> p(
+            start(withLogin({"ls", "--data-root", env_->dataRoot(), "--json"}), withoutTerminal, {"KTN_DATA_ROOT"}));
+        QVERIFY(p->waitForStarted());
+        p->write("rahasia\n");
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->readAllStandardError(), QByteArray());
+        QCOMPARE(p->exitCode(), 0);
+        const QJsonArray categories =
+            QJsonDocument::fromJson(p->readAllStandardOutput()).object().value("categories").toArray();
+        QCOMPARE(categories.at(5).toObject().value("records").toInt(), 2);
     }
 
     // Without --user the name the login remembers is used; without --language, the program's.
