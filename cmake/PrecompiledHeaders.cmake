@@ -41,10 +41,10 @@ function(ktn_precompiled_headers name)
 endfunction()
 
 # Reuses the precompiled header of the floor the target stands on: the tests' for what is built
-# in tests/, the libraries' for the rest; platform, crypto, wire and db, the libraries without
-# Qt's widgets, have none.
+# in tests/, the libraries' for the rest; platform, crypto, wire, db and core, the libraries
+# without Qt's widgets, have none.
 function(ktn_use_precompiled_headers target)
-  if(NOT KTN_PCH OR target MATCHES "^ktn_(platform|crypto|wire|db)$")
+  if(NOT KTN_PCH OR target MATCHES "^ktn_(platform|crypto|wire|db|core)$")
     return()
   endif()
   if(TARGET ktn_pch_tests AND CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")

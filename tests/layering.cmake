@@ -10,9 +10,9 @@ cmake_minimum_required(VERSION 3.25)
 #    write of a record takes one road);
 #  - core has no window: it includes no header of Qt's widgets module (the windows that every
 #    library shares live beside it, in common);
-#  - the libraries a program without windows is built from (platform, crypto, wire, db) link
-#    neither Qt's Widgets, Gui nor PrintSupport, themselves or through what they link (the
-#    desktop's dialogs and shell are in desktop, above platform);
+#  - the libraries a program without windows is built from link neither Qt's Widgets nor
+#    PrintSupport, themselves or through what they link, and those below core (platform, crypto,
+#    wire, db) not Qt Gui either (the desktop's dialogs and shell are in desktop, above platform);
 #  - no two files include each other's headers (no two-file include cycle).
 # Run by CTest as `cmake -DSOURCE_DIR=<repo> -DUNITS_FILE=<build>/layering-units.cmake
 # -DWIDGETS_DIR=<QtWidgets headers> -P layering.cmake`; it fails naming every offender.
@@ -105,21 +105,28 @@ foreach(_u ${KTN_UNITS})
   endwhile()
   set(reach_${_u} ${_reach})
 endforeach()
-# The libraries a program without windows is built from: none of them, nor anything they link,
-# brings in Qt's widgets, Gui or printing.
-foreach(_u ktn_platform ktn_crypto ktn_wire ktn_db)
-  if(NOT _u IN_LIST KTN_UNITS)
-    list(APPEND _faults "${_u}, meant to link no widgets, is no target of the build")
-  endif()
-  foreach(_l ${reach_${_u}})
-    foreach(_m ${KTN_QT_${_l}})
-      if(NOT _m MATCHES "^Qt6::(Widgets|Gui|PrintSupport)$")
-        continue()
-      elseif(_l STREQUAL _u)
-        list(APPEND _faults "${_u} links ${_m}, but a program without windows is built from it")
-      else()
-        list(APPEND _faults "${_u} links ${_m} through ${_l}, but a program without windows is built from it")
-      endif()
+# The libraries a program without windows is built from, each with the Qt modules that neither it
+# nor anything it links brings in: below core not even Qt Gui; core has the clipboard and the menu
+# keys (Qt Gui) but no widgets.
+foreach(_rule "ktn_platform,ktn_crypto,ktn_wire,ktn_db:Widgets|Gui|PrintSupport" "ktn_core:Widgets|PrintSupport")
+  string(REPLACE ":" ";" _rule "${_rule}")
+  list(GET _rule 0 _libraries)
+  list(GET _rule 1 _modules)
+  string(REPLACE "," ";" _libraries "${_libraries}")
+  foreach(_u ${_libraries})
+    if(NOT _u IN_LIST KTN_UNITS)
+      list(APPEND _faults "${_u}, meant to link no widgets, is no target of the build")
+    endif()
+    foreach(_l ${reach_${_u}})
+      foreach(_m ${KTN_QT_${_l}})
+        if(NOT _m MATCHES "^Qt6::(${_modules})$")
+          continue()
+        elseif(_l STREQUAL _u)
+          list(APPEND _faults "${_u} links ${_m}, but a program without windows is built from it")
+        else()
+          list(APPEND _faults "${_u} links ${_m} through ${_l}, but a program without windows is built from it")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

@@ -2,6 +2,7 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/BackupWriter.h"
+#include "ui/Captions.h"
 
 #include <QByteArray>
 #include <QString>

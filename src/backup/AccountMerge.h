@@ -3,6 +3,7 @@
 #include "backup/AccountBackup.h"
 #include "backup/BackupFile.h"
 #include "db/Merge.h"
+#include "ui/Captions.h"
 
 #include <QString>
 #include <QStringList>

@@ -19,6 +19,7 @@
 // old password and is named so.
 
 #include "backup/BackupFile.h"
+#include "ui/Captions.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MenuEntries.h"
+#include "ui/Captions.h"
 
 #include <QPointer>
 #include <utility>

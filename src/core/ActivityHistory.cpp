@@ -29,7 +29,7 @@ bool SaveLoggingLanguage(int language)
     return kSettings.save({{language, {}}});
 }
 
-QString AppendActivityEntry(const ui::KeptPhrase& text)
+QString AppendActivityEntry(const platform::KeptPhrase& text)
 {
     if (!settingOn(Setting::cekRiwayatAktivitas) || Session::instance().isLocked())
         return {};

@@ -2,7 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Recordset.h"
-#include "ui/Captions.h"
+#include "platform/KeptPhrase.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ bool SaveLoggingLanguage(int language);
 // language and the computer's name. Returns the text written, empty when recording is off or
 // the session is locked (the user's data stays closed until the unlock).
 // Throws db::Error when nobody is logged in or the row cannot be written; the caller reports it.
-QString AppendActivityEntry(const ui::KeptPhrase& text);
+QString AppendActivityEntry(const platform::KeptPhrase& text);
 
 // The computer's name as the history records it: up to a NUL, where the name stops.
 QString LocalComputerName();

@@ -18,7 +18,7 @@
 // (views/ColumnViewRows.cpp, tests/editors/tst_editorrows.cpp, tests/views/tst_formtabelfilter.cpp),
 // and its schema upgrade step in src/db/Schema.cpp.
 
-#include "ui/Captions.h"
+#include "platform/Phrase.h"
 
 #include <QString>
 #include <iterator>
@@ -67,7 +67,7 @@ enum class OpenExport { None, ContactCards, BirthdayCalendar, AgendaCalendar };
 // joined from four fields (`field` is null there).
 struct ListColumn {
     const char* field;
-    ui::Phrase header;
+    platform::Phrase header;
     int widthTwips;
 };
 
@@ -77,8 +77,8 @@ struct CategoryDescriptor {
     DataCategory category;
     CategoryGroup group;
     const char* button;   // the objectName of the main window's category button
-    ui::Phrase caption;   // the button's caption
-    ui::Phrase startItem; // the item of the start-category list in the settings window
+    platform::Phrase caption;   // the button's caption
+    platform::Phrase startItem; // the item of the start-category list in the settings window
 
     const char* table;
     std::span<const TableColumn> columns; // the table's columns in creation order
@@ -89,17 +89,17 @@ struct CategoryDescriptor {
     const char* sortKey;
     std::span<const ListColumn> listColumns;
     ListColumn passwordColumn;
-    ui::Phrase listHistory;
+    platform::Phrase listHistory;
 
     // A new record: the editor (its objectName), the item of the "Baru" menu, the editor's title,
     // its banner picture (a file under the program folder's image/, or null texts: the editor keeps
     // its own) and the history texts of the command.
     const char* editor;
     const char* newMenuItem;
-    ui::Phrase newMenuCaption;
-    ui::Phrase newTitle;
-    ui::Phrase banner;
-    ui::Phrase newHistory;
+    platform::Phrase newMenuCaption;
+    platform::Phrase newTitle;
+    platform::Phrase banner;
+    platform::Phrase newHistory;
 
     // Records brought in from a file: the columns that tell whether two records are the same
     // one (none named: all of them).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Captions.h"
+#include "platform/Phrase.h"
 
 #include <QLocale>
 #include <QString>
@@ -10,11 +10,11 @@ namespace core {
 // The user-interface language: 0 Indonesian, 1 English.
 int UiLanguage();
 
-// The one way to show a two-language text: a ui::Phrase (Indonesian and English side by side,
+// The one way to show a two-language text: a platform::Phrase (Indonesian and English side by side,
 // UTF-8) in the current user-interface language. Arguments go in afterwards with QString::arg;
 // a text whose language is chosen later (a message kept and shown after a switch) keeps the
 // Phrase itself.
-inline QString say(const ui::Phrase& phrase)
+inline QString say(const platform::Phrase& phrase)
 {
     return phrase.in(UiLanguage());
 }

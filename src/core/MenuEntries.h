@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Captions.h"
+#include "platform/Phrase.h"
 
 #include <QKeySequence>
 #include <functional>
@@ -31,7 +31,7 @@ enum class MenuWindow {
 // said by the entry but by the table of places below.
 struct MenuEntry {
     const char* name; // the item's objectName; it finds the entry's place
-    ui::Phrase caption;
+    platform::Phrase caption;
     MenuWindow window = MenuWindow::Main;
     QKeySequence shortcut{};
     // The shortcut works in the manage window too (modal over the main window), running onMain.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DataCategory.h"
-#include "ui/Captions.h"
 
 #include <QString>
 #include <functional>

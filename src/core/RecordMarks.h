@@ -2,7 +2,7 @@
 
 #include "core/DataCategory.h"
 #include "db/RecordId.h"
-#include "ui/Captions.h"
+#include "platform/Phrase.h"
 
 #include <QObject>
 #include <QString>
@@ -40,7 +40,7 @@ struct RecordCode {
     State state = State::None;
     QString code;                  // Ready: the code; the caller wipes it when done
     int secondsLeft = 0;           // Ready: how long it holds
-    ui::Phrase refusal = {"", ""}; // Unreadable: why the secret cannot be read
+    platform::Phrase refusal = {"", ""}; // Unreadable: why the secret cannot be read
 };
 
 struct RecordMarkProvider {

@@ -16,7 +16,7 @@
 #include "db/RecordPast.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
-#include "desktop/MessageBox.h"
+#include "platform/ConfirmAnswer.h"
 
 #include <algorithm>
 #include <vector>

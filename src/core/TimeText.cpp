@@ -51,8 +51,8 @@ QString withoutTimeZone(const QString& format)
 // One unit of timeAgoText: its length, and how one and many of it read.
 struct AgoUnit {
     qint64 ms;
-    ui::Phrase one;
-    ui::Phrase many;
+    platform::Phrase one;
+    platform::Phrase many;
 };
 
 constexpr qint64 kSecond = 1000;
@@ -65,7 +65,7 @@ constexpr AgoUnit kUnits[] = {
     {60 * kSecond, {"1 menit lalu", "1 minute ago"}, {"%1 menit lalu", "%1 minutes ago"}},
     {kSecond, {"1 detik lalu", "1 second ago"}, {"%1 detik lalu", "%1 seconds ago"}},
 };
-constexpr ui::Phrase kJustNow{"baru saja", "just now"};
+constexpr platform::Phrase kJustNow{"baru saja", "just now"};
 // Under this the moment is "just now": a record saved a moment ago is not counted in seconds.
 constexpr qint64 kJustNowMs = 5 * kSecond;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ConfirmAnswer.h"
+
 #include <QString>
 #include <functional>
 
@@ -42,8 +44,5 @@ private:
     static Answer show(QWidget* parent, Icon icon, const QString& title, const QString& text, Answer preferred,
                        const QString& details = {});
 };
-
-// The answer of the last Yes/No question of any window (6 = Yes).
-inline int ConfirmAnswer = 0;
 
 } // namespace platform

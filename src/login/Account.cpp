@@ -11,6 +11,7 @@
 #include "db/Schema.h"
 #include "platform/Paths.h"
 #include "platform/SafeFiles.h"
+#include "ui/Captions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "main/FormTentang.h"
 
 #include "common/WindowLooks.h"
+#include "common/MakerWebsite.h"
 #include "core/Language.h"
-#include "core/MakerWebsite.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"

@@ -1,9 +1,9 @@
 #include "main/ToolCommands.h"
 
 #include "common/Guarded.h"
+#include "common/MakerWebsite.h"
 #include "common/ModuleProcedures.h"
-#include "core/MakerWebsite.h"
-#include "core/OutsidePrograms.h"
+#include "common/OutsidePrograms.h"
 #include "main/FormTentang.h"
 
 #include <QAction>

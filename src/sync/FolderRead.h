@@ -3,6 +3,7 @@
 #include "backup/BackupWriter.h"
 #include "db/Merge.h"
 #include "sync/FolderScan.h"
+#include "ui/Captions.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupFile.h"
+#include "ui/Captions.h"
 
 #include <QByteArray>
 #include <QList>

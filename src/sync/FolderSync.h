@@ -25,6 +25,7 @@
 #include "sync/FolderRead.h"
 #include "sync/SyncFile.h"
 #include "sync/SyncSettings.h"
+#include "ui/Captions.h"
 
 #include <QDateTime>
 #include <QObject>

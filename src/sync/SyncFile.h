@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupWriter.h"
+#include "ui/Captions.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/CsvImport.h"
+#include "ui/Captions.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "core/CategoryDescriptor.h"
 #include "transfer/ImportText.h"
+#include "ui/Captions.h"
 
 #include <QList>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "transfer/ImportText.h"
 #include "transfer/ReadRows.h"
 #include "transfer/VCard.h"
+#include "ui/Captions.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,6 +8,7 @@
 #include "db/Locations.h"
 #include "db/Recordset.h"
 #include "support/TestEnvironment.h"
+#include "ui/Captions.h"
 
 #include <QDir>
 #include <QTest>

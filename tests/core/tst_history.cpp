@@ -12,6 +12,7 @@
 #include "support/ModelRows.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
+#include "ui/Captions.h"
 #include "ui/WindowRules.h"
 
 #include <QComboBox>

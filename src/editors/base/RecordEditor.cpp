@@ -3,12 +3,12 @@
 
 #include "common/Guarded.h"
 #include "common/ModuleProcedures.h"
+#include "common/OutsidePrograms.h"
 #include "common/SessionLock.h"
 #include "common/WindowLooks.h"
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
 #include "core/Language.h"
-#include "core/OutsidePrograms.h"
 #include "core/SecretClipboard.h"
 #include "core/WindowHooks.h"
 #include "db/RecordsetModel.h"

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// In namespace core, beside the settings it reads; it lives above core because it hands the
+// address to the desktop (desktop/Launcher.h), which core, linked by programs without windows,
+// does not link.
 namespace core {
 
 // The maker's four outside addresses. Each is a setting of section "Website" in the settings

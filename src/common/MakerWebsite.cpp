@@ -1,4 +1,4 @@
-#include "core/MakerWebsite.h"
+#include "common/MakerWebsite.h"
 
 #include "core/SettingsTable.h"
 #include "core/SharedState.h"

@@ -1,4 +1,4 @@
-#include "core/OutsidePrograms.h"
+#include "common/OutsidePrograms.h"
 
 #include "core/Language.h"
 #include "core/SharedState.h"

@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// In namespace core; it lives above core because it starts programs through the desktop and
+// names a missing one in a message box (desktop/), which core, linked by programs without
+// windows, does not link.
 namespace core {
 
 // The programs the Tools menus start: the maker's three companion tools, installed under the
