@@ -25,6 +25,12 @@ constexpr OptionSpec kShowOptions[] = {
     {"show-secret", nullptr, {"tampilkan rahasia tanpa topeng", "show the secret unmasked"}},
     {"attribute", "COLUMN", {"hanya nilai kolom ini", "only this column's value"}},
 };
+constexpr OptionSpec kAnalyzeOptions[] = {
+    {"breach-list",
+     "FILE",
+     {"daftar password bocor (bila tidak: yang diatur di program)",
+      "the list of breached passwords (else the one the program's settings name)"}},
+};
 constexpr OptionSpec kGenerateOptions[] = {
     {"length", "N", {"panjang password (8 sampai 128)", "the password's length (8 to 128)"}},
 };
@@ -46,6 +52,14 @@ constexpr VerbSpec kVerbs[] = {
      {"jumlah data kesepuluh kategori, atau data satu kategori dalam kolom daftar utama",
       "the counts of all ten categories, or one category's records in the main list's columns"},
      true},
+    {"search",
+     "WORDS...",
+     1,
+     -1,
+     {},
+     {"data yang memuat semua kata, di setiap kategori, seperti Cari Cepat",
+      "the records holding every word, in every category, as Quick Find finds them"},
+     true},
     {"show",
      "RECORD",
      1,
@@ -62,6 +76,14 @@ constexpr VerbSpec kVerbs[] = {
      {"password baru dari pembuat password dengan pengaturannya",
       "a new password from the generator with its settings"},
      false},
+    {"analyze",
+     "",
+     0,
+     0,
+     kAnalyzeOptions,
+     {"kesehatan password: yang terburuk dahulu, dengan jumlahnya (keluar 2 bila ada masalah)",
+      "the password health, worst first, with its counts (exit 2 when problems were found)"},
+     true},
     {"totp",
      "RECORD",
      1,

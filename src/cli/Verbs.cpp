@@ -14,10 +14,15 @@
 #include "db/Schema.h"
 #include "db/TwoFactor.h"
 #include "guard/PasswordGenerator.h"
+#include "health/FormKesehatanPassword.h"
+#include "health/HealthReport.h"
+#include "health/HealthSettings.h"
+#include "quickfind/QuickFindIndex.h"
 #include "twofactor/OtpAuth.h"
 #include "twofactor/Totp.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QJsonArray>
 
 namespace cli {
@@ -274,6 +279,107 @@ int show(const Invocation& inv, int language)
     return Done;
 }
 
+// Quick Find's answer to the words, in its order and its columns, with each record's id.
+int search(const Invocation& inv, int language)
+{
+    db::Database connection;
+    core::ReopenUserConnection(connection);
+    quickfind::QuickFindIndex index(connection);
+    index.build();
+    const quickfind::Results found = index.find(inv.words.join(QLatin1Char(' ')));
+    index.clear();
+    db::RecordStore store(core::UserConnection());
+    QJsonArray results;
+    QList<QStringList> rows{{ui::Phrase{"Nama", "Name"}.in(language),
+                             ui::Phrase{"Pengguna / Telepon", "User / Phone"}.in(language),
+                             ui::Phrase{"Kategori", "Category"}.in(language)}};
+    for (const quickfind::Hit& hit : found.hits) {
+        const core::CategoryDescriptor& d = core::descriptor(hit.category);
+        rows << QStringList{hit.name, hit.detail, d.caption.in(language)};
+        results.append(QJsonObject{{"id", store.idOf(QLatin1String(d.table), hit.rowid).text()},
+                                   {"table", tableName(d)},
+                                   {"name", hit.name},
+                                   {"detail", hit.detail}});
+    }
+    if (inv.has("json")) {
+        writeJson({{"results", results}, {"more", qint64(found.more)}});
+        return Done;
+    }
+    // Nothing found writes nothing: a script counts the lines.
+    if (!found.hits.empty())
+        writeTable(rows);
+    if (found.more > 0)
+        writeOut(ui::Phrase{"dan %1 lagi\n", "and %1 more\n"}.in(language).arg(found.more));
+    return Done;
+}
+
+// The health report as its window shows it, worst first; problems found exit 2, so that a check
+// in a script fails on them, and a breach list that cannot be read fails the whole (exit 1)
+// rather than report a check it did not make.
+int analyze(const Invocation& inv, int language)
+{
+    health::HealthOptions options = health::savedOptions();
+    if (inv.has("breach-list"))
+        options.breachListPath = QDir::current().absoluteFilePath(inv.value("breach-list"));
+    std::optional<health::HealthReport> report = health::HealthReport::compute(core::UserConnection(), options);
+    if (!report)
+        return Failed;
+    if (const std::optional<health::BreachListError>& refused = report->breachListRefusal())
+        return fail(refused->in(language));
+    const health::HealthCounts counts = report->counts();
+    const bool breached = report->breachChecked();
+    bool problems = false;
+    static constexpr std::pair<unsigned, const char*> kWords[] = {
+        {health::Weak, "weak"}, {health::Reused, "reused"}, {health::Old, "old"}, {health::Breached, "breached"}};
+    QJsonArray lines;
+    QList<QStringList> rows{{ui::Phrase{"Kategori", "Category"}.in(language), ui::Phrase{"Nama", "Name"}.in(language),
+                             ui::Phrase{"Skor", "Score"}.in(language), ui::Phrase{"Masalah", "Problems"}.in(language)}};
+    for (const health::HealthLine& line : report->lines()) {
+        problems = problems || line.problems != 0;
+        const core::CategoryDescriptor& d = core::descriptor(line.category);
+        QStringList others;
+        for (const std::size_t holder : report->holders(line))
+            if (&report->lines()[holder] != &line)
+                others << health::shownName(report->lines()[holder]);
+        const QString text = health::problemText(line, language, others);
+        rows << QStringList{d.caption.in(language), health::shownName(line), QString::number(line.score), text};
+        QJsonArray words;
+        for (const auto& [bit, word] : kWords)
+            if (line.problems & bit)
+                words.append(QLatin1String(word));
+        lines.append(QJsonObject{{"id", line.id.text()},
+                                 {"table", tableName(d)},
+                                 {"name", line.name},
+                                 {"column", QLatin1String(line.column)},
+                                 {"score", line.score},
+                                 {"problems", words},
+                                 {"text", text}});
+    }
+    report->drop();
+    if (inv.has("json")) {
+        writeJson({{"counts", QJsonObject{{"weak", counts.weak},
+                                          {"reused", counts.reused},
+                                          {"old", counts.old},
+                                          {"breached", breached ? QJsonValue(counts.breached) : QJsonValue()},
+                                          {"total", counts.total}}},
+                   {"lines", lines}});
+    } else {
+        writeOut(ui::Phrase{"Lemah %1 · Dipakai ulang %2 · Lama %3 · Bocor %4 dari %5\n",
+                            "Weak %1 · Reused %2 · Old %3 · Breached %4 of %5\n"}
+                     .in(language)
+                     .arg(counts.weak)
+                     .arg(counts.reused)
+                     .arg(counts.old)
+                     .arg(breached ? QString::number(counts.breached) : QStringLiteral("-"))
+                     .arg(counts.total));
+        if (!lines.isEmpty()) {
+            writeOut(QStringLiteral("\n"));
+            writeTable(rows);
+        }
+    }
+    return problems ? Usage : Done;
+}
+
 int generate(const Invocation& inv, int language)
 {
     guard::GeneratorOptions options = guard::defaultGeneratorOptions();
@@ -335,11 +441,17 @@ int runVerb(const Invocation& inv, int language)
             return list(inv, language);
         if (verb == QLatin1String("show"))
             return show(inv, language);
+        if (verb == QLatin1String("search"))
+            return search(inv, language);
+        if (verb == QLatin1String("analyze"))
+            return analyze(inv, language);
         if (verb == QLatin1String("generate"))
             return generate(inv, language);
         if (verb == QLatin1String("totp"))
             return totp(inv, language);
     } catch (const db::Error& error) {
+        return fail(error.description(language));
+
         return fail(error.description(language));
     }
     return Usage;

@@ -40,6 +40,7 @@ class TestCli : public QObject {
 
     std::unique_ptr<testsupport::TestEnvironment> env_;
     QString configHome_;
+    QString breachList_; // lists "sandi-2" as breached 42 times
 
     static void withoutTerminal() { ::setsid(); }
 
@@ -122,6 +123,12 @@ private slots:
             db::setTwoFactorSecret(core::UserConnection(), store.idOf("tbJejaringSosial", 1),
                                    "otpauth://totp/Kawan?secret=JBSWY3DPEHPK3PXP");
         }
+        breachList_ = env_->dataRoot() + "/../bocor.txt";
+        QFile list(breachList_);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("778DA8D257BE4EB38F79B50EC51F963AE88B45CF:3\r\n"
+                   "7EB81E592E139B65ADACC0697EA2D04B84518933:42\r\n");
+        list.close();
         core::UserConnection().close();
         core::DataLoginConnection().close();
         core::LoginConnection().close();
@@ -141,6 +148,25 @@ private slots:
 
         const QByteArray right("rahasia\n");
         const QByteArray wrong("salah\n");
+        // What every verb's help ends with.
+        const QString commonId("Opsi umum:\n"
+                               "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
+                               "  --data-root DIR       folder basis data\n"
+                               "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
+                               "  --json                satu dokumen JSON pada keluaran standar\n"
+                               "  --language id|en      bahasa keluaran\n"
+                               "  --help                tampilkan bantuan ini\n"
+                               "\n"
+                               "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n");
+        const QString commonEn("Common options:\n"
+                               "  --user NAME           the account's user name (else the one the login remembers)\n"
+                               "  --data-root DIR       the folder of the databases\n"
+                               "  --password-fd N       read the login password from descriptor N (one line)\n"
+                               "  --json                one JSON document on standard output\n"
+                               "  --language id|en      the language of the output\n"
+                               "  --help                show this help\n"
+                               "\n"
+                               "Exit codes: 0 done, 1 refused or failed, 2 usage.\n");
         QTest::newRow("ls counts") << withLogin({"ls", "--language", "en"}) << right << 0
                                    << QString("Category          Table               Records\n"
                                               "Personal Biodata  IdentitasPribadi    0\n"
@@ -240,44 +266,86 @@ private slots:
         QTest::newRow("length too short")
             << QStringList{"generate", "--length", "7", "--language", "en"} << right << 2 << QString("")
             << QString("ktn-cli: --length must be a number from 8 to 128\n");
-        QTest::newRow("generate help id")
-            << QStringList{"generate", "--help", "--language", "id"} << right << 0
-            << QString("Pemakaian: ktn-cli generate [OPSI]\n"
+        QTest::newRow("search one") << withLogin({"search", "kawan", "--language", "en"}) << right << 0
+                                    << QString("Name        User / Phone  Category\n"
+                                               "Kawan Lama                Social Network\n")
+                                    << QString("");
+        QTest::newRow("search every word") << withLogin({"search", "a", "n", "--language", "id"}) << right << 0
+                                           << QString("Nama          Pengguna / Telepon  Kategori\n"
+                                                      "Kawan Lama                        Jejaring Sosial\n"
+                                                      "Teman Kantor                      Jejaring Sosial\n")
+                                           << QString("");
+        QTest::newRow("search words of two records")
+            << withLogin({"search", "kawan", "kantor"}) << right << 0 << QString("") << QString("");
+        QTest::newRow("search not in a secret")
+            << withLogin({"search", "sandi"}) << right << 0 << QString("") << QString("");
+        QTest::newRow("search without words")
+            << QStringList{"search", "--language", "en"} << right << 2 << QString("")
+            << QString("ktn-cli: wrong number of arguments for search (see ktn-cli search --help)\n");
+        QTest::newRow("analyze problems en")
+            << withLogin({"analyze", "--language", "en"}) << right << 2
+            << QString("Weak 1 \u00B7 Reused 0 \u00B7 Old 0 \u00B7 Breached - of 2\n"
                        "\n"
-                       "Password baru dari pembuat password dengan pengaturannya.\n"
-                       "\n"
-                       "Opsi:\n"
-                       "  --length N            panjang password (8 sampai 128)\n"
-                       "\n"
-                       "Opsi umum:\n"
-                       "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
-                       "  --data-root DIR       folder basis data\n"
-                       "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
-                       "  --json                satu dokumen JSON pada keluaran standar\n"
-                       "  --language id|en      bahasa keluaran\n"
-                       "  --help                tampilkan bantuan ini\n"
-                       "\n"
-                       "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n")
+                       "Category        Name          Score  Problems\n"
+                       "Social Network  Teman Kantor  60     weak (cracked in 16 minutes)\n"
+                       "Social Network  Kawan Lama    100    fine\n")
             << QString("");
-        QTest::newRow("generate help en")
-            << QStringList{"generate", "--help", "--language", "en"} << right << 0
-            << QString("Usage: ktn-cli generate [OPTIONS]\n"
+        QTest::newRow("analyze breached id")
+            << withLogin({"analyze", "--breach-list", breachList_, "--language", "id"}) << right << 2
+            << QString("Lemah 1 \u00B7 Dipakai ulang 0 \u00B7 Lama 0 \u00B7 Bocor 1 dari 2\n"
                        "\n"
-                       "A new password from the generator with its settings.\n"
+                       "Kategori         Nama          Skor  Masalah\n"
+                       "Jejaring Sosial  Teman Kantor  0     lemah (ditebak dalam 16 menit), bocor (42 kali)\n"
+                       "Jejaring Sosial  Kawan Lama    100   baik\n")
+            << QString("");
+        QTest::newRow("analyze clean") << QStringList{"analyze", "--user",     "ani", "--password-fd",
+                                                      "0",       "--language", "en"}
+                                       << QByteArray("kunci-ani\n") << 0
+                                       << QString("Weak 0 \u00B7 Reused 0 \u00B7 Old 0 \u00B7 Breached - of 0\n")
+                                       << QString("");
+        QTest::newRow("analyze unreadable list")
+            << withLogin({"analyze", "--breach-list", "/tidak-ada/bocor.txt", "--language", "en"}) << right << 1
+            << QString("") << QString("ktn-cli: The file /tidak-ada/bocor.txt cannot be opened for reading.\n");
+        QTest::newRow("analyze help en")
+            << QStringList{"analyze", "--help", "--language", "en"} << right << 0
+            << QString("Usage: ktn-cli analyze [OPTIONS]\n"
+                       "\n"
+                       "The password health, worst first, with its counts (exit 2 when problems were found).\n"
                        "\n"
                        "Options:\n"
-                       "  --length N            the password's length (8 to 128)\n"
-                       "\n"
-                       "Common options:\n"
-                       "  --user NAME           the account's user name (else the one the login remembers)\n"
-                       "  --data-root DIR       the folder of the databases\n"
-                       "  --password-fd N       read the login password from descriptor N (one line)\n"
-                       "  --json                one JSON document on standard output\n"
-                       "  --language id|en      the language of the output\n"
-                       "  --help                show this help\n"
-                       "\n"
-                       "Exit codes: 0 done, 1 refused or failed, 2 usage.\n")
+                       "  --breach-list FILE    the list of breached passwords (else the one the program's settings "
+                       "name)\n"
+                       "\n" +
+                       commonEn)
             << QString("");
+        QTest::newRow("search help id") << QStringList{"search", "--help", "--language", "id"} << right << 0
+                                        << QString(
+                                               "Pemakaian: ktn-cli search WORDS... [OPSI]\n"
+                                               "\n"
+                                               "Data yang memuat semua kata, di setiap kategori, seperti Cari Cepat.\n"
+                                               "\n" +
+                                               commonId)
+                                        << QString("");
+        QTest::newRow("generate help id") << QStringList{"generate", "--help", "--language", "id"} << right << 0
+                                          << QString("Pemakaian: ktn-cli generate [OPSI]\n"
+                                                     "\n"
+                                                     "Password baru dari pembuat password dengan pengaturannya.\n"
+                                                     "\n"
+                                                     "Opsi:\n"
+                                                     "  --length N            panjang password (8 sampai 128)\n"
+                                                     "\n" +
+                                                     commonId)
+                                          << QString("");
+        QTest::newRow("generate help en") << QStringList{"generate", "--help", "--language", "en"} << right << 0
+                                          << QString("Usage: ktn-cli generate [OPTIONS]\n"
+                                                     "\n"
+                                                     "A new password from the generator with its settings.\n"
+                                                     "\n"
+                                                     "Options:\n"
+                                                     "  --length N            the password's length (8 to 128)\n"
+                                                     "\n" +
+                                                     commonEn)
+                                          << QString("");
     }
     // The documented fields of each --json document, with their types and values.
     void jsonShapes()
@@ -324,6 +392,35 @@ private slots:
         const QJsonObject secret =
             runJson(withLogin({"show", id, "--attribute", "Password", "--show-secret", "--json"}));
         QCOMPARE(secret, QJsonObject({{"id", id}, {"column", "Password"}, {"value", "sandi-rahasia-1"}}));
+
+        const QJsonObject found = runJson(withLogin({"search", "teman", "--json"}));
+        QCOMPARE(found, QJsonObject({{"results", QJsonArray({QJsonObject({{"id", idOf("Teman Kantor")},
+                                                                          {"table", "JejaringSosial"},
+                                                                          {"name", "Teman Kantor"},
+                                                                          {"detail", ""}})})},
+                                     {"more", 0}}));
+        QCOMPARE(runJson(withLogin({"search", "sandi", "--json"})),
+                 QJsonObject({{"results", QJsonArray()}, {"more", 0}}));
+
+        const Run analyzed =
+            run(withLogin({"analyze", "--breach-list", breachList_, "--json", "--language", "en"}), "rahasia\n");
+        QCOMPARE(analyzed.code, 2);
+        const QJsonObject health = QJsonDocument::fromJson(analyzed.out.toUtf8()).object();
+        QCOMPARE(health.value("counts").toObject(),
+                 QJsonObject({{"weak", 1}, {"reused", 0}, {"old", 0}, {"breached", 1}, {"total", 2}}));
+        const QJsonArray healthLines = health.value("lines").toArray();
+        QCOMPARE(healthLines.size(), 2);
+        QCOMPARE(healthLines.at(0).toObject(),
+                 QJsonObject({{"id", idOf("Teman Kantor")},
+                              {"table", "JejaringSosial"},
+                              {"name", "Teman Kantor"},
+                              {"column", "Password"},
+                              {"score", 0},
+                              {"problems", QJsonArray({"weak", "breached"})},
+                              {"text", "weak (cracked in 16 minutes), breached (42 times)"}}));
+        QCOMPARE(healthLines.at(1).toObject().value("problems").toArray(), QJsonArray());
+        const QJsonObject unchecked = runJson(withLogin({"analyze", "--json"}));
+        QCOMPARE(unchecked.value("counts").toObject().value("breached"), QJsonValue(QJsonValue::Null));
 
         const QJsonObject generated = runJson({"generate", "--length", "24", "--json"});
         QCOMPARE(generated.keys(), QStringList({"length", "password"}));
