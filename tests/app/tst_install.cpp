@@ -165,6 +165,36 @@ private slots:
         QVERIFY(QFile::exists(usr + "/share/man/man1/ktn-cli.1.gz"));
     }
 
+    // The installed bash completion offers what the installed ktn-cli takes, read from its own
+    // help: the commands, a command's options, and the values of an option that has a few.
+    void commandLineCompletion_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("commands") << "ktn-cli " << "info ls search show generate analyze totp";
+        QTest::newRow("a command's start") << "ktn-cli s" << "search show";
+        QTest::newRow("after an option") << "ktn-cli --json s" << "search show";
+        QTest::newRow("a command's options") << "ktn-cli show --s" << "--show-secret";
+        QTest::newRow("common options too") << "ktn-cli ls --" << "--ids --user --data-root --password-fd --json --language --help";
+        QTest::newRow("an option's values") << "ktn-cli ls --language " << "id en";
+        QTest::newRow("nothing after the command") << "ktn-cli ls x" << "";
+    }
+    void commandLineCompletion()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, offered);
+        // COMP_WORDS as bash splits the line; a line ending in a blank has an empty last word.
+        const QString script = QStringLiteral("source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; "
+                                              "[[ \"$2\" == *' ' ]] && COMP_WORDS+=(''); "
+                                              "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _ktn_cli; echo \"${COMPREPLY[*]}\"");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", usr + "/bin:" + environment.value("PATH"));
+        const Run r = run("bash", {"-c", script, "bash", usr + "/share/bash-completion/completions/ktn-cli", line},
+                          environment, 30000);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.output, offered + "\n");
+    }
+
     // The browser's host goes beside ktn, and the browsers' manifests, naming it where it is
     // installed, into the folders the browsers read whatever the prefix; the templates they are
     // made from stay out of the program's shared files.
