@@ -4,7 +4,7 @@ namespace cli {
 
 namespace {
 
-constexpr OptionSpec kCommon[] = {
+constexpr OptionRow kCommon[] = {
     {"user",
      "NAME",
      {"nama pengguna akun (bila tidak: yang diingat oleh login)",
@@ -18,24 +18,24 @@ constexpr OptionSpec kCommon[] = {
     {"help", nullptr, {"tampilkan bantuan ini", "show this help"}},
 };
 
-constexpr OptionSpec kLsOptions[] = {
+constexpr OptionRow kLsOptions[] = {
     {"ids", nullptr, {"tampilkan id setiap data", "show each record's id"}},
 };
-constexpr OptionSpec kShowOptions[] = {
+constexpr OptionRow kShowOptions[] = {
     {"show-secret", nullptr, {"tampilkan rahasia tanpa topeng", "show the secret unmasked"}},
     {"attribute", "COLUMN", {"hanya nilai kolom ini", "only this column's value"}},
 };
-constexpr OptionSpec kAnalyzeOptions[] = {
+constexpr OptionRow kAnalyzeOptions[] = {
     {"breach-list",
      "FILE",
      {"daftar password bocor (bila tidak: yang diatur di program)",
       "the list of breached passwords (else the one the program's settings name)"}},
 };
-constexpr OptionSpec kGenerateOptions[] = {
+constexpr OptionRow kGenerateOptions[] = {
     {"length", "N", {"panjang password (8 sampai 128)", "the password's length (8 to 128)"}},
 };
 
-constexpr VerbSpec kVerbs[] = {
+constexpr VerbRow kVerbs[] = {
     {"info",
      "",
      0,
@@ -93,18 +93,18 @@ constexpr VerbSpec kVerbs[] = {
      true},
 };
 
-const OptionSpec* findOption(std::span<const OptionSpec> options, const QString& name)
+const OptionRow* findOption(std::span<const OptionRow> options, const QString& name)
 {
-    for (const OptionSpec& o : options)
+    for (const OptionRow& o : options)
         if (name == QLatin1String(o.name))
             return &o;
     return nullptr;
 }
 
-QString optionLines(std::span<const OptionSpec> options, int language)
+QString optionLines(std::span<const OptionRow> options, int language)
 {
     QString text;
-    for (const OptionSpec& o : options) {
+    for (const OptionRow& o : options) {
         QString left = QStringLiteral("--") + QLatin1String(o.name);
         if (o.valueName)
             left += QLatin1Char(' ') + QLatin1String(o.valueName);
@@ -115,19 +115,19 @@ QString optionLines(std::span<const OptionSpec> options, int language)
 
 } // namespace
 
-std::span<const OptionSpec> commonOptions()
+std::span<const OptionRow> commonOptions()
 {
     return kCommon;
 }
 
-std::span<const VerbSpec> verbs()
+std::span<const VerbRow> verbs()
 {
     return kVerbs;
 }
 
-const VerbSpec* findVerb(const QString& name)
+const VerbRow* findVerb(const QString& name)
 {
-    for (const VerbSpec& v : kVerbs)
+    for (const VerbRow& v : kVerbs)
         if (name == QLatin1String(v.name))
             return &v;
     return nullptr;
@@ -166,21 +166,21 @@ Parsed parseArguments(const QStringList& arguments)
             value = name.mid(eq + 1);
             name.truncate(eq);
         }
-        const OptionSpec* spec = findOption(kCommon, name);
-        if (!spec) {
+        const OptionRow* known = findOption(kCommon, name);
+        if (!known) {
             // A verb's own option: the verb may come after it, so it is checked once it is known.
-            for (const VerbSpec& v : kVerbs)
-                if (const OptionSpec* o = findOption(v.options, name); o && !spec)
-                    spec = o;
-            if (!spec)
+            for (const VerbRow& v : kVerbs)
+                if (const OptionRow* o = findOption(v.options, name); o && !known)
+                    known = o;
+            if (!known)
                 return fail({"opsi tidak dikenal: --%1", "unknown option: --%1"}, name);
             pending << name;
         }
-        if (spec->valueName && !value) {
+        if (known->valueName && !value) {
             if (i + 1 >= arguments.size())
                 return fail({"opsi --%1 memerlukan nilai", "option --%1 needs a value"}, name);
             value = arguments.at(++i);
-        } else if (!spec->valueName && value) {
+        } else if (!known->valueName && value) {
             return fail({"opsi --%1 tidak menerima nilai", "option --%1 takes no value"}, name);
         }
         inv.options.insert(name, value.value_or(QStringLiteral("1")));
@@ -188,7 +188,7 @@ Parsed parseArguments(const QStringList& arguments)
     if (inv.has("help"))
         return parsed;
     for (const QString& name : pending) {
-        const OptionSpec* o = inv.verb ? findOption(inv.verb->options, name) : nullptr;
+        const OptionRow* o = inv.verb ? findOption(inv.verb->options, name) : nullptr;
         if (!o)
             return fail({"opsi tidak dikenal: --%1", "unknown option: --%1"}, name);
     }
@@ -225,14 +225,14 @@ std::optional<int> languageOption(const QStringList& arguments)
     return language;
 }
 
-QString helpText(const VerbSpec* verb, int language)
+QString helpText(const VerbRow* verb, int language)
 {
     const bool en = language == 1;
     QString text;
     if (!verb) {
         text += en ? QStringLiteral("Usage: ktn-cli COMMAND [OPTIONS]\n\nCommands:\n")
                    : QStringLiteral("Pemakaian: ktn-cli PERINTAH [OPSI]\n\nPerintah:\n");
-        for (const VerbSpec& v : kVerbs)
+        for (const VerbRow& v : kVerbs)
             text += QStringLiteral("  %1  %2\n").arg(QLatin1String(v.name), -10).arg(v.summary.in(language));
     } else {
         text += (en ? QStringLiteral("Usage: ktn-cli %1%2 [OPTIONS]\n\n")

@@ -19,29 +19,29 @@ namespace cli {
 enum Exit { Done = 0, Failed = 1, Usage = 2 };
 
 // One option: its name without the dashes, whether a value follows it, and what it is for.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* valueName; // null for a flag
     ui::Phrase help;
 };
 
 // One verb of the table.
-struct VerbSpec {
+struct VerbRow {
     const char* name;
     const char* words; // the words' synopsis ("[CATEGORY]"), "" for none
     int minWords;
     int maxWords; // -1: any number
-    std::span<const OptionSpec> options;
+    std::span<const OptionRow> options;
     ui::Phrase summary;
     bool logsIn; // false: runs without the account's password
 };
 
-std::span<const OptionSpec> commonOptions();
-std::span<const VerbSpec> verbs();
-const VerbSpec* findVerb(const QString& name);
+std::span<const OptionRow> commonOptions();
+std::span<const VerbRow> verbs();
+const VerbRow* findVerb(const QString& name);
 
 struct Invocation {
-    const VerbSpec* verb = nullptr; // null: no verb named (only --help or --version asked)
+    const VerbRow* verb = nullptr; // null: no verb named (only --help or --version asked)
     QStringList words;
     QHash<QString, QString> options; // by name; a flag's value is "1"
     bool has(const char* name) const { return options.contains(QLatin1String(name)); }
@@ -62,6 +62,6 @@ Parsed parseArguments(const QStringList& arguments);
 std::optional<int> languageOption(const QStringList& arguments);
 
 // The help text of a verb (or of the program, for null) in `language`.
-QString helpText(const VerbSpec* verb, int language);
+QString helpText(const VerbRow* verb, int language);
 
 } // namespace cli
