@@ -35,6 +35,12 @@ constexpr OptionRow kGenerateOptions[] = {
     {"length", "N", {"panjang password (8 sampai 128)", "the password's length (8 to 128)"}},
 };
 
+// Options of the verbs that write records.
+
+// Options of the verbs that move records in and out.
+
+// Options of clip.
+
 constexpr VerbRow kVerbs[] = {
     {"info",
      "",
@@ -91,6 +97,12 @@ constexpr VerbRow kVerbs[] = {
      {},
      {"kode dua faktor saat ini dan sisa detiknya", "the current two-factor code and its seconds left"},
      true},
+    // The verbs that write records.
+
+    // The verbs that move records in and out.
+
+    // The clipboard.
+
 };
 
 const OptionRow* findOption(std::span<const OptionRow> options, const QString& name)

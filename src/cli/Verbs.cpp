@@ -1,6 +1,7 @@
 #include "cli/Verbs.h"
 
 #include "cli/Output.h"
+#include "cli/VerbSupport.h"
 #include "core/CategoryListing.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
@@ -28,35 +29,6 @@
 namespace cli {
 
 namespace {
-
-const QString kMask = QStringLiteral("********");
-
-// The name a script types for a category: its table without "tb" (JejaringSosial).
-QString tableName(const core::CategoryDescriptor& d)
-{
-    return QLatin1String(d.table).mid(2);
-}
-
-const core::CategoryDescriptor* findCategory(const QString& name, int language)
-{
-    for (const core::CategoryDescriptor& d : core::kCategories)
-        if (name.compare(tableName(d), Qt::CaseInsensitive) == 0 ||
-            name.compare(d.caption.in(language), Qt::CaseInsensitive) == 0)
-            return &d;
-    return nullptr;
-}
-
-int fail(const QString& reason)
-{
-    writeError(reason);
-    return Failed;
-}
-
-int usage(const QString& reason)
-{
-    writeError(reason);
-    return Usage;
-}
 
 struct Counts {
     QList<QPair<const core::CategoryDescriptor*, int>> rows;
@@ -169,77 +141,6 @@ int list(const Invocation& inv, int language)
         return usage(
             ui::Phrase{"kategori tidak dikenal: %1", "unknown category: %1"}.in(language).arg(inv.words.first()));
     return listCategory(inv, *d, language);
-}
-
-// One record found by its id or its words.
-struct Found {
-    const core::CategoryDescriptor* category = nullptr;
-    qint64 rowid = 0;
-    db::RecordId id;
-    QStringList columns;
-    QStringList values; // clear, once the one record is read
-    QList<bool> secret;
-};
-
-// The records the name matches (at most two are kept: one is the answer, more a refusal). The
-// search reads no secret: only the one record found is read with its secrets opened.
-QList<Found> findRecords(const QStringList& words, int* matched)
-{
-    QList<Found> found;
-    *matched = 0;
-    const db::RecordId byId = words.size() == 1 ? db::RecordId::fromText(words.first()) : db::RecordId();
-    db::RecordStore store(core::UserConnection());
-    for (const core::CategoryDescriptor& d : core::kCategories) {
-        db::Recordset rs(core::UserConnection());
-        rs.setDecryptSecrets(false);
-        rs.open(core::categoryQuery(d.category));
-        for (int row = 0; row < rs.recordCount(); ++row) {
-            bool match = true;
-            if (byId) {
-                match = store.idOf(QLatin1String(d.table), rs.rowidAt(row)) == byId;
-            } else {
-                for (const QString& word : words) {
-                    bool inSome = false;
-                    for (int f = 0; f < rs.fieldCount() && !inSome; ++f)
-                        inSome = !rs.isSecretField(f) && rs.valueAt(row, f).contains(word, Qt::CaseInsensitive);
-                    match = match && inSome;
-                }
-            }
-            if (!match)
-                continue;
-            ++*matched;
-            if (found.size() < 2) {
-                Found f{&d, rs.rowidAt(row), store.idOf(QLatin1String(d.table), rs.rowidAt(row)), rs.fieldNames(), {},
-                        {}};
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    f.secret << rs.isSecretField(i);
-                found << f;
-            }
-        }
-    }
-    return found;
-}
-
-std::optional<Found> oneRecord(const QStringList& words, int language, int* code)
-{
-    int matched = 0;
-    QList<Found> found = findRecords(words, &matched);
-    if (matched == 1) {
-        Found f = found.takeFirst();
-        db::Recordset one(core::UserConnection());
-        one.open(core::recordQuery(f.category->category, f.rowid));
-        if (one.recordCount() == 1) { // else removed since the search
-            f.values = one.rowAt(0);
-            return f;
-        }
-        matched = 0;
-    }
-    *code = fail(matched == 0 ? ui::Phrase{"tidak ada data yang cocok", "no record matches"}.in(language)
-                              : ui::Phrase{"%1 data cocok; beri kata lain atau id (ls --ids)",
-                                           "%1 records match; give more words or an id (ls --ids)"}
-                                    .in(language)
-                                    .arg(matched));
-    return std::nullopt;
 }
 
 int show(const Invocation& inv, int language)
@@ -433,25 +334,24 @@ int totp(const Invocation& inv, int language)
 
 int runVerb(const Invocation& inv, int language)
 {
+    using Run = int (*)(const Invocation&, int);
+    struct Handler {
+        const char* verb;
+        Run run;
+    };
+    static constexpr Handler kHandlers[] = {
+        {"info", info},         {"ls", list},         {"show", show},         {"search", search},
+        {"analyze", analyze},   {"generate", generate}, {"totp", totp},
+        {"add", writeVerb},     {"edit", writeVerb},  {"rm", writeVerb},      {"bin", writeVerb},
+        {"import", transferVerb}, {"export", transferVerb}, {"backup", transferVerb}, {"merge", transferVerb},
+        {"clip", clipVerb},
+    };
     const QString verb = QLatin1String(inv.verb->name);
     try {
-        if (verb == QLatin1String("info"))
-            return info(inv, language);
-        if (verb == QLatin1String("ls"))
-            return list(inv, language);
-        if (verb == QLatin1String("show"))
-            return show(inv, language);
-        if (verb == QLatin1String("search"))
-            return search(inv, language);
-        if (verb == QLatin1String("analyze"))
-            return analyze(inv, language);
-        if (verb == QLatin1String("generate"))
-            return generate(inv, language);
-        if (verb == QLatin1String("totp"))
-            return totp(inv, language);
+        for (const Handler& h : kHandlers)
+            if (verb == QLatin1String(h.verb))
+                return h.run(inv, language);
     } catch (const db::Error& error) {
-        return fail(error.description(language));
-
         return fail(error.description(language));
     }
     return Usage;

@@ -3,25 +3,16 @@
 
 #include "core/Connections.h"
 #include "core/MainSettings.h"
-#include "core/Session.h"
 #include "db/RecordStore.h"
 #include "db/TwoFactor.h"
 #include "login/RememberedLogin.h"
-#include "platform/Paths.h"
+#include "support/CliRunner.h"
 #include "support/SessionRecords.h"
-#include "support/TestEnvironment.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <fcntl.h>
-#include <functional>
-#include <memory>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -29,71 +20,17 @@
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::CliRun;
 
 class TestCli : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TestEnvironment> env_;
-    QString configHome_;
+    testsupport::CliRunner cli_;
     QString breachList_; // lists "sandi-2" as breached 42 times
 
-    static void withoutTerminal() { ::setsid(); }
-
-    QProcess* start(const QStringList& arguments, std::function<void()> inChild = withoutTerminal,
-                    const QStringList& unset = {})
-    {
-        auto* p = new QProcess(this);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : unset)
-            environment.remove(name);
-        environment.insert("XDG_CONFIG_HOME", configHome_);
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        p->setProcessEnvironment(environment);
-        // By default no controlling terminal: the prompt has nowhere to go, as under cron.
-        p->setChildProcessModifier(inChild);
-        p->start(KTN_CLI, arguments);
-        return p;
-    }
-
-    Run run(const QStringList& arguments, const QByteArray& input = {})
-    {
-        std::unique_ptr<QProcess> p(start(arguments));
-        if (!p->waitForStarted())
-            return {};
-        p->write(input);
-        p->closeWriteChannel();
-        p->waitForFinished(60000);
-        return {p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()),
-                QString::fromUtf8(p->readAllStandardError())};
-    }
-
-    QJsonObject runJson(const QStringList& arguments)
-    {
-        const Run r = run(arguments, "rahasia\n");
-        if (r.code != 0)
-            qWarning("%s", qPrintable(r.err));
-        return QJsonDocument::fromJson(r.out.toUtf8()).object();
-    }
-
-    static QByteArray readProc(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static QStringList withLogin(QStringList arguments)
-    {
-        return arguments << "--user"
-                         << "budi"
-                         << "--password-fd"
-                         << "0";
-    }
+    static QStringList withLogin(const QStringList& arguments) { return testsupport::CliRunner::withLogin(arguments); }
+    Run run(const QStringList& arguments, const QByteArray& input = {}) { return cli_.run(arguments, input); }
+    QJsonObject runJson(const QStringList& arguments) { return cli_.runJson(arguments); }
 
     QString idOf(const QString& name)
     {
@@ -107,15 +44,10 @@ class TestCli : public QObject {
 private slots:
     void initTestCase()
     {
-        // The child derives keys at the program's own cost: the account is made at it too.
-        const crypto::Cost programCost = crypto::currentCost();
-        env_ = std::make_unique<testsupport::TestEnvironment>();
-        configHome_ = env_->dataRoot() + "/../xdg";
-        platform::Paths::setConfigFolder(configHome_ + "/vtktn");
-        crypto::useTestCost(programCost);
-        env_->createAccount("budi", "rahasia");
-        env_->createAccount("ani", "kunci-ani");
-        QVERIFY(env_->logIn("budi", "rahasia"));
+        cli_.setUp();
+        cli_.env().createAccount("budi", "rahasia");
+        cli_.env().createAccount("ani", "kunci-ani");
+        QVERIFY(cli_.env().logIn("budi", "rahasia"));
         testsupport::addSocialRecord("Kawan Lama", "sandi-rahasia-1");
         testsupport::addSocialRecord("Teman Kantor", "sandi-2");
         {
@@ -123,19 +55,16 @@ private slots:
             db::setTwoFactorSecret(core::UserConnection(), store.idOf("tbJejaringSosial", 1),
                                    "otpauth://totp/Kawan?secret=JBSWY3DPEHPK3PXP");
         }
-        breachList_ = env_->dataRoot() + "/../bocor.txt";
+        breachList_ = cli_.env().dataRoot() + "/../bocor.txt";
         QFile list(breachList_);
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write("778DA8D257BE4EB38F79B50EC51F963AE88B45CF:3\r\n"
                    "7EB81E592E139B65ADACC0697EA2D04B84518933:42\r\n");
         list.close();
-        core::UserConnection().close();
-        core::DataLoginConnection().close();
-        core::LoginConnection().close();
-        core::Session::instance().logOut();
+        testsupport::CliRunner::closeSession();
     }
 
-    void cleanupTestCase() { env_.reset(); }
+    void cleanupTestCase() { cli_.tearDown(); }
 
     // Each verb's main road, its refusals and its usage errors, with both outputs whole.
     void verbs_data()
@@ -439,13 +368,13 @@ private slots:
     // environment hold it, and the password it then reads logs in.
     void passwordNeverVisible()
     {
-        std::unique_ptr<QProcess> p(start(withLogin({"info"})));
+        std::unique_ptr<QProcess> p = cli_.start(withLogin({"info"}));
         QVERIFY(p->waitForStarted());
         const QString proc = QString("/proc/%1/").arg(p->processId());
         QByteArray arguments;
         QByteArray environment;
-        QTRY_VERIFY(!(arguments = readProc(proc + "cmdline")).isEmpty() && arguments.contains("info"));
-        environment = readProc(proc + "environ");
+        QTRY_VERIFY(!(arguments = testsupport::CliRunner::readProc(proc + "cmdline")).isEmpty() && arguments.contains("info"));
+        environment = testsupport::CliRunner::readProc(proc + "environ");
         QVERIFY(!environment.isEmpty());
         QVERIFY(!arguments.contains("rahasia"));
         QVERIFY(!environment.contains("rahasia"));
@@ -462,11 +391,11 @@ private slots:
         QVERIFY(master >= 0);
         QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
         const QByteArray terminal = ::ptsname(master);
-        std::unique_ptr<QProcess> p(start({"info", "--user", "budi", "--language", "en"}, [terminal] {
+        std::unique_ptr<QProcess> p = cli_.start({"info", "--user", "budi", "--language", "en"}, [terminal] {
             ::setsid();
             const int fd = ::open(terminal.constData(), O_RDWR);
             ::ioctl(fd, TIOCSCTTY, 0);
-        }));
+        });
         QVERIFY(p->waitForStarted());
         QByteArray shown;
         auto readTerminal = [&] {
@@ -492,8 +421,8 @@ private slots:
     // --data-root names the databases' folder where the environment names none.
     void dataRootOption()
     {
-        std::unique_ptr<QProcess> p(
-            start(withLogin({"ls", "--data-root", env_->dataRoot(), "--json"}), withoutTerminal, {"KTN_DATA_ROOT"}));
+        std::unique_ptr<QProcess> p = cli_.start(withLogin({"ls", "--data-root", cli_.env().dataRoot(), "--json"}),
+                                                 testsupport::CliRunner::withoutTerminal, {"KTN_DATA_ROOT"});
         QVERIFY(p->waitForStarted());
         p->write("rahasia\n");
         p->closeWriteChannel();

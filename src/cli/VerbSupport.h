@@ -1,0 +1,44 @@
+#pragma once
+// What the verbs share: the refusals and their exit codes, a category named as a script names it
+// (its table without "tb", JejaringSosial, or its caption in the chosen language, letter case
+// ignored), and one record named by its id (UUID text, as `ls --ids` shows it) or by words that
+// each appear, letter case ignored, in one of its columns that is not a secret; exactly one
+// record must match.
+
+#include "cli/Arguments.h"
+#include "core/CategoryDescriptor.h"
+#include "db/RecordId.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cli {
+
+// What a masked secret shows.
+extern const QString kMask;
+
+// The reason on standard error; the exit code to return.
+int fail(const QString& reason);
+int usage(const QString& reason);
+
+// The name a script types for a category: its table without "tb" (JejaringSosial).
+QString tableName(const core::CategoryDescriptor& d);
+const core::CategoryDescriptor* findCategory(const QString& name, int language);
+
+// One record found by its id or its words.
+struct Found {
+    const core::CategoryDescriptor* category = nullptr;
+    qint64 rowid = 0;
+    db::RecordId id;
+    QStringList columns;
+    QStringList values; // clear, once the one record is read
+    QList<bool> secret;
+};
+
+// The one record `words` name, read whole with its secrets opened; nullopt with the refusal
+// written and its exit code in *code when none or several match.
+std::optional<Found> oneRecord(const QStringList& words, int language, int* code);
+
+} // namespace cli

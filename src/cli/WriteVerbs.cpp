@@ -1,0 +1,10 @@
+#include "cli/Verbs.h"
+
+namespace cli {
+
+int writeVerb(const Invocation&, int)
+{
+    return Usage;
+}
+
+} // namespace cli

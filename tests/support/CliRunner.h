@@ -1,0 +1,121 @@
+#pragma once
+// ktn-cli run as a script runs it, for the tests of tests/cli (which name the program in KTN_CLI):
+// a data root and a settings folder of the test's own, the child without a controlling terminal
+// (as under cron) and without a display unless a test gives it one, its input written and closed,
+// its exit code and both outputs kept whole.
+
+#include "core/Connections.h"
+#include "core/Session.h"
+#include "crypto/Secrets.h"
+#include "platform/Paths.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace testsupport {
+
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class CliRunner {
+public:
+    // A fresh data root whose accounts are made at the program's own cost (the child derives keys
+    // at it); the caller then makes its accounts and records in process and calls closeSession().
+    void setUp()
+    {
+        const crypto::Cost programCost = crypto::currentCost();
+        env_ = std::make_unique<TestEnvironment>();
+        configHome_ = env_->dataRoot() + "/../xdg";
+        platform::Paths::setConfigFolder(configHome_ + "/vtktn");
+        crypto::useTestCost(programCost);
+    }
+    void tearDown() { env_.reset(); }
+
+    TestEnvironment& env() { return *env_; }
+    QString configHome() const { return configHome_; }
+
+    // Lets the child open the databases: the test's own session lets go of them.
+    static void closeSession()
+    {
+        core::UserConnection().close();
+        core::DataLoginConnection().close();
+        core::LoginConnection().close();
+        core::Session::instance().logOut();
+    }
+
+    static void withoutTerminal() { ::setsid(); }
+
+    // The arguments with budi's login read from descriptor 0.
+    static QStringList withLogin(QStringList arguments, const QString& user = QStringLiteral("budi"))
+    {
+        return arguments << QStringLiteral("--user") << user << QStringLiteral("--password-fd") << QStringLiteral("0");
+    }
+
+    // Started and left running; `environment` is added to (or, with an empty value, removed
+    // from) the child's.
+    std::unique_ptr<QProcess> start(const QStringList& arguments, std::function<void()> inChild = withoutTerminal,
+                                    const QStringList& unset = {}, const QHash<QString, QString>& environment = {})
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment child = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset)
+            child.remove(name);
+        child.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome_);
+        child.remove(QStringLiteral("DISPLAY"));
+        child.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        for (auto it = environment.begin(); it != environment.end(); ++it)
+            if (it.value().isEmpty())
+                child.remove(it.key());
+            else
+                child.insert(it.key(), it.value());
+        p->setProcessEnvironment(child);
+        p->setChildProcessModifier(inChild);
+        p->start(QStringLiteral(KTN_CLI), arguments);
+        return p;
+    }
+
+    CliRun run(const QStringList& arguments, const QByteArray& input = {},
+               const QHash<QString, QString>& environment = {})
+    {
+        std::unique_ptr<QProcess> p = start(arguments, withoutTerminal, {}, environment);
+        if (!p->waitForStarted())
+            return {};
+        p->write(input);
+        p->closeWriteChannel();
+        p->waitForFinished(120000);
+        return {p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()),
+                QString::fromUtf8(p->readAllStandardError())};
+    }
+
+    // The run's --json document; its refusal is warned about.
+    QJsonObject runJson(const QStringList& arguments, const QByteArray& input = "rahasia\n")
+    {
+        const CliRun r = run(arguments, input);
+        if (r.code != 0)
+            qWarning("%s", qPrintable(r.err));
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+    static QByteArray readProc(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+    QString configHome_;
+};
+
+} // namespace testsupport
