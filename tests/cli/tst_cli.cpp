@@ -27,6 +27,7 @@ class TestCli : public QObject {
 
     testsupport::CliRunner cli_;
     QString breachList_; // lists "sandi-2" as breached 42 times
+    QString binnedId_;   // a record removed to the bin
 
     static QStringList withLogin(const QStringList& arguments) { return testsupport::CliRunner::withLogin(arguments); }
     Run run(const QStringList& arguments, const QByteArray& input = {}) { return cli_.run(arguments, input); }
@@ -54,6 +55,14 @@ private slots:
             db::RecordStore store(core::UserConnection());
             db::setTwoFactorSecret(core::UserConnection(), store.idOf("tbJejaringSosial", 1),
                                    "otpauth://totp/Kawan?secret=JBSWY3DPEHPK3PXP");
+        }
+        testsupport::addSocialRecord("Akun Dibuang", "sandi-3");
+        {
+            db::Recordset binned(core::UserConnection());
+            binned.open(db::Query::all("tbJejaringSosial").where("Nama_Jejaring = 'Akun Dibuang'"));
+            binnedId_ = db::RecordStore(core::UserConnection()).idOf("tbJejaringSosial", binned.rowidAt(0)).text();
+            binned.moveFirst();
+            binned.deleteCurrent();
         }
         breachList_ = cli_.env().dataRoot() + "/../bocor.txt";
         QFile list(breachList_);
@@ -143,6 +152,11 @@ private slots:
                                          << QString("") << QString("ktn-cli: tidak ada data yang cocok\n");
         QTest::newRow("show words in a secret") << withLogin({"show", "sandi-2", "--language", "en"}) << right << 1
                                                 << QString("") << QString("ktn-cli: no record matches\n");
+        QTest::newRow("show id of none") << withLogin(
+                                                {"show", "00000000-0000-4000-8000-000000000000", "--language", "en"})
+                                         << right << 1 << QString("") << QString("ktn-cli: no record matches\n");
+        QTest::newRow("show id in the bin") << withLogin({"show", binnedId_, "--language", "en"}) << right << 1
+                                            << QString("") << QString("ktn-cli: no record matches\n");
         QTest::newRow("show unknown column")
             << withLogin({"show", "Teman", "--attribute", "Warna", "--language", "en"}) << right << 2 << QString("")
             << QString("ktn-cli: unknown column: Warna\n");
