@@ -7,6 +7,10 @@
 #include "db/RecordStore.h"
 #include "db/Recordset.h"
 
+#include <QStringMatcher>
+#include <algorithm>
+#include <vector>
+
 namespace cli {
 
 const QString kMask = QStringLiteral("********");
@@ -65,6 +69,10 @@ QList<Found> findRecords(const QStringList& words, int* matched)
             return found;
         }
     }
+    // Each word's matcher is made once, for every record it is held to.
+    std::vector<QStringMatcher> matchers;
+    for (const QString& word : words)
+        matchers.emplace_back(word, Qt::CaseInsensitive);
     db::RecordStore store(core::UserConnection());
     for (const core::CategoryDescriptor& d : core::kCategories) {
         db::Recordset rs(core::UserConnection());
@@ -72,14 +80,13 @@ QList<Found> findRecords(const QStringList& words, int* matched)
         // In the table's own order: which record is found does not depend on it.
         rs.open(db::Query::all(QLatin1String(d.table)));
         for (int row = 0; row < rs.recordCount(); ++row) {
-            bool match = true;
-            for (const QString& word : words) {
-                bool inSome = false;
-                for (int f = 0; f < rs.fieldCount() && !inSome; ++f)
-                    inSome = !rs.isSecretField(f) && rs.valueAt(row, f).contains(word, Qt::CaseInsensitive);
-                match = match && inSome;
-            }
-            if (!match)
+            const auto inSomeField = [&](const QStringMatcher& word) {
+                for (int f = 0; f < rs.fieldCount(); ++f)
+                    if (!rs.isSecretField(f) && word.indexIn(rs.valueAt(row, f)) >= 0)
+                        return true;
+                return false;
+            };
+            if (!std::all_of(matchers.begin(), matchers.end(), inSomeField))
                 continue;
             ++*matched;
             if (found.size() < 2)
