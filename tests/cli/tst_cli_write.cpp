@@ -363,6 +363,27 @@ private slots:
         QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-gunung"));
     }
 
+    // A secret named without --secret-fd is asked on the terminal, after the record's category,
+    // and what is typed is not echoed; the login's password came from its descriptor meanwhile.
+    void secretTypedWithoutEcho()
+    {
+        testsupport::PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
+        std::unique_ptr<QProcess> p = cli_.start(
+            withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Bukit", "--Password", "--language", "en"}),
+            terminal.asControlling());
+        QVERIFY(p->waitForStarted());
+        p->write("rahasia\n");
+        p->closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Passwords (Social Network): "), 20000);
+        QVERIFY(terminal.type("sandi-bukit\n"));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(terminal.shown(), QByteArray("Passwords (Social Network): \r\n"));
+        QCOMPARE(p->exitCode(), 0);
+        const QString id = kId.match(QString::fromUtf8(p->readAllStandardOutput())).captured();
+        QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-bukit"));
+    }
+
     // rm moves a record into the bin, bin ls lists it, restore brings it back with its id unless
     // the same record is there again, purge deletes it for good.
     void binRoad()
