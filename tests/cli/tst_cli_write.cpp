@@ -9,6 +9,7 @@
 #include "db/RecordPast.h"
 #include "guard/PasswordGenerator.h"
 #include "main/FORM_UTAMA.h"
+#include "quickfind/SessionIndex.h"
 #include "support/CliRunner.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/SessionRecords.h"
@@ -428,7 +429,8 @@ private slots:
         QCOMPARE(run(withLogin({"bin", "restore", id})).code, 1);
     }
 
-    // A running ktn, unlocked, lists a record the command line added, without being asked.
+    // A running ktn, unlocked, lists a record the command line added without being asked, and
+    // Quick Find's index has read it by then: answered from what it holds, it finds the record.
     void mainWindowSeesTheWrite()
     {
         testsupport::LoggedInMainWindow held(cli_.env());
@@ -444,11 +446,20 @@ private slots:
             return names;
         };
         QVERIFY(!listed().contains("Samudra"));
+        quickfind::SessionIndex& index = quickfind::SessionIndex::instance();
+        index.start();
+        QTRY_VERIFY(index.isReady());
 
         const Run r = run(withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Samudra"}));
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QTRY_VERIFY(listed().contains("Samudra"));
+        QTRY_VERIFY(index.isReady());
+        const std::optional<quickfind::Results> found = index.find("samudra");
+        QVERIFY(found);
+        QCOMPARE(found->hits.size(), std::size_t(1));
+        QCOMPARE(found->hits.front().name, QString("Samudra"));
+        index.drop();
     }
 };
 
