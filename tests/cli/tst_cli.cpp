@@ -12,11 +12,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -384,33 +379,14 @@ private slots:
     // Without a descriptor the password is asked on the terminal, and what is typed is not echoed.
     void promptWithoutEcho()
     {
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        QVERIFY(master >= 0);
-        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
-        const QByteArray terminal = ::ptsname(master);
-        std::unique_ptr<QProcess> p = cli_.start({"info", "--user", "budi", "--language", "en"}, [terminal] {
-            ::setsid();
-            const int fd = ::open(terminal.constData(), O_RDWR);
-            ::ioctl(fd, TIOCSCTTY, 0);
-        });
+        testsupport::PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
+        std::unique_ptr<QProcess> p = cli_.start({"info", "--user", "budi", "--language", "en"}, terminal.asControlling());
         QVERIFY(p->waitForStarted());
-        QByteArray shown;
-        auto readTerminal = [&] {
-            pollfd ready{master, POLLIN, 0};
-            char bytes[256];
-            while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
-                const ssize_t n = ::read(master, bytes, sizeof bytes);
-                if (n <= 0)
-                    break;
-                shown.append(bytes, n);
-            }
-        };
-        QTRY_VERIFY_WITH_TIMEOUT((readTerminal(), shown.contains("Password for budi: ")), 20000);
-        QCOMPARE(::write(master, "rahasia\n", 8), ssize_t(8));
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Password for budi: "), 20000);
+        QVERIFY(terminal.type("rahasia\n"));
         QVERIFY(p->waitForFinished(60000));
-        readTerminal();
-        ::close(master);
-        QCOMPARE(shown, QByteArray("Password for budi: \r\n"));
+        QCOMPARE(terminal.shown(), QByteArray("Password for budi: \r\n"));
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()).section('\n', 0, 0), QString("User            budi"));
     }

@@ -9,6 +9,7 @@
 #include "db/RecordPast.h"
 #include "guard/PasswordGenerator.h"
 #include "main/FORM_UTAMA.h"
+#include "quickfind/SessionIndex.h"
 #include "support/CliRunner.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/SessionRecords.h"
@@ -363,6 +364,27 @@ private slots:
         QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-gunung"));
     }
 
+    // A secret named without --secret-fd is asked on the terminal, after the record's category,
+    // and what is typed is not echoed; the login's password came from its descriptor meanwhile.
+    void secretTypedWithoutEcho()
+    {
+        testsupport::PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
+        std::unique_ptr<QProcess> p = cli_.start(
+            withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Bukit", "--Password", "--language", "en"}),
+            terminal.asControlling());
+        QVERIFY(p->waitForStarted());
+        p->write("rahasia\n");
+        p->closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Passwords (Social Network): "), 20000);
+        QVERIFY(terminal.type("sandi-bukit\n"));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(terminal.shown(), QByteArray("Passwords (Social Network): \r\n"));
+        QCOMPARE(p->exitCode(), 0);
+        const QString id = kId.match(QString::fromUtf8(p->readAllStandardOutput())).captured();
+        QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-bukit"));
+    }
+
     // rm moves a record into the bin, bin ls lists it, restore brings it back with its id unless
     // the same record is there again, purge deletes it for good.
     void binRoad()
@@ -407,7 +429,8 @@ private slots:
         QCOMPARE(run(withLogin({"bin", "restore", id})).code, 1);
     }
 
-    // A running ktn, unlocked, lists a record the command line added, without being asked.
+    // A running ktn, unlocked, lists a record the command line added without being asked, and
+    // Quick Find's index has read it by then: answered from what it holds, it finds the record.
     void mainWindowSeesTheWrite()
     {
         testsupport::LoggedInMainWindow held(cli_.env());
@@ -423,11 +446,20 @@ private slots:
             return names;
         };
         QVERIFY(!listed().contains("Samudra"));
+        quickfind::SessionIndex& index = quickfind::SessionIndex::instance();
+        index.start();
+        QTRY_VERIFY(index.isReady());
 
         const Run r = run(withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Samudra"}));
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QTRY_VERIFY(listed().contains("Samudra"));
+        QTRY_VERIFY(index.isReady());
+        const std::optional<quickfind::Results> found = index.find("samudra");
+        QVERIFY(found);
+        QCOMPARE(found->hits.size(), std::size_t(1));
+        QCOMPARE(found->hits.front().name, QString("Samudra"));
+        index.drop();
     }
 };
 

@@ -16,8 +16,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -26,6 +30,53 @@ struct CliRun {
     int code = -1;
     QString out;
     QString err;
+};
+
+// A pseudo-terminal a child takes as its controlling terminal (start() with asControlling()),
+// and everything the child showed on it.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+            name_ = ::ptsname(master_);
+    }
+    ~PseudoTerminal()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool isOpen() const { return !name_.isEmpty(); }
+    std::function<void()> asControlling() const
+    {
+        return [terminal = name_] {
+            ::setsid();
+            const int fd = ::open(terminal.constData(), O_RDWR);
+            ::ioctl(fd, TIOCSCTTY, 0);
+        };
+    }
+    // What the child has shown so far, read without waiting.
+    const QByteArray& shown()
+    {
+        pollfd ready{master_, POLLIN, 0};
+        char bytes[256];
+        while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+            const ssize_t n = ::read(master_, bytes, sizeof bytes);
+            if (n <= 0)
+                break;
+            shown_.append(bytes, n);
+        }
+        return shown_;
+    }
+    bool type(const QByteArray& keys) { return ::write(master_, keys.constData(), std::size_t(keys.size())) == keys.size(); }
+
+private:
+    int master_;
+    QByteArray name_;
+    QByteArray shown_;
 };
 
 class CliRunner {
