@@ -44,11 +44,7 @@ class TestCli : public QObject {
 private slots:
     void initTestCase()
     {
-        cli_.setUp();
-        cli_.env().createAccount("budi", "rahasia");
-        cli_.env().createAccount("ani", "kunci-ani");
-        QVERIFY(cli_.env().logIn("budi", "rahasia"));
-        testsupport::addSocialRecord("Kawan Lama", "sandi-rahasia-1");
+        cli_.setUpAccounts();
         testsupport::addSocialRecord("Teman Kantor", "sandi-2");
         {
             db::RecordStore store(core::UserConnection());
@@ -77,25 +73,8 @@ private slots:
 
         const QByteArray right("rahasia\n");
         const QByteArray wrong("salah\n");
-        // What every verb's help ends with.
-        const QString commonId("Opsi umum:\n"
-                               "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
-                               "  --data-root DIR       folder basis data\n"
-                               "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
-                               "  --json                satu dokumen JSON pada keluaran standar\n"
-                               "  --language id|en      bahasa keluaran\n"
-                               "  --help                tampilkan bantuan ini\n"
-                               "\n"
-                               "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n");
-        const QString commonEn("Common options:\n"
-                               "  --user NAME           the account's user name (else the one the login remembers)\n"
-                               "  --data-root DIR       the folder of the databases\n"
-                               "  --password-fd N       read the login password from descriptor N (one line)\n"
-                               "  --json                one JSON document on standard output\n"
-                               "  --language id|en      the language of the output\n"
-                               "  --help                show this help\n"
-                               "\n"
-                               "Exit codes: 0 done, 1 refused or failed, 2 usage.\n");
+        const QString commonId = testsupport::CliRunner::commonHelp(0);
+        const QString commonEn = testsupport::CliRunner::commonHelp(1);
         QTest::newRow("ls counts") << withLogin({"ls", "--language", "en"}) << right << 0
                                    << QString("Category          Table               Records\n"
                                               "Personal Biodata  IdentitasPribadi    0\n"
@@ -280,7 +259,7 @@ private slots:
     void jsonShapes()
     {
         const QJsonObject info = runJson(withLogin({"info", "--json", "--language", "id"}));
-        QCOMPARE(info.keys(), QStringList({"categories", "schemaVersion", "user"}));
+        QCOMPARE(info.keys(), QStringList({"categories", "device", "lastBackup", "schemaVersion", "sync", "user"}));
         QCOMPARE(info.value("user").toString(), QString("budi"));
         QCOMPARE(info.value("schemaVersion").toInt(), 7);
         const QJsonArray categories = info.value("categories").toArray();
