@@ -203,6 +203,163 @@ private slots:
         QCOMPARE(dataRootBytes(), before);
         QCOMPARE(readFile(file("akun.csv")), csv);
     }
+
+    // info tells the sync's folder and this device as the sync's settings hold them, and the last
+    // backup (none yet: null in the JSON, "-" in the text).
+    void infoLines()
+    {
+        const QJsonObject before = runJson({"info"});
+        QCOMPARE(before.value("sync"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(before.value("lastBackup"), QJsonValue(QJsonValue::Null));
+        // The device goes by the computer's name until one is typed.
+        QCOMPARE(before.value("device").toObject(),
+                 QJsonObject({{"id", QJsonValue::Null}, {"name", QSysInfo::machineHostName()}}));
+
+        QVERIFY(
+            folder_sync::saveSyncSettings({false, "/srv/sinkron", "0123456789abcdef0123456789abcdef", "Laptop Budi"}));
+        const Run text = run(withLogin({"info", "--language", "en"}), "rahasia\n");
+        const QJsonObject json = runJson({"info"});
+        QVERIFY(folder_sync::saveSyncSettings({}));
+        QCOMPARE(text.err, QString());
+        QCOMPARE(text.out.section("\n\n", 0, 0),
+                 QString("User            budi\n"
+                         "Schema version  7\n"
+                         "Sync folder     /srv/sinkron (off)\n"
+                         "Device          Laptop Budi (0123456789abcdef0123456789abcdef)\n"
+                         "Last backup     -"));
+        QCOMPARE(json.value("sync").toObject(), QJsonObject({{"folder", "/srv/sinkron"}, {"enabled", false}}));
+        QCOMPARE(json.value("device").toObject(),
+                 QJsonObject({{"id", "0123456789abcdef0123456789abcdef"}, {"name", "Laptop Budi"}}));
+    }
+
+    // The import writes the rows its preview showed, once: read again, every row is already there.
+    void importWrites()
+    {
+        const QJsonObject preview = runJson({"import", file("akun.csv"), "--dry-run", "--language", "en"});
+        QCOMPARE(preview, QJsonObject({{"dryRun", true},
+                                       {"format", "browser-csv"},
+                                       {"imported", QJsonObject({{"JejaringSosial", 1}, {"FTP", 1}})},
+                                       {"alreadyThere", 1},
+                                       {"refused", 1},
+                                       {"reasons", QJsonArray({"Line 5: No name, user name or password"})},
+                                       {"remarked", 0},
+                                       {"remarks", QJsonArray()},
+                                       {"notImported", 0},
+                                       {"unreadableTwoFactors", 0},
+                                       {"problems", QJsonArray()}}));
+
+        const Run r = run(withLogin({"import", file("akun.csv"), "--language", "en"}), "rahasia\n");
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QString("The import is done.\n"
+                                "Social Network: 1 records imported\n"
+                                "FTP: 1 records imported\n"
+                                "Left out as already there: 1\n"
+                                "Refused: 1\n"
+                                "- Line 5: No name, user name or password\n"));
+        QCOMPARE(r.code, 0);
+
+        const QJsonObject again = runJson({"import", file("akun.csv"), "--format", "browser-csv", "--dry-run"});
+        QCOMPARE(again.value("imported").toObject(), QJsonObject());
+        QCOMPARE(again.value("alreadyThere").toInt(), 3);
+        const Run listed = run(withLogin({"ls", "FTP", "--language", "en"}), "rahasia\n");
+        QCOMPARE(listed.out, QString("Host Name  Port Number  Server Name   User Name  E-Mail  Date  Description\n"
+                                     "Toko       21           toko.example  budi       -       -     -\n"));
+    }
+
+    // An export writes the category's records in the format asked, owner-only, and reads back
+    // through the import; a link at the name is replaced, never written through.
+    void exportReadsBack()
+    {
+        const Run r =
+            run(withLogin({"export", "JejaringSosial", file("sosial.csv"), "--format", "ktn-csv", "--language", "en"}),
+                "rahasia\n");
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QString("2 records written to <dir>/sosial.csv\n"
+                                "The file holds passwords, security answers, serial keys or 2FA secrets NOT "
+                                "encrypted.\n"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QFile(file("sosial.csv")).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(readFile(file("sosial.csv")),
+                 QByteArray("Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
+                            "Rahasia_2FA\r\n"
+                            "Kawan Lama,,,sandi-rahasia-1,,,,,\r\n"
+                            "Forum Lama,budi,-,sandi-forum,https://forum.example/,-,-,catatan,\r\n"));
+        const QJsonObject back = runJson({"import", file("sosial.csv"), "--dry-run"}, "ani");
+        QCOMPARE(back.value("format").toString(), QString("ktn-csv"));
+        QCOMPARE(back.value("imported").toObject(), QJsonObject({{"JejaringSosial", 2}}));
+
+        QVERIFY(QFile::link(file("sasaran.txt"), file("tautan.csv")));
+        writeFile("sasaran.txt", "asli");
+        const Run refused =
+            run(withLogin({"export", "FTP", file("tautan.csv"), "--format", "browser-csv"}), "rahasia\n");
+        QCOMPARE(refused.err, QString("ktn-cli: <dir>/tautan.csv sudah ada; berikan --replace untuk menggantinya\n"));
+        QCOMPARE(refused.code, 1);
+        const QJsonObject replaced =
+            runJson({"export", "FTP", file("tautan.csv"), "--format", "browser-csv", "--replace"});
+        QCOMPARE(replaced, QJsonObject({{"table", "FTP"},
+                                        {"format", "browser-csv"},
+                                        {"path", "<dir>/tautan.csv"},
+                                        {"records", 1},
+                                        {"secretsInClear", true},
+                                        {"leftOut", QJsonArray()}}));
+        QVERIFY(!QFileInfo(file("tautan.csv")).isSymLink());
+        QCOMPARE(readFile(file("tautan.csv")),
+                 QByteArray("name,url,username,password,note\r\nToko,ftp://toko.example,budi,sandi-toko,\r\n"));
+        QCOMPARE(readFile(file("sasaran.txt")), QByteArray("asli"));
+    }
+
+    // A backup by hand is recorded as the last one; merged into a copy of the account that misses
+    // a record, its preview counts it and writes nothing, and the merge adds it; merged where
+    // everything is there already, it changes nothing.
+    void backupAndMerge()
+    {
+        const QString copy = QDir::cleanPath(cli_.env().dataRoot() + "/../salinan");
+        QCOMPARE(QProcess::execute("cp", {"-a", cli_.env().dataRoot(), copy}), 0);
+        writeFile("baru.csv", "name,url,username,password,note\nSurel Baru,https://surel.example/,budi,sandi-surel,\n");
+        QCOMPARE(run(withLogin({"import", file("baru.csv")}), "rahasia\n").code, 0);
+
+        const Run written = run(withLogin({"backup", file("b1.ktnbackup"), "--language", "en"}), "rahasia\n");
+        QCOMPARE(written.err, QString());
+        QCOMPARE(written.out, QString("The data of account budi was backed up to <dir>/b1.ktnbackup (%1 bytes).\n")
+                                  .arg(QFileInfo(file("b1.ktnbackup")).size()));
+        QCOMPARE(written.code, 0);
+        QCOMPARE(runJson({"info"}).value("lastBackup").toObject(),
+                 QJsonObject({{"at", "<time>Z"}, {"path", "<dir>/b1.ktnbackup"}, {"kind", "byHand"}}));
+        QCOMPARE(run(withLogin({"info", "--language", "id"}), "rahasia\n").out.section('\n', 4, 4),
+                 QString("Cadangan terakhir    <time> UTC, <dir>/b1.ktnbackup (dengan tangan)"));
+
+        const QMap<QString, QByteArray> before = dataRootBytes();
+        const Run preview =
+            run(withLogin({"merge", file("b1.ktnbackup"), "--dry-run", "--language", "en"}), "rahasia\n", copy);
+        QCOMPARE(preview.err, QString());
+        QCOMPARE(preview.out,
+                 QString("The merge's preview from b1.ktnbackup into account budi; nothing is written yet.\n"
+                         "Added    1\n"
+                         "Changed  0\n"
+                         "Deleted  0\n"
+                         "Kept     3\n"));
+        const Run merged = run(withLogin({"merge", file("b1.ktnbackup"), "--language", "en"}), "rahasia\n", copy);
+        QCOMPARE(merged.err, QString());
+        QCOMPARE(merged.out, QString("The records of b1.ktnbackup were merged into account budi.\n"
+                                     "Added    1\n"
+                                     "Changed  0\n"
+                                     "Deleted  0\n"
+                                     "Kept     3\n"));
+        QCOMPARE(merged.code, 0);
+        QCOMPARE(runJson({"ls", "JejaringSosial"}, "budi", copy).value("records").toArray().size(), 3);
+        QCOMPARE(dataRootBytes(), before);
+
+        const QJsonObject nothing = runJson({"merge", file("b1.ktnbackup")});
+        QCOMPARE(nothing, QJsonObject({{"dryRun", false},
+                                       {"source", "b1.ktnbackup"},
+                                       {"added", 0},
+                                       {"changed", 0},
+                                       {"deleted", 0},
+                                       {"kept", 4},
+                                       {"refused", QJsonArray()},
+                                       {"pickListEntries", QJsonArray()},
+                                       {"problems", QJsonArray()}}));
+    }
 };
 
 } // namespace
