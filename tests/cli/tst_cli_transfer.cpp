@@ -6,9 +6,11 @@
 #include "backup/BackupWriter.h"
 #include "core/Connections.h"
 #include "core/Session.h"
+#include "crypto/Secrets.h"
 #include "support/CliRunner.h"
 #include "support/SessionRecords.h"
 #include "sync/SyncSettings.h"
+#include "transfer/ImportText.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -85,6 +87,9 @@ private slots:
         backup::backUpAccount(file("budi.ktnbackup"),
                               backup::BackupKey::fromRecordKey(core::Session::instance().recordKey(),
                                                                core::Session::instance().passwordHash()));
+        // One of budi's under a password budi no longer has.
+        backup::backUpAccount(file("budi-lama.ktnbackup"),
+                              backup::BackupKey::derive("sandi-lama", QByteArray(16, 'g'), crypto::currentCost()));
         testsupport::CliRunner::closeSession();
 
         writeFile("akun.csv", "name,url,username,password,note\r\n"
@@ -93,6 +98,10 @@ private slots:
                               "Forum Lama,https://forum.example/,budi,sandi-lain,\r\n"
                               ",,,,\r\n");
         writeFile("rusak.csv", "judul,isi\nsatu,dua\n");
+        // One byte beyond what a whole-file reader takes in.
+        QFile large(file("besar.json"));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(transfer::kWholeFileLimit + 1));
+        large.close();
         writeFile("latin.csv", "name,url,username,password,note\nCaf\xe9,,,,\n");
     }
 
@@ -141,6 +150,9 @@ private slots:
         QTest::newRow("import as another format")
             << withLogin({"import", file("akun.csv"), "--format", "vcard", "--language", "en"}) << 1 << QString("")
             << QString("ktn-cli: The file holds no records.\n");
+        QTest::newRow("import too large")
+            << withLogin({"import", file("besar.json"), "--format", "bitwarden-json", "--language", "en"}) << 1
+            << QString("") << QString("ktn-cli: The file besar.json is too large to import (over 64 MB).\n");
         QTest::newRow("import unknown format")
             << withLogin({"import", file("akun.csv"), "--format", "xls", "--language", "en"}) << 2 << QString("")
             << QString("ktn-cli: unknown import format: xls\n");
@@ -173,6 +185,14 @@ private slots:
                        "Deleted  0\n"
                        "Kept     1\n")
             << QString("");
+        QTest::newRow("merge under another password")
+            << withLogin({"merge", file("budi-lama.ktnbackup"), "--language", "en"}) << 1 << QString("")
+            << QString("ktn-cli: This backup belongs to an account budi with another password. Your account's data was "
+                       "not changed.\n");
+        QTest::newRow("backup into no folder")
+            << withLogin({"backup", file("tidak-ada/b.ktnbackup"), "--language", "en"}) << 1 << QString("")
+            << QString("ktn-cli: the data could not be backed up; no file was written: <dir>/tidak-ada/b.ktnbackup "
+                       "cannot be written: the folder does not exist.\n");
         QTest::newRow("backup over a file")
             << withLogin({"backup", file("akun.csv"), "--language", "en"}) << 1 << QString("")
             << QString("ktn-cli: <dir>/akun.csv is already there; give --replace to replace it\n");
@@ -359,6 +379,12 @@ private slots:
                                        {"refused", QJsonArray()},
                                        {"pickListEntries", QJsonArray()},
                                        {"problems", QJsonArray()}}));
+
+        // Asked to, a backup replaces the file at its name.
+        const QJsonObject replaced = runJson({"backup", file("b1.ktnbackup"), "--replace"});
+        QCOMPARE(replaced, QJsonObject({{"user", "budi"},
+                                        {"path", "<dir>/b1.ktnbackup"},
+                                        {"bytes", QFileInfo(file("b1.ktnbackup")).size()}}));
     }
 };
 
