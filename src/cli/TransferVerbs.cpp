@@ -10,6 +10,7 @@
 #include "cli/Output.h"
 #include "cli/VerbSupport.h"
 #include "core/Connections.h"
+#include "core/MainSettings.h"
 #include "core/Session.h"
 #include "db/Error.h"
 #include "platform/SystemInfo.h"
@@ -337,6 +338,9 @@ int mergeBackup(const Invocation& inv, int language)
 
 int transferVerb(const Invocation& inv, int language)
 {
+    // The readers and writers word some of what they hand back (why a file was not written) in the
+    // interface language: for this run, the one chosen (never saved).
+    core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
     const QString verb = QLatin1String(inv.verb->name);
     if (verb == QLatin1String("import"))
         return importFile(inv, language);

@@ -165,6 +165,11 @@ private slots:
         QTest::newRow("export unknown category")
             << withLogin({"export", "Resep", file("x.csv"), "--format", "ktn-csv", "--language", "id"}) << 2
             << QString("") << QString("ktn-cli: kategori tidak dikenal: Resep\n");
+        QTest::newRow("export into no folder")
+            << withLogin(
+                   {"export", "JejaringSosial", file("tidak-ada/x.csv"), "--format", "ktn-csv", "--language", "en"})
+            << 1 << QString("")
+            << QString("ktn-cli: the file <dir>/tidak-ada/x.csv could not be written: the folder does not exist\n");
         QTest::newRow("export no records")
             << withLogin({"export", "Agenda", file("agenda.ics"), "--format", "icalendar", "--language", "en"}) << 0
             << QString("No file was written.\n"
