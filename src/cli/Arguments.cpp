@@ -61,6 +61,33 @@ constexpr OptionRow kColumnOptions[] = {
 };
 
 // Options of the verbs that move records in and out.
+constexpr OptionRow kDryRun{
+    "dry-run", nullptr, {"tampilkan pratinjau saja, tanpa menulis apa pun", "show the preview only, writing nothing"}};
+constexpr OptionRow kReplace{"replace", nullptr, {"ganti berkas yang sudah ada", "replace a file already there"}};
+constexpr OptionRow kImportOptions[] = {
+    {"format",
+     "F",
+     {"format berkas (bila tidak: yang tampak dari isinya): browser-csv, firefox-csv, safari-csv, keepassxc-csv, "
+      "bitwarden-csv, bitwarden-json, ktn-csv, vcard",
+      "the file's format (else the one its content shows): browser-csv, firefox-csv, safari-csv, keepassxc-csv, "
+      "bitwarden-csv, bitwarden-json, ktn-csv, vcard"}},
+    kDryRun,
+};
+constexpr OptionRow kExportOptions[] = {
+    {"format",
+     "F",
+     {"format berkas: ktn-csv (kategori mana pun), browser-csv (akun web), vcard (Buku Alamat), icalendar (Ulang "
+      "Tahun, Agenda)",
+      "the file's format: ktn-csv (any category), browser-csv (web accounts), vcard (Address Book), icalendar "
+      "(Birthday, Agenda)"}},
+    kReplace,
+};
+constexpr OptionRow kBackupOptions[] = {
+    kReplace,
+};
+constexpr OptionRow kMergeOptions[] = {
+    kDryRun,
+};
 
 // Options of clip.
 
@@ -156,6 +183,38 @@ constexpr VerbRow kVerbs[] = {
      true},
 
     // The verbs that move records in and out.
+    {"import",
+     "FILE",
+     1,
+     1,
+     kImportOptions,
+     {"data dari berkas program lain atau dari ktn, diperiksa seperti jendela Impor Data memeriksanya",
+      "records from a file of another program or of ktn, checked as the Import Data window checks them"},
+     true},
+    {"export",
+     "CATEGORY FILE",
+     2,
+     2,
+     kExportOptions,
+     {"data satu kategori ke satu berkas format terbuka, seperti jendela Ekspor Data menulisnya",
+      "one category's records into one file of an open format, as the Export Data window writes it"},
+     true},
+    {"backup",
+     "FILE",
+     1,
+     1,
+     kBackupOptions,
+     {"cadangan akun ke berkas, terbuka dengan password login akun",
+      "a backup of the account into a file, which opens with the account's login password"},
+     true},
+    {"merge",
+     "BACKUP",
+     1,
+     1,
+     kMergeOptions,
+     {"gabungkan cadangan akun ini ke datanya, data demi data, seperti Gabungkan dari Cadangan",
+      "merges a backup of this account into its records, record by record, as Merge from Backup does"},
+     true},
 
     // The clipboard.
 

@@ -40,11 +40,7 @@ class TestCli : public QObject {
 private slots:
     void initTestCase()
     {
-        cli_.setUp();
-        cli_.env().createAccount("budi", "rahasia");
-        cli_.env().createAccount("ani", "kunci-ani");
-        QVERIFY(cli_.env().logIn("budi", "rahasia"));
-        testsupport::addSocialRecord("Kawan Lama", "sandi-rahasia-1");
+        cli_.setUpAccounts();
         testsupport::addSocialRecord("Teman Kantor", "sandi-2");
         {
             db::RecordStore store(core::UserConnection());
@@ -272,7 +268,7 @@ private slots:
     void jsonShapes()
     {
         const QJsonObject info = runJson(withLogin({"info", "--json", "--language", "id"}));
-        QCOMPARE(info.keys(), QStringList({"categories", "schemaVersion", "user"}));
+        QCOMPARE(info.keys(), QStringList({"categories", "device", "lastBackup", "schemaVersion", "sync", "user"}));
         QCOMPARE(info.value("user").toString(), QString("budi"));
         QCOMPARE(info.value("schemaVersion").toInt(), 7);
         const QJsonArray categories = info.value("categories").toArray();

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "crypto/Secrets.h"
 #include "platform/Paths.h"
+#include "support/SessionRecords.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -93,8 +94,43 @@ public:
     }
     void tearDown() { env_.reset(); }
 
+    // setUp(), then the accounts the tests run as: budi (password "rahasia"), logged in here with
+    // one social-network record "Kawan Lama" (password "sandi-rahasia-1"), and ani ("kunci-ani").
+    void setUpAccounts()
+    {
+        setUp();
+        env_->createAccount(QStringLiteral("budi"), QStringLiteral("rahasia"));
+        env_->createAccount(QStringLiteral("ani"), QStringLiteral("kunci-ani"));
+        QVERIFY(env_->logIn(QStringLiteral("budi"), QStringLiteral("rahasia")));
+        addSocialRecord(QStringLiteral("Kawan Lama"), QStringLiteral("sandi-rahasia-1"));
+    }
+
     TestEnvironment& env() { return *env_; }
     QString configHome() const { return configHome_; }
+
+    // What every verb's help ends with, in Indonesian (0) or English (1).
+    static QString commonHelp(int language)
+    {
+        if (language == 0)
+            return QStringLiteral("Opsi umum:\n"
+                                  "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
+                                  "  --data-root DIR       folder basis data\n"
+                                  "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
+                                  "  --json                satu dokumen JSON pada keluaran standar\n"
+                                  "  --language id|en      bahasa keluaran\n"
+                                  "  --help                tampilkan bantuan ini\n"
+                                  "\n"
+                                  "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n");
+        return QStringLiteral("Common options:\n"
+                              "  --user NAME           the account's user name (else the one the login remembers)\n"
+                              "  --data-root DIR       the folder of the databases\n"
+                              "  --password-fd N       read the login password from descriptor N (one line)\n"
+                              "  --json                one JSON document on standard output\n"
+                              "  --language id|en      the language of the output\n"
+                              "  --help                show this help\n"
+                              "\n"
+                              "Exit codes: 0 done, 1 refused or failed, 2 usage.\n");
+    }
 
     // Lets the child open the databases: the test's own session lets go of them.
     static void closeSession()
