@@ -194,30 +194,6 @@ public:
         return QJsonDocument::fromJson(r.out.toUtf8()).object();
     }
 
-    // What every verb's help ends with, in Indonesian (0) or English (1).
-    static QString commonHelp(int language)
-    {
-        return language == 1
-                   ? QString("Common options:\n"
-                             "  --user NAME           the account's user name (else the one the login remembers)\n"
-                             "  --data-root DIR       the folder of the databases\n"
-                             "  --password-fd N       read the login password from descriptor N (one line)\n"
-                             "  --json                one JSON document on standard output\n"
-                             "  --language id|en      the language of the output\n"
-                             "  --help                show this help\n"
-                             "\n"
-                             "Exit codes: 0 done, 1 refused or failed, 2 usage.\n")
-                   : QString("Opsi umum:\n"
-                             "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
-                             "  --data-root DIR       folder basis data\n"
-                             "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
-                             "  --json                satu dokumen JSON pada keluaran standar\n"
-                             "  --language id|en      bahasa keluaran\n"
-                             "  --help                tampilkan bantuan ini\n"
-                             "\n"
-                             "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n");
-    }
-
     static QByteArray readProc(const QString& path)
     {
         QFile file(path);
