@@ -89,9 +89,8 @@ std::optional<int> takeColumns(const Invocation& inv, Draft& draft, QList<int>& 
     for (const ColumnValue& c : inv.columns) {
         const int field = int(draft.columns.indexOf(c.column));
         if (field < 0)
-            return usage(ui::Phrase{"%1 tidak memiliki kolom %2", "%1 has no column %2"}
-                             .in(language)
-                             .arg(draft.category->caption.in(language), c.column));
+            return usage(ui::Phrase{"%1 tidak memiliki kolom %2", "%1 has no column %2"}.in(language).arg(
+                draft.category->caption.in(language), c.column));
         if (c.value) {
             draft.values[field] = *c.value;
         } else if (!secretsToRead.contains(field)) {
@@ -112,10 +111,10 @@ std::optional<int> readSecrets(const Invocation& inv, Draft& draft, QList<int> t
             draft.category->caption.in(language)));
     if (inv.has("generate")) {
         if (toRead.contains(first))
-            return usage(ui::Phrase{"--generate dan --%1 menamai rahasia yang sama",
-                                    "--generate and --%1 name the same secret"}
-                             .in(language)
-                             .arg(draft.columns.at(first)));
+            return usage(
+                ui::Phrase{"--generate dan --%1 menamai rahasia yang sama", "--generate and --%1 name the same secret"}
+                    .in(language)
+                    .arg(draft.columns.at(first)));
         const guard::GeneratorOptions options = guard::defaultGeneratorOptions();
         if (!options.isValid())
             return fail(ui::Phrase{"pengaturan pembuat password tidak memilih jenis karakter apa pun",
@@ -140,7 +139,8 @@ std::optional<int> readSecrets(const Invocation& inv, Draft& draft, QList<int> t
         const FieldRow* row = rowOf(*draft.editor, field);
         const QString caption = row ? row->caption.in(language) : draft.columns.at(field);
         std::optional<QString> line =
-            fd >= 0 ? readLine(fd) : askOnTerminal(QStringLiteral("%1 (%2): ").arg(caption, draft.category->caption.in(language)));
+            fd >= 0 ? readLine(fd)
+                    : askOnTerminal(QStringLiteral("%1 (%2): ").arg(caption, draft.category->caption.in(language)));
         if (!line)
             return fail(fd >= 0 ? ui::Phrase{"tidak ada %1 pada deskriptor %2", "no %1 on descriptor %2"}
                                       .in(language)
@@ -264,8 +264,9 @@ int edit(const Invocation& inv, int language)
     if (const std::optional<int> refused = takeColumns(inv, draft, secrets, language))
         return *refused;
     if (inv.columns.isEmpty() && !inv.has("generate") && !inv.has("secret-fd"))
-        return usage(ui::Phrase{"tidak ada yang diubah: berikan --KOLOM NILAI", "nothing to change: give --COLUMN VALUE"}
-                         .in(language));
+        return usage(
+            ui::Phrase{"tidak ada yang diubah: berikan --KOLOM NILAI", "nothing to change: give --COLUMN VALUE"}.in(
+                language));
     if (const std::optional<int> refused = readSecrets(inv, draft, secrets, language))
         return *refused;
     if (const std::optional<int> refused = checkRequired(draft, language))
@@ -325,13 +326,13 @@ std::optional<db::BinEntry> oneBinEntry(const QStringList& words, int language, 
     }
     if (matched.size() == 1)
         return found;
-    *code = fail(matched.isEmpty() ? ui::Phrase{"tidak ada data di tempat sampah yang cocok",
-                                                "no record in the bin matches"}
-                                         .in(language)
-                                   : ui::Phrase{"%1 data di tempat sampah cocok; beri kata lain atau id (bin ls)",
-                                                "%1 records in the bin match; give more words or an id (bin ls)"}
-                                         .in(language)
-                                         .arg(matched.size()));
+    *code =
+        fail(matched.isEmpty()
+                 ? ui::Phrase{"tidak ada data di tempat sampah yang cocok", "no record in the bin matches"}.in(language)
+                 : ui::Phrase{"%1 data di tempat sampah cocok; beri kata lain atau id (bin ls)",
+                              "%1 records in the bin match; give more words or an id (bin ls)"}
+                       .in(language)
+                       .arg(matched.size()));
     return std::nullopt;
 }
 
@@ -367,9 +368,9 @@ int binRestore(const Invocation& inv, const db::BinEntry& entry, int language)
                         .in(language)
                         .arg(entry.name, categoryCaptionOf(entry.table, language)));
     case db::BinRestore::Gone:
-        return fail(ui::Phrase{"\"%1\" sudah tidak ada di tempat sampah", "\"%1\" is no longer in the bin"}
-                        .in(language)
-                        .arg(entry.name));
+        return fail(
+            ui::Phrase{"\"%1\" sudah tidak ada di tempat sampah", "\"%1\" is no longer in the bin"}.in(language).arg(
+                entry.name));
     case db::BinRestore::Restored: break;
     }
     // The record is back whatever the history does: said, never failed.

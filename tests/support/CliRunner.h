@@ -71,7 +71,10 @@ public:
         }
         return shown_;
     }
-    bool type(const QByteArray& keys) { return ::write(master_, keys.constData(), std::size_t(keys.size())) == keys.size(); }
+    bool type(const QByteArray& keys)
+    {
+        return ::write(master_, keys.constData(), std::size_t(keys.size())) == keys.size();
+    }
 
 private:
     int master_;
