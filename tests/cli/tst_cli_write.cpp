@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTableView>
 
+#include <csignal>
+
 namespace {
 
 using Run = testsupport::CliRun;
@@ -440,6 +442,36 @@ private slots:
         QCOMPARE(p->exitCode(), 0);
         const QString id = kId.match(QString::fromUtf8(p->readAllStandardOutput())).captured();
         QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-bukit"));
+    }
+
+    // Stopped at the prompt, the run leaves the terminal echoing again, and writes nothing.
+    void interruptedPrompt_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void interruptedPrompt()
+    {
+        QFETCH(int, signal);
+        const QList<QList<QStringList>> before = stored();
+        testsupport::PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
+        QVERIFY(terminal.echoes());
+        std::unique_ptr<QProcess> p = cli_.start(
+            withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Pantai", "--Password", "--language", "en"}),
+            terminal.asControlling());
+        QVERIFY(p->waitForStarted());
+        p->write("rahasia\n");
+        p->closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Passwords (Social Network): "), 20000);
+        QVERIFY(!terminal.echoes());
+        QCOMPARE(::kill(pid_t(p->processId()), signal), 0);
+        QVERIFY(p->waitForFinished(60000));
+        QVERIFY(terminal.echoes());
+        QVERIFY(p->exitStatus() == QProcess::CrashExit || p->exitCode() != 0);
+        QCOMPARE(stored(), before);
     }
 
     // rm moves a record into the bin, bin ls lists it, restore brings it back with its id unless

@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -70,6 +71,12 @@ public:
             shown_.append(bytes, n);
         }
         return shown_;
+    }
+    // Whether what is typed is echoed (a program that turned the echo off has put it back).
+    bool echoes() const
+    {
+        termios now{};
+        return ::tcgetattr(master_, &now) == 0 && (now.c_lflag & ECHO);
     }
     bool type(const QByteArray& keys)
     {
