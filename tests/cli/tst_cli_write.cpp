@@ -423,36 +423,18 @@ private slots:
         QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-gunung"));
     }
 
-    // A secret named without --secret-fd is asked on the terminal, after the record's category,
-    // and what is typed is not echoed; the login's password came from its descriptor meanwhile.
-    void secretTypedWithoutEcho()
+    // A secret named without --secret-fd is asked on the terminal, after the record's category
+    // (the login's password came from its descriptor meanwhile), and what is typed is not echoed.
+    // A run stopped at the prompt leaves the terminal echoing again, and writes nothing.
+    void secretOnTheTerminal_data()
     {
-        testsupport::PseudoTerminal terminal;
-        QVERIFY(terminal.isOpen());
-        std::unique_ptr<QProcess> p = cli_.start(
-            withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Bukit", "--Password", "--language", "en"}),
-            terminal.asControlling());
-        QVERIFY(p->waitForStarted());
-        p->write("rahasia\n");
-        p->closeWriteChannel();
-        QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Passwords (Social Network): "), 20000);
-        QVERIFY(terminal.type("sandi-bukit\n"));
-        QVERIFY(p->waitForFinished(60000));
-        QCOMPARE(terminal.shown(), QByteArray("Passwords (Social Network): \r\n"));
-        QCOMPARE(p->exitCode(), 0);
-        const QString id = kId.match(QString::fromUtf8(p->readAllStandardOutput())).captured();
-        QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-bukit"));
-    }
-
-    // Stopped at the prompt, the run leaves the terminal echoing again, and writes nothing.
-    void interruptedPrompt_data()
-    {
-        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("signal"); // 0: the secret is typed
+        QTest::newRow("typed") << 0;
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGHUP") << int(SIGHUP);
     }
-    void interruptedPrompt()
+    void secretOnTheTerminal()
     {
         QFETCH(int, signal);
         const QList<QList<QStringList>> before = stored();
@@ -460,18 +442,28 @@ private slots:
         QVERIFY(terminal.isOpen());
         QVERIFY(terminal.echoes());
         std::unique_ptr<QProcess> p = cli_.start(
-            withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Pantai", "--Password", "--language", "en"}),
+            withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Bukit", "--Password", "--language", "en"}),
             terminal.asControlling());
         QVERIFY(p->waitForStarted());
         p->write("rahasia\n");
         p->closeWriteChannel();
         QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Passwords (Social Network): "), 20000);
         QVERIFY(!terminal.echoes());
-        QCOMPARE(::kill(pid_t(p->processId()), signal), 0);
+        if (signal) {
+            QCOMPARE(::kill(pid_t(p->processId()), signal), 0);
+            QVERIFY(p->waitForFinished(60000));
+            QVERIFY(terminal.echoes());
+            QVERIFY(p->exitStatus() == QProcess::CrashExit || p->exitCode() != 0);
+            QCOMPARE(stored(), before);
+            return;
+        }
+        QVERIFY(terminal.type("sandi-bukit\n"));
         QVERIFY(p->waitForFinished(60000));
         QVERIFY(terminal.echoes());
-        QVERIFY(p->exitStatus() == QProcess::CrashExit || p->exitCode() != 0);
-        QCOMPARE(stored(), before);
+        QCOMPARE(terminal.shown(), QByteArray("Passwords (Social Network): \r\n"));
+        QCOMPARE(p->exitCode(), 0);
+        const QString id = kId.match(QString::fromUtf8(p->readAllStandardOutput())).captured();
+        QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-bukit"));
     }
 
     // rm moves a record into the bin, bin ls lists it, restore brings it back with its id unless
