@@ -185,6 +185,27 @@ void startDraft(Draft& draft, const db::Recordset& rs, const core::CategoryDescr
     }
 }
 
+// A step beside a write that is stored (the activity history's entry, as the windows write it):
+// what it cannot do is said, and the verb is still done (a second run would write twice).
+void besideStoredWrite(const std::function<void()>& step, int language)
+{
+    try {
+        step();
+    } catch (const db::Error& error) {
+        writeError(ui::Phrase{"data tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
+                              "the record is stored, but the activity history could not be written: %1"}
+                       .in(language)
+                       .arg(error.description(language)));
+    }
+}
+
+// What the editor's save writes into the activity history beside the record: the agenda's does.
+void afterSave(const core::CategoryDescriptor& d, int language)
+{
+    if (d.category == core::DataCategory::Agenda)
+        besideStoredWrite([] { editors::appendAgendaEntry(editors::AgendaEvent::Save, nullptr); }, language);
+}
+
 // What a verb that wrote says: the record's id alone on its line (what a script keeps), or the
 // JSON document.
 int tellWritten(const Invocation& inv, const QString& id, const QJsonObject& document)
@@ -248,6 +269,7 @@ int add(const Invocation& inv, int language)
         return *refused;
     db::RecordId id;
     rs.addNew(draft.values, 0, [&id](db::Database&, const db::RecordId& written) { id = written; });
+    afterSave(*d, language);
     return tellWritten(inv, id.text(), {{"id", id.text()}, {"table", tableName(*d)}});
 }
 
@@ -274,6 +296,7 @@ int edit(const Invocation& inv, int language)
     // A column not given is written back as read: the recordset keeps its stored bytes (a secret
     // that did not open among them).
     rs.replaceCurrent(draft.values);
+    afterSave(*f.category, language);
     QJsonArray changed;
     for (int i = 0; i < draft.columns.size(); ++i)
         if (draft.given.at(i))
@@ -373,15 +396,7 @@ int binRestore(const Invocation& inv, const db::BinEntry& entry, int language)
                 entry.name));
     case db::BinRestore::Restored: break;
     }
-    // The record is back whatever the history does: said, never failed.
-    try {
-        core::appendRestoredEntry();
-    } catch (const db::Error& error) {
-        writeError(ui::Phrase{"data dipulihkan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
-                              "the record was restored, but the activity history could not be written: %1"}
-                       .in(language)
-                       .arg(error.description(language)));
-    }
+    besideStoredWrite([] { core::appendRestoredEntry(); }, language);
     return tellWritten(inv, entry.id.text(),
                        {{"id", entry.id.text()}, {"table", tableNameOf(entry.table)}, {"name", entry.name}});
 }

@@ -343,6 +343,10 @@ private slots:
             fields["Kode_Agenda"] = "<code>";
         }
         QTEST(fields, "fields");
+        // The agenda's editor notes its save in the activity history; so does this.
+        QCOMPARE(testsupport::historyTexts(cli_.env(), database_)
+                     .contains("Data akun untuk kategori Agenda berhasil disimpan"),
+                 fields.contains("Kode_Agenda"));
     }
 
     // --json of add and edit, field by field; an edit changes only what it names, keeps the
@@ -493,6 +497,8 @@ private slots:
         QCOMPARE(runJson(withLogin({"bin", "restore", id, "--json"})),
                  QJsonObject({{"id", id}, {"table", "JejaringSosial"}, {"name", "Lembah"}}));
         QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-lembah"));
+        const QStringList history = testsupport::historyTexts(cli_.env(), database_);
+        QCOMPARE(history.value(history.size() - 1), QString("Dipulihkan dari tempat sampah"));
         QCOMPARE(run(withLogin({"bin", "ls"})).out, QString());
 
         // The same record again in its category: the one in the bin stays there.
