@@ -87,7 +87,10 @@ struct Draft {
 std::optional<int> takeColumns(const Invocation& inv, Draft& draft, QList<int>& secretsToRead, int language)
 {
     for (const ColumnValue& c : inv.columns) {
-        const int field = int(draft.columns.indexOf(c.column));
+        int field = -1;
+        for (int i = 0; i < draft.columns.size() && field < 0; ++i)
+            if (draft.columns.at(i).compare(c.column, Qt::CaseInsensitive) == 0)
+                field = i;
         if (field < 0)
             return usage(ui::Phrase{"%1 tidak memiliki kolom %2", "%1 has no column %2"}.in(language).arg(
                 draft.category->caption.in(language), c.column));
