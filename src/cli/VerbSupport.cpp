@@ -27,20 +27,6 @@ int usage(const QString& reason)
     return Usage;
 }
 
-QString tableName(const core::CategoryDescriptor& d)
-{
-    return QLatin1String(d.table).mid(2);
-}
-
-const core::CategoryDescriptor* findCategory(const QString& name, int language)
-{
-    for (const core::CategoryDescriptor& d : core::kCategories)
-        if (name.compare(tableName(d), Qt::CaseInsensitive) == 0 ||
-            name.compare(d.caption.in(language), Qt::CaseInsensitive) == 0)
-            return &d;
-    return nullptr;
-}
-
 namespace {
 
 const core::CategoryDescriptor* categoryOfTable(const QString& table)

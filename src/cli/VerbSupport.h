@@ -23,9 +23,8 @@ extern const QString kMask;
 int fail(const QString& reason);
 int usage(const QString& reason);
 
-// The name a script types for a category: its table without "tb" (JejaringSosial).
-QString tableName(const core::CategoryDescriptor& d);
-const core::CategoryDescriptor* findCategory(const QString& name, int language);
+// A category as a script names it (tableName, findCategory): Arguments.h, whose help names the
+// columns of add's category.
 
 // One record found by its id or its words.
 struct Found {

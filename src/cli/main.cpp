@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     }
     const cli::Invocation& inv = parsed.invocation;
     if (inv.has("help")) {
-        cli::writeOut(cli::helpText(inv.verb, language));
+        cli::writeOut(cli::helpText(inv.verb, language, inv.words));
         return cli::Done;
     }
     if (inv.has("data-root")) {

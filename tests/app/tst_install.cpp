@@ -178,7 +178,10 @@ private slots:
         QTest::newRow("a command's options") << "ktn-cli show --s" << "--show-secret";
         QTest::newRow("common options too") << "ktn-cli ls --" << "--ids --user --data-root --password-fd --json --language --help";
         QTest::newRow("a writing command's options, its columns not among them")
-            << "ktn-cli add --" << "--secret-fd --generate --user --data-root --password-fd --json --language --help";
+            << "ktn-cli add --"
+            << "--secret-fd --generate --user --data-root --password-fd --json --language --help";
+        QTest::newRow("the columns of add's category") << "ktn-cli add JejaringSosial --P"
+                                                       << "--Password --Pemilik_Akun";
         QTest::newRow("an option's values") << "ktn-cli ls --language " << "id en";
         QTest::newRow("nothing after the command") << "ktn-cli ls x" << "";
     }
