@@ -18,11 +18,13 @@
 #include "crypto/Secrets.h"
 #include "db/RecordStore.h"
 #include "db/TwoFactor.h"
+#include "support/AnotherUser.h"
 #include "support/CliRunner.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/RunAgainUnder.h"
 #include "support/SessionRecords.h"
 #include "wire/BridgeSocket.h"
+#include "wire/CopyHandOver.h"
 #include "wire/MessageFrames.h"
 
 #include <QClipboard>
@@ -395,6 +397,21 @@ private slots:
         QCOMPARE(core::SecretClipboard::instance().isPending(), answer->value("answer") == QJsonValue("copied"));
         // One question a connection.
         QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+    }
+
+    // A process of another user gets nothing: closed before its question is read, nothing copied.
+    void anotherUsersProcessIsClosedAtOnce()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can run a process of another user here");
+        std::unique_ptr<testsupport::LoggedInMainWindow> ktn = runningKtn();
+        QVERIFY(ktn);
+        db::RecordStore store(core::UserConnection());
+        const wire::CopyQuestion question{"budi", cli_.env().dataRoot(), store.idOf("tbJejaringSosial", 1).text(),
+                                          "Password", false};
+        QVERIFY(testsupport::closedUnheardAsNobody(wire::clipboardSocketPath(),
+                                                   *wire::frame(wire::questionMessage(question))));
+        QVERIFY(!core::SecretClipboard::instance().isPending());
     }
 
     // A locked ktn is not asked: its socket is gone while it is locked, and ktn-cli copies on its own.
