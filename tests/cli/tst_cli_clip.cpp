@@ -28,7 +28,9 @@
 #include "wire/MessageFrames.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QMimeData>
@@ -412,6 +414,42 @@ private slots:
         QVERIFY(testsupport::closedUnheardAsNobody(wire::clipboardSocketPath(),
                                                    *wire::frame(wire::questionMessage(question))));
         QVERIFY(!core::SecretClipboard::instance().isPending());
+    }
+
+    // ktn-cli tells nothing to a program of another user listening where ktn would: it copies on its
+    // own, whatever that program answers.
+    void anotherUsersListenerIsNotAsked()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can run a process of another user here");
+        QString why;
+        QVERIFY2(wire::prepareBridgeFolder(&why), qPrintable(why));
+        const QByteArray path = QFile::encodeName(wire::clipboardSocketPath());
+        const QByteArray copied = *wire::frame(wire::answerMessage(wire::CopyAnswer::Copied));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            sockaddr_un address;
+            const int fd = testsupport::socketAsNobody(path, address);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
+                ::_exit(4);
+            for (;;) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                char bytes[4096];
+                static_cast<void>(::read(peer, bytes, sizeof bytes));
+                static_cast<void>(::send(peer, copied.constData(), std::size_t(copied.size()), MSG_NOSIGNAL));
+                ::close(peer);
+            }
+        }
+        QVERIFY(child > 0);
+        const auto stopped = qScopeGuard([&] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            QFile::remove(QFile::decodeName(path));
+        });
+        QTRY_VERIFY(QFileInfo::exists(QFile::decodeName(path)));
+        std::unique_ptr<QProcess> p = startClip({"Kawan", "--timeout", "1", "--language", "en"});
+        QVERIFY(p);
+        QCOMPARE(ended(*p).out, "Copied to the clipboard; cleared after 1 s, or sooner at Ctrl+C.\n" + kCleared);
     }
 
     // A locked ktn is not asked: its socket is gone while it is locked, and ktn-cli copies on its own.

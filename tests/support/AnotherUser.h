@@ -18,6 +18,19 @@
 
 namespace testsupport {
 
+// In a forked child: it becomes nobody with this user's file-system id (the child exits with 3
+// when it cannot) and gets a Unix socket and the address of `path` for it.
+inline int socketAsNobody(const QByteArray& path, sockaddr_un& address)
+{
+    if (::setegid(65534) != 0 || ::seteuid(65534) != 0)
+        ::_exit(3);
+    ::setfsuid(0);
+    address = {};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+    return ::socket(AF_UNIX, SOCK_STREAM, 0);
+}
+
 // Connects to `path` as nobody and writes `bytes`: true when the listener closed the connection
 // without a byte for it. The event loop runs while the child waits.
 inline bool closedUnheardAsNobody(const QString& path, const QByteArray& bytes = {})
@@ -25,13 +38,8 @@ inline bool closedUnheardAsNobody(const QString& path, const QByteArray& bytes =
     const QByteArray where = QFile::encodeName(path);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setegid(65534) != 0 || ::seteuid(65534) != 0)
-            ::_exit(3);
-        ::setfsuid(0);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        qstrncpy(address.sun_path, where.constData(), sizeof address.sun_path);
+        sockaddr_un address;
+        const int fd = socketAsNobody(where, address);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ::_exit(4);
         if (!bytes.isEmpty())
