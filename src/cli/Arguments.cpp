@@ -88,6 +88,13 @@ constexpr OptionRow kMergeOptions[] = {
 };
 
 // Options of clip.
+constexpr OptionRow kClipOptions[] = {
+    {"attribute", "COLUMN", {"nilai kolom ini (bila tidak: rahasianya)", "this column's value (else its secret)"}},
+    {"totp", nullptr, {"kode dua faktor saat ini", "the current two-factor code"}},
+    {"timeout",
+     "S",
+     {"hapus setelah S detik (bila tidak: pengaturan keamanan)", "clear after S seconds (else the security settings')"}},
+};
 
 constexpr VerbRow kVerbs[] = {
     {"info",
@@ -209,6 +216,14 @@ constexpr VerbRow kVerbs[] = {
      true},
 
     // The clipboard.
+    {"clip",
+     "RECORD",
+     1,
+     -1,
+     kClipOptions,
+     {"salin rahasia data (atau kode dua faktornya) ke clipboard, lalu hapus setelah waktunya",
+      "copy a record's secret (or its two-factor code) to the clipboard, then clear it in time"},
+     true},
 
 };
 
