@@ -5,7 +5,7 @@
 // before any password is asked for. Options are written "--name value" or "--name=value", before
 // or after the verb; "--" ends the options.
 
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/PhraseNames.h"
 #include "twofactor/Totp.h"
-#include "ui/Captions.h"
 
 #include <QString>
 
