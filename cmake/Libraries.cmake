@@ -1,11 +1,14 @@
-# Each folder under src/ is one static library; dependencies point downwards only.
+# Each folder under src/ is one static library, or two where code without windows that a program
+# without windows needs stands beside the folder's windows (ktn_headless_library); dependencies
+# point downwards only.
 #
 # A library sees the headers of its own folder and of the libraries it links, and no others: the
 # folder is reached through an include root of the library's own (build/include/<library>/, which
 # holds one link named like the folder, e.g. build/include/ktn_db/db -> src/db), given PUBLIC so it
 # passes to whatever links the library. Includes stay written from src/ ("db/Database.h"); one of a
 # library not linked is not found. tests/layering.cmake checks the same against the link lists and
-# names the missing link.
+# names the missing link; it also tells a folder's two libraries apart, whose include roots both
+# show the whole folder, by the files each is built from.
 function(ktn_library name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${_src})
