@@ -68,6 +68,33 @@ std::unique_ptr<PreparedMerge> PreparedMerge::readBackup(const QString& path, co
             return BackupKey::derive(password, h.salt, {h.opslimit, h.memlimit});
         },
         userName, kOtherAccountBackup, progress, FileKind::Backup);
+    return ownBackup(std::move(r), path, userName, passwordHash);
+}
+
+std::unique_ptr<PreparedMerge> PreparedMerge::readBackup(const QString& path, const crypto::RecordKey& key,
+                                                         const QString& userName, const QString& passwordHash,
+                                                         const Progress& progress)
+{
+    std::unique_ptr<PreparedMerge> r;
+    try {
+        r = read(
+            path,
+            [&key](const Header& h) {
+                return BackupKey::fromRecordKey(key, h.salt, {h.opslimit, h.memlimit});
+            },
+            userName, kOtherAccountBackup, progress, FileKind::Backup);
+    } catch (const BackupError& error) {
+        // The account's key opens only what its current password sealed.
+        if (error.refusal() == Refusal::WrongPassword)
+            throw BackupError(kOtherPasswordRefusal, {userName});
+        throw;
+    }
+    return ownBackup(std::move(r), path, userName, passwordHash);
+}
+
+std::unique_ptr<PreparedMerge> PreparedMerge::ownBackup(std::unique_ptr<PreparedMerge> r, const QString& path,
+                                                        const QString& userName, const QString& passwordHash)
+{
     // Another password's records are sealed under another key: a backup brings them back only
     // whole (a restore), never into this account's records.
     if (r->copy_->passwordHash() != passwordHash)

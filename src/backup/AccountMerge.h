@@ -32,6 +32,12 @@ public:
     static std::unique_ptr<PreparedMerge> readBackup(const QString& path, const QString& password,
                                                      const QString& userName, const QString& passwordHash,
                                                      const Progress& progress = {});
+    // The same read with the logged-in account's record key `key` in place of the password (the
+    // key a backup of the account under its current password is sealed with, BackupKey::fromRecordKey):
+    // a backup under another password reads as one of another password, as above.
+    static std::unique_ptr<PreparedMerge> readBackup(const QString& path, const crypto::RecordKey& key,
+                                                     const QString& userName, const QString& passwordHash,
+                                                     const Progress& progress = {});
     // The same for a device's file, read with the key `keyFor` gives for its header (the account's
     // own, or one derived with the header's salt and cost when the password changed on that
     // device). A file of another account than `userName` is refused.
@@ -64,6 +70,9 @@ private:
     PreparedMerge() = default;
     static std::unique_ptr<PreparedMerge> read(const QString& path, const KeyFor& keyFor, const QString& userName,
                                                const ui::Phrase& otherAccount, const Progress& progress, FileKind kind);
+    // A backup read: refused unless it is the account's under its current password.
+    static std::unique_ptr<PreparedMerge> ownBackup(std::unique_ptr<PreparedMerge> r, const QString& path,
+                                                    const QString& userName, const QString& passwordHash);
     void openCopy(db::Database& copy) const;
 
     std::unique_ptr<BackupCopy> copy_;

@@ -1,5 +1,6 @@
 #include "backup/AutoBackup.h"
 
+#include "backup/LastBackup.h"
 #include "core/Session.h"
 #include "core/SettingsTable.h"
 #include "core/TextFile.h"
@@ -323,6 +324,7 @@ QString AutomaticBackup::run(const Progress& progress) const
             {path});
     // Not knowing what was backed up only costs one more backup at the next log-out.
     core::WriteTextFile(stampPath(g.user), QString::fromLatin1(digest.toHex()));
+    recordLastBackup(g.user, path, g.kind, platform::Clock::now());
     return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include "backup/AccountBackup.h"
 #include "backup/FormPengaturanCadangan.h"
+#include "backup/LastBackup.h"
 #include "backup/WindowParts.h"
 #include "common/Guarded.h"
 #include "common/WorkProgress.h"
@@ -155,7 +156,7 @@ void FormCadangkanData::checked(bool verified)
         [pending, key, path = file_, job = progress_->job()] {
             Written w;
             try {
-                w.written = pending->write(path, *key, {}, job->part(0, 1000));
+                w.written = writeBackupByHand(*pending, path, *key, job->part(0, 1000));
             } catch (const BackupError& error) {
                 w.error = error;
             }

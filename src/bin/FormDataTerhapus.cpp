@@ -4,13 +4,12 @@
 #include "common/Guarded.h"
 #include "common/StaleListBox.h"
 #include "common/WindowLooks.h"
-#include "core/ActivityHistory.h"
+#include "core/BinRestore.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/Language.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowPort.h"
-#include "core/SameRecord.h"
 #include "core/TimeText.h"
 #include "desktop/MessageBox.h"
 #include "ui/Appearance.h"
@@ -53,8 +52,6 @@ constexpr ui::Phrase kHistoryUnwritten{"Riwayat aktivitas tidak dapat dicatat",
                                        "The activity history could not be written"};
 constexpr ui::Phrase kMainListStale{"Daftar di jendela utama tidak dapat dimuat ulang",
                                     "The main window's list could not be reloaded"};
-// The activity history's entry, in the logging language.
-constexpr ui::Phrase kRestoredEntry{"Dipulihkan dari tempat sampah", "Restored from the bin"};
 
 constexpr ui::WindowAppearance kLook{
     .flags = ui::kFixedDialog,
@@ -63,18 +60,9 @@ constexpr ui::WindowAppearance kLook{
     .kind = ui::WindowKind::SettingsWindow,
 };
 
-// The category whose table is `table`; none for a table the program no longer has.
-std::optional<core::DataCategory> categoryOfTable(const QString& table)
-{
-    for (const core::CategoryDescriptor& d : core::kCategories)
-        if (table.compare(QLatin1String(d.table), Qt::CaseInsensitive) == 0)
-            return d.category;
-    return std::nullopt;
-}
-
 QString categoryCaption(const QString& table)
 {
-    const std::optional<core::DataCategory> category = categoryOfTable(table);
+    const std::optional<core::DataCategory> category = core::categoryOfTable(table);
     return category ? core::say(core::descriptor(*category).caption) : table;
 }
 
@@ -214,13 +202,7 @@ void FormDataTerhapus::cmPulihkan_Click()
     if (!chosen)
         return;
     const db::BinEntry entry = *chosen;
-    db::Database& connection = core::UserConnection();
-    const db::BinRestore result =
-        db::restoreFromBin(connection, entry.entry, [&connection](const QString& table, const QStringList& values) {
-            const std::optional<core::DataCategory> category = categoryOfTable(table);
-            return category && core::holdsSameRecord(connection, *category, values);
-        });
-    switch (result) {
+    switch (core::restoreBinEntry(core::UserConnection(), entry.entry)) {
     case db::BinRestore::NameTaken:
         platform::MessageBox::exclamation(this, windowTitle(),
                                           core::say(kSameRecordThere).arg(entry.name, categoryCaption(entry.table)));
@@ -237,11 +219,10 @@ void FormDataTerhapus::afterRestore(const db::BinEntry& restored)
 {
     note_ = {kRestored, restored.name, restored.table};
     QStringList undone;
-    besideRestore(undone, kHistoryUnwritten,
-                  [] { core::AppendActivityEntry(kRestoredEntry); });
+    besideRestore(undone, kHistoryUnwritten, [] { core::appendRestoredEntry(); });
     // The main window shows the record as an editor's save does.
     if (core::MainSettings::instance().isOn(core::Setting::cekAutoRefresh))
-        if (const std::optional<core::DataCategory> category = categoryOfTable(restored.table))
+        if (const std::optional<core::DataCategory> category = core::categoryOfTable(restored.table))
             if (core::MainWindowPort* main = core::mainWindowOf(this))
                 besideRestore(undone, kMainListStale, [&] { main->loadCategory(*category); });
     bool listed = true;

@@ -4,13 +4,13 @@
 #include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "ui/Appearance.h"
+#include "ui/ButtonRow.h"
 #include "ui/Captions.h"
 #include "ui/SpokenLabel.h"
 #include "ui/ThemedButton.h"
 #include "ui/WindowRules.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <utility>
@@ -64,19 +64,13 @@ FormPasangkanBrowser::FormPasangkanBrowser(QWidget* owner, const QString& browse
     decline->setDefault(true);
     common::connectGuarded(pair, this, &FormPasangkanBrowser::cmPasangkan_Click);
     common::connectGuarded(decline, this, &FormPasangkanBrowser::cmTolak_Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (ui::ThemedButton* b : {pair, decline}) {
-        b->setMinimumWidth(90);
-        buttons->addWidget(b);
-    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser_);
     layout->addWidget(code_);
     layout->addWidget(check);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(new ui::ButtonRow({}, {pair, decline}));
 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();

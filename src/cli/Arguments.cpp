@@ -1,5 +1,7 @@
 #include "cli/Arguments.h"
 
+#include "core/CategoryDescriptor.h"
+
 namespace cli {
 
 namespace {
@@ -36,8 +38,56 @@ constexpr OptionRow kGenerateOptions[] = {
 };
 
 // Options of the verbs that write records.
+constexpr OptionRow kWriteOptions[] = {
+    {"secret-fd",
+     "N",
+     {"baca rahasia dari deskriptor N, satu baris setiap rahasia (tanpa --SECRET: rahasia pertama kategori)",
+      "read the secrets from descriptor N, one line each (without --SECRET: the category's first secret)"}},
+    {"generate",
+     nullptr,
+     {"isi rahasia pertama kategori dari pembuat password dengan pengaturannya",
+      "fill the category's first secret from the password generator with its settings"}},
+};
+// Shown in the help of the verbs that take columns; the parser reads them from the categories.
+constexpr OptionRow kColumnOptions[] = {
+    {"COLUMN",
+     "VALUE",
+     {"nilai kolom, dengan nama yang ditampilkan show (--Nama_Jejaring Budi)",
+      "a column's value, by the name show gives it (--Nama_Jejaring Budi)"}},
+    {"SECRET",
+     nullptr,
+     {"kolom rahasia (--Password): diketik saat ditanya tanpa gema, atau dari --secret-fd",
+      "a secret column (--Password): typed when asked, without echo, or read from --secret-fd"}},
+};
 
 // Options of the verbs that move records in and out.
+constexpr OptionRow kDryRun{
+    "dry-run", nullptr, {"tampilkan pratinjau saja, tanpa menulis apa pun", "show the preview only, writing nothing"}};
+constexpr OptionRow kReplace{"replace", nullptr, {"ganti berkas yang sudah ada", "replace a file already there"}};
+constexpr OptionRow kImportOptions[] = {
+    {"format",
+     "F",
+     {"format berkas (bila tidak: yang tampak dari isinya): browser-csv, firefox-csv, safari-csv, keepassxc-csv, "
+      "bitwarden-csv, bitwarden-json, ktn-csv, vcard",
+      "the file's format (else the one its content shows): browser-csv, firefox-csv, safari-csv, keepassxc-csv, "
+      "bitwarden-csv, bitwarden-json, ktn-csv, vcard"}},
+    kDryRun,
+};
+constexpr OptionRow kExportOptions[] = {
+    {"format",
+     "F",
+     {"format berkas: ktn-csv (kategori mana pun), browser-csv (akun web), vcard (Buku Alamat), icalendar (Ulang "
+      "Tahun, Agenda)",
+      "the file's format: ktn-csv (any category), browser-csv (web accounts), vcard (Address Book), icalendar "
+      "(Birthday, Agenda)"}},
+    kReplace,
+};
+constexpr OptionRow kBackupOptions[] = {
+    kReplace,
+};
+constexpr OptionRow kMergeOptions[] = {
+    kDryRun,
+};
 
 // Options of clip.
 
@@ -98,12 +148,88 @@ constexpr VerbRow kVerbs[] = {
      {"kode dua faktor saat ini dan sisa detiknya", "the current two-factor code and its seconds left"},
      true},
     // The verbs that write records.
+    {"add",
+     "CATEGORY",
+     1,
+     1,
+     kWriteOptions,
+     {"data baru di kategori; kolom yang tidak diberi diisi \"-\" seperti oleh Verifikasi",
+      "a new record of the category; the columns not given are \"-\", as Verify fills them"},
+     true,
+     true},
+    {"edit",
+     "RECORD",
+     1,
+     -1,
+     kWriteOptions,
+     {"mengubah kolom yang diberi dari satu data; rahasia lama disimpan di riwayatnya",
+      "changes the columns given of one record; an old secret is kept in its history"},
+     true,
+     true},
+    {"rm",
+     "RECORD",
+     1,
+     -1,
+     {},
+     {"memindahkan satu data ke tempat sampah", "moves one record to the bin"},
+     true},
+    {"bin",
+     "ls|restore RECORD|purge RECORD",
+     1,
+     -1,
+     {},
+     {"isi tempat sampah; memulihkan satu data darinya, atau menghapusnya permanen",
+      "what the bin holds; puts one record back from it, or deletes it for good"},
+     true},
 
     // The verbs that move records in and out.
+    {"import",
+     "FILE",
+     1,
+     1,
+     kImportOptions,
+     {"data dari berkas program lain atau dari ktn, diperiksa seperti jendela Impor Data memeriksanya",
+      "records from a file of another program or of ktn, checked as the Import Data window checks them"},
+     true},
+    {"export",
+     "CATEGORY FILE",
+     2,
+     2,
+     kExportOptions,
+     {"data satu kategori ke satu berkas format terbuka, seperti jendela Ekspor Data menulisnya",
+      "one category's records into one file of an open format, as the Export Data window writes it"},
+     true},
+    {"backup",
+     "FILE",
+     1,
+     1,
+     kBackupOptions,
+     {"cadangan akun ke berkas, terbuka dengan password login akun",
+      "a backup of the account into a file, which opens with the account's login password"},
+     true},
+    {"merge",
+     "BACKUP",
+     1,
+     1,
+     kMergeOptions,
+     {"gabungkan cadangan akun ini ke datanya, data demi data, seperti Gabungkan dari Cadangan",
+      "merges a backup of this account into its records, record by record, as Merge from Backup does"},
+     true},
 
     // The clipboard.
 
 };
+
+// A column of some category by its name, letter case ignored: its table's spelling and whether
+// it is a secret (no name is a secret in one category and clear text in another).
+std::optional<std::pair<QString, bool>> findColumn(const QString& name)
+{
+    for (const core::CategoryDescriptor& d : core::kCategories)
+        for (const core::TableColumn& c : d.columns)
+            if (name.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
+                return std::pair{QString::fromLatin1(c.column), c.kind == core::ColumnKind::Secret};
+    return std::nullopt;
+}
 
 const OptionRow* findOption(std::span<const OptionRow> options, const QString& name)
 {
@@ -184,8 +310,26 @@ Parsed parseArguments(const QStringList& arguments)
             for (const VerbRow& v : kVerbs)
                 if (const OptionRow* o = findOption(v.options, name); o && !known)
                     known = o;
-            if (!known)
-                return fail({"opsi tidak dikenal: --%1", "unknown option: --%1"}, name);
+            if (!known) {
+                const std::optional<std::pair<QString, bool>> column = findColumn(name);
+                if (!column)
+                    return fail({"opsi tidak dikenal: --%1", "unknown option: --%1"}, name);
+                const auto& [columnName, secret] = *column;
+                if (secret && value)
+                    return fail({"--%1 adalah rahasia: nilainya tidak diambil dari baris perintah (ketik saat "
+                                 "ditanya, atau --secret-fd N)",
+                                 "--%1 is a secret: its value is never taken from the command line (type it "
+                                 "when asked, or give --secret-fd N)"},
+                                columnName);
+                if (!secret && !value) {
+                    if (i + 1 >= arguments.size())
+                        return fail({"opsi --%1 memerlukan nilai", "option --%1 needs a value"}, name);
+                    value = arguments.at(++i);
+                }
+                inv.columns.removeIf([&](const ColumnValue& c) { return c.column == columnName; });
+                inv.columns << ColumnValue{columnName, secret ? std::nullopt : value};
+                continue;
+            }
             pending << name;
         }
         if (known->valueName && !value) {
@@ -207,6 +351,8 @@ Parsed parseArguments(const QStringList& arguments)
     if (!inv.verb)
         return fail({"tidak ada perintah (lihat ktn-cli --help)%1", "no command given (see ktn-cli --help)%1"},
                     QString());
+    if (!inv.columns.isEmpty() && !inv.verb->takesColumns)
+        return fail({"opsi tidak dikenal: --%1", "unknown option: --%1"}, inv.columns.first().column);
     if (inv.words.size() < inv.verb->minWords || (inv.verb->maxWords >= 0 && inv.words.size() > inv.verb->maxWords))
         return fail({"jumlah argumen salah untuk %1 (lihat ktn-cli %1 --help)",
                      "wrong number of arguments for %1 (see ktn-cli %1 --help)"},
@@ -253,9 +399,11 @@ QString helpText(const VerbRow* verb, int language)
                          *verb->words ? QStringLiteral(" ") + QLatin1String(verb->words) : QString());
         const QString summary = verb->summary.in(language);
         text += summary.left(1).toUpper() + summary.mid(1) + QStringLiteral(".\n");
-        if (!verb->options.empty())
+        if (!verb->options.empty() || verb->takesColumns)
             text += (en ? QStringLiteral("\nOptions:\n") : QStringLiteral("\nOpsi:\n")) +
                     optionLines(verb->options, language);
+        if (verb->takesColumns)
+            text += optionLines(kColumnOptions, language);
     }
     text += (en ? QStringLiteral("\nCommon options:\n") : QStringLiteral("\nOpsi umum:\n")) +
             optionLines(kCommon, language);

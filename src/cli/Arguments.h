@@ -3,7 +3,10 @@
 // verb table (each verb's own options besides the common ones, how many words it takes, its help
 // in Indonesian and English). Nothing here touches a database: a usage error (exit 2) is found
 // before any password is asked for. Options are written "--name value" or "--name=value", before
-// or after the verb; "--" ends the options.
+// or after the verb; "--" ends the options. A verb that writes records also takes its category's
+// columns as options, by their names (--Nama_Jejaring VALUE, letter case ignored): any column of
+// any category is read here, a secret column as a flag without a value (its value is never on
+// the command line), and the verb checks that each is one of its record's.
 
 #include "platform/PhraseNames.h"
 
@@ -33,17 +36,26 @@ struct VerbRow {
     int maxWords; // -1: any number
     std::span<const OptionRow> options;
     ui::Phrase summary;
-    bool logsIn; // false: runs without the account's password
+    bool logsIn;              // false: runs without the account's password
+    bool takesColumns = false; // --COLUMN VALUE for the columns of the record it writes
 };
 
 std::span<const OptionRow> commonOptions();
 std::span<const VerbRow> verbs();
 const VerbRow* findVerb(const QString& name);
 
+// A column named as an option: its name as its table spells it, and its value; none for a
+// secret, which is read from the terminal or a descriptor.
+struct ColumnValue {
+    QString column;
+    std::optional<QString> value;
+};
+
 struct Invocation {
     const VerbRow* verb = nullptr; // null: no verb named (only --help or --version asked)
     QStringList words;
     QHash<QString, QString> options; // by name; a flag's value is "1"
+    QList<ColumnValue> columns;      // in the order given; a column given again keeps the last value
     bool has(const char* name) const { return options.contains(QLatin1String(name)); }
     QString value(const char* name) const { return options.value(QLatin1String(name)); }
 };

@@ -18,7 +18,14 @@ namespace {
 // No password comes near this; a longer line is not read on.
 constexpr int kMaxPasswordBytes = 4096;
 
-// One line from `fd`, without its end; nullopt when nothing could be read.
+ui::Phrase wrongLogin()
+{
+    return {"Nama Pengguna atau Password salah, atau akun tidak terdaftar.",
+            "The user name or password is wrong, or the account is not registered."};
+}
+
+} // namespace
+
 std::optional<QString> readLine(int fd)
 {
     QByteArray bytes;
@@ -45,8 +52,7 @@ std::optional<QString> readLine(int fd)
     return line;
 }
 
-// The password typed on the terminal with its echo off, the echo put back whatever happens.
-std::optional<QString> askOnTerminal(const QString& userName, int language)
+std::optional<QString> askOnTerminal(const QString& prompt)
 {
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0)
@@ -62,25 +68,14 @@ std::optional<QString> askOnTerminal(const QString& userName, int language)
     quiet.c_lflag &= tcflag_t(~ECHO);
     quiet.c_lflag |= ICANON;
     ::tcsetattr(tty, TCSAFLUSH, &quiet);
-    const QByteArray prompt =
-        (language == 1 ? QStringLiteral("Password for %1: ") : QStringLiteral("Password untuk %1: "))
-            .arg(userName)
-            .toUtf8();
-    [[maybe_unused]] const ssize_t shown = ::write(tty, prompt.constData(), std::size_t(prompt.size()));
+    const QByteArray shownPrompt = prompt.toUtf8();
+    [[maybe_unused]] const ssize_t shown = ::write(tty, shownPrompt.constData(), std::size_t(shownPrompt.size()));
     std::optional<QString> line = readLine(tty);
     ::tcsetattr(tty, TCSAFLUSH, &old);
     [[maybe_unused]] const ssize_t ended = ::write(tty, "\n", 1);
     ::close(tty);
     return line;
 }
-
-ui::Phrase wrongLogin()
-{
-    return {"Nama Pengguna atau Password salah, atau akun tidak terdaftar.",
-            "The user name or password is wrong, or the account is not registered."};
-}
-
-} // namespace
 
 std::optional<QString> logIn(const Invocation& invocation, int language)
 {
@@ -104,7 +99,7 @@ std::optional<QString> logIn(const Invocation& invocation, int language)
             return ui::Phrase{"tidak ada password pada deskriptor %1", "no password on descriptor %1"}.in(language).arg(
                 fd);
     } else {
-        password = askOnTerminal(userName, language);
+        password = askOnTerminal(ui::Phrase{"Password untuk %1: ", "Password for %1: "}.in(language).arg(userName));
         if (!password)
             return ui::Phrase{"tidak ada terminal untuk menanyakan password: berikan --password-fd N",
                               "no terminal to ask for the password on: give --password-fd N"}

@@ -23,4 +23,12 @@ std::optional<QString> logIn(const Invocation& invocation, int language);
 // Closes the connections and wipes the session's key.
 void endSession();
 
+// How a run reads a secret, the login's password and a record's alike. One line from `fd`,
+// without its end, read byte by byte so that a second line on the same descriptor is left for
+// the next read; nullopt when nothing could be read.
+std::optional<QString> readLine(int fd);
+// One line typed on the controlling terminal (/dev/tty) after `prompt`, its echo off and put
+// back whatever happens; nullopt without a terminal.
+std::optional<QString> askOnTerminal(const QString& prompt);
+
 } // namespace cli

@@ -3,8 +3,13 @@
 #include "cli/Output.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
+#include "db/RecordPast.h"
 #include "db/RecordStore.h"
 #include "db/Recordset.h"
+
+#include <QStringMatcher>
+#include <algorithm>
+#include <vector>
 
 namespace cli {
 
@@ -38,40 +43,54 @@ const core::CategoryDescriptor* findCategory(const QString& name, int language)
 
 namespace {
 
-// The records the name matches (at most two are kept: one is the answer, more a refusal). The
-// search reads no secret: only the one record found is read with its secrets opened.
+const core::CategoryDescriptor* categoryOfTable(const QString& table)
+{
+    for (const core::CategoryDescriptor& d : core::kCategories)
+        if (table == QLatin1String(d.table))
+            return &d;
+    return nullptr;
+}
+
+// The records the name matches (at most two are kept: one is the answer, more a refusal), their
+// category and rowid. An id is looked up directly (one in the bin is none); words are searched
+// for in every record, without reading a secret: only the one record found is read with its
+// secrets opened.
 QList<Found> findRecords(const QStringList& words, int* matched)
 {
     QList<Found> found;
     *matched = 0;
-    const db::RecordId byId = words.size() == 1 ? db::RecordId::fromText(words.first()) : db::RecordId();
+    if (words.size() == 1) {
+        if (const db::RecordId byId = db::RecordId::fromText(words.first())) {
+            const std::optional<db::RecordPlace> place = db::recordPlace(core::UserConnection(), byId);
+            if (const core::CategoryDescriptor* d = place ? categoryOfTable(place->table) : nullptr) {
+                *matched = 1;
+                found << Found{d, place->rowid, byId, {}, {}, {}};
+            }
+            return found;
+        }
+    }
+    // Each word's matcher is made once, for every record it is held to.
+    std::vector<QStringMatcher> matchers;
+    for (const QString& word : words)
+        matchers.emplace_back(word, Qt::CaseInsensitive);
     db::RecordStore store(core::UserConnection());
     for (const core::CategoryDescriptor& d : core::kCategories) {
         db::Recordset rs(core::UserConnection());
         rs.setDecryptSecrets(false);
-        rs.open(core::categoryQuery(d.category));
+        // In the table's own order: which record is found does not depend on it.
+        rs.open(db::Query::all(QLatin1String(d.table)));
         for (int row = 0; row < rs.recordCount(); ++row) {
-            bool match = true;
-            if (byId) {
-                match = store.idOf(QLatin1String(d.table), rs.rowidAt(row)) == byId;
-            } else {
-                for (const QString& word : words) {
-                    bool inSome = false;
-                    for (int f = 0; f < rs.fieldCount() && !inSome; ++f)
-                        inSome = !rs.isSecretField(f) && rs.valueAt(row, f).contains(word, Qt::CaseInsensitive);
-                    match = match && inSome;
-                }
-            }
-            if (!match)
+            const auto inSomeField = [&](const QStringMatcher& word) {
+                for (int f = 0; f < rs.fieldCount(); ++f)
+                    if (!rs.isSecretField(f) && word.indexIn(rs.valueAt(row, f)) >= 0)
+                        return true;
+                return false;
+            };
+            if (!std::all_of(matchers.begin(), matchers.end(), inSomeField))
                 continue;
             ++*matched;
-            if (found.size() < 2) {
-                Found f{&d, rs.rowidAt(row), store.idOf(QLatin1String(d.table), rs.rowidAt(row)), rs.fieldNames(), {},
-                        {}};
-                for (int i = 0; i < rs.fieldCount(); ++i)
-                    f.secret << rs.isSecretField(i);
-                found << f;
-            }
+            if (found.size() < 2)
+                found << Found{&d, rs.rowidAt(row), store.idOf(QLatin1String(d.table), rs.rowidAt(row)), {}, {}, {}};
         }
     }
     return found;
@@ -88,6 +107,9 @@ std::optional<Found> oneRecord(const QStringList& words, int language, int* code
         db::Recordset one(core::UserConnection());
         one.open(core::recordQuery(f.category->category, f.rowid));
         if (one.recordCount() == 1) { // else removed since the search
+            f.columns = one.fieldNames();
+            for (int i = 0; i < one.fieldCount(); ++i)
+                f.secret << one.isSecretField(i);
             f.values = one.rowAt(0);
             return f;
         }

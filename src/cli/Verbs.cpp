@@ -1,5 +1,6 @@
 #include "cli/Verbs.h"
 
+#include "backup/LastBackup.h"
 #include "cli/Output.h"
 #include "cli/VerbSupport.h"
 #include "core/CategoryListing.h"
@@ -19,6 +20,7 @@
 #include "health/HealthSettings.h"
 #include "health/ProblemText.h"
 #include "quickfind/QuickFindIndex.h"
+#include "sync/SyncSettings.h"
 #include "twofactor/OtpAuth.h"
 #include "twofactor/Totp.h"
 
@@ -63,17 +65,53 @@ QList<QStringList> countsTable(const Counts& counts, int language)
     return rows;
 }
 
+// The counts and the schema; the sync's folder (none until one is chosen) and this device, as
+// the sync's settings hold them (a device id is made only when the sync first needs one); and the
+// last backup this computer wrote of the account.
 int info(const Invocation& inv, int language)
 {
     const Counts counts = countRecords();
     const int version = db::currentVersion(db::DatabaseKind::User);
     const QString user = core::Session::instance().userName();
+    const folder_sync::SyncSettings sync = folder_sync::loadSyncSettings();
+    const QString device = folder_sync::deviceName(sync);
+    const std::optional<backup::LastBackup> last = backup::lastBackup(user);
     if (inv.has("json")) {
-        writeJson({{"user", user}, {"schemaVersion", version}, {"categories", countsJson(counts, language)}});
+        const QJsonValue syncJson = sync.folder.isEmpty()
+                                        ? QJsonValue()
+                                        : QJsonValue(QJsonObject{{"folder", sync.folder}, {"enabled", sync.enabled}});
+        const QJsonValue lastJson =
+            last ? QJsonValue(QJsonObject{{"at", last->at.toString(Qt::ISODate)},
+                                          {"path", last->path},
+                                          {"kind", QLatin1String(backup::kindName(last->kind))}})
+                 : QJsonValue();
+        writeJson({{"user", user},
+                   {"schemaVersion", version},
+                   {"categories", countsJson(counts, language)},
+                   {"sync", syncJson},
+                   {"device", QJsonObject{{"id", sync.deviceId.isEmpty() ? QJsonValue() : QJsonValue(sync.deviceId)},
+                                          {"name", device}}},
+                   {"lastBackup", lastJson}});
         return Done;
     }
+    const QString syncText =
+        sync.folder.isEmpty()
+            ? QStringLiteral("-")
+            : QStringLiteral("%1 (%2)").arg(sync.folder, sync.enabled ? ui::Phrase{"aktif", "on"}.in(language)
+                                                                      : ui::Phrase{"mati", "off"}.in(language));
+    static constexpr ui::Phrase kKinds[] = {
+        {"dengan tangan", "by hand"}, {"otomatis", "automatic"}, {"sebelum pemulihan", "before a restore"}};
+    const QString lastText =
+        last ? QStringLiteral("%1 UTC, %2 (%3)")
+                   .arg(last->at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), last->path,
+                        kKinds[std::size_t(last->kind)].in(language))
+             : QStringLiteral("-");
     writeTable({{language == 1 ? "User" : "Pengguna", user},
-                {language == 1 ? "Schema version" : "Versi skema", QString::number(version)}});
+                {language == 1 ? "Schema version" : "Versi skema", QString::number(version)},
+                {ui::Phrase{"Folder sinkronisasi", "Sync folder"}.in(language), syncText},
+                {ui::Phrase{"Perangkat", "Device"}.in(language),
+                 sync.deviceId.isEmpty() ? device : QStringLiteral("%1 (%2)").arg(device, sync.deviceId)},
+                {ui::Phrase{"Cadangan terakhir", "Last backup"}.in(language), lastText}});
     writeOut(QStringLiteral("\n"));
     writeTable(countsTable(counts, language));
     return Done;

@@ -10,6 +10,7 @@
 #include "crypto/Secrets.h"
 #include "crypto/Wipe.h"
 #include "ui/Appearance.h"
+#include "ui/ButtonRow.h"
 #include "ui/Captions.h"
 #include "ui/StarMask.h"
 #include "ui/ThemedButton.h"
@@ -18,7 +19,6 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,18 +85,12 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main, UnlockEnds ends)
     logOut->setAutoDefault(false);
     common::connectGuarded(unlock, this, &FormBukaKunci::cmBuka_Click);
     common::connectGuarded(logOut, this, &FormBukaKunci::cmLogOut_Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (ui::ThemedButton* b : {unlock, logOut}) {
-        b->setMinimumWidth(90);
-        buttons->addWidget(b);
-    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(message);
     layout->addLayout(grid);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(new ui::ButtonRow({}, {unlock, logOut}));
 
     PENGATURAN_WARNA();
     PENGATURAN_BAHASA();

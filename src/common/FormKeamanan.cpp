@@ -7,13 +7,13 @@
 #include "desktop/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
+#include "ui/ButtonRow.h"
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -144,12 +144,6 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     auto* cancel = ui::named(new ui::ThemedButton, "cmBatal");
     auto* ok = ui::named(new ui::ThemedButton, "cmOK");
     ok->setDefault(true);
-    for (ui::ThemedButton* b : {cancel, ok})
-        b->setMinimumWidth(90);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    buttons->addWidget(ok);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group("FrameClipboard", clipboard));
@@ -158,7 +152,7 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     layout->addWidget(group("FramePembuatPassword", generator));
     layout->addWidget(group("FrameRiwayatPassword", history));
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(new ui::ButtonRow({cancel}, {ok}));
 
     connectGuarded(ok, this, &FormKeamanan::cmOK_Click);
     connectGuarded(cancel, this, &FormKeamanan::cmBatal_Click);

@@ -12,6 +12,7 @@
 #include "desktop/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/Appearance.h"
+#include "ui/ButtonRow.h"
 #include "ui/Captions.h"
 #include "ui/ThemedButton.h"
 
@@ -206,16 +207,12 @@ void FormPengaturan::build()
     // which the colour scheme replaces.
     ui::setActiveTabEndColour(tabs_, palette().color(QPalette::Midlight));
 
-    auto* buttons = new QHBoxLayout;
-    auto makeButton = [this, buttons](const char* name) {
+    auto makeButton = [this](const char* name) {
         auto* b = new ui::ThemedButton(QString(), this);
         b->setObjectName(QLatin1String(name));
-        b->setMinimumWidth(90);
-        buttons->addWidget(b);
         return b;
     };
     auto* help = makeButton("cmBantuan");
-    buttons->addStretch();
     auto* cancel = makeButton("cmBatal");
     auto* ok = makeButton("cmOK");
     ok->setText(QStringLiteral("&OK"));
@@ -223,7 +220,7 @@ void FormPengaturan::build()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    layout->addLayout(buttons);
+    layout->addLayout(new ui::ButtonRow({help}, {cancel, ok}));
 
     // Every control writes its setting as soon as it changes: readers see it at once.
     for (const SettingInfo& info : settingTable()) {

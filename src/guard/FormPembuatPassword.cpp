@@ -9,6 +9,7 @@
 #include "core/SecuritySettings.h"
 #include "guard/StrengthMeter.h"
 #include "ui/Appearance.h"
+#include "ui/ButtonRow.h"
 #include "ui/ThemedButton.h"
 
 #include <QCheckBox>
@@ -87,20 +88,16 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
     grid->addWidget(lookAlikes_, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* name, void (FormPembuatPassword::*handler)()) {
+    auto button = [this](const char* name, void (FormPembuatPassword::*handler)()) {
         auto* b = ui::named(new ui::ThemedButton, name);
-        b->setMinimumWidth(90);
         b->setAutoDefault(false);
-        buttons->addWidget(b);
         common::connectGuarded(b, this, handler);
         return b;
     };
-    button("cmBuat", &FormPembuatPassword::cmBuat_Click);
-    buttons->addStretch();
+    ui::ThemedButton* generate = button("cmBuat", &FormPembuatPassword::cmBuat_Click);
     ui::ThemedButton* useButton = button("cmPakai", &FormPembuatPassword::cmPakai_Click);
-    button("cmSalin", &FormPembuatPassword::cmSalin_Click);
-    button("cmTutup", &FormPembuatPassword::cmTutup_Click);
+    ui::ThemedButton* copy = button("cmSalin", &FormPembuatPassword::cmSalin_Click);
+    ui::ThemedButton* close = button("cmTutup", &FormPembuatPassword::cmTutup_Click);
     useButton->setVisible(bool(use_));
     useButton->setDefault(bool(use_));
 
@@ -112,7 +109,7 @@ FormPembuatPassword::FormPembuatPassword(QWidget* owner, core::WindowHooks::Pass
     layout->addLayout(measures);
     layout->addWidget(options);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(new ui::ButtonRow({generate}, {useButton, copy, close}));
 
     meter_->watch(password_);
     connect(length_, &QSpinBox::valueChanged, this, [this] { common::guarded(this, [this] { cmBuat_Click(); }); });

@@ -22,6 +22,7 @@
 #include "core/Session.h"
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
+#include "db/ChangeFeed.h"
 #include "db/Error.h"
 #include "db/RecordsetModel.h"
 #include "desktop/MessageBox.h"
@@ -207,6 +208,12 @@ FORM_UTAMA::FORM_UTAMA(QWidget* parent) : QMainWindow(parent)
     // After the no-Close rule's own filter, so that this one sees a close first.
     installEventFilter(this);
 
+    // Commits of this process are told to the windows that wrote them; one of another process is
+    // found by the clock's look.
+    connect(&db::ChangeFeed::instance(), &db::ChangeFeed::committed, this, [this](const db::Change& change) {
+        if (change.kind == db::Change::Kind::Elsewhere)
+            listAgainAfterElsewhere();
+    });
     TimerWaktu_->start();
     timerDefaultTampilkanData_->start();
     tick();
@@ -425,6 +432,9 @@ QString FORM_UTAMA::dateText(const QDate& date, int language)
 void FORM_UTAMA::tick()
 {
     status_.showTime(platform::Clock::now(), core::UiLanguage());
+    const core::Session& session = core::Session::instance();
+    if (session.isLoggedIn() && !session.isLocked())
+        db::ChangeFeed::instance().look();
 }
 
 void FORM_UTAMA::SambungkanADODC_UTAMA()

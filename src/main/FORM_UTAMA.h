@@ -78,7 +78,11 @@ public:
     void setPanelText(int panel, const QString& text);
     QLabel* panel(int panel) const;
 
-    // One clock update: the time into panel 5, the date into panel 6.
+    // One clock update: the time into panel 5, the date into panel 6. While the session is
+    // unlocked it also asks the change feed whether another process (ktn-cli) committed to the
+    // account's file; such a commit has the list read again (listAgainAfterElsewhere), and every
+    // service that follows the feed (Quick Find's index, the health report) reads what it keeps
+    // again. Never while locked: the user's data is closed then.
     void tick();
     // The start timer's tick: lists the start category of the settings once (none for an index
     // outside the ten) and stops for good either way. A failure shows the error box.
@@ -182,6 +186,10 @@ private:
     void writeCategoryCaption();
     // Panels 3 and 4: the records of the data control and records times its fields.
     void writeCounts();
+    // The list's query run again after another process's commit: its columns and its order by
+    // the first one kept, the record it stood on still current when it is there, no history entry
+    // (nothing was asked for). A failure leaves the list as it was.
+    void listAgainAfterElsewhere();
 
     db::Recordset ADODC_UTAMA_;
     db::Recordset AdodcDataLogin_;

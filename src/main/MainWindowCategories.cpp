@@ -116,6 +116,20 @@ void FORM_UTAMA::listOneColumn(const db::Query& query, const db::RecordsetModel:
     model_->setCurrentRow(0);
 }
 
+void FORM_UTAMA::listAgainAfterElsewhere()
+{
+    if (core::Session::instance().isLocked() || !currentCategory() || !ADODC_UTAMA_.isOpen())
+        return;
+    const qint64 standing = model_->currentRowid();
+    common::succeeds([&] {
+        model_->refresh();
+        model_->sort(0, Qt::AscendingOrder);
+        if (!model_->setCurrentRowid(standing))
+            model_->setCurrentRow(0);
+        writeCounts();
+    });
+}
+
 void FORM_UTAMA::writeCategoryCaption()
 {
     const auto current = currentCategory();

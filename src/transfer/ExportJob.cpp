@@ -21,11 +21,13 @@ QString tableFileName(DataCategory category, const char* suffix)
     return QStringLiteral("ktn-") + QLatin1String(core::descriptor(category).table) + QLatin1String(suffix);
 }
 
-// The file's text; a null text when nothing of the records can go into it (a calendar whose every
-// date was unreadable), and the file is then not written.
+// The file's text and in `count` how many records it holds; a null text when nothing of the
+// records can go into it (a calendar whose every date was unreadable), and the file is then not
+// written.
 QString fileText(const ExportFile& file, const CategoryRecords& records, const QDateTime& stamp, int language,
-                 QList<ImportMessage>& leftOut)
+                 QList<ImportMessage>& leftOut, int& count)
 {
+    count = int(records.rows.size());
     switch (file.format) {
     case ExportFormat::KtnCsv: return ktnCsv(file.category, records.rows, records.sides);
     case ExportFormat::BrowserCsv: return browserCsv(file.category, records.rows);
@@ -36,6 +38,7 @@ QString fileText(const ExportFile& file, const CategoryRecords& records, const Q
                                   ? birthdayCalendar(records.rows, stamp, language)
                                   : agendaCalendar(records.rows, stamp, language);
     leftOut += calendar.leftOut;
+    count = calendar.events;
     return calendar.events > 0 ? calendar.text : QString();
 }
 
@@ -113,7 +116,8 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
         if (records.rows.isEmpty())
             continue;
         const QString path = folder + u'/' + file.name;
-        const QString text = fileText(file, records, stamp, language, result.leftOut);
+        int count = 0;
+        const QString text = fileText(file, records, stamp, language, result.leftOut, count);
         if (text.isNull())
             continue;
         QString cause;
@@ -128,6 +132,7 @@ ExportResult writeExport(const db::Database& connection, const QString& folder, 
             break;
         }
         result.written << path;
+        result.records << count;
     }
     return result;
 }

@@ -46,6 +46,7 @@ bool holdsSecretsInClear(const ExportFile& file);
 // What an export did.
 struct ExportResult {
     QStringList written;          // the paths of the files written, in order
+    QList<int> records;           // how many records each of them holds (a calendar: its events)
     QList<ImportMessage> leftOut; // records left out, and categories without records
     // When a file could not be written: which, why, and the files that were then not tried. The
     // files written before it stay written.

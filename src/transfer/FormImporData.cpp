@@ -13,6 +13,7 @@
 #include "db/RecordsetModel.h"
 #include "desktop/FileDialogs.h"
 #include "desktop/MessageBox.h"
+#include "transfer/ImportReport.h"
 #include "ui/Appearance.h"
 #include "ui/Captions.h"
 #include "ui/RowListModel.h"
@@ -84,24 +85,6 @@ constexpr ui::Phrase kProgressCancel{"&Batal", "&Cancel"};
 constexpr ui::Phrase kCancelled{"Impor dibatalkan. Tidak ada data yang disimpan.",
                                 "The import was cancelled. Nothing was saved."};
 constexpr ui::Phrase kNothingWritten{"Tidak ada data yang disimpan.", "Nothing was saved."};
-constexpr ui::Phrase kDone{"Impor selesai.", "The import is done."};
-constexpr ui::Phrase kImportedTo{"%1: %2 data diimpor", "%1: %2 records imported"};
-constexpr ui::Phrase kNoneImported{"Tidak ada data yang diimpor.", "No records were imported."};
-constexpr ui::Phrase kLeftAlreadyThere{"Dilewati karena sudah ada: %1", "Left out as already there: %1"};
-constexpr ui::Phrase kLeftOut{"Dilewati karena tidak dipilih: %1", "Left out as not chosen: %1"};
-constexpr ui::Phrase kRefused{"Ditolak: %1", "Refused: %1"};
-constexpr ui::Phrase kMoreReasons{"... dan %1 lagi", "... and %1 more"};
-constexpr ui::Phrase kRemarked{"Diimpor dengan catatan: %1", "Imported with a remark: %1"};
-constexpr ui::Phrase kNotImported{
-    "Tidak diimpor karena tidak ada tempatnya di ktn (kolom tambahan, alamat lain, lampiran, foto dan jabatan "
-    "kontak): %1",
-    "Not imported, having no place in ktn (custom fields, further addresses, attachments, contacts' pictures and "
-    "titles): %1"};
-constexpr ui::Phrase kUnreadableTwoFactor{
-    "Rahasia 2FA yang tidak dapat dibaca atau disimpan (datanya diimpor tanpa rahasia itu): %1",
-    "2FA secrets that could not be read or kept (their records were imported without them): %1"};
-constexpr ui::Phrase kSavedButHistory{"Data sudah tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
-                                      "The data is saved, but the activity history could not be recorded: %1"};
 constexpr ui::Phrase kSavedButList{"Data sudah tersimpan, tetapi daftar utama tidak dapat dimuat ulang: %1",
                                    "The data is saved, but the main list could not be listed again: %1"};
 constexpr ui::Phrase kSavedButPreview{"Data sudah tersimpan, tetapi pratinjau tidak dapat diperiksa ulang: %1\n"
@@ -740,7 +723,7 @@ void FormImporData::importWritten(WriteOutcome outcome)
     model_->allChanged();
     updateSummary();
 
-    const QString text = closingText(*result, problems);
+    const QString text = importReport(*result, problems, language);
     if (format_ && format_->holdsClearSecrets())
         offerToDelete(text);
     else
@@ -752,40 +735,6 @@ void FormImporData::checkAfterWrite()
     // What was written is left out now, even a row the person had chosen by hand. The records
     // are read before the plan changes: a failure leaves it as it was.
     plan_->markWritten(readStoredRecords(userConnection(), *plan_));
-}
-
-QString FormImporData::closingText(const ImportResult& result, const QStringList& problems) const
-{
-    const int language = core::UiLanguage();
-    QStringList lines{kDone.in(language)};
-    for (const core::CategoryDescriptor& c : core::kCategories)
-        if (const int n = result.imported[std::size_t(c.category)])
-            lines << kImportedTo.in(language).arg(c.caption.in(language)).arg(n);
-    if (result.total() == 0)
-        lines << kNoneImported.in(language);
-    if (result.alreadyThere > 0)
-        lines << kLeftAlreadyThere.in(language).arg(result.alreadyThere);
-    if (result.leftOut > 0)
-        lines << kLeftOut.in(language).arg(result.leftOut);
-    // How many rows, then what was said of each (the first of them).
-    const auto said = [&](const ui::Phrase& heading, int count, const QList<ImportMessage>& messages) {
-        if (count == 0)
-            return;
-        lines << heading.in(language).arg(count);
-        for (const ImportMessage& message : messages)
-            lines << QStringLiteral("- ") + message.in(language);
-        if (count > messages.size())
-            lines << kMoreReasons.in(language).arg(count - messages.size());
-    };
-    said(kRefused, result.refused, result.reasons);
-    said(kRemarked, result.remarked, result.remarks);
-    if (result.notImported > 0)
-        lines << kNotImported.in(language).arg(result.notImported);
-    if (result.unreadableTwoFactors > 0)
-        lines << kUnreadableTwoFactor.in(language).arg(result.unreadableTwoFactors);
-    if (!problems.isEmpty())
-        lines << QString() << problems;
-    return lines.join(QLatin1Char('\n'));
 }
 
 namespace {

@@ -92,7 +92,6 @@ private:
     void updateHeaders();
     void updateSummary();
     core::DataCategory target() const;
-    QString closingText(const ImportResult& result, const QStringList& problems) const;
     void offerToDelete(const QString& text);
 
     core::MainWindowPort& main_;

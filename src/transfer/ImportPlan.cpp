@@ -905,7 +905,6 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
     if (!key || !key->isValid())
         throw db::Error(QStringLiteral("The records cannot be encrypted: nobody is logged in. Nothing was imported."));
 
-    ImportResult result;
     db::RecordWriter writer(connection);
     // Each category's table is named to the writer when its first row comes.
     std::array<int, core::kCategoryCount> tables;
@@ -928,7 +927,6 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
             out.table = table;
             out.sides = plan.sides(at);
             out.values = plan.values(at++);
-            ++result.imported[std::size_t(row.category)];
             return true;
         }
         return false;
@@ -938,8 +936,13 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
         told = [&progress](qint64 written, qint64 total) { return progress(int(written), int(total)); };
     if (!writer.write(plan.includedCount(), next, told))
         return std::nullopt;
-
     // The rows are written: whatever follows is told, never undone.
+    return importOutcome(plan);
+}
+
+ImportResult importOutcome(const ImportPlan& plan)
+{
+    ImportResult result;
     const ui::Phrase place = plan.source().format->rowPlace();
     for (int index = 0; index < plan.rowCount(); ++index) {
         const PlannedRow& row = plan.row(index);
@@ -948,6 +951,7 @@ std::optional<ImportResult> writeImportRows(const db::Database& connection, cons
             return ImportMessage{place, {QString::number(row.line), BothLanguages{m.in(0), m.in(1)}}};
         };
         if (row.included) {
+            ++result.imported[std::size_t(row.category)];
             result.unreadableTwoFactors += plan.unreadableTwoFactor(index) ? 1 : 0;
             if (const std::optional<ImportMessage> remark = plan.reason(index))
                 if (++result.remarked <= kMaxReasons)

@@ -196,5 +196,8 @@ std::optional<ImportResult> writeImport(const db::Database& connection, const Im
 std::optional<ImportResult> writeImportRows(const db::Database& connection, const ImportPlan& plan,
                                             const std::function<bool(int written, int total)>& progress = {});
 void recordImportHistory(ImportResult& result);
+// What a write of the plan's included rows does, as it stands: the result writeImportRows gives
+// once they are written, and the preview of one before anything is written. Reads nothing.
+ImportResult importOutcome(const ImportPlan& plan);
 
 } // namespace transfer

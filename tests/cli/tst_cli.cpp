@@ -12,11 +12,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,6 +22,7 @@ class TestCli : public QObject {
 
     testsupport::CliRunner cli_;
     QString breachList_; // lists "sandi-2" as breached 42 times
+    QString binnedId_;   // a record removed to the bin
 
     static QStringList withLogin(const QStringList& arguments) { return testsupport::CliRunner::withLogin(arguments); }
     Run run(const QStringList& arguments, const QByteArray& input = {}) { return cli_.run(arguments, input); }
@@ -44,16 +40,20 @@ class TestCli : public QObject {
 private slots:
     void initTestCase()
     {
-        cli_.setUp();
-        cli_.env().createAccount("budi", "rahasia");
-        cli_.env().createAccount("ani", "kunci-ani");
-        QVERIFY(cli_.env().logIn("budi", "rahasia"));
-        testsupport::addSocialRecord("Kawan Lama", "sandi-rahasia-1");
+        cli_.setUpAccounts();
         testsupport::addSocialRecord("Teman Kantor", "sandi-2");
         {
             db::RecordStore store(core::UserConnection());
             db::setTwoFactorSecret(core::UserConnection(), store.idOf("tbJejaringSosial", 1),
                                    "otpauth://totp/Kawan?secret=JBSWY3DPEHPK3PXP");
+        }
+        testsupport::addSocialRecord("Akun Dibuang", "sandi-3");
+        {
+            db::Recordset binned(core::UserConnection());
+            binned.open(db::Query::all("tbJejaringSosial").where("Nama_Jejaring = 'Akun Dibuang'"));
+            binnedId_ = db::RecordStore(core::UserConnection()).idOf("tbJejaringSosial", binned.rowidAt(0)).text();
+            binned.moveFirst();
+            binned.deleteCurrent();
         }
         breachList_ = cli_.env().dataRoot() + "/../bocor.txt";
         QFile list(breachList_);
@@ -77,25 +77,8 @@ private slots:
 
         const QByteArray right("rahasia\n");
         const QByteArray wrong("salah\n");
-        // What every verb's help ends with.
-        const QString commonId("Opsi umum:\n"
-                               "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
-                               "  --data-root DIR       folder basis data\n"
-                               "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
-                               "  --json                satu dokumen JSON pada keluaran standar\n"
-                               "  --language id|en      bahasa keluaran\n"
-                               "  --help                tampilkan bantuan ini\n"
-                               "\n"
-                               "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n");
-        const QString commonEn("Common options:\n"
-                               "  --user NAME           the account's user name (else the one the login remembers)\n"
-                               "  --data-root DIR       the folder of the databases\n"
-                               "  --password-fd N       read the login password from descriptor N (one line)\n"
-                               "  --json                one JSON document on standard output\n"
-                               "  --language id|en      the language of the output\n"
-                               "  --help                show this help\n"
-                               "\n"
-                               "Exit codes: 0 done, 1 refused or failed, 2 usage.\n");
+        const QString commonId = testsupport::CliRunner::commonHelp(0);
+        const QString commonEn = testsupport::CliRunner::commonHelp(1);
         QTest::newRow("ls counts") << withLogin({"ls", "--language", "en"}) << right << 0
                                    << QString("Category          Table               Records\n"
                                               "Personal Biodata  IdentitasPribadi    0\n"
@@ -143,6 +126,11 @@ private slots:
                                          << QString("") << QString("ktn-cli: tidak ada data yang cocok\n");
         QTest::newRow("show words in a secret") << withLogin({"show", "sandi-2", "--language", "en"}) << right << 1
                                                 << QString("") << QString("ktn-cli: no record matches\n");
+        QTest::newRow("show id of none") << withLogin(
+                                                {"show", "00000000-0000-4000-8000-000000000000", "--language", "en"})
+                                         << right << 1 << QString("") << QString("ktn-cli: no record matches\n");
+        QTest::newRow("show id in the bin") << withLogin({"show", binnedId_, "--language", "en"}) << right << 1
+                                            << QString("") << QString("ktn-cli: no record matches\n");
         QTest::newRow("show unknown column")
             << withLogin({"show", "Teman", "--attribute", "Warna", "--language", "en"}) << right << 2 << QString("")
             << QString("ktn-cli: unknown column: Warna\n");
@@ -280,7 +268,7 @@ private slots:
     void jsonShapes()
     {
         const QJsonObject info = runJson(withLogin({"info", "--json", "--language", "id"}));
-        QCOMPARE(info.keys(), QStringList({"categories", "schemaVersion", "user"}));
+        QCOMPARE(info.keys(), QStringList({"categories", "device", "lastBackup", "schemaVersion", "sync", "user"}));
         QCOMPARE(info.value("user").toString(), QString("budi"));
         QCOMPARE(info.value("schemaVersion").toInt(), 7);
         const QJsonArray categories = info.value("categories").toArray();
@@ -387,33 +375,14 @@ private slots:
     // Without a descriptor the password is asked on the terminal, and what is typed is not echoed.
     void promptWithoutEcho()
     {
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        QVERIFY(master >= 0);
-        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
-        const QByteArray terminal = ::ptsname(master);
-        std::unique_ptr<QProcess> p = cli_.start({"info", "--user", "budi", "--language", "en"}, [terminal] {
-            ::setsid();
-            const int fd = ::open(terminal.constData(), O_RDWR);
-            ::ioctl(fd, TIOCSCTTY, 0);
-        });
+        testsupport::PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
+        std::unique_ptr<QProcess> p = cli_.start({"info", "--user", "budi", "--language", "en"}, terminal.asControlling());
         QVERIFY(p->waitForStarted());
-        QByteArray shown;
-        auto readTerminal = [&] {
-            pollfd ready{master, POLLIN, 0};
-            char bytes[256];
-            while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
-                const ssize_t n = ::read(master, bytes, sizeof bytes);
-                if (n <= 0)
-                    break;
-                shown.append(bytes, n);
-            }
-        };
-        QTRY_VERIFY_WITH_TIMEOUT((readTerminal(), shown.contains("Password for budi: ")), 20000);
-        QCOMPARE(::write(master, "rahasia\n", 8), ssize_t(8));
+        QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Password for budi: "), 20000);
+        QVERIFY(terminal.type("rahasia\n"));
         QVERIFY(p->waitForFinished(60000));
-        readTerminal();
-        ::close(master);
-        QCOMPARE(shown, QByteArray("Password for budi: \r\n"));
+        QCOMPARE(terminal.shown(), QByteArray("Password for budi: \r\n"));
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()).section('\n', 0, 0), QString("User            budi"));
     }

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "crypto/Secrets.h"
 #include "platform/Paths.h"
+#include "support/SessionRecords.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -16,8 +17,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -26,6 +31,53 @@ struct CliRun {
     int code = -1;
     QString out;
     QString err;
+};
+
+// A pseudo-terminal a child takes as its controlling terminal (start() with asControlling()),
+// and everything the child showed on it.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+            name_ = ::ptsname(master_);
+    }
+    ~PseudoTerminal()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool isOpen() const { return !name_.isEmpty(); }
+    std::function<void()> asControlling() const
+    {
+        return [terminal = name_] {
+            ::setsid();
+            const int fd = ::open(terminal.constData(), O_RDWR);
+            ::ioctl(fd, TIOCSCTTY, 0);
+        };
+    }
+    // What the child has shown so far, read without waiting.
+    const QByteArray& shown()
+    {
+        pollfd ready{master_, POLLIN, 0};
+        char bytes[256];
+        while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+            const ssize_t n = ::read(master_, bytes, sizeof bytes);
+            if (n <= 0)
+                break;
+            shown_.append(bytes, n);
+        }
+        return shown_;
+    }
+    bool type(const QByteArray& keys) { return ::write(master_, keys.constData(), std::size_t(keys.size())) == keys.size(); }
+
+private:
+    int master_;
+    QByteArray name_;
+    QByteArray shown_;
 };
 
 class CliRunner {
@@ -42,8 +94,43 @@ public:
     }
     void tearDown() { env_.reset(); }
 
+    // setUp(), then the accounts the tests run as: budi (password "rahasia"), logged in here with
+    // one social-network record "Kawan Lama" (password "sandi-rahasia-1"), and ani ("kunci-ani").
+    void setUpAccounts()
+    {
+        setUp();
+        env_->createAccount(QStringLiteral("budi"), QStringLiteral("rahasia"));
+        env_->createAccount(QStringLiteral("ani"), QStringLiteral("kunci-ani"));
+        QVERIFY(env_->logIn(QStringLiteral("budi"), QStringLiteral("rahasia")));
+        addSocialRecord(QStringLiteral("Kawan Lama"), QStringLiteral("sandi-rahasia-1"));
+    }
+
     TestEnvironment& env() { return *env_; }
     QString configHome() const { return configHome_; }
+
+    // What every verb's help ends with, in Indonesian (0) or English (1).
+    static QString commonHelp(int language)
+    {
+        if (language == 0)
+            return QStringLiteral("Opsi umum:\n"
+                                  "  --user NAME           nama pengguna akun (bila tidak: yang diingat oleh login)\n"
+                                  "  --data-root DIR       folder basis data\n"
+                                  "  --password-fd N       baca password login dari deskriptor N (satu baris)\n"
+                                  "  --json                satu dokumen JSON pada keluaran standar\n"
+                                  "  --language id|en      bahasa keluaran\n"
+                                  "  --help                tampilkan bantuan ini\n"
+                                  "\n"
+                                  "Kode keluar: 0 selesai, 1 ditolak atau gagal, 2 pemakaian salah.\n");
+        return QStringLiteral("Common options:\n"
+                              "  --user NAME           the account's user name (else the one the login remembers)\n"
+                              "  --data-root DIR       the folder of the databases\n"
+                              "  --password-fd N       read the login password from descriptor N (one line)\n"
+                              "  --json                one JSON document on standard output\n"
+                              "  --language id|en      the language of the output\n"
+                              "  --help                show this help\n"
+                              "\n"
+                              "Exit codes: 0 done, 1 refused or failed, 2 usage.\n");
+    }
 
     // Lets the child open the databases: the test's own session lets go of them.
     static void closeSession()

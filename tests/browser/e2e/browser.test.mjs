@@ -241,7 +241,8 @@ for (const kind of BROWSERS) {
             } else {
                 // Firefox has no way in to the command: the key mark in the user's field, its one entry.
                 await page.click('[data-ktn-part=mark] >>> [data-ktn=mark]');
-                await page.click('[data-ktn-part=list] >>> [data-ktn=entry]');
+                // The list comes once ktn has answered: a busy machine may take a while.
+                await (await part(page, 'list', '[data-ktn=entry]')).click();
             }
             await page.waitForFunction(() => document.querySelector('input[name=code]').value !== '', { timeout: 15000 });
             console.log(`browserfill: ms=${Math.round(performance.now() - started)} (${kind}${kind === 'firefox' ? ', key mark' : ''})`);
@@ -307,14 +308,14 @@ for (const kind of BROWSERS) {
             const page = await run.site('https://signup.example.io/signup');
             await page.type('input[name=username]', 'budi.gen');
             await page.focus('input[name=new]');
-            await page.click('[data-ktn-part=generate] >>> [data-ktn=generate]');
+            await (await part(page, 'generate', '[data-ktn=generate]')).click();
             await page.waitForFunction(() => document.querySelector('input[name=new]').value !== '', { timeout: 15000 });
             const { new: generated, again } = await fields(page);
             passwords.add(generated);
             assert.equal(again, generated);
             assert.ok(generated.length >= 12, generated);
             await Promise.all([page.waitForNavigation(), page.click('button[type=submit]')]);
-            (await part(page, 'offer', '[data-ktn=save]')).click();
+            await (await part(page, 'offer', '[data-ktn=save]')).click();
             await part(page, 'offer', '[data-ktn=saved]');
             assert.deepEqual((await run.ktn.records('tbJejaringSosial')).filter((row) => row.includes('budi.gen')),
                 ['row example.io|budi.gen|https://signup.example.io|past=0']);
