@@ -136,7 +136,7 @@ const EditorDefinition& agendaEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::Agenda,
         .windowName = "Form_AGENDA",
-        .look = recordEditorLook(kHelp, ui::FontKinds::ButtonsAndLabels),
+        .look = recordEditorLook(kHelp, EditorFonts::ButtonsAndLabels),
         .rows = kRows,
         .policy = agendaPolicy(),
         .boxWidthTwips = 2895,

@@ -141,7 +141,7 @@ const EditorDefinition& identityEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::IdentitasPribadi,
         .windowName = "Form_IDENTITAS_PRIBADI",
-        .look = recordEditorLook(kHelp, ui::FontKinds::FiveKinds),
+        .look = recordEditorLook(kHelp, EditorFonts::FiveKinds),
         .rows = kRows,
         .policy = identityPolicy(),
         .boxWidthTwips = 2895,

@@ -102,7 +102,7 @@ const EditorDefinition& softwareRegistrationEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::RegistrasiSoftware,
         .windowName = "Form_REGISTRASI_SOFTWARE",
-        .look = recordEditorLook(kHelp, ui::FontKinds::FiveKinds),
+        .look = recordEditorLook(kHelp, EditorFonts::FiveKinds),
         .rows = kRows,
         .policy = bothLanguagesPolicy({{"Nama Software", "software Name?"},
                                        {"Nama Softwae belum terisi, yakin ingin mem-verifikasi?",

@@ -37,7 +37,7 @@ const EditorDefinition& birthdayEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::UlangTahun,
         .windowName = "Form_ULANG_TAHUN",
-        .look = recordEditorLook(kBirthdayHelp, ui::FontKinds::FiveKinds),
+        .look = recordEditorLook(kBirthdayHelp, EditorFonts::FiveKinds),
         .rows = kBirthdayRows,
         .policy = bothLanguagesPolicy(
             {{"Nama", "Name?"},
