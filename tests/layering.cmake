@@ -111,7 +111,7 @@ endforeach()
 # nor anything it links brings in: below core not even Qt Gui; core has the clipboard and the menu
 # keys (Qt Gui) but no widgets, and so have the libraries without windows beside the windows of
 # their folders (KTN_HEADLESS) and the command line built on them.
-set(_headless "")
+set(_headless ktn-cli)
 foreach(_u ${KTN_UNITS})
   if(KTN_HEADLESS_${_u})
     list(APPEND _headless ${_u})

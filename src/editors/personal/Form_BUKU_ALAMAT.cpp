@@ -1,4 +1,4 @@
-#include "editors/personal/PersonalEditors.h"
+#include "editors/personal/PersonalDefinitions.h"
 
 namespace editors {
 namespace {
