@@ -12,18 +12,15 @@
 #include "db/Database.h"
 #include "platform/SystemInfo.h"
 #include "wire/BridgeSocket.h"
+#include "wire/FolderListener.h"
 #include "wire/MessageFrames.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 
 namespace browser {
 namespace {
@@ -63,32 +60,6 @@ bool sessionOpen()
 {
     const core::Session& session = core::Session::instance();
     return session.isLoggedIn() && !session.isLocked();
-}
-
-// What stands at `path`: nothing, a socket, or something else (a link is something else, whatever
-// it points to); errno's words when it cannot be told.
-enum class AtPath { Nothing, Socket, Other, Unknown };
-AtPath whatIsAt(const QString& path, QString* why)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        if (errno == ENOENT)
-            return AtPath::Nothing;
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return AtPath::Unknown;
-    }
-    return S_ISSOCK(status.st_mode) ? AtPath::Socket : AtPath::Other;
-}
-
-// Whether a program answers on the socket at `path`: a ktn that still runs. A socket file that
-// nothing listens on refuses at once.
-bool someoneListens(const QString& path)
-{
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool answered = probe.waitForConnected(500);
-    probe.abort();
-    return answered;
 }
 
 void writeHistory(const ui::Phrase& entry, const QString& name)
@@ -259,29 +230,17 @@ void BrowserBridge::listen()
     if (!crypto::aeadAvailable())
         return off(kNoSeal);
     const QString path = wire::bridgeSocketPath();
-    if (path.isEmpty())
-        return off(kNoRuntimeFolder);
-    QString why;
-    if (!wire::prepareBridgeFolder(&why))
-        return off({kFolderRefused, {wire::bridgeFolder(), why}});
-    switch (whatIsAt(path, &why)) {
-    case AtPath::Nothing: break;
-    case AtPath::Other: return off({kNotASocket, {path}});
-    case AtPath::Unknown: return off({kCannotListen, {path, why}});
-    case AtPath::Socket:
-        // Left by a ktn that ended without removing it, or the socket of one that runs.
-        if (someoneListens(path))
-            return off({kAnotherListens, {path}});
-        if (!QFile::remove(path))
-            return off({kCannotListen, {path, QString::fromLocal8Bit(std::strerror(errno))}});
-        break;
+    wire::Listening listening = wire::listenAt(path);
+    switch (listening.problem) {
+    case wire::ListenProblem::None: break;
+    case wire::ListenProblem::NoRuntimeFolder: return off(kNoRuntimeFolder);
+    case wire::ListenProblem::FolderRefused: return off({kFolderRefused, {wire::bridgeFolder(), listening.why}});
+    case wire::ListenProblem::NotASocket: return off({kNotASocket, {path}});
+    case wire::ListenProblem::AnotherListens: return off({kAnotherListens, {path}});
+    case wire::ListenProblem::CannotListen: return off({kCannotListen, {path, listening.why}});
     }
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path))
-        return off({kCannotListen, {path, server->errorString()}});
-    connect(server.get(), &QLocalServer::newConnection, this, &BrowserBridge::takeConnection);
-    server_ = std::move(server);
+    server_ = std::move(listening.server);
+    connect(server_.get(), &QLocalServer::newConnection, this, &BrowserBridge::takeConnection);
     off({kListening, {path}});
 }
 
@@ -296,13 +255,7 @@ void BrowserBridge::stop()
         closeLink(link.get());
     links_.clear();
     if (server_) {
-        const QString path = server_->fullServerName();
-        server_->close();
-        // Later: the stop may come inside one of the server's own signals.
-        server_.release()->deleteLater();
-        QString why;
-        if (!path.isEmpty() && whatIsAt(path, &why) == AtPath::Socket)
-            QFile::remove(path);
+        wire::stopListening(server_);
         state_ = kStopped;
     }
     emit changed();

@@ -1,6 +1,7 @@
 #include "browser/WindowRows.h"
 
 #include "browser/BrowserBridge.h"
+#include "browser/ClipboardHandOver.h"
 #include "browser/FormBrowser.h"
 #include "core/MenuEntries.h"
 
@@ -9,6 +10,7 @@ namespace browser {
 void installWindowRows()
 {
     BrowserBridge::instance();
+    ClipboardHandOver::instance();
     core::addMenuEntry({.name = "cmBrowser",
                         .caption = {"Browser...", "Browser..."},
                         .window = core::MenuWindow::Settings,

@@ -1,7 +1,5 @@
 #include "cli/Arguments.h"
 
-#include "core/CategoryDescriptor.h"
-
 namespace cli {
 
 namespace {
@@ -90,6 +88,13 @@ constexpr OptionRow kMergeOptions[] = {
 };
 
 // Options of clip.
+constexpr OptionRow kClipOptions[] = {
+    {"attribute", "COLUMN", {"nilai kolom ini (bila tidak: rahasianya)", "this column's value (else its secret)"}},
+    {"totp", nullptr, {"kode dua faktor saat ini", "the current two-factor code"}},
+    {"timeout",
+     "S",
+     {"hapus setelah S detik (bila tidak: pengaturan keamanan)", "clear after S seconds (else the security settings')"}},
+};
 
 constexpr VerbRow kVerbs[] = {
     {"info",
@@ -166,13 +171,7 @@ constexpr VerbRow kVerbs[] = {
       "changes the columns given of one record; an old secret is kept in its history"},
      true,
      true},
-    {"rm",
-     "RECORD",
-     1,
-     -1,
-     {},
-     {"memindahkan satu data ke tempat sampah", "moves one record to the bin"},
-     true},
+    {"rm", "RECORD", 1, -1, {}, {"memindahkan satu data ke tempat sampah", "moves one record to the bin"}, true},
     {"bin",
      "ls|restore RECORD|purge RECORD",
      1,
@@ -217,6 +216,14 @@ constexpr VerbRow kVerbs[] = {
      true},
 
     // The clipboard.
+    {"clip",
+     "RECORD",
+     1,
+     -1,
+     kClipOptions,
+     {"salin rahasia data (atau kode dua faktornya) ke clipboard, lalu hapus setelah waktunya",
+      "copy a record's secret (or its two-factor code) to the clipboard, then clear it in time"},
+     true},
 
 };
 
@@ -252,6 +259,20 @@ QString optionLines(std::span<const OptionRow> options, int language)
 }
 
 } // namespace
+
+QString tableName(const core::CategoryDescriptor& d)
+{
+    return QLatin1String(d.table).mid(2);
+}
+
+const core::CategoryDescriptor* findCategory(const QString& name, int language)
+{
+    for (const core::CategoryDescriptor& d : core::kCategories)
+        if (name.compare(tableName(d), Qt::CaseInsensitive) == 0 ||
+            name.compare(d.caption.in(language), Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
 
 std::span<const OptionRow> commonOptions()
 {
@@ -383,7 +404,7 @@ std::optional<int> languageOption(const QStringList& arguments)
     return language;
 }
 
-QString helpText(const VerbRow* verb, int language)
+QString helpText(const VerbRow* verb, int language, const QStringList& words)
 {
     const bool en = language == 1;
     QString text;
@@ -404,6 +425,19 @@ QString helpText(const VerbRow* verb, int language)
                     optionLines(verb->options, language);
         if (verb->takesColumns)
             text += optionLines(kColumnOptions, language);
+        const core::CategoryDescriptor* d = verb == findVerb(QStringLiteral("add")) && !words.isEmpty()
+                                                ? findCategory(words.first(), language)
+                                                : nullptr;
+        if (d) {
+            text += ui::Phrase{"\nKolom %1:\n", "\nColumns of %1:\n"}.in(language).arg(d->caption.in(language));
+            for (const core::TableColumn& c : d->columns) {
+                const QString line = QStringLiteral("  --") + QLatin1String(c.column);
+                text += (c.kind == core::ColumnKind::Secret
+                             ? line.leftJustified(24) + ui::Phrase{"rahasia", "secret"}.in(language)
+                             : line + QStringLiteral(" VALUE")) +
+                        QLatin1Char('\n');
+            }
+        }
     }
     text += (en ? QStringLiteral("\nCommon options:\n") : QStringLiteral("\nOpsi umum:\n")) +
             optionLines(kCommon, language);

@@ -8,6 +8,7 @@
 // any category is read here, a secret column as a flag without a value (its value is never on
 // the command line), and the verb checks that each is one of its record's.
 
+#include "core/CategoryDescriptor.h"
 #include "platform/PhraseNames.h"
 
 #include <QHash>
@@ -36,9 +37,14 @@ struct VerbRow {
     int maxWords; // -1: any number
     std::span<const OptionRow> options;
     ui::Phrase summary;
-    bool logsIn;              // false: runs without the account's password
+    bool logsIn;               // false: runs without the account's password
     bool takesColumns = false; // --COLUMN VALUE for the columns of the record it writes
 };
+
+// The name a script types for a category: its table without "tb" (JejaringSosial); a category
+// found by that name or by its caption in `language`, letter case ignored.
+QString tableName(const core::CategoryDescriptor& d);
+const core::CategoryDescriptor* findCategory(const QString& name, int language);
 
 std::span<const OptionRow> commonOptions();
 std::span<const VerbRow> verbs();
@@ -73,7 +79,8 @@ Parsed parseArguments(const QStringList& arguments);
 // value is neither.
 std::optional<int> languageOption(const QStringList& arguments);
 
-// The help text of a verb (or of the program, for null) in `language`.
-QString helpText(const VerbRow* verb, int language);
+// The help text of a verb (or of the program, for null) in `language`; for add with its category
+// among `words`, that category's columns too.
+QString helpText(const VerbRow* verb, int language, const QStringList& words = {});
 
 } // namespace cli

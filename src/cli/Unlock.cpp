@@ -7,6 +7,7 @@
 #include "login/LoginCheck.h"
 #include "login/RememberedLogin.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +18,23 @@ namespace {
 
 // No password comes near this; a longer line is not read on.
 constexpr int kMaxPasswordBytes = 4096;
+
+// The terminal whose echo a prompt turned off, and how it was before: a signal that ends the run
+// meanwhile puts it back first (tcsetattr may be called from a handler), then ends the run as it
+// would have. Without this a Ctrl+C at the prompt leaves the shell typing blind.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile sig_atomic_t promptTerminal = -1;
+termios beforePrompt{};
+
+extern "C" void restoreTerminalAndEnd(int signal)
+{
+    if (promptTerminal >= 0)
+        ::tcsetattr(promptTerminal, TCSANOW, &beforePrompt);
+    struct sigaction fallBack {};
+    fallBack.sa_handler = SIG_DFL;
+    ::sigaction(signal, &fallBack, nullptr);
+    ::raise(signal);
+}
 
 ui::Phrase wrongLogin()
 {
@@ -64,6 +82,14 @@ std::optional<QString> askOnTerminal(const QString& prompt)
         return std::nullopt;
     }
     // The echo goes off before the prompt shows: nothing typed after the prompt is ever echoed.
+    beforePrompt = old;
+    promptTerminal = tty;
+    struct sigaction restoring {};
+    restoring.sa_handler = restoreTerminalAndEnd;
+    sigemptyset(&restoring.sa_mask);
+    struct sigaction kept[std::size(kEndingSignals)]{};
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &restoring, &kept[i]);
     termios quiet = old;
     quiet.c_lflag &= tcflag_t(~ECHO);
     quiet.c_lflag |= ICANON;
@@ -72,6 +98,9 @@ std::optional<QString> askOnTerminal(const QString& prompt)
     [[maybe_unused]] const ssize_t shown = ::write(tty, shownPrompt.constData(), std::size_t(shownPrompt.size()));
     std::optional<QString> line = readLine(tty);
     ::tcsetattr(tty, TCSAFLUSH, &old);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &kept[i], nullptr);
+    promptTerminal = -1;
     [[maybe_unused]] const ssize_t ended = ::write(tty, "\n", 1);
     ::close(tty);
     return line;

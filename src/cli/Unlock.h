@@ -28,7 +28,8 @@ void endSession();
 // the next read; nullopt when nothing could be read.
 std::optional<QString> readLine(int fd);
 // One line typed on the controlling terminal (/dev/tty) after `prompt`, its echo off and put
-// back whatever happens; nullopt without a terminal.
+// back whatever happens, also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the run meanwhile;
+// nullopt without a terminal.
 std::optional<QString> askOnTerminal(const QString& prompt);
 
 } // namespace cli

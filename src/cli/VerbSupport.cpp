@@ -6,6 +6,7 @@
 #include "db/RecordPast.h"
 #include "db/RecordStore.h"
 #include "db/Recordset.h"
+#include "twofactor/OtpAuth.h"
 
 #include <QStringMatcher>
 #include <algorithm>
@@ -25,20 +26,6 @@ int usage(const QString& reason)
 {
     writeError(reason);
     return Usage;
-}
-
-QString tableName(const core::CategoryDescriptor& d)
-{
-    return QLatin1String(d.table).mid(2);
-}
-
-const core::CategoryDescriptor* findCategory(const QString& name, int language)
-{
-    for (const core::CategoryDescriptor& d : core::kCategories)
-        if (name.compare(tableName(d), Qt::CaseInsensitive) == 0 ||
-            name.compare(d.caption.in(language), Qt::CaseInsensitive) == 0)
-            return &d;
-    return nullptr;
 }
 
 namespace {
@@ -120,6 +107,27 @@ std::optional<Found> oneRecord(const QStringList& words, int language, int* code
                                            "%1 records match; give more words or an id (ls --ids)"}
                                     .in(language)
                                     .arg(matched));
+    return std::nullopt;
+}
+
+std::optional<qsizetype> namedColumn(const Found& found, const QString& name, int language, int* exit)
+{
+    for (qsizetype c = 0; c < found.columns.size(); ++c)
+        if (found.columns.at(c).compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    *exit = usage(ui::Phrase{"kolom tidak dikenal: %1", "unknown column: %1"}.in(language).arg(name));
+    return std::nullopt;
+}
+
+std::optional<core::RecordCode> currentCode(const Found& found, int language, int* exit)
+{
+    core::RecordCode code = twofactor::currentCode(found.id);
+    if (code.state == core::RecordCode::State::Ready)
+        return code;
+    *exit = fail(code.state == core::RecordCode::State::None
+                     ? ui::Phrase{"data ini tidak menyimpan rahasia dua faktor", "this record keeps no two-factor secret"}
+                           .in(language)
+                     : code.refusal.in(language));
     return std::nullopt;
 }
 

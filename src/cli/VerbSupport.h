@@ -7,6 +7,7 @@
 
 #include "cli/Arguments.h"
 #include "core/CategoryDescriptor.h"
+#include "core/RecordMarks.h"
 #include "db/RecordId.h"
 
 #include <QList>
@@ -23,9 +24,8 @@ extern const QString kMask;
 int fail(const QString& reason);
 int usage(const QString& reason);
 
-// The name a script types for a category: its table without "tb" (JejaringSosial).
-QString tableName(const core::CategoryDescriptor& d);
-const core::CategoryDescriptor* findCategory(const QString& name, int language);
+// A category as a script names it (tableName, findCategory): Arguments.h, whose help names the
+// columns of add's category.
 
 // One record found by its id or its words.
 struct Found {
@@ -40,5 +40,13 @@ struct Found {
 // The one record `words` name, read whole with its secrets opened; nullopt with the refusal
 // written and its exit code in *code when none or several match.
 std::optional<Found> oneRecord(const QStringList& words, int language, int* code);
+
+// The index of the record's column `name` (letter case ignored); nullopt with the usage error
+// written and its exit code in *exit when it has none.
+std::optional<qsizetype> namedColumn(const Found& found, const QString& name, int language, int* exit);
+
+// The current code of the record's two-factor secret (the caller wipes it); nullopt with the
+// refusal written and its exit code in *exit when it keeps none or it cannot be read.
+std::optional<core::RecordCode> currentCode(const Found& found, int language, int* exit);
 
 } // namespace cli

@@ -14,15 +14,12 @@
 #include "db/Recordset.h"
 #include "db/RecordsetModel.h"
 #include "db/Schema.h"
-#include "db/TwoFactor.h"
 #include "guard/PasswordGenerator.h"
 #include "health/HealthReport.h"
 #include "health/HealthSettings.h"
 #include "health/ProblemText.h"
 #include "quickfind/QuickFindIndex.h"
 #include "sync/SyncSettings.h"
-#include "twofactor/OtpAuth.h"
-#include "twofactor/Totp.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -190,13 +187,10 @@ int show(const Invocation& inv, int language)
     const bool secrets = inv.has("show-secret");
     auto shown = [&](qsizetype i) { return f->secret.at(i) && !secrets ? kMask : f->values.at(i); };
     if (inv.has("attribute")) {
-        qsizetype at = -1;
-        for (qsizetype c = 0; c < f->columns.size(); ++c)
-            if (f->columns.at(c).compare(inv.value("attribute"), Qt::CaseInsensitive) == 0)
-                at = c;
-        if (at < 0)
-            return usage(
-                ui::Phrase{"kolom tidak dikenal: %1", "unknown column: %1"}.in(language).arg(inv.value("attribute")));
+        const std::optional<qsizetype> named = namedColumn(*f, inv.value("attribute"), language, &code);
+        if (!named)
+            return code;
+        const qsizetype at = *named;
         if (inv.has("json"))
             writeJson({{"id", f->id.text()}, {"column", f->columns.at(at)}, {"value", shown(at)}});
         else
@@ -349,22 +343,14 @@ int totp(const Invocation& inv, int language)
     std::optional<Found> f = oneRecord(inv.words, language, &code);
     if (!f)
         return code;
-    std::optional<QString> uri = db::twoFactorSecret(core::UserConnection(), f->id);
-    if (!uri)
-        return fail(
-            ui::Phrase{"data ini tidak menyimpan rahasia dua faktor", "this record keeps no two-factor secret"}.in(
-                language));
-    twofactor::ParsedSecret secret = twofactor::parseSecret(*uri);
-    crypto::wipe(*uri);
-    if (!secret.ok)
-        return fail(secret.refusal.in(language));
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString current = twofactor::code(secret.params, now);
-    const int left = twofactor::secondsLeft(secret.params, now);
+    std::optional<core::RecordCode> current = currentCode(*f, language, &code);
+    if (!current)
+        return code;
     if (inv.has("json"))
-        writeJson({{"code", current}, {"secondsLeft", left}});
+        writeJson({{"code", current->code}, {"secondsLeft", current->secondsLeft}});
     else
-        writeOut(QStringLiteral("%1 %2\n").arg(current).arg(left));
+        writeOut(QStringLiteral("%1 %2\n").arg(current->code).arg(current->secondsLeft));
+    crypto::wipe(current->code);
     return Done;
 }
 

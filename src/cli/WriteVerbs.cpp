@@ -84,11 +84,13 @@ struct Draft {
 std::optional<int> takeColumns(const Invocation& inv, Draft& draft, QList<int>& secretsToRead, int language)
 {
     for (const ColumnValue& c : inv.columns) {
-        const int field = int(draft.columns.indexOf(c.column));
+        int field = -1;
+        for (int i = 0; i < draft.columns.size() && field < 0; ++i)
+            if (draft.columns.at(i).compare(c.column, Qt::CaseInsensitive) == 0)
+                field = i;
         if (field < 0)
-            return usage(ui::Phrase{"%1 tidak memiliki kolom %2", "%1 has no column %2"}
-                             .in(language)
-                             .arg(draft.category->caption.in(language), c.column));
+            return usage(ui::Phrase{"%1 tidak memiliki kolom %2", "%1 has no column %2"}.in(language).arg(
+                draft.category->caption.in(language), c.column));
         if (c.value) {
             draft.values[field] = *c.value;
         } else if (!secretsToRead.contains(field)) {
@@ -109,10 +111,10 @@ std::optional<int> readSecrets(const Invocation& inv, Draft& draft, QList<int> t
             draft.category->caption.in(language)));
     if (inv.has("generate")) {
         if (toRead.contains(first))
-            return usage(ui::Phrase{"--generate dan --%1 menamai rahasia yang sama",
-                                    "--generate and --%1 name the same secret"}
-                             .in(language)
-                             .arg(draft.columns.at(first)));
+            return usage(
+                ui::Phrase{"--generate dan --%1 menamai rahasia yang sama", "--generate and --%1 name the same secret"}
+                    .in(language)
+                    .arg(draft.columns.at(first)));
         const guard::GeneratorOptions options = guard::defaultGeneratorOptions();
         if (!options.isValid())
             return fail(ui::Phrase{"pengaturan pembuat password tidak memilih jenis karakter apa pun",
@@ -137,7 +139,8 @@ std::optional<int> readSecrets(const Invocation& inv, Draft& draft, QList<int> t
         const FieldRow* row = rowOf(*draft.editor, field);
         const QString caption = row ? row->caption.in(language) : draft.columns.at(field);
         std::optional<QString> line =
-            fd >= 0 ? readLine(fd) : askOnTerminal(QStringLiteral("%1 (%2): ").arg(caption, draft.category->caption.in(language)));
+            fd >= 0 ? readLine(fd)
+                    : askOnTerminal(QStringLiteral("%1 (%2): ").arg(caption, draft.category->caption.in(language)));
         if (!line)
             return fail(fd >= 0 ? ui::Phrase{"tidak ada %1 pada deskriptor %2", "no %1 on descriptor %2"}
                                       .in(language)
@@ -180,6 +183,27 @@ void startDraft(Draft& draft, const db::Recordset& rs, const core::CategoryDescr
         draft.secret << rs.isSecretField(i);
         draft.given << false;
     }
+}
+
+// A step beside a write that is stored (the activity history's entry, as the windows write it):
+// what it cannot do is said, and the verb is still done (a second run would write twice).
+void besideStoredWrite(const std::function<void()>& step, int language)
+{
+    try {
+        step();
+    } catch (const db::Error& error) {
+        writeError(ui::Phrase{"data tersimpan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
+                              "the record is stored, but the activity history could not be written: %1"}
+                       .in(language)
+                       .arg(error.description(language)));
+    }
+}
+
+// What the editor's save writes into the activity history beside the record: the agenda's does.
+void afterSave(const core::CategoryDescriptor& d, int language)
+{
+    if (d.category == core::DataCategory::Agenda)
+        besideStoredWrite([] { editors::appendAgendaEntry(editors::AgendaEvent::Save, nullptr); }, language);
 }
 
 // What a verb that wrote says: the record's id alone on its line (what a script keeps), or the
@@ -245,6 +269,7 @@ int add(const Invocation& inv, int language)
         return *refused;
     db::RecordId id;
     rs.addNew(draft.values, 0, [&id](db::Database&, const db::RecordId& written) { id = written; });
+    afterSave(*d, language);
     return tellWritten(inv, id.text(), {{"id", id.text()}, {"table", tableName(*d)}});
 }
 
@@ -261,8 +286,9 @@ int edit(const Invocation& inv, int language)
     if (const std::optional<int> refused = takeColumns(inv, draft, secrets, language))
         return *refused;
     if (inv.columns.isEmpty() && !inv.has("generate") && !inv.has("secret-fd"))
-        return usage(ui::Phrase{"tidak ada yang diubah: berikan --KOLOM NILAI", "nothing to change: give --COLUMN VALUE"}
-                         .in(language));
+        return usage(
+            ui::Phrase{"tidak ada yang diubah: berikan --KOLOM NILAI", "nothing to change: give --COLUMN VALUE"}.in(
+                language));
     if (const std::optional<int> refused = readSecrets(inv, draft, secrets, language))
         return *refused;
     if (const std::optional<int> refused = checkRequired(draft, language))
@@ -270,6 +296,7 @@ int edit(const Invocation& inv, int language)
     // A column not given is written back as read: the recordset keeps its stored bytes (a secret
     // that did not open among them).
     rs.replaceCurrent(draft.values);
+    afterSave(*f.category, language);
     QJsonArray changed;
     for (int i = 0; i < draft.columns.size(); ++i)
         if (draft.given.at(i))
@@ -322,13 +349,13 @@ std::optional<db::BinEntry> oneBinEntry(const QStringList& words, int language, 
     }
     if (matched.size() == 1)
         return found;
-    *code = fail(matched.isEmpty() ? ui::Phrase{"tidak ada data di tempat sampah yang cocok",
-                                                "no record in the bin matches"}
-                                         .in(language)
-                                   : ui::Phrase{"%1 data di tempat sampah cocok; beri kata lain atau id (bin ls)",
-                                                "%1 records in the bin match; give more words or an id (bin ls)"}
-                                         .in(language)
-                                         .arg(matched.size()));
+    *code =
+        fail(matched.isEmpty()
+                 ? ui::Phrase{"tidak ada data di tempat sampah yang cocok", "no record in the bin matches"}.in(language)
+                 : ui::Phrase{"%1 data di tempat sampah cocok; beri kata lain atau id (bin ls)",
+                              "%1 records in the bin match; give more words or an id (bin ls)"}
+                       .in(language)
+                       .arg(matched.size()));
     return std::nullopt;
 }
 
@@ -364,20 +391,12 @@ int binRestore(const Invocation& inv, const db::BinEntry& entry, int language)
                         .in(language)
                         .arg(entry.name, categoryCaptionOf(entry.table, language)));
     case db::BinRestore::Gone:
-        return fail(ui::Phrase{"\"%1\" sudah tidak ada di tempat sampah", "\"%1\" is no longer in the bin"}
-                        .in(language)
-                        .arg(entry.name));
+        return fail(
+            ui::Phrase{"\"%1\" sudah tidak ada di tempat sampah", "\"%1\" is no longer in the bin"}.in(language).arg(
+                entry.name));
     case db::BinRestore::Restored: break;
     }
-    // The record is back whatever the history does: said, never failed.
-    try {
-        core::appendRestoredEntry();
-    } catch (const db::Error& error) {
-        writeError(ui::Phrase{"data dipulihkan, tetapi riwayat aktivitas tidak dapat dicatat: %1",
-                              "the record was restored, but the activity history could not be written: %1"}
-                       .in(language)
-                       .arg(error.description(language)));
-    }
+    besideStoredWrite([] { core::appendRestoredEntry(); }, language);
     return tellWritten(inv, entry.id.text(),
                        {{"id", entry.id.text()}, {"table", tableNameOf(entry.table)}, {"name", entry.name}});
 }

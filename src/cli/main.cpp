@@ -1,6 +1,7 @@
 // ktn-cli: the account's records from a terminal or a script (Arguments.h: the verbs and options,
 // Unlock.h: the login, Verbs.h: what each verb does).
 #include "cli/Arguments.h"
+#include "cli/ClipVerb.h"
 #include "cli/Output.h"
 #include "cli/Unlock.h"
 #include "cli/Verbs.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv)
 {
     platform::safefiles::surviveFileSizeLimit();
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = cli::makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ktn"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KTN_VERSION));
     const QStringList arguments = QCoreApplication::arguments();
@@ -29,8 +30,12 @@ int main(int argc, char** argv)
     }
     const cli::Invocation& inv = parsed.invocation;
     if (inv.has("help")) {
-        cli::writeOut(cli::helpText(inv.verb, language));
+        cli::writeOut(cli::helpText(inv.verb, language, inv.words));
         return cli::Done;
+    }
+    if (const std::optional<QString> wrong = cli::clipUsage(inv, language)) {
+        cli::writeError(*wrong);
+        return cli::Usage;
     }
     if (inv.has("data-root")) {
         const QString folder = inv.value("data-root");

@@ -43,6 +43,11 @@ SecretClipboard& SecretClipboard::instance()
 
 void SecretClipboard::copySecret(const QString& text)
 {
+    copySecret(text, securityValue(Security::spinDetikClipboard));
+}
+
+void SecretClipboard::copySecret(const QString& text, int seconds)
+{
     SecretClipboard& self = instance();
     if (!self.exitHooked_) {
         // The program's every way out passes here; a secret is not left behind for the next one.
@@ -55,7 +60,7 @@ void SecretClipboard::copySecret(const QString& text)
     QGuiApplication::clipboard()->setMimeData(data);
     self.digest_ = digestOf(text);
     self.timer_.stop();
-    if (const int seconds = securityValue(Security::spinDetikClipboard); seconds > 0)
+    if (seconds > 0)
         self.timer_.start(seconds * 1000);
 }
 
@@ -67,12 +72,12 @@ void SecretClipboard::copyPlain(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-void SecretClipboard::forget()
+bool SecretClipboard::forget()
 {
     SecretClipboard& self = instance();
     self.timer_.stop();
     if (self.digest_.isEmpty())
-        return;
+        return false;
     const QByteArray digest = std::exchange(self.digest_, {});
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* held = clipboard->mimeData();
@@ -81,7 +86,9 @@ void SecretClipboard::forget()
         QString text = held->text();
         clipboard->clear();
         crypto::wipeIfLast(text);
+        return true;
     }
+    return false;
 }
 
 } // namespace core

@@ -28,12 +28,16 @@ public:
     static SecretClipboard& instance();
 
     static void copySecret(const QString& text);
+    // The same, cleared after `seconds` in place of the security settings' (0: never): ktn-cli's
+    // --timeout.
+    static void copySecret(const QString& text, int seconds);
     // A copy that holds no secret: no hint, never cleared. It replaces a pending secret, which
     // is then no longer there to clear.
     static void copyPlain(const QString& text);
     // Clears the clipboard when it still holds the secret copied last; forgets that secret
-    // either way (log-out, exit).
-    static void forget();
+    // either way (log-out, exit). True when it cleared it; false when nothing waited or another
+    // copy had replaced it.
+    static bool forget();
 
     // The MIME format of the hint that marks a secret copy.
     static QString hintFormat();
@@ -42,7 +46,11 @@ public:
     bool isPending() const { return !digest_.isEmpty(); }
     const QTimer& timer() const { return timer_; }
     // What the timer does when it fires.
-    void expire() { forget(); }
+    void expire() { emit expired(forget()); }
+
+signals:
+    // The timer fired; `cleared`: the clipboard still held the secret and was cleared.
+    void expired(bool cleared);
 
 private:
     SecretClipboard();

@@ -68,6 +68,8 @@ const char* rankName(ServiceRank rank)
         return "FolderSync";
     case ServiceRank::BrowserBridge:
         return "BrowserBridge";
+    case ServiceRank::ClipboardHandOver:
+        return "ClipboardHandOver";
     }
     return "";
 }

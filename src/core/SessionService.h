@@ -59,7 +59,8 @@ enum class ServiceRank {
     QuickFind = 300,       // quickfind: the index and the last text typed
     AutomaticBackup = 400, // backup: the automatic backup at the log-out
     FolderSync = 500,      // sync: read at the start and unlock, written at the lock and log-out
-    BrowserBridge = 600,   // browser: listens for the browser's host while unlocked, first to stop
+    BrowserBridge = 600,   // browser: listens for the browser's host while unlocked
+    ClipboardHandOver = 700, // browser: takes ktn-cli's copies while unlocked, first to stop
 };
 
 // Registers `service` under `rank`, once: registering the same service again changes nothing,

@@ -1,7 +1,9 @@
 #include "twofactor/OtpAuth.h"
 
+#include "core/Connections.h"
 #include "crypto/Wipe.h"
 #include "db/TwoFactor.h"
+#include "platform/SystemInfo.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -197,6 +199,26 @@ QString otpauthUri(const TotpParams& params, const QString& label, const QString
     uri += QStringLiteral("&algorithm=%1&digits=%2&period=%3")
                .arg(QLatin1String(algorithm), QString::number(params.digits), QString::number(params.period));
     return uri;
+}
+
+core::RecordCode currentCode(const db::RecordId& recordId)
+{
+    std::optional<QString> uri = db::twoFactorSecret(core::UserConnection(), recordId);
+    if (!uri)
+        return {};
+    const ParsedSecret parsed = parseSecret(*uri);
+    crypto::wipe(*uri);
+    core::RecordCode answer;
+    if (!parsed.ok) {
+        answer.state = core::RecordCode::State::Unreadable;
+        answer.refusal = parsed.refusal;
+        return answer;
+    }
+    const qint64 now = platform::Clock::now().toSecsSinceEpoch();
+    answer.state = core::RecordCode::State::Ready;
+    answer.code = code(parsed.params, now);
+    answer.secondsLeft = secondsLeft(parsed.params, now);
+    return answer;
 }
 
 } // namespace twofactor

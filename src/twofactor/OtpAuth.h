@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordMarks.h"
 #include "platform/PhraseNames.h"
 #include "twofactor/Totp.h"
 
@@ -32,5 +33,10 @@ ParsedSecret parseSecret(const QString& text);
 // The otpauth://totp/ URI of a secret: what is stored, exported and backed up, read back by
 // parseSecret as the same secret. Every parameter is written out, so no reader's default matters.
 QString otpauthUri(const TotpParams& params, const QString& label, const QString& issuer);
+
+// The current code of the two-factor secret the record `recordId` keeps, read again from the
+// session's user connection (it may have been set or removed since a list was read): State::None
+// when it keeps none, Unreadable with the refusal when the stored secret does not read as one.
+core::RecordCode currentCode(const db::RecordId& recordId);
 
 } // namespace twofactor

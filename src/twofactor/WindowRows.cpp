@@ -3,9 +3,7 @@
 #include "core/Connections.h"
 #include "core/Language.h"
 #include "core/RecordMarks.h"
-#include "crypto/Wipe.h"
 #include "db/TwoFactor.h"
-#include "platform/SystemInfo.h"
 #include "twofactor/OtpAuth.h"
 
 #include <algorithm>
@@ -30,32 +28,11 @@ core::ListMarks readMarks(const std::vector<core::MarkedRecord>& records)
     };
 }
 
-// Read again, not taken from the list: the secret may have been set or removed since.
-core::RecordCode codeOf(const db::RecordId& recordId)
-{
-    std::optional<QString> uri = db::twoFactorSecret(core::UserConnection(), recordId);
-    if (!uri)
-        return {};
-    const ParsedSecret parsed = parseSecret(*uri);
-    crypto::wipe(*uri);
-    core::RecordCode answer;
-    if (!parsed.ok) {
-        answer.state = core::RecordCode::State::Unreadable;
-        answer.refusal = parsed.refusal;
-        return answer;
-    }
-    const qint64 now = platform::Clock::now().toSecsSinceEpoch();
-    answer.state = core::RecordCode::State::Ready;
-    answer.code = code(parsed.params, now);
-    answer.secondsLeft = secondsLeft(parsed.params, now);
-    return answer;
-}
-
 } // namespace
 
 void installWindowRows()
 {
-    core::addRecordMarks({.name = "twoFactor", .read = &readMarks, .code = &codeOf});
+    core::addRecordMarks({.name = "twoFactor", .read = &readMarks, .code = &currentCode});
 }
 
 } // namespace twofactor

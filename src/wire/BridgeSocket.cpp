@@ -46,6 +46,12 @@ QString bridgeSocketPath()
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/browser-bridge");
 }
 
+QString clipboardSocketPath()
+{
+    const QString folder = bridgeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/clipboard");
+}
+
 bool prepareBridgeFolder(QString* why)
 {
     const QString folder = bridgeFolder();

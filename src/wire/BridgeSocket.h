@@ -7,7 +7,9 @@
 // checked with SO_PEERCRED: a process of another user is closed before a byte is read.
 //
 // The host and ktn speak the frames of MessageFrames.h on the socket, the same frames the browser
-// writes to the host, so the host passes them on unchanged.
+// writes to the host, so the host passes them on unchanged. The same folder holds the socket on
+// which ktn takes a copy handed over by ktn-cli (`clipboard`, CopyHandOver.h); FolderListener.h
+// listens on either.
 
 #include <QString>
 
@@ -16,6 +18,7 @@ namespace wire {
 // The folder and the socket's path; empty when XDG_RUNTIME_DIR is not set or not absolute.
 QString bridgeFolder();
 QString bridgeSocketPath();
+QString clipboardSocketPath();
 
 // Makes the folder (0700) if it is missing and checks it as above. False with `why` (a sentence
 // for the person, in English: the caller words its own message) when it cannot be used.

@@ -171,14 +171,17 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("offered");
-        QTest::newRow("commands") << "ktn-cli "
-                                  << "info ls search show generate analyze totp add edit rm bin import export backup merge";
+        QTest::newRow("commands")
+            << "ktn-cli " << "info ls search show generate analyze totp add edit rm bin import export backup merge clip";
         QTest::newRow("a command's start") << "ktn-cli s" << "search show";
         QTest::newRow("after an option") << "ktn-cli --json s" << "search show";
         QTest::newRow("a command's options") << "ktn-cli show --s" << "--show-secret";
         QTest::newRow("common options too") << "ktn-cli ls --" << "--ids --user --data-root --password-fd --json --language --help";
         QTest::newRow("a writing command's options, its columns not among them")
-            << "ktn-cli add --" << "--secret-fd --generate --user --data-root --password-fd --json --language --help";
+            << "ktn-cli add --"
+            << "--secret-fd --generate --user --data-root --password-fd --json --language --help";
+        QTest::newRow("the columns of add's category") << "ktn-cli add JejaringSosial --P"
+                                                       << "--Password --Pemilik_Akun";
         QTest::newRow("an option's values") << "ktn-cli ls --language " << "id en";
         QTest::newRow("nothing after the command") << "ktn-cli ls x" << "";
     }

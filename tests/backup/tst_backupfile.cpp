@@ -4,6 +4,7 @@
 #include "backup/AccountBackup.h"
 #include "backup/AutoBackup.h"
 #include "backup/BackupFile.h"
+#include "backup/LastBackup.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
@@ -187,6 +188,8 @@ private slots:
     void restoreOverTheLoggedInAccountKeepsABackupFirst();
     void refusesABackupOfTheSameNameWithAnotherPassword();
     void backsUpAtLogOutOnlyAfterChanges();
+    void theLastBackupIsRecorded_data();
+    void theLastBackupIsRecorded();
     void aLockedSessionSaysWhyItMadeNoBackup();
     void keepsTheNewestBackups_data();
     void keepsTheNewestBackups();
@@ -946,6 +949,47 @@ void TestBackupFile::refusesABackupOfTheSameNameWithAnotherPassword()
     QCOMPARE(refusalOf(backupPath(), kPassword, otherRoot_->path()),
              QStringLiteral("Cadangan ini milik akun budi dengan password lain. Data akun Anda "
                             "tidak diubah."));
+}
+
+// Each road that writes a backup of the account records it as the last one, with its kind; a
+// record that is a link is not read.
+void TestBackupFile::theLastBackupIsRecorded_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("by hand") << int(backup::BackupKind::ByHand);
+    QTest::newRow("automatic") << int(backup::BackupKind::Automatic);
+    QTest::newRow("before a restore") << int(backup::BackupKind::BeforeRestore);
+}
+
+void TestBackupFile::theLastBackupIsRecorded()
+{
+    QFETCH(int, kind);
+    env_->createAccount(kUser, kPassword);
+    QVERIFY(env_->logIn(kUser, kPassword));
+    QVERIFY(!backup::lastBackup(kUser));
+    backup::BackupSettings settings;
+    settings.folder = env_->configFolder() + QStringLiteral("/kept");
+    QString path = backupPath();
+    if (backup::BackupKind(kind) == backup::BackupKind::ByHand) {
+        const core::Session& s = core::Session::instance();
+        QString notRecorded;
+        QVERIFY(backup::writeBackupByHand(backup::PendingBackup::ofSession(), path,
+                                          backup::BackupKey::fromRecordKey(s.recordKey(), s.passwordHash()), {},
+                                          &notRecorded));
+        QCOMPARE(notRecorded, QString());
+    } else {
+        path = backup::writeAutomaticBackup(settings, backup::BackupKind(kind));
+    }
+    const std::optional<backup::LastBackup> last = backup::lastBackup(kUser);
+    QVERIFY(last);
+    QCOMPARE(last->path, path);
+    QCOMPARE(int(last->kind), kind);
+    QVERIFY(last->at.isValid());
+
+    const QString record = db::userFolder(kUser) + QStringLiteral("/backup.last");
+    QVERIFY(QFile::rename(record, record + QStringLiteral(".kept")));
+    QVERIFY(QFile::link(record + QStringLiteral(".kept"), record));
+    QVERIFY(!backup::lastBackup(kUser));
 }
 
 void TestBackupFile::backsUpAtLogOutOnlyAfterChanges()

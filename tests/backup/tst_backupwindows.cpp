@@ -9,6 +9,7 @@
 #include "backup/FormGabungkanCadangan.h"
 #include "backup/FormPengaturanCadangan.h"
 #include "backup/FormPulihkanData.h"
+#include "backup/LastBackup.h"
 #include "backup/WindowParts.h"
 #include "backup/WindowRows.h"
 #include "core/Connections.h"
@@ -357,6 +358,9 @@ private slots:
         QTRY_VERIFY(!window.isChecking()); // the password is checked on a worker
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  written ? QStringList{QFileInfo(file).fileName()} : QStringList());
+        // What was written is the account's last backup.
+        const std::optional<backup::LastBackup> last = backup::lastBackup("budi");
+        QCOMPARE(last ? last->path : QString(), written ? file : QString());
         if (!written)
             return;
         QCOMPARE(window.result(), int(QDialog::Accepted));

@@ -13,6 +13,7 @@
 #include "crypto/Secrets.h"
 #include "db/BrowserPairs.h"
 #include "main/FORM_UTAMA.h"
+#include "support/AnotherUser.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
 #include "support/SessionRecords.h"
@@ -32,10 +33,8 @@
 #include <QTest>
 #include <memory>
 #include <sodium.h>
-#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using browser::BrowserBridge;
@@ -462,27 +461,7 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("only root can run a process of another user here");
         QVERIFY(openSession());
-        const QByteArray path = QFile::encodeName(wire::bridgeSocketPath());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::setegid(65534) != 0 || ::seteuid(65534) != 0)
-                ::_exit(3);
-            ::setfsuid(0);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-                ::_exit(4);
-            char byte;
-            // The end of the stream, and not the hello: closed unheard.
-            ::_exit(::read(fd, &byte, 1) == 0 ? 0 : 5);
-        }
-        QVERIFY(child > 0);
-        int status = 0;
-        QVERIFY(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 5000));
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(testsupport::closedUnheardAsNobody(wire::bridgeSocketPath()));
         QCOMPARE(BrowserBridge::instance().connectionCount(), 0);
     }
 

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-
 namespace {
 
 using Run = testsupport::CliRun;
@@ -377,7 +376,8 @@ private slots:
     {
         testsupport::PseudoTerminal terminal;
         QVERIFY(terminal.isOpen());
-        std::unique_ptr<QProcess> p = cli_.start({"info", "--user", "budi", "--language", "en"}, terminal.asControlling());
+        std::unique_ptr<QProcess> p =
+            cli_.start({"info", "--user", "budi", "--language", "en"}, terminal.asControlling());
         QVERIFY(p->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Password for budi: "), 20000);
         QVERIFY(terminal.type("rahasia\n"));

@@ -7,6 +7,7 @@
 #include "core/Connections.h"
 #include "core/Session.h"
 #include "crypto/Secrets.h"
+#include "db/Locations.h"
 #include "support/CliRunner.h"
 #include "support/SessionRecords.h"
 #include "sync/SyncSettings.h"
@@ -282,6 +283,10 @@ private slots:
                                 "Refused: 1\n"
                                 "- Line 5: No name, user name or password\n"));
         QCOMPARE(r.code, 0);
+
+        // As the window's import, one history entry for each category written to.
+        QCOMPARE(testsupport::historyTexts(cli_.env(), db::userDatabasePath("budi")),
+                 QStringList({"Impor 1 data ke Jejaring Sosial", "Impor 1 data ke FTP"}));
 
         const QJsonObject again = runJson({"import", file("akun.csv"), "--format", "browser-csv", "--dry-run"});
         QCOMPARE(again.value("imported").toObject(), QJsonObject());

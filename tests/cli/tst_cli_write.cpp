@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTableView>
 
+#include <csignal>
+
 namespace {
 
 using Run = testsupport::CliRun;
@@ -42,7 +44,8 @@ class TestCliWrite : public QObject {
     QList<QList<QStringList>> stored()
     {
         QList<QList<QStringList>> tables;
-        for (const char* table : {"tbJejaringSosial", "tbUlangTahun", "tbRiwayatSandi", "tbVersiData", "tbTempatSampah"})
+        for (const char* table :
+             {"tbJejaringSosial", "tbUlangTahun", "tbRiwayatSandi", "tbVersiData", "tbTempatSampah"})
             tables << cli_.env().rows(database_, table);
         return tables;
     }
@@ -88,8 +91,9 @@ private slots:
         QTest::newRow("another category's column")
             << withLogin({"add", "JejaringSosial", "--Nama_Server", "x", "--language", "en"}) << login << 2
             << QString("ktn-cli: Social Network has no column Nama_Server\n");
-        QTest::newRow("no category's column") << withLogin({"add", "JejaringSosial", "--Warna", "x", "--language", "en"})
-                                              << login << 2 << QString("ktn-cli: unknown option: --Warna\n");
+        QTest::newRow("no category's column")
+            << withLogin({"add", "JejaringSosial", "--Warna", "x", "--language", "en"}) << login << 2
+            << QString("ktn-cli: unknown option: --Warna\n");
         QTest::newRow("column to a verb without columns")
             << withLogin({"show", "Kawan", "--Keterangan", "x", "--language", "en"}) << login << 2
             << QString("ktn-cli: unknown option: --Keterangan\n");
@@ -114,7 +118,8 @@ private slots:
                                                  "please insert '-' or click the 'Verify' button\n");
         QTest::newRow("too long") << withLogin({"add", "JejaringSosial", "--Keterangan", QString(255, 'k'),
                                                 "--language", "en"})
-                                  << login << 1 << QString("ktn-cli: A value is longer than 254 characters; nothing was saved.\n");
+                                  << login << 1
+                                  << QString("ktn-cli: A value is longer than 254 characters; nothing was saved.\n");
         QTest::newRow("no secret on the descriptor")
             << withLogin({"add", "JejaringSosial", "--secret-fd", "0", "--language", "en"}) << login << 1
             << QString("ktn-cli: no Passwords on descriptor 0\n");
@@ -172,38 +177,66 @@ private slots:
         QTest::addColumn<QString>("out");
         const QString commonEn = testsupport::CliRunner::commonHelp(1);
         const QString commonId = testsupport::CliRunner::commonHelp(0);
-        QTest::newRow("add en")
-            << QStringList{"add", "--help", "--language", "en"}
-            << QString("Usage: ktn-cli add CATEGORY [OPTIONS]\n"
-                       "\n"
-                       "A new record of the category; the columns not given are \"-\", as Verify fills them.\n"
-                       "\n"
-                       "Options:\n"
-                       "  --secret-fd N         read the secrets from descriptor N, one line each (without --SECRET: "
-                       "the category's first secret)\n"
-                       "  --generate            fill the category's first secret from the password generator with "
-                       "its settings\n"
-                       "  --COLUMN VALUE        a column's value, by the name show gives it (--Nama_Jejaring Budi)\n"
-                       "  --SECRET              a secret column (--Password): typed when asked, without echo, or read "
-                       "from --secret-fd\n"
-                       "\n" +
-                       commonEn);
-        QTest::newRow("edit id")
-            << QStringList{"edit", "--help", "--language", "id"}
-            << QString("Pemakaian: ktn-cli edit RECORD [OPSI]\n"
-                       "\n"
-                       "Mengubah kolom yang diberi dari satu data; rahasia lama disimpan di riwayatnya.\n"
-                       "\n"
-                       "Opsi:\n"
-                       "  --secret-fd N         baca rahasia dari deskriptor N, satu baris setiap rahasia (tanpa "
-                       "--SECRET: rahasia pertama kategori)\n"
-                       "  --generate            isi rahasia pertama kategori dari pembuat password dengan "
-                       "pengaturannya\n"
-                       "  --COLUMN VALUE        nilai kolom, dengan nama yang ditampilkan show (--Nama_Jejaring Budi)\n"
-                       "  --SECRET              kolom rahasia (--Password): diketik saat ditanya tanpa gema, atau dari "
-                       "--secret-fd\n"
-                       "\n" +
-                       commonId);
+        // The options of add and edit, in each language.
+        const QString optionsEn("Options:\n"
+                                "  --secret-fd N         read the secrets from descriptor N, one line each (without "
+                                "--SECRET: the category's first secret)\n"
+                                "  --generate            fill the category's first secret from the password generator "
+                                "with its settings\n"
+                                "  --COLUMN VALUE        a column's value, by the name show gives it (--Nama_Jejaring "
+                                "Budi)\n"
+                                "  --SECRET              a secret column (--Password): typed when asked, without echo, "
+                                "or read from --secret-fd\n"
+                                "\n");
+        const QString optionsId(
+            "Opsi:\n"
+            "  --secret-fd N         baca rahasia dari deskriptor N, satu baris setiap rahasia "
+            "(tanpa --SECRET: rahasia pertama kategori)\n"
+            "  --generate            isi rahasia pertama kategori dari pembuat password dengan "
+            "pengaturannya\n"
+            "  --COLUMN VALUE        nilai kolom, dengan nama yang ditampilkan show (--Nama_Jejaring "
+            "Budi)\n"
+            "  --SECRET              kolom rahasia (--Password): diketik saat ditanya tanpa gema, "
+            "atau dari --secret-fd\n"
+            "\n");
+        const QString addEn("Usage: ktn-cli add CATEGORY [OPTIONS]\n"
+                            "\n"
+                            "A new record of the category; the columns not given are \"-\", as Verify fills them.\n"
+                            "\n");
+        const QString addId("Pemakaian: ktn-cli add CATEGORY [OPSI]\n"
+                            "\n"
+                            "Data baru di kategori; kolom yang tidak diberi diisi \"-\" seperti oleh Verifikasi.\n"
+                            "\n");
+        QTest::newRow("add en") << QStringList{"add", "--help", "--language", "en"} << addEn + optionsEn + commonEn;
+        QTest::newRow("add id") << QStringList{"add", "--help", "--language", "id"} << addId + optionsId + commonId;
+        QTest::newRow("edit id") << QStringList{"edit", "--help", "--language", "id"}
+                                 << QString("Pemakaian: ktn-cli edit RECORD [OPSI]\n"
+                                            "\n"
+                                            "Mengubah kolom yang diberi dari satu data; rahasia lama disimpan di "
+                                            "riwayatnya.\n"
+                                            "\n") +
+                                        optionsId + commonId;
+        QTest::newRow("add with its category id") << QStringList{"add", "ulang tahun", "--help", "--language", "id"}
+                                                  << addId + optionsId +
+                                                         "Kolom Ulang Tahun:\n"
+                                                         "  --Nama VALUE\n"
+                                                         "  --TTL VALUE\n"
+                                                         "  --Keterangan VALUE\n"
+                                                         "\n" +
+                                                         commonId;
+        QTest::newRow("add with its secret column en")
+            << QStringList{"add", "RegistrasiSoftware", "--help", "--language", "en"}
+            << addEn + optionsEn +
+                   "Columns of Software Serial:\n"
+                   "  --Nama_Software VALUE\n"
+                   "  --Kategori VALUE\n"
+                   "  --Developer VALUE\n"
+                   "  --Username VALUE\n"
+                   "  --Serial_Key          secret\n"
+                   "  --Jenis_Lisensi VALUE\n"
+                   "  --Keterangan VALUE\n"
+                   "\n" +
+                   commonEn;
         QTest::newRow("bin en") << QStringList{"bin", "--help", "--language", "en"}
                                 << QString("Usage: ktn-cli bin ls|restore RECORD|purge RECORD [OPTIONS]\n"
                                            "\n"
@@ -236,36 +269,61 @@ private slots:
         QTest::addColumn<QJsonObject>("fields");
 
         QTest::newRow("social network, the secret on the descriptor")
-            << QStringList{"add", "JejaringSosial", "--Nama_Jejaring", "Kebun", "--url", "https://kebun.example",
-                           "--secret-fd", "0"}
-            << QByteArray("rahasia\nsandi-kebun\n")
-            << QJsonObject{{"Nama_Jejaring", "Kebun"}, {"Nama_Pengguna", "-"}, {"Alamat_Email", "-"},
-                           {"Password", "sandi-kebun"}, {"URL", "https://kebun.example"}, {"Pemilik_Akun", "-"},
-                           {"Tanggal", "-"}, {"Keterangan", "-"}};
+            << QStringList{"add",   "JejaringSosial",        "--Nama_Jejaring", "Kebun",
+                           "--url", "https://kebun.example", "--secret-fd",     "0"}
+            << QByteArray("rahasia\nsandi-kebun\n") << QJsonObject{{"Nama_Jejaring", "Kebun"},
+                                                                   {"Nama_Pengguna", "-"},
+                                                                   {"Alamat_Email", "-"},
+                                                                   {"Password", "sandi-kebun"},
+                                                                   {"URL", "https://kebun.example"},
+                                                                   {"Pemilik_Akun", "-"},
+                                                                   {"Tanggal", "-"},
+                                                                   {"Keterangan", "-"}};
         QTest::newRow("social network, no secret asked")
             << QStringList{"add", "JejaringSosial", "--Nama_Jejaring", "Pasar"} << QByteArray("rahasia\n")
             << QJsonObject{{"Nama_Jejaring", "Pasar"}, {"Nama_Pengguna", "-"}, {"Alamat_Email", "-"},
-                           {"Password", "-"}, {"URL", "-"}, {"Pemilik_Akun", "-"}, {"Tanggal", "-"},
-                           {"Keterangan", "-"}};
+                           {"Password", "-"},          {"URL", "-"},           {"Pemilik_Akun", "-"},
+                           {"Tanggal", "-"},           {"Keterangan", "-"}};
         QTest::newRow("mail, two secrets in the table's order")
-            << QStringList{"add", "ElectronicMail", "--Jawaban_Pertanyaan", "--Nama_Server", "Pos", "--Password",
-                           "--secret-fd", "0"}
+            << QStringList{"add", "ElectronicMail", "--Jawaban_Pertanyaan", "--Nama_Server",
+                           "Pos", "--Password",     "--secret-fd",          "0"}
             << QByteArray("rahasia\nsandi-pos\njawaban-pos\n")
-            << QJsonObject{{"Nama_Server", "Pos"},         {"Nama_Pengguna", "-"},      {"Alamat_Email", "-"},
-                           {"Password", "sandi-pos"},      {"Pertanyaan_Rahasia", "-"}, {"Jawaban_Pertanyaan", "jawaban-pos"},
-                           {"URL", "-"},                   {"Pemilik_Akun", "-"},       {"Tanggal", "-"},
+            << QJsonObject{{"Nama_Server", "Pos"},
+                           {"Nama_Pengguna", "-"},
+                           {"Alamat_Email", "-"},
+                           {"Password", "sandi-pos"},
+                           {"Pertanyaan_Rahasia", "-"},
+                           {"Jawaban_Pertanyaan", "jawaban-pos"},
+                           {"URL", "-"},
+                           {"Pemilik_Akun", "-"},
+                           {"Tanggal", "-"},
                            {"Keterangan", "-"}};
         QTest::newRow("identity, lists and the date's parts")
             << QStringList{"add", "IdentitasPribadi", "--Nama_Lengkap", "Budi Santoso", "--Agama", "Islam"}
             << QByteArray("rahasia\n")
-            << QJsonObject{{"Nama_Lengkap", "Budi Santoso"}, {"Nama_Panggilan", "-"},    {"TempatLahir", "-"},
-                           {"TanggalLahir", ""},             {"BulanLahir", ""},         {"TahunLahir", ""},
-                           {"Jenis_Kelamin", ""},            {"Agama", "Islam"},         {"Golongan_Darah", ""},
-                           {"Pekerjaan", "-"},               {"Alamat_Rumah", "-"},      {"E_Mail", "-"},
-                           {"Website", "-"},                 {"Nomor_Telepon", "-"},     {"Kota_Asal", "-"},
-                           {"Kota_Sekarang", "-"},           {"Kode_Pos", "-"},          {"Provinsi", "-"},
-                           {"Kewarganegaraan", "-"},         {"Status_Pendidikan", "-"}, {"Status_Hubungan", ""},
-                           {"Hobby", "-"},                   {"Keterangan", "-"}};
+            << QJsonObject{{"Nama_Lengkap", "Budi Santoso"},
+                           {"Nama_Panggilan", "-"},
+                           {"TempatLahir", "-"},
+                           {"TanggalLahir", ""},
+                           {"BulanLahir", ""},
+                           {"TahunLahir", ""},
+                           {"Jenis_Kelamin", ""},
+                           {"Agama", "Islam"},
+                           {"Golongan_Darah", ""},
+                           {"Pekerjaan", "-"},
+                           {"Alamat_Rumah", "-"},
+                           {"E_Mail", "-"},
+                           {"Website", "-"},
+                           {"Nomor_Telepon", "-"},
+                           {"Kota_Asal", "-"},
+                           {"Kota_Sekarang", "-"},
+                           {"Kode_Pos", "-"},
+                           {"Provinsi", "-"},
+                           {"Kewarganegaraan", "-"},
+                           {"Status_Pendidikan", "-"},
+                           {"Status_Hubungan", ""},
+                           {"Hobby", "-"},
+                           {"Keterangan", "-"}};
         QTest::newRow("agenda, its code made")
             << QStringList{"add", "Agenda", "--Nama_Agenda", "Rapat"} << QByteArray("rahasia\n")
             << QJsonObject{{"Kode_Agenda", "<code>"}, {"Nama_Agenda", "Rapat"}, {"Tema", "-"},
@@ -285,6 +343,10 @@ private slots:
             fields["Kode_Agenda"] = "<code>";
         }
         QTEST(fields, "fields");
+        // The agenda's editor notes its save in the activity history; so does this.
+        QCOMPARE(testsupport::historyTexts(cli_.env(), database_)
+                     .contains("Data akun untuk kategori Agenda berhasil disimpan"),
+                 fields.contains("Kode_Agenda"));
     }
 
     // --json of add and edit, field by field; an edit changes only what it names, keeps the
@@ -299,11 +361,12 @@ private slots:
         const QString id = made.value("id").toString();
         QVERIFY(kId.match(id).hasMatch());
 
-        const QJsonObject edited = runJson(withLogin({"edit", "Sungai", "--Keterangan", "pindah", "--Password",
-                                                      "--secret-fd", "0", "--json"}),
-                                           "rahasia\nsandi-baru\n");
-        QCOMPARE(edited, QJsonObject({{"id", id}, {"table", "JejaringSosial"},
-                                      {"changed", QJsonArray({"Password", "Keterangan"})}}));
+        const QJsonObject edited =
+            runJson(withLogin({"edit", "Sungai", "--Keterangan", "pindah", "--Password", "--secret-fd", "0", "--json"}),
+                    "rahasia\nsandi-baru\n");
+        QCOMPARE(edited,
+                 QJsonObject(
+                     {{"id", id}, {"table", "JejaringSosial"}, {"changed", QJsonArray({"Password", "Keterangan"})}}));
         QCOMPARE(fieldsOf(id), QJsonObject({{"Nama_Jejaring", "Sungai"},
                                             {"Nama_Pengguna", "budi"},
                                             {"Alamat_Email", "-"},
@@ -364,12 +427,24 @@ private slots:
         QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-gunung"));
     }
 
-    // A secret named without --secret-fd is asked on the terminal, after the record's category,
-    // and what is typed is not echoed; the login's password came from its descriptor meanwhile.
-    void secretTypedWithoutEcho()
+    // A secret named without --secret-fd is asked on the terminal, after the record's category
+    // (the login's password came from its descriptor meanwhile), and what is typed is not echoed.
+    // A run stopped at the prompt leaves the terminal echoing again, and writes nothing.
+    void secretOnTheTerminal_data()
     {
+        QTest::addColumn<int>("signal"); // 0: the secret is typed
+        QTest::newRow("typed") << 0;
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void secretOnTheTerminal()
+    {
+        QFETCH(int, signal);
+        const QList<QList<QStringList>> before = stored();
         testsupport::PseudoTerminal terminal;
         QVERIFY(terminal.isOpen());
+        QVERIFY(terminal.echoes());
         std::unique_ptr<QProcess> p = cli_.start(
             withLogin({"add", "JejaringSosial", "--Nama_Jejaring", "Bukit", "--Password", "--language", "en"}),
             terminal.asControlling());
@@ -377,8 +452,18 @@ private slots:
         p->write("rahasia\n");
         p->closeWriteChannel();
         QTRY_VERIFY_WITH_TIMEOUT(terminal.shown().contains("Passwords (Social Network): "), 20000);
+        QVERIFY(!terminal.echoes());
+        if (signal) {
+            QCOMPARE(::kill(pid_t(p->processId()), signal), 0);
+            QVERIFY(p->waitForFinished(60000));
+            QVERIFY(terminal.echoes());
+            QVERIFY(p->exitStatus() == QProcess::CrashExit || p->exitCode() != 0);
+            QCOMPARE(stored(), before);
+            return;
+        }
         QVERIFY(terminal.type("sandi-bukit\n"));
         QVERIFY(p->waitForFinished(60000));
+        QVERIFY(terminal.echoes());
         QCOMPARE(terminal.shown(), QByteArray("Passwords (Social Network): \r\n"));
         QCOMPARE(p->exitCode(), 0);
         const QString id = kId.match(QString::fromUtf8(p->readAllStandardOutput())).captured();
@@ -412,6 +497,8 @@ private slots:
         QCOMPARE(runJson(withLogin({"bin", "restore", id, "--json"})),
                  QJsonObject({{"id", id}, {"table", "JejaringSosial"}, {"name", "Lembah"}}));
         QCOMPARE(fieldsOf(id).value("Password").toString(), QString("sandi-lembah"));
+        const QStringList history = testsupport::historyTexts(cli_.env(), database_);
+        QCOMPARE(history.value(history.size() - 1), QString("Dipulihkan dari tempat sampah"));
         QCOMPARE(run(withLogin({"bin", "ls"})).out, QString());
 
         // The same record again in its category: the one in the bin stays there.

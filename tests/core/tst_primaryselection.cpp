@@ -119,13 +119,7 @@ private slots:
 // xvfb-run, on the X11 platform.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    if (testsupport::runAgainUnder("KTN_OWN_X_SERVER", "xvfb-run", {"-a"}, "xvfb", argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    TestPrimarySelection test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execUnderOwnXServer<TestPrimarySelection>(argc, argv);
 }
 
 #include "tst_primaryselection.moc"

@@ -808,12 +808,7 @@ private slots:
 // of the desktop it may run on. Without one it runs itself again under dbus-run-session.
 int main(int argc, char** argv)
 {
-    if (testsupport::runAgainUnder("KTN_PRIVATE_BUS", "dbus-run-session", {"--"}, "dbus-daemon", argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    TestLock test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::execUnder<TestLock>("KTN_PRIVATE_BUS", "dbus-run-session", {"--"}, "dbus-daemon", argc, argv);
 }
 
 #include "tst_lock.moc"

@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -72,7 +73,16 @@ public:
         }
         return shown_;
     }
-    bool type(const QByteArray& keys) { return ::write(master_, keys.constData(), std::size_t(keys.size())) == keys.size(); }
+    // Whether what is typed is echoed (a program that turned the echo off has put it back).
+    bool echoes() const
+    {
+        termios now{};
+        return ::tcgetattr(master_, &now) == 0 && (now.c_lflag & ECHO);
+    }
+    bool type(const QByteArray& keys)
+    {
+        return ::write(master_, keys.constData(), std::size_t(keys.size())) == keys.size();
+    }
 
 private:
     int master_;

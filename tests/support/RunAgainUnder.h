@@ -3,7 +3,9 @@
 // server) runs itself again under the program that makes it, once: `marker` set in the
 // environment says it already runs there. Header-only.
 
+#include <QApplication>
 #include <QByteArray>
+#include <QTest>
 #include <QtGlobal>
 #include <cstdio>
 #include <initializer_list>
@@ -39,6 +41,28 @@ inline bool runAgainUnder(const char* marker, const char* wrapper, std::initiali
     std::fprintf(stderr, "%s (Debian package %s): ", wrapper, package);
     std::perror(nullptr);
     return true;
+}
+
+// The whole main() of such a test: `Test` run by QTest in a QApplication, under `wrapper`.
+template <class Test>
+int execUnder(const char* marker, const char* wrapper, std::initializer_list<const char*> wrapperArgs,
+              const char* package, int argc, char** argv)
+{
+    if (runAgainUnder(marker, wrapper, wrapperArgs, package, argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// The same under a virtual X server of the test's own, on the X11 platform (xvfb-run, Debian
+// package xvfb): what a window system alone has (a primary selection, another program's
+// clipboard), never the desktop's own.
+template <class Test>
+int execUnderOwnXServer(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return execUnder<Test>("KTN_OWN_X_SERVER", "xvfb-run", {"-a"}, "xvfb", argc, argv);
 }
 
 } // namespace testsupport

@@ -1,5 +1,8 @@
 #include "editors/personal/PersonalDefinitions.h"
 
+#include "core/ActivityHistory.h"
+#include "core/MainWindowPort.h"
+
 namespace editors {
 namespace {
 
@@ -84,6 +87,12 @@ const FieldRow kRows[] = {
 
 constexpr ui::Phrase kHelp[] = {{"Agenda.html", "Agenda1.html"}};
 
+const ui::Phrase kEntries[] = {
+    {"Data akun untuk kategori Agenda berhasil disimpan", "Account file for Agenda's Category saved successed"},
+    {"Input data akun untuk kategori Agenda direset", "Input file for Agenda's Category has clean up"},
+    {"Input data akun untuk kategori Agenda diverifikasi", "Input file for Agenda's Category has verified"},
+};
+
 EditorPolicy agendaPolicy()
 {
     EditorPolicy policy = bothLanguagesPolicy({{"Nama Agenda", "Agenda's Name?"},
@@ -102,6 +111,14 @@ QString agendaCode(const QDateTime& moment)
     const int second = moment.time().second();
     return QString::number(second) + QStringLiteral("AG") + QString::number(moment.time().hour()) +
            QString::number(2 * moment.date().day()) + QLatin1Char('-') + QString::number(4 * second);
+}
+
+void appendAgendaEntry(AgendaEvent event, core::MainWindowPort* mainWindow)
+{
+    const ui::Phrase& text = kEntries[int(event)];
+    const QString written = core::AppendActivityEntry(text);
+    if (!written.isEmpty() && mainWindow)
+        mainWindow->showStatusNote(written);
 }
 
 const EditorDefinition& agendaEditor()

@@ -1,6 +1,5 @@
 #include "editors/personal/Form_AGENDA.h"
 
-#include "core/ActivityHistory.h"
 #include "core/MainWindowPort.h"
 #include "platform/SystemInfo.h"
 #include "ui/Appearance.h"
@@ -10,24 +9,10 @@
 namespace editors {
 namespace {
 
-const ui::Phrase kEntries[] = {
-    {"Data akun untuk kategori Agenda berhasil disimpan", "Account file for Agenda's Category saved successed"},
-    {"Input data akun untuk kategori Agenda direset", "Input file for Agenda's Category has clean up"},
-    {"Input data akun untuk kategori Agenda diverifikasi", "Input file for Agenda's Category has verified"},
-};
-
 const ui::Phrase kHistoryUnwritten{"Riwayat aktivitas tidak dapat dicatat",
                                    "The activity history could not be written"};
 
 } // namespace
-
-void appendAgendaEntry(AgendaEvent event, core::MainWindowPort* mainWindow)
-{
-    const ui::Phrase& text = kEntries[int(event)];
-    const QString written = core::AppendActivityEntry(text);
-    if (!written.isEmpty() && mainWindow)
-        mainWindow->showStatusNote(written);
-}
 
 Form_AGENDA::Form_AGENDA(QWidget* owner) : RecordEditor(agendaEditor(), owner)
 {

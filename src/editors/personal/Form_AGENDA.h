@@ -7,19 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace core {
-class MainWindowPort;
-}
-
 namespace editors {
-
-// What the agenda editor writes into the activity history.
-enum class AgendaEvent { Save, Reset, Verify };
-
-// Appends the event's entry, in the logging language, when activity recording is on, and then
-// shows its text in the main window's status line. Throws db::Error when the entry cannot be
-// written; the status line is then left as it was.
-void appendAgendaEntry(AgendaEvent event, core::MainWindowPort* mainWindow);
 
 // The agenda editor: a code row before the fields that the editor fills from the clock (at the
 // load, on "Refresh Kode", after a save that wrote and after Verify) and keeps read-only in

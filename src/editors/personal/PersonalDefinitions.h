@@ -8,6 +8,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace core {
+class MainWindowPort;
+}
+
 namespace editors {
 
 const EditorDefinition& identityEditor();
@@ -25,5 +29,14 @@ constexpr int kAgendaNameRow = 1;
 // month, "-" and four times the seconds, each in plain decimal. It is not unique: the same
 // second, hour and day of any month give the same code, and so can other moments.
 QString agendaCode(const QDateTime& moment);
+
+// What the agenda editor writes into the activity history (and the command line's save of an
+// agenda).
+enum class AgendaEvent { Save, Reset, Verify };
+
+// Appends the event's entry, in the logging language, when activity recording is on, and then
+// shows its text in the main window's status line (none: `mainWindow` null). Throws db::Error
+// when the entry cannot be written; the status line is then left as it was.
+void appendAgendaEntry(AgendaEvent event, core::MainWindowPort* mainWindow);
 
 } // namespace editors
