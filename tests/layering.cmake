@@ -10,9 +10,11 @@ cmake_minimum_required(VERSION 3.25)
 #    write of a record takes one road);
 #  - core has no window: it includes no header of Qt's widgets module (the windows that every
 #    library shares live beside it, in common);
-#  - the libraries a program without windows is built from link neither Qt's Widgets nor
-#    PrintSupport, themselves or through what they link, and those below core (platform, crypto,
-#    wire, db) not Qt Gui either (the desktop's dialogs and shell are in desktop, above platform);
+#  - the libraries a program without windows is built from (core, those a folder keeps beside its
+#    windows, KTN_HEADLESS) and the command line link neither Qt's Widgets nor PrintSupport,
+#    themselves or through what they link, nor include a header of Qt's widgets, and those below
+#    core (platform, crypto, wire, db) not Qt Gui either (the desktop's dialogs and shell are in
+#    desktop, above platform);
 #  - no two files include each other's headers (no two-file include cycle).
 # Run by CTest as `cmake -DSOURCE_DIR=<repo> -DUNITS_FILE=<build>/layering-units.cmake
 # -DWIDGETS_DIR=<QtWidgets headers> -P layering.cmake`; it fails naming every offender.
@@ -107,8 +109,17 @@ foreach(_u ${KTN_UNITS})
 endforeach()
 # The libraries a program without windows is built from, each with the Qt modules that neither it
 # nor anything it links brings in: below core not even Qt Gui; core has the clipboard and the menu
-# keys (Qt Gui) but no widgets.
-foreach(_rule "ktn_platform,ktn_crypto,ktn_wire,ktn_db:Widgets|Gui|PrintSupport" "ktn_core:Widgets|PrintSupport")
+# keys (Qt Gui) but no widgets, and so have the libraries without windows beside the windows of
+# their folders (KTN_HEADLESS) and the command line built on them.
+set(_headless ktn-cli)
+foreach(_u ${KTN_UNITS})
+  if(KTN_HEADLESS_${_u})
+    list(APPEND _headless ${_u})
+  endif()
+endforeach()
+list(JOIN _headless "," _headless_rule)
+foreach(_rule "ktn_platform,ktn_crypto,ktn_wire,ktn_db:Widgets|Gui|PrintSupport"
+              "ktn_core,${_headless_rule}:Widgets|PrintSupport")
   string(REPLACE ":" ";" _rule "${_rule}")
   list(GET _rule 0 _libraries)
   list(GET _rule 1 _modules)
@@ -127,6 +138,19 @@ foreach(_rule "ktn_platform,ktn_crypto,ktn_wire,ktn_db:Widgets|Gui|PrintSupport"
           list(APPEND _faults "${_u} links ${_m} through ${_l}, but a program without windows is built from it")
         endif()
       endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+# Nor do their files include a header of Qt's widgets (core's are checked above, by folder).
+foreach(_u ${_headless})
+  foreach(_f ${KTN_FILES_${_u}})
+    file(READ ${SOURCE_DIR}/${_f} _text)
+    string(REGEX MATCHALL "#[ \t]*include[ \t]*<[^>]+>" _all "${_text}")
+    foreach(_inc ${_all})
+      string(REGEX REPLACE "#[ \t]*include[ \t]*<(QtWidgets/)?([^>]+)>" "\\2" _name "${_inc}")
+      if(WIDGETS_DIR AND EXISTS "${WIDGETS_DIR}/${_name}")
+        list(APPEND _faults "${_f} includes the widget header ${_name}, but a program without windows is built from ${_u}")
+      endif()
     endforeach()
   endforeach()
 endforeach()

@@ -2,7 +2,7 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/BackupWriter.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "backup/AccountBackup.h"
 #include "backup/BackupFile.h"
 #include "db/Merge.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QString>
 #include <QStringList>

@@ -31,7 +31,7 @@
 // its folder again under the new key, each keeping its place in that order.
 
 #include "crypto/Secrets.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QByteArray>
 #include <QString>

@@ -19,7 +19,7 @@
 // old password and is named so.
 
 #include "backup/BackupFile.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/BackupFile.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QByteArray>
 #include <QJsonValue>

@@ -9,7 +9,7 @@
 // the command line), and the verb checks that each is one of its record's.
 
 #include "core/CategoryDescriptor.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QHash>
 #include <QString>

@@ -15,9 +15,9 @@
 #include "db/RecordsetModel.h"
 #include "db/Schema.h"
 #include "guard/PasswordGenerator.h"
-#include "health/FormKesehatanPassword.h"
 #include "health/HealthReport.h"
 #include "health/HealthSettings.h"
+#include "health/ProblemText.h"
 #include "quickfind/QuickFindIndex.h"
 #include "sync/SyncSettings.h"
 

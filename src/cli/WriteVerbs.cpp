@@ -18,12 +18,9 @@
 #include "db/Error.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
-#include "editors/accounts/AccountEditors.h"
+#include "editors/accounts/AccountDefinitions.h"
 #include "editors/base/SaveChecks.h"
-#include "editors/personal/Form_AGENDA.h"
-#include "editors/personal/Form_IDENTITAS_PRIBADI.h"
-#include "editors/personal/Form_REGISTRASI_SOFTWARE.h"
-#include "editors/personal/PersonalEditors.h"
+#include "editors/personal/PersonalDefinitions.h"
 #include "guard/PasswordGenerator.h"
 
 #include <QDateTime>

@@ -9,10 +9,6 @@ namespace common {
 using namespace core;
 namespace {
 
-const ui::Phrase kTitle{"Info", "Info"};
-const ui::Phrase kLine{"Daftar data tidak dapat dimuat ulang; daftar yang tampil mungkin belum menunjukkan data "
-                       "terbaru.",
-                       "The data list could not be reloaded; the list shown may not show the latest data yet."};
 const ui::Phrase kSavedText{"Data berhasil disimpan, tetapi daftar data tidak dapat dimuat ulang.\n"
                             "Daftar yang tampil mungkin belum menunjukkan data terbaru.",
                             "Data saved successfully, but the data list could not be reloaded.\n"
@@ -28,17 +24,7 @@ void ShowListStaleBox(QWidget* parent, StoredWrite write)
 {
     const int language = UiLanguage();
     const ui::Phrase& text = write == StoredWrite::Saved ? kSavedText : kRemovedText;
-    platform::MessageBox::exclamation(parent, kTitle.in(language), text.in(language));
-}
-
-QString staleListTitle(int language)
-{
-    return kTitle.in(language);
-}
-
-QString staleListLine(int language)
-{
-    return kLine.in(language);
+    platform::MessageBox::exclamation(parent, staleListTitle(language), text.in(language));
 }
 
 } // namespace common

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/StaleListText.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,8 +12,5 @@ namespace common {
 // never as a failure, since a second try would store it twice.
 enum class StoredWrite { Saved, Removed };
 void ShowListStaleBox(QWidget* parent, StoredWrite write = StoredWrite::Saved);
-// The title of those boxes, and their line about the list, for a box that tells more.
-QString staleListTitle(int language);
-QString staleListLine(int language);
 
 } // namespace common

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QString>
 

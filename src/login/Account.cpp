@@ -10,8 +10,8 @@
 #include "db/RecordWriter.h"
 #include "db/Schema.h"
 #include "platform/Paths.h"
+#include "platform/PhraseNames.h"
 #include "platform/SafeFiles.h"
-#include "ui/Captions.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "backup/BackupWriter.h"
 #include "db/Merge.h"
+#include "platform/PhraseNames.h"
 #include "sync/FolderScan.h"
-#include "ui/Captions.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/BackupWriter.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/PhraseNames.h"
 #include "transfer/CsvImport.h"
-#include "ui/Captions.h"
 
 #include <QByteArrayView>
 #include <QList>

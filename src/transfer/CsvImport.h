@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CategoryDescriptor.h"
+#include "platform/PhraseNames.h"
 #include "transfer/ImportText.h"
-#include "ui/Captions.h"
 
 #include <QList>
 #include <QString>

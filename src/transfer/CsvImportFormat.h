@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/PhraseNames.h"
 #include "transfer/ImportFormat.h"
-#include "ui/Captions.h"
 
 // The CSV formats: one reader for all of them, each told by its header line (CsvImport's table
 // of the other programs' columns, and ktn's own categories), streamed a piece at a time.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/CategoryDescriptor.h"
+#include "platform/PhraseNames.h"
 #include "transfer/CsvImport.h"
 #include "transfer/ImportText.h"
 #include "transfer/ReadRows.h"
 #include "transfer/VCard.h"
-#include "ui/Captions.h"
 
 #include <QByteArray>
 #include <QString>

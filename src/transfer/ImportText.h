@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/PhraseNames.h"
 #include "platform/SafeFiles.h"
-#include "ui/Captions.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

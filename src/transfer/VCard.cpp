@@ -2,8 +2,8 @@
 
 #include "core/CategoryDescriptor.h"
 #include "core/StoredDate.h"
+#include "platform/PhraseNames.h"
 #include "transfer/ImportText.h"
-#include "ui/Captions.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/RecordMarks.h"
+#include "platform/PhraseNames.h"
 #include "twofactor/Totp.h"
-#include "ui/Captions.h"
 
 #include <QString>
 

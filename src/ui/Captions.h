@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/KeptPhrase.h"
-#include "platform/Phrase.h"
+#include "platform/PhraseNames.h"
 
 #include <QString>
 #include <span>
@@ -9,12 +8,6 @@
 class QWidget;
 
 namespace ui {
-
-// The one form of a two-language text; it lives in platform so that the floors below ui write
-// their texts the same way.
-using platform::Phrase;
-using platform::InBoth;
-using platform::KeptPhrase;
 
 // One row of a window's captions table: the control, by its objectName, and its text in both
 // languages. What takes the text depends on the control:

@@ -23,6 +23,7 @@
 #include "health/FormKesehatanPassword.h"
 #include "health/FormPengaturanKesehatan.h"
 #include "health/HealthSettings.h"
+#include "health/ProblemText.h"
 #include "health/SessionHealth.h"
 
 #include <QDialog>

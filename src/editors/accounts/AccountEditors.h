@@ -4,16 +4,10 @@
 // hands back is written by writeBeside in the record's own transaction at Save (set, replaced or
 // removed), dropped by Cancel and Reset, and holds off a lock like typed text while unsaved.
 
+#include "editors/accounts/AccountDefinitions.h"
 #include "editors/base/RecordEditor.h"
 
 namespace editors {
-
-// The editors of the five web-account categories.
-const EditorDefinition& socialNetworkEditor();
-const EditorDefinition& electronicMailEditor();
-const EditorDefinition& forumInternetEditor();
-const EditorDefinition& ftpEditor();
-const EditorDefinition& bloggingEditor();
 
 // The editor of a category, in insert mode, owned by `owner`; null for a category whose editor
 // the program does not have yet.

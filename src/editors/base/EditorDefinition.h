@@ -5,8 +5,7 @@
 // checks of its save (SaveChecks.h) read the same definition without a window.
 
 #include "core/DataCategory.h"
-#include "ui/Appearance.h"
-#include "ui/Captions.h"
+#include "platform/PhraseNames.h"
 
 #include <array>
 #include <optional>
@@ -95,16 +94,21 @@ struct EditorPolicy {
 // refilled after every use of the save command.
 EditorPolicy bothLanguagesPolicy(const EditorPolicy::Question& question);
 
+// Which controls an editor's font pass reaches (ui::FontKinds of the same names): the
+// definitions are read without windows too, so they name no part of the window kit.
+enum class EditorFonts { ButtonsAndLabels, FiveKinds };
+
 // An editor's look: a fixed dialog that paints its window and frames; field boxes, labels, the
 // banner and the past-values lists keep their design colours. The font pass reaches the kinds
-// given (the field boxes always take the font's name alone).
-constexpr ui::WindowAppearance recordEditorLook(std::span<const ui::Phrase> helpPages,
-                                                ui::FontKinds fonts = ui::FontKinds::FiveKinds)
+// given (the field boxes always take the font's name alone). The record editor makes its
+// window's look of it (RecordEditor.h, editorWindowLook).
+struct EditorLook {
+    std::span<const ui::Phrase> helpPages = {}; // Indonesian / English file names
+    EditorFonts fonts = EditorFonts::FiveKinds;
+};
+constexpr EditorLook recordEditorLook(std::span<const ui::Phrase> helpPages, EditorFonts fonts = EditorFonts::FiveKinds)
 {
-    return {.flags = Qt::Dialog | ui::kFixedFrame,
-            .helpPages = helpPages,
-            .colouredKinds = ui::ColourWindow | ui::ColourFrames,
-            .fonts = fonts};
+    return {.helpPages = helpPages, .fonts = fonts};
 }
 
 // A field row that writes the column of its own number and owns the copy and clear buttons of
@@ -133,7 +137,7 @@ template <std::size_t N> std::array<FieldRow, N> numberedRows(const NumberedRow 
 struct EditorDefinition {
     core::DataCategory category;
     const char* windowName;
-    ui::WindowAppearance look; // its frame, how it dresses, its help page
+    EditorLook look; // its frame, how it dresses, its help page
     std::span<const FieldRow> rows;
     EditorPolicy policy;
     int boxWidthTwips = 3135;

@@ -5,6 +5,7 @@
 #include "core/Language.h"
 #include "crypto/Wipe.h"
 #include "db/Schema.h"
+#include "ui/Appearance.h"
 #include "ui/TextLimit.h"
 #include "ui/ThemedButton.h"
 #include "ui/Twips.h"

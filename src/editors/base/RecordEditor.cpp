@@ -108,7 +108,7 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
 {
     setObjectName(QLatin1String(def_.windowName));
     setWindowTitle(QStringLiteral("--------------------"));
-    ui::frameWindow(this, def_.look);
+    ui::frameWindow(this, editorWindowLook(def_.look));
     setModal(true);
     data_.setConnection(core::UserConnection());
     build();
@@ -425,7 +425,7 @@ void RecordEditor::updateCaptions()
 
 void RecordEditor::PENGATURAN_WARNA()
 {
-    common::Dress(this, def_.look);
+    common::Dress(this, editorWindowLook(def_.look));
     rows_.setListFonts(def_.policy.listsKeepDesignFont);
     rows_.fitToHints();
 }
@@ -663,7 +663,7 @@ void RecordEditor::cmReset_Click()
 
 void RecordEditor::cmBantuan_Click()
 {
-    common::OpenHelpPageOf(def_.look, this);
+    common::OpenHelpPageOf(editorWindowLook(def_.look), this);
 }
 
 void RecordEditor::cmBatal_Click()
@@ -698,6 +698,14 @@ void installEditorMakers(core::CategoryGroup group, RecordEditor* (*make)(core::
             core::windowHooks().editors[std::size_t(d.category)] = [make, category = d.category](QWidget* owner) {
                 return static_cast<QDialog*>(make(category, owner));
             };
+}
+
+ui::WindowAppearance editorWindowLook(const EditorLook& look)
+{
+    return {.flags = Qt::Dialog | ui::kFixedFrame,
+            .helpPages = look.helpPages,
+            .colouredKinds = ui::ColourWindow | ui::ColourFrames,
+            .fonts = look.fonts == EditorFonts::ButtonsAndLabels ? ui::FontKinds::ButtonsAndLabels : ui::FontKinds::FiveKinds};
 }
 
 } // namespace editors

@@ -288,6 +288,9 @@ private:
     QStringList undone_;
 };
 
+// The window's look an editor's definition gives it.
+ui::WindowAppearance editorWindowLook(const EditorLook& look);
+
 // Installs `make` as the editor maker of every category of `group` (by the category descriptor)
 // in the window hooks.
 void installEditorMakers(core::CategoryGroup group, RecordEditor* (*make)(core::DataCategory, QWidget*));

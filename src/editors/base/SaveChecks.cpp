@@ -1,6 +1,6 @@
 #include "editors/base/SaveChecks.h"
 
-#include "common/StaleListBox.h"
+#include "common/StaleListText.h"
 
 namespace editors {
 namespace {

@@ -1,31 +1,13 @@
 #pragma once
 
 #include "editors/base/RecordEditor.h"
+#include "editors/personal/PersonalDefinitions.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QString>
 
-namespace core {
-class MainWindowPort;
-}
-
 namespace editors {
-
-// An agenda entry's code, made from the clock: the seconds, "AG", the hour, twice the day of the
-// month, "-" and four times the seconds, each in plain decimal. It is not unique: the same
-// second, hour and day of any month give the same code, and so can other moments.
-QString agendaCode(const QDateTime& moment);
-
-// What the agenda editor writes into the activity history.
-enum class AgendaEvent { Save, Reset, Verify };
-
-// Appends the event's entry, in the logging language, when activity recording is on, and then
-// shows its text in the main window's status line. Throws db::Error when the entry cannot be
-// written; the status line is then left as it was.
-void appendAgendaEntry(AgendaEvent event, core::MainWindowPort* mainWindow);
-
-const EditorDefinition& agendaEditor();
 
 // The agenda editor: a code row before the fields that the editor fills from the clock (at the
 // load, on "Refresh Kode", after a save that wrote and after Verify) and keeps read-only in

@@ -1,4 +1,4 @@
-#include "editors/personal/PersonalEditors.h"
+#include "editors/personal/PersonalDefinitions.h"
 
 namespace editors {
 namespace {
@@ -93,7 +93,7 @@ const EditorDefinition& addressBookEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::BukuAlamat,
         .windowName = "Form_BUKU_ALAMAT",
-        .look = recordEditorLook(kAddressBookHelp, ui::FontKinds::ButtonsAndLabels),
+        .look = recordEditorLook(kAddressBookHelp, EditorFonts::ButtonsAndLabels),
         .rows = kAddressBookRows,
         .policy = addressBookPolicy(),
         .boxWidthTwips = 2895,

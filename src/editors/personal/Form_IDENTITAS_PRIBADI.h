@@ -2,12 +2,11 @@
 
 #include "editors/base/PickListAddDialog.h"
 #include "editors/base/RecordEditor.h"
+#include "editors/personal/PersonalDefinitions.h"
 
 class QComboBox;
 
 namespace editors {
-
-const EditorDefinition& identityEditor();
 
 // The three dialogs that add a religion, a blood type or a relationship status to the shared
 // pick-lists from the identity editor.

@@ -3,14 +3,12 @@
 #include "core/LookupTable.h"
 #include "editors/base/PickListAddDialog.h"
 #include "editors/base/RecordEditor.h"
+#include "editors/personal/PersonalDefinitions.h"
 
 #include <initializer_list>
 #include <vector>
 
 namespace editors {
-
-// The software-registration editor's rows, policy and look.
-const EditorDefinition& softwareRegistrationEditor();
 
 // The software-registration editor: seven rows, of which the category (row 1) and the licence
 // type (row 5) are lists to choose from, filled from two shared pick-lists of the login

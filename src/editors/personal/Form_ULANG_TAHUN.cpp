@@ -1,4 +1,4 @@
-#include "editors/personal/PersonalEditors.h"
+#include "editors/personal/PersonalDefinitions.h"
 
 namespace editors {
 namespace {
@@ -37,7 +37,7 @@ const EditorDefinition& birthdayEditor()
     static const EditorDefinition definition{
         .category = core::DataCategory::UlangTahun,
         .windowName = "Form_ULANG_TAHUN",
-        .look = recordEditorLook(kBirthdayHelp, ui::FontKinds::FiveKinds),
+        .look = recordEditorLook(kBirthdayHelp, EditorFonts::FiveKinds),
         .rows = kBirthdayRows,
         .policy = bothLanguagesPolicy(
             {{"Nama", "Name?"},

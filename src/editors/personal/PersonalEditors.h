@@ -1,12 +1,9 @@
 #pragma once
 
 #include "editors/base/RecordEditor.h"
+#include "editors/personal/PersonalDefinitions.h"
 
 namespace editors {
-
-// The editors of the personal-data categories.
-const EditorDefinition& addressBookEditor();
-const EditorDefinition& birthdayEditor();
 
 namespace personal {
 
