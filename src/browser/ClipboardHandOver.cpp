@@ -5,6 +5,8 @@
 #include "core/Connections.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
+#include "crypto/PairChannel.h"
+#include "crypto/Secrets.h"
 #include "crypto/Wipe.h"
 #include "db/Error.h"
 #include "db/RecordPast.h"
@@ -100,7 +102,14 @@ void ClipboardHandOver::takeConnection()
             socket->deleteLater();
             continue;
         }
-        links_[socket];
+        Link& link = links_[socket];
+        link.challenge = crypto::randomBytes(wire::kChallengeSize);
+        const std::optional<QByteArray> challenge = wire::frame(wire::challengeMessage(link.challenge));
+        if (link.challenge.size() != wire::kChallengeSize || !challenge) {
+            close(socket);
+            continue;
+        }
+        socket->write(*challenge);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { close(socket); });
         if (socket->bytesAvailable() > 0)
@@ -113,12 +122,19 @@ void ClipboardHandOver::readFrom(QLocalSocket* socket)
     const auto link = links_.find(socket);
     if (link == links_.end())
         return;
-    for (const wire::FrameReader::Read& read : link->second.take(socket->readAll())) {
+    for (const wire::FrameReader::Read& read : link->second.reader.take(socket->readAll())) {
         if (!read.message)
             continue;
         // One question a connection: it is answered, and the connection ends once the answer left.
         const std::optional<wire::CopyQuestion> question = wire::readQuestion(*read.message);
-        const wire::CopyAnswer answer = question ? copy(*question) : wire::CopyAnswer::NoValue;
+        wire::CopyAnswer answer = wire::CopyAnswer::NoValue;
+        if (question && !sessionOpen())
+            answer = wire::CopyAnswer::Locked;
+        else if (question && !crypto::handOverProofHolds(core::Session::instance().recordKey(), link->second.challenge,
+                                                         wire::questionBytes(*question), question->proof))
+            answer = wire::CopyAnswer::Unproven;
+        else if (question)
+            answer = copy(*question);
         links_.erase(link);
         socket->disconnect(this);
         if (const std::optional<QByteArray> bytes = wire::frame(wire::answerMessage(answer)))
@@ -128,7 +144,7 @@ void ClipboardHandOver::readFrom(QLocalSocket* socket)
         return;
     }
     // A length beyond the bound: what follows can no longer be framed.
-    if (link->second.ended())
+    if (link->second.reader.ended())
         close(socket);
 }
 

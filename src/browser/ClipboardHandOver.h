@@ -6,8 +6,11 @@
 // the private folder, a dead socket replaced, nothing else touched); the lock, the log-out, the
 // session's end and the reset close it and remove the socket, so a locked ktn is never asked and
 // ktn-cli then copies on its own. Each connection's peer must run as this user (wire::peerIsSameUser)
-// before a byte is read; its one question (wire/CopyHandOver.h: the account, the record's id, the
-// column or the two-factor code, never the secret) gets one answer and the connection ends. The
+// before a byte is read; it is sent a fresh challenge, and its one question (wire/CopyHandOver.h:
+// the account, the record's id, the column or the two-factor code, never the secret, and the proof
+// over the challenge that its sender holds this session's record key) gets one answer and the
+// connection ends. A question without that proof copies nothing: another program of the same user
+// cannot have ktn hand it a secret it could not read itself. The
 // value is read from the session's own connection: refused for another account (another user
 // name, or the same name over another folder of databases), a record it does not have (or one in
 // the bin), a column the record lacks or a value that cannot be read, a record without a
@@ -53,7 +56,11 @@ private:
     wire::CopyAnswer copy(const wire::CopyQuestion& question);
 
     std::unique_ptr<QLocalServer> server_;
-    std::map<QLocalSocket*, wire::FrameReader> links_;
+    struct Link {
+        wire::FrameReader reader;
+        QByteArray challenge;
+    };
+    std::map<QLocalSocket*, Link> links_;
 };
 
 } // namespace browser

@@ -6,6 +6,7 @@
 #include "core/SecretClipboard.h"
 #include "core/SecuritySettings.h"
 #include "core/Session.h"
+#include "crypto/Secrets.h"
 #include "crypto/Wipe.h"
 #include "platform/Paths.h"
 #include "wire/BridgeSocket.h"
@@ -101,8 +102,11 @@ bool handOver(const Found& f, const Copied& copied)
     if (!wire::prepareBridgeFolder(&why))
         return false;
     const wire::CopyQuestion question{core::Session::instance().userName(), platform::Paths::dataRoot(),
-                                      f.id.text(), copied.column, copied.column.isEmpty()};
-    return wire::askToCopy(wire::clipboardSocketPath(), question, kHandOverWaitMs) == wire::CopyAnswer::Copied;
+                                      f.id.text(), copied.column, copied.column.isEmpty(), {}};
+    const wire::CopyProver prove = [](const QByteArray& challenge, const QByteArray& asked) {
+        return crypto::handOverProof(core::Session::instance().recordKey(), challenge, asked);
+    };
+    return wire::askToCopy(wire::clipboardSocketPath(), question, prove, kHandOverWaitMs) == wire::CopyAnswer::Copied;
 }
 
 // Copies through the guard and waits for the timeout, a signal or another program's copy; nullopt

@@ -235,6 +235,42 @@ GuardedBytes subkeyOf(const RecordKey& key, Subkey use)
     return subkey;
 }
 
+namespace {
+
+// The challenge, then the question: the challenge has a fixed length, so no two pairs give the
+// same bytes.
+QByteArray handOverBytes(const QByteArray& challenge, const QByteArray& question)
+{
+    return challenge + question;
+}
+
+} // namespace
+
+QByteArray handOverProof(const RecordKey& key, const QByteArray& challenge, const QByteArray& question)
+{
+    static_assert(crypto_auth_KEYBYTES == 32);
+    const GuardedBytes subkey = subkeyOf(key, Subkey::HandOver);
+    if (subkey.isEmpty())
+        return {};
+    const QByteArray bytes = handOverBytes(challenge, question);
+    QByteArray proof(crypto_auth_BYTES, Qt::Uninitialized);
+    crypto_auth(reinterpret_cast<unsigned char*>(proof.data()), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                static_cast<unsigned long long>(bytes.size()), subkey.data());
+    return proof;
+}
+
+bool handOverProofHolds(const RecordKey& key, const QByteArray& challenge, const QByteArray& question,
+                        const QByteArray& proof)
+{
+    const GuardedBytes subkey = subkeyOf(key, Subkey::HandOver);
+    if (subkey.isEmpty() || proof.size() != crypto_auth_BYTES)
+        return false;
+    const QByteArray bytes = handOverBytes(challenge, question);
+    return crypto_auth_verify(reinterpret_cast<const unsigned char*>(proof.constData()),
+                              reinterpret_cast<const unsigned char*>(bytes.constData()),
+                              static_cast<unsigned long long>(bytes.size()), subkey.data()) == 0;
+}
+
 RecordKey RecordKey::copy() const
 {
     RecordKey k;

@@ -110,9 +110,18 @@ enum class Subkey : unsigned long long {
     Pages = 1,       // the page cipher of the user's database files
     ChangeStamp = 2, // the automatic backup's "changed since" stamp
     SyncFile = 3,    // the stream of a device's file in a synced folder
+    HandOver = 4,    // the proof that a program asking the running ktn for a copy holds the key
 };
 // The 32 bytes of `use` from `key`, in guarded memory; empty when `key` is not valid.
 GuardedBytes subkeyOf(const RecordKey& key, Subkey use);
+
+// What proves that a program asking the running ktn to copy a record's value has logged in to the
+// same account (it holds the same record key): libsodium's crypto_auth (HMAC-SHA-512-256) under
+// the HandOver subkey over the listener's fresh challenge and then the question's bytes. Empty
+// when `key` is not valid. The check compares in constant time; false for an invalid key.
+QByteArray handOverProof(const RecordKey& key, const QByteArray& challenge, const QByteArray& question);
+bool handOverProofHolds(const RecordKey& key, const QByteArray& challenge, const QByteArray& question,
+                        const QByteArray& proof);
 
 // Tests only: runs on the deriving thread before every Argon2id derivation of a key, so a test
 // can make one slow (hold it) and see what the window does meanwhile.

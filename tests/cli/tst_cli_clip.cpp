@@ -348,35 +348,44 @@ private slots:
         QVERIFY2(QRegularExpression(copied).match(clipboardText()).hasMatch(), qPrintable(clipboardText()));
     }
 
-    // Each question the running ktn refuses, answered without a copy: another account (a user name
-    // or a folder of databases that is not its session's), a record it does not have, a column the
-    // record lacks, a code of a record without a two-factor secret, a message that is no question.
+    // Each question the running ktn refuses, answered without a copy: one without the proof that its
+    // sender logged in to the account (none, one under another key, one of an earlier challenge,
+    // one made for another question), another account (a user name or a folder of databases that
+    // is not its session's), a record it does not have, a column the record lacks, a message that
+    // is no question.
     void questionsAnswered_data()
     {
         QTest::addColumn<QJsonObject>("question"); // "<id>" stands for Kawan Lama's id
+        QTest::addColumn<QString>("proof");
         QTest::addColumn<QString>("answer");
         const QString root = cli_.env().dataRoot();
-        QTest::newRow("its own") << QJsonObject{{"copy", "column"}, {"account", "budi"}, {"dataRoot", root},
-                                                {"record", "<id>"}, {"column", "Password"}}
-                                 << "copied";
+        const QJsonObject own{{"copy", "column"}, {"account", "budi"}, {"dataRoot", root},
+                              {"record", "<id>"}, {"column", "Password"}};
+        QTest::newRow("its own") << own << "right" << "copied";
+        QTest::newRow("no proof") << own << "none" << "unproven";
+        QTest::newRow("another key's proof") << own << "another key" << "unproven";
+        QTest::newRow("an earlier challenge's proof") << own << "another challenge" << "unproven";
+        QTest::newRow("another question's proof") << own << "another question" << "unproven";
         QTest::newRow("another user") << QJsonObject{{"copy", "column"}, {"account", "ani"}, {"dataRoot", root},
                                                      {"record", "<id>"}, {"column", "Password"}}
-                                      << "other-account";
+                                      << "right" << "other-account";
         QTest::newRow("another folder") << QJsonObject{{"copy", "column"}, {"account", "budi"}, {"dataRoot", root + "/x"},
                                                        {"record", "<id>"}, {"column", "Password"}}
-                                        << "other-account";
+                                        << "right" << "other-account";
         QTest::newRow("no such record")
             << QJsonObject{{"copy", "column"}, {"account", "budi"}, {"dataRoot", root},
                            {"record", "0f0e0d0c-0b0a-4908-8706-050403020100"}, {"column", "Password"}}
-            << "no-record";
+            << "right" << "no-record";
         QTest::newRow("no such column") << QJsonObject{{"copy", "column"}, {"account", "budi"}, {"dataRoot", root},
                                                        {"record", "<id>"}, {"column", "Warna"}}
-                                        << "no-value";
-        QTest::newRow("no question") << QJsonObject{{"copy", "everything"}, {"account", "budi"}} << "no-value";
+                                        << "right" << "no-value";
+        QTest::newRow("no question") << QJsonObject{{"copy", "everything"}, {"account", "budi"}} << "none"
+                                     << "no-value";
     }
     void questionsAnswered()
     {
         QFETCH(QJsonObject, question);
+        QFETCH(QString, proof);
         std::unique_ptr<testsupport::LoggedInMainWindow> ktn = runningKtn();
         QVERIFY(ktn);
         if (question.value("record") == QJsonValue("<id>")) {
@@ -386,17 +395,34 @@ private slots:
         QLocalSocket socket;
         socket.connectToServer(wire::clipboardSocketPath());
         QVERIFY(socket.waitForConnected(5000));
-        socket.write(*wire::frame(question));
         wire::FrameReader reader;
-        std::optional<QJsonObject> answer;
-        QTRY_VERIFY([&] {
+        std::optional<QJsonObject> received;
+        // The macro checks once more after its wait: what it checks only reads, never resets.
+        const auto collect = [&] {
             for (const wire::FrameReader::Read& read : reader.take(socket.readAll()))
                 if (read.message)
-                    answer = read.message;
-            return answer.has_value();
-        }());
-        QTEST(answer->value("answer").toString(), "answer");
-        QCOMPARE(core::SecretClipboard::instance().isPending(), answer->value("answer") == QJsonValue("copied"));
+                    received = read.message;
+            return received.has_value();
+        };
+        QTRY_VERIFY(collect());
+        const std::optional<QByteArray> challenge = wire::readChallenge(*received);
+        QVERIFY(challenge);
+        if (const std::optional<wire::CopyQuestion> asked = wire::readQuestion(question); asked && proof != "none") {
+            const crypto::RecordKey otherKey = crypto::RecordKey::fromBytes(QByteArray(32, 'k'));
+            const crypto::RecordKey& key = proof == "another key" ? otherKey : core::Session::instance().recordKey();
+            wire::CopyQuestion provenFor = *asked;
+            if (proof == "another question")
+                provenFor.column = "Nama_Jejaring";
+            const QByteArray sum = crypto::handOverProof(
+                key, proof == "another challenge" ? QByteArray(wire::kChallengeSize, 'c') : *challenge,
+                wire::questionBytes(provenFor));
+            question["proof"] = QString::fromLatin1(sum.toBase64());
+        }
+        socket.write(*wire::frame(question));
+        received.reset();
+        QTRY_VERIFY(collect());
+        QTEST(received->value("answer").toString(), "answer");
+        QCOMPARE(core::SecretClipboard::instance().isPending(), received->value("answer") == QJsonValue("copied"));
         // One question a connection.
         QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
     }
@@ -410,7 +436,7 @@ private slots:
         QVERIFY(ktn);
         db::RecordStore store(core::UserConnection());
         const wire::CopyQuestion question{"budi", cli_.env().dataRoot(), store.idOf("tbJejaringSosial", 1).text(),
-                                          "Password", false};
+                                          "Password", false, {}};
         QVERIFY(testsupport::closedUnheardAsNobody(wire::clipboardSocketPath(),
                                                    *wire::frame(wire::questionMessage(question))));
         QVERIFY(!core::SecretClipboard::instance().isPending());
