@@ -36,6 +36,9 @@ void FORM_UTAMA::logOutNow()
 
 void FORM_UTAMA::TimerProgress_Timer()
 {
+    // The end runs once: a tick that comes after it (a busy machine's late one) is too late.
+    if (ProgressLogOut_->value() >= 100)
+        return;
     const int value = std::min(ProgressLogOut_->value() + 1, 100);
     if (value >= 100)
         TimerProgress_->stop();

@@ -242,8 +242,12 @@ private slots:
             inMap.sort();
             inCode.sort();
         }
-        QVERIFY2(inMap == inCode, qPrintable(heading + " differs from the code:" + difference(inMap, inCode) +
-                                             (ordered ? "\n  (in this order: " + inCode.join(", ") + ")" : "")));
+        const QString why = heading + " differs from the code:" + difference(inMap, inCode) +
+                            (ordered ? "\n  (in this order: " + inCode.join(", ") + ")" : "");
+        // A failure's message is cut at a thousand characters; the whole difference goes to the log.
+        if (inMap != inCode)
+            qWarning().noquote() << why;
+        QVERIFY2(inMap == inCode, qPrintable(why));
     }
 };
 

@@ -594,6 +594,8 @@ private slots:
         QVERIFY(testsupport::topLevel<login::FormLogOut>());
         for (int step = 2; step <= 100; ++step)
             w->TimerProgress_Timer();
+        // A tick of the progress's own clock after its end (a busy machine's) ends nothing twice.
+        w->TimerProgress_Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
         QCOMPARE(loginShown, 1);
