@@ -42,7 +42,8 @@ endfunction()
 
 # Reuses the precompiled header of the floor the target stands on: the tests' for what is built
 # in tests/, the libraries' for the rest; platform, crypto, wire, db and core, the libraries
-# without Qt's widgets, have none.
+# without Qt's widgets, have none, nor have the folders' headless libraries (ktn_headless_library
+# never asks for one).
 function(ktn_use_precompiled_headers target)
   if(NOT KTN_PCH OR target MATCHES "^ktn_(platform|crypto|wire|db|core)$")
     return()
