@@ -24,6 +24,7 @@
 #include "twofactor/OtpAuth.h"
 
 #include <QJsonArray>
+#include <QWidget>
 #include <algorithm>
 #include <set>
 #include <utility>
