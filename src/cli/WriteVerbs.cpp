@@ -19,6 +19,7 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "editors/accounts/AccountDefinitions.h"
+#include "editors/base/NewRecord.h"
 #include "editors/base/SaveChecks.h"
 #include "editors/personal/PersonalDefinitions.h"
 #include "guard/PasswordGenerator.h"
@@ -157,6 +158,12 @@ std::optional<int> readSecrets(const Invocation& inv, Draft& draft, QList<int> t
     return std::nullopt;
 }
 
+// An editor's message on one line, as a terminal shows it.
+QString oneLine(QString message)
+{
+    return message.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+}
+
 // The editor's required-field check over the columns given: the first one empty (or holding its
 // hint) is refused with the editor's own message.
 std::optional<int> checkRequired(const Draft& draft, int language)
@@ -166,9 +173,7 @@ std::optional<int> checkRequired(const Draft& draft, int language)
         if (!row || !draft.given.at(field))
             continue;
         if (editors::isRequiredMissing(draft.editor->policy, *row, draft.values.at(field), language))
-            return fail(editors::requiredMessage(draft.editor->policy, *row, language)
-                            .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                            .trimmed());
+            return fail(oneLine(editors::requiredMessage(draft.editor->policy, *row, language)));
     }
     return std::nullopt;
 }
@@ -250,25 +255,18 @@ int add(const Invocation& inv, int language)
         return *refused;
     if (const std::optional<int> refused = readSecrets(inv, draft, secrets, language))
         return *refused;
-    // What the editor's Verify would fill: its rows a person types in, not given, are "-"; a code
-    // the editor makes itself is made as the editor makes it.
-    QStringList rowTexts;
-    for (const FieldRow& row : draft.editor->rows)
-        rowTexts << (draft.given.at(row.column) ? draft.values.at(row.column) : QString());
-    const editors::VerifyPlan plan =
-        editors::verifyPlan(*draft.editor, rowTexts, std::vector<bool>(draft.editor->rows.size(), false), language);
-    for (const int i : plan.fills) {
-        const int field = draft.editor->rows[std::size_t(i)].column;
-        if (!draft.given.at(field))
-            draft.values[field] = QStringLiteral("-");
-    }
+    // A code the editor makes itself is made as the editor makes it; the rest is the editor's
+    // Verify and Save (editors/base/NewRecord).
     for (const FieldRow& row : draft.editor->rows)
         if (row.kind == editors::RowKind::LockedCode && !draft.given.at(row.column))
             draft.values[row.column] = editors::agendaCode(QDateTime::currentDateTime());
-    if (const std::optional<int> refused = checkRequired(draft, language))
-        return *refused;
-    db::RecordId id;
-    rs.addNew(draft.values, 0, [&id](db::Database&, const db::RecordId& written) { id = written; });
+    editors::NewRecordDraft record{.values = draft.values, .given = draft.given, .twoFactorUri = {}};
+    const editors::NewRecordOutcome outcome = editors::addRecord(rs, *draft.editor, record, language);
+    for (QString& v : record.values)
+        crypto::wipe(v);
+    if (!outcome.written())
+        return fail(oneLine(outcome.refusal));
+    const db::RecordId& id = outcome.id;
     afterSave(*d, language);
     return tellWritten(inv, id.text(), {{"id", id.text()}, {"table", tableName(*d)}});
 }
