@@ -2,6 +2,7 @@
 
 #include "core/SecuritySettings.h"
 
+#include <QFile>
 #include <bit>
 #include <cmath>
 #include <sodium.h>
@@ -131,6 +132,67 @@ double entropyBits(const GeneratorOptions& options)
         missing += (std::popcount(subset) % 2 == 1) ? share : -share;
     }
     return options.length * std::log2(double(total)) + std::log2(1.0 - missing);
+}
+
+WordList wordListOfLanguage(int language)
+{
+    return language == 1 ? WordList::English : WordList::Indonesian;
+}
+
+const QStringList& wordsOf(WordList list)
+{
+    auto load = [](const char* path) {
+        QFile file{QString::fromLatin1(path)};
+        if (!file.open(QIODevice::ReadOnly)) // built in: only a broken build lacks it
+            return QStringList();
+        return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    static const QStringList english = load(":/words/en.txt");
+    static const QStringList indonesian = load(":/words/id.txt");
+    return list == WordList::English ? english : indonesian;
+}
+
+bool PassphraseOptions::isValid() const
+{
+    if (words < kMinimumWords || words > kMaximumWords || separator.size() > kMaximumSeparator)
+        return false;
+    if (separator.isEmpty() && !capital)
+        return false;
+    for (QChar c : separator)
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
+QString generatePassphrase(const PassphraseOptions& options)
+{
+    if (!options.isValid())
+        return {};
+    const QStringList& list = wordsOf(options.list);
+    if (list.isEmpty())
+        return {};
+    QStringList words;
+    for (int i = 0; i < options.words; ++i) {
+        QString word = list[qsizetype(randombytes_uniform(std::uint32_t(list.size())))];
+        if (options.capital)
+            word[0] = word[0].toUpper();
+        words << word;
+    }
+    if (options.digit) {
+        const auto at = qsizetype(randombytes_uniform(std::uint32_t(options.words)));
+        words[at] += QChar(u'0' + randombytes_uniform(10));
+    }
+    return words.join(options.separator);
+}
+
+double passphraseEntropyBits(const PassphraseOptions& options)
+{
+    if (!options.isValid())
+        return 0;
+    double bits = options.words * std::log2(double(wordsOf(options.list).size()));
+    if (options.digit)
+        bits += std::log2(10.0 * options.words);
+    return bits;
 }
 
 } // namespace guard

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace guard {
 
@@ -40,5 +41,42 @@ QString generatePassword(const GeneratorOptions& options);
 // The entropy of generatePassword() in bits: log2 of how many passwords it can give, counted
 // exactly (every string of the alphabet, less those that miss a chosen kind).
 double entropyBits(const GeneratorOptions& options);
+
+// The generator's second kind: a passphrase of whole words drawn from a built-in list.
+// English draws from the large dice list of Debian's diceware (7,776 words); Indonesian from the
+// stems of Debian's hunspell-id dictionary, plain lowercase words of 4 to 8 letters a-z less a
+// deny list (both made at build time: words/MakeWordList.cmake).
+enum class WordList { Indonesian, English };
+
+// The list of an interface language (0 Indonesian, 1 English).
+WordList wordListOfLanguage(int language);
+// The words of a list, read once from the program's resources.
+const QStringList& wordsOf(WordList list);
+
+struct PassphraseOptions {
+    static constexpr int kMinimumWords = 3;
+    static constexpr int kMaximumWords = 20;
+    static constexpr int kMaximumSeparator = 3; // characters
+    int words = 5;
+    WordList list = WordList::Indonesian;
+    QString separator = QStringLiteral("-");
+    bool capital = false; // the first letter of every word upper case
+    bool digit = false;   // one digit 0-9 appended to one of the words
+
+    // A word count in range and a separator of at most three printable characters. An empty
+    // separator needs capitals, which alone then show where a word starts.
+    bool isValid() const;
+};
+
+// A passphrase: every word drawn from the list with libsodium's randombytes_uniform (each word
+// equally likely, repeats allowed), joined by the separator; with `digit`, one digit and the word
+// it follows drawn the same way. Invalid options give an empty text.
+QString generatePassphrase(const PassphraseOptions& options);
+
+// The entropy of generatePassphrase() in bits, counted over its draws: words x log2(list size),
+// plus log2(10 x words) for the digit and its word when `digit` is on. Capitals are not drawn
+// and add nothing. (Four English words hold a hyphen, so with "-" two draws can rarely read
+// alike; what that takes off is far below a thousandth of a bit.)
+double passphraseEntropyBits(const PassphraseOptions& options);
 
 } // namespace guard

@@ -3,7 +3,9 @@
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <cmath>
@@ -11,6 +13,8 @@
 
 using guard::CharKind;
 using guard::GeneratorOptions;
+using guard::PassphraseOptions;
+using guard::WordList;
 
 namespace {
 GeneratorOptions optionsOf(int length, const QString& kinds, bool leaveOutLookAlikes)
@@ -21,6 +25,17 @@ GeneratorOptions optionsOf(int length, const QString& kinds, bool leaveOutLookAl
     for (int k = 0; k < guard::kCharKindCount; ++k)
         o.kinds[k] = kinds.contains(QLatin1Char(letters[k]));
     o.leaveOutLookAlikes = leaveOutLookAlikes;
+    return o;
+}
+
+PassphraseOptions phraseOf(int words, WordList list, const QString& separator, bool capital, bool digit)
+{
+    PassphraseOptions o;
+    o.words = words;
+    o.list = list;
+    o.separator = separator;
+    o.capital = capital;
+    o.digit = digit;
     return o;
 }
 
@@ -169,6 +184,174 @@ private slots:
         QFETCH(double, bits);
         QVERIFY2(std::abs(guard::entropyBits(optionsOf(length, kinds, leaveOut)) - bits) < 0.001,
                  qPrintable(QString::number(guard::entropyBits(optionsOf(length, kinds, leaveOut)), 'f', 4)));
+    }
+
+    // Every passphrase has the asked words of the list joined by the separator, a capital at the
+    // start of every word when asked, and exactly one digit, at the end of a word, when asked.
+    void passphraseShapes_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<WordList>("list");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<bool>("capital");
+        QTest::addColumn<bool>("digit");
+        QTest::newRow("default") << 5 << WordList::Indonesian << "-" << false << false;
+        QTest::newRow("fewest, English, space") << 3 << WordList::English << " " << false << false;
+        QTest::newRow("most, capitals and digit") << 20 << WordList::Indonesian << "." << true << true;
+        QTest::newRow("English, digit") << 6 << WordList::English << "_" << false << true;
+        QTest::newRow("no separator, capitals") << 4 << WordList::English << "" << true << false;
+        QTest::newRow("long separator") << 3 << WordList::Indonesian << "+=+" << true << true;
+    }
+    void passphraseShapes()
+    {
+        QFETCH(int, words);
+        QFETCH(WordList, list);
+        QFETCH(QString, separator);
+        QFETCH(bool, capital);
+        QFETCH(bool, digit);
+        const PassphraseOptions options = phraseOf(words, list, separator, capital, digit);
+        const QSet<QString> known(guard::wordsOf(list).begin(), guard::wordsOf(list).end());
+        // Without a separator the capitals show where each word starts.
+        const QRegularExpression wordStart(QStringLiteral("(?=[A-Z])"));
+        for (int draw = 0; draw < 200; ++draw) {
+            const QString phrase = guard::generatePassphrase(options);
+            const QStringList parts = separator.isEmpty() ? phrase.split(wordStart, Qt::SkipEmptyParts)
+                                                          : phrase.split(separator);
+            QCOMPARE(parts.size(), words);
+            int digits = 0;
+            for (QString part : parts) {
+                if (part.back().isDigit()) {
+                    ++digits;
+                    part.chop(1);
+                }
+                QVERIFY2(part.size() >= 3, qPrintable(phrase));
+                QCOMPARE(part[0].isUpper(), capital);
+                QVERIFY2(known.contains(part.toLower()), qPrintable(phrase));
+                QCOMPARE(part.mid(1), part.mid(1).toLower());
+            }
+            QCOMPARE(digits, digit ? 1 : 0);
+        }
+    }
+
+    void invalidPassphraseOptionsGiveNothing_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<bool>("capital");
+        QTest::newRow("too few words") << 2 << "-" << false;
+        QTest::newRow("too many words") << 21 << "-" << false;
+        QTest::newRow("separator too long") << 5 << "----" << false;
+        QTest::newRow("no separator, no capitals") << 5 << "" << false;
+        QTest::newRow("tab separator") << 5 << "\t" << true;
+        QTest::newRow("line break separator") << 5 << "\n" << true;
+    }
+    void invalidPassphraseOptionsGiveNothing()
+    {
+        QFETCH(int, words);
+        QFETCH(QString, separator);
+        QFETCH(bool, capital);
+        const PassphraseOptions options = phraseOf(words, WordList::Indonesian, separator, capital, true);
+        QVERIFY(!options.isValid());
+        QCOMPARE(guard::generatePassphrase(options), QString());
+        QCOMPARE(guard::passphraseEntropyBits(options), 0.0);
+    }
+
+    // Every word of the list, the digit and the word it follows are equally likely; the same
+    // generous chi-square limit as for the characters (a fair draw fails once in a million).
+    void passphraseDrawsAreEven()
+    {
+        const PassphraseOptions options = phraseOf(20, WordList::English, " ", false, true);
+        const QStringList& list = guard::wordsOf(WordList::English);
+        QHash<QString, int> wordCounts;
+        int digitCounts[10] = {};
+        int placeCounts[20] = {};
+        const int draws = 4000;
+        for (int draw = 0; draw < draws; ++draw) {
+            const QStringList parts = guard::generatePassphrase(options).split(u' ');
+            for (int i = 0; i < int(parts.size()); ++i) {
+                QString word = parts[i];
+                if (word.back().isDigit()) {
+                    ++digitCounts[word.back().digitValue()];
+                    ++placeCounts[i];
+                    word.chop(1);
+                }
+                ++wordCounts[word];
+            }
+        }
+        auto chiSquare = [](const auto& counts, double expected) {
+            double sum = 0;
+            for (int c : counts)
+                sum += std::pow(c - expected, 2) / expected;
+            return sum;
+        };
+        QList<int> perWord;
+        for (const QString& word : list)
+            perWord << wordCounts.value(word);
+        const double words = chiSquare(perWord, draws * 20.0 / double(list.size()));
+        QVERIFY2(words < generousLimit(int(list.size()) - 1), qPrintable(QString::number(words)));
+        const double digits = chiSquare(digitCounts, draws / 10.0);
+        QVERIFY2(digits < generousLimit(9), qPrintable(QString::number(digits)));
+        const double places = chiSquare(placeCounts, draws / 20.0);
+        QVERIFY2(places < generousLimit(19), qPrintable(QString::number(places)));
+    }
+
+    void passphraseEntropy_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<WordList>("list");
+        QTest::addColumn<bool>("capital");
+        QTest::addColumn<bool>("digit");
+        QTest::addColumn<double>("bits");
+        // 5 x log2(7776): the dice list gives 12.92 bits a word.
+        QTest::newRow("English, 5") << 5 << WordList::English << false << false << 64.6241;
+        // Capitals are not drawn: nothing more.
+        QTest::newRow("English, 5, capitals") << 5 << WordList::English << true << false << 64.6241;
+        // 6 x log2(7776) + log2(10 x 6) for the digit and its place.
+        QTest::newRow("English, 6, digit") << 6 << WordList::English << false << true << 83.4558;
+        // 5 x log2(21770).
+        QTest::newRow("Indonesian, 5") << 5 << WordList::Indonesian << false << false << 72.0503;
+    }
+    void passphraseEntropy()
+    {
+        QFETCH(int, words);
+        QFETCH(WordList, list);
+        QFETCH(bool, capital);
+        QFETCH(bool, digit);
+        QFETCH(double, bits);
+        const double got = guard::passphraseEntropyBits(phraseOf(words, list, "-", capital, digit));
+        QVERIFY2(std::abs(got - bits) < 0.001, qPrintable(QString::number(got, 'f', 4)));
+    }
+
+    // The lists as built in: the English dice list whole, and the Indonesian one by its rules.
+    void wordLists()
+    {
+        const QStringList& english = guard::wordsOf(WordList::English);
+        QCOMPARE(english.size(), 7776);
+        QCOMPARE(english.first(), "abacus");
+        QCOMPARE(english.last(), "zoom");
+        QCOMPARE(QSet<QString>(english.begin(), english.end()).size(), 7776);
+
+        const QStringList& indonesian = guard::wordsOf(WordList::Indonesian);
+        const QSet<QString> unique(indonesian.begin(), indonesian.end());
+        QCOMPARE(unique.size(), indonesian.size());
+        // No weaker a word than the English list's.
+        QVERIFY(indonesian.size() >= 7776);
+        const QRegularExpression plain(QStringLiteral("^[a-z]{4,8}$"));
+        for (const QString& word : indonesian)
+            QVERIFY2(plain.match(word).hasMatch(), qPrintable(word));
+        for (const char* word : {"rumah", "makan", "jalan"})
+            QVERIFY2(unique.contains(QLatin1String(word)), word);
+
+        QFile deny(QStringLiteral(KTN_WORD_DENY_LIST));
+        QVERIFY(deny.open(QIODevice::ReadOnly));
+        int denied = 0;
+        for (const QString& line : QString::fromUtf8(deny.readAll()).split(u'\n')) {
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            ++denied;
+            QVERIFY2(!unique.contains(line), qPrintable(line));
+        }
+        QVERIFY(denied > 0);
     }
 
     void defaultsComeFromTheSecuritySettings()
