@@ -87,6 +87,12 @@ constexpr OptionRow kMergeOptions[] = {
     kDryRun,
 };
 
+// Options of passphrase.
+constexpr OptionRow kPassphraseOptions[] = {
+    {"words", "N", {"jumlah kata (3 sampai 20)", "the number of words (3 to 20)"}},
+    {"separator", "S", {"pemisah kata (paling banyak 3 karakter)", "the words' separator (at most 3 characters)"}},
+};
+
 // Options of clip.
 constexpr OptionRow kClipOptions[] = {
     {"attribute", "COLUMN", {"nilai kolom ini (bila tidak: rahasianya)", "this column's value (else its secret)"}},
@@ -225,6 +231,14 @@ constexpr VerbRow kVerbs[] = {
       "copy a record's secret (or its two-factor code) to the clipboard, then clear it in time"},
      true},
 
+    {"passphrase",
+     "",
+     0,
+     0,
+     kPassphraseOptions,
+     {"frasa sandi baru dari pembuat password dengan pengaturan frasanya",
+      "a new passphrase from the generator with its passphrase settings"},
+     false},
 };
 
 // A column of some category by its name, letter case ignored: its table's spelling and whether

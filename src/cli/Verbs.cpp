@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
+#include <cmath>
 
 namespace cli {
 
@@ -337,6 +338,39 @@ int generate(const Invocation& inv, int language)
     return Done;
 }
 
+// Words from the list of the output's language unless the generator window chose one; the
+// window's choices for the rest.
+int passphrase(const Invocation& inv, int language)
+{
+    guard::PassphraseOptions options = guard::loadPassphraseSettings().options(language);
+    if (inv.has("words")) {
+        bool ok = false;
+        options.words = inv.value("words").toInt(&ok);
+        if (!ok || options.words < guard::PassphraseOptions::kMinimumWords ||
+            options.words > guard::PassphraseOptions::kMaximumWords)
+            return usage(
+                ui::Phrase{"--words harus angka 3 sampai 20", "--words must be a number from 3 to 20"}.in(language));
+    }
+    if (inv.has("separator"))
+        options.separator = inv.value("separator");
+    if (!options.isValid())
+        return usage(ui::Phrase{"--separator paling banyak 3 karakter yang tampak, dan kosong hanya bila setiap kata "
+                                "berhuruf besar di awal",
+                                "--separator takes at most 3 printable characters, and is empty only when every "
+                                "word starts with a capital"}
+                         .in(language));
+    QString phrase = guard::generatePassphrase(options);
+    if (inv.has("json"))
+        writeJson({{"passphrase", phrase},
+                   {"words", options.words},
+                   {"separator", options.separator},
+                   {"entropy", std::round(guard::passphraseEntropyBits(options) * 100) / 100}});
+    else
+        writeOut(phrase + QLatin1Char('\n'));
+    crypto::wipe(phrase);
+    return Done;
+}
+
 int totp(const Invocation& inv, int language)
 {
     int code = Done;
@@ -368,7 +402,7 @@ int runVerb(const Invocation& inv, int language)
         {"analyze", analyze},   {"generate", generate}, {"totp", totp},
         {"add", writeVerb},     {"edit", writeVerb},  {"rm", writeVerb},      {"bin", writeVerb},
         {"import", transferVerb}, {"export", transferVerb}, {"backup", transferVerb}, {"merge", transferVerb},
-        {"clip", clipVerb},
+        {"clip", clipVerb},     {"passphrase", passphrase},
     };
     const QString verb = QLatin1String(inv.verb->name);
     try {

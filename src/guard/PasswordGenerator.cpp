@@ -1,6 +1,7 @@
 #include "guard/PasswordGenerator.h"
 
 #include "core/SecuritySettings.h"
+#include "core/SettingsTable.h"
 
 #include <QFile>
 #include <bit>
@@ -25,6 +26,31 @@ const QString& allOf(CharKind kind)
     case CharKind::Symbol: return kSymbols;
     }
     return kLower;
+}
+
+bool isSeparator(const QString& text)
+{
+    if (text.size() > PassphraseOptions::kMaximumSeparator)
+        return false;
+    for (QChar c : text)
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
+constexpr const char* kListChoices[] = {"bahasa", "id", "en"};
+
+core::SettingsTable passphraseTable()
+{
+    static const core::SettingRow rows[] = {
+        core::numberRow("optFrasa", 0, 0, 1),
+        core::numberRow("spinJumlahKata", 5, PassphraseOptions::kMinimumWords, PassphraseOptions::kMaximumWords),
+        core::textRow("textPemisahKata", isSeparator, "-"),
+        core::numberRow("cekKapitalKata", 0, 0, 1),
+        core::numberRow("cekAngkaKata", 0, 0, 1),
+        core::choiceRow("pilihDaftarKata", kListChoices, 0),
+    };
+    return {"keamanan", rows};
 }
 
 bool coversEveryKind(const QString& password, const GeneratorOptions& options)
@@ -154,14 +180,8 @@ const QStringList& wordsOf(WordList list)
 
 bool PassphraseOptions::isValid() const
 {
-    if (words < kMinimumWords || words > kMaximumWords || separator.size() > kMaximumSeparator)
-        return false;
-    if (separator.isEmpty() && !capital)
-        return false;
-    for (QChar c : separator)
-        if (!c.isPrint())
-            return false;
-    return true;
+    return words >= kMinimumWords && words <= kMaximumWords && isSeparator(separator) &&
+           (capital || !separator.isEmpty());
 }
 
 QString generatePassphrase(const PassphraseOptions& options)
@@ -193,6 +213,42 @@ double passphraseEntropyBits(const PassphraseOptions& options)
     if (options.digit)
         bits += std::log2(10.0 * options.words);
     return bits;
+}
+
+PassphraseOptions PassphraseSettings::options(int language) const
+{
+    PassphraseOptions o;
+    o.words = words;
+    o.separator = separator;
+    o.capital = capital;
+    o.digit = digit;
+    o.list = list == Indonesian ? WordList::Indonesian
+             : list == English  ? WordList::English
+                                : wordListOfLanguage(language);
+    return o;
+}
+
+PassphraseSettings loadPassphraseSettings()
+{
+    const QList<core::SettingValue> v = passphraseTable().load();
+    PassphraseSettings s;
+    s.passphraseKind = v[0].number == 1;
+    s.words = v[1].number;
+    s.separator = v[2].text;
+    s.capital = v[3].number == 1;
+    s.digit = v[4].number == 1;
+    s.list = v[5].number;
+    return s;
+}
+
+bool savePassphraseSettings(const PassphraseSettings& s)
+{
+    return passphraseTable().save({{int(s.passphraseKind), {}},
+                                   {s.words, {}},
+                                   {0, s.separator},
+                                   {int(s.capital), {}},
+                                   {int(s.digit), {}},
+                                   {s.list, {}}});
 }
 
 } // namespace guard

@@ -79,4 +79,24 @@ QString generatePassphrase(const PassphraseOptions& options);
 // alike; what that takes off is far below a thousandth of a bit.)
 double passphraseEntropyBits(const PassphraseOptions& options);
 
+// The generator window's passphrase choices, kept in the security settings' section under keys
+// of their own (optFrasa, spinJumlahKata, textPemisahKata, cekKapitalKata, cekAngkaKata,
+// pilihDaftarKata) beside the password options, and saved by the window as they change.
+struct PassphraseSettings {
+    enum List { InterfaceLanguage, Indonesian, English }; // pilihDaftarKata's places
+    bool passphraseKind = false; // the window opens on passphrases, not characters
+    int words = 5;
+    QString separator = QStringLiteral("-");
+    bool capital = false;
+    bool digit = false;
+    int list = InterfaceLanguage;
+
+    // The options these choices give in an interface language (0 Indonesian, 1 English).
+    PassphraseOptions options(int language) const;
+};
+// What is stored, each value checked (a missing or bad one keeps its default).
+PassphraseSettings loadPassphraseSettings();
+// False when the settings file cannot be written.
+bool savePassphraseSettings(const PassphraseSettings& settings);
+
 } // namespace guard

@@ -172,7 +172,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("offered");
         QTest::newRow("commands")
-            << "ktn-cli " << "info ls search show generate analyze totp add edit rm bin import export backup merge clip";
+            << "ktn-cli " << "info ls search show generate analyze totp add edit rm bin import export backup merge clip passphrase";
         QTest::newRow("a command's start") << "ktn-cli s" << "search show";
         QTest::newRow("after an option") << "ktn-cli --json s" << "search show";
         QTest::newRow("a command's options") << "ktn-cli show --s" << "--show-secret";

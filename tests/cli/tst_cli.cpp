@@ -182,6 +182,13 @@ private slots:
         QTest::newRow("length too short")
             << QStringList{"generate", "--length", "7", "--language", "en"} << right << 2 << QString("")
             << QString("ktn-cli: --length must be a number from 8 to 128\n");
+        QTest::newRow("too few words")
+            << QStringList{"passphrase", "--words", "2", "--language", "en"} << right << 2 << QString("")
+            << QString("ktn-cli: --words must be a number from 3 to 20\n");
+        QTest::newRow("separator too long")
+            << QStringList{"passphrase", "--separator", "----", "--language", "id"} << right << 2 << QString("")
+            << QString("ktn-cli: --separator paling banyak 3 karakter yang tampak, dan kosong hanya bila setiap "
+                       "kata berhuruf besar di awal\n");
         QTest::newRow("search one") << withLogin({"search", "kawan", "--language", "en"}) << right << 0
                                     << QString("Name        User / Phone  Category\n"
                                                "Kawan Lama                Social Network\n")
@@ -342,6 +349,15 @@ private slots:
         QCOMPARE(generated.keys(), QStringList({"length", "password"}));
         QCOMPARE(generated.value("length").toInt(), 24);
         QCOMPARE(generated.value("password").toString().size(), 24);
+
+        // 6 words of the Indonesian list: 6 x log2(21770) bits.
+        const QJsonObject phrase = runJson({"passphrase", "--words", "6", "--separator", ".", "--json"});
+        QCOMPARE(phrase.keys(), QStringList({"entropy", "passphrase", "separator", "words"}));
+        QCOMPARE(phrase.value("words").toInt(), 6);
+        QCOMPARE(phrase.value("separator").toString(), QString("."));
+        QCOMPARE(phrase.value("entropy").toDouble(), 86.46);
+        const QString words = phrase.value("passphrase").toString();
+        QVERIFY2(QRegularExpression("^[a-z]{4,8}(\\.[a-z]{4,8}){5}$").match(words).hasMatch(), qPrintable(words));
 
         const QJsonObject code = runJson(withLogin({"totp", "Kawan", "--json"}));
         QCOMPARE(code.keys(), QStringList({"code", "secondsLeft"}));

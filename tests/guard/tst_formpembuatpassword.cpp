@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
@@ -129,6 +131,87 @@ private slots:
         QCOMPARE(child<QLabel>(w, "LabelEntropi")->text(), entropy);
         // The meter follows the password.
         QCOMPARE(w.findChild<QLabel*>("labelKekuatan")->text(), QString("Sangat kuat"));
+    }
+
+    // The second kind draws words; each change draws again and is kept for the next window,
+    // which opens on the passphrase. A first window opens on characters.
+    void passphrases_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("entropy");
+        // 5 x log2(21770) of the Indonesian list, which the Indonesian interface takes.
+        QTest::newRow("as it opens") << "" << QVariant() << "^[a-z]{4,8}(-[a-z]{4,8}){4}$" << "Entropi: 72 bit";
+        QTest::newRow("more words") << "spinJumlahKata" << QVariant(8) << "^[a-z]{4,8}(-[a-z]{4,8}){7}$"
+                                    << "Entropi: 115 bit";
+        QTest::newRow("space between") << "textPemisahKata" << QVariant(" ") << "^[a-z]{4,8}( [a-z]{4,8}){4}$"
+                                       << "Entropi: 72 bit";
+        // 5 x log2(7776); four English words hold a hyphen themselves ("t-shirt").
+        QTest::newRow("English list") << "pilihDaftarKata" << QVariant(2) << "^[a-z]+(-[a-z]+){4,8}$"
+                                      << "Entropi: 64 bit";
+        QTest::newRow("capitals") << "cekKapitalKata" << QVariant(true) << "^[A-Z][a-z]{3,7}(-[A-Z][a-z]{3,7}){4}$"
+                                  << "Entropi: 72 bit";
+        // + log2(10 x 5) for the digit and the word it follows.
+        QTest::newRow("digit") << "cekAngkaKata" << QVariant(true) << "^[a-z]{4,8}[0-9]?(-[a-z]{4,8}[0-9]?){4}$"
+                               << "Entropi: 77 bit";
+    }
+    void passphrases()
+    {
+        QFETCH(QString, control);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shape);
+        QFETCH(QString, entropy);
+        {
+            FormPembuatPassword first;
+            QVERIFY(child<QRadioButton>(first, "optKarakter")->isChecked());
+            QVERIFY(!first.isPassphraseKind());
+            child<QRadioButton>(first, "optFrasa")->click();
+        }
+        FormPembuatPassword w;
+        QVERIFY(w.isPassphraseKind());
+        const QString before = passwordOf(w);
+        if (auto* spin = w.findChild<QSpinBox*>(control))
+            spin->setValue(value.toInt());
+        else if (auto* box = w.findChild<QLineEdit*>(control)) {
+            box->selectAll();
+            QTest::keyClicks(box, value.toString());
+        } else if (auto* list = w.findChild<QComboBox*>(control))
+            list->setCurrentIndex(value.toInt());
+        else if (auto* check = w.findChild<QCheckBox*>(control))
+            check->setChecked(value.toBool());
+        if (!control.isEmpty())
+            QVERIFY(passwordOf(w) != before);
+        FormPembuatPassword again;
+        for (FormPembuatPassword* shown : {&w, &again}) {
+            QVERIFY2(passwordOf(*shown).contains(QRegularExpression(shape)), qPrintable(passwordOf(*shown)));
+            if (value.typeId() == QMetaType::Bool)
+                QCOMPARE(passwordOf(*shown).count(QRegularExpression("[0-9]")), control == "cekAngkaKata" ? 1 : 0);
+            QCOMPARE(child<QLabel>(*shown, "LabelEntropi")->text(), entropy);
+        }
+    }
+
+    // Without a separator the words run together unseen: nothing is drawn until capitals show
+    // them, and the label says so.
+    void passphraseWithoutSeparator()
+    {
+        FormPembuatPassword w(nullptr, [](const QString&) {});
+        child<QRadioButton>(w, "optFrasa")->click();
+        child<QSpinBox>(w, "spinJumlahKata")->setValue(4);
+        child<QLineEdit>(w, "textPemisahKata")->selectAll();
+        QTest::keyClick(child<QLineEdit>(w, "textPemisahKata"), Qt::Key_Backspace);
+        QCOMPARE(passwordOf(w), QString());
+        QCOMPARE(child<QLabel>(w, "LabelEntropi")->text(),
+                 QString("Tanpa pemisah, pilih huruf besar agar kata-katanya terlihat."));
+        QVERIFY(!child<QWidget>(w, "cmPakai")->isEnabled());
+        QVERIFY(!child<QWidget>(w, "cmSalin")->isEnabled());
+        child<QCheckBox>(w, "cekKapitalKata")->setChecked(true);
+        QVERIFY2(passwordOf(w).contains(QRegularExpression("^([A-Z][a-z]{3,7}){4}$")), qPrintable(passwordOf(w)));
+        QVERIFY(child<QWidget>(w, "cmPakai")->isEnabled());
+        // Back to characters: the password options' own draw.
+        child<QRadioButton>(w, "optKarakter")->click();
+        QCOMPARE(passwordOf(w).size(), 20);
+        QCOMPARE(child<QLabel>(w, "LabelEntropi")->text(), QString("Entropi: 128 bit"));
     }
 
     // With no kind there is nothing to draw: the label says what to do, Use and Copy wait.
@@ -295,7 +378,43 @@ private slots:
             {"cmPakai", "&Pakai", "&Use"},
             {"cmSalin", "&Salin", "&Copy"},
             {"cmTutup", "&Tutup", "&Close"},
+            {"FrameJenis", "Jenis", "Kind"},
+            {"optKarakter", "&Karakter", "C&haracters"},
+            {"optFrasa", "&Frasa", "Pass&phrase"},
+            {"FramePilihanFrasa", "Pilihan Frasa", "Passphrase Options"},
+            {"cekKapitalKata", "Huruf besar di awal setiap kata", "Capital at the start of every word"},
+            {"cekAngkaKata", "Satu angka di akhir satu kata", "One digit after one word"},
         });
+    }
+
+    // The passphrase options' inputs are named by their labels, and the lists' names follow
+    // the language.
+    void passphraseInputsNamed_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("lists");
+        QTest::newRow("Indonesian") << 0 << QStringList{"Jumlah kata", "Pemisah", "Daftar kata"}
+                                    << QStringList{"Bahasa tampilan", "Indonesia", "Inggris"};
+        QTest::newRow("English") << 1 << QStringList{"Words", "Separator", "Word list"}
+                                 << QStringList{"Interface language", "Indonesian", "English"};
+    }
+    void passphraseInputsNamed()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, lists);
+        QVERIFY(core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language));
+        FormPembuatPassword w;
+        QStringList shown;
+        for (const char* input : {"spinJumlahKata", "textPemisahKata", "pilihDaftarKata"})
+            shown << child<QWidget>(w, input)->accessibleName();
+        QCOMPARE(shown, names);
+        auto* list = child<QComboBox>(w, "pilihDaftarKata");
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        QCOMPARE(items, lists);
     }
     void captionsInBothLanguages()
     {
@@ -332,6 +451,12 @@ private slots:
         const QString suffix = language == 0 ? "id" : "en";
         QVERIFY(testsupport::saveShot(&w, "generator-" + suffix));
         QVERIFY(testsupport::saveShot(&account, "account-meter-" + suffix));
+
+        child<QRadioButton>(w, "optFrasa")->click();
+        child<QCheckBox>(w, "cekAngkaKata")->setChecked(true);
+        QCOMPARE(testsupport::clippedTexts(&w), QStringList());
+        QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) < box->contentsRect().width());
+        QVERIFY(testsupport::saveShot(&w, "passphrase-" + suffix));
     }
 };
 
