@@ -249,7 +249,7 @@ private slots:
             return found;
         };
         QCOMPARE(names(main->findChild<QMenu*>("menuMenu")),
-                 (QStringList{"menuCariCepat", "menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
+                 (QStringList{"menuCariCepat", "menuBaru", "menuTambahCepat", "menuImporData", "menuEksporData", "menuCadangkanData",
                               "menuPulihkanData", "menuGabungkanCadangan", "menuDataTerhapus", "menuKesehatanPassword",
                               "menuKunci", "menuGantiPasswordLogin", "menuAkunSaya", "menuAkun"}));
         QCOMPARE(names(main->findChild<QMenu*>("menuTools")),
@@ -493,7 +493,8 @@ private slots:
             "FormDataTerhapus",     "FormDuaFaktor",       "FormEksporData",          "FormGabungkanCadangan",
             "FormGantiPassword",    "FormImporData",       "FormKesehatanPassword",   "FormManage",
             "FormPembuatPassword",  "FormPengaturan",      "FormPengaturanKesehatan", "FormPulihkanData",
-            "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi",        "FormTabelFilter"};
+            "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi",        "FormTabelFilter",
+            "FormTambahCepat"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))
