@@ -234,13 +234,19 @@ private slots:
         QCOMPARE(openWindows().size(), 1);
         find->close();
 
+        // The keys a person presses: the name, Tab, the user name, Tab, and Enter on the password
+        // offered.
         FormTambahCepat* w = openWindows().at(0);
         QApplication::setActiveWindow(w);
-        QTest::keyClicks(box(*w, "textNama"), "Situs");
-        QTest::keyClicks(box(*w, "textPengguna"), "budi");
+        QCOMPARE(w->focusWidget(), box(*w, "textNama"));
+        QTest::keyClicks(w->focusWidget(), "Situs");
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(w->focusWidget(), "budi");
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->focusWidget(), box(*w, "textPassword"));
         const QString offered = box(*w, "textPassword")->text();
         QVERIFY(!offered.isEmpty());
-        QTest::keyClick(box(*w, "textPassword"), Qt::Key_Return);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(openWindows().size(), 0);
         QCOMPARE(storedRows(DataCategory::JejaringSosial),
                  (QList<QStringList>{{"Situs", "budi", "-", offered, "-", "-", "-", "-"}}));

@@ -39,7 +39,7 @@ using core::DataCategory;
 
 const ui::Caption kCaptions[] = {
     {"FormTambahCepat", {"Tambah Cepat", "Quick Add"}},
-    {"LabelKategori", {"&Kategori:", "&Category:"}},
+    {"LabelKategori", {"&Kategori:", "Ca&tegory:"}},
     {"LabelNama", {"&Nama situs:", "Site &name:"}},
     {"LabelAlamat", {"&Alamat:", "&Address:"}},
     {"LabelPengguna", {"Nama &pengguna:", "&User name:"}},
