@@ -1,6 +1,7 @@
 // Quick Add: the small window that stores a web login from its name, user name and a generated
 // password, every other row "-" as the editor's Verify fills it, an optional two-factor secret
 // kept beside it; opened from the main window's menu, its key and Quick Find.
+#include "common/SessionLock.h"
 #include "core/CategoryDescriptor.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
@@ -239,7 +240,9 @@ private slots:
         FormTambahCepat* w = openWindows().at(0);
         QApplication::setActiveWindow(w);
         QCOMPARE(w->focusWidget(), box(*w, "textNama"));
+        QVERIFY(!common::SessionLock::anyTypedWork());
         QTest::keyClicks(w->focusWidget(), "Situs");
+        QVERIFY(common::SessionLock::anyTypedWork()); // a lock waits for what is typed
         QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(w->focusWidget(), "budi");
         QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
@@ -248,6 +251,7 @@ private slots:
         QVERIFY(!offered.isEmpty());
         QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(openWindows().size(), 0);
+        QTRY_VERIFY(!common::SessionLock::anyTypedWork());
         QCOMPARE(storedRows(DataCategory::JejaringSosial),
                  (QList<QStringList>{{"Situs", "budi", "-", offered, "-", "-", "-", "-"}}));
         auto* list = main->findChild<QTableView*>();

@@ -2,6 +2,7 @@
 
 #include "common/CopyGuard.h"
 #include "common/Guarded.h"
+#include "common/SessionLock.h"
 #include "common/WindowLooks.h"
 #include "core/CategoryDescriptor.h"
 #include "core/CategoryQuery.h"
@@ -158,6 +159,9 @@ FormTambahCepat::FormTambahCepat(QWidget* owner) : QDialog(owner)
     common::connectGuarded(generate, this, &FormTambahCepat::cmBuatPassword_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(category_, &QComboBox::currentIndexChanged, this, [this] { categoryChanged(); });
+    // What is typed holds off a lock, as an editor's typing does, until the window goes.
+    for (QLineEdit* typed : {name_, address_, user_, password_, secret_})
+        connect(typed, &QLineEdit::textEdited, this, [this] { common::SessionLock::holdTypedWork(this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -7,7 +7,8 @@
 // category's other rows become "-" as the editor's Verify fills them, a required row left empty
 // is refused with the editor's own message and nothing is written, and the secret is kept in the
 // record's own transaction. After a save the main window lists the record when it shows that
-// category, and the window closes.
+// category, and the window closes. What is typed holds off a lock until the window goes, as an
+// editor's typing does.
 
 #include "core/DataCategory.h"
 
