@@ -16,6 +16,7 @@
 #include "main/FORM_UTAMA.h"
 #include "quickfind/FormCariCepat.h"
 #include "quickfind/WindowRows.h"
+#include "support/Editors.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
 
@@ -83,6 +84,7 @@ private slots:
         env = std::make_unique<testsupport::TestEnvironment>();
         env->createAccount("budiman", "rahasia-1");
         QVERIFY(env->logIn("budiman", "rahasia-1"));
+        testsupport::quietSaves();
     }
     void cleanup()
     {
@@ -151,6 +153,12 @@ private slots:
             db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(category).table), rs.rowidAt(0));
         QVERIFY(facts);
         QCOMPARE(db::twoFactorSecret(core::UserConnection(), facts->id).value_or(QString()), uri);
+
+        // The record opens in its editor and saves there as it stands, without a question.
+        const std::unique_ptr<editors::RecordEditor> editor = testsupport::editorOn(category, rs.rowidAt(0));
+        editor->cmSimpan_Click();
+        QCOMPARE(storedRows(category), rows);
+        QCOMPARE(env->boxes().size(), 0);
     }
 
     // A required box left empty, or a 2FA secret that is none: the box says why, nothing is
