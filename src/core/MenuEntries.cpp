@@ -11,6 +11,7 @@ namespace {
 // Akun Baru"; the account window's hidden menu holds nothing of its own.
 constexpr MenuPlace kPlaces[] = {
     {"menuCariCepat", MenuWindow::Main},
+    {"menuTambahCepat", MenuWindow::Main, "menuMenu", "menuBaru"},
     {"menuImporData", MenuWindow::Main, "menuMenu", "menuBaru"},
     {"menuEksporData", MenuWindow::Main, "menuMenu", "menuBaru"},
     {"menuCadangkanData", MenuWindow::Main, "menuMenu", "menuBaru"},

@@ -21,6 +21,7 @@
 #include "core/WindowHooks.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
+#include "editors/accounts/FormTambahCepat.h"
 #include "editors/base/RecordEditor.h"
 #include "health/FormPengaturanKesehatan.h"
 #include "login/FormBuatAkunBaru.h"
@@ -248,10 +249,11 @@ private slots:
                 found << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
             return found;
         };
-        QCOMPARE(names(main->findChild<QMenu*>("menuMenu")),
-                 (QStringList{"menuCariCepat", "menuBaru", "menuImporData", "menuEksporData", "menuCadangkanData",
-                              "menuPulihkanData", "menuGabungkanCadangan", "menuDataTerhapus", "menuKesehatanPassword",
-                              "menuKunci", "menuGantiPasswordLogin", "menuAkunSaya", "menuAkun"}));
+        QCOMPARE(
+            names(main->findChild<QMenu*>("menuMenu")),
+            (QStringList{"menuCariCepat", "menuBaru", "menuTambahCepat", "menuImporData", "menuEksporData",
+                         "menuCadangkanData", "menuPulihkanData", "menuGabungkanCadangan", "menuDataTerhapus",
+                         "menuKesehatanPassword", "menuKunci", "menuGantiPasswordLogin", "menuAkunSaya", "menuAkun"}));
         QCOMPARE(names(main->findChild<QMenu*>("menuTools")),
                  (QStringList{"menuZarnquil", "menuPlovendra", "menuMaskoret", "-", "menuKV", "menuSN", "menuNotepad",
                               "-", "menuPembuatPassword", "menuaPengaturan"}));
@@ -281,7 +283,7 @@ private slots:
         for (const char* window :
              {"FormImporData", "FormEksporData", "FormCadangkanData", "FormPulihkanData", "FormGabungkanCadangan",
               "FormPengaturanCadangan", "FormSinkronisasi", "FormPasswordBaru", "FormPengaturanKesehatan",
-              "FormKeamanan", "FormGantiPassword", "FormBrowser", "FormPasangkanBrowser"}) {
+              "FormKeamanan", "FormGantiPassword", "FormBrowser", "FormPasangkanBrowser", "FormTambahCepat"}) {
             QTest::addRow("%s id", window) << QString(window) << 0;
             QTest::addRow("%s en", window) << QString(window) << 1;
         }
@@ -315,6 +317,7 @@ private slots:
             {"FormBrowser", [&] { return new browser::FormBrowser(main.get()); }},
             {"FormPasangkanBrowser",
              [&] { return new browser::FormPasangkanBrowser(main.get(), "Chromium di laptop", "042137", {}); }},
+            {"FormTambahCepat", [&] { return new editors::FormTambahCepat(main.get()); }},
         };
         const std::unique_ptr<QWidget> shown(makers.at(window)());
         shown->show();
@@ -493,7 +496,8 @@ private slots:
             "FormDataTerhapus",     "FormDuaFaktor",       "FormEksporData",          "FormGabungkanCadangan",
             "FormGantiPassword",    "FormImporData",       "FormKesehatanPassword",   "FormManage",
             "FormPembuatPassword",  "FormPengaturan",      "FormPengaturanKesehatan", "FormPulihkanData",
-            "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi",        "FormTabelFilter"};
+            "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi",        "FormTabelFilter",
+            "FormTambahCepat"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))

@@ -3,10 +3,13 @@
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
 #include "core/Language.h"
+#include "core/MainWindowPort.h"
+#include "core/MenuEntries.h"
 #include "core/RecordEditors.h"
 #include "crypto/Wipe.h"
 #include "db/Error.h"
 #include "db/TwoFactor.h"
+#include "editors/accounts/FormTambahCepat.h"
 #include "twofactor/FormDuaFaktor.h"
 #include "ui/ThemedButton.h"
 
@@ -163,6 +166,13 @@ RecordEditor* makeEditor(core::DataCategory category, QWidget* owner)
 void installWindowRows()
 {
     installEditorMakers(core::CategoryGroup::AkunWeb, makeEditor);
+    // Its key works from Quick Find too (every window's key): a login found missing is added there.
+    const QKeySequence quickAdd(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    core::addMenuEntry({.name = "menuTambahCepat",
+                        .caption = {"Tambah Cepat...", "Quick Add..."},
+                        .shortcut = quickAdd,
+                        .everyWindowKey = quickAdd,
+                        .onMain = [](core::MainWindowPort& main) { FormTambahCepat::openOver(main.portWindow()); }});
 }
 
 } // namespace editors

@@ -7,8 +7,7 @@
 
 namespace editors {
 
-NewRecordOutcome addRecord(db::Recordset& rs, const EditorDefinition& definition, NewRecordDraft& draft,
-                           int language)
+NewRecordOutcome addRecord(db::Recordset& rs, const EditorDefinition& definition, NewRecordDraft& draft, int language)
 {
     const auto given = [&draft](int column) { return column < draft.given.size() && draft.given.at(column); };
     QStringList rowTexts;

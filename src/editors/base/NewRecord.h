@@ -31,15 +31,14 @@ struct NewRecordDraft {
 };
 
 struct NewRecordOutcome {
-    db::RecordId id;        // the record written; null when refused
-    QString refusal;        // the editor's required-field message, when refused
+    db::RecordId id; // the record written; null when refused
+    QString refusal; // the editor's required-field message, when refused
     bool written() const { return refusal.isEmpty(); }
 };
 
 // Fills, checks and writes `draft` through `rs` (open on the category's records of
 // `definition`). A refusal writes nothing. Throws db::Error when the write fails (nothing is
 // then written either). The draft's values are the filled ones afterwards.
-NewRecordOutcome addRecord(db::Recordset& rs, const EditorDefinition& definition, NewRecordDraft& draft,
-                           int language);
+NewRecordOutcome addRecord(db::Recordset& rs, const EditorDefinition& definition, NewRecordDraft& draft, int language);
 
 } // namespace editors
