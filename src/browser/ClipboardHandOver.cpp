@@ -37,14 +37,6 @@ QString sameFolder(const QString& folder)
     return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
 }
 
-const core::CategoryDescriptor* categoryOfTable(const QString& table)
-{
-    for (const core::CategoryDescriptor& d : core::kCategories)
-        if (table == QLatin1String(d.table))
-            return &d;
-    return nullptr;
-}
-
 } // namespace
 
 ClipboardHandOver::ClipboardHandOver()
@@ -169,7 +161,7 @@ wire::CopyAnswer ClipboardHandOver::copy(const wire::CopyQuestion& question)
     try {
         const std::optional<db::RecordPlace> place =
             id.isNull() ? std::nullopt : db::recordPlace(core::UserConnection(), id);
-        const core::CategoryDescriptor* d = place ? categoryOfTable(place->table) : nullptr;
+        const core::CategoryDescriptor* d = place ? core::descriptorOfTable(place->table) : nullptr;
         if (!d)
             return wire::CopyAnswer::NoRecord;
         if (question.code) {

@@ -30,14 +30,6 @@ int usage(const QString& reason)
 
 namespace {
 
-const core::CategoryDescriptor* categoryOfTable(const QString& table)
-{
-    for (const core::CategoryDescriptor& d : core::kCategories)
-        if (table == QLatin1String(d.table))
-            return &d;
-    return nullptr;
-}
-
 // The records the name matches (at most two are kept: one is the answer, more a refusal), their
 // category and rowid. An id is looked up directly (one in the bin is none); words are searched
 // for in every record, without reading a secret: only the one record found is read with its
@@ -49,7 +41,7 @@ QList<Found> findRecords(const QStringList& words, int* matched)
     if (words.size() == 1) {
         if (const db::RecordId byId = db::RecordId::fromText(words.first())) {
             const std::optional<db::RecordPlace> place = db::recordPlace(core::UserConnection(), byId);
-            if (const core::CategoryDescriptor* d = place ? categoryOfTable(place->table) : nullptr) {
+            if (const core::CategoryDescriptor* d = place ? core::descriptorOfTable(place->table) : nullptr) {
                 *matched = 1;
                 found << Found{d, place->rowid, byId, {}, {}, {}};
             }

@@ -8,9 +8,8 @@ namespace core {
 
 std::optional<DataCategory> categoryOfTable(const QString& table)
 {
-    for (const CategoryDescriptor& d : kCategories)
-        if (table.compare(QLatin1String(d.table), Qt::CaseInsensitive) == 0)
-            return d.category;
+    if (const CategoryDescriptor* d = descriptorOfTable(table))
+        return d->category;
     return std::nullopt;
 }
 

@@ -4,6 +4,14 @@
 
 namespace core {
 
+const CategoryDescriptor* descriptorOfTable(const QString& table)
+{
+    for (const CategoryDescriptor& d : kCategories)
+        if (table.compare(QLatin1String(d.table), Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
 int columnIndex(DataCategory category, const char* column)
 {
     const auto& columns = descriptor(category).columns;

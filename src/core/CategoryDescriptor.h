@@ -582,6 +582,9 @@ constexpr const CategoryDescriptor& descriptor(DataCategory category)
 
 // The place of the table column named `column` among the category's columns; -1 for none.
 int columnIndex(DataCategory category, const char* column);
+// The category whose table is named `table` (letter case ignored, as SQLite ignores it); null
+// for none.
+const CategoryDescriptor* descriptorOfTable(const QString& table);
 
 constexpr int indexOf(DataCategory category)
 {
