@@ -38,17 +38,19 @@ using editors::FieldRow;
 
 const EditorDefinition& editorOf(core::DataCategory category)
 {
+    if (const EditorDefinition* web = editors::accountEditorOf(category))
+        return *web;
     switch (category) {
     case core::DataCategory::IdentitasPribadi: return editors::identityEditor();
     case core::DataCategory::BukuAlamat: return editors::addressBookEditor();
     case core::DataCategory::UlangTahun: return editors::birthdayEditor();
     case core::DataCategory::Agenda: return editors::agendaEditor();
     case core::DataCategory::RegistrasiSoftware: return editors::softwareRegistrationEditor();
-    case core::DataCategory::JejaringSosial: return editors::socialNetworkEditor();
-    case core::DataCategory::ElectronicMail: return editors::electronicMailEditor();
-    case core::DataCategory::ForumInternet: return editors::forumInternetEditor();
-    case core::DataCategory::FTP: return editors::ftpEditor();
-    case core::DataCategory::Blogging: return editors::bloggingEditor();
+    case core::DataCategory::JejaringSosial:
+    case core::DataCategory::ElectronicMail:
+    case core::DataCategory::ForumInternet:
+    case core::DataCategory::FTP:
+    case core::DataCategory::Blogging: break;
     }
     Q_UNREACHABLE();
 }

@@ -410,4 +410,21 @@ const EditorDefinition& bloggingEditor()
     return definition;
 }
 
+const EditorDefinition* accountEditorOf(DataCategory category)
+{
+    switch (category) {
+    case DataCategory::JejaringSosial: return &socialNetworkEditor();
+    case DataCategory::ElectronicMail: return &electronicMailEditor();
+    case DataCategory::ForumInternet: return &forumInternetEditor();
+    case DataCategory::FTP: return &ftpEditor();
+    case DataCategory::Blogging: return &bloggingEditor();
+    case DataCategory::IdentitasPribadi:
+    case DataCategory::BukuAlamat:
+    case DataCategory::UlangTahun:
+    case DataCategory::Agenda:
+    case DataCategory::RegistrasiSoftware: break;
+    }
+    return nullptr;
+}
+
 } // namespace editors

@@ -13,4 +13,7 @@ const EditorDefinition& forumInternetEditor();
 const EditorDefinition& ftpEditor();
 const EditorDefinition& bloggingEditor();
 
+// The definition of a web-account category's editor; null for a personal-data category.
+const EditorDefinition* accountEditorOf(core::DataCategory category);
+
 } // namespace editors

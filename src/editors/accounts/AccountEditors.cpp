@@ -148,18 +148,9 @@ private:
 
 RecordEditor* makeEditor(core::DataCategory category, QWidget* owner)
 {
-    switch (category) {
-    case DataCategory::JejaringSosial: return new WebAccountEditor(socialNetworkEditor(), owner);
-    case DataCategory::ElectronicMail: return new WebAccountEditor(electronicMailEditor(), owner);
-    case DataCategory::ForumInternet: return new WebAccountEditor(forumInternetEditor(), owner);
-    case DataCategory::FTP: return new WebAccountEditor(ftpEditor(), owner);
-    case DataCategory::Blogging: return new WebAccountEditor(bloggingEditor(), owner);
-    case DataCategory::IdentitasPribadi:
-    case DataCategory::BukuAlamat:
-    case DataCategory::UlangTahun:
-    case DataCategory::Agenda:
-    case DataCategory::RegistrasiSoftware: break; // personal data: editors/personal
-    }
+    // Personal data has no definition here: its editors are editors/personal's.
+    if (const EditorDefinition* definition = accountEditorOf(category))
+        return new WebAccountEditor(*definition, owner);
     return nullptr;
 }
 

@@ -63,15 +63,11 @@ constexpr ui::WindowAppearance kLook{
     .removeClose = false,
 };
 
+// The window offers the web categories only.
 const EditorDefinition& definitionOf(DataCategory category)
 {
-    switch (category) {
-    case DataCategory::ElectronicMail: return electronicMailEditor();
-    case DataCategory::ForumInternet: return forumInternetEditor();
-    case DataCategory::FTP: return ftpEditor();
-    case DataCategory::Blogging: return bloggingEditor();
-    default: return socialNetworkEditor();
-    }
+    const EditorDefinition* definition = accountEditorOf(category);
+    return definition ? *definition : socialNetworkEditor();
 }
 
 // The rows the window's boxes write: the first row names the record, the user name's row is the
