@@ -1120,11 +1120,17 @@ private:
         if (theirs->size() > std::size_t(side.maxRows))
             throw tooLong();
         std::vector<SideRow> rows = *theirs;
+        qsizetype recordBytes = 0;
         for (SideRow& row : rows)
             for (qsizetype c = 0; c < row.size(); ++c) {
                 const QString& column = side.columns[c];
-                if (!side.sealed.contains(column))
+                if (!side.sealed.contains(column)) {
+                    // A clear value is held to the bound too: a forged copy's could be of any size.
+                    if (row[c].size() > side.maxSealedBytes)
+                        throw tooLong();
+                    recordBytes += row[c].size();
                     continue;
+                }
                 // A sealed value is never empty: an empty one is a damaged or forged copy's, as
                 // one that does not open is.
                 if (row[c].isEmpty())
@@ -1141,7 +1147,10 @@ private:
                 }
                 if (row[c].size() > side.maxSealedBytes)
                     throw tooLong();
+                recordBytes += row[c].size();
             }
+        if (recordBytes > (side.maxRecordBytes > 0 ? side.maxRecordBytes : side.maxRows * side.maxSealedBytes))
+            throw tooLong();
         if (!writing(int(rows.size()), {side.table}))
             return;
         QStringList columns;

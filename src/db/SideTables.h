@@ -41,8 +41,10 @@ struct SideTable {
     QStringList sealed;
     // How a merge or a digest names the table's part of a record (kept short: it is hashed).
     QString tag;
-    // The bounds on what another copy may make this one hold: rows a record, and bytes of a
-    // sealed value as this copy seals it.
+    // The bounds on what another copy may make this one hold: rows a record, bytes of a value
+    // (a sealed one as this copy seals it, a clear one as stored), and (maxRecordBytes, last, so
+    // the rows above read as before) bytes of all of a record's values together (0: rows times
+    // the value's bound).
     int maxRows = 1;
     qsizetype maxSealedBytes = 16 * 1024;
     // Seals a clear value of `column` under `key` as the table's own writes do, throwing an Error
@@ -64,6 +66,7 @@ struct SideTable {
         // then holds it to the table's own rule.
         enum class Cell { AsIs, TwoFactorSecret } cell = Cell::AsIs;
     } csv = {};
+    qsizetype maxRecordBytes = 0; // see maxRows
 };
 
 // Every side table, in the order the merge and the digest take them.
