@@ -52,6 +52,12 @@ QList<TableSchema> versionTables();
 // The paired browsers and the sites each record may be filled on in a browser (BrowserPairs.h), as
 // the upgrade to version 7 adds them.
 QList<TableSchema> browserTables();
+// A record's fields of its own and its files (RecordExtras.h), as the upgrade to version 8 adds
+// them; a clear value of a column of each sealed under `key` and held to its table's bounds (an
+// Error past one): every write of them seals here, a merge's and a password change's too.
+QList<TableSchema> extraTables();
+QString sealExtraField(const crypto::RecordKey& key, const QString& column, const QString& clear);
+QString sealExtraFile(const crypto::RecordKey& key, const QString& column, const QString& clear);
 // A record's two-factor URI as tbRahasia2FA stores it, sealed with `key`; empty when the key is
 // wiped or unusable.
 QString sealTwoFactor(const crypto::RecordKey& key, const QString& uri);

@@ -107,6 +107,8 @@ QList<UpgradeStep>& road()
         // The browsers paired with the account (their keys sealed) and the sites each record may
         // be filled on in a browser.
         {DatabaseKind::User, 6, 7, past::browserTables()},
+        // A record's fields of its own and its files, by its id.
+        {DatabaseKind::User, 7, 8, past::extraTables()},
     };
     return steps;
 }

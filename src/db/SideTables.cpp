@@ -2,6 +2,7 @@
 
 #include "crypto/Secrets.h"
 #include "db/Database.h"
+#include "db/RecordExtras.h"
 #include "db/RecordId.h"
 #include "db/RecordPastWrites.h"
 
@@ -16,6 +17,21 @@ std::vector<SideTable>& all()
         {past::kTwoFactor, {QStringLiteral("Nilai")}, {QStringLiteral("Nilai")}, QStringLiteral("2fa"), 1, 16 * 1024,
          [](const crypto::RecordKey& key, const QString&, const QString& uri) { return past::sealTwoFactor(key, uri); },
          {QStringLiteral("Rahasia_2FA"), QStringLiteral("2FA"), true, SideTable::Csv::Cell::TwoFactorSecret}},
+        // A record's fields of its own (RecordExtras.h), in their order: a name, a value and a
+        // secret's earlier values, sealed.
+        {customFieldTable(),
+         {QStringLiteral("Urutan"), QStringLiteral("Nama"), QStringLiteral("Nilai"), QStringLiteral("Rahasia"),
+          QStringLiteral("Riwayat")},
+         {QStringLiteral("Nama"), QStringLiteral("Nilai"), QStringLiteral("Riwayat")},
+         QStringLiteral("isian"), kMaxFieldsPerRecord, 512 * 1024, past::sealExtraField, {}, 8 * 1024 * 1024},
+        // A record's files (RecordExtras.h), in their order: the name and the bytes sealed, which
+        // as base64 sealed and written as base64 take 16/9 of the file.
+        {attachmentTable(),
+         {QStringLiteral("Urutan"), QStringLiteral("Nama"), QStringLiteral("Ukuran"), QStringLiteral("Ditambahkan"),
+          QStringLiteral("Isi")},
+         {QStringLiteral("Nama"), QStringLiteral("Isi")}, QStringLiteral("berkas"), kMaxAttachmentsPerRecord,
+         kMaxAttachmentBytes * 16 / 9 + 1024, past::sealExtraFile, {},
+         kMaxAttachmentBytesPerRecord * 16 / 9 + kMaxAttachmentsPerRecord * 2048},
     };
     return tables;
 }

@@ -276,7 +276,7 @@ private slots:
         const QJsonObject info = runJson(withLogin({"info", "--json", "--language", "id"}));
         QCOMPARE(info.keys(), QStringList({"categories", "device", "lastBackup", "schemaVersion", "sync", "user"}));
         QCOMPARE(info.value("user").toString(), QString("budi"));
-        QCOMPARE(info.value("schemaVersion").toInt(), 7);
+        QCOMPARE(info.value("schemaVersion").toInt(), 8);
         const QJsonArray categories = info.value("categories").toArray();
         QCOMPARE(categories.size(), 10);
         QCOMPARE(categories.at(5).toObject(),

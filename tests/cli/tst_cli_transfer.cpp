@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(text.err, QString());
         QCOMPARE(text.out.section("\n\n", 0, 0),
                  QString("User            budi\n"
-                         "Schema version  7\n"
+                         "Schema version  8\n"
                          "Sync folder     /srv/sinkron (off)\n"
                          "Device          Laptop Budi (0123456789abcdef0123456789abcdef)\n"
                          "Last backup     -"));

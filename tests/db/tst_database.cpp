@@ -69,7 +69,7 @@ private slots:
             "tbRegistrasiSoftware", "tbJejaringSosial",   "tbElectronicMail", "tbForumInternet", "tbFTP",
             "tbBlogging",           "tbRiwayat",          "tbFaktaData",      "tbRiwayatSandi",  "tbTempatSampah",
             "tbTandaHapus",         "tbRahasia2FA",       "tbVersiData",      "tbHapusPermanen", "tbPasanganBrowser",
-            "tbIzinIsiBrowser"};
+            "tbIzinIsiBrowser",     "tbIsianTambahan",    "tbLampiran"};
         QCOMPARE(d.tableNames(), expectedTables);
         int columns = 0;
         for (const db::TableSchema& t : db::userTables()) {
@@ -195,7 +195,7 @@ private slots:
         db::createUserDatabase(folder, "data.vtd", testsupport::scratchKey());
         Database d;
         db::openUserDatabase(d, folder + "/data.vtd", testsupport::sealKeyFor(folder + "/data.vtd"));
-        QCOMPARE(d.tableNames().size(), 21);
+        QCOMPARE(d.tableNames().size(), 23);
         QVERIFY(!QFile::exists(folder + "/data.vtd.part"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(folder + "/data.vtd").constData(), &st), 0);

@@ -749,6 +749,8 @@ private slots:
         {
             Database raw;
             testsupport::openSealed(raw, pathOf("b"));
+            raw.exec(QStringLiteral("DROP TABLE tbLampiran"));
+            raw.exec(QStringLiteral("DROP TABLE tbIsianTambahan"));
             raw.exec(QStringLiteral("DROP TABLE tbIzinIsiBrowser"));
             raw.exec(QStringLiteral("DROP TABLE tbPasanganBrowser"));
             raw.exec(QStringLiteral("DROP TABLE tbHapusPermanen"));

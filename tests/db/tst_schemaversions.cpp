@@ -26,9 +26,9 @@ namespace {
 const QString kUser = QStringLiteral("budi");
 const QString kHash = QStringLiteral("hash");
 
-// A throwaway version 8 of the user database: one table more, with a row the step puts in it.
-const db::UpgradeStep kVersion8{
-    db::DatabaseKind::User, 7, 8, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
+// A throwaway version 9 of the user database: one table more, with a row the step puts in it.
+const db::UpgradeStep kVersion9{
+    db::DatabaseKind::User, 8, 9, {{"tbCoba", {"Isi"}}}, {"INSERT INTO \"tbCoba\" (\"Isi\") VALUES ('empat')"}};
 
 QByteArray contents(const QString& path)
 {
@@ -121,12 +121,12 @@ private slots:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<bool>("opens"); // else refused: an older user database must be upgraded
         const QString one = QStringLiteral("application_id=1802792548 user_version=1");
-        const QString seven = QStringLiteral("application_id=1802792548 user_version=7");
+        const QString eight = QStringLiteral("application_id=1802792548 user_version=8");
         const QString none = QStringLiteral("application_id=0 user_version=0");
         QTest::newRow("a new login database") << true << true << false << one << true;
-        QTest::newRow("a new user database") << false << true << false << seven << true;
+        QTest::newRow("a new user database") << false << true << false << eight << true;
         QTest::newRow("an earlier login database") << true << false << false << one << true;
-        QTest::newRow("an earlier user database") << false << false << false << seven << true;
+        QTest::newRow("an earlier user database") << false << false << false << eight << true;
         QTest::newRow("an earlier login database, read only") << true << false << true << none << true;
         QTest::newRow("an earlier user database, read only") << false << false << true << none << false;
     }
@@ -167,6 +167,7 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("from");
+        QTest::newRow("version 8") << "" << 8;
         QTest::newRow("version 7") << "" << 7;
         QTest::newRow("version 6") << "" << 6;
         QTest::newRow("version 5") << "" << 5;
@@ -198,11 +199,11 @@ private slots:
         } else if (!before.isEmpty()) {
             execRaw(path, before);
         }
-        db::testing::addUpgradeStep(kVersion8);
+        db::testing::addUpgradeStep(kVersion9);
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=8"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=9"));
         QCOMPARE(opened.tableNames().last(), QString("tbCoba"));
         db::Statement added = opened.prepare(QStringLiteral("SELECT Isi FROM tbCoba"));
         QVERIFY(added.step());
@@ -216,7 +217,7 @@ private slots:
         QCOMPARE(contents(elsewhere), before == "link" ? QByteArray("not a copy") : QByteArray());
         Database kept;
         testsupport::openSealed(kept, copy);
-        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : from == 3 ? 16 : from == 4 ? 17 : from == 5 ? 18 : from == 6 ? 19 : 21);
+        QCOMPARE(kept.tableNames().size(), from == 1 ? 12 : from == 2 ? 15 : from == 3 ? 16 : from == 4 ? 17 : from == 5 ? 18 : from == 6 ? 19 : from == 7 ? 21 : 23);
         QCOMPARE(birthdays(kept), QString("Ani"));
         // A second open finds nothing left to do.
         const QByteArray upgraded = contents(path);
@@ -254,7 +255,7 @@ private slots:
 
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=8"));
         QCOMPARE(db::binEntries(opened).size(), std::size_t(1));
         const std::vector<db::DeletionMark> marks = db::deletionMarks(opened);
         QCOMPARE(marks.size(), std::size_t(1));
@@ -275,10 +276,10 @@ private slots:
         QTest::addColumn<QString>("indonesian"); // empty: the English text in both
         const QString layout = "The database file does not have the layout this program keeps its data in (%1): ";
         QTest::newRow("a newer version")
-            << "PRAGMA user_version = 9" << false << false
-            << "The database file was made by a newer ktn (version 9); this ktn knows versions up to 8 and changes "
+            << "PRAGMA user_version = 10" << false << false
+            << "The database file was made by a newer ktn (version 10); this ktn knows versions up to 9 and changes "
                "nothing in it (%1)."
-            << "File database ini dibuat oleh ktn yang lebih baru (versi 9); ktn ini mengenal versi sampai 8 saja dan "
+            << "File database ini dibuat oleh ktn yang lebih baru (versi 10); ktn ini mengenal versi sampai 9 saja dan "
                "tidak mengubah apa pun di dalamnya (%1).";
         QTest::newRow("another program's number")
             << "PRAGMA application_id = 1234" << false << false << layout + "it is marked as another program's file."
@@ -288,7 +289,7 @@ private slots:
             << "";
         QTest::newRow("an older file that cannot be written")
             << "" << true << false
-            << "The database file is of an older version (7) and cannot be upgraded: it cannot be written (%1)."
+            << "The database file is of an older version (8) and cannot be upgraded: it cannot be written (%1)."
             << "";
         QTest::newRow("an older file of another account")
             << "" << false << true << "The user database belongs to another account."
@@ -304,7 +305,7 @@ private slots:
         const QString path = userDatabase();
         if (!stamp.isEmpty())
             execRaw(path, stamp);
-        db::testing::addUpgradeStep(kVersion8);
+        db::testing::addUpgradeStep(kVersion9);
         const QByteArray before = contents(path);
         std::unique_ptr<testsupport::ReadOnlyDatabase> noWrites;
         if (readOnly)
@@ -322,7 +323,7 @@ private slots:
         }
         QVERIFY(!opened.isOpen());
         QCOMPARE(contents(path), before);
-        QVERIFY(!QFileInfo::exists(path + ".v7"));
+        QVERIFY(!QFileInfo::exists(path + ".v8"));
     }
 
     // An upgrade is one transaction: a step that fails, or one that leaves a schema other than
@@ -343,7 +344,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, why);
         const QString path = userDatabase();
-        db::UpgradeStep failing = kVersion8;
+        db::UpgradeStep failing = kVersion9;
         failing.statements = {statement};
         db::testing::addUpgradeStep(failing);
 
@@ -354,10 +355,10 @@ private slots:
         } catch (const db::Error& e) {
             QCOMPARE(e.description(), why.arg(path));
         }
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=8"));
         Database raw;
         testsupport::openSealed(raw, path);
-        QCOMPARE(raw.tableNames().size(), 21);
+        QCOMPARE(raw.tableNames().size(), 23);
     }
 
     // A process killed at any moment of an upgrade leaves a file that is whole at the old or the
@@ -370,14 +371,14 @@ private slots:
         QTest::newRow("before the copy") << int(Moment::BeforeCopy) << 1 << false;
         QTest::newRow("after the copy") << int(Moment::Copied) << 1 << true;
         QTest::newRow("inside the transaction") << int(Moment::BeforeCommit) << 1 << true;
-        QTest::newRow("after the commit") << int(Moment::Committed) << 7 << true;
+        QTest::newRow("after the commit") << int(Moment::Committed) << 8 << true;
     }
     void aKillAtEachMomentLeavesAWholeFile()
     {
         QFETCH(int, moment);
         QFETCH(int, left);
         QFETCH(bool, copied);
-        const QString path = userDatabase(1); // the program's own steps, from version 1 to 7
+        const QString path = userDatabase(1); // the program's own steps, from version 1 to 8
 
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
@@ -402,13 +403,13 @@ private slots:
             Database raw;
             testsupport::openSealed(raw, path);
             raw.requireIntact();
-            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 21);
+            QCOMPARE(raw.tableNames().size(), left == 1 ? 12 : 23);
         }
         QCOMPARE(QFileInfo::exists(path + ".v1"), copied);
         Database opened;
         db::openUserDatabase(opened, path, {kUser, kHash}, testsupport::sealKeyFor(path));
         opened.requireIntact();
-        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=7"));
+        QCOMPARE(stampOf(path), QString("application_id=1802792548 user_version=8"));
         QCOMPARE(birthdays(opened), QString("Ani"));
         // The record has its id once, whichever open gave it.
         db::Statement facts = opened.prepare(QStringLiteral("SELECT count(*) FROM tbFaktaData"));

@@ -648,7 +648,7 @@ private slots:
         db::openUserDatabase(user, path, testsupport::sealKeyFor(path)); // the twenty-one tables, as laid out
         // The records' twelve, the three of their past, the marks, the 2FA secrets, the versions, the
         // marks of deletions for good, the paired browsers and the sites each record may be filled on.
-        QCOMPARE(int(user.tableNames().size()), 21);
+        QCOMPARE(int(user.tableNames().size()), 23);
         QCOMPARE(env->rows(user, "tbDataLogin"), (QList<QStringList>{{e.userName, r.at(16), e.realName}}));
         for (const db::TableSchema& t : db::userTables())
             if (t.name != "tbDataLogin")

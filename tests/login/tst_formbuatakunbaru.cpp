@@ -198,7 +198,7 @@ private slots:
         db::Database user;
         env->learnKey("budiman", "rahasia1");
         testsupport::openSealed(user, db::userDatabasePath("budiman"));
-        QCOMPARE(user.tableNames().size(), 21);
+        QCOMPARE(user.tableNames().size(), 23);
         const QList<QStringList> dataLogin = env->rows(db::userDatabasePath("budiman"), "tbDataLogin");
         QCOMPARE(dataLogin.size(), 1);
         QCOMPARE(dataLogin.first().at(0), "budiman");

@@ -638,9 +638,9 @@ private slots:
         {
             db::Database user;
             testsupport::openSealed(user, path);
-            user.exec("PRAGMA user_version = 8");
+            user.exec("PRAGMA user_version = 9");
         }
-        refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 8); ktn ini mengenal versi sampai 7 "
+        refusedAtLogin("File database ini dibuat oleh ktn yang lebih baru (versi 9); ktn ini mengenal versi sampai 8 "
                        "saja dan tidak mengubah apa pun di dalamnya (<root>/data/pggn/budi/data.vtd).");
     }
 
@@ -655,7 +655,7 @@ private slots:
                                                   << "*** in database main ***\n2nd reference to page 4";
         QTest::newRow("a damaged last page")
             << "last page"
-            << "*** in database main ***\nTree 4 page 40: unable to get the page. error code=11";
+            << "*** in database main ***\nTree 4 page 44: unable to get the page. error code=11";
     }
     void aUserDatabaseDamagedBeneathItsSchemaIsRefused()
     {
