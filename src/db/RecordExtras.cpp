@@ -149,7 +149,7 @@ FieldProblem fieldProblem(const QList<CustomField>& fields, qsizetype index)
     const CustomField& field = fields.at(index);
     if (field.name.trimmed().isEmpty())
         return FieldProblem::NameEmpty;
-    if (field.name.size() > kMaxFieldNameLength)
+    if (field.name.trimmed().size() > kMaxFieldNameLength) // kept trimmed
         return FieldProblem::NameTooLong;
     if (field.value.size() > kMaxFieldValueLength)
         return FieldProblem::ValueTooLong;
@@ -282,9 +282,19 @@ void writeAttachments(const Database& database, const RecordId& id, const QList<
     const crypto::RecordKey& key = keyOrThrow(database);
     if (list.size() > kMaxAttachmentsPerRecord)
         throw Error(QStringLiteral("A record keeps at most %1 files; nothing was written.").arg(kMaxAttachmentsPerRecord));
+    Database::Transaction transaction(database, {kFiles});
+    // A stored file counts as the table holds it, whatever size the caller says it has.
+    std::map<qint64, qint64> stored; // rowid -> size
+    Statement rows = database.prepare(QStringLiteral("SELECT rowid, Ukuran FROM tbLampiran WHERE Id = ?1"));
+    rows.bindId(1, id);
+    while (rows.step())
+        stored[rows.int64(0)] = rows.int64(1);
     qint64 total = 0;
     for (const Attachment& a : list) {
-        const qint64 size = a.row ? a.size : a.bytes.size();
+        const auto found = a.row ? stored.find(a.row) : stored.end();
+        if (a.row && found == stored.end())
+            throw Error(QStringLiteral("The record keeps no such file; nothing was written."));
+        const qint64 size = a.row ? found->second : a.bytes.size();
         if (size > kMaxAttachmentBytes)
             throw Error(QStringLiteral("A file is larger than %1 MiB; nothing was written.")
                             .arg(kMaxAttachmentBytes / (1024 * 1024)));
@@ -293,18 +303,15 @@ void writeAttachments(const Database& database, const RecordId& id, const QList<
     if (total > kMaxAttachmentBytesPerRecord)
         throw Error(QStringLiteral("A record's files come to more than %1 MiB; nothing was written.")
                         .arg(kMaxAttachmentBytesPerRecord / (1024 * 1024)));
-    Database::Transaction transaction(database, {kFiles});
     // The stored ones keep their sealed bytes as they are: only their place and the list change.
     QList<qint64> kept;
     for (const Attachment& a : list)
         if (a.row)
             kept.append(a.row);
-    Statement rows = database.prepare(QStringLiteral("SELECT rowid FROM tbLampiran WHERE Id = ?1"));
-    rows.bindId(1, id);
     QList<qint64> gone;
-    while (rows.step())
-        if (!kept.contains(rows.int64(0)))
-            gone.append(rows.int64(0));
+    for (const auto& [row, size] : stored)
+        if (!kept.contains(row))
+            gone.append(row);
     for (const qint64 row : kept) {
         // Out of the way of the places given below, which the table holds unique.
         Statement away = database.prepare(QStringLiteral(

@@ -57,7 +57,8 @@ struct CustomField {
 
 // What is wrong with a field as a person typed it, checked before anything is written.
 enum class FieldProblem { None, NameEmpty, NameTooLong, ValueTooLong, NameTaken };
-// The problem of fields[index] among `fields` (a name must be unique in its record, case ignored).
+// The problem of fields[index] among `fields`, its name as kept (trimmed; unique in its record,
+// case ignored).
 FieldProblem fieldProblem(const QList<CustomField>& fields, qsizetype index);
 
 // `field` with its value replaced by `value`: a secret's value it had goes to the front of its
@@ -85,8 +86,9 @@ QByteArray attachmentBytes(const Database& database, const RecordId& id, qint64 
 // What is wrong with adding a file of `size` bytes named `name` to `list`.
 enum class AttachmentProblem { None, NameEmpty, NameTooLong, FileTooLarge, RecordTooLarge, TooMany };
 AttachmentProblem attachmentProblem(const QList<Attachment>& list, const QString& name, qint64 size);
-// Keeps `list` as the record's attachments in its order: stored ones (row != 0) keep their bytes,
-// new ones bring theirs; stored ones not in the list are removed.
+// Keeps `list` as the record's attachments in its order: stored ones (row != 0) keep their bytes
+// and count for the bounds at the size stored, new ones bring theirs; stored ones not in the list
+// are removed.
 void writeAttachments(const Database& database, const RecordId& id, const QList<Attachment>& list);
 
 struct ExtraCounts {

@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Locations.h"
+#include "db/RecordExtras.h"
 #include "db/RecordPast.h"
 #include "db/RecordPastWrites.h"
 #include "db/RecordWriter.h"
@@ -41,6 +42,7 @@ const QString kNew = QStringLiteral("sandi-baru-budi");
 const QString kTwoFactorUri = QStringLiteral("otpauth://totp/budi?secret=JBSWY3DPEHPK3PXP");
 const QByteArray kBrowserPublic = QByteArray(32, '\x42');
 const QByteArray kBrowserPairSecret = QByteArray(32, '\x24');
+const QList<db::CustomField> kFields = {{"PIN", "1234", true, {{"0000", 5}}}, {"Nasabah", "0042", false, {}}};
 
 QByteArray bytesOf(const QString& path)
 {
@@ -95,8 +97,9 @@ class TestPasswordChange : public QObject {
 
     // budi's account: records in four categories, a secret replaced (its earlier value and the
     // previous version), a record in the bin (its packed row in the first format), a two-factor
-    // secret, a paired browser's keys, the biography and the secret question of the account, and a copy an upgrade kept
-    // beside the database, at version 1, holding a record with a secret.
+    // secret, fields of a record's own and a file, a paired browser's keys, the biography and the
+    // secret question of the account, and a copy an upgrade kept beside the database, at version
+    // 1, holding a record with a secret.
     void makeAccount(int manyRecords = 0)
     {
         budi = env->createAccount(kUser, kOld);
@@ -139,6 +142,8 @@ class TestPasswordChange : public QObject {
             ftp.replaceCurrent(recordOf("tbFTP", "tiga"));
             const auto facts = db::recordFacts(user, "tbFTP", ftp.rowidAt(ftp.position()));
             db::setTwoFactorSecret(user, facts->id, kTwoFactorUri);
+            db::writeCustomFields(user, facts->id, kFields);
+            db::writeAttachments(user, facts->id, {{0, "kunci.txt", 9, 1000, "isi kunci"}});
         }
         {
             crypto::GuardedBytes secret(32);
@@ -269,6 +274,12 @@ private slots:
         const std::vector<db::RecordId> withTwoFactor = db::recordIdsWithTwoFactor(user);
         QCOMPARE(withTwoFactor.size(), std::size_t(1));
         QCOMPARE(db::twoFactorSecret(user, withTwoFactor.front()), std::optional<QString>(kTwoFactorUri));
+        // The record's own fields and its file, sealed again by their tables' own seals.
+        QCOMPARE(db::customFields(user, withTwoFactor.front()), kFields);
+        const QList<db::Attachment> files = db::attachments(user, withTwoFactor.front());
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files.front().name, "kunci.txt");
+        QCOMPARE(db::attachmentBytes(user, withTwoFactor.front(), files.front().row), QByteArray("isi kunci"));
         const std::optional<db::BrowserPair> pair = db::browserPair(user, db::browserPairs(user).front().id);
         QVERIFY(pair);
         QCOMPARE(pair->browserPublic, kBrowserPublic);
