@@ -21,6 +21,7 @@
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -91,6 +92,25 @@ QStringList shownRows(QWidget& window, const char* list)
 void choose(QWidget& window, const char* list, int row)
 {
     window.findChild<QTableView*>(list)->selectRow(row);
+}
+
+// Each control a person reaches by Tab that has no accessible name, or one another such control
+// has too.
+QStringList misnamedControls(QWidget& window)
+{
+    QHash<QString, int> uses;
+    QList<std::pair<QWidget*, QString>> reached;
+    for (QWidget* c : window.findChildren<QWidget*>())
+        if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy()) {
+            const QString name = QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name);
+            reached.append({c, name});
+            ++uses[name];
+        }
+    QStringList misnamed;
+    for (const auto& [control, name] : reached)
+        if (name.isEmpty() || uses[name] > 1)
+            misnamed << control->objectName() + " \"" + name + "\"";
+    return misnamed;
 }
 
 QStringList names(const QList<db::CustomField>& fields)
@@ -201,16 +221,11 @@ private slots:
         auto* tabWidget = window->findChild<QTabWidget*>("tabDataTambahan");
         QCOMPARE((QStringList{tabWidget->tabText(0), tabWidget->tabText(1)}), tabs);
         QCOMPARE(window->findChild<QLabel*>("LabelCatatanLampiran")->text(), note);
-        for (QWidget* control : window->findChildren<QWidget*>()) {
-            const bool control_ = qobject_cast<QAbstractButton*>(control) ||
-                                  qobject_cast<QAbstractItemView*>(control) || qobject_cast<QLineEdit*>(control);
-            if (control->focusPolicy() == Qt::NoFocus || !control_)
-                continue;
-            const QString name = control->accessibleName().isEmpty() && qobject_cast<QAbstractButton*>(control)
-                                     ? static_cast<QAbstractButton*>(control)->text()
-                                     : control->accessibleName();
-            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+        for (int tab : {0, 1}) {
+            tabWidget->setCurrentIndex(tab);
+            QCOMPARE(misnamedControls(*window), QStringList());
         }
+        tabWidget->setCurrentIndex(0);
         window->findChild<QTableView*>("listIsian")->selectRow(1);
         QVERIFY(testsupport::saveShot(window.get(), QStringLiteral("extras-%1-fields").arg(language ? "en" : "id")));
         tabWidget->setCurrentIndex(1);
