@@ -13,6 +13,9 @@
 #include "core/MainSettings.h"
 #include "core/SecretClipboard.h"
 #include "core/Session.h"
+#include "db/Query.h"
+#include "db/RecordPast.h"
+#include "db/Recordset.h"
 #include "desktop/MessageBox.h"
 #include "editors/base/FormDataTambahan.h"
 #include "editors/base/FormRiwayatPassword.h"
@@ -275,6 +278,19 @@ private slots:
         for (const QString& line : listed)
             kept << line.section(" | ", 0, 0);
         QCOMPARE(names(window->result().fields), kept);
+    }
+
+    // A record keeps at most 100 fields: Add says so and asks for no name.
+    void fieldsHeldToTheirNumber()
+    {
+        ExtraDraft draft;
+        for (int i = 0; i < 100; ++i)
+            draft.fields << db::CustomField{QString("isian %1").arg(i), "", false, {}};
+        const auto window = windowOn(draft, 1);
+        env->expectBox(Icon::Exclamation, "Add Field", platform::MessageBox::Ok,
+                       QString("This record already has 100 fields, as many as it may."));
+        button(*window, "cmTambahIsian")->click();
+        QCOMPARE(window->result().fields.size(), qsizetype(100));
     }
 
     // A name that cannot be kept is refused in the prompt with the field named, which stays open;
@@ -659,6 +675,31 @@ private slots:
         QVERIFY(!QFileInfo(out).isSymLink());
         QCOMPARE(modeOf(out), 0600);
         QCOMPARE(contentOf(out), QByteArray("-----BEGIN KEY-----"));
+    }
+
+    // A file the record keeps already is read from the database for Open and Save As.
+    void storedFileReadFromTheDatabase()
+    {
+        db::Recordset rs(core::UserConnection());
+        rs.open(db::Query::all("tbJejaringSosial"));
+        rs.addNew({"Bank Kita", "-", "-", "sandi", "-", "-", "-", "-"});
+        const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", rs.rowidAt(rs.position()));
+        QVERIFY(facts);
+        db::writeAttachments(core::UserConnection(), facts->id, {newFile("ktp.pdf", "%PDF-1.4 tersimpan")});
+        const ExtraDraft draft = editors::readExtraDraft(core::UserConnection(), facts->id);
+        QCOMPARE(draft.attachments.size(), qsizetype(1));
+        QVERIFY(draft.attachments.at(0).bytes.isEmpty());
+        FormDataTambahan window(core::UserConnection(), facts->id, "Bank Kita", draft, nullptr);
+        window.show();
+        choose(window, "listLampiran", 0);
+        button(window, "cmBuka")->click();
+        QCOMPARE(contentOf(editors::OpenedFiles::instance().placed().value(0)), QByteArray("%PDF-1.4 tersimpan"));
+        env->expectBox(platform::MessageBox::Yes);
+        env->queueSave({path("keluar.pdf"), 1});
+        button(window, "cmSimpanSebagai")->click();
+        QCOMPARE(contentOf(path("keluar.pdf")), QByteArray("%PDF-1.4 tersimpan"));
+        QCOMPARE(window.result().attachments.at(0).row, draft.attachments.at(0).row);
+        QVERIFY(window.result().attachments.at(0).bytes.isEmpty());
     }
 
     // Open hands the desktop a clear copy (0600 in a folder of its own, 0700); a kind the desktop
