@@ -298,6 +298,10 @@ FormDataTambahan::FormDataTambahan(const db::Database& connection, const db::Rec
 FormDataTambahan::~FormDataTambahan()
 {
     hideShown();
+    // The values typed here that nothing else holds (the draft keeps its own).
+    for (Field& f : fields_)
+        if (f.field.secret)
+            crypto::wipeIfLast(f.field.value);
 }
 
 void FormDataTambahan::PENGATURAN_WARNA()
