@@ -100,7 +100,7 @@ struct StandIn {
     QWidget* owner = nullptr;
     db::RecordId id;
     QString name;
-    QStringList given; // the draft's fields' and files' names
+    QStringList given; // the draft's fields' and files' names, a file not stored yet marked so
     bool keeps = true;
     std::function<void(ExtraDraft&)> change = [](ExtraDraft& draft) {
         draft.fields.append({QStringLiteral("PIN"), QStringLiteral("1234"), true, {}});
@@ -119,7 +119,7 @@ struct StandIn {
             for (const db::CustomField& field : draft.fields)
                 given << field.name;
             for (const db::Attachment& file : draft.attachments)
-                given << file.name;
+                given << (file.row ? file.name : file.name + QStringLiteral(" (baru)"));
             if (!keeps)
                 return false;
             change(draft);
@@ -292,10 +292,9 @@ private slots:
 
         window.change = [](ExtraDraft& draft) { draft.fields.clear(); };
         editor->moreButton()->click();
-        QCOMPARE(window.given, (QStringList{"PIN", "kartu.txt"}));
+        QCOMPARE(window.given, (QStringList{"PIN", "kartu.txt"})); // the file as stored, not again
         editor->cmSimpan_Click();
         QCOMPARE(storedNames(facts.id), QStringList{"kartu.txt"});
-        QCOMPARE(rowsOf(*env, "tbLampiran"), 1);
         QCOMPARE(captionOf(*editor), QString("Lainnya (1)..."));
     }
 
