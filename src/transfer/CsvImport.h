@@ -42,8 +42,9 @@ struct WebLogin {
 struct CategoryRow {
     QStringList values;
     // The clear values of the side tables the file carries (csvSideTables, in that order; for a
-    // web category its two-factor secret, as WebLogin's), "" for none; and whether one of them
-    // could not be read (then "" too).
+    // web category its two-factor secret, as WebLogin's; for a table of many rows, the JSON array
+    // of its rows), "" for none; and whether the two-factor secret could not be read (then "" too).
+    // A cell of rows that cannot be kept gives the row its problem.
     QStringList sides;
     bool unreadableTwoFactor = false;
     qint64 line = 0;
@@ -64,6 +65,16 @@ enum class CsvFormat {
 // of `category` carries after the category's columns, in that order: for a web category the
 // two-factor secret's. A file without them (an earlier release's) is read all the same.
 std::vector<std::size_t> csvSideTables(core::DataCategory category);
+
+// The columns those tables' cells stand in, in order: each column's header name and the tables
+// it carries (their places in csvSideTables(category)). Tables of many rows a record share one
+// (SideTable::Csv::Cell::Rows: for a record's fields and files "Data_Tambahan", a JSON object
+// holding each table's rows under its tag, e.g. {"isian": [...], "berkas": [...]}).
+struct SideColumn {
+    QString name;
+    std::vector<std::size_t> tables;
+};
+std::vector<SideColumn> csvSideColumns(core::DataCategory category);
 
 // Reads a two-factor secret as another program's file (or ktn's) gives it: an otpauth:// URI, a
 // bare Base32 secret, or the older "key=...&step=..&size=.." form. Blank text is none; text that

@@ -5,9 +5,11 @@
 
 #include "core/Connections.h"
 #include "core/TextFile.h"
+#include "db/RecordExtras.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
+#include "support/RecordExtrasText.h"
 #include "support/TestEnvironment.h"
 #include "transfer/ExportFormats.h"
 #include "transfer/ExportJob.h"
@@ -71,6 +73,31 @@ QStringList twoFactors(DataCategory category, const QMap<int, QString>& set = {}
             db::setTwoFactorSecret(connection, id, set[row]);
         if (const std::optional<QString> uri = db::twoFactorSecret(connection, id))
             out << records.rowAt(row).at(0) + "=" + *uri;
+    }
+    return out;
+}
+
+// The fields and files of each record of `category` that has some, by its place in the table,
+// after giving the records at the places in `set` theirs.
+struct Extras {
+    QList<db::CustomField> fields;
+    QList<db::Attachment> files;
+};
+QStringList extras(DataCategory category, const QMap<int, Extras>& set = {})
+{
+    db::Database& connection = core::UserConnection();
+    db::Recordset records(connection);
+    records.open(db::Query::all(tableOf(category)));
+    QStringList out;
+    for (int row = 0; row < records.recordCount(); ++row) {
+        const db::RecordId id = db::recordFacts(connection, tableOf(category), records.rowidAt(row))->id;
+        if (set.contains(row)) {
+            db::writeCustomFields(connection, id, set[row].fields);
+            db::writeAttachments(connection, id, set[row].files);
+        }
+        const QString kept = testsupport::recordExtrasText(connection, id);
+        if (!kept.isEmpty())
+            out << QString::number(row) + ": " + kept;
     }
     return out;
 }
@@ -205,13 +232,27 @@ private slots:
                                       {2, "otpauth://totp/Dua%3Aani?secret=KRSXG5CTMVRXEZLU&issuer=Dua%20%26%20Co&"
                                           "algorithm=SHA512&digits=8&period=60"}});
 
+        // Fields clear and secret and a file of bytes that are no text ride with their record.
+        const bool ownFile = category == DataCategory::BukuAlamat || category == DataCategory::UlangTahun ||
+                             category == DataCategory::Agenda;
+        QStringList kept;
+        if (!ownFile)
+            kept = extras(category,
+                          {{1,
+                            {{{"PIN", "0042", false, {}}, {"Kunci Cadangan", "k-9 \"x\", y\nz", true, {}}},
+                             {{0, "catatan.txt", 0, 1797503400123, QByteArray("halo\0dunia", 10)}}}},
+                           {4, {{{"Nomor Nasabah", "", false, {}}}, {}}}});
+        if (!ownFile)
+            QCOMPARE(kept, QStringList({"1: PIN=0042 | *Kunci Cadangan=k-9 \"x\", y\nz | "
+                                        "catatan.txt@2026-12-17T10:30:00.123Z=aGFsbwBkdW5pYQ==",
+                                        "4: Nomor Nasabah="}));
+
         QTemporaryDir folder;
         const transfer::ExportResult result = transfer::writeExport(
             core::UserConnection(), folder.path(),
             transfer::exportFiles({.categories = {category}, .browserCsv = false, .ktnCsv = true}), kStamp, 0);
         const QString path = folder.path() + QStringLiteral("/ktn-") + tableOf(category) + QStringLiteral(".csv");
-        if (category == DataCategory::BukuAlamat || category == DataCategory::UlangTahun ||
-            category == DataCategory::Agenda) {
+        if (ownFile) {
             // Their own files are cards and calendars; ktn's CSV of them is written by itself.
             QVERIFY(core::WriteTextFile(path, transfer::ktnCsv(category, rows), nullptr, nullptr,
                                         core::LineEnds::AsWritten));
@@ -228,6 +269,7 @@ private slots:
         QCOMPARE(twoFactors(category), secrets);
         if (web)
             QCOMPARE(secrets.size(), 2);
+        QCOMPARE(extras(category), kept);
     }
 
     void browserCsvReadsBack_data()

@@ -14,6 +14,7 @@
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
 #include "support/PeakMemory.h"
+#include "support/RecordExtrasText.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "transfer/ImportPlan.h"
@@ -180,6 +181,12 @@ template <class Work> QStringList refusal(Work work)
     return {};
 }
 
+// JSON written with ' for " (the test's cells read more easily so).
+QByteArray json(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
 } // namespace
 
 class TestImportPlan : public QObject {
@@ -270,6 +277,25 @@ class TestImportPlan : public QObject {
                     problems << QStringLiteral("%1 holds %2").arg(QFileInfo(file).fileName(), secret);
         }
         return problems;
+    }
+
+    // Every record's fields and files, as "<its first column>: <name>=<value> | *<a secret's name>=
+    // <value> | <file>@<when added>=<its bytes in base64>".
+    static QStringList extras()
+    {
+        QStringList lines;
+        db::Database& connection = core::UserConnection();
+        for (const core::CategoryDescriptor& d : core::kCategories) {
+            db::Recordset records(connection);
+            records.open(db::Query::all(QLatin1String(d.table)));
+            for (int row = 0; row < records.recordCount(); ++row) {
+                const db::RecordId id = db::recordFacts(connection, QLatin1String(d.table), records.rowidAt(row))->id;
+                const QString kept = testsupport::recordExtrasText(connection, id);
+                if (!kept.isEmpty())
+                    lines << records.rowAt(row).at(0) + ": " + kept;
+            }
+        }
+        return lines;
     }
 
     QStringList history()
@@ -578,6 +604,88 @@ private slots:
         QCOMPARE(result->alreadyThere, alreadyThere);
         QCOMPARE(stored(), rows);
         QCOMPARE(this->history(), history);
+    }
+
+    // A record's fields and files come with it, held to the bounds a person's edit keeps: a
+    // cell of ktn's CSV that cannot be kept refuses its row, with the reason.
+    void keepsFieldsAndFiles_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("extras");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QStringList>("said"); // the reasons of the rows refused, then the remarks
+        QTest::addColumn<int>("notImported");
+
+        const auto ktnRow = [](const char* name, const QByteArray& json) {
+            QByteArray cell = json;
+            return QByteArray(name) + ",u,-,Kunci-1,-,-,-,-,,\"" + cell.replace("\"", "\"\"") + "\"\r\n";
+        };
+        QByteArray many = "{\"isian\": [";
+        for (int f = 1; f <= 101; ++f)
+            many += (f > 1 ? "," : "") + QByteArray(json("{'name': 'F")) + QByteArray::number(f) + json("', 'value': ''}");
+        many += "]}";
+        QTest::newRow("ktn CSV")
+            << QByteArray("ktn-csv")
+            << QByteArray("Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
+                          "Rahasia_2FA,Data_Tambahan\r\n") +
+                   ktnRow("Baik", json("{'isian': [{'name': 'PIN', 'value': '0042'}, "
+                                       "{'name': 'Kunci', 'value': 'k-9, \\\"x\\\"', 'secret': true}], "
+                                       "'berkas': [{'name': 'a.txt', 'added': '2026-12-17T10:30:00.123Z', "
+                                       "'bytes': 'aGFsbwBkdW5pYQ=='}, "
+                                       "{'name': 'b.bin', 'added': '2026-12-17T10:30:01.000Z', 'bytes': ''}]}")) +
+                   "Kosong,u,-,Kunci-1,-,-,-,-,,\r\n" + ktnRow("Tanpa Berkas", json("{'berkas': []}")) +
+                   ktnRow("Rusak", json("{'isian': ")) + ktnRow("Daftar", "[]") +
+                   ktnRow("Asing", json("{'isian': [], 'catatan': 'x'}")) +
+                   ktnRow("Nama Panjang", json("{'isian': [{'name': '") + QByteArray(65, 'n') + json("', 'value': ''}]}")) +
+                   ktnRow("Nilai Panjang", json("{'isian': [{'name': 'PIN', 'value': '") + QByteArray(4097, '9') + json("'}]}")) +
+                   ktnRow("Kembar", json("{'isian': [{'name': 'PIN', 'value': '1'}, {'name': ' pin', 'value': '2'}]}")) +
+                   ktnRow("Rahasia", json("{'isian': [{'name': 'PIN', 'value': '1', 'secret': 'ya'}]}")) +
+                   ktnRow("Banyak", many) + ktnRow("Base64", json("{'berkas': [{'name': 'a.txt', 'bytes': '***'}]}")) +
+                   ktnRow("Tanpa Nama", json("{'berkas': [{'name': ' ', 'bytes': 'aGFsbw=='}]}")) +
+                   ktnRow("Waktu", json("{'berkas': [{'name': 'a.txt', 'added': 'kemarin', 'bytes': 'aGFsbw=='}]}")) +
+                   ktnRow("Angka", json("{'berkas': [{'name': 'a.txt', 'added': 1797503400123, 'bytes': 'aGFsbw=='}]}"))
+            << QStringList{"Baik: PIN=0042 | *Kunci=k-9, \"x\" | a.txt@2026-12-17T10:30:00.123Z=aGFsbwBkdW5pYQ== | "
+                           "b.bin@2026-12-17T10:30:01.000Z="}
+            << 3
+            << QStringList{"Line 5: The column Data_Tambahan is not a JSON object of the known form",
+                           "Line 6: The column Data_Tambahan is not a JSON object of the known form",
+                           "Line 7: The column Data_Tambahan holds \"catatan\", which is not known",
+                           "Line 8: The column Data_Tambahan: the extra field name "
+                           "\"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" is longer than 64 "
+                           "characters",
+                           "Line 9: The column Data_Tambahan: the value of the extra field \"PIN\" is longer than 4096 "
+                           "characters",
+                           "Line 10: The column Data_Tambahan: the extra field name \"PIN\" is used twice",
+                           "Line 11: The column Data_Tambahan: its extra fields are not a list of names and values in "
+                           "the known form",
+                           "Line 12: The column Data_Tambahan: more than 100 extra fields",
+                           "Line 13: The column Data_Tambahan: its files are not a list of names, times and contents "
+                           "(base64) in the known form",
+                           "Line 14: The column Data_Tambahan: file 1 has no name",
+                           "Line 15: The column Data_Tambahan: its files are not a list of names, times and contents "
+                           "(base64) in the known form",
+                           "Line 16: The column Data_Tambahan: its files are not a list of names, times and contents "
+                           "(base64) in the known form"}
+            << 0;
+    }
+    void keepsFieldsAndFiles()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, extras);
+        QFETCH(int, imported);
+        QFETCH(QStringList, said);
+        QFETCH(int, notImported);
+        const auto result = import(write("extras", bytes), transfer::importFormat(format));
+        QVERIFY(result);
+        QCOMPARE(result->total(), imported);
+        QStringList told;
+        for (const transfer::ImportMessage& m : result->reasons + result->remarks)
+            told << m.in(1);
+        QCOMPARE(told, said);
+        QCOMPARE(result->notImported, notImported);
+        QCOMPARE(this->extras(), extras);
     }
 
     // Rows that cannot be stored are refused with their reasons and lines; the others are written.
