@@ -40,6 +40,11 @@ constexpr ui::Phrase kHeaderAgain{"Baris judul kolom muncul lagi; dilewati", "Th
 constexpr ui::Phrase kRowsNotJson{"Kolom %1 bukan objek JSON yang dikenali", "The column %1 is not a JSON object of the known form"};
 constexpr ui::Phrase kRowsUnknown{"Kolom %1 memuat \"%2\", yang tidak dikenali", "The column %1 holds \"%2\", which is not known"};
 constexpr ui::Phrase kRowsProblem{"Kolom %1: %2", "The column %1: %2"};
+constexpr ui::Phrase kFieldRenamed{"Isian \"%1\" disimpan sebagai \"%2\"", "The field \"%1\" is kept as \"%2\""};
+constexpr ui::Phrase kFieldValueTooLong{"Isian \"%1\" tidak diimpor: nilainya lebih dari %2 karakter",
+                                        "The field \"%1\" is not imported: its value is longer than %2 characters"};
+constexpr ui::Phrase kFieldPastTheBound{"Isian \"%1\" dan sesudahnya tidak diimpor: satu data menyimpan paling banyak %2 isian",
+                                        "The field \"%1\" and those after it are not imported: a record keeps at most %2 fields"};
 constexpr ui::Phrase kNotALogin{"Bukan data login (jenis \"%1\")", "Not a login (type \"%1\")"};
 
 // What a column of another program's file means here.
@@ -514,9 +519,15 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
             login.notImported += int(std::max<qsizetype>(uris.size() - 1, 0));
             break;
         }
-        case Role::CustomFields: // one "name: value" a line
-            for (const QString& field : value.split(u'\n'))
-                login.notImported += field.trimmed().isEmpty() ? 0 : 1;
+        case Role::CustomFields: // one "name: value" a line, each value clear (the file tells no secret apart)
+            for (const QString& line : value.split(u'\n')) {
+                if (line.trimmed().isEmpty())
+                    continue;
+                const qsizetype colon = line.indexOf(u':');
+                const QString fieldValue = colon < 0 ? QString() : line.mid(colon + 1);
+                addCustomField(login, colon < 0 ? line : line.left(colon),
+                               fieldValue.startsWith(u' ') ? fieldValue.mid(1) : fieldValue, false);
+            }
             break;
         }
     }
@@ -708,6 +719,40 @@ std::vector<SideColumn> csvSideColumns(core::DataCategory category)
             at->tables.push_back(k);
     }
     return columns;
+}
+
+void addCustomField(WebLogin& login, const QString& name, const QString& value, bool secret)
+{
+    QString kept = name.trimmed();
+    if (kept.isEmpty())
+        kept = QStringLiteral("Isian");
+    kept.truncate(db::kMaxFieldNameLength);
+    const auto taken = [&login](const QString& n) {
+        return std::any_of(login.fields.begin(), login.fields.end(),
+                           [&n](const db::CustomField& f) { return f.name.compare(n, Qt::CaseInsensitive) == 0; });
+    };
+    const QString given = kept;
+    for (int n = 2; taken(kept); ++n) {
+        const QString number = QStringLiteral(" (%1)").arg(n);
+        kept = given.left(db::kMaxFieldNameLength - number.size()).trimmed() + number;
+    }
+    const QString trimmed = name.trimmed();
+    const QString shown =
+        trimmed.size() > db::kMaxFieldNameLength ? trimmed.left(db::kMaxFieldNameLength) + QStringLiteral("...") : trimmed;
+    std::optional<ImportMessage> remark;
+    if (login.fields.size() >= db::kMaxFieldsPerRecord)
+        remark = ImportMessage{kFieldPastTheBound, {shown, QString::number(db::kMaxFieldsPerRecord)}};
+    else if (value.size() > db::kMaxFieldValueLength)
+        remark = ImportMessage{kFieldValueTooLong, {shown, QString::number(db::kMaxFieldValueLength)}};
+    else if (kept != trimmed)
+        remark = ImportMessage{kFieldRenamed, {shown, kept}};
+    if (remark && !login.remark)
+        login.remark = std::move(remark);
+    if (login.fields.size() >= db::kMaxFieldsPerRecord || value.size() > db::kMaxFieldValueLength) {
+        ++login.notImported;
+        return;
+    }
+    login.fields.append({kept, value, secret, {}});
 }
 
 ImportMessage notALogin(const QString& type)

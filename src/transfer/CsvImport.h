@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CategoryDescriptor.h"
+#include "db/RecordExtras.h"
 #include "platform/PhraseNames.h"
 #include "transfer/ImportText.h"
 
@@ -28,15 +29,26 @@ struct WebLogin {
     // cannot be read, which is then told apart.
     QString twoFactor;
     bool unreadableTwoFactor = false;
-    // What the file held for this account that ktn has no place for (custom fields, further
-    // addresses, attachments, passkeys): counted, never imported.
+    // Its fields of its own, as addCustomField kept them.
+    QList<db::CustomField> fields;
+    // What the file held for this account that ktn has no place for (further addresses,
+    // attachments, passkeys, fields beyond the bounds): counted, never imported.
     int notImported = 0;
     // Where it stands in the file: the line its row begins on (the header is line 1), or for a
     // JSON export the item's number in its list.
     qint64 line = 0;
     // Why the row cannot be imported as it is (a wrong number of fields, not a login at all).
     std::optional<ImportMessage> problem;
+    // What its reading had to change (the first such): said beside it once it is imported.
+    std::optional<ImportMessage> remark;
 };
+
+// Adds a field of its own another program's file gives `login`, held to the bounds a record's
+// fields keep (db::fieldProblem): its name trimmed, "Isian" for none, cut to
+// db::kMaxFieldNameLength, and a name taken already (case ignored) numbered, "PIN (2)"; a value
+// longer than db::kMaxFieldValueLength, or a field past db::kMaxFieldsPerRecord, is counted as not
+// imported. A change to a name, or a field left out, is the login's remark (the first one).
+void addCustomField(WebLogin& login, const QString& name, const QString& value, bool secret);
 
 // One row of ktn's own CSV of a category: the values in the order of the category's columns.
 struct CategoryRow {

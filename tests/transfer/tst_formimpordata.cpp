@@ -444,7 +444,7 @@ private slots:
                                                           "Delete the file now?"
                                                        << false << browserRows;
         // A two-factor secret is kept, one that cannot be read is counted on a line of its own,
-        // and neither is among what has no place here.
+        // and neither is among what has no place here; nor is a custom field, kept too.
         const QByteArray bitwarden =
             "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\n"
             ",0,login,Wiki,,pin: 1234,0,https://wiki.example.com,eko,Wiki-Kunci-11,JBSWY3DPEHPK3PXP\n"
@@ -458,8 +458,6 @@ private slots:
             << "bitwarden_export.csv" << bitwarden << 0 << int(MessageBox::No)
             << "Impor selesai.\n"
                "Jejaring Sosial: 2 data diimpor\n"
-               "Tidak diimpor karena tidak ada tempatnya di ktn (kolom tambahan, alamat lain, lampiran, foto dan "
-               "jabatan kontak): 1\n"
                "Rahasia 2FA yang tidak dapat dibaca atau disimpan (datanya diimpor tanpa rahasia itu): 1\n"
                "\n"
                "Berkas ini berisi password yang tidak dienkripsi:\n"
@@ -471,8 +469,6 @@ private slots:
             << "bitwarden_export.csv" << bitwarden << 1 << int(MessageBox::No)
             << "The import is done.\n"
                "Social Network: 2 records imported\n"
-               "Not imported, having no place in ktn (custom fields, further addresses, attachments, contacts' "
-               "pictures and titles): 1\n"
                "2FA secrets that could not be read or kept (their records were imported without them): 1\n"
                "\n"
                "This file holds passwords in clear text:\n"
