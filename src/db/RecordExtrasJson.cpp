@@ -1,6 +1,7 @@
 #include "db/RecordExtrasJson.h"
 
 #include "crypto/Wipe.h"
+#include "db/Database.h"
 #include "db/Error.h"
 #include "db/RecordPastWrites.h"
 
@@ -232,6 +233,16 @@ void writeAttachmentsJson(const Database& database, const RecordId& id, const QS
     writeAttachments(database, id, *files);
     for (Attachment& file : *files)
         crypto::wipeBytes(file.bytes.data(), std::size_t(file.bytes.size()));
+}
+
+bool holdsSecretExtras(const Database& database, const QString& table)
+{
+    Statement read = database.prepare(QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Tabel = ?1 AND "
+        "(EXISTS (SELECT 1 FROM tbIsianTambahan i WHERE i.Id = f.Id AND i.Rahasia = 1) OR "
+        "EXISTS (SELECT 1 FROM tbLampiran l WHERE l.Id = f.Id)))"));
+    read.bind(1, table);
+    return read.step() && read.int64(0) != 0;
 }
 
 } // namespace db

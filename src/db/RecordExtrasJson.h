@@ -39,4 +39,8 @@ std::optional<QList<Attachment>> attachmentsFrom(const QJsonValue& json, platfor
 std::optional<platform::KeptPhrase> attachmentsProblem(const QJsonValue& json);
 void writeAttachmentsJson(const Database& database, const RecordId& id, const QString& json);
 
+// Whether a record of the category table `table` (not in the bin) holds a secret field of its own
+// or a file: what a file of its records in clear then carries in clear too.
+bool holdsSecretExtras(const Database& database, const QString& table);
+
 } // namespace db

@@ -139,6 +139,8 @@ const QDateTime kStamp(QDate(2026, 12, 17), QTime(10, 30), QTimeZone::utc());
 
 } // namespace
 
+Q_DECLARE_METATYPE(Extras)
+
 class TestExportFormats : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnvironment> env;
@@ -729,6 +731,45 @@ private slots:
         QVERIFY(written.readAll().contains(",rahasia,"));
     }
 
+    // A record's fields and files go into one cell, which the import reads up to 1 MB: a record
+    // whose cell would pass that is left out, and said; one just within it comes back whole.
+    void filesBeyondWhatACellCarriesAreLeftOut()
+    {
+        logIn();
+        store(DataCategory::JejaringSosial,
+              {rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Muat"}, {"Password", "p"}}),
+               rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Besar"}, {"Password", "p"}})});
+        // 700,000 bytes are 933,336 in base64; 800,000 are 1,066,668, past 1,048,576.
+        extras(DataCategory::JejaringSosial, {{0, {{}, {{0, "muat.bin", 0, 1, QByteArray(700000, 'm')}}}},
+                                              {1, {{}, {{0, "besar.bin", 0, 1, QByteArray(800000, 'b')}}}}});
+        QTemporaryDir folder;
+        const transfer::ExportResult result = transfer::writeExport(
+            core::UserConnection(), folder.path(),
+            transfer::exportFiles({.categories = {DataCategory::JejaringSosial}, .browserCsv = false, .ktnCsv = true}),
+            kStamp, 0);
+        QStringList leftOut;
+        for (const transfer::ImportMessage& m : result.leftOut)
+            leftOut << m.in(1);
+        QCOMPARE(leftOut, QStringList{"Social Network: the record \"Besar\" was left out, because its Data_Tambahan "
+                                      "column would be over 1 MB, more than ktn's CSV import reads back (a backup "
+                                      "carries its files, or save them one by one with \"Save As...\")."});
+        QCOMPARE(result.records, QList<int>{1});
+
+        core::UserConnection().exec(QStringLiteral("DELETE FROM tbJejaringSosial"));
+        transfer::ImportPlan plan(transfer::readImportFile(result.written.value(0), transfer::importFormat("ktn-csv")),
+                                  {});
+        QVERIFY(transfer::writeImport(core::UserConnection(), plan));
+        db::Recordset records(core::UserConnection());
+        records.open(db::Query::all(QStringLiteral("tbJejaringSosial")));
+        QCOMPARE(records.recordCount(), 1);
+        const db::RecordId id =
+            db::recordFacts(core::UserConnection(), QStringLiteral("tbJejaringSosial"), records.rowidAt(0))->id;
+        const QList<db::Attachment> back = db::attachments(core::UserConnection(), id);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].name, QStringLiteral("muat.bin"));
+        QCOMPARE(db::attachmentBytes(core::UserConnection(), id, back[0].row), QByteArray(700000, 'm'));
+    }
+
     // A secret that does not open is never written as a blank one, nor a value with a NUL (which
     // the import refuses) cut short or whole: such a record is left out, and said.
     void recordsThatCannotBeWrittenAreLeftOut()
@@ -772,6 +813,38 @@ private slots:
             QVERIFY(bytes.contains("Baik"));
             QVERIFY2(!bytes.contains('\0') && !bytes.contains("Nul"), bytes.constData());
         }
+    }
+
+    // A ktn CSV carries a record's own fields and files in clear: a secret one or a file makes it
+    // hold secrets in clear, in a category without secret columns too.
+    void secretFieldsAndFilesAreSecretsInClear_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<Extras>("given");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<bool>("byExtras");
+        QTest::newRow("none") << DataCategory::IdentitasPribadi << Extras{} << false << false;
+        QTest::newRow("a clear field") << DataCategory::IdentitasPribadi << Extras{{{"NIK", "3171", false, {}}}, {}}
+                                       << false << false;
+        QTest::newRow("a secret field") << DataCategory::IdentitasPribadi << Extras{{{"PIN", "1234", true, {}}}, {}}
+                                        << true << true;
+        QTest::newRow("a file") << DataCategory::IdentitasPribadi
+                                << Extras{{}, {{0, "ktp.png", 0, 1, QByteArray("png")}}} << true << true;
+        QTest::newRow("secret columns") << DataCategory::RegistrasiSoftware << Extras{} << true << false;
+    }
+    void secretFieldsAndFilesAreSecretsInClear()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(Extras, given);
+        QFETCH(bool, clear);
+        QFETCH(bool, byExtras);
+        logIn();
+        store(category, {rowOf(category, {})});
+        extras(category, {{0, given}});
+        const transfer::ExportFile file = transfer::exportFiles({.categories = {category}}).value(0);
+        bool told = !byExtras;
+        QCOMPARE(transfer::holdsSecretsInClear(core::UserConnection(), file, &told), clear);
+        QCOMPARE(told, byExtras);
     }
 
     void secretsInClear_data()
