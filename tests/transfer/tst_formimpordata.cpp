@@ -476,6 +476,28 @@ private slots:
                "\n"
                "Delete the file now?"
             << true << bitwardenRows;
+        // Custom fields are kept; a name taken is numbered and said, a value past its bound is
+        // left out and counted.
+        const QByteArray fields = "{\"items\": [{\"type\": 1, \"name\": \"Wiki\", \"login\": {\"password\": "
+                                  "\"Wiki-Kunci-11\"}, \"fields\": [{\"name\": \"pin\", \"value\": \"1\", \"type\": 1}, "
+                                  "{\"name\": \"PIN\", \"value\": \"2\"}, {\"name\": \"Kode\", \"value\": \"" +
+                                  QByteArray(4097, 'k') + "\"}]}]}";
+        QTest::newRow("Bitwarden JSON with fields")
+            << "bitwarden.json" << fields << 0 << int(MessageBox::No)
+            << "Impor selesai.\n"
+               "Jejaring Sosial: 1 data diimpor\n"
+               "Diimpor dengan catatan: 1\n"
+               "- Item 1: Isian \"PIN\" disimpan sebagai \"PIN (2)\"\n"
+               "Tidak diimpor karena tidak ada tempatnya di ktn (isian di luar batas, alamat lain, lampiran, foto dan "
+               "jabatan kontak): 1\n"
+               "\n"
+               "Berkas ini berisi password yang tidak dienkripsi:\n"
+               "%1\n"
+               "\n"
+               "Hapus berkas ini sekarang?"
+            << true
+            << QList<QStringList>{QStringList{"tbJejaringSosial"} + kStoredSocial,
+                                  {"tbJejaringSosial", "Wiki", "-", "-", "Wiki-Kunci-11", "-", "-", "-", "-"}};
         QTest::newRow("vCard") << "contacts.vcf" << kContacts << 0 << int(MessageBox::Ok)
                                << "Impor selesai.\n"
                                   "Buku Alamat: 2 data diimpor\n"
