@@ -24,8 +24,9 @@ constexpr platform::Phrase kFieldValueLong{"nilai isian tambahan \"%1\" lebih da
                                            "the value of the extra field \"%1\" is longer than %2 characters"};
 constexpr platform::Phrase kFieldNameTwice{"nama isian tambahan \"%1\" dipakai dua kali",
                                            "the extra field name \"%1\" is used twice"};
-constexpr platform::Phrase kFilesForm{"berkasnya tidak berbentuk daftar nama, waktu dan isi (base64) yang dikenali",
-                                      "its files are not a list of names, times and contents (base64) in the known form"};
+constexpr platform::Phrase kFilesForm{
+    "berkasnya tidak berbentuk daftar nama, waktu dan isi (base64) yang dikenali",
+    "its files are not a list of names, times and contents (base64) in the known form"};
 constexpr platform::Phrase kTooManyFiles{"lebih dari %1 berkas", "more than %1 files"};
 constexpr platform::Phrase kFileNameEmpty{"berkas ke-%1 tidak bernama", "file %1 has no name"};
 constexpr platform::Phrase kFileNameLong{"nama berkas \"%1...\" lebih dari %2 karakter",
@@ -116,8 +117,8 @@ std::optional<QList<CustomField>> customFieldsFrom(const QJsonValue& json, platf
         case FieldProblem::None: break;
         case FieldProblem::NameEmpty: return refused<Fields>(problem, {kFieldNameEmpty, {QString::number(f + 1)}});
         case FieldProblem::NameTooLong:
-            return refused<Fields>(problem, {kFieldNameLong, {name.left(kMaxFieldNameLength),
-                                                              QString::number(kMaxFieldNameLength)}});
+            return refused<Fields>(
+                problem, {kFieldNameLong, {name.left(kMaxFieldNameLength), QString::number(kMaxFieldNameLength)}});
         case FieldProblem::ValueTooLong:
             return refused<Fields>(problem, {kFieldValueLong, {name, QString::number(kMaxFieldValueLength)}});
         case FieldProblem::NameTaken: return refused<Fields>(problem, {kFieldNameTwice, {name}});
@@ -153,9 +154,8 @@ QString attachmentsJson(const Database& database, const RecordId& id)
     QJsonArray array;
     for (const Attachment& a : list) {
         QByteArray bytes = attachmentBytes(database, id, a.row);
-        array.append(QJsonObject{{kName, a.name},
-                                 {kAdded, addedText(a.addedMs)},
-                                 {kBytes, QString::fromLatin1(bytes.toBase64())}});
+        array.append(QJsonObject{
+            {kName, a.name}, {kAdded, addedText(a.addedMs)}, {kBytes, QString::fromLatin1(bytes.toBase64())}});
         crypto::wipeBytes(bytes.data(), std::size_t(bytes.size()));
     }
     return compact(array);
@@ -186,7 +186,8 @@ std::optional<QList<Attachment>> attachmentsFrom(const QJsonValue& json, platfor
         std::optional<QByteArray> bytes;
         qint64 size = kMaxAttachmentBytes + 1;
         if (encoded.size() <= (kMaxAttachmentBytes + 2) / 3 * 4) {
-            if (auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors))
+            if (auto decoded =
+                    QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors))
                 bytes = std::move(*decoded);
             size = bytes ? bytes->size() : 0;
         }
@@ -195,8 +196,8 @@ std::optional<QList<Attachment>> attachmentsFrom(const QJsonValue& json, platfor
         case AttachmentProblem::NameEmpty:
             return refused<Files>(problem, {kFileNameEmpty, {QString::number(files.size() + 1)}});
         case AttachmentProblem::NameTooLong:
-            return refused<Files>(problem, {kFileNameLong, {name.left(kMaxFieldNameLength),
-                                                            QString::number(kMaxAttachmentNameLength)}});
+            return refused<Files>(
+                problem, {kFileNameLong, {name.left(kMaxFieldNameLength), QString::number(kMaxAttachmentNameLength)}});
         case AttachmentProblem::FileTooLarge:
             return refused<Files>(problem, {kFileTooLarge, {name, QString::number(kMaxAttachmentBytes / kMiB)}});
         case AttachmentProblem::RecordTooLarge:
@@ -237,10 +238,10 @@ void writeAttachmentsJson(const Database& database, const RecordId& id, const QS
 
 bool holdsSecretExtras(const Database& database, const QString& table)
 {
-    Statement read = database.prepare(QStringLiteral(
-        "SELECT EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Tabel = ?1 AND "
-        "(EXISTS (SELECT 1 FROM tbIsianTambahan i WHERE i.Id = f.Id AND i.Rahasia = 1) OR "
-        "EXISTS (SELECT 1 FROM tbLampiran l WHERE l.Id = f.Id)))"));
+    Statement read = database.prepare(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Tabel = ?1 AND "
+                       "(EXISTS (SELECT 1 FROM tbIsianTambahan i WHERE i.Id = f.Id AND i.Rahasia = 1) OR "
+                       "EXISTS (SELECT 1 FROM tbLampiran l WHERE l.Id = f.Id)))"));
     read.bind(1, table);
     return read.step() && read.int64(0) != 0;
 }

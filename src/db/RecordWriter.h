@@ -117,7 +117,7 @@ private:
         int table;
         qint64 rowid;
         std::size_t side; // its place in sideTables()
-        QString value; // sealed; for a table of many rows (SideTable::Csv::Cell::Rows) its rows' JSON
+        QString value;    // sealed; for a table of many rows (SideTable::Csv::Cell::Rows) its rows' JSON
     };
     void writeSides(const std::vector<SideRow>& rows);
 

@@ -37,14 +37,17 @@ constexpr ui::Phrase kFieldTooLong{
     "Line %1: a field is longer than 1 MB; perhaps its quotation mark is never closed."};
 constexpr ui::Phrase kWrongFieldCount{"%1 kolom, padahal judulnya %2 kolom", "%1 fields where the header has %2"};
 constexpr ui::Phrase kHeaderAgain{"Baris judul kolom muncul lagi; dilewati", "The header line again; skipped"};
-constexpr ui::Phrase kRowsNotJson{"Kolom %1 bukan objek JSON yang dikenali", "The column %1 is not a JSON object of the known form"};
-constexpr ui::Phrase kRowsUnknown{"Kolom %1 memuat \"%2\", yang tidak dikenali", "The column %1 holds \"%2\", which is not known"};
+constexpr ui::Phrase kRowsNotJson{"Kolom %1 bukan objek JSON yang dikenali",
+                                  "The column %1 is not a JSON object of the known form"};
+constexpr ui::Phrase kRowsUnknown{"Kolom %1 memuat \"%2\", yang tidak dikenali",
+                                  "The column %1 holds \"%2\", which is not known"};
 constexpr ui::Phrase kRowsProblem{"Kolom %1: %2", "The column %1: %2"};
 constexpr ui::Phrase kFieldRenamed{"Isian \"%1\" disimpan sebagai \"%2\"", "The field \"%1\" is kept as \"%2\""};
 constexpr ui::Phrase kFieldValueTooLong{"Isian \"%1\" tidak diimpor: nilainya lebih dari %2 karakter",
                                         "The field \"%1\" is not imported: its value is longer than %2 characters"};
-constexpr ui::Phrase kFieldPastTheBound{"Isian \"%1\" dan sesudahnya tidak diimpor: satu data menyimpan paling banyak %2 isian",
-                                        "The field \"%1\" and those after it are not imported: a record keeps at most %2 fields"};
+constexpr ui::Phrase kFieldPastTheBound{
+    "Isian \"%1\" dan sesudahnya tidak diimpor: satu data menyimpan paling banyak %2 isian",
+    "The field \"%1\" and those after it are not imported: a record keeps at most %2 fields"};
 constexpr ui::Phrase kNotALogin{"Bukan data login (jenis \"%1\")", "Not a login (type \"%1\")"};
 
 // What a column of another program's file means here.
@@ -175,7 +178,8 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
         if (auto match = matchColumns(
                 names, columns.size(), [&](std::size_t j) { return columns[j].name; },
                 [&](std::size_t j) { return columns[j].required; }))
-            return Layout{{format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match), {}, {}};
+            return Layout{
+                {format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match), {}, {}};
     }
     for (const core::CategoryDescriptor& d : core::kCategories) {
         // The file may end with the side tables' columns; the category's own are all required.
@@ -190,7 +194,10 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
                     return j < d.columns.size() ? d.columns[j].column : sideNames[qsizetype(j - d.columns.size())].constData();
                 },
                 [&](std::size_t j) { return j < d.columns.size(); }))
-            return Layout{{CsvFormat::Ktn, d.category, delimiter}, nullptr, std::move(*match), std::move(sides),
+            return Layout{{CsvFormat::Ktn, d.category, delimiter},
+                          nullptr,
+                          std::move(*match),
+                          std::move(sides),
                           std::move(sideColumns)};
     }
     return std::nullopt;
@@ -712,7 +719,8 @@ std::vector<SideColumn> csvSideColumns(core::DataCategory category)
     const std::vector<std::size_t> carried = csvSideTables(category);
     for (std::size_t k = 0; k < carried.size(); ++k) {
         const QString& name = db::sideTables()[carried[k]].csv.column;
-        const auto at = std::find_if(columns.begin(), columns.end(), [&](const SideColumn& c) { return c.name == name; });
+        const auto at =
+            std::find_if(columns.begin(), columns.end(), [&](const SideColumn& c) { return c.name == name; });
         if (at == columns.end())
             columns.push_back({name, {k}});
         else
@@ -737,8 +745,9 @@ void addCustomField(WebLogin& login, const QString& name, const QString& value, 
         kept = given.left(db::kMaxFieldNameLength - number.size()).trimmed() + number;
     }
     const QString trimmed = name.trimmed();
-    const QString shown =
-        trimmed.size() > db::kMaxFieldNameLength ? trimmed.left(db::kMaxFieldNameLength) + QStringLiteral("...") : trimmed;
+    const QString shown = trimmed.size() > db::kMaxFieldNameLength
+                              ? trimmed.left(db::kMaxFieldNameLength) + QStringLiteral("...")
+                              : trimmed;
     std::optional<ImportMessage> remark;
     if (login.fields.size() >= db::kMaxFieldsPerRecord)
         remark = ImportMessage{kFieldPastTheBound, {shown, QString::number(db::kMaxFieldsPerRecord)}};

@@ -260,7 +260,6 @@ icalrecurrencetype yearlyOn(const QDate& date)
     return rule;
 }
 
-
 enum class SideCells { Read, Unreadable, TooLarge };
 
 // Reads the cells of the side columns `columns` (of the tables `carried`, places in

@@ -335,10 +335,11 @@ void FormEksporData::cmEkspor_Click()
             clear << file.name;
         anyExtras = anyExtras || extras;
     }
-    if (!clear.isEmpty() && platform::MessageBox::question(this, kClearTitle.in(language),
-                                                           (anyExtras ? kClearQuestionExtras : kClearQuestion)
-                                                               .in(language)
-                                                               .arg(clear.join(u'\n'))) != platform::MessageBox::Yes)
+    if (!clear.isEmpty() &&
+        platform::MessageBox::question(
+            this, kClearTitle.in(language),
+            (anyExtras ? kClearQuestionExtras : kClearQuestion).in(language).arg(clear.join(u'\n'))) !=
+            platform::MessageBox::Yes)
         return;
 
     const ExportResult result =

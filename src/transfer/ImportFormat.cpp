@@ -45,8 +45,8 @@ struct HeaderFound {
 void ImportSource::addLogin(const WebLogin& login)
 {
     const QString fields = login.fields.isEmpty() ? QString() : db::customFieldsJson(login.fields);
-    const QStringView texts[kLoginFields] = {login.title, login.url,       login.username, login.password,
-                                             login.notes, login.group,     login.twoFactor, fields};
+    const QStringView texts[kLoginFields] = {login.title, login.url,   login.username,  login.password,
+                                             login.notes, login.group, login.twoFactor, fields};
     logins.append(texts, login.line, login.notImported, login.problem, login.unreadableTwoFactor, login.remark);
 }
 

@@ -113,7 +113,8 @@ const QByteArray kAwkwardCsv = "name,url,username,password,note\r\n"
 // ktn's own CSV with a record's fields and files in its JSON column, and Bitwarden's fields of
 // each type: what the fuzz below mutates into cells of the wrong shape, size or encoding.
 const QByteArray kExtrasCsv =
-    "Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,Rahasia_2FA,Data_Tambahan\r\n"
+    "Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
+    "Rahasia_2FA,Data_Tambahan\r\n"
     "Ani,u,-,p,-,-,-,-,,\"{\"\"isian\"\": [{\"\"name\"\": \"\"PIN\"\", \"\"value\"\": \"\"1\"\", "
     "\"\"secret\"\": true}], \"\"berkas\"\": [{\"\"name\"\": \"\"a\"\", \"\"added\"\": "
     "\"\"2026-12-17T10:30:00.000Z\"\", \"\"bytes\"\": \"\"aGFsbw==\"\"}]}\"\r\n";

@@ -239,11 +239,10 @@ private slots:
                              category == DataCategory::Agenda;
         QStringList kept;
         if (!ownFile)
-            kept = extras(category,
-                          {{1,
-                            {{{"PIN", "0042", false, {}}, {"Kunci Cadangan", "k-9 \"x\", y\nz", true, {}}},
-                             {{0, "catatan.txt", 0, 1797503400123, QByteArray("halo\0dunia", 10)}}}},
-                           {4, {{{"Nomor Nasabah", "", false, {}}}, {}}}});
+            kept = extras(category, {{1,
+                                      {{{"PIN", "0042", false, {}}, {"Kunci Cadangan", "k-9 \"x\", y\nz", true, {}}},
+                                       {{0, "catatan.txt", 0, 1797503400123, QByteArray("halo\0dunia", 10)}}}},
+                                     {4, {{{"Nomor Nasabah", "", false, {}}}, {}}}});
         if (!ownFile)
             QCOMPARE(kept, QStringList({"1: PIN=0042 | *Kunci Cadangan=k-9 \"x\", y\nz | "
                                         "catatan.txt@2026-12-17T10:30:00.123Z=aGFsbwBkdW5pYQ==",

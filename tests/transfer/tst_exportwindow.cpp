@@ -262,9 +262,10 @@ private slots:
         store(DataCategory::IdentitasPribadi, row);
         db::Recordset records(core::UserConnection());
         records.open(db::Query::all(QString::fromLatin1(d.table)));
-        db::writeCustomFields(core::UserConnection(),
-                              db::recordFacts(core::UserConnection(), QString::fromLatin1(d.table), records.rowidAt(0))->id,
-                              {{"PIN", "1234", true, {}}});
+        db::writeCustomFields(
+            core::UserConnection(),
+            db::recordFacts(core::UserConnection(), QString::fromLatin1(d.table), records.rowidAt(0))->id,
+            {{"PIN", "1234", true, {}}});
         FormEksporData w;
         checkOnly(w, {DataCategory::IdentitasPribadi});
         chooseFolder(w, folder->path());

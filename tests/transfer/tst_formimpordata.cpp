@@ -478,10 +478,11 @@ private slots:
             << true << bitwardenRows;
         // Custom fields are kept; a name taken is numbered and said, a value past its bound is
         // left out and counted.
-        const QByteArray fields = "{\"items\": [{\"type\": 1, \"name\": \"Wiki\", \"login\": {\"password\": "
-                                  "\"Wiki-Kunci-11\"}, \"fields\": [{\"name\": \"pin\", \"value\": \"1\", \"type\": 1}, "
-                                  "{\"name\": \"PIN\", \"value\": \"2\"}, {\"name\": \"Kode\", \"value\": \"" +
-                                  QByteArray(4097, 'k') + "\"}]}]}";
+        const QByteArray fields =
+            "{\"items\": [{\"type\": 1, \"name\": \"Wiki\", \"login\": {\"password\": "
+            "\"Wiki-Kunci-11\"}, \"fields\": [{\"name\": \"pin\", \"value\": \"1\", \"type\": 1}, "
+            "{\"name\": \"PIN\", \"value\": \"2\"}, {\"name\": \"Kode\", \"value\": \"" +
+            QByteArray(4097, 'k') + "\"}]}]}";
         QTest::newRow("Bitwarden JSON with fields")
             << "bitwarden.json" << fields << 0 << int(MessageBox::No)
             << "Impor selesai.\n"

@@ -627,7 +627,8 @@ private slots:
         };
         QByteArray many = "{\"isian\": [";
         for (int f = 1; f <= 101; ++f)
-            many += (f > 1 ? "," : "") + QByteArray(json("{'name': 'F")) + QByteArray::number(f) + json("', 'value': ''}");
+            many +=
+                (f > 1 ? "," : "") + QByteArray(json("{'name': 'F")) + QByteArray::number(f) + json("', 'value': ''}");
         many += "]}";
         QTest::newRow("ktn CSV")
             << QByteArray("ktn-csv")
@@ -641,9 +642,12 @@ private slots:
                    "Kosong,u,-,Kunci-1,-,-,-,-,,\r\n" + ktnRow("Tanpa Berkas", json("{'berkas': []}")) +
                    ktnRow("Rusak", json("{'isian': ")) + ktnRow("Daftar", "[]") +
                    ktnRow("Asing", json("{'isian': [], 'catatan': 'x'}")) +
-                   ktnRow("Nama Panjang", json("{'isian': [{'name': '") + QByteArray(65, 'n') + json("', 'value': ''}]}")) +
-                   ktnRow("Nilai Panjang", json("{'isian': [{'name': 'PIN', 'value': '") + QByteArray(4097, '9') + json("'}]}")) +
-                   ktnRow("Kembar", json("{'isian': [{'name': 'PIN', 'value': '1'}, {'name': ' pin', 'value': '2'}]}")) +
+                   ktnRow("Nama Panjang",
+                          json("{'isian': [{'name': '") + QByteArray(65, 'n') + json("', 'value': ''}]}")) +
+                   ktnRow("Nilai Panjang",
+                          json("{'isian': [{'name': 'PIN', 'value': '") + QByteArray(4097, '9') + json("'}]}")) +
+                   ktnRow("Kembar",
+                          json("{'isian': [{'name': 'PIN', 'value': '1'}, {'name': ' pin', 'value': '2'}]}")) +
                    ktnRow("Rahasia", json("{'isian': [{'name': 'PIN', 'value': '1', 'secret': 'ya'}]}")) +
                    ktnRow("Banyak", many) + ktnRow("Base64", json("{'berkas': [{'name': 'a.txt', 'bytes': '***'}]}")) +
                    ktnRow("Tanpa Nama", json("{'berkas': [{'name': ' ', 'bytes': 'aGFsbw=='}]}")) +
@@ -684,10 +688,14 @@ private slots:
                     "{'name': 'Kunci', 'value': null, 'type': 3, 'linkedId': 101}]},"
                     "{'type': 1, 'name': 'Dua', 'login': {}, 'fields': ["
                     "{'name': 'pin', 'value': '1'}, {'name': 'PIN ', 'value': '2'}, {'name': '', 'value': '3'}, "
-                    "{'name': '") + QByteArray(65, 'n') + json("', 'value': '4'}]},"
-                    "{'type': 1, 'name': 'Tiga', 'login': {}, 'fields': ["
-                    "{'name': 'Panjang', 'value': '") + QByteArray(4097, '9') + json("'}, "
-                    "{'name': 'Pendek', 'value': 'ok'}]}]}")
+                    "{'name': '") +
+                   QByteArray(65, 'n') +
+                   json("', 'value': '4'}]},"
+                        "{'type': 1, 'name': 'Tiga', 'login': {}, 'fields': ["
+                        "{'name': 'Panjang', 'value': '") +
+                   QByteArray(4097, '9') +
+                   json("'}, "
+                        "{'name': 'Pendek', 'value': 'ok'}]}]}")
             << QStringList{"Satu: *PIN=1234 | Warna=biru | Aktif=true | Setuju=false | Masuk=[Nama_Pengguna] | "
                            "Kunci=[Password]",
                            "Dua: pin=1 | PIN (2)=2 | Isian=3 | "
