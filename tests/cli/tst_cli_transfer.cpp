@@ -311,9 +311,9 @@ private slots:
         QCOMPARE(QFile(file("sosial.csv")).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
         QCOMPARE(readFile(file("sosial.csv")),
                  QByteArray("Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
-                            "Rahasia_2FA\r\n"
-                            "Kawan Lama,,,sandi-rahasia-1,,,,,\r\n"
-                            "Forum Lama,budi,-,sandi-forum,https://forum.example/,-,-,catatan,\r\n"));
+                            "Rahasia_2FA,Data_Tambahan\r\n"
+                            "Kawan Lama,,,sandi-rahasia-1,,,,,,\r\n"
+                            "Forum Lama,budi,-,sandi-forum,https://forum.example/,-,-,catatan,,\r\n"));
         const QJsonObject back = runJson({"import", file("sosial.csv"), "--dry-run"}, "ani");
         QCOMPARE(back.value("format").toString(), QString("ktn-csv"));
         QCOMPARE(back.value("imported").toObject(), QJsonObject({{"JejaringSosial", 2}}));
