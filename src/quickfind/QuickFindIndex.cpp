@@ -1,6 +1,7 @@
 #include "quickfind/QuickFindIndex.h"
 
 #include "crypto/Wipe.h"
+#include "db/ExtraScan.h"
 #include "db/RowScan.h"
 
 #include <QRegularExpression>
@@ -75,6 +76,74 @@ void appendFolded(std::string& out, QByteArrayView utf8)
     crypto::wipe(foldedText);
     crypto::wipeBytes(folded.data(), std::size_t(folded.size()));
 }
+
+// Appends `piece` to `out`, which grows (if it must) through a copy of its own, the old one wiped:
+// a string left to grow by itself leaves its earlier copies unwiped.
+void appendWiped(std::string& out, std::string_view piece)
+{
+    if (out.size() + piece.size() > out.capacity()) {
+        std::string larger;
+        larger.reserve(std::max(out.capacity() * 2, out.size() + piece.size()));
+        larger.append(out);
+        crypto::wipeBytes(out.data(), out.capacity());
+        out.swap(larger);
+    }
+    out.append(piece);
+}
+
+// The texts a category's records keep beside their columns, folded: the names of their fields,
+// the clear ones' values and the names of their files (never a secret value, never a file's
+// bytes), each ended by a line break, found by the record's rowid.
+class ExtraTexts {
+public:
+    ExtraTexts(const db::Database& reader, const QString& table)
+    {
+        db::scanCustomFields(reader, table, db::FieldValues::ClearOnes, [&](db::FieldSeen& field) {
+            add(field.rowid, field.name);
+            add(field.rowid, field.value);
+        });
+        db::scanAttachmentNames(reader, table, [&](qint64 rowid, QString& name) { add(rowid, name); });
+        // A record's fields come before its files, each in its order.
+        std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.rowid < b.rowid; });
+    }
+    ~ExtraTexts() { crypto::wipeBytes(text_.data(), text_.capacity()); }
+    ExtraTexts(const ExtraTexts&) = delete;
+    ExtraTexts& operator=(const ExtraTexts&) = delete;
+
+    // Appends the texts of the record at `rowid` to `out` (grown as appendWiped grows it).
+    void appendTo(std::string& out, qint64 rowid) const
+    {
+        for (auto at = std::lower_bound(lines_.begin(), lines_.end(), rowid,
+                                        [](const Line& line, qint64 r) { return line.rowid < r; });
+             at != lines_.end() && at->rowid == rowid; ++at)
+            appendWiped(out, std::string_view(text_).substr(at->start, at->end - at->start));
+    }
+
+private:
+    struct Line {
+        qint64 rowid;
+        std::size_t start;
+        std::size_t end;
+    };
+    void add(qint64 rowid, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        QByteArray utf8 = text.toUtf8();
+        // Folded on its own, then kept: the folded form may be longer than the text.
+        std::string folded;
+        folded.reserve(std::size_t(utf8.size()) * 4 + 1);
+        appendFolded(folded, utf8);
+        folded.push_back('\n');
+        const std::size_t start = text_.size();
+        appendWiped(text_, folded);
+        lines_.push_back({rowid, start, text_.size()});
+        crypto::wipeBytes(folded.data(), folded.capacity());
+        crypto::wipeBytes(utf8.data(), std::size_t(utf8.size()));
+    }
+    std::string text_;
+    std::vector<Line> lines_;
+};
 
 // A block's text brought to its size through a copy of its own, the longer one wiped before it
 // goes (shrink_to_fit would let it go as it is).
@@ -350,6 +419,7 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c, Tex
         block.starts.shrink_to_fit();
         block.letters.shrink_to_fit();
     };
+    const ExtraTexts extras(reader, QString::fromLatin1(category.table));
     db::scanRows(reader, QString::fromLatin1(category.table), searchedColumns(category),
                  [&](qint64 rowid, std::span<const QByteArrayView> values) {
                      kept.clear();
@@ -363,6 +433,7 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c, Tex
                          }
                          kept.push_back('\n');
                      }
+                     extras.appendTo(kept, rowid);
                      if (texts.blocks.empty() ||
                          texts.blocks.back().text.size() + kept.size() > texts.blocks.back().text.capacity()) {
                          std::size_t expected = 0;

@@ -43,9 +43,10 @@ struct Results {
     qsizetype more = 0;    // the records that matched beyond those in `hits`
 };
 
-// Every text column a person sees of every category, never a secret, folded once and kept in
-// memory, so a query of a few words is answered without reading the database. It reads on a
-// connection of its own, so it may be built and asked on a worker's thread (one at a time).
+// Every text column a person sees of every category, never a secret, and each record's own
+// fields' names, its clear fields' values and its files' names (never a secret field's value,
+// never a file's bytes), folded once and kept in memory, so a query of a few words is answered
+// without reading the database. It reads on a connection of its own, so it may be built and asked on a worker's thread (one at a time).
 // Left to itself, it asks SQLite before each query whether anything wrote to the file since it
 // read it, and reads it again if so: a save, a delete or an import anywhere shows at the next
 // query. Told by its owner instead, it answers from what it holds, and its owner reads what
