@@ -33,8 +33,8 @@ QString opened(const crypto::RecordKey* key, const QByteArray& place, const Stat
 {
     qsizetype length = 0;
     const char* stored = read.rawText(column, &length);
-    QString clear = key && key->isValid() && stored && length > 0 ? crypto::decryptField(*key, place, stored, length)
-                                                                  : QString();
+    QString clear =
+        key && key->isValid() && stored && length > 0 ? crypto::decryptField(*key, place, stored, length) : QString();
     if (clear.isEmpty() || (marked && !clear.startsWith(u'=')))
         throw Error(QStringLiteral("A record's extra data cannot be decrypted with this account's key."));
     if (marked)
@@ -66,8 +66,8 @@ void scanCustomFields(const Database& database, const QString& table, FieldValue
         field.changedMs = read.int64(3);
         field.name = opened(key, namePlace, read, 4, false);
         field.secret = read.int64(5) != 0;
-        field.value = field.secret == (values == FieldValues::SecretOnes) ? opened(key, valuePlace, read, 6, true)
-                                                                          : QString();
+        field.value =
+            field.secret == (values == FieldValues::SecretOnes) ? opened(key, valuePlace, read, 6, true) : QString();
         visit(field);
         crypto::wipe(field.name);
         crypto::wipe(field.value);

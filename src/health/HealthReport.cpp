@@ -132,8 +132,8 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
         std::vector<qint64> rowids;
         for (const std::size_t i : at)
             rowids.push_back(report.lines_[i].rowid);
-        std::vector<QStringList> names = db::rowsById(connection, QString::fromLatin1(d->table),
-                                                      {QString::fromLatin1(d->sortKey)}, rowids);
+        std::vector<QStringList> names =
+            db::rowsById(connection, QString::fromLatin1(d->table), {QString::fromLatin1(d->sortKey)}, rowids);
         for (std::size_t k = 0; k < at.size(); ++k)
             report.lines_[at[k]].name = names[k].value(0);
     }

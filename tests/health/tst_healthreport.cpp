@@ -207,8 +207,9 @@ void TestHealthReport::checksTheRecordsSecretFields()
     // Named by its record and its own name, as its window and the command line name it.
     const health::HealthLine& pin = report->lines()[0];
     QCOMPARE(health::shownName(pin), QString("Budi (PIN)"));
-    QCOMPARE(health::problemText(pin, 0, {health::shownName(report->lines()[2])}),
-             QString("lemah (ditebak dalam kurang dari 1 detik), dipakai di 2 data (juga nas), bocor (37.359.195 kali)"));
+    QCOMPARE(
+        health::problemText(pin, 0, {health::shownName(report->lines()[2])}),
+        QString("lemah (ditebak dalam kurang dari 1 detik), dipakai di 2 data (juga nas), bocor (37.359.195 kali)"));
     QCOMPARE(health::problemText(report->lines()[2], 1, {health::shownName(pin)}),
              QString("weak (cracked in less than a second), used in 2 records (also Budi (PIN)), breached "
                      "(37,359,195 times)"));

@@ -16,8 +16,8 @@ inline void writeExtras(const db::Database& connection, const QString& table, qi
 {
     db::RecordStore store(connection);
     const db::RecordId id = store.idOf(table, rowid);
-    db::Database::Transaction transaction(connection,
-                                          {db::customFieldTable(), db::attachmentTable(), QStringLiteral("tbFaktaData")});
+    db::Database::Transaction transaction(
+        connection, {db::customFieldTable(), db::attachmentTable(), QStringLiteral("tbFaktaData")});
     db::writeCustomFields(connection, id, fields);
     db::writeAttachments(connection, id, files);
     store.touch(id, platform::Clock::now().toMSecsSinceEpoch());
