@@ -6,35 +6,18 @@
 #include "db/Error.h"
 #include "db/RecordExtras.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
 
-// The live records' rows of a side table `x`: those whose record has its facts (the bin's have
-// none), of one category's table or of all (?1 NULL), and `also`.
-QString liveRows(const char* also = "")
+// A sealed value opened, the mark a value that may be empty carries taken off when `marked`.
+QString opened(const crypto::RecordKey* key, const QByteArray& place, const QByteArray& stored, bool marked)
 {
-    return QStringLiteral("JOIN tbFaktaData f ON f.Id = x.Id WHERE (?1 IS NULL OR f.Tabel = ?1)%1 "
-                          "ORDER BY f.Tabel, f.Baris, x.Urutan")
-        .arg(QLatin1String(also));
-}
-
-void bindTable(Statement& statement, const QString& table)
-{
-    if (table.isEmpty())
-        statement.bindNull(1);
-    else
-        statement.bind(1, table);
-}
-
-// A sealed value of `column` opened, the mark a value that may be empty carries taken off when
-// `marked`.
-QString opened(const crypto::RecordKey* key, const QByteArray& place, const Statement& read, int column, bool marked)
-{
-    qsizetype length = 0;
-    const char* stored = read.rawText(column, &length);
-    QString clear =
-        key && key->isValid() && stored && length > 0 ? crypto::decryptField(*key, place, stored, length) : QString();
+    QString clear = key && key->isValid() && !stored.isEmpty()
+                        ? crypto::decryptField(*key, place, stored.constData(), stored.size())
+                        : QString();
     if (clear.isEmpty() || (marked && !clear.startsWith(u'=')))
         throw Error(QStringLiteral("A record's extra data cannot be decrypted with this account's key."));
     if (marked)
@@ -42,52 +25,117 @@ QString opened(const crypto::RecordKey* key, const QByteArray& place, const Stat
     return clear;
 }
 
+// The rows of `side` that `filter` keeps (Id, Urutan, Nama, then what `columns` selects: its
+// secret mark and its value or NULL) of the live records, by their category table, in their
+// records' order and then their own; `places` keeps where those records stand.
+//
+// The side table is read in its own order, and each record it names looked up once by its id:
+// a join would look up every row's record, and a scan of the facts that of every record.
+std::map<QString, std::vector<ExtraRows::Row>> liveRows(const Database& database, const QString& side,
+                                                        const char* columns, const char* filter,
+                                                        std::map<QByteArray, ExtraRows::Place>& places)
+{
+    Statement read = database.prepare(QStringLiteral("SELECT Id, Urutan, Nama, %1 FROM %2%3")
+                                          .arg(QLatin1String(columns), quoteIdentifier(side), QLatin1String(filter)));
+    Statement where = database.prepare(QStringLiteral("SELECT Tabel, Baris, Diubah FROM tbFaktaData WHERE Id = ?1"));
+    std::map<QString, std::vector<ExtraRows::Row>> rows;
+    while (read.step()) {
+        const QByteArray id = read.blob(0);
+        auto place = places.find(id);
+        if (place == places.end()) {
+            where.bindBlob(1, id);
+            // A record in the bin has no facts: its rows are left out.
+            const ExtraRows::Place found =
+                where.step() ? ExtraRows::Place{where.text(0), where.int64(1), id, where.int64(2)} : ExtraRows::Place{};
+            where.reset();
+            place = places.emplace(id, found).first;
+        }
+        if (place->second.table.isEmpty())
+            continue;
+        rows[place->second.table].push_back(
+            {&place->second, read.int64(1), read.blob(2), read.blob(4), read.int64(3) != 0});
+    }
+    for (auto& [table, list] : rows)
+        std::sort(list.begin(), list.end(), [](const ExtraRows::Row& a, const ExtraRows::Row& b) {
+            return a.place->rowid != b.place->rowid ? a.place->rowid < b.place->rowid : a.order < b.order;
+        });
+    return rows;
+}
+
+const QString kName = QStringLiteral("Nama");
+
 } // namespace
 
-void scanCustomFields(const Database& database, const QString& table, FieldValues values,
-                      const std::function<void(FieldSeen& field)>& visit)
+ExtraRows ExtraRows::read(const Database& database, FieldValues values, bool fileNames)
 {
-    const QString fields = customFieldTable();
-    const QByteArray namePlace = crypto::fieldPlace(fields, QStringLiteral("Nama"));
-    const QByteArray valuePlace = crypto::fieldPlace(fields, QStringLiteral("Nilai"));
-    // The values not asked for are not even read.
-    Statement read = database.prepare(
-        QStringLiteral("SELECT f.Tabel, f.Baris, f.Id, f.Diubah, x.Nama, x.Rahasia, "
-                       "CASE WHEN x.Rahasia = ?2 THEN x.Nilai END FROM %1 x %2")
-            .arg(quoteIdentifier(fields), liveRows(values == FieldValues::SecretOnes ? " AND x.Rahasia = 1" : "")));
-    bindTable(read, table);
-    read.bindInt(2, values == FieldValues::SecretOnes ? 1 : 0);
-    const crypto::RecordKey* key = database.recordKey();
+    ExtraRows rows;
+    rows.key_ = database.sharedRecordKey();
+    rows.values_ = values;
+    // The values not asked for are not even read, nor a clear field at all for SecretOnes.
+    rows.fields_ =
+        values == FieldValues::SecretOnes
+            ? liveRows(database, customFieldTable(), "Rahasia, Nilai", " WHERE Rahasia = 1", rows.places_)
+            : liveRows(database, customFieldTable(), "Rahasia, CASE WHEN Rahasia = 0 THEN Nilai END", "", rows.places_);
+    // A file's bytes, last in its row, are never read.
+    if (fileNames)
+        rows.files_ = liveRows(database, attachmentTable(), "0, NULL", "", rows.places_);
+    return rows;
+}
+
+void ExtraRows::visitFields(const QString& table, const std::function<void(FieldSeen& field)>& visit) const
+{
+    const auto list = fields_.find(table);
+    if (list == fields_.end())
+        return;
+    const QByteArray namePlace = crypto::fieldPlace(customFieldTable(), kName);
+    const QByteArray valuePlace = crypto::fieldPlace(customFieldTable(), QStringLiteral("Nilai"));
+    const bool secrets = values_ == FieldValues::SecretOnes;
     FieldSeen field;
-    while (read.step()) {
-        field.table = read.text(0);
-        field.rowid = read.int64(1);
-        field.id = RecordId::at(read, 2);
-        field.changedMs = read.int64(3);
-        field.name = opened(key, namePlace, read, 4, false);
-        field.secret = read.int64(5) != 0;
-        field.value =
-            field.secret == (values == FieldValues::SecretOnes) ? opened(key, valuePlace, read, 6, true) : QString();
+    for (const Row& row : list->second) {
+        field.table = row.place->table;
+        field.rowid = row.place->rowid;
+        field.id = RecordId::fromBytes(row.place->id);
+        field.changedMs = row.place->changedMs;
+        field.name = opened(key_.get(), namePlace, row.name, false);
+        field.secret = row.secret;
+        field.value = row.secret == secrets ? opened(key_.get(), valuePlace, row.value, true) : QString();
         visit(field);
         crypto::wipe(field.name);
         crypto::wipe(field.value);
     }
 }
 
-void scanAttachmentNames(const Database& database, const QString& table,
-                         const std::function<void(qint64 rowid, QString& name)>& visit)
+void ExtraRows::visitFileNames(const QString& table,
+                               const std::function<void(qint64 rowid, QString& name)>& visit) const
 {
-    const QString files = attachmentTable();
-    const QByteArray namePlace = crypto::fieldPlace(files, QStringLiteral("Nama"));
-    Statement read =
-        database.prepare(QStringLiteral("SELECT f.Baris, x.Nama FROM %1 x %2").arg(quoteIdentifier(files), liveRows()));
-    bindTable(read, table);
-    const crypto::RecordKey* key = database.recordKey();
-    while (read.step()) {
-        QString name = opened(key, namePlace, read, 1, false);
-        visit(read.int64(0), name);
+    const auto list = files_.find(table);
+    if (list == files_.end())
+        return;
+    const QByteArray namePlace = crypto::fieldPlace(attachmentTable(), kName);
+    for (const Row& row : list->second) {
+        QString name = opened(key_.get(), namePlace, row.name, false);
+        visit(row.place->rowid, name);
         crypto::wipe(name);
     }
+}
+
+std::vector<QString> ExtraRows::tables() const
+{
+    std::vector<QString> tables;
+    for (const auto& [table, list] : fields_)
+        tables.push_back(table);
+    for (const auto& [table, list] : files_)
+        if (!fields_.contains(table))
+            tables.push_back(table);
+    return tables;
+}
+
+void scanCustomFields(const Database& database, const QString& table, FieldValues values,
+                      const std::function<void(FieldSeen& field)>& visit)
+{
+    const ExtraRows rows = ExtraRows::read(database, values, false);
+    for (const QString& t : table.isEmpty() ? rows.tables() : std::vector<QString>{table})
+        rows.visitFields(t, visit);
 }
 
 } // namespace db

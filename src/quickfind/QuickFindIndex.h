@@ -18,11 +18,16 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace db {
+class ExtraRows;
+}
 
 namespace quickfind {
 
@@ -107,7 +112,13 @@ private:
         void wipe();
     };
     void buildIfStale();
-    static void readCategory(const db::Database& reader, std::size_t category, Texts& texts);
+    static void readCategory(const db::Database& reader, const db::ExtraRows& extras, std::size_t category,
+                             Texts& texts);
+    // Reads each of `categories` of the database at `path` into `into(i)` for the i-th, each on a
+    // thread and a connection of its own, the records' fields and files (read once for all, on
+    // `reader`) beside them. Throws the first db::Error any met.
+    static void readEach(const db::Database& reader, const std::vector<std::size_t>& categories,
+                         const std::function<Texts&(std::size_t)>& into);
 
     // A recent query: its words, every record it matched by category, and what it answered. The
     // same words asked again (a letter taken back) are answered from it; a query that narrows it
