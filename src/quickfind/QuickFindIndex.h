@@ -1,9 +1,11 @@
 #pragma once
 // A column Quick Find searches or shows: every column that is not secret is searched by itself
 // (searchedColumns, from the descriptor); the detail a result line shows is detailColumn in
-// QuickFindIndex.cpp. A change to what the index keeps is timed with bench/bench_quickfind.cpp (a
-// keystroke's p99 under 16 ms, the build under 1 s, extra memory under 150 MB for a million
-// records) and covered in tests/quickfind/tst_quickfindindex.cpp.
+// QuickFindIndex.cpp. A record's own fields and files (their names, the clear fields' values)
+// follow its columns in its texts: read once (db::ExtraRows) for all the categories a reading
+// takes, then opened by each category's thread. A change to what the index keeps is timed with
+// bench/bench_quickfind.cpp (a keystroke's p99 under 16 ms, the build under 1 s, extra memory
+// under 150 MB for a million records) and covered in tests/quickfind/tst_quickfindindex.cpp.
 // How it stays fast: each category's folded texts sit in blocks of about a megabyte, a record's
 // name and detail kept as typed when plain ASCII (a result line then reads no row; the others are
 // read by db::rowsById); per record its start, a 64-bit letter set (a record lacking a typed
