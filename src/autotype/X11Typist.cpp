@@ -200,12 +200,10 @@ struct X11Typist::State {
     // The spare keycodes one typing gave characters, and their mapping before.
     struct Lent {
         int keycode;
-        KeySym sym;
         QElapsedTimer lastStroke;
         std::vector<KeySym> before;
     };
     std::vector<Lent> lent;
-    int symsPerKeycode = 0;
 
     void fake(int keycode, bool down)
     {
@@ -214,6 +212,9 @@ struct X11Typist::State {
 
     void press(const Keymap& km, const Stroke& s)
     {
+        for (Lent& l : lent)
+            if (l.keycode == s.keycode)
+                l.lastStroke.start();
         if (s.shift)
             fake(km.shiftKeycode, true);
         if (s.level3)
@@ -227,21 +228,21 @@ struct X11Typist::State {
         XSync(display, False);
     }
 
-    // A spare keycode giving `sym`: one lent it already, else one not lent yet, else the one
-    // struck longest ago, once the receiver has had kSettleMs to read the keymap it was struck under.
-    Lent* lend(const Keymap& km, KeySym sym)
+    // Maps a spare keycode to `c`: one not lent yet, else the one struck longest ago, once the
+    // receiver has had kSettleMs to read the keymap it was struck under. A character with a
+    // lower and an upper case gets both, as a letter's key has them, so Caps Lock and Shift act
+    // on it as on the layout's letters; any other is the same at both levels (given alone, a
+    // keysym would be read as a letter's two cases).
+    bool lend(const QList<int>& spare, char32_t c)
     {
-        for (Lent& l : lent)
-            if (l.sym == sym)
-                return &l;
         Lent* use = nullptr;
-        if (lent.size() < size_t(km.spare.size())) {
-            const int keycode = km.spare.at(qsizetype(lent.size()));
+        if (lent.size() < size_t(spare.size())) {
+            const int keycode = spare.at(qsizetype(lent.size()));
             int per = 0;
             KeySym* syms = XGetKeyboardMapping(display, KeyCode(keycode), 1, &per);
             if (!syms)
-                return nullptr;
-            lent.push_back(Lent{keycode, NoSymbol, {}, std::vector<KeySym>(syms, syms + per)});
+                return false;
+            lent.push_back(Lent{keycode, {}, std::vector<KeySym>(syms, syms + per)});
             XFree(syms);
             use = &lent.back();
         } else if (!lent.empty()) {
@@ -251,17 +252,19 @@ struct X11Typist::State {
             if (use->lastStroke.elapsed() < kSettleMs)
                 QThread::msleep(ulong(kSettleMs - use->lastStroke.elapsed()));
         } else {
-            return nullptr;
+            return false;
         }
-        // Given alone, a letter's keysym would become its lower and upper case (the core
-        // keymap's rule for one keysym); twice it is the same at both levels.
-        KeySym both[2] = {sym, sym};
+        const QString one = QString::fromUcs4(&c, 1);
+        const QList<uint> lower = one.toLower().toUcs4();
+        const QList<uint> upper = one.toUpper().toUcs4();
+        KeySym both[2] = {keysymOf(c), keysymOf(c)};
+        if (lower.size() == 1 && upper.size() == 1 && lower[0] != upper[0]) {
+            both[0] = keysymOf(lower[0]);
+            both[1] = keysymOf(upper[0]);
+        }
         ErrorTrap trap(display);
         XChangeKeyboardMapping(display, use->keycode, 2, both, 1);
-        if (trap.caught())
-            return nullptr;
-        use->sym = sym;
-        return use;
+        return !trap.caught();
     }
 
     // Gives every lent keycode its mapping back, after the receiver had kSettleMs for the last.
@@ -326,7 +329,8 @@ std::optional<QString> X11Typist::untypable(const QString& text)
 
 Typed X11Typist::type(const QList<Step>& steps, const std::function<bool()>& stop, QString* error)
 {
-    const Keymap km = readKeymap(d->display);
+    Keymap km = readKeymap(d->display);
+    const QList<int> spare = km.spare;
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -374,11 +378,15 @@ Typed X11Typist::type(const QList<Step>& steps, const std::function<bool()>& sto
                     d->press(km, *s);
                     continue;
                 }
-                State::Lent* spare = d->lend(km, keysymOf(c));
-                if (!spare)
+                // The keymap read again says the levels the server made of the mapping.
+                std::optional<Stroke> lent;
+                if (d->lend(spare, c)) {
+                    km = readKeymap(d->display);
+                    lent = keyFor(km, c);
+                }
+                if (!lent)
                     return fail(core::say(kCannotType).arg(shown(c)));
-                d->press(km, Stroke{spare->keycode, false, false});
-                spare->lastStroke.start();
+                d->press(km, *lent);
             }
             break;
         case Step::Kind::Tab:

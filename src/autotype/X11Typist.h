@@ -3,15 +3,17 @@
 //
 // Each character is typed by its key symbol: the layout's keymap (read through XKB at each
 // typing, so a layout switched in between is seen) says which key gives it and which of Shift and
-// the third-level shift (AltGr) it needs with the Caps and Num Lock as they stand. A character the
-// layout has no key for is typed through a spare keycode (one the keymap leaves empty) given that
-// character's key symbol (Latin-1 as itself, others as 0x01000000 + the code point). The
-// program that receives the key reads the keymap again only when it handles the mapping's notice,
-// after the fact, so a spare keycode keeps its character until another character needs it (the
-// least recently used first, never sooner than kSettleMs after its last stroke) and all are
-// given back their empty mapping kSettleMs after the last key: after every typing, a stopped or
-// failed one too. Characters the keymap lacks are untypable only when
-// the server has no spare keycode at all.
+// the third-level shift (AltGr) it needs with the Caps and Num Lock as they stand.
+//
+// A character the layout has no key for is typed through a spare keycode (one the keymap leaves
+// empty) given that character's key symbol (Latin-1 as itself, others as xkbcommon names them or
+// 0x01000000 + the code point), a letter with both its cases so Caps Lock and Shift act on it as on
+// the layout's letters. The program that receives the key reads the keymap again only when it
+// handles the mapping's notice, after the fact, so a keycode given back at once would reach it
+// empty: a spare keycode keeps its character until another character needs it (the one struck
+// longest ago first, never sooner than kSettleMs after its last stroke), and all are given back
+// their empty mapping kSettleMs after the last key, after every typing, a stopped or failed one
+// too. Characters the layout lacks are untypable only when the server has no spare keycode at all.
 //
 // Before the first key the typist waits, asking `stop`, until no modifier key is held any more (a
 // shortcut's Ctrl and Alt still down would turn the text into commands), at most kModifierWaitMs.

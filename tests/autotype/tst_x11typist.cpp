@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -180,47 +181,59 @@ private slots:
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("capsLock");
         QTest::newRow("default, us") << "{USERNAME}{TAB}{PASSWORD}{ENTER}"
                                      << "us"
-                                     << "budi\tRahasia-42\n";
+                                     << "budi\tRahasia-42\n"
+                                     << false;
         QTest::newRow("default, de") << "{USERNAME}{TAB}{PASSWORD}{ENTER}"
                                      << "de"
-                                     << "budi\tRahasia-42\n";
+                                     << "budi\tRahasia-42\n"
+                                     << false;
         QTest::newRow("y and z, de") << "yz YZ"
                                      << "de"
-                                     << "yz YZ";
+                                     << "yz YZ" << false;
         QTest::newRow("symbols, us") << "a@b.c #1 $%^&*()_+[]{{}{}}|;:'\",<.>/?`~\\"
                                      << "us"
-                                     << "a@b.c #1 $%^&*()_+[]{}|;:'\",<.>/?`~\\";
+                                     << "a@b.c #1 $%^&*()_+[]{}|;:'\",<.>/?`~\\" << false;
         // @ { [ ] } \ | ~ through AltGr, ^ and ` (dead keys there) through a spare keycode.
         QTest::newRow("symbols, de") << "a@b.c #1 $%^&*()_+[]{{}{}}|;:'\",<.>/?`~\\"
                                      << "de"
-                                     << "a@b.c #1 $%^&*()_+[]{}|;:'\",<.>/?`~\\";
+                                     << "a@b.c #1 $%^&*()_+[]{}|;:'\",<.>/?`~\\" << false;
         QTest::newRow("German letters, de") << "Straße Ärger öÖüÜ"
                                             << "de"
-                                            << "Straße Ärger öÖüÜ";
+                                            << "Straße Ärger öÖüÜ" << false;
         QTest::newRow("German letters, us") << "Straße Ärger öÖüÜ"
                                             << "us"
-                                            << "Straße Ärger öÖüÜ";
+                                            << "Straße Ärger öÖüÜ" << false;
         QTest::newRow("euro, de") << "5€"
                                   << "de"
-                                  << "5€";
+                                  << "5€" << false;
         QTest::newRow("euro and more, us") << "5€ é Ω ä"
                                            << "us"
-                                           << "5€ é Ω ä";
+                                           << "5€ é Ω ä" << false;
         QTest::newRow("many beyond the layout, us") << "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ αβγ"
                                                     << "us"
-                                                    << "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ αβγ";
+                                                    << "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ αβγ" << false;
         QTest::newRow("with a delay") << "a{DELAY 30}b"
                                       << "us"
-                                      << "ab";
+                                      << "ab" << false;
+        QTest::newRow("Caps Lock on, de") << "aB1 äÄ ß €@"
+                                          << "de"
+                                          << "aB1 äÄ ß €@" << true;
+        QTest::newRow("Caps Lock on, us") << "aB1 éÉ ωΩ"
+                                          << "us"
+                                          << "aB1 éÉ ωΩ" << true;
     }
     void typesAndReadsBack()
     {
         QFETCH(QString, sequence);
         QFETCH(QString, layout);
         QFETCH(QString, expected);
+        QFETCH(bool, capsLock);
         setLayout(layout);
+        XkbLockModifiers(display, XkbUseCoreKbd, LockMask, capsLock ? LockMask : 0);
+        XSync(display, False);
         const QList<quint64> keymap = coreKeymap(display);
         const QList<autotype::Step> typed = steps(sequence);
         for (const autotype::Step& s : typed)
