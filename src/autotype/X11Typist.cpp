@@ -94,6 +94,11 @@ int levelOf(const XkbKeyTypeRec* type, unsigned mods)
     return 0;
 }
 
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0);
+}
+
 KeySym keysymOf(char32_t c)
 {
     const KeySym sym = xkb_utf32_to_keysym(c);
@@ -145,7 +150,7 @@ Keymap readKeymap(Display* display)
             if (!km.bySym.contains(sym))
                 km.bySym.insert(sym, stroke);
             const char32_t c = xkb_keysym_to_utf32(sym);
-            if (c >= 0x20 && !(c >= 0x7f && c < 0xa0) && !km.byChar.contains(c))
+            if (!isControl(c) && !km.byChar.contains(c))
                 km.byChar.insert(c, stroke);
         }
     }
@@ -163,16 +168,20 @@ std::optional<Stroke> keyFor(const Keymap& km, char32_t c)
     return it != km.byChar.cend() ? std::optional(*it) : std::nullopt;
 }
 
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7f && c < 0xa0);
-}
-
 QString shown(char32_t c)
 {
     if (isControl(c) || c == 0x2028 || c == 0x2029)
         return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
     return QString::fromUcs4(&c, 1);
+}
+
+// The first character of `text` neither the layout nor a spare keycode can type.
+std::optional<QString> firstUntypable(const Keymap& km, const QString& text)
+{
+    for (char32_t c : text.toUcs4())
+        if (!keyFor(km, c) && (isControl(c) || km.spare.isEmpty()))
+            return shown(c);
+    return std::nullopt;
 }
 
 QString windowText(Display* display, Window window, Atom property, Atom type)
@@ -320,11 +329,7 @@ QList<int> X11Typist::spareKeycodes()
 
 std::optional<QString> X11Typist::untypable(const QString& text)
 {
-    const Keymap km = readKeymap(d->display);
-    for (char32_t c : text.toUcs4())
-        if (!keyFor(km, c) && (isControl(c) || km.spare.isEmpty()))
-            return shown(c);
-    return std::nullopt;
+    return firstUntypable(readKeymap(d->display), text);
 }
 
 Typed X11Typist::type(const QList<Step>& steps, const std::function<bool()>& stop, QString* error)
@@ -339,9 +344,8 @@ Typed X11Typist::type(const QList<Step>& steps, const std::function<bool()>& sto
     // Everything is checked before the first key, so nothing is typed half.
     for (const Step& step : steps) {
         if (step.kind == Step::Kind::Text) {
-            for (char32_t c : step.text.toUcs4())
-                if (!keyFor(km, c) && (isControl(c) || km.spare.isEmpty()))
-                    return fail(core::say(kCannotType).arg(shown(c)));
+            if (const std::optional<QString> cannot = firstUntypable(km, step.text))
+                return fail(core::say(kCannotType).arg(*cannot));
         } else if (step.kind != Step::Kind::Delay) {
             const KeySym sym = step.kind == Step::Kind::Tab ? XK_Tab : XK_Return;
             if (!km.bySym.contains(sym))
