@@ -47,4 +47,10 @@ public:
 // The back end for this desktop, or none with the reason in `why` (in the interface's language).
 std::unique_ptr<Typist> typistForThisDesktop(QString* why);
 
+// Each back end's answer for this desktop, defined beside it and tried in turn by
+// typistForThisDesktop (Typist.cpp): its typist when the desktop is its own, else none, with
+// `why` set only when the desktop is its own and still cannot be typed on. A back end adds its
+// line here and in that list.
+std::unique_ptr<Typist> x11TypistForThisDesktop(QString* why); // X11Typist.cpp
+
 } // namespace autotype
