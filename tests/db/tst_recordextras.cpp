@@ -290,6 +290,10 @@ private slots:
             {newFile(" a.txt ", "isi a", 1001), newFile("b.txt", "isi b", 1002), newFile("c.txt", "isi c", 1003)});
         QCOMPARE(fileLines(database, satu),
                  QStringList({"a.txt,5,1001:isi a", "b.txt,5,1002:isi b", "c.txt,5,1003:isi c"}));
+        db::Statement sealed = database.prepare(QStringLiteral("SELECT Nama, Isi FROM tbLampiran"));
+        while (sealed.step())
+            for (int c = 0; c < 2; ++c)
+                QVERIFY(crypto::looksEncrypted(sealed.text(c)));
         const QList<db::Attachment> stored = db::attachments(database, satu);
         const auto sealedBytes = [this](qint64 row) {
             db::Statement read = database.prepare(QStringLiteral("SELECT Isi FROM tbLampiran WHERE rowid = ?1"));
