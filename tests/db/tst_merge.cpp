@@ -81,6 +81,8 @@ void setExtras(Database& copy, const db::RecordId& id, const QString& verb, cons
             const QByteArray bytes = item.section(u'=', 1).toUtf8();
             files.append({0, item.section(u'=', 0, 0), bytes.size(), now, bytes});
         }
+        if (verb == "addfile")
+            files += db::attachments(copy, id);
         db::writeAttachments(copy, id, files);
     }
     db::RecordStore(copy).touch(id, now);
@@ -93,7 +95,7 @@ void setExtras(Database& copy, const db::RecordId& id, const QString& verb, cons
 // as the releases before the marks of deletions for good left it), "2fa <host> <secret>" (set or
 // replaced), "no2fa <host>", "user <host> <user name>" (the record's user name changed, the rest
 // kept), "fields <host> <field>..." and "files <host> <file>..." (see setExtras; none listed
-// removes them).
+// removes them), "addfile <host> <file>" (added before the files the record keeps).
 void apply(Database& copy, const QString& step)
 {
     const QStringList words = step.split(u' ');
@@ -132,7 +134,7 @@ void apply(Database& copy, const QString& step)
         db::setTwoFactorSecret(copy, id, words.at(2));
     else if (verb == "no2fa")
         db::removeTwoFactorSecret(copy, id);
-    else if (verb == "fields" || verb == "files")
+    else if (verb == "fields" || verb == "files" || verb == "addfile")
         setExtras(copy, id, verb, words.mid(2));
     else if (verb == "edit")
         records.replaceCurrent(ftp(host, words.at(2)));
@@ -556,6 +558,14 @@ private slots:
                 << keysDiffer << QStringList{"fields ftp.satu.id PIN=a"}
                 << QStringList{"tick", "fields ftp.satu.id PIN=b"} << "added=0 changed=1 deleted=0 kept=1"
                 << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "fields ftp.satu.id=PIN:b"};
+            // The rows of one record need not follow each other in the file.
+            QTest::addRow("a file added before those kept, after another record's%s", qPrintable(keys))
+                << keysDiffer << QStringList()
+                << QStringList{"files ftp.satu.id a.txt=1", "files ftp.dua.id b.txt=2", "addfile ftp.satu.id c.txt=3",
+                               "addfile ftp.dua.id d.txt=4"}
+                << "added=0 changed=2 deleted=0 kept=0"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "files ftp.dua.id=d.txt:4,b.txt:2",
+                               "files ftp.satu.id=c.txt:3,a.txt:1"};
             QTest::addRow("files set on both, this one later%s", qPrintable(keys))
                 << keysDiffer << QStringList{"tick", "files ftp.satu.id a.txt=sini"}
                 << QStringList{"files ftp.satu.id a.txt=sana"} << none
