@@ -8,12 +8,18 @@
 // Then, as the Quick Find window asks the session's index, a keystroke right after a record is
 // saved into the social-network category (fill it with 300,000 records to see a large one):
 // "after save: records=N key_ms=K fresh_ms=F", F the time from the save until the index's answer
-// holds the saved record.
+// holds the saved record; then the same for a save that gives the record a field of its own,
+// which has every category read again: "after a field's save: ...".
+// With KTN_BENCH_EXTRAS=N in the environment, the first N records of every category are first
+// given fields and a file of their own (two clear fields, a secret one, a file's name), in place
+// of any they had, so the index is built and asked with them.
 
 #include "bench_login.h"
 
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
+#include "db/RecordExtras.h"
+#include "db/RecordStore.h"
 #include "db/Recordset.h"
 #include "db/RowScan.h"
 #include "quickfind/QuickFindIndex.h"
@@ -89,9 +95,39 @@ bool waitForTheIndex()
     return true;
 }
 
+// The first `count` records of every category given fields and a file of their own, in one
+// transaction.
+void giveExtras(int count)
+{
+    const db::Database& connection = core::UserConnection();
+    db::RecordStore store(connection);
+    db::Database::Transaction transaction(
+        connection, {db::customFieldTable(), db::attachmentTable(), QStringLiteral("tbFaktaData")});
+    for (const core::CategoryDescriptor& category : core::kCategories) {
+        const QString table = QLatin1String(category.table);
+        std::vector<qint64> rowids;
+        db::scanRows(connection, table, {QLatin1String(category.sortKey)},
+                     [&](qint64 rowid, std::span<const QByteArrayView>) {
+                         if (rowids.size() < std::size_t(count))
+                             rowids.push_back(rowid);
+                     });
+        for (const qint64 rowid : rowids) {
+            const db::RecordId id = store.idOf(table, rowid);
+            const QString n = QString::number(rowid);
+            db::writeCustomFields(connection, id,
+                                  {{QStringLiteral("Nomor Nasabah"), QStringLiteral("0099-") + n, false, {}},
+                                   {QStringLiteral("Kantor Cabang"), QStringLiteral("Cabang Melati ") + n, false, {}},
+                                   {QStringLiteral("PIN"), QStringLiteral("pin-") + n, true, {}}});
+            db::writeAttachments(connection, id, {{0, QStringLiteral("scan-ktp-%1.pdf").arg(n), 3, 0, "abc"}});
+        }
+    }
+    transaction.commit();
+}
+
 // The keystroke after a save: the session's index read whole, one record saved into the category
-// as an editor saves it, then the next query timed, and the time until its answer holds the record.
-void keystrokeAfterSave()
+// as an editor saves it (with a field of its own, as `withField` says), then the next query timed,
+// and the time until its answer holds the record.
+void keystrokeAfterSave(bool withField)
 {
     const core::DataCategory category = core::DataCategory::JejaringSosial;
     const QString table = QLatin1String(core::descriptor(category).table);
@@ -111,7 +147,17 @@ void keystrokeAfterSave()
     QStringList values(saved.fieldCount());
     values[saved.fieldIndex(QStringLiteral("Nama_Jejaring"))] = typed;
     QElapsedTimer sinceSave;
-    saved.addNew(values);
+    if (withField) {
+        // The editor's save: the record and its fields in one transaction.
+        db::Database::Transaction transaction(core::UserConnection(), {table, db::customFieldTable()});
+        saved.addNew(values);
+        db::writeCustomFields(core::UserConnection(),
+                              db::RecordStore(core::UserConnection()).idOf(table, saved.rowidAt(0)),
+                              {{QStringLiteral("Catatan"), QStringLiteral("baru"), false, {}}});
+        transaction.commit();
+    } else {
+        saved.addNew(values);
+    }
     sinceSave.start();
 
     QElapsedTimer clock;
@@ -131,8 +177,8 @@ void keystrokeAfterSave()
     const double freshMs = double(sinceSave.nsecsElapsed()) / 1e6;
     // The record goes again, so each run times the same category.
     saved.deleteCurrent();
-    std::printf("after save: records=%lld key_ms=%.2f fresh_ms=%.1f\n", static_cast<long long>(records), keyMs,
-                freshMs);
+    std::printf("%s: records=%lld key_ms=%.2f fresh_ms=%.1f\n", withField ? "after a field's save" : "after save",
+                static_cast<long long>(records), keyMs, freshMs);
     session.drop();
 }
 
@@ -148,6 +194,9 @@ int main(int argc, char** argv)
     try {
         if (const auto result = bench::logIn(args->userName, args->password); result != bench::LoginResult::LoggedIn)
             return bench::fail(kProgram, bench::loginFailure(result, args->userName));
+
+        if (const int extras = qEnvironmentVariableIntValue("KTN_BENCH_EXTRAS"); extras > 0)
+            giveExtras(extras);
 
         // The peak from here on.
         const bool peakReset = bench::resetPeakMemory();
@@ -185,7 +234,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %lld matches over %d keystrokes; the index holds %.0f MB\n", kProgram,
                      static_cast<long long>(found), kKeystrokes, double(index.heldBytes()) / 1048576.0);
         index.clear();
-        keystrokeAfterSave();
+        keystrokeAfterSave(false);
+        keystrokeAfterSave(true);
     } catch (const std::exception& e) {
         return bench::fail(kProgram, QString::fromUtf8(e.what()));
     }

@@ -23,7 +23,14 @@ constexpr OptionRow kLsOptions[] = {
 };
 constexpr OptionRow kShowOptions[] = {
     {"show-secret", nullptr, {"tampilkan rahasia tanpa topeng", "show the secret unmasked"}},
-    {"attribute", "COLUMN", {"hanya nilai kolom ini", "only this column's value"}},
+    {"attribute",
+     "NAME",
+     {"hanya nilai kolom ini, atau isian ini bila tidak ada kolom bernama demikian",
+      "only this column's value, or this field's when no column is called so"}},
+    {"field",
+     "NAME",
+     {"hanya nilai isian ini, walau ada kolom bernama sama",
+      "only this field's value, even where a column is called so"}},
 };
 constexpr OptionRow kAnalyzeOptions[] = {
     {"breach-list",
@@ -95,7 +102,12 @@ constexpr OptionRow kPassphraseOptions[] = {
 
 // Options of clip.
 constexpr OptionRow kClipOptions[] = {
-    {"attribute", "COLUMN", {"nilai kolom ini (bila tidak: rahasianya)", "this column's value (else its secret)"}},
+    {"attribute",
+     "NAME",
+     {"nilai kolom atau isian ini (bila tidak: rahasianya)", "this column's or field's value (else its secret)"}},
+    {"field",
+     "NAME",
+     {"nilai isian ini, walau ada kolom bernama sama", "this field's value, even where a column is called so"}},
     {"totp", nullptr, {"kode dua faktor saat ini", "the current two-factor code"}},
     {"timeout",
      "S",
@@ -132,8 +144,8 @@ constexpr VerbRow kVerbs[] = {
      1,
      -1,
      kShowOptions,
-     {"isi satu data (id, atau kata-kata yang cocok dengan tepat satu data)",
-      "one record's fields (an id, or words that match exactly one record)"},
+     {"isi satu data, dengan isian dan berkasnya sendiri (id, atau kata-kata yang cocok dengan tepat satu data)",
+      "one record's columns, with its own fields and files (an id, or words that match exactly one record)"},
      true},
     {"generate",
      "",

@@ -61,7 +61,8 @@ void onSignal(int number)
 // What is copied: the value or the code, and what the output names it by.
 struct Copied {
     QString value;
-    QString column; // empty for the code
+    QString column;     // empty for the code
+    bool field = false; // `column` names one of the record's own fields
 };
 
 enum class Outcome { HandedOver, Cleared, Replaced };
@@ -70,12 +71,16 @@ void report(const Invocation& inv, const Found& f, const Copied& copied, Outcome
 {
     if (inv.has("json")) {
         static constexpr const char* kOutcomes[] = {"handed-over", "cleared", "replaced"};
-        writeJson({{"id", f.id.text()},
-                   {"column", copied.column.isEmpty() ? QJsonValue() : QJsonValue(copied.column)},
-                   {"totp", copied.column.isEmpty()},
-                   {"heldBy", outcome == Outcome::HandedOver ? "ktn" : "ktn-cli"},
-                   {"outcome", kOutcomes[int(outcome)]},
-                   {"seconds", outcome == Outcome::HandedOver || seconds == 0 ? QJsonValue() : QJsonValue(seconds)}});
+        QJsonObject json{
+            {"id", f.id.text()},
+            {"column", copied.column.isEmpty() || copied.field ? QJsonValue() : QJsonValue(copied.column)},
+            {"totp", copied.column.isEmpty()},
+            {"heldBy", outcome == Outcome::HandedOver ? "ktn" : "ktn-cli"},
+            {"outcome", kOutcomes[int(outcome)]},
+            {"seconds", outcome == Outcome::HandedOver || seconds == 0 ? QJsonValue() : QJsonValue(seconds)}};
+        if (copied.field)
+            json.insert("field", copied.column);
+        writeJson(json);
         return;
     }
     switch (outcome) {
@@ -182,8 +187,16 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 
 std::optional<QString> clipUsage(const Invocation& inv, int language)
 {
+    if (inv.has("attribute") && inv.has("field"))
+        return ui::Phrase{"--attribute dan --field tidak dapat dipakai bersama",
+                          "--attribute and --field cannot be given together"}
+            .in(language);
     if (QLatin1String(inv.verb->name) != QLatin1String("clip"))
         return std::nullopt;
+    if (inv.has("totp") && inv.has("field"))
+        return ui::Phrase{"--totp dan --field tidak dapat dipakai bersama",
+                          "--totp and --field cannot be given together"}
+            .in(language);
     if (inv.has("totp") && inv.has("attribute"))
         return ui::Phrase{"--totp dan --attribute tidak dapat dipakai bersama",
                           "--totp and --attribute cannot be given together"}
@@ -216,27 +229,27 @@ int clipVerb(const Invocation& inv, int language)
         if (!current)
             return done(code);
         copied.value = std::move(current->code);
+    } else if (inv.has("attribute") || inv.has("field")) {
+        std::optional<NamedValue> named = namedValue(inv, *f, language, &code);
+        if (!named)
+            return done(code);
+        copied.column = named->name;
+        copied.field = named->field;
+        copied.value = std::move(named->value);
     } else {
-        std::optional<qsizetype> at;
-        if (inv.has("attribute")) {
-            at = namedColumn(*f, inv.value("attribute"), language, &code);
-            if (!at)
-                return done(code);
-        } else {
-            const qsizetype secret = f->secret.indexOf(true);
-            if (secret < 0)
-                return done(fail(ui::Phrase{"data ini tidak menyimpan rahasia; sebutkan kolomnya dengan --attribute",
-                                            "this record keeps no secret; name its column with --attribute"}
-                                     .in(language)));
-            at = secret;
-        }
-        copied.column = f->columns.at(*at);
-        copied.value = f->values.at(*at);
+        const qsizetype secret = f->secret.indexOf(true);
+        if (secret < 0)
+            return done(fail(ui::Phrase{"data ini tidak menyimpan rahasia; sebutkan kolomnya dengan --attribute",
+                                        "this record keeps no secret; name its column with --attribute"}
+                                 .in(language)));
+        copied.column = f->columns.at(secret);
+        copied.value = f->values.at(secret);
     }
     const int seconds =
         inv.has("timeout") ? inv.value("timeout").toInt() : core::securityValue(core::Security::spinDetikClipboard);
     Outcome outcome = Outcome::HandedOver;
-    if (!handOver(*f, copied)) {
+    // The running ktn is asked for a column or the code; a record's own field ktn-cli copies itself.
+    if (copied.field || !handOver(*f, copied)) {
         if (!hasClipboard()) {
             crypto::wipe(copied.value);
             return done(fail(ui::Phrase{"tidak ada tampilan (DISPLAY atau WAYLAND_DISPLAY) untuk clipboard, dan tidak "

@@ -186,7 +186,10 @@ int exportCategory(const Invocation& inv, int language)
                 result.failedFile, result.failure));
     const bool written = !result.written.isEmpty();
     const int records = written ? result.records.first() : 0;
-    const bool clear = written && transfer::holdsSecretsInClear(file);
+    // A ktn CSV carries the records' secret fields and files in clear too (its Data_Tambahan
+    // column), in a category without a secret column as well.
+    bool extras = false;
+    const bool clear = written && transfer::holdsSecretsInClear(core::UserConnection(), file, &extras);
     if (inv.has("json")) {
         writeJson({{"table", tableName(*d)},
                    {"format", QLatin1String(row->name)},
@@ -202,9 +205,13 @@ int exportCategory(const Invocation& inv, int language)
             result.written.first());
     else
         lines << ui::Phrase{"Tidak ada berkas yang ditulis.", "No file was written."}.in(language);
-    if (clear)
+    if (clear && transfer::holdsSecretsInClear(file))
         lines << ui::Phrase{"Berkas ini memuat password, jawaban rahasia, serial key atau rahasia 2FA TANPA enkripsi.",
                             "The file holds passwords, security answers, serial keys or 2FA secrets NOT encrypted."}
+                     .in(language);
+    if (extras)
+        lines << ui::Phrase{"Berkas ini memuat isian rahasia atau berkas data TANPA enkripsi.",
+                            "The file holds records' secret fields or files NOT encrypted."}
                      .in(language);
     for (const transfer::ImportMessage& m : result.leftOut)
         lines << QStringLiteral("- ") + m.in(language);

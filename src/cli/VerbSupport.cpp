@@ -3,6 +3,7 @@
 #include "cli/Output.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
+#include "crypto/Wipe.h"
 #include "db/RecordPast.h"
 #include "db/RecordStore.h"
 #include "db/Recordset.h"
@@ -102,13 +103,40 @@ std::optional<Found> oneRecord(const QStringList& words, int language, int* code
     return std::nullopt;
 }
 
-std::optional<qsizetype> namedColumn(const Found& found, const QString& name, int language, int* exit)
+std::optional<NamedValue> namedValue(const Invocation& inv, const Found& found, int language, int* exit)
 {
-    for (qsizetype c = 0; c < found.columns.size(); ++c)
-        if (found.columns.at(c).compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    *exit = usage(ui::Phrase{"kolom tidak dikenal: %1", "unknown column: %1"}.in(language).arg(name));
+    const bool byField = inv.has("field");
+    const QString name = inv.value(byField ? "field" : "attribute");
+    if (!byField)
+        for (qsizetype c = 0; c < found.columns.size(); ++c)
+            if (found.columns.at(c).compare(name, Qt::CaseInsensitive) == 0)
+                return NamedValue{found.columns.at(c), found.values.at(c), found.secret.at(c), false};
+    QList<db::CustomField> fields = db::customFields(core::UserConnection(), found.id);
+    std::optional<NamedValue> named;
+    for (const db::CustomField& field : std::as_const(fields))
+        if (!named && field.name.compare(name, Qt::CaseInsensitive) == 0)
+            named = NamedValue{field.name, field.value, field.secret, true};
+    const bool none = fields.isEmpty();
+    wipeFields(fields);
+    if (named)
+        return named;
+    // A record without fields of its own can only have meant a column.
+    ui::Phrase refusal{"tidak ada kolom atau isian bernama %1", "no column or field is called %1"};
+    if (byField)
+        refusal = {"isian tidak dikenal: %1", "unknown field: %1"};
+    else if (none)
+        refusal = {"kolom tidak dikenal: %1", "unknown column: %1"};
+    *exit = usage(refusal.in(language).arg(name));
     return std::nullopt;
+}
+
+void wipeFields(QList<db::CustomField>& fields)
+{
+    for (db::CustomField& field : fields) {
+        crypto::wipe(field.value);
+        for (db::PastFieldValue& past : field.history)
+            crypto::wipe(past.value);
+    }
 }
 
 std::optional<core::RecordCode> currentCode(const Found& found, int language, int* exit)

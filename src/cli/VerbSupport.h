@@ -8,6 +8,7 @@
 #include "cli/Arguments.h"
 #include "core/CategoryDescriptor.h"
 #include "core/RecordMarks.h"
+#include "db/RecordExtras.h"
 #include "db/RecordId.h"
 
 #include <QList>
@@ -41,9 +42,19 @@ struct Found {
 // written and its exit code in *code when none or several match.
 std::optional<Found> oneRecord(const QStringList& words, int language, int* code);
 
-// The index of the record's column `name` (letter case ignored); nullopt with the usage error
-// written and its exit code in *exit when it has none.
-std::optional<qsizetype> namedColumn(const Found& found, const QString& name, int language, int* exit);
+// A value --attribute NAME or --field NAME names: a column of the record's category, or one of
+// the record's own fields (db/RecordExtras.h). --attribute takes the column when there is one of
+// that name, else the field; --field takes the field alone. Letter case is ignored.
+struct NamedValue {
+    QString name;  // as the record spells it
+    QString value; // clear; the caller wipes it
+    bool secret = false;
+    bool field = false; // one of the record's own fields
+};
+// nullopt with the usage error written and its exit code in *exit when neither names one.
+std::optional<NamedValue> namedValue(const Invocation& inv, const Found& found, int language, int* exit);
+// Overwrites the fields' values and earlier values, once they are written out.
+void wipeFields(QList<db::CustomField>& fields);
 
 // The current code of the record's two-factor secret (the caller wipes it); nullopt with the
 // refusal written and its exit code in *exit when it keeps none or it cannot be read.

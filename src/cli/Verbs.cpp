@@ -179,38 +179,88 @@ int list(const Invocation& inv, int language)
     return listCategory(inv, *d, language);
 }
 
+// When a file was added, as show's text writes it.
+QString addedText(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QStringLiteral(" UTC");
+}
+
 int show(const Invocation& inv, int language)
 {
     int code = Done;
     std::optional<Found> f = oneRecord(inv.words, language, &code);
     if (!f)
         return code;
+    const auto done = [&f](int exit) {
+        for (QString& v : f->values)
+            crypto::wipe(v);
+        return exit;
+    };
     const bool secrets = inv.has("show-secret");
     auto shown = [&](qsizetype i) { return f->secret.at(i) && !secrets ? kMask : f->values.at(i); };
-    if (inv.has("attribute")) {
-        const std::optional<qsizetype> named = namedColumn(*f, inv.value("attribute"), language, &code);
+    if (inv.has("attribute") || inv.has("field")) {
+        std::optional<NamedValue> named = namedValue(inv, *f, language, &code);
         if (!named)
-            return code;
-        const qsizetype at = *named;
+            return done(code);
+        const QString value = named->secret && !secrets ? kMask : named->value;
         if (inv.has("json"))
-            writeJson({{"id", f->id.text()}, {"column", f->columns.at(at)}, {"value", shown(at)}});
+            writeJson({{"id", f->id.text()}, {named->field ? "field" : "column", named->name}, {"value", value}});
         else
-            writeOut(shown(at) + QLatin1Char('\n'));
-    } else if (inv.has("json")) {
-        QJsonObject fields;
+            writeOut(value + QLatin1Char('\n'));
+        crypto::wipe(named->value);
+        return done(Done);
+    }
+    QList<db::CustomField> fields = db::customFields(core::UserConnection(), f->id);
+    const QList<db::Attachment> files = db::attachments(core::UserConnection(), f->id);
+    const auto fieldValue = [&](const db::CustomField& field) {
+        return field.secret && !secrets ? kMask : field.value;
+    };
+    if (inv.has("json")) {
+        QJsonObject columns;
         for (qsizetype i = 0; i < f->columns.size(); ++i)
-            fields.insert(f->columns.at(i), shown(i));
-        writeJson({{"id", f->id.text()}, {"table", tableName(*f->category)}, {"fields", fields}});
+            columns.insert(f->columns.at(i), shown(i));
+        QJsonArray ownFields;
+        for (const db::CustomField& field : std::as_const(fields))
+            ownFields.append(QJsonObject{{"name", field.name}, {"value", fieldValue(field)}, {"secret", field.secret}});
+        QJsonArray ownFiles;
+        for (const db::Attachment& file : files)
+            ownFiles.append(
+                QJsonObject{{"name", file.name},
+                            {"size", file.size},
+                            {"added", QDateTime::fromMSecsSinceEpoch(file.addedMs, Qt::UTC).toString(Qt::ISODate)}});
+        writeJson({{"id", f->id.text()},
+                   {"table", tableName(*f->category)},
+                   {"fields", columns},
+                   {"customFields", ownFields},
+                   {"attachments", ownFiles}});
     } else {
         QList<QStringList> rows{{language == 1 ? "Category" : "Kategori", f->category->caption.in(language)},
                                 {QStringLiteral("Id"), f->id.text()}};
         for (qsizetype i = 0; i < f->columns.size(); ++i)
             rows << QStringList{f->columns.at(i), shown(i)};
         writeTable(rows);
+        // The record's own fields and files, each a table of its own after a blank line.
+        if (!fields.isEmpty()) {
+            QList<QStringList> own{
+                {ui::Phrase{"Isian", "Field"}.in(language), ui::Phrase{"Nilai", "Value"}.in(language)}};
+            for (const db::CustomField& field : std::as_const(fields))
+                own << QStringList{field.name, fieldValue(field)};
+            writeOut(QStringLiteral("\n"));
+            writeTable(own);
+        }
+        if (!files.isEmpty()) {
+            QList<QStringList> own{{ui::Phrase{"Berkas", "File"}.in(language),
+                                    ui::Phrase{"Ukuran (bita)", "Size (bytes)"}.in(language),
+                                    ui::Phrase{"Ditambahkan", "Added"}.in(language)}};
+            for (const db::Attachment& file : files)
+                own << QStringList{file.name, QString::number(file.size), addedText(file.addedMs)};
+            writeOut(QStringLiteral("\n"));
+            writeTable(own);
+        }
     }
-    for (QString& v : f->values)
-        crypto::wipe(v);
-    return Done;
+    wipeFields(fields);
+    return done(Done);
 }
 
 // Quick Find's answer to the words, in its order and its columns, with each record's id.
@@ -281,13 +331,13 @@ int analyze(const Invocation& inv, int language)
         for (const auto& [bit, word] : kWords)
             if (line.problems & bit)
                 words.append(QLatin1String(word));
-        lines.append(QJsonObject{{"id", line.id.text()},
-                                 {"table", tableName(d)},
-                                 {"name", line.name},
-                                 {"column", QLatin1String(line.column)},
-                                 {"score", line.score},
-                                 {"problems", words},
-                                 {"text", text}});
+        const QJsonValue column = line.column ? QJsonValue(QLatin1String(line.column)) : QJsonValue();
+        QJsonObject json{{"id", line.id.text()}, {"table", tableName(d)}, {"name", line.name}, {"column", column},
+                         {"score", line.score},  {"problems", words},     {"text", text}};
+        // A record's own secret field: named beside a null column.
+        if (!line.field.isEmpty())
+            json.insert("field", line.field);
+        lines.append(json);
     }
     report->drop();
     if (inv.has("json")) {

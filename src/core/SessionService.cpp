@@ -70,6 +70,8 @@ const char* rankName(ServiceRank rank)
         return "BrowserBridge";
     case ServiceRank::ClipboardHandOver:
         return "ClipboardHandOver";
+    case ServiceRank::OpenedFiles:
+        return "OpenedFiles";
     }
     return "";
 }

@@ -61,6 +61,7 @@ enum class ServiceRank {
     FolderSync = 500,      // sync: read at the start and unlock, written at the lock and log-out
     BrowserBridge = 600,   // browser: listens for the browser's host while unlocked
     ClipboardHandOver = 700, // browser: takes ktn-cli's copies while unlocked, first to stop
+    OpenedFiles = 800,       // editors: the clear copies of files opened, removed at the lock and log-out
 };
 
 // Registers `service` under `rank`, once: registering the same service again changes nothing,

@@ -245,7 +245,9 @@ bool RecordWriter::write(qint64 total, const Rows& next, const Progress& progres
         for (qsizetype t = 0; riding && t < row.sides.size(); ++t)
             if (!row.sides[t].isEmpty())
                 sides.push_back({row.table, db_.lastInsertRowid(), std::size_t(t),
-                                 sealedSide(db_, sideTables[std::size_t(t)], row.sides[t])});
+                                 sideTables[std::size_t(t)].csv.cell == SideTable::Csv::Cell::Rows
+                                     ? row.sides[t]
+                                     : sealedSide(db_, sideTables[std::size_t(t)], row.sides[t])});
         ++done;
         if (progress && done % kProgressStep == 0 && !progress(done, total))
             return false; // rolled back as the transaction goes
@@ -294,7 +296,11 @@ void RecordWriter::writeSides(const std::vector<SideRow>& rows)
         const RecordId id = store.idOf(targets_[std::size_t(row.table)].table, row.rowid);
         if (id.isNull())
             throw Error(QStringLiteral("A record written has no id to keep its 2FA secret by; nothing was saved."));
-        writeSideValue(db_, sideTables[row.side], id, row.sealed);
+        const SideTable& side = sideTables[row.side];
+        if (side.csv.cell == SideTable::Csv::Cell::Rows)
+            side.csv.rows.write(db_, id, row.value);
+        else
+            writeSideValue(db_, side, id, row.value);
     }
 }
 

@@ -76,7 +76,9 @@ public:
     // columns named there (fewer values leave the last columns NULL); for a record of a category,
     // what rides with it (SideTables.h): by the side table's place in sideTables(), the clear
     // value of its first sealed column ("" or missing for none, its two-factor otpauth URI for
-    // the two-factor table), kept sealed by the table's own seal under the record's new id.
+    // the two-factor table), kept sealed by the table's own seal under the record's new id; for
+    // a table of many rows a record (SideTable::Csv::Cell::Rows), its rows' JSON text, written
+    // by the table's own write (which holds them to its bounds).
     struct Row {
         Row() = default;
         Row(int table, QStringList values, QStringList sides = {})
@@ -115,7 +117,7 @@ private:
         int table;
         qint64 rowid;
         std::size_t side; // its place in sideTables()
-        QString sealed;
+        QString value;    // sealed; for a table of many rows (SideTable::Csv::Cell::Rows) its rows' JSON
     };
     void writeSides(const std::vector<SideRow>& rows);
 

@@ -3,12 +3,16 @@
 #include "crypto/Secrets.h"
 #include "db/Database.h"
 #include "db/RecordExtras.h"
+#include "db/RecordExtrasJson.h"
 #include "db/RecordId.h"
 #include "db/RecordPastWrites.h"
 
 namespace db {
 
 namespace {
+// The one column of ktn's CSV that carries a record's fields and files together.
+const QString kExtraDataColumn = QStringLiteral("Data_Tambahan");
+
 // The most bytes one row of a record's fields takes as the program writes it: a name and a value
 // of three UTF-8 bytes a character; the earlier values as their JSON, where a control character
 // takes six ("\u0001") and each value brings its time (a number of at most 32 characters) and
@@ -25,7 +29,12 @@ std::vector<SideTable>& all()
     static std::vector<SideTable> tables{
         // A record's two-factor secret (TwoFactor.h): its otpauth URI, one a record, sealed with
         // the bound every write of it keeps (twoFactorUriFits).
-        {past::kTwoFactor, {QStringLiteral("Nilai")}, {QStringLiteral("Nilai")}, QStringLiteral("2fa"), 1, 16 * 1024,
+        {past::kTwoFactor,
+         {QStringLiteral("Nilai")},
+         {QStringLiteral("Nilai")},
+         QStringLiteral("2fa"),
+         1,
+         16 * 1024,
          [](const crypto::RecordKey& key, const QString&, const QString& uri) { return past::sealTwoFactor(key, uri); },
          {QStringLiteral("Rahasia_2FA"), QStringLiteral("2FA"), true, SideTable::Csv::Cell::TwoFactorSecret}},
         // A record's fields of its own (RecordExtras.h), in their order: a name, a value and a
@@ -34,15 +43,31 @@ std::vector<SideTable>& all()
          {QStringLiteral("Urutan"), QStringLiteral("Nama"), QStringLiteral("Nilai"), QStringLiteral("Rahasia"),
           QStringLiteral("Riwayat")},
          {QStringLiteral("Nama"), QStringLiteral("Nilai"), QStringLiteral("Riwayat")},
-         QStringLiteral("isian"), kMaxFieldsPerRecord, 512 * 1024, past::sealExtraField, {},
+         QStringLiteral("isian"),
+         kMaxFieldsPerRecord,
+         512 * 1024,
+         past::sealExtraField,
+         {kExtraDataColumn,
+          kExtraDataColumn,
+          false,
+          SideTable::Csv::Cell::Rows,
+          {customFieldsJson, customFieldsProblem, writeCustomFieldsJson}},
          kMaxFieldsPerRecord * largestFieldRow()},
         // A record's files (RecordExtras.h), in their order: the name and the bytes sealed, which
         // as base64 sealed and written as base64 take 16/9 of the file.
         {attachmentTable(),
          {QStringLiteral("Urutan"), QStringLiteral("Nama"), QStringLiteral("Ukuran"), QStringLiteral("Ditambahkan"),
           QStringLiteral("Isi")},
-         {QStringLiteral("Nama"), QStringLiteral("Isi")}, QStringLiteral("berkas"), kMaxAttachmentsPerRecord,
-         kMaxAttachmentBytes * 16 / 9 + 1024, past::sealExtraFile, {},
+         {QStringLiteral("Nama"), QStringLiteral("Isi")},
+         QStringLiteral("berkas"),
+         kMaxAttachmentsPerRecord,
+         kMaxAttachmentBytes * 16 / 9 + 1024,
+         past::sealExtraFile,
+         {kExtraDataColumn,
+          kExtraDataColumn,
+          false,
+          SideTable::Csv::Cell::Rows,
+          {attachmentsJson, attachmentsProblem, writeAttachmentsJson}},
          kMaxAttachmentBytesPerRecord * 16 / 9 + kMaxAttachmentsPerRecord * 2048},
     };
     return tables;
@@ -100,6 +125,13 @@ std::optional<QString> sideClearValue(const Database& database, const SideTable&
         throw Error(QStringLiteral("The record's %1 secret cannot be decrypted with this account's key.")
                         .arg(side.csv.label.isEmpty() ? side.table : side.csv.label));
     return clear;
+}
+
+std::optional<QString> sideCsvValue(const Database& database, const SideTable& side, const RecordId& id)
+{
+    if (side.csv.cell == SideTable::Csv::Cell::Rows)
+        return side.csv.rows.read(database, id);
+    return sideClearValue(database, side, id);
 }
 
 QString sealSideValue(const crypto::RecordKey& key, const SideTable& side, const QString& clear)

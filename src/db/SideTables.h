@@ -12,11 +12,15 @@
 // - the merge's digest (and so the backup's change digest) holds them in clear;
 // - ktn's own CSV of a category, for a table that declares a column there (csv): one cell a
 //   record, the clear value of its one sealed column, and an import writes it back (RecordWriter's
-//   Row::sides) sealed by the table's own seal.
+//   Row::sides) sealed by the table's own seal; a table of many rows a record (Cell::Rows) gives
+//   its rows as JSON instead, in a column it may share with others, and writes them back itself.
 // A new side table is one row of kSideTables (SideTables.cpp) and the upgrade step that creates
 // its table (Schema.cpp); its own reads and writes (TwoFactor.h for the two-factor secret) stay
 // its own.
 
+#include "platform/KeptPhrase.h"
+
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,7 +57,8 @@ struct SideTable {
     QString (*seal)(const crypto::RecordKey& key, const QString& column, const QString& clear) = nullptr;
     // Its column in ktn's own CSV of a category, after the category's columns (in the order of
     // the descriptors): a file without it is read all the same. Only for a table with one row a
-    // record whose first sealed column is what a writer fills (the others stay NULL).
+    // record whose first sealed column is what a writer fills (the others stay NULL), or one whose
+    // cell is Cell::Rows.
     struct Csv {
         QString column; // the header's name; empty: the table has no column there
         // How a message names a value of it that does not open.
@@ -64,7 +69,19 @@ struct SideTable {
         // read from any file (transfer::readTwoFactor: an otpauth URI, a bare Base32 secret, an
         // older form), a cell it cannot read counted as unreadable. Either way the table's seal
         // then holds it to the table's own rule.
-        enum class Cell { AsIs, TwoFactorSecret } cell = Cell::AsIs;
+        // Or, for a table of many rows a record, as JSON (Rows below).
+        enum class Cell { AsIs, TwoFactorSecret, Rows } cell = Cell::AsIs;
+        // For Cell::Rows: tables may share a column, whose cell is then one JSON object holding
+        // each one's rows under its tag (blank for a record with none of them). A table's rows
+        // are a JSON array in the form these keep: `read` gives a record's as text ("" for none;
+        // an Error when they do not open); `problem` says why a value cannot be kept (nothing
+        // when it can); `write` keeps the text's rows as the record's, whole, in the caller's
+        // transaction (an Error, nothing written, for text that cannot be kept).
+        struct Rows {
+            QString (*read)(const Database& database, const RecordId& id) = nullptr;
+            std::optional<platform::KeptPhrase> (*problem)(const QJsonValue& rows) = nullptr;
+            void (*write)(const Database& database, const RecordId& id, const QString& rows) = nullptr;
+        } rows = {};
     } csv = {};
     qsizetype maxRecordBytes = 0; // see maxRows
 };
@@ -81,6 +98,9 @@ std::vector<RecordId> recordIdsWithSide(const Database& database, const SideTabl
 // The clear value of the first sealed column of `side` for the record `id`; nullopt for none.
 // Throws an Error (naming it by csv.label) when it does not open with the connection's record key.
 std::optional<QString> sideClearValue(const Database& database, const SideTable& side, const RecordId& id);
+// The record's cell of `side` in ktn's own CSV, as its csv.cell says: the clear value above, or
+// for Cell::Rows its rows' JSON text; nullopt (or "") for none. Throws as the reads do.
+std::optional<QString> sideCsvValue(const Database& database, const SideTable& side, const RecordId& id);
 // `clear` sealed as `side`'s first sealed column under `key`, by the table's own seal (which
 // throws for a value the table would refuse).
 QString sealSideValue(const crypto::RecordKey& key, const SideTable& side, const QString& clear);

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -98,6 +99,24 @@ QString plainDocument(const QString& path)
         return {};
     return isDocument(file) ? file : QString();
 }
+
+// The kinds the desktop starts rather than shows when asked to open them.
+bool desktopWouldRun(const QString& file)
+{
+    static const QStringList running = {
+        "application/x-desktop",       "application/x-executable",     "application/x-pie-executable",
+        "application/x-sharedlib",     "application/vnd.appimage",     "application/x-ms-dos-executable",
+        "application/x-msdownload",    "application/x-shellscript",    "application/x-ms-shortcut",
+    };
+    const QMimeDatabase types;
+    for (const QMimeDatabase::MatchMode mode : {QMimeDatabase::MatchExtension, QMimeDatabase::MatchContent}) {
+        const QMimeType type = types.mimeTypeForFile(file, mode);
+        for (const QString& kind : running)
+            if (type.inherits(kind))
+                return true;
+    }
+    return false;
+}
 } // namespace
 
 void Launcher::setHook(Hook h)
@@ -121,6 +140,16 @@ bool Launcher::openPath(const QString& path)
 {
     const QString file = plainDocument(path);
     return !file.isEmpty() && launch(QUrl::fromLocalFile(file));
+}
+
+bool Launcher::openFileCopy(const QString& path)
+{
+    struct stat st {};
+    if (!QDir::isAbsolutePath(path) || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
+        return false;
+    return !desktopWouldRun(path) && launch(QUrl::fromLocalFile(path));
 }
 
 bool Launcher::openFolder(const QString& path)

@@ -21,6 +21,12 @@ public:
     // it a document the program writes or ships: an HTML page, plain text, a plain-text export
     // named .xls or .doc, a PDF or a picture. Everything else is refused.
     static bool openPath(const QString& path);
+    // Opens a copy the program itself wrote for the person to view (a record's file) with the
+    // program the desktop gives its kind, whatever the kind: an absolute path to the user's own
+    // regular file (never a link) that nobody may run and that is no kind the desktop would run
+    // on opening it (a program, a desktop entry, an AppImage), by its name or its content.
+    // Everything else is refused.
+    static bool openFileCopy(const QString& path);
     // Opens a folder in the file manager: an absolute path to an existing folder (a link is
     // followed to it). Everything else is refused.
     static bool openFolder(const QString& path);

@@ -2,9 +2,11 @@
 
 #include "crypto/Wipe.h"
 #include "db/Database.h"
+#include "db/ExtraScan.h"
 #include "db/Query.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "db/RowScan.h"
 #include "guard/PasswordStrength.h"
 #include "platform/SystemInfo.h"
 
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <sodium.h>
 #include <thread>
 
@@ -107,6 +110,32 @@ std::optional<HealthReport> HealthReport::compute(const db::Database& connection
             }
         }
         rows.close();
+    }
+    // The records' secret fields, checked as their secret columns are; the records are named as
+    // their lists name them, read once a category.
+    std::map<const core::CategoryDescriptor*, std::vector<std::size_t>> fieldLines;
+    db::scanCustomFields(connection, {}, db::FieldValues::SecretOnes, [&](db::FieldSeen& field) {
+        const core::CategoryDescriptor* d = core::descriptorOfTable(field.table);
+        if (!d || field.value.isEmpty())
+            return;
+        HealthLine line;
+        line.category = d->category;
+        line.rowid = field.rowid;
+        line.id = field.id;
+        line.field = field.name;
+        line.ageDays = daysSince(field.changedMs, nowMs);
+        fieldLines[d].push_back(report.lines_.size());
+        report.lines_.push_back(std::move(line));
+        pending.push_back({std::exchange(field.value, QString()), {}});
+    });
+    for (const auto& [d, at] : fieldLines) {
+        std::vector<qint64> rowids;
+        for (const std::size_t i : at)
+            rowids.push_back(report.lines_[i].rowid);
+        std::vector<QStringList> names =
+            db::rowsById(connection, QString::fromLatin1(d->table), {QString::fromLatin1(d->sortKey)}, rowids);
+        for (std::size_t k = 0; k < at.size(); ++k)
+            report.lines_[at[k]].name = names[k].value(0);
     }
 
     std::optional<BreachList> breachList;
@@ -273,8 +302,10 @@ HealthCounts HealthReport::counts() const
 
 void HealthReport::drop()
 {
-    for (HealthLine& line : lines_)
+    for (HealthLine& line : lines_) {
         crypto::wipe(line.name);
+        crypto::wipe(line.field);
+    }
     lines_.clear();
     lines_.shrink_to_fit();
     reuseGroups_.clear();

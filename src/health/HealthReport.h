@@ -29,7 +29,8 @@ struct HealthLine {
     qint64 rowid = 0;
     db::RecordId id;      // the record's id (null for a row no write of the program made)
     QString name;         // the record's name as its category's list shows it
-    const char* column{}; // the secret's column in the category's table
+    const char* column{}; // the secret's column in the category's table; null for a field's
+    QString field;        // the name of the record's own secret field it is; empty for a column's
     unsigned problems = 0;
     int strengthScore = 0;   // zxcvbn's 0 (guessed at once) to 4 (very unlikely guessed)
     double crackSeconds = 0; // zxcvbn's guess at an offline attack on a slow hash, 10^4 guesses/s
@@ -56,7 +57,8 @@ struct HealthOptions {
 };
 
 // The account's password health: every secret of every category (the web categories' passwords,
-// the e-mail answers, the software serial keys: the descriptor's secret columns), worst first.
+// the e-mail answers, the software serial keys: the descriptor's secret columns) and every
+// record's own secret fields (db/ExtraScan.h), of any category, worst first.
 // Reuse is found by keyed BLAKE2b digests of the clear values under a key made for one report and
 // wiped with it, so no clear value is kept past its own checks and no digest outlives the report.
 class HealthReport {

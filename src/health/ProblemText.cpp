@@ -25,9 +25,11 @@ QString countText(quint64 count, int language)
 }
 
 // The secret's name where it is not the first its category keeps (an e-mail's answer beside its
-// password): the header its column has in the category's list.
+// password): the header its column has in the category's list; a field's own name.
 QString secretOf(const HealthLine& line)
 {
+    if (!line.field.isEmpty())
+        return line.field;
     const core::CategoryDescriptor& category = core::descriptor(line.category);
     const auto first = std::find_if(category.columns.begin(), category.columns.end(),
                                     [](const core::TableColumn& c) { return c.kind == core::ColumnKind::Secret; });

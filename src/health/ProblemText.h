@@ -15,7 +15,8 @@ constexpr int kNamedHolders = 3;
 // Kaskus)"), in `language`; "baik" / "fine" for none. `others`: the names of the first of the
 // other records that hold the same secret (the rest counted, "dan 2 lainnya").
 QString problemText(const HealthLine& line, int language, const QStringList& others = {});
-// A line's record as the report names it: its name, and the secret's where the record keeps two.
+// A line's record as the report names it: its name, and the secret's where the record keeps two
+// ("Kaskus (Jawaban)"), or the field's ("Bank (PIN)").
 QString shownName(const HealthLine& line);
 
 } // namespace health

@@ -1,6 +1,7 @@
 #include "quickfind/QuickFindIndex.h"
 
 #include "crypto/Wipe.h"
+#include "db/ExtraScan.h"
 #include "db/RowScan.h"
 
 #include <QRegularExpression>
@@ -75,6 +76,74 @@ void appendFolded(std::string& out, QByteArrayView utf8)
     crypto::wipe(foldedText);
     crypto::wipeBytes(folded.data(), std::size_t(folded.size()));
 }
+
+// Appends `piece` to `out`, which grows (if it must) through a copy of its own, the old one wiped:
+// a string left to grow by itself leaves its earlier copies unwiped.
+void appendWiped(std::string& out, std::string_view piece)
+{
+    if (out.size() + piece.size() > out.capacity()) {
+        std::string larger;
+        larger.reserve(std::max(out.capacity() * 2, out.size() + piece.size()));
+        larger.append(out);
+        crypto::wipeBytes(out.data(), out.capacity());
+        out.swap(larger);
+    }
+    out.append(piece);
+}
+
+// The texts a category's records keep beside their columns, folded: the names of their fields,
+// the clear ones' values and the names of their files (never a secret value, never a file's
+// bytes), each ended by a line break, found by the record's rowid.
+class ExtraTexts {
+public:
+    ExtraTexts(const db::ExtraRows& extras, const QString& table)
+    {
+        extras.visitFields(table, [&](db::FieldSeen& field) {
+            add(field.rowid, field.name);
+            add(field.rowid, field.value);
+        });
+        extras.visitFileNames(table, [&](qint64 rowid, QString& name) { add(rowid, name); });
+        // A record's fields come before its files, each in its order.
+        std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.rowid < b.rowid; });
+    }
+    ~ExtraTexts() { crypto::wipeBytes(text_.data(), text_.capacity()); }
+    ExtraTexts(const ExtraTexts&) = delete;
+    ExtraTexts& operator=(const ExtraTexts&) = delete;
+
+    // Appends the texts of the record at `rowid` to `out` (grown as appendWiped grows it).
+    void appendTo(std::string& out, qint64 rowid) const
+    {
+        for (auto at = std::lower_bound(lines_.begin(), lines_.end(), rowid,
+                                        [](const Line& line, qint64 r) { return line.rowid < r; });
+             at != lines_.end() && at->rowid == rowid; ++at)
+            appendWiped(out, std::string_view(text_).substr(at->start, at->end - at->start));
+    }
+
+private:
+    struct Line {
+        qint64 rowid;
+        std::size_t start;
+        std::size_t end;
+    };
+    void add(qint64 rowid, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        QByteArray utf8 = text.toUtf8();
+        // Folded on its own, then kept: the folded form may be longer than the text.
+        std::string folded;
+        folded.reserve(std::size_t(utf8.size()) * 4 + 1);
+        appendFolded(folded, utf8);
+        folded.push_back('\n');
+        const std::size_t start = text_.size();
+        appendWiped(text_, folded);
+        lines_.push_back({rowid, start, text_.size()});
+        crypto::wipeBytes(folded.data(), folded.capacity());
+        crypto::wipeBytes(utf8.data(), std::size_t(utf8.size()));
+    }
+    std::string text_;
+    std::vector<Line> lines_;
+};
 
 // A block's text brought to its size through a copy of its own, the longer one wiped before it
 // goes (shrink_to_fit would let it go as it is).
@@ -271,27 +340,37 @@ void QuickFindIndex::build()
     // next query reads once more.
     const qint64 version = db::dataVersion(connection_);
     recent_ = {};
-    // Each category on a thread and a connection of its own.
-    std::vector<std::size_t> order(categories_.size());
+    std::vector<std::size_t> all(categories_.size());
+    std::iota(all.begin(), all.end(), std::size_t(0));
+    readEach(connection_, all, [this](std::size_t c) -> Texts& { return categories_[c]; });
+    version_ = version;
+}
+
+void QuickFindIndex::readEach(const db::Database& reader, const std::vector<std::size_t>& categories,
+                              const std::function<Texts&(std::size_t)>& into)
+{
+    const db::ExtraRows extras = db::ExtraRows::read(reader, db::FieldValues::ClearOnes, true);
+    const QString path = reader.path();
+    const std::shared_ptr<const crypto::RecordKey> key = reader.sharedRecordKey();
+    std::vector<std::size_t> order(categories.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::vector<std::optional<db::Error>> errors(categories_.size());
-    QtConcurrent::blockingMap(order, [&](std::size_t c) {
+    std::vector<std::optional<db::Error>> errors(categories.size());
+    QtConcurrent::blockingMap(order, [&](std::size_t i) {
         // SQLite and the reading leave pieces of the rows on this thread's stack.
         crypto::runThenWipeStack([&] {
             try {
                 db::Database reader;
-                reader.open(connection_.path(), db::Database::OpenMode::ReadWrite, connection_.sharedRecordKey());
+                reader.open(path, db::Database::OpenMode::ReadWrite, key);
                 db::keepFewPages(reader);
-                readCategory(reader, c, categories_[c]);
+                readCategory(reader, extras, categories[i], into(i));
             } catch (const db::Error& e) {
-                errors[c] = e;
+                errors[i] = e;
             }
         });
     });
     for (const std::optional<db::Error>& error : errors)
         if (error)
             throw *error;
-    version_ = version;
 }
 
 void QuickFindIndex::Fresh::wipe()
@@ -307,9 +386,14 @@ QuickFindIndex::Fresh QuickFindIndex::readApart(const QString& path, std::shared
     db::Database reader;
     reader.open(path, db::Database::OpenMode::ReadWrite, std::move(key));
     db::keepFewPages(reader);
+    // Many at once (a write of the records' fields names every category) as the whole is read.
     Fresh fresh;
-    for (const core::DataCategory category : categories)
-        readCategory(reader, std::size_t(category), fresh.read_.emplace_back(std::size_t(category), Texts()).second);
+    std::vector<std::size_t> read;
+    for (const core::DataCategory category : categories) {
+        read.push_back(std::size_t(category));
+        fresh.read_.emplace_back(std::size_t(category), Texts());
+    }
+    readEach(reader, read, [&fresh](std::size_t i) -> Texts& { return fresh.read_[i].second; });
     return fresh;
 }
 
@@ -324,7 +408,7 @@ void QuickFindIndex::takeIn(Fresh fresh)
     fresh.read_.clear();
 }
 
-void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c, Texts& texts)
+void QuickFindIndex::readCategory(const db::Database& reader, const db::ExtraRows& extras, std::size_t c, Texts& texts)
 {
     const core::CategoryDescriptor& category = core::kCategories[c];
     texts.wipe();
@@ -350,6 +434,7 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c, Tex
         block.starts.shrink_to_fit();
         block.letters.shrink_to_fit();
     };
+    const ExtraTexts extraTexts(extras, QString::fromLatin1(category.table));
     db::scanRows(reader, QString::fromLatin1(category.table), searchedColumns(category),
                  [&](qint64 rowid, std::span<const QByteArrayView> values) {
                      kept.clear();
@@ -363,6 +448,7 @@ void QuickFindIndex::readCategory(const db::Database& reader, std::size_t c, Tex
                          }
                          kept.push_back('\n');
                      }
+                     extraTexts.appendTo(kept, rowid);
                      if (texts.blocks.empty() ||
                          texts.blocks.back().text.size() + kept.size() > texts.blocks.back().text.capacity()) {
                          std::size_t expected = 0;

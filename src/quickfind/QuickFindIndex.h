@@ -1,9 +1,11 @@
 #pragma once
 // A column Quick Find searches or shows: every column that is not secret is searched by itself
 // (searchedColumns, from the descriptor); the detail a result line shows is detailColumn in
-// QuickFindIndex.cpp. A change to what the index keeps is timed with bench/bench_quickfind.cpp (a
-// keystroke's p99 under 16 ms, the build under 1 s, extra memory under 150 MB for a million
-// records) and covered in tests/quickfind/tst_quickfindindex.cpp.
+// QuickFindIndex.cpp. A record's own fields and files (their names, the clear fields' values)
+// follow its columns in its texts: read once (db::ExtraRows) for all the categories a reading
+// takes, then opened by each category's thread. A change to what the index keeps is timed with
+// bench/bench_quickfind.cpp (a keystroke's p99 under 16 ms, the build under 1 s, extra memory
+// under 150 MB for a million records) and covered in tests/quickfind/tst_quickfindindex.cpp.
 // How it stays fast: each category's folded texts sit in blocks of about a megabyte, a record's
 // name and detail kept as typed when plain ASCII (a result line then reads no row; the others are
 // read by db::rowsById); per record its start, a 64-bit letter set (a record lacking a typed
@@ -18,11 +20,16 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace db {
+class ExtraRows;
+}
 
 namespace quickfind {
 
@@ -43,9 +50,10 @@ struct Results {
     qsizetype more = 0;    // the records that matched beyond those in `hits`
 };
 
-// Every text column a person sees of every category, never a secret, folded once and kept in
-// memory, so a query of a few words is answered without reading the database. It reads on a
-// connection of its own, so it may be built and asked on a worker's thread (one at a time).
+// Every text column a person sees of every category, never a secret, and each record's own
+// fields' names, its clear fields' values and its files' names (never a secret field's value,
+// never a file's bytes), folded once and kept in memory, so a query of a few words is answered
+// without reading the database. It reads on a connection of its own, so it may be built and asked on a worker's thread (one at a time).
 // Left to itself, it asks SQLite before each query whether anything wrote to the file since it
 // read it, and reads it again if so: a save, a delete or an import anywhere shows at the next
 // query. Told by its owner instead, it answers from what it holds, and its owner reads what
@@ -106,7 +114,13 @@ private:
         void wipe();
     };
     void buildIfStale();
-    static void readCategory(const db::Database& reader, std::size_t category, Texts& texts);
+    static void readCategory(const db::Database& reader, const db::ExtraRows& extras, std::size_t category,
+                             Texts& texts);
+    // Reads each of `categories` of the database at `path` into `into(i)` for the i-th, each on a
+    // thread and a connection of its own, the records' fields and files (read once for all, on
+    // `reader`) beside them. Throws the first db::Error any met.
+    static void readEach(const db::Database& reader, const std::vector<std::size_t>& categories,
+                         const std::function<Texts&(std::size_t)>& into);
 
     // A recent query: its words, every record it matched by category, and what it answered. The
     // same words asked again (a letter taken back) are answered from it; a query that narrows it

@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "crypto/Wipe.h"
 #include "db/ChangeFeed.h"
+#include "db/RecordExtras.h"
 
 #include <QTimer>
 #include <vector>
@@ -118,6 +119,9 @@ void SessionIndex::changed(const db::Change& change)
         return; // nothing read (what is read next is read as it stands), or another file
     if (change.kind != db::Change::Kind::Tables)
         wholeStale_ = true;
+    // A record's fields and files are searched with it; the change does not say whose they are.
+    if (change.touches(db::customFieldTable()) || change.touches(db::attachmentTable()))
+        stale_.set();
     for (const core::CategoryDescriptor& category : core::kCategories)
         if (change.touches(QLatin1String(category.table)))
             stale_.set(std::size_t(category.category));

@@ -25,7 +25,8 @@ namespace quickfind {
 // with the index (a search may name what the person keeps). It lives on the windows' thread.
 //
 // It follows the writes through db::ChangeFeed: a commit that names a category's table has that
-// category read again on the index's thread, apart from the index, while a query is answered
+// category read again on the index's thread (one that names the records' fields or files, every
+// category: it does not say whose they are), apart from the index, while a query is answered
 // from what the index holds; what was read is taken in at once when it lands, and ready() says
 // so (the window asks again). A change nobody named (a database replaced whole by a restore, a
 // commit of another connection, which the feed's watcher finds when a query asks it) has

@@ -3,6 +3,7 @@
 #include "common/Guarded.h"
 #include "core/MainWindowPort.h"
 #include "core/MenuEntries.h"
+#include "quickfind/ExtraMarks.h"
 #include "quickfind/FormCariCepat.h"
 #include "quickfind/SessionIndex.h"
 
@@ -13,6 +14,7 @@ namespace quickfind {
 void installWindowRows()
 {
     SessionIndex::install();
+    installExtraMarks();
     core::addMenuEntry({.name = "menuCariCepat",
                         .caption = {"Cari Cepat...", "Quick Find..."},
                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),

@@ -22,6 +22,9 @@ constexpr ui::Phrase kEncrypted{"Ekspor Bitwarden ini dienkripsi, jadi tidak dap
                                 "in the \".json\" format, not \".json (Encrypted)\"."};
 
 constexpr int kLoginType = 1;
+// What a login's linked field may stand for.
+constexpr int kLinkedUsername = 100;
+constexpr int kLinkedPassword = 101;
 
 // Bitwarden's item types by number, as its own interface names them.
 QString typeName(const QJsonValue& type)
@@ -78,6 +81,26 @@ int count(const QJsonValue& list)
     return int(list.toArray().size());
 }
 
+// A field of the item's own, by its type: text (0) and hidden (1, kept secret) as they are, a
+// boolean (2) as its text "true" or "false", a linked one (3), which stands for one of the login's
+// own values, as the name of ktn's column it stands for in brackets ("[Password]").
+void addField(WebLogin& login, const QJsonObject& field)
+{
+    enum { Text, Hidden, Boolean, Linked };
+    const int type = field.value(QLatin1String("type")).toInt(Text);
+    const QJsonValue given = field.value(QLatin1String("value"));
+    QString value = given.isBool() ? QLatin1String(given.toBool() ? "true" : "false") : given.toVariant().toString();
+    if (type == Boolean && given.isNull())
+        value = QStringLiteral("false");
+    if (type == Linked) {
+        const int linked = field.value(QLatin1String("linkedId")).toInt(-1);
+        value = linked == kLinkedUsername   ? QStringLiteral("[Nama_Pengguna]")
+                : linked == kLinkedPassword ? QStringLiteral("[Password]")
+                                            : QStringLiteral("[%1]").arg(linked);
+    }
+    addCustomField(login, text(field.value(QLatin1String("name"))), value, type == Hidden);
+}
+
 WebLogin loginOf(const QJsonObject& item, const QHash<QString, QString>& folders)
 {
     WebLogin login;
@@ -85,7 +108,9 @@ WebLogin loginOf(const QJsonObject& item, const QHash<QString, QString>& folders
     login.title = text(item.value(QLatin1String("name")), kNameField, problem);
     login.notes = text(item.value(QLatin1String("notes")), kNotesField, problem);
     login.group = folders.value(text(item.value(QLatin1String("folderId"))));
-    login.notImported = count(item.value(QLatin1String("fields"))) + count(item.value(QLatin1String("attachments")));
+    login.notImported = count(item.value(QLatin1String("attachments")));
+    for (const QJsonValue& field : item.value(QLatin1String("fields")).toArray())
+        addField(login, field.toObject());
     const QJsonValue type = item.value(QLatin1String("type"));
     if (type.toInt(0) != kLoginType) {
         login.problem = notALogin(typeName(type));

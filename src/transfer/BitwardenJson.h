@@ -17,8 +17,9 @@ ui::Phrase bitwardenJsonName();
 // login with its folder's name as its group; any other item (a secure note, a card, an identity)
 // is handed on with its problem, and so is a login whose name, notes, user name or password is a
 // value of another type than text (null is no value) or holds a NUL. A login's TOTP secret is
-// kept (readTwoFactor); custom fields, further addresses, passkeys and attachments are counted as
-// not imported. An encrypted export, a
+// kept (readTwoFactor), and its custom fields ("fields") become fields of its own (addCustomField;
+// a hidden one secret, a boolean its text, a linked one the name of the column it stands for);
+// further addresses, passkeys and attachments are counted as not imported. An encrypted export, a
 // file that is not JSON, or JSON that is no Bitwarden export throws ImportError.
 QList<WebLogin> readBitwardenJson(QByteArrayView bytes);
 QList<WebLogin> readBitwardenJsonFile(const QString& path);

@@ -4,6 +4,9 @@
 #include "db/SideTables.h"
 #include "twofactor/OtpAuth.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringDecoder>
 #include <QUrlQuery>
 #include <algorithm>
@@ -34,6 +37,17 @@ constexpr ui::Phrase kFieldTooLong{
     "Line %1: a field is longer than 1 MB; perhaps its quotation mark is never closed."};
 constexpr ui::Phrase kWrongFieldCount{"%1 kolom, padahal judulnya %2 kolom", "%1 fields where the header has %2"};
 constexpr ui::Phrase kHeaderAgain{"Baris judul kolom muncul lagi; dilewati", "The header line again; skipped"};
+constexpr ui::Phrase kRowsNotJson{"Kolom %1 bukan objek JSON yang dikenali",
+                                  "The column %1 is not a JSON object of the known form"};
+constexpr ui::Phrase kRowsUnknown{"Kolom %1 memuat \"%2\", yang tidak dikenali",
+                                  "The column %1 holds \"%2\", which is not known"};
+constexpr ui::Phrase kRowsProblem{"Kolom %1: %2", "The column %1: %2"};
+constexpr ui::Phrase kFieldRenamed{"Isian \"%1\" disimpan sebagai \"%2\"", "The field \"%1\" is kept as \"%2\""};
+constexpr ui::Phrase kFieldValueTooLong{"Isian \"%1\" tidak diimpor: nilainya lebih dari %2 karakter",
+                                        "The field \"%1\" is not imported: its value is longer than %2 characters"};
+constexpr ui::Phrase kFieldPastTheBound{
+    "Isian \"%1\" dan sesudahnya tidak diimpor: satu data menyimpan paling banyak %2 isian",
+    "The field \"%1\" and those after it are not imported: a record keeps at most %2 fields"};
 constexpr ui::Phrase kNotALogin{"Bukan data login (jenis \"%1\")", "Not a login (type \"%1\")"};
 
 // What a column of another program's file means here.
@@ -128,6 +142,7 @@ struct Layout {
     const WebFormat* web = nullptr; // null for ktn's own CSV
     std::vector<int> columnOfField;
     std::vector<std::size_t> sides; // ktn's own CSV: the side tables after the category's columns
+    std::vector<SideColumn> sideColumns; // and the columns they stand in
 };
 
 // Matches the header's names with the columns `nameOf(0 .. count-1)`, without regard to case
@@ -163,21 +178,27 @@ std::optional<Layout> matchHeader(const QStringList& names, char delimiter)
         if (auto match = matchColumns(
                 names, columns.size(), [&](std::size_t j) { return columns[j].name; },
                 [&](std::size_t j) { return columns[j].required; }))
-            return Layout{{format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match), {}};
+            return Layout{
+                {format.format, core::DataCategory::JejaringSosial, delimiter}, &format, std::move(*match), {}, {}};
     }
     for (const core::CategoryDescriptor& d : core::kCategories) {
         // The file may end with the side tables' columns; the category's own are all required.
         std::vector<std::size_t> sides = csvSideTables(d.category);
+        std::vector<SideColumn> sideColumns = csvSideColumns(d.category);
         QList<QByteArray> sideNames;
-        for (std::size_t t : sides)
-            sideNames << db::sideTables()[t].csv.column.toUtf8();
+        for (const SideColumn& c : sideColumns)
+            sideNames << c.name.toUtf8();
         if (auto match = matchColumns(
-                names, d.columns.size() + sides.size(),
+                names, d.columns.size() + sideColumns.size(),
                 [&](std::size_t j) {
                     return j < d.columns.size() ? d.columns[j].column : sideNames[qsizetype(j - d.columns.size())].constData();
                 },
                 [&](std::size_t j) { return j < d.columns.size(); }))
-            return Layout{{CsvFormat::Ktn, d.category, delimiter}, nullptr, std::move(*match), std::move(sides)};
+            return Layout{{CsvFormat::Ktn, d.category, delimiter},
+                          nullptr,
+                          std::move(*match),
+                          std::move(sides),
+                          std::move(sideColumns)};
     }
     return std::nullopt;
 }
@@ -401,12 +422,50 @@ QString fieldText(QByteArrayView field)
     return decoder.decode(field);
 }
 
-// Reads one cell of a side table's column as its descriptor says (SideTable::Csv::Cell).
-void readSideCell(const db::SideTable& side, const QString& text, QString& clear, bool& unreadable)
+// Reads one cell of a side column into the row's values of the tables it carries, as their
+// descriptors say (SideTable::Csv::Cell). A cell of rows is one JSON object, each table's rows
+// under its tag; one that is no such object, names another member or holds rows that cannot be
+// kept gives the row its problem (the first one found), and none of it is kept.
+void readSideCells(const Layout& layout, const SideColumn& column, const QString& text, CategoryRow& row,
+                   std::optional<ImportMessage>& problem)
 {
-    switch (side.csv.cell) {
-    case db::SideTable::Csv::Cell::TwoFactorSecret: readTwoFactor(text, clear, unreadable); return;
-    case db::SideTable::Csv::Cell::AsIs: clear = text; return;
+    std::optional<QJsonObject> object;
+    for (std::size_t k : column.tables) {
+        const db::SideTable& side = db::sideTables()[layout.sides[k]];
+        QString& clear = row.sides[qsizetype(k)];
+        switch (side.csv.cell) {
+        case db::SideTable::Csv::Cell::TwoFactorSecret: readTwoFactor(text, clear, row.unreadableTwoFactor); break;
+        case db::SideTable::Csv::Cell::AsIs: clear = text; break;
+        case db::SideTable::Csv::Cell::Rows: {
+            if (text.trimmed().isEmpty())
+                break;
+            if (!object) {
+                QJsonParseError error{};
+                const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+                if (error.error != QJsonParseError::NoError || !document.isObject()) {
+                    problem = ImportMessage{kRowsNotJson, {column.name}};
+                    return;
+                }
+                object = document.object();
+                for (auto member = object->constBegin(); member != object->constEnd(); ++member)
+                    if (std::none_of(column.tables.begin(), column.tables.end(), [&](std::size_t t) {
+                            return db::sideTables()[layout.sides[t]].tag == member.key();
+                        })) {
+                        problem = ImportMessage{kRowsUnknown, {column.name, member.key().left(64)}};
+                        return;
+                    }
+            }
+            const QJsonValue rows = object->value(side.tag);
+            if (rows.isUndefined())
+                break;
+            if (std::optional<platform::KeptPhrase> why = side.csv.rows.problem(rows)) {
+                problem = ImportMessage{kRowsProblem, {column.name, *why}};
+                return;
+            }
+            clear = QString::fromUtf8(QJsonDocument(rows.toArray()).toJson(QJsonDocument::Compact));
+            break;
+        }
+        }
     }
 }
 
@@ -423,17 +482,20 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
         CategoryRow row;
         row.values.resize(qsizetype(core::descriptor(layout.header.category).columns.size()));
         row.sides.resize(qsizetype(layout.sides.size()));
+        std::optional<ImportMessage> cellProblem;
         for (qsizetype i = 0; i < mapped; ++i) {
             const int column = layout.columnOfField[std::size_t(i)];
-            if (column >= row.values.size()) {
-                const qsizetype k = column - row.values.size();
-                readSideCell(db::sideTables()[layout.sides[std::size_t(k)]], fieldText(record.fields[i]), row.sides[k],
-                             row.unreadableTwoFactor);
-            } else if (column >= 0)
+            if (column >= row.values.size())
+                readSideCells(layout, layout.sideColumns[std::size_t(column - row.values.size())],
+                              fieldText(record.fields[i]), row, cellProblem);
+            else if (column >= 0)
                 row.values[column] = fieldText(record.fields[i]);
         }
+        if (cellProblem) // nothing of a row refused is kept, its sides neither
+            for (QString& side : row.sides)
+                crypto::wipe(side);
         row.line = record.line;
-        row.problem = std::move(problem);
+        row.problem = problem ? std::move(problem) : std::move(cellProblem);
         if (receiver.row)
             receiver.row(std::move(row));
         return;
@@ -464,9 +526,15 @@ void deliver(const Layout& layout, const Record& record, const CsvReceiver& rece
             login.notImported += int(std::max<qsizetype>(uris.size() - 1, 0));
             break;
         }
-        case Role::CustomFields: // one "name: value" a line
-            for (const QString& field : value.split(u'\n'))
-                login.notImported += field.trimmed().isEmpty() ? 0 : 1;
+        case Role::CustomFields: // one "name: value" a line, each value clear (the file tells no secret apart)
+            for (const QString& line : value.split(u'\n')) {
+                if (line.trimmed().isEmpty())
+                    continue;
+                const qsizetype colon = line.indexOf(u':');
+                const QString fieldValue = colon < 0 ? QString() : line.mid(colon + 1);
+                addCustomField(login, colon < 0 ? line : line.left(colon),
+                               fieldValue.startsWith(u' ') ? fieldValue.mid(1) : fieldValue, false);
+            }
             break;
         }
     }
@@ -643,6 +711,57 @@ std::vector<std::size_t> csvSideTables(core::DataCategory category)
         if (!sides[t].csv.column.isEmpty() && (web || !sides[t].csv.webAccountsOnly))
             carried.push_back(t);
     return carried;
+}
+
+std::vector<SideColumn> csvSideColumns(core::DataCategory category)
+{
+    std::vector<SideColumn> columns;
+    const std::vector<std::size_t> carried = csvSideTables(category);
+    for (std::size_t k = 0; k < carried.size(); ++k) {
+        const QString& name = db::sideTables()[carried[k]].csv.column;
+        const auto at =
+            std::find_if(columns.begin(), columns.end(), [&](const SideColumn& c) { return c.name == name; });
+        if (at == columns.end())
+            columns.push_back({name, {k}});
+        else
+            at->tables.push_back(k);
+    }
+    return columns;
+}
+
+void addCustomField(WebLogin& login, const QString& name, const QString& value, bool secret)
+{
+    QString kept = name.trimmed();
+    if (kept.isEmpty())
+        kept = QStringLiteral("Isian");
+    kept.truncate(db::kMaxFieldNameLength);
+    const auto taken = [&login](const QString& n) {
+        return std::any_of(login.fields.begin(), login.fields.end(),
+                           [&n](const db::CustomField& f) { return f.name.compare(n, Qt::CaseInsensitive) == 0; });
+    };
+    const QString given = kept;
+    for (int n = 2; taken(kept); ++n) {
+        const QString number = QStringLiteral(" (%1)").arg(n);
+        kept = given.left(db::kMaxFieldNameLength - number.size()).trimmed() + number;
+    }
+    const QString trimmed = name.trimmed();
+    const QString shown = trimmed.size() > db::kMaxFieldNameLength
+                              ? trimmed.left(db::kMaxFieldNameLength) + QStringLiteral("...")
+                              : trimmed;
+    std::optional<ImportMessage> remark;
+    if (login.fields.size() >= db::kMaxFieldsPerRecord)
+        remark = ImportMessage{kFieldPastTheBound, {shown, QString::number(db::kMaxFieldsPerRecord)}};
+    else if (value.size() > db::kMaxFieldValueLength)
+        remark = ImportMessage{kFieldValueTooLong, {shown, QString::number(db::kMaxFieldValueLength)}};
+    else if (kept != trimmed)
+        remark = ImportMessage{kFieldRenamed, {shown, kept}};
+    if (remark && !login.remark)
+        login.remark = std::move(remark);
+    if (login.fields.size() >= db::kMaxFieldsPerRecord || value.size() > db::kMaxFieldValueLength) {
+        ++login.notImported;
+        return;
+    }
+    login.fields.append({kept, value, secret, {}});
 }
 
 ImportMessage notALogin(const QString& type)

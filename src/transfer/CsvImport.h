@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CategoryDescriptor.h"
+#include "db/RecordExtras.h"
 #include "platform/PhraseNames.h"
 #include "transfer/ImportText.h"
 
@@ -28,22 +29,34 @@ struct WebLogin {
     // cannot be read, which is then told apart.
     QString twoFactor;
     bool unreadableTwoFactor = false;
-    // What the file held for this account that ktn has no place for (custom fields, further
-    // addresses, attachments, passkeys): counted, never imported.
+    // Its fields of its own, as addCustomField kept them.
+    QList<db::CustomField> fields;
+    // What the file held for this account that ktn has no place for (further addresses,
+    // attachments, passkeys, fields beyond the bounds): counted, never imported.
     int notImported = 0;
     // Where it stands in the file: the line its row begins on (the header is line 1), or for a
     // JSON export the item's number in its list.
     qint64 line = 0;
     // Why the row cannot be imported as it is (a wrong number of fields, not a login at all).
     std::optional<ImportMessage> problem;
+    // What its reading had to change (the first such): said beside it once it is imported.
+    std::optional<ImportMessage> remark;
 };
+
+// Adds a field of its own another program's file gives `login`, held to the bounds a record's
+// fields keep (db::fieldProblem): its name trimmed, "Isian" for none, cut to
+// db::kMaxFieldNameLength, and a name taken already (case ignored) numbered, "PIN (2)"; a value
+// longer than db::kMaxFieldValueLength, or a field past db::kMaxFieldsPerRecord, is counted as not
+// imported. A change to a name, or a field left out, is the login's remark (the first one).
+void addCustomField(WebLogin& login, const QString& name, const QString& value, bool secret);
 
 // One row of ktn's own CSV of a category: the values in the order of the category's columns.
 struct CategoryRow {
     QStringList values;
     // The clear values of the side tables the file carries (csvSideTables, in that order; for a
-    // web category its two-factor secret, as WebLogin's), "" for none; and whether one of them
-    // could not be read (then "" too).
+    // web category its two-factor secret, as WebLogin's; for a table of many rows, the JSON array
+    // of its rows), "" for none; and whether the two-factor secret could not be read (then "" too).
+    // A cell of rows that cannot be kept gives the row its problem.
     QStringList sides;
     bool unreadableTwoFactor = false;
     qint64 line = 0;
@@ -64,6 +77,16 @@ enum class CsvFormat {
 // of `category` carries after the category's columns, in that order: for a web category the
 // two-factor secret's. A file without them (an earlier release's) is read all the same.
 std::vector<std::size_t> csvSideTables(core::DataCategory category);
+
+// The columns those tables' cells stand in, in order: each column's header name and the tables
+// it carries (their places in csvSideTables(category)). Tables of many rows a record share one
+// (SideTable::Csv::Cell::Rows: for a record's fields and files "Data_Tambahan", a JSON object
+// holding each table's rows under its tag, e.g. {"isian": [...], "berkas": [...]}).
+struct SideColumn {
+    QString name;
+    std::vector<std::size_t> tables;
+};
+std::vector<SideColumn> csvSideColumns(core::DataCategory category);
 
 // Reads a two-factor secret as another program's file (or ktn's) gives it: an otpauth:// URI, a
 // bare Base32 secret, or the older "key=...&step=..&size=.." form. Blank text is none; text that

@@ -25,6 +25,12 @@ constexpr ui::Phrase kUnreadable{"%1: data \"%2\" tidak diekspor, karena %3-nya 
 constexpr ui::Phrase kHoldsNul{
     "%1: data \"%2\" tidak diekspor, karena %3-nya memuat karakter NUL, yang tidak dapat ditulis ke berkas teks.",
     "%1: the record \"%2\" was left out, because its %3 holds a NUL character, which a text file cannot carry."};
+constexpr ui::Phrase kCellTooLarge{
+    "%1: data \"%2\" tidak diekspor, karena kolom %3-nya lebih dari 1 MB, lebih dari yang dapat dibaca kembali oleh "
+    "impor CSV ktn (berkas-berkasnya dapat dibawa oleh cadangan, atau disimpan satu per satu dengan \"Simpan "
+    "Sebagai...\").",
+    "%1: the record \"%2\" was left out, because its %3 column would be over 1 MB, more than ktn's CSV import reads "
+    "back (a backup carries its files, or save them one by one with \"Save As...\")."};
 constexpr ui::Phrase kBadBirthday{"Ulang Tahun: \"%1\" tidak diekspor, karena tanggal \"%2\" tidak dapat dibaca.",
                                   "Birthday: \"%1\" was left out, because the date \"%2\" cannot be read."};
 constexpr ui::Phrase kBadAgendaDate{"Agenda: \"%1\" tidak diekspor, karena tanggal \"%2\" tidak dapat dibaca.",
@@ -254,35 +260,52 @@ icalrecurrencetype yearlyOn(const QDate& date)
     return rule;
 }
 
+enum class SideCells { Read, Unreadable, TooLarge };
 
-enum class SideCells { Read, Unreadable };
-
-// Reads the cells of the side tables `carried` (places in db::sideTables()) for the record at
-// `rowid` into `cells`, `withSide` holding each one's records. A value that does not open ends
-// `cells` with its table's label instead.
+// Reads the cells of the side columns `columns` (of the tables `carried`, places in
+// db::sideTables()) for the record at `rowid` into `cells`, `withSide` holding each table's
+// records. A value that does not open ends `cells` with its table's label instead; a cell the
+// import could not read back (over kMaxCsvField) ends them with its column's name.
 SideCells readSideCells(const db::Database& connection, const core::CategoryDescriptor& d, qint64 rowid,
-                        const std::vector<std::size_t>& carried,
+                        const std::vector<std::size_t>& carried, const std::vector<SideColumn>& columns,
                         const std::vector<std::vector<db::RecordId>>& withSide, QStringList& cells)
 {
     std::optional<db::RecordFacts> facts;
     bool looked = false;
-    for (std::size_t k = 0; k < carried.size(); ++k) {
+    for (const SideColumn& column : columns) {
         QString cell;
-        const std::vector<db::RecordId>& ids = withSide[k];
-        if (!ids.empty()) {
+        for (std::size_t k : column.tables) {
+            const std::vector<db::RecordId>& ids = withSide[k];
+            if (ids.empty())
+                continue;
             if (!looked) {
                 facts = db::recordFacts(connection, QString::fromLatin1(d.table), rowid);
                 looked = true;
             }
-            if (facts && std::binary_search(ids.begin(), ids.end(), facts->id)) {
-                const db::SideTable& side = db::sideTables()[carried[k]];
-                try {
-                    cell = db::sideClearValue(connection, side, facts->id).value_or(QString());
-                } catch (const db::Error&) {
-                    cells.append(side.csv.label);
-                    return SideCells::Unreadable;
-                }
+            if (!facts || !std::binary_search(ids.begin(), ids.end(), facts->id))
+                continue;
+            const db::SideTable& side = db::sideTables()[carried[k]];
+            QString value;
+            try {
+                value = db::sideCsvValue(connection, side, facts->id).value_or(QString());
+            } catch (const db::Error&) {
+                cells.append(side.csv.label);
+                return SideCells::Unreadable;
             }
+            if (side.csv.cell != db::SideTable::Csv::Cell::Rows) {
+                cell = value;
+            } else if (!value.isEmpty()) {
+                // One object of each table's rows by its tag (a plain word, nothing to escape);
+                // each value is a JSON array already.
+                cell += (cell.isEmpty() ? QStringLiteral("{\"") : QStringLiteral(",\"")) + side.tag +
+                        QStringLiteral("\":") + value;
+            }
+        }
+        if (cell.startsWith(u'{'))
+            cell += u'}';
+        if (cell.size() > kMaxCsvField / 3 && cell.toUtf8().size() > kMaxCsvField) {
+            cells.append(column.name);
+            return SideCells::TooLarge;
         }
         cells.append(cell);
     }
@@ -303,6 +326,7 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
     out.category = category;
     out.rows.reserve(records.recordCount());
     const std::vector<std::size_t> carried = csvSideTables(category);
+    const std::vector<SideColumn> columns = csvSideColumns(category);
     std::vector<std::vector<db::RecordId>> withSide;
     for (std::size_t t : carried)
         withSide.push_back(db::recordIdsWithSide(connection, db::sideTables()[t]));
@@ -327,8 +351,13 @@ CategoryRecords readCategoryRecords(const db::Database& connection, DataCategory
             continue;
         }
         QStringList sides;
-        if (readSideCells(connection, d, records.rowidAt(r), carried, withSide, sides) == SideCells::Unreadable) {
+        switch (readSideCells(connection, d, records.rowidAt(r), carried, columns, withSide, sides)) {
+        case SideCells::Read: break;
+        case SideCells::Unreadable:
             out.leftOut.append(ImportMessage{kUnreadable, {d.caption, row.value(0), sides.last()}});
+            continue;
+        case SideCells::TooLarge:
+            out.leftOut.append(ImportMessage{kCellTooLarge, {d.caption, row.value(0), sides.last()}});
             continue;
         }
         if (!carried.empty())
@@ -366,12 +395,12 @@ void addCsvLine(QString& text, const QStringList& fields)
 QString ktnCsv(DataCategory category, const QList<QStringList>& rows, const QList<QStringList>& sides)
 {
     const core::CategoryDescriptor& d = core::descriptor(category);
-    const std::vector<std::size_t> carried = csvSideTables(category);
+    const std::vector<SideColumn> carried = csvSideColumns(category);
     QStringList header;
     for (const core::TableColumn& c : d.columns)
         header << QString::fromLatin1(c.column);
-    for (std::size_t t : carried)
-        header << db::sideTables()[t].csv.column;
+    for (const SideColumn& c : carried)
+        header << c.name;
     QString text;
     addCsvLine(text, header);
     for (qsizetype r = 0; r < rows.size(); ++r) {

@@ -24,15 +24,17 @@ namespace transfer {
 struct CategoryRecords {
     core::DataCategory category = core::DataCategory::JejaringSosial;
     QList<QStringList> rows;      // every column, secrets in clear, in stored order
-    // Each row's cells of the side tables' columns its category's file carries (csvSideTables):
-    // their values in clear, "" for none.
+    // Each row's cells of the side columns its category's file carries (csvSideColumns): their
+    // values in clear, "" for none.
     QList<QStringList> sides;
     QList<ImportMessage> leftOut; // records never written with a secret blank or a value cut at a NUL
 };
 
 // Reads every record of `category` from `connection` whole, decrypting the secrets and the values
-// of the side tables its file carries (for a web category, the two-factor secrets). A record whose secret does not open, or that holds a NUL
-// character, is left out with its message. Throws
+// of the side tables its file carries (for a web category, the two-factor secrets; every record's
+// fields and files). A record whose secret does not open, that holds a NUL character, or whose
+// fields and files would make a cell over kMaxCsvField (which the import would refuse) is left
+// out with its message. Throws
 // db::Error when the table cannot be read.
 CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCategory category);
 
@@ -42,9 +44,9 @@ CategoryRecords readCategoryRecords(const db::Database& connection, core::DataCa
 QString csvField(const QString& value);
 
 // ktn's own CSV: a header of the category's column names, then one line per record. The file
-// ends with one more column per side table it carries (csvSideTables; for a web category the
-// two-factor secret's "Rahasia_2FA"): each record's cells from `sides` (in the rows' order; empty
-// for a row it does not reach).
+// ends with one more column per side column it carries (csvSideColumns; for a web category the
+// two-factor secret's "Rahasia_2FA", then for every category "Data_Tambahan"): each record's
+// cells from `sides` (in the rows' order; empty for a row it does not reach).
 QString ktnCsv(core::DataCategory category, const QList<QStringList>& rows, const QList<QStringList>& sides = {});
 
 // The browsers' layout "name,url,username,password,note" of a web category: the name column, the

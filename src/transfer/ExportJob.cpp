@@ -1,6 +1,7 @@
 #include "transfer/ExportJob.h"
 
 #include "core/TextFile.h"
+#include "db/RecordExtrasJson.h"
 #include "transfer/ExportFormats.h"
 
 #include <QFileInfo>
@@ -76,6 +77,15 @@ bool holdsSecretsInClear(const ExportFile& file)
     const auto& columns = core::descriptor(file.category).columns;
     return std::any_of(columns.begin(), columns.end(),
                        [](const core::TableColumn& c) { return c.kind == core::ColumnKind::Secret; });
+}
+
+bool holdsSecretsInClear(const db::Database& connection, const ExportFile& file, bool* extras)
+{
+    const bool carried = file.format == ExportFormat::KtnCsv &&
+                         db::holdsSecretExtras(connection, QLatin1String(core::descriptor(file.category).table));
+    if (extras)
+        *extras = carried;
+    return carried || holdsSecretsInClear(file);
 }
 
 ExportResult writeExport(const db::Database& connection, const QString& folder, const QList<ExportFile>& files,

@@ -42,6 +42,10 @@ QList<ExportFile> exportFiles(const ExportChoice& choice);
 
 // True when the file will hold a secret in clear: a password, a security answer, a serial key.
 bool holdsSecretsInClear(const ExportFile& file);
+// The same for the records `connection` holds now: also a ktn CSV whose records keep a secret
+// field of their own or a file (its Data_Tambahan column carries them in clear), which
+// `extras` then tells.
+bool holdsSecretsInClear(const db::Database& connection, const ExportFile& file, bool* extras);
 
 // What an export did.
 struct ExportResult {

@@ -73,6 +73,11 @@ constexpr ui::Phrase kClearQuestion{
     "yang dapat membuka berkas itu dapat membacanya:\n%1\n\nLanjutkan ekspor?",
     "These files will hold passwords, security answers, serial keys or 2FA secrets NOT encrypted. Anyone who can "
     "open them can read them:\n%1\n\nGo on with the export?"};
+constexpr ui::Phrase kClearQuestionExtras{
+    "Berkas berikut akan memuat password, jawaban rahasia, serial key, rahasia 2FA, isian rahasia atau berkas data "
+    "TANPA enkripsi. Siapa pun yang dapat membuka berkas itu dapat membacanya:\n%1\n\nLanjutkan ekspor?",
+    "These files will hold passwords, security answers, serial keys, 2FA secrets, secret fields or records' files NOT "
+    "encrypted. Anyone who can open them can read them:\n%1\n\nGo on with the export?"};
 constexpr ui::Phrase kDoneTitle{"Ekspor Data", "Export Data"};
 constexpr ui::Phrase kWritten{"Data berhasil diekspor. Berkas yang ditulis:\n%1",
                               "The data was exported. Files written:\n%1"};
@@ -323,12 +328,18 @@ void FormEksporData::cmEkspor_Click()
 
     const QList<ExportFile> files = exportFiles(chosen);
     QStringList clear;
-    for (const ExportFile& file : files)
-        if (holdsSecretsInClear(file))
+    bool anyExtras = false;
+    for (const ExportFile& file : files) {
+        bool extras = false;
+        if (holdsSecretsInClear(core::UserConnection(), file, &extras))
             clear << file.name;
+        anyExtras = anyExtras || extras;
+    }
     if (!clear.isEmpty() &&
-        platform::MessageBox::question(this, kClearTitle.in(language),
-                                       kClearQuestion.in(language).arg(clear.join(u'\n'))) != platform::MessageBox::Yes)
+        platform::MessageBox::question(
+            this, kClearTitle.in(language),
+            (anyExtras ? kClearQuestionExtras : kClearQuestion).in(language).arg(clear.join(u'\n'))) !=
+            platform::MessageBox::Yes)
         return;
 
     const ExportResult result =

@@ -41,7 +41,8 @@ private:
 
 // Takes the logged-in account's records out in open formats: the person checks the categories,
 // chooses the web accounts' format (the browsers' CSV, ktn's CSV or both) and a folder; a question
-// comes first when a file will hold passwords, answers or serial keys in clear, and the closing
+// comes first when a file will hold passwords, answers, serial keys, 2FA secrets, or (ktn's CSV)
+// a record's secret fields or files in clear, and the closing
 // box lists the files written and what was left out.
 class FormEksporData : public QDialog {
     Q_OBJECT

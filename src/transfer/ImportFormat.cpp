@@ -1,5 +1,7 @@
 #include "transfer/ImportFormat.h"
 
+#include "db/RecordExtrasJson.h"
+
 #include <QStringList>
 #include <array>
 #include <stdexcept>
@@ -42,9 +44,10 @@ struct HeaderFound {
 
 void ImportSource::addLogin(const WebLogin& login)
 {
-    const QStringView texts[kLoginFields] = {login.title, login.url,   login.username, login.password,
-                                             login.notes, login.group, login.twoFactor};
-    logins.append(texts, login.line, login.notImported, login.problem, login.unreadableTwoFactor);
+    const QString fields = login.fields.isEmpty() ? QString() : db::customFieldsJson(login.fields);
+    const QStringView texts[kLoginFields] = {login.title, login.url,   login.username,  login.password,
+                                             login.notes, login.group, login.twoFactor, fields};
+    logins.append(texts, login.line, login.notImported, login.problem, login.unreadableTwoFactor, login.remark);
 }
 
 FileStart::FileStart(QByteArray text) : text_(std::move(text)) {}

@@ -41,6 +41,7 @@ enum LoginField {
     LoginNotes,
     LoginGroup,
     LoginTwoFactor,
+    LoginCustomFields, // its fields of its own, as JSON (db::customFieldsJson); "" for none
     kLoginFields
 };
 

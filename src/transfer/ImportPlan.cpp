@@ -4,6 +4,7 @@
 #include "core/SameRecord.h"
 #include "crypto/Secrets.h"
 #include "db/Error.h"
+#include "db/RecordExtras.h"
 #include "db/RecordWriter.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
@@ -633,6 +634,10 @@ std::optional<ImportMessage> ImportPlan::reason(int index) const
     const PlannedRow& r = row(index);
     switch (r.refusal) {
     case Refusal::None:
+        // A login whose fields had to be renamed or left out is imported, with that said beside it.
+        if (r.origin == RowOrigin::Login)
+            if (const ImportMessage* remark = source_.logins.remark(r.item))
+                return *remark;
         // A contact read with a character set guessed is imported, with that said beside it.
         if (r.origin == RowOrigin::Contact)
             if (const VCardProblem* p = firstProblem(source_.cards.cards[std::size_t(r.item)], CardEffect::Remark))
@@ -677,10 +682,16 @@ QStringList ImportPlan::sides(int index) const
     QStringList sides;
     switch (r.origin) {
     case RowOrigin::Login: {
-        const QString uri = source_.logins.text(r.item, LoginTwoFactor);
-        if (!uri.isEmpty()) {
-            sides.resize(db::sideTableIndex(db::twoFactorTable()) + 1);
-            sides.back() = uri;
+        // Its two-factor secret and its fields of its own, each at its table's place.
+        for (const auto& [field, table] :
+             {std::pair{LoginTwoFactor, db::twoFactorTable()}, std::pair{LoginCustomFields, db::customFieldTable()}}) {
+            const QString value = source_.logins.text(r.item, field);
+            if (value.isEmpty())
+                continue;
+            const qsizetype at = db::sideTableIndex(table);
+            if (sides.size() <= at)
+                sides.resize(at + 1);
+            sides[at] = value;
         }
         return sides;
     }

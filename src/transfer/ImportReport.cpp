@@ -16,10 +16,10 @@ constexpr ui::Phrase kRefused{"Ditolak: %1", "Refused: %1"};
 constexpr ui::Phrase kMoreReasons{"... dan %1 lagi", "... and %1 more"};
 constexpr ui::Phrase kRemarked{"Diimpor dengan catatan: %1", "Imported with a remark: %1"};
 constexpr ui::Phrase kNotImported{
-    "Tidak diimpor karena tidak ada tempatnya di ktn (kolom tambahan, alamat lain, lampiran, foto dan jabatan "
+    "Tidak diimpor karena tidak ada tempatnya di ktn (isian di luar batas, alamat lain, lampiran, foto dan jabatan "
     "kontak): %1",
-    "Not imported, having no place in ktn (custom fields, further addresses, attachments, contacts' pictures and "
-    "titles): %1"};
+    "Not imported, having no place in ktn (custom fields beyond the bounds, further addresses, attachments, "
+    "contacts' pictures and titles): %1"};
 constexpr ui::Phrase kUnreadableTwoFactor{
     "Rahasia 2FA yang tidak dapat dibaca atau disimpan (datanya diimpor tanpa rahasia itu): %1",
     "2FA secrets that could not be read or kept (their records were imported without them): %1"};

@@ -121,24 +121,32 @@ QString TextRows::text(int row, int field) const
 }
 
 void ReadRows::append(std::span<const QStringView> texts, qint64 line, int notImported,
-                      const std::optional<ImportMessage>& problem, bool unreadableTwoFactor)
+                      const std::optional<ImportMessage>& problem, bool unreadableTwoFactor,
+                      const std::optional<ImportMessage>& remark)
 {
     texts_.append(texts);
     Item item;
     item.line = line;
     item.notImported = notImported;
     item.unreadableTwoFactor = unreadableTwoFactor;
-    if (problem) {
+    if (problem || remark) {
         item.problem = int(problems_.size());
-        problems_.push_back(*problem);
+        item.remarked = !problem;
+        problems_.push_back(problem ? *problem : *remark);
     }
     items_.push_back(item);
 }
 
 const ImportMessage* ReadRows::problem(int item) const
 {
-    const int p = items_[std::size_t(item)].problem;
-    return p < 0 ? nullptr : &problems_[std::size_t(p)];
+    const Item& i = items_[std::size_t(item)];
+    return i.problem < 0 || i.remarked ? nullptr : &problems_[std::size_t(i.problem)];
+}
+
+const ImportMessage* ReadRows::remark(int item) const
+{
+    const Item& i = items_[std::size_t(item)];
+    return i.problem < 0 || !i.remarked ? nullptr : &problems_[std::size_t(i.problem)];
 }
 
 } // namespace transfer

@@ -67,8 +67,10 @@ public:
 
     int fieldCount() const { return texts_.fieldCount(); }
     int size() const { return texts_.size(); }
+    // A problem refuses the item; a remark (only when there is no problem) is said beside it.
     void append(std::span<const QStringView> texts, qint64 line, int notImported,
-                const std::optional<ImportMessage>& problem, bool unreadableTwoFactor = false);
+                const std::optional<ImportMessage>& problem, bool unreadableTwoFactor = false,
+                const std::optional<ImportMessage>& remark = {});
 
     QString text(int item, int field) const { return texts_.text(item, field); }
     void texts(int item, std::span<QString> out) const { texts_.texts(item, out); }
@@ -76,15 +78,17 @@ public:
     int notImported(int item) const { return items_[std::size_t(item)].notImported; }
     // Whether the item held a two-factor secret that could not be read.
     bool unreadableTwoFactor(int item) const { return items_[std::size_t(item)].unreadableTwoFactor; }
-    // The item's problem; none for most.
+    // The item's problem, or its remark; none for most.
     const ImportMessage* problem(int item) const;
+    const ImportMessage* remark(int item) const;
 
 private:
     struct Item {
         qint64 line = 0;
-        int notImported : 31 = 0; // a row holds far fewer; the flag shares its word
+        int notImported : 30 = 0; // a row holds far fewer; the flags share its word
         bool unreadableTwoFactor : 1 = false;
-        int problem = -1; // in problems_
+        bool remarked : 1 = false; // what problems_ holds for it is a remark
+        int problem = -1;          // in problems_
     };
     TextRows texts_;
     LargeVector<Item> items_;

@@ -3,14 +3,17 @@
 
 #include "core/Connections.h"
 #include "core/MainSettings.h"
+#include "db/Locations.h"
 #include "db/RecordStore.h"
 #include "db/TwoFactor.h"
 #include "login/RememberedLogin.h"
 #include "support/CliRunner.h"
 #include "support/SessionRecords.h"
+#include "support/WrittenExtras.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -26,6 +29,24 @@ class TestCli : public QObject {
     static QStringList withLogin(const QStringList& arguments) { return testsupport::CliRunner::withLogin(arguments); }
     Run run(const QStringList& arguments, const QByteArray& input = {}) { return cli_.run(arguments, input); }
     QJsonObject runJson(const QStringList& arguments) { return cli_.runJson(arguments); }
+
+    // Gives "Teman Kantor" fields and files of its own (none: takes them back).
+    void giveTemanExtras(const QList<db::CustomField>& fields, const QList<db::Attachment>& files)
+    {
+        const QString path = db::userDatabasePath("budi");
+        db::Database connection;
+        connection.open(path, db::Database::OpenMode::ReadWrite, cli_.env().keyFor(path));
+        testsupport::writeExtras(connection, "tbJejaringSosial", 2, fields, files);
+        connection.close();
+    }
+    // What the tests of a record's own fields and files give "Teman Kantor": a secret field, a
+    // clear one, one named as a column is, and two files.
+    void giveTemanExtras()
+    {
+        giveTemanExtras(
+            {{"PIN", "4321", true, {}}, {"Nomor Nasabah", "0099-1234", false, {}}, {"URL", "field-url", false, {}}},
+            {{0, "ktp.pdf", 7, 1766620800000, "kambing"}, {0, "kunci.txt", 3, 1766664000000, "abc"}});
+    }
 
     QString idOf(const QString& name)
     {
@@ -438,6 +459,126 @@ private slots:
         QCOMPARE(r.code, 1);
         QCOMPARE(named.out, QString("Teman Kantor\n"));
         QCOMPARE(named.code, 0);
+    }
+
+    // show lists a record's own fields (a secret one masked unless asked) and files after its
+    // columns; --attribute reaches a field no column is called as, --field any field.
+    void ownFieldsAndFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("show, en") << QStringList{"show", "Teman", "--language", "en"} << 0
+                                  << QString("Category       Social Network\n"
+                                             "Id             <id>\n"
+                                             "Nama_Jejaring  Teman Kantor\n"
+                                             "Nama_Pengguna\n"
+                                             "Alamat_Email\n"
+                                             "Password       ********\n"
+                                             "URL\n"
+                                             "Pemilik_Akun\n"
+                                             "Tanggal\n"
+                                             "Keterangan\n"
+                                             "\n"
+                                             "Field          Value\n"
+                                             "PIN            ********\n"
+                                             "Nomor Nasabah  0099-1234\n"
+                                             "URL            field-url\n"
+                                             "\n"
+                                             "File       Size (bytes)  Added\n"
+                                             "ktp.pdf    7             2025-12-25 00:00:00 UTC\n"
+                                             "kunci.txt  3             2025-12-25 12:00:00 UTC\n")
+                                  << QString();
+        QTest::newRow("show a secret, id") << QStringList{"show", "Teman", "--show-secret", "--language", "id"} << 0
+                                           << QString("Kategori       Jejaring Sosial\n"
+                                                      "Id             <id>\n"
+                                                      "Nama_Jejaring  Teman Kantor\n"
+                                                      "Nama_Pengguna\n"
+                                                      "Alamat_Email\n"
+                                                      "Password       sandi-2\n"
+                                                      "URL\n"
+                                                      "Pemilik_Akun\n"
+                                                      "Tanggal\n"
+                                                      "Keterangan\n"
+                                                      "\n"
+                                                      "Isian          Nilai\n"
+                                                      "PIN            4321\n"
+                                                      "Nomor Nasabah  0099-1234\n"
+                                                      "URL            field-url\n"
+                                                      "\n"
+                                                      "Berkas     Ukuran (bita)  Ditambahkan\n"
+                                                      "ktp.pdf    7              2025-12-25 00:00:00 UTC\n"
+                                                      "kunci.txt  3              2025-12-25 12:00:00 UTC\n")
+                                           << QString();
+        QTest::newRow("a field by --attribute")
+            << QStringList{"show", "Teman", "--attribute", "nomor nasabah"} << 0 << QString("0099-1234\n") << QString();
+        QTest::newRow("a column first") << QStringList{"show", "Teman", "--attribute", "url"} << 0 << QString("\n")
+                                        << QString();
+        QTest::newRow("--field behind a column")
+            << QStringList{"show", "Teman", "--field", "url"} << 0 << QString("field-url\n") << QString();
+        QTest::newRow("a secret field masked")
+            << QStringList{"show", "Teman", "--attribute", "PIN"} << 0 << QString("********\n") << QString();
+        QTest::newRow("a secret field shown")
+            << QStringList{"show", "Teman", "--field", "pin", "--show-secret"} << 0 << QString("4321\n") << QString();
+        QTest::newRow("neither a column nor a field")
+            << QStringList{"show", "Teman", "--attribute", "Warna", "--language", "id"} << 2 << QString()
+            << QString("ktn-cli: tidak ada kolom atau isian bernama Warna\n");
+        QTest::newRow("--field is no column") << QStringList{"show", "Teman", "--field", "Password", "--language", "en"}
+                                              << 2 << QString() << QString("ktn-cli: unknown field: Password\n");
+        QTest::newRow("both at once") << QStringList{"show",    "Teman", "--attribute", "PIN",
+                                                     "--field", "PIN",   "--language",  "en"}
+                                      << 2 << QString()
+                                      << QString("ktn-cli: --attribute and --field cannot be given together\n");
+    }
+    void ownFieldsAndFiles()
+    {
+        QFETCH(QStringList, arguments);
+        giveTemanExtras();
+        const auto takenBack = qScopeGuard([this] { giveTemanExtras({}, {}); });
+        const Run r = run(withLogin(arguments), "rahasia\n");
+        QTEST(r.err, "err");
+        QTEST(QString(r.out).replace(QRegularExpression("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"),
+                                     "<id>"),
+              "out");
+        QTEST(r.code, "code");
+    }
+
+    // The --json documents of show with a record's own fields and files.
+    void ownFieldsAndFilesAsJson()
+    {
+        giveTemanExtras();
+        const auto takenBack = qScopeGuard([this] { giveTemanExtras({}, {}); });
+        const QJsonObject shown = runJson(withLogin({"show", "Teman", "--json"}));
+        QCOMPARE(shown.keys(), QStringList({"attachments", "customFields", "fields", "id", "table"}));
+        QCOMPARE(shown.value("customFields").toArray(),
+                 QJsonArray({QJsonObject{{"name", "PIN"}, {"value", "********"}, {"secret", true}},
+                             QJsonObject{{"name", "Nomor Nasabah"}, {"value", "0099-1234"}, {"secret", false}},
+                             QJsonObject{{"name", "URL"}, {"value", "field-url"}, {"secret", false}}}));
+        QCOMPARE(shown.value("attachments").toArray(),
+                 QJsonArray({QJsonObject{{"name", "ktp.pdf"}, {"size", 7}, {"added", "2025-12-25T00:00:00Z"}},
+                             QJsonObject{{"name", "kunci.txt"}, {"size", 3}, {"added", "2025-12-25T12:00:00Z"}}}));
+        QCOMPARE(runJson(withLogin({"show", "Teman", "--field", "PIN", "--show-secret", "--json"})),
+                 QJsonObject({{"id", idOf("Teman Kantor")}, {"field", "PIN"}, {"value", "4321"}}));
+        // analyze names a secret field by its name beside a null column.
+        const Run analyzed = run(withLogin({"analyze", "--json", "--language", "en"}), "rahasia\n");
+        QCOMPARE(analyzed.code, 2);
+        QJsonObject pin;
+        for (const QJsonValue& line : QJsonDocument::fromJson(analyzed.out.toUtf8()).object().value("lines").toArray())
+            if (line.toObject().contains("field"))
+                pin = line.toObject();
+        QCOMPARE(pin, QJsonObject({{"id", idOf("Teman Kantor")},
+                                   {"table", "JejaringSosial"},
+                                   {"name", "Teman Kantor"},
+                                   {"column", QJsonValue()},
+                                   {"field", "PIN"},
+                                   {"score", 40},
+                                   {"problems", QJsonArray({"weak"})},
+                                   {"text", "weak (cracked in less than a second)"}}));
+        // A record without any has none of either.
+        const QJsonObject kawan = runJson(withLogin({"show", "Kawan", "--json"}));
+        QCOMPARE(kawan.value("customFields"), QJsonValue(QJsonArray()));
+        QCOMPARE(kawan.value("attachments"), QJsonValue(QJsonArray()));
     }
 
     void verbs()

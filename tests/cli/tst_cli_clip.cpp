@@ -23,6 +23,7 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/RunAgainUnder.h"
 #include "support/SessionRecords.h"
+#include "support/WrittenExtras.h"
 #include "wire/BridgeSocket.h"
 #include "wire/CopyHandOver.h"
 #include "wire/MessageFrames.h"
@@ -115,6 +116,9 @@ private slots:
         QVERIFY(cli_.env().logIn("budi", "rahasia"));
         testsupport::addSocialRecord("Kawan Lama", kSecret);
         testsupport::addSocialRecord("Teman Kantor", "sandi-2");
+        // Fields of its own: a secret one, and one named as a column is.
+        testsupport::writeExtras(core::UserConnection(), "tbJejaringSosial", 2,
+                                 {{"PIN", "4321", true, {}}, {"Nama_Jejaring", "nama-isian", false, {}}});
         {
             db::RecordStore store(core::UserConnection());
             db::setTwoFactorSecret(core::UserConnection(), store.idOf("tbJejaringSosial", 1),
@@ -158,6 +162,12 @@ private slots:
         QTest::newRow("another column") << QStringList{"Kawan", "--attribute", "nama_jejaring", "--timeout", "600",
                                                        "--language", "en"}
                                         << SIGINT << QString("Kawan Lama") << kCopiedFor600 + kCleared;
+        QTest::newRow("a field of its own")
+            << QStringList{"Teman", "--attribute", "pin", "--timeout", "600", "--language", "en"} << SIGINT
+            << QString("4321") << kCopiedFor600 + kCleared;
+        QTest::newRow("a field behind a column")
+            << QStringList{"Teman", "--field", "nama_jejaring", "--timeout", "600", "--language", "en"} << SIGINT
+            << QString("nama-isian") << kCopiedFor600 + kCleared;
     }
     void clearedAtTheEnd()
     {
@@ -253,22 +263,26 @@ private slots:
                                             "clear it in time.\n"
                                             "\n"
                                             "Options:\n"
-                                            "  --attribute COLUMN    this column's value (else its secret)\n"
+                                            "  --attribute NAME      this column's or field's value (else its secret)\n"
+                                            "  --field NAME          this field's value, even where a column is "
+                                            "called so\n"
                                             "  --totp                the current two-factor code\n"
                                             "  --timeout S           clear after S seconds (else the security "
                                             "settings')\n")
                                  << QString();
         QTest::newRow("help id") << QStringList{"--help", "--language", "id"} << 0
-                                 << QString("Pemakaian: ktn-cli clip RECORD [OPSI]\n"
-                                            "\n"
-                                            "Salin rahasia data (atau kode dua faktornya) ke clipboard, lalu hapus "
-                                            "setelah waktunya.\n"
-                                            "\n"
-                                            "Opsi:\n"
-                                            "  --attribute COLUMN    nilai kolom ini (bila tidak: rahasianya)\n"
-                                            "  --totp                kode dua faktor saat ini\n"
-                                            "  --timeout S           hapus setelah S detik (bila tidak: pengaturan "
-                                            "keamanan)\n")
+                                 << QString(
+                                        "Pemakaian: ktn-cli clip RECORD [OPSI]\n"
+                                        "\n"
+                                        "Salin rahasia data (atau kode dua faktornya) ke clipboard, lalu hapus "
+                                        "setelah waktunya.\n"
+                                        "\n"
+                                        "Opsi:\n"
+                                        "  --attribute NAME      nilai kolom atau isian ini (bila tidak: rahasianya)\n"
+                                        "  --field NAME          nilai isian ini, walau ada kolom bernama sama\n"
+                                        "  --totp                kode dua faktor saat ini\n"
+                                        "  --timeout S           hapus setelah S detik (bila tidak: pengaturan "
+                                        "keamanan)\n")
                                  << QString();
         QTest::newRow("no display en")
             << QStringList{"Kawan", "--language", "en"} << 1 << QString()
@@ -281,6 +295,12 @@ private slots:
         QTest::newRow("code and column") << QStringList{"Kawan", "--totp", "--attribute", "URL", "--language", "en"} << 2
                                          << QString()
                                          << QString("ktn-cli: --totp and --attribute cannot be given together\n");
+        QTest::newRow("code and field") << QStringList{"Kawan", "--totp", "--field", "PIN", "--language", "en"} << 2
+                                        << QString()
+                                        << QString("ktn-cli: --totp and --field cannot be given together\n");
+        QTest::newRow("column and field")
+            << QStringList{"Teman", "--attribute", "URL", "--field", "PIN", "--language", "id"} << 2 << QString()
+            << QString("ktn-cli: --attribute dan --field tidak dapat dipakai bersama\n");
         QTest::newRow("timeout zero") << QStringList{"Kawan", "--timeout", "0", "--language", "en"} << 2 << QString()
                                       << QString("ktn-cli: --timeout must be a number from 1 to 600\n");
         QTest::newRow("timeout words") << QStringList{"Kawan", "--timeout", "lama", "--language", "id"} << 2
@@ -322,6 +342,10 @@ private slots:
         QTest::newRow("another account")
             << QStringList{"Kawan", "--timeout", "1", "--language", "en"} << "ani" << true << "^$" << false
             << "Copied to the clipboard; cleared after 1 s, or sooner at Ctrl+C.\n" + kCleared;
+        // The running ktn is asked for columns alone: a field named as one would be taken for it.
+        QTest::newRow("a field, copied by ktn-cli itself")
+            << QStringList{"Teman", "--field", "Nama_Jejaring", "--timeout", "1", "--language", "en"} << "budi" << true
+            << "^$" << false << "Copied to the clipboard; cleared after 1 s, or sooner at Ctrl+C.\n" + kCleared;
     }
     void handedToRunningKtn()
     {

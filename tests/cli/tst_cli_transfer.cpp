@@ -10,6 +10,7 @@
 #include "db/Locations.h"
 #include "support/CliRunner.h"
 #include "support/SessionRecords.h"
+#include "support/WrittenExtras.h"
 #include "sync/SyncSettings.h"
 #include "transfer/ImportText.h"
 
@@ -311,9 +312,9 @@ private slots:
         QCOMPARE(QFile(file("sosial.csv")).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
         QCOMPARE(readFile(file("sosial.csv")),
                  QByteArray("Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
-                            "Rahasia_2FA\r\n"
-                            "Kawan Lama,,,sandi-rahasia-1,,,,,\r\n"
-                            "Forum Lama,budi,-,sandi-forum,https://forum.example/,-,-,catatan,\r\n"));
+                            "Rahasia_2FA,Data_Tambahan\r\n"
+                            "Kawan Lama,,,sandi-rahasia-1,,,,,,\r\n"
+                            "Forum Lama,budi,-,sandi-forum,https://forum.example/,-,-,catatan,,\r\n"));
         const QJsonObject back = runJson({"import", file("sosial.csv"), "--dry-run"}, "ani");
         QCOMPARE(back.value("format").toString(), QString("ktn-csv"));
         QCOMPARE(back.value("imported").toObject(), QJsonObject({{"JejaringSosial", 2}}));
@@ -336,6 +337,53 @@ private slots:
         QCOMPARE(readFile(file("tautan.csv")),
                  QByteArray("name,url,username,password,note\r\nToko,ftp://toko.example,budi,sandi-toko,\r\n"));
         QCOMPARE(readFile(file("sasaran.txt")), QByteArray("asli"));
+    }
+
+    // A ktn CSV carries the records' secret fields and files in clear: the export says so, also
+    // for a category without a secret column of its own, and only when a record keeps one.
+    void exportSaysSecretFieldsAreInClear_data()
+    {
+        QTest::addColumn<QString>("field"); // none, "clear" or "secret"
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("none") << "" << "en" << QString("1 records written to <dir>/ultah-%1.csv\n");
+        QTest::newRow("a clear field") << "clear" << "en" << QString("1 records written to <dir>/ultah-%1.csv\n");
+        QTest::newRow("a secret field, en")
+            << "secret" << "en"
+            << QString("1 records written to <dir>/ultah-%1.csv\n"
+                       "The file holds records' secret fields or files NOT encrypted.\n");
+        QTest::newRow("a secret field, id")
+            << "secret" << "id"
+            << QString("1 data ditulis ke <dir>/ultah-%1.csv\n"
+                       "Berkas ini memuat isian rahasia atau berkas data TANPA enkripsi.\n");
+    }
+    void exportSaysSecretFieldsAreInClear()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, language);
+        QList<db::CustomField> fields;
+        if (!field.isEmpty())
+            fields.append({"PIN", "1234", field == "secret", {}});
+        QFETCH(QString, out);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
+        const QString path = db::userDatabasePath("ani");
+        if (run(withLogin({"ls", "UlangTahun", "--ids"}, "ani"), passwordOf("ani")).out.count(u'\n') < 2) {
+            const Run added =
+                run(withLogin({"add", "UlangTahun", "--Nama", "Citra", "--TTL", "1 Mei"}, "ani"), passwordOf("ani"));
+            QCOMPARE(added.code, 0);
+        }
+        {
+            db::Database connection;
+            connection.open(path, db::Database::OpenMode::ReadWrite, cli_.env().keyFor(path));
+            testsupport::writeExtras(connection, "tbUlangTahun", 1, fields, {});
+        }
+        const Run r = run(withLogin({"export", "UlangTahun", file("ultah-" + tag + ".csv"), "--format", "ktn-csv",
+                                     "--language", language},
+                                    "ani"),
+                          passwordOf("ani"));
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, out.arg(tag));
+        QCOMPARE(r.code, 0);
     }
 
     // A backup by hand is recorded as the last one; merged into a copy of the account that misses

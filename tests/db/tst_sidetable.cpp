@@ -303,8 +303,12 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("blank");
         // After the category's own columns and values:
-        QTest::newRow("web") << core::DataCategory::FTP << ",Rahasia_2FA,Memo_Uji" << ",-,,\"pin, kantor\"" << ",-,,";
-        QTest::newRow("other") << core::DataCategory::IdentitasPribadi << ",Memo_Uji" << ",-,\"pin, kantor\"" << ",-,";
+        QTest::newRow("web") << core::DataCategory::FTP << ",Rahasia_2FA,Data_Tambahan,Memo_Uji"
+                             << ",-,,,\"pin, kantor\""
+                             << ",-,,,";
+        QTest::newRow("other") << core::DataCategory::IdentitasPribadi << ",Data_Tambahan,Memo_Uji"
+                               << ",-,,\"pin, kantor\""
+                               << ",-,,";
     }
     void ridesThroughKtnsCsv()
     {

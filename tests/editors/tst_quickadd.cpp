@@ -154,8 +154,10 @@ private slots:
         QVERIFY(facts);
         QCOMPARE(db::twoFactorSecret(core::UserConnection(), facts->id).value_or(QString()), uri);
 
-        // The record opens in its editor and saves there as it stands, without a question.
+        // The record opens in its editor, with its fields and files within reach, and saves there
+        // as it stands, without a question.
         const std::unique_ptr<editors::RecordEditor> editor = testsupport::editorOn(category, rs.rowidAt(0));
+        QVERIFY(editor->moreButton()->isEnabled());
         editor->cmSimpan_Click();
         QCOMPARE(storedRows(category), rows);
         QCOMPARE(env->boxes().size(), 0);

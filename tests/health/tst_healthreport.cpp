@@ -2,8 +2,10 @@
 #include "db/RecordWriter.h"
 #include "health/HealthReport.h"
 #include "health/HealthSettings.h"
+#include "health/ProblemText.h"
 #include "support/ScratchUserDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/WrittenExtras.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,7 +56,8 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return file.fileName();
 }
 
-// A line as "table name column problems strength reused age breaches score".
+// A line as "table name column problems strength reused age breaches score", a field's name in
+// brackets in place of a column.
 QString lineText(const health::HealthLine& line)
 {
     QStringList problems;
@@ -67,7 +70,8 @@ QString lineText(const health::HealthLine& line)
     if (line.problems & health::Breached)
         problems << "breached";
     return QStringLiteral("%1 %2 %3 [%4] s%5 r%6 %7d b%8 = %9")
-        .arg(core::descriptor(line.category).table, line.name, QString::fromLatin1(line.column), problems.join(','))
+        .arg(core::descriptor(line.category).table, line.name,
+             line.field.isEmpty() ? QString::fromLatin1(line.column) : "(" + line.field + ")", problems.join(','))
         .arg(line.strengthScore)
         .arg(line.reusedWith)
         .arg(line.ageDays)
@@ -95,6 +99,7 @@ private slots:
     void cleanup();
     void reportsEverySecretWorstFirst_data();
     void reportsEverySecretWorstFirst();
+    void checksTheRecordsSecretFields();
     void goesOnWithoutARefusedBreachList();
     void cancelsAndDrops();
     void makesOnlyTheChecksAsked();
@@ -174,6 +179,41 @@ void TestHealthReport::reportsEverySecretWorstFirst()
     // Each line knows its record for the editor to open.
     for (const health::HealthLine& line : report->lines())
         QVERIFY(line.rowid > 0 && line.id.text().size() == 36);
+}
+
+// A record's own secret field is checked as its secret columns are, in any category, its value
+// reused against theirs and the other fields'; a clear field's value is not checked.
+void TestHealthReport::checksTheRecordsSecretFields()
+{
+    testsupport::writeExtras(database, "tbIdentitasPribadi", 1,
+                             {{"PIN", "123456", true, {}}, {"Catatan", "password", false, {}}});
+    testsupport::writeExtras(database, "tbForumInternet", 1, {{"Jawaban", "Vq8#mT2!xLp9zR4w", true, {}}});
+    health::HealthOptions options;
+    options.breachListPath = writeFile(files, "pwned.txt", breachList("\n"));
+    const std::optional<health::HealthReport> report = health::HealthReport::compute(database, options);
+    QVERIFY(report);
+    QCOMPARE(linesOf(*report), QStringList({
+                                   "tbIdentitasPribadi Budi (PIN) [weak,reused,breached] s0 r1 0d b37359195 = 0",
+                                   "tbJejaringSosial Twitter Password [weak,breached] s0 r0 0d b9545824 = 0",
+                                   "tbFTP nas Password [weak,reused,breached] s0 r1 0d b37359195 = 0",
+                                   "tbBlogging Blogspot Password [weak,breached] s0 r0 0d b3567488 = 0",
+                                   "tbElectronicMail Yahoo Jawaban_Pertanyaan [weak] s2 r0 0d b0 = 60",
+                                   "tbElectronicMail Gmail Password [reused] s4 r2 0d b0 = 75",
+                                   "tbForumInternet Kaskus Password [reused] s4 r2 0d b0 = 75",
+                                   "tbForumInternet Kaskus (Jawaban) [reused] s4 r2 0d b0 = 75",
+                                   "tbJejaringSosial Facebook Password [old] s4 r0 400d b0 = 90",
+                                   "tbRegistrasiSoftware Editor Serial_Key [] s4 r0 0d b0 = 100",
+                               }));
+    // Named by its record and its own name, as its window and the command line name it.
+    const health::HealthLine& pin = report->lines()[0];
+    QCOMPARE(health::shownName(pin), QString("Budi (PIN)"));
+    QCOMPARE(
+        health::problemText(pin, 0, {health::shownName(report->lines()[2])}),
+        QString("lemah (ditebak dalam kurang dari 1 detik), dipakai di 2 data (juga nas), bocor (37.359.195 kali)"));
+    QCOMPARE(health::problemText(report->lines()[2], 1, {health::shownName(pin)}),
+             QString("weak (cracked in less than a second), used in 2 records (also Budi (PIN)), breached "
+                     "(37,359,195 times)"));
+    QCOMPARE(report->holders(report->lines()[7]), (std::vector<std::size_t>{5, 6, 7}));
 }
 
 void TestHealthReport::goesOnWithoutARefusedBreachList()

@@ -6,6 +6,7 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
+#include "support/WrittenExtras.h"
 #include "support/WrittenRows.h"
 
 #include "common/SessionLock.h"
@@ -31,6 +32,7 @@
 #include "main/FORM_UTAMA.h"
 #include "manage/ManageWindow.h"
 #include "platform/SystemInfo.h"
+#include "quickfind/ExtraMarks.h"
 #include "quickfind/FormCariCepat.h"
 #include "quickfind/SessionIndex.h"
 #include "quickfind/WindowRows.h"
@@ -96,6 +98,7 @@ private slots:
         // The marks' providers, as the program installs them.
         twofactor::installWindowRows();
         health::installWindowRows();
+        quickfind::installExtraMarks();
         env->createAccount("budi", "rahasia-budi");
         QVERIFY(env->logIn("budi", "rahasia-budi"));
         writeRow("tbJejaringSosial", {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},
@@ -589,6 +592,43 @@ private slots:
                                            "FTP Lemah: \u26A0 | Kesehatan password: lemah, dipakai ulang"}));
         w->findChild<QLineEdit*>("textCari")->setText("kuat");
         QCOMPARE(list->model()->index(0, 4).data().toString(), QString());
+        w->close();
+    }
+
+    // A line of a record keeping fields or files of its own counts them, in the language shown;
+    // its tip says what they are.
+    void fieldsAndFilesAreCounted_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("both, id") << 0 << 3 << 2 << "3 isian, 2 berkas" << "Menyimpan data tambahan: 3 isian, 2 berkas";
+        QTest::newRow("both, en") << 1 << 3 << 2 << "3 fields, 2 files" << "Keeps more data: 3 fields, 2 files";
+        QTest::newRow("one of each, en") << 1 << 1 << 1 << "1 field, 1 file" << "Keeps more data: 1 field, 1 file";
+        QTest::newRow("one field, id") << 0 << 1 << 0 << "1 isian" << "Menyimpan data tambahan: 1 isian";
+        QTest::newRow("files only, en") << 1 << 0 << 2 << "2 files" << "Keeps more data: 2 files";
+        QTest::newRow("none") << 1 << 0 << 0 << "" << "";
+    }
+    void fieldsAndFilesAreCounted()
+    {
+        QFETCH(int, language);
+        QFETCH(int, fields);
+        QFETCH(int, files);
+        QList<db::CustomField> ownFields;
+        for (int i = 0; i < fields; ++i)
+            ownFields.append({QStringLiteral("Isian %1").arg(i), QStringLiteral("nilai"), false, {}});
+        QList<db::Attachment> ownFiles;
+        for (int i = 0; i < files; ++i)
+            ownFiles.append({0, QStringLiteral("berkas-%1.txt").arg(i), 3, 0, "abc"});
+        testsupport::writeExtras(core::UserConnection(), "tbBukuAlamat", 1, ownFields, ownFiles);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
+        auto* w = openWindow();
+        QTest::keyClicks(w->findChild<QLineEdit*>("textCari"), "joko");
+        const QModelIndex line = w->findChild<QTableView*>("listHasil")->model()->index(0, 4);
+        QTEST(line.data().toString(), "mark");
+        QTEST(line.data(Qt::ToolTipRole).toString(), "tip");
         w->close();
     }
 

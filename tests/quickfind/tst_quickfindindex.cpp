@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "db/RowScan.h"
 #include "support/TestEnvironment.h"
+#include "support/WrittenExtras.h"
 #include "support/WrittenRows.h"
 
 #include <QTest>
@@ -179,6 +180,40 @@ private slots:
         results = index->find(query);
         QCOMPARE(linesOf(results), expected);
         QCOMPARE(results.more, 0);
+    }
+
+    // A record is found by its own fields' names, its clear fields' values and its files' names,
+    // folded as its columns are, beside the words of its columns; never by a secret field's value
+    // or a file's bytes.
+    void findsARecordByItsOwnFieldsAndFiles_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList facebook{"tbJejaringSosial: Facebook / jose.r"};
+        QTest::newRow("a field's name") << "nasabah" << facebook;
+        QTest::newRow("a clear field's value") << "778899" << facebook;
+        QTest::newRow("a secret field's name") << "pin" << facebook;
+        QTest::newRow("a file's name") << "ktp" << facebook;
+        QTest::newRow("a column's word and a field's") << "jose nasabah" << facebook;
+        QTest::newRow("a field's word and a file's") << "778899 ktp" << facebook;
+        QTest::newRow("a value beside another record's column")
+            << "masak"
+            << QStringList{"tbUlangTahun: Siti Rahayu / Bandung, 12-03-1990", "tbBlogging: Wordpress / siti"};
+        QTest::newRow("an accented value") << "muller" << QStringList{"tbAgenda: Rapat dengan Siti / 01-02-2026"};
+        QTest::newRow("a secret field's value never") << "zebra" << QStringList{};
+        QTest::newRow("a word across a name and its value") << "nasabah778899" << QStringList{};
+    }
+    void findsARecordByItsOwnFieldsAndFiles()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        const db::Database& c = core::UserConnection();
+        testsupport::writeExtras(c, "tbJejaringSosial", 1,
+                                 {{"Nomor Nasabah", "778899", false, {}}, {"PIN", "zebra-4321", true, {}}},
+                                 {{0, "KTP Budi.pdf", 7, 1000, "kambing"}});
+        testsupport::writeExtras(c, "tbUlangTahun", 1, {{"Hadiah", "Buku masak", false, {}}});
+        testsupport::writeExtras(c, "tbAgenda", 1, {{"Ruang", QString::fromUtf8("Müller 2"), false, {}}});
+        QCOMPARE(linesOf(index->find(query)), expected);
     }
 
     // Beyond the lines shown, the rest are only counted.

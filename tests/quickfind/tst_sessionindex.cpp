@@ -3,6 +3,7 @@
 // dropped (wiped, its connection closed) at a lock and at a log-out.
 #include "support/LoggedInMainWindow.h"
 #include "support/TestEnvironment.h"
+#include "support/WrittenExtras.h"
 #include "support/WrittenRows.h"
 
 #include "common/ModuleProcedures.h"
@@ -194,6 +195,37 @@ private slots:
             QTRY_COMPARE(namesOf(w->results()), names);
         }
         QCOMPARE(statusOf(w), QString("%1 ditemukan").arg(names.size()));
+        w->close();
+    }
+
+    // A record's own fields and files are searched with it: a write of them, which names no
+    // category, has the records read again.
+    void aRecordsFieldsAndFilesAreReadAgain_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QList<db::CustomField>>("fields");
+        QTest::addColumn<QList<db::Attachment>>("files");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a field given") << "tbJejaringSosial"
+                                       << QList<db::CustomField>{{"Nomor Nasabah", "7788", false, {}}}
+                                       << QList<db::Attachment>{} << QStringList{"Facebook"};
+        QTest::newRow("a file given") << "tbUlangTahun" << QList<db::CustomField>{}
+                                      << QList<db::Attachment>{{0, "nasabah.pdf", 3, 0, "abc"}}
+                                      << QStringList{"Siti Rahayu"};
+    }
+    void aRecordsFieldsAndFilesAreReadAgain()
+    {
+        QFETCH(QString, table);
+        QFETCH(QList<db::CustomField>, fields);
+        QFETCH(QList<db::Attachment>, files);
+        QFETCH(QStringList, names);
+        main_window::FORM_UTAMA* main = mainWindowWithTheIndex();
+        QVERIFY(main);
+        QPointer<quickfind::FormCariCepat> w = openWindow(main, "nasabah");
+        QCOMPARE(namesOf(w->results()), QStringList());
+        testsupport::writeExtras(core::UserConnection(), table, 1, fields, files);
+        QTest::keyClick(w->findChild<QLineEdit*>("textCari"), Qt::Key_Space);
+        QTRY_COMPARE(namesOf(w->results()), names);
         w->close();
     }
 

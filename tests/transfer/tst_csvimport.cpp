@@ -110,6 +110,17 @@ const QByteArray kAwkwardCsv = "name,url,username,password,note\r\n"
                                "bare,\n"
                                "NAME,Url, username ,password,note\n"
                                "D,https://d.example.com,u,p,\"\r\"\n";
+// ktn's own CSV with a record's fields and files in its JSON column, and Bitwarden's fields of
+// each type: what the fuzz below mutates into cells of the wrong shape, size or encoding.
+const QByteArray kExtrasCsv =
+    "Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
+    "Rahasia_2FA,Data_Tambahan\r\n"
+    "Ani,u,-,p,-,-,-,-,,\"{\"\"isian\"\": [{\"\"name\"\": \"\"PIN\"\", \"\"value\"\": \"\"1\"\", "
+    "\"\"secret\"\": true}], \"\"berkas\"\": [{\"\"name\"\": \"\"a\"\", \"\"added\"\": "
+    "\"\"2026-12-17T10:30:00.000Z\"\", \"\"bytes\"\": \"\"aGFsbw==\"\"}]}\"\r\n";
+const QByteArray kFieldsJson = R"({"items": [{"type": 1, "name": "Ani", "login": {}, "fields": [
+    {"name": "a", "value": "1", "type": 0}, {"name": "b", "value": "2", "type": 1},
+    {"name": "c", "value": true, "type": 2}, {"name": "d", "value": null, "type": 3, "linkedId": 101}]}]})";
 // Items whose values are of other types than text, or hold a NUL.
 const QByteArray kWrongValuesJson = R"({"items": [
     {"type": 1, "name": "Angka", "login": {"username": "u", "password": 1234}},
@@ -245,7 +256,7 @@ void TestCsvImport::readsEachFormat_data()
                                << QStringList{"Friends|https://friends.example.com|dewi|f1||Root/Social|0|2|",
                                               "Shop|https://shop.example.com|dewi|s2|note|Root|0|3|"};
     QTest::newRow("Bitwarden") << kBitwardenCsv << int(CsvFormat::Bitwarden)
-                               << QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|3|2|",
+                               << QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|1|2|",
                                               "Shopping list||||eggs||0|4|Not a login (type \"note\")"};
     QTest::newRow("ragged rows") << QByteArray("name,url,username,password\n"
                                                "a,https://a.example.com,u,p,extra\n"
@@ -390,7 +401,7 @@ void TestCsvImport::refusesBadCsv()
 void TestCsvImport::readsBitwardenJson()
 {
     QCOMPARE(shown(readBitwardenJson(kBitwardenJson)),
-             (QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|2|1|",
+             (QStringList{"Wiki|https://wiki.example.com|eko|w1k1||Work|1|1|",
                           "Mail||eko@example.com|m41l|=cmd|' /C calc'!A0||0|2|",
                           "Shopping list||||eggs|Work|0|3|Not a login (type \"secure note\")",
                           "Card||||||0|4|Not a login (type \"card\")"}));
@@ -540,7 +551,8 @@ void TestCsvImport::survivesFuzzedInput()
     const auto below = [&](qsizetype n) { return random.below(n); };
     const QByteArray samples[] = {kBrowserCsv,    kAwkwardCsv,      kFirefoxCsv,
                                   kSafariCsv,     kKeePassXCCsv,    kBitwardenCsv,
-                                  kBitwardenJson, kWrongValuesJson, utf16(QString::fromUtf8(kSafariCsv), true)};
+                                  kBitwardenJson, kWrongValuesJson, utf16(QString::fromUtf8(kSafariCsv), true),
+                                  kExtrasCsv,     kFieldsJson};
     const char interesting[] = {'"',    ',',    ';', '\t', '\n', '\r', '\0', '\xFF', '\xFE',
                                 '\xEF', '\xC3', '{', '}',  '[',  ']',  ':',  '\\',   'a'};
     for (int round = 0; round < 4000; ++round) {

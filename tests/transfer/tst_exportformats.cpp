@@ -5,9 +5,11 @@
 
 #include "core/Connections.h"
 #include "core/TextFile.h"
+#include "db/RecordExtras.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
+#include "support/RecordExtrasText.h"
 #include "support/TestEnvironment.h"
 #include "transfer/ExportFormats.h"
 #include "transfer/ExportJob.h"
@@ -75,6 +77,31 @@ QStringList twoFactors(DataCategory category, const QMap<int, QString>& set = {}
     return out;
 }
 
+// The fields and files of each record of `category` that has some, by its place in the table,
+// after giving the records at the places in `set` theirs.
+struct Extras {
+    QList<db::CustomField> fields;
+    QList<db::Attachment> files;
+};
+QStringList extras(DataCategory category, const QMap<int, Extras>& set = {})
+{
+    db::Database& connection = core::UserConnection();
+    db::Recordset records(connection);
+    records.open(db::Query::all(tableOf(category)));
+    QStringList out;
+    for (int row = 0; row < records.recordCount(); ++row) {
+        const db::RecordId id = db::recordFacts(connection, tableOf(category), records.rowidAt(row))->id;
+        if (set.contains(row)) {
+            db::writeCustomFields(connection, id, set[row].fields);
+            db::writeAttachments(connection, id, set[row].files);
+        }
+        const QString kept = testsupport::recordExtrasText(connection, id);
+        if (!kept.isEmpty())
+            out << QString::number(row) + ": " + kept;
+    }
+    return out;
+}
+
 QStringList linesOf(const QString& text)
 {
     return text.split(u'\n', Qt::SkipEmptyParts);
@@ -111,6 +138,8 @@ QString dateText(icaltimetype t)
 const QDateTime kStamp(QDate(2026, 12, 17), QTime(10, 30), QTimeZone::utc());
 
 } // namespace
+
+Q_DECLARE_METATYPE(Extras)
 
 class TestExportFormats : public QObject {
     Q_OBJECT
@@ -205,13 +234,26 @@ private slots:
                                       {2, "otpauth://totp/Dua%3Aani?secret=KRSXG5CTMVRXEZLU&issuer=Dua%20%26%20Co&"
                                           "algorithm=SHA512&digits=8&period=60"}});
 
+        // Fields clear and secret and a file of bytes that are no text ride with their record.
+        const bool ownFile = category == DataCategory::BukuAlamat || category == DataCategory::UlangTahun ||
+                             category == DataCategory::Agenda;
+        QStringList kept;
+        if (!ownFile)
+            kept = extras(category, {{1,
+                                      {{{"PIN", "0042", false, {}}, {"Kunci Cadangan", "k-9 \"x\", y\nz", true, {}}},
+                                       {{0, "catatan.txt", 0, 1797503400123, QByteArray("halo\0dunia", 10)}}}},
+                                     {4, {{{"Nomor Nasabah", "", false, {}}}, {}}}});
+        if (!ownFile)
+            QCOMPARE(kept, QStringList({"1: PIN=0042 | *Kunci Cadangan=k-9 \"x\", y\nz | "
+                                        "catatan.txt@2026-12-17T10:30:00.123Z=aGFsbwBkdW5pYQ==",
+                                        "4: Nomor Nasabah="}));
+
         QTemporaryDir folder;
         const transfer::ExportResult result = transfer::writeExport(
             core::UserConnection(), folder.path(),
             transfer::exportFiles({.categories = {category}, .browserCsv = false, .ktnCsv = true}), kStamp, 0);
         const QString path = folder.path() + QStringLiteral("/ktn-") + tableOf(category) + QStringLiteral(".csv");
-        if (category == DataCategory::BukuAlamat || category == DataCategory::UlangTahun ||
-            category == DataCategory::Agenda) {
+        if (ownFile) {
             // Their own files are cards and calendars; ktn's CSV of them is written by itself.
             QVERIFY(core::WriteTextFile(path, transfer::ktnCsv(category, rows), nullptr, nullptr,
                                         core::LineEnds::AsWritten));
@@ -228,6 +270,7 @@ private slots:
         QCOMPARE(twoFactors(category), secrets);
         if (web)
             QCOMPARE(secrets.size(), 2);
+        QCOMPARE(extras(category), kept);
     }
 
     void browserCsvReadsBack_data()
@@ -687,6 +730,45 @@ private slots:
         QVERIFY(written.readAll().contains(",rahasia,"));
     }
 
+    // A record's fields and files go into one cell, which the import reads up to 1 MB: a record
+    // whose cell would pass that is left out, and said; one just within it comes back whole.
+    void filesBeyondWhatACellCarriesAreLeftOut()
+    {
+        logIn();
+        store(DataCategory::JejaringSosial,
+              {rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Muat"}, {"Password", "p"}}),
+               rowOf(DataCategory::JejaringSosial, {{"Nama_Jejaring", "Besar"}, {"Password", "p"}})});
+        // 700,000 bytes are 933,336 in base64; 800,000 are 1,066,668, past 1,048,576.
+        extras(DataCategory::JejaringSosial, {{0, {{}, {{0, "muat.bin", 0, 1, QByteArray(700000, 'm')}}}},
+                                              {1, {{}, {{0, "besar.bin", 0, 1, QByteArray(800000, 'b')}}}}});
+        QTemporaryDir folder;
+        const transfer::ExportResult result = transfer::writeExport(
+            core::UserConnection(), folder.path(),
+            transfer::exportFiles({.categories = {DataCategory::JejaringSosial}, .browserCsv = false, .ktnCsv = true}),
+            kStamp, 0);
+        QStringList leftOut;
+        for (const transfer::ImportMessage& m : result.leftOut)
+            leftOut << m.in(1);
+        QCOMPARE(leftOut, QStringList{"Social Network: the record \"Besar\" was left out, because its Data_Tambahan "
+                                      "column would be over 1 MB, more than ktn's CSV import reads back (a backup "
+                                      "carries its files, or save them one by one with \"Save As...\")."});
+        QCOMPARE(result.records, QList<int>{1});
+
+        core::UserConnection().exec(QStringLiteral("DELETE FROM tbJejaringSosial"));
+        transfer::ImportPlan plan(transfer::readImportFile(result.written.value(0), transfer::importFormat("ktn-csv")),
+                                  {});
+        QVERIFY(transfer::writeImport(core::UserConnection(), plan));
+        db::Recordset records(core::UserConnection());
+        records.open(db::Query::all(QStringLiteral("tbJejaringSosial")));
+        QCOMPARE(records.recordCount(), 1);
+        const db::RecordId id =
+            db::recordFacts(core::UserConnection(), QStringLiteral("tbJejaringSosial"), records.rowidAt(0))->id;
+        const QList<db::Attachment> back = db::attachments(core::UserConnection(), id);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].name, QStringLiteral("muat.bin"));
+        QCOMPARE(db::attachmentBytes(core::UserConnection(), id, back[0].row), QByteArray(700000, 'm'));
+    }
+
     // A secret that does not open is never written as a blank one, nor a value with a NUL (which
     // the import refuses) cut short or whole: such a record is left out, and said.
     void recordsThatCannotBeWrittenAreLeftOut()
@@ -730,6 +812,38 @@ private slots:
             QVERIFY(bytes.contains("Baik"));
             QVERIFY2(!bytes.contains('\0') && !bytes.contains("Nul"), bytes.constData());
         }
+    }
+
+    // A ktn CSV carries a record's own fields and files in clear: a secret one or a file makes it
+    // hold secrets in clear, in a category without secret columns too.
+    void secretFieldsAndFilesAreSecretsInClear_data()
+    {
+        QTest::addColumn<DataCategory>("category");
+        QTest::addColumn<Extras>("given");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<bool>("byExtras");
+        QTest::newRow("none") << DataCategory::IdentitasPribadi << Extras{} << false << false;
+        QTest::newRow("a clear field") << DataCategory::IdentitasPribadi << Extras{{{"NIK", "3171", false, {}}}, {}}
+                                       << false << false;
+        QTest::newRow("a secret field") << DataCategory::IdentitasPribadi << Extras{{{"PIN", "1234", true, {}}}, {}}
+                                        << true << true;
+        QTest::newRow("a file") << DataCategory::IdentitasPribadi
+                                << Extras{{}, {{0, "ktp.png", 0, 1, QByteArray("png")}}} << true << true;
+        QTest::newRow("secret columns") << DataCategory::RegistrasiSoftware << Extras{} << true << false;
+    }
+    void secretFieldsAndFilesAreSecretsInClear()
+    {
+        QFETCH(DataCategory, category);
+        QFETCH(Extras, given);
+        QFETCH(bool, clear);
+        QFETCH(bool, byExtras);
+        logIn();
+        store(category, {rowOf(category, {})});
+        extras(category, {{0, given}});
+        const transfer::ExportFile file = transfer::exportFiles({.categories = {category}}).value(0);
+        bool told = !byExtras;
+        QCOMPARE(transfer::holdsSecretsInClear(core::UserConnection(), file, &told), clear);
+        QCOMPARE(told, byExtras);
     }
 
     void secretsInClear_data()

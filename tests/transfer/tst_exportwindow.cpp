@@ -6,6 +6,8 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/WindowHooks.h"
+#include "db/RecordExtras.h"
+#include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "support/LoggedInMainWindow.h"
 #include "support/NewAccount.h"
@@ -244,6 +246,33 @@ private slots:
         if (folderChosen)
             chooseFolder(w, folder->path());
         env->expectBox(Icon::Exclamation, "", MessageBox::Ok, text);
+        click(w, "cmEkspor");
+        QCOMPARE(filesIn(folder->path()), QStringList());
+    }
+
+    // A category without secret columns whose record keeps a secret field of its own is
+    // announced too, its fields and files named among what goes in clear.
+    void secretFieldsAreAskedFirst()
+    {
+        setLanguage(1);
+        logIn();
+        const core::CategoryDescriptor& d = core::descriptor(DataCategory::IdentitasPribadi);
+        QStringList row(qsizetype(d.columns.size()), "-");
+        row[0] = "Ani";
+        store(DataCategory::IdentitasPribadi, row);
+        db::Recordset records(core::UserConnection());
+        records.open(db::Query::all(QString::fromLatin1(d.table)));
+        db::writeCustomFields(
+            core::UserConnection(),
+            db::recordFacts(core::UserConnection(), QString::fromLatin1(d.table), records.rowidAt(0))->id,
+            {{"PIN", "1234", true, {}}});
+        FormEksporData w;
+        checkOnly(w, {DataCategory::IdentitasPribadi});
+        chooseFolder(w, folder->path());
+        env->expectBox(Icon::Question, "Passwords Not Encrypted", MessageBox::No,
+                       "These files will hold passwords, security answers, serial keys, 2FA secrets, secret fields or "
+                       "records' files NOT encrypted. Anyone who can open them can read them:\n"
+                       "ktn-tbIdentitasPribadi.csv\n\nGo on with the export?");
         click(w, "cmEkspor");
         QCOMPARE(filesIn(folder->path()), QStringList());
     }

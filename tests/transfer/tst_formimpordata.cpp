@@ -444,7 +444,7 @@ private slots:
                                                           "Delete the file now?"
                                                        << false << browserRows;
         // A two-factor secret is kept, one that cannot be read is counted on a line of its own,
-        // and neither is among what has no place here.
+        // and neither is among what has no place here; nor is a custom field, kept too.
         const QByteArray bitwarden =
             "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\n"
             ",0,login,Wiki,,pin: 1234,0,https://wiki.example.com,eko,Wiki-Kunci-11,JBSWY3DPEHPK3PXP\n"
@@ -458,8 +458,6 @@ private slots:
             << "bitwarden_export.csv" << bitwarden << 0 << int(MessageBox::No)
             << "Impor selesai.\n"
                "Jejaring Sosial: 2 data diimpor\n"
-               "Tidak diimpor karena tidak ada tempatnya di ktn (kolom tambahan, alamat lain, lampiran, foto dan "
-               "jabatan kontak): 1\n"
                "Rahasia 2FA yang tidak dapat dibaca atau disimpan (datanya diimpor tanpa rahasia itu): 1\n"
                "\n"
                "Berkas ini berisi password yang tidak dienkripsi:\n"
@@ -471,8 +469,6 @@ private slots:
             << "bitwarden_export.csv" << bitwarden << 1 << int(MessageBox::No)
             << "The import is done.\n"
                "Social Network: 2 records imported\n"
-               "Not imported, having no place in ktn (custom fields, further addresses, attachments, contacts' "
-               "pictures and titles): 1\n"
                "2FA secrets that could not be read or kept (their records were imported without them): 1\n"
                "\n"
                "This file holds passwords in clear text:\n"
@@ -480,6 +476,29 @@ private slots:
                "\n"
                "Delete the file now?"
             << true << bitwardenRows;
+        // Custom fields are kept; a name taken is numbered and said, a value past its bound is
+        // left out and counted.
+        const QByteArray fields =
+            "{\"items\": [{\"type\": 1, \"name\": \"Wiki\", \"login\": {\"password\": "
+            "\"Wiki-Kunci-11\"}, \"fields\": [{\"name\": \"pin\", \"value\": \"1\", \"type\": 1}, "
+            "{\"name\": \"PIN\", \"value\": \"2\"}, {\"name\": \"Kode\", \"value\": \"" +
+            QByteArray(4097, 'k') + "\"}]}]}";
+        QTest::newRow("Bitwarden JSON with fields")
+            << "bitwarden.json" << fields << 0 << int(MessageBox::No)
+            << "Impor selesai.\n"
+               "Jejaring Sosial: 1 data diimpor\n"
+               "Diimpor dengan catatan: 1\n"
+               "- Item 1: Isian \"PIN\" disimpan sebagai \"PIN (2)\"\n"
+               "Tidak diimpor karena tidak ada tempatnya di ktn (isian di luar batas, alamat lain, lampiran, foto dan "
+               "jabatan kontak): 1\n"
+               "\n"
+               "Berkas ini berisi password yang tidak dienkripsi:\n"
+               "%1\n"
+               "\n"
+               "Hapus berkas ini sekarang?"
+            << true
+            << QList<QStringList>{QStringList{"tbJejaringSosial"} + kStoredSocial,
+                                  {"tbJejaringSosial", "Wiki", "-", "-", "Wiki-Kunci-11", "-", "-", "-", "-"}};
         QTest::newRow("vCard") << "contacts.vcf" << kContacts << 0 << int(MessageBox::Ok)
                                << "Impor selesai.\n"
                                   "Buku Alamat: 2 data diimpor\n"

@@ -12,8 +12,11 @@
 #include "db/Error.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
+#include "db/SideTables.h"
 #include "db/TwoFactor.h"
+#include "support/FuzzRandom.h"
 #include "support/PeakMemory.h"
+#include "support/RecordExtrasText.h"
 #include "support/TemporaryTrigger.h"
 #include "support/TestEnvironment.h"
 #include "transfer/ImportPlan.h"
@@ -21,6 +24,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -180,6 +185,12 @@ template <class Work> QStringList refusal(Work work)
     return {};
 }
 
+// JSON written with ' for " (the test's cells read more easily so).
+QByteArray json(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
 } // namespace
 
 class TestImportPlan : public QObject {
@@ -272,6 +283,25 @@ class TestImportPlan : public QObject {
         return problems;
     }
 
+    // Every record's fields and files, as "<its first column>: <name>=<value> | *<a secret's name>=
+    // <value> | <file>@<when added>=<its bytes in base64>".
+    static QStringList extras()
+    {
+        QStringList lines;
+        db::Database& connection = core::UserConnection();
+        for (const core::CategoryDescriptor& d : core::kCategories) {
+            db::Recordset records(connection);
+            records.open(db::Query::all(QLatin1String(d.table)));
+            for (int row = 0; row < records.recordCount(); ++row) {
+                const db::RecordId id = db::recordFacts(connection, QLatin1String(d.table), records.rowidAt(row))->id;
+                const QString kept = testsupport::recordExtrasText(connection, id);
+                if (!kept.isEmpty())
+                    lines << records.rowAt(row).at(0) + ": " + kept;
+            }
+        }
+        return lines;
+    }
+
     QStringList history()
     {
         QStringList texts;
@@ -355,14 +385,14 @@ private slots:
             << "bitwarden_export.csv" << kBitwardenCsv << QByteArray("bitwarden-csv") << social << true
             << QStringList{kWikiRow, "tbJejaringSosial: Toko | eko@example.com | eko@example.com | Toko-Kunci-12 | "
                                      "https://shop.example.com | - | - | langganan"}
-            << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 2
+            << QStringList{"Wiki-Kunci-11", "Toko-Kunci-12", "JBSWY3DPEHPK3PXP"} << 1 << 1
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("Bitwarden JSON")
             << "bitwarden_export.json" << kBitwardenJson << QByteArray("bitwarden-json") << social << true
             << QStringList{kWikiRow,
                            "tbJejaringSosial: Mail | eko@example.com | eko@example.com | Surat-Kunci-21 | - | - | - | "
                            "=cmd|' /C calc'!A0"}
-            << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 2
+            << QStringList{"Wiki-Kunci-11", "Surat-Kunci-21", "JBSWY3DPEHPK3PXP"} << 1 << 1
             << QStringList{"Impor 2 data ke Jejaring Sosial"};
         QTest::newRow("ktn CSV of the mail accounts")
             << "E-Mail.csv" << kKtnCsv << QByteArray("ktn-csv") << social << true
@@ -578,6 +608,233 @@ private slots:
         QCOMPARE(result->alreadyThere, alreadyThere);
         QCOMPARE(stored(), rows);
         QCOMPARE(this->history(), history);
+    }
+
+    // A record's fields and files come with it, held to the bounds a person's edit keeps: a
+    // cell of ktn's CSV that cannot be kept refuses its row, with the reason.
+    void keepsFieldsAndFiles_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("extras");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QStringList>("said"); // the reasons of the rows refused, then the remarks
+        QTest::addColumn<int>("notImported");
+
+        const auto ktnRow = [](const char* name, const QByteArray& json) {
+            QByteArray cell = json;
+            return QByteArray(name) + ",u,-,Kunci-1,-,-,-,-,,\"" + cell.replace("\"", "\"\"") + "\"\r\n";
+        };
+        QByteArray many = "{\"isian\": [";
+        for (int f = 1; f <= 101; ++f)
+            many +=
+                (f > 1 ? "," : "") + QByteArray(json("{'name': 'F")) + QByteArray::number(f) + json("', 'value': ''}");
+        many += "]}";
+        QTest::newRow("ktn CSV")
+            << QByteArray("ktn-csv")
+            << QByteArray("Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
+                          "Rahasia_2FA,Data_Tambahan\r\n") +
+                   ktnRow("Baik", json("{'isian': [{'name': 'PIN', 'value': '0042'}, "
+                                       "{'name': 'Kunci', 'value': 'k-9, \\\"x\\\"', 'secret': true}], "
+                                       "'berkas': [{'name': 'a.txt', 'added': '2026-12-17T10:30:00.123Z', "
+                                       "'bytes': 'aGFsbwBkdW5pYQ=='}, "
+                                       "{'name': 'b.bin', 'added': '2026-12-17T10:30:01.000Z', 'bytes': ''}]}")) +
+                   "Kosong,u,-,Kunci-1,-,-,-,-,,\r\n" + ktnRow("Tanpa Berkas", json("{'berkas': []}")) +
+                   ktnRow("Rusak", json("{'isian': ")) + ktnRow("Daftar", "[]") +
+                   ktnRow("Asing", json("{'isian': [], 'catatan': 'x'}")) +
+                   ktnRow("Nama Panjang",
+                          json("{'isian': [{'name': '") + QByteArray(65, 'n') + json("', 'value': ''}]}")) +
+                   ktnRow("Nilai Panjang",
+                          json("{'isian': [{'name': 'PIN', 'value': '") + QByteArray(4097, '9') + json("'}]}")) +
+                   ktnRow("Kembar",
+                          json("{'isian': [{'name': 'PIN', 'value': '1'}, {'name': ' pin', 'value': '2'}]}")) +
+                   ktnRow("Rahasia", json("{'isian': [{'name': 'PIN', 'value': '1', 'secret': 'ya'}]}")) +
+                   ktnRow("Banyak", many) + ktnRow("Base64", json("{'berkas': [{'name': 'a.txt', 'bytes': '***'}]}")) +
+                   ktnRow("Tanpa Nama", json("{'berkas': [{'name': ' ', 'bytes': 'aGFsbw=='}]}")) +
+                   ktnRow("Waktu", json("{'berkas': [{'name': 'a.txt', 'added': 'kemarin', 'bytes': 'aGFsbw=='}]}")) +
+                   ktnRow("Angka", json("{'berkas': [{'name': 'a.txt', 'added': 1797503400123, 'bytes': 'aGFsbw=='}]}"))
+            << QStringList{"Baik: PIN=0042 | *Kunci=k-9, \"x\" | a.txt@2026-12-17T10:30:00.123Z=aGFsbwBkdW5pYQ== | "
+                           "b.bin@2026-12-17T10:30:01.000Z="}
+            << 3
+            << QStringList{"Line 5: The column Data_Tambahan is not a JSON object of the known form",
+                           "Line 6: The column Data_Tambahan is not a JSON object of the known form",
+                           "Line 7: The column Data_Tambahan holds \"catatan\", which is not known",
+                           "Line 8: The column Data_Tambahan: the extra field name "
+                           "\"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\" is longer than 64 "
+                           "characters",
+                           "Line 9: The column Data_Tambahan: the value of the extra field \"PIN\" is longer than 4096 "
+                           "characters",
+                           "Line 10: The column Data_Tambahan: the extra field name \"PIN\" is used twice",
+                           "Line 11: The column Data_Tambahan: its extra fields are not a list of names and values in "
+                           "the known form",
+                           "Line 12: The column Data_Tambahan: more than 100 extra fields",
+                           "Line 13: The column Data_Tambahan: its files are not a list of names, times and contents "
+                           "(base64) in the known form",
+                           "Line 14: The column Data_Tambahan: file 1 has no name",
+                           "Line 15: The column Data_Tambahan: its files are not a list of names, times and contents "
+                           "(base64) in the known form",
+                           "Line 16: The column Data_Tambahan: its files are not a list of names, times and contents "
+                           "(base64) in the known form"}
+            << 0;
+        // Another program's fields of each type; names clipped, numbered when taken, a value past
+        // the bound left out and counted, each change said beside its record.
+        QTest::newRow("Bitwarden JSON")
+            << QByteArray("bitwarden-json")
+            << json("{'items': ["
+                    "{'type': 1, 'name': 'Satu', 'login': {}, 'fields': ["
+                    "{'name': 'PIN', 'value': '1234', 'type': 1}, {'name': 'Warna', 'value': 'biru', 'type': 0}, "
+                    "{'name': 'Aktif', 'value': 'true', 'type': 2}, {'name': 'Setuju', 'value': null, 'type': 2}, "
+                    "{'name': 'Masuk', 'value': null, 'type': 3, 'linkedId': 100}, "
+                    "{'name': 'Kunci', 'value': null, 'type': 3, 'linkedId': 101}]},"
+                    "{'type': 1, 'name': 'Dua', 'login': {}, 'fields': ["
+                    "{'name': 'pin', 'value': '1'}, {'name': 'PIN ', 'value': '2'}, {'name': '', 'value': '3'}, "
+                    "{'name': '") +
+                   QByteArray(65, 'n') +
+                   json("', 'value': '4'}]},"
+                        "{'type': 1, 'name': 'Tiga', 'login': {}, 'fields': ["
+                        "{'name': 'Panjang', 'value': '") +
+                   QByteArray(4097, '9') +
+                   json("'}, "
+                        "{'name': 'Pendek', 'value': 'ok'}]}]}")
+            << QStringList{"Satu: *PIN=1234 | Warna=biru | Aktif=true | Setuju=false | Masuk=[Nama_Pengguna] | "
+                           "Kunci=[Password]",
+                           "Dua: pin=1 | PIN (2)=2 | Isian=3 | "
+                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn=4",
+                           "Tiga: Pendek=ok"}
+            << 3
+            << QStringList{"Item 2: The field \"PIN\" is kept as \"PIN (2)\"",
+                           "Item 3: The field \"Panjang\" is not imported: its value is longer than 4096 characters"}
+            << 1;
+        QTest::newRow("Bitwarden CSV")
+            << QByteArray("bitwarden-csv")
+            << QByteArray("folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+                          "login_totp\n"
+                          ",0,login,Satu,,\"PIN: 1234\nWarna: biru: tua\nkosong\n\nAktif: true\",0,,u,p,\n")
+            << QStringList{"Satu: PIN=1234 | Warna=biru: tua | kosong= | Aktif=true"} << 1 << QStringList() << 0;
+    }
+    void keepsFieldsAndFiles()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, extras);
+        QFETCH(int, imported);
+        QFETCH(QStringList, said);
+        QFETCH(int, notImported);
+        const auto result = import(write("extras", bytes), transfer::importFormat(format));
+        QVERIFY(result);
+        QCOMPARE(result->total(), imported);
+        QStringList told;
+        for (const transfer::ImportMessage& m : result->reasons + result->remarks)
+            told << m.in(1);
+        QCOMPARE(told, said);
+        QCOMPARE(result->notImported, notImported);
+        QCOMPARE(this->extras(), extras);
+    }
+
+    // Cells of ktn's CSV and Bitwarden's fields built from pieces of the right and of the wrong
+    // shape, size and encoding: each row is refused, or written whole with just the fields and
+    // files the plan took from it, and the write never fails half-way. Seeded: KTN_FUZZ_SEED
+    // replays a run.
+    void fuzzedFieldsAndFilesWriteWholeOrNothing()
+    {
+        testsupport::FuzzRandom random;
+        const auto below = [&](qsizetype n) { return random.below(n); };
+        const QByteArray fields[] = {json("{'name': 'PIN', 'value': '1'}"),
+                                     json("{'name': 'pin', 'value': '2', 'secret': true}"),
+                                     json("{'name': 'K', 'value': 'x', 'secret': 1}"),
+                                     json("{'name': 7, 'value': 'x'}"),
+                                     json("{'name': ' ', 'value': ''}"),
+                                     json("{'name': 'Lain', 'value': 'b', 'lain': [1]}"),
+                                     json("{'name': '\\u00e9\\ud800', 'value': '\\u0000'}"),
+                                     "{\"name\": \"" + QByteArray(65, 'n') + "\", \"value\": \"\"}",
+                                     "{\"name\": \"V\", \"value\": \"" + QByteArray(4097, 'v') + "\"}",
+                                     "\"\xFF\xFE\"",
+                                     "[]",
+                                     "null"};
+        const QByteArray files[] = {json("{'name': 'a', 'bytes': 'aGFsbw=='}"),
+                                    json("{'name': 'b', 'added': '2026-12-17T10:30:00Z', 'bytes': ''}"),
+                                    json("{'name': 'c', 'bytes': 'aGFsbw='}"),
+                                    json("{'name': 'd', 'added': 'kemarin', 'bytes': ''}"),
+                                    json("{'name': '', 'bytes': ''}"),
+                                    json("{'bytes': 'AA=='}"),
+                                    json("{'name': 'e', 'bytes': '\\u00ff\\u00ff=='}"),
+                                    "\"x\""};
+        const auto list = [&](const auto& pieces) {
+            QByteArray out = "[";
+            for (qsizetype i = 0, n = below(4); i < n; ++i)
+                out += (i ? "," : "") + pieces[below(std::size(pieces))];
+            return out + "]";
+        };
+        const auto cell = [&] {
+            QByteArray c;
+            switch (below(6)) {
+            case 0: break;
+            case 1: c = "[" + list(fields) + "]"; break;
+            default:
+                c = "{";
+                if (below(2))
+                    c += "\"isian\": " + list(fields);
+                if (below(2))
+                    c += QByteArray(c.size() > 1 ? "," : "") + "\"berkas\": " + list(files);
+                if (below(8) == 0)
+                    c += QByteArray(c.size() > 1 ? "," : "") + "\"lain\": 1";
+                c += "}";
+            }
+            if (below(8) == 0)
+                c.truncate(below(c.size() + 1));
+            if (below(8) == 0)
+                c.insert(below(c.size() + 1), below(2) ? "\xC3" : "\xFF");
+            return c.replace("\"", "\"\"");
+        };
+        const auto sideCount = [](const transfer::ImportPlan& plan, int row, const QString& table) {
+            const QString side = plan.sides(row).value(db::sideTableIndex(table));
+            return side.isEmpty() ? 0 : int(QJsonDocument::fromJson(side.toUtf8()).array().size());
+        };
+        db::Database& connection = core::UserConnection();
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes;
+            QByteArray format;
+            if (below(2)) {
+                format = "ktn-csv";
+                bytes = "Nama_Jejaring,Nama_Pengguna,Alamat_Email,Password,URL,Pemilik_Akun,Tanggal,Keterangan,"
+                        "Rahasia_2FA,Data_Tambahan\r\n";
+                for (qsizetype r = 0, n = 1 + below(5); r < n; ++r)
+                    bytes += "R" + QByteArray::number(r) + ",u,-,p,-,-,-,-,,\"" + cell() + "\"\r\n";
+            } else {
+                format = "bitwarden-json";
+                bytes = "{\"items\": [";
+                for (qsizetype r = 0, n = 1 + below(5); r < n; ++r)
+                    bytes += (r ? "," : "") + QByteArray("{\"type\": 1, \"login\": {}, \"name\": \"R") +
+                             QByteArray::number(r) + "\", \"fields\": " + list(fields) + "}";
+                bytes += "]}";
+            }
+            std::optional<transfer::ImportPlan> plan;
+            try {
+                plan.emplace(transfer::readImportFile(write("fuzz", bytes), transfer::importFormat(format)),
+                             ImportOptions{});
+            } catch (const transfer::ImportError&) {
+                continue; // a file refused whole writes nothing
+            }
+            plan->markStored(connection);
+            const auto result = transfer::writeImport(connection, *plan);
+            QVERIFY2(result, qPrintable(QString::number(round)));
+            int rowsOfFields = 0, rowsOfFiles = 0;
+            for (int i = 0; i < plan->rowCount(); ++i) {
+                if (!plan->row(i).included)
+                    continue;
+                rowsOfFields += sideCount(*plan, i, db::customFieldTable());
+                rowsOfFiles += sideCount(*plan, i, db::attachmentTable());
+            }
+            const auto countOf = [&connection](const char* table) {
+                db::Statement count = connection.prepare(QStringLiteral("SELECT count(*) FROM ") + table);
+                return count.step() ? int(count.int64(0)) : -1;
+            };
+            QCOMPARE(countOf("tbJejaringSosial"), result->total());
+            QCOMPARE(countOf("tbIsianTambahan"), rowsOfFields);
+            QCOMPARE(countOf("tbLampiran"), rowsOfFiles);
+            for (const char* table : {"tbJejaringSosial", "tbIsianTambahan", "tbLampiran"})
+                connection.exec(QStringLiteral("DELETE FROM ") + table);
+        }
     }
 
     // Rows that cannot be stored are refused with their reasons and lines; the others are written.

@@ -10,6 +10,7 @@
 #include "db/Error.h"
 #include "db/TwoFactor.h"
 #include "editors/accounts/FormTambahCepat.h"
+#include "editors/base/OpenedFiles.h"
 #include "twofactor/FormDuaFaktor.h"
 #include "ui/ThemedButton.h"
 
@@ -157,6 +158,8 @@ RecordEditor* makeEditor(core::DataCategory category, QWidget* owner)
 void installWindowRows()
 {
     installEditorMakers(core::CategoryGroup::AkunWeb, makeEditor);
+    // The clear copies of every editor's opened files, and what a crash left of them.
+    installOpenedFiles();
     // Its key works from Quick Find too (every window's key): a login found missing is added there.
     const QKeySequence quickAdd(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     core::addMenuEntry({.name = "menuTambahCepat",

@@ -47,10 +47,13 @@ constexpr ui::WindowAppearance kLook{
     .kind = ui::WindowKind::SettingsWindow,
 };
 
-std::vector<db::PastSecret> pastOf(const db::Database& database, const db::RecordId& recordId, const QString& column)
+std::vector<FormRiwayatPassword::Entry> pastOf(const db::Database& database, const db::RecordId& recordId,
+                                               const QString& column)
 {
-    std::vector<db::PastSecret> past = db::pastSecrets(database, recordId);
-    std::erase_if(past, [&](const db::PastSecret& p) { return p.column != column; });
+    std::vector<FormRiwayatPassword::Entry> past;
+    for (const db::PastSecret& p : db::pastSecrets(database, recordId))
+        if (p.column == column)
+            past.push_back({p.replacedMs, [&database, entry = p.entry] { return db::pastSecretValue(database, entry); }});
     return past;
 }
 
@@ -68,8 +71,13 @@ QStringList FormRiwayatPassword::columnsWithPast(const db::Database& database, c
 FormRiwayatPassword::FormRiwayatPassword(const db::Database& database, const db::RecordId& recordId,
                                          const QString& column, const QString& secretCaption,
                                          std::function<void(const QString&)> useAgain, QWidget* owner)
-    : QDialog(owner), database_(database), past_(pastOf(database, recordId, column)), secretCaption_(secretCaption),
-      useAgain_(std::move(useAgain))
+    : FormRiwayatPassword(pastOf(database, recordId, column), secretCaption, std::move(useAgain), owner)
+{
+}
+
+FormRiwayatPassword::FormRiwayatPassword(std::vector<Entry> entries, const QString& secretCaption,
+                                         std::function<void(const QString&)> useAgain, QWidget* owner)
+    : QDialog(owner), past_(std::move(entries)), secretCaption_(secretCaption), useAgain_(std::move(useAgain))
 {
     setObjectName(QStringLiteral("FormRiwayatPassword"));
     ui::frameWindow(this, kLook);
@@ -170,7 +178,7 @@ void FormRiwayatPassword::updateButtons()
 QString FormRiwayatPassword::readSelected() const
 {
     const int row = selectedRow();
-    return row < 0 ? QString() : db::pastSecretValue(database_, past_[std::size_t(row)].entry);
+    return row < 0 ? QString() : past_[std::size_t(row)].read();
 }
 
 void FormRiwayatPassword::hideShown()

@@ -19,14 +19,23 @@ namespace editors {
 // newest first, each masked with the date it was replaced. A value is read from the database only
 // when asked for and wiped once used: Copy puts it on the clipboard through the guard, Show shows
 // that one value in its row until the selection moves, Use again hands it to the editor's box
-// and closes (the person then saves as usual).
+// and closes (the person then saves as usual). The same window shows the earlier values of a
+// record's secret field of its own, which the field carries (db::CustomField::history).
 class FormRiwayatPassword : public QDialog {
     Q_OBJECT
 public:
+    // One earlier value: when it was replaced, and how to read it when asked for.
+    struct Entry {
+        qint64 replacedMs = 0;
+        std::function<QString()> read;
+    };
     // The earlier values of `column` of the record `recordId`, read on `database`; `secretCaption`
     // names the secret in the title. Throws db::Error when they cannot be read.
     FormRiwayatPassword(const db::Database& database, const db::RecordId& recordId, const QString& column,
                         const QString& secretCaption, std::function<void(const QString&)> useAgain, QWidget* owner);
+    // The earlier values `entries`, newest first.
+    FormRiwayatPassword(std::vector<Entry> entries, const QString& secretCaption,
+                        std::function<void(const QString&)> useAgain, QWidget* owner);
     ~FormRiwayatPassword() override;
 
     // The columns of which the record keeps an earlier value. Throws db::Error when they cannot
@@ -50,8 +59,7 @@ private:
     void hideShown();
     void updateButtons();
 
-    const db::Database& database_;
-    std::vector<db::PastSecret> past_;
+    std::vector<Entry> past_;
     QString secretCaption_;
     std::function<void(const QString&)> useAgain_;
     QTableView* list_ = nullptr;

@@ -123,11 +123,18 @@ RecordEditor::RecordEditor(const EditorDefinition& definition, QWidget* owner) :
         connect(box, &QLineEdit::textEdited, this, typed);
     for (QComboBox* list : findChildren<QComboBox*>())
         connect(list, &QComboBox::activated, this, typed);
+    // "More..." comes on for a new record once its fields are filled, whoever fills them.
+    const auto filled = [this] { updateMoreButton(); };
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::textChanged, this, filled);
+    for (QComboBox* list : findChildren<QComboBox*>())
+        connect(list, &QComboBox::currentIndexChanged, this, filled);
 }
 
 RecordEditor::~RecordEditor()
 {
     wipeSecretBoxes();
+    forgetDraft();
 }
 
 void RecordEditor::done(int result)
@@ -135,8 +142,10 @@ void RecordEditor::done(int result)
     common::SessionLock::releaseTypedWork(this);
     QDialog::done(result);
     // Cancelled or closed by a lock: what the secret boxes held is not needed again.
-    if (result == QDialog::Rejected)
+    if (result == QDialog::Rejected) {
         wipeSecretBoxes();
+        forgetDraft();
+    }
 }
 
 void RecordEditor::wipeSecretBoxes()
@@ -166,6 +175,7 @@ void RecordEditor::build()
     outer->addLayout(frameMargin);
 
     buildCommands(outer, tabOrder);
+    buildMore(outer);
     buildTimes(outer);
     // A lock asked for while this editor holds typed work says so here, under the commands
     // that end the wait.
@@ -230,7 +240,7 @@ void RecordEditor::buildTimes(QVBoxLayout* outer)
     versions_->setObjectName(QStringLiteral("cmVersiLama"));
     versions_->setAutoDefault(false);
     versions_->hide(); // a new record has no versions yet
-    QWidget::setTabOrder(findChild<QWidget*>(QStringLiteral("cmBatal")), versions_);
+    QWidget::setTabOrder(more_, versions_);
     auto* timesRow = new QHBoxLayout;
     timesRow->setContentsMargins(twipsToPixels(120), 0, twipsToPixels(120), 0);
     timesRow->addWidget(times_);
@@ -421,6 +431,7 @@ void RecordEditor::updateCaptions()
     times_->setText(factsText(language));
     versions_->setText(kVersionsCaption.in(language));
     versions_->setAccessibleName(kVersionsName.in(language));
+    updateMoreButton();
 }
 
 void RecordEditor::PENGATURAN_WARNA()
@@ -472,6 +483,7 @@ void RecordEditor::fillListsOnce()
 
 void RecordEditor::KosongkanTextBox()
 {
+    dropDraftChanges();
     resetInputs();
     // The boxes no longer hold the record: one secret's past put back alone would make a record
     // of that secret and nothing else.

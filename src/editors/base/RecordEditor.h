@@ -9,6 +9,15 @@
 // asks first, No by default. For what a definition adds: addRowButton (a button at a row's end, in
 // the tab order), writeBeside (a step inside the save's transaction, given the connection and the
 // record's id; its failure undoes the record's write), recordId, editedConnection.
+//
+// "Lainnya..." / "More..." (cmLainnya, on a row of its own under the commands, "Lainnya (3)..."
+// while the record has fields or files of its own) opens the window of the record's fields and
+// files (editExtraData) over the editor's ExtraDraft: read when the editor takes a record, empty
+// for a new one. It is on for a saved record (update mode with an id) and, for a new one, once no
+// row is missing as the save checks it (isMissing), looked at again as the boxes change. The
+// save writes a changed draft beside the record, after the definition's own writeBeside and in
+// the same transaction; a draft changed and unsaved holds off a lock as typing does; Cancel
+// drops it, and Reset puts it back as stored (a new record's emptied).
 
 #include "common/WindowLooks.h"
 #include "core/DataCategory.h"
@@ -16,6 +25,7 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "editors/base/EditorDefinition.h"
+#include "editors/base/ExtraDraft.h"
 #include "editors/base/FieldRows.h"
 #include "editors/base/SaveChecks.h"
 #include "ui/Appearance.h"
@@ -93,6 +103,15 @@ public:
     // "Earlier Versions..." beside the record's times: shown in update mode, enabled while the
     // record keeps a version a save replaced.
     QAbstractButton* versionsButton() const;
+    // "More...": the record's fields and files of its own.
+    QAbstractButton* moreButton() const;
+    // What "More..." opens over the editor's draft (editExtraData unless set): its owner, the
+    // connection and id of the record (null for a new one), the record's name and the draft to
+    // edit; true when the draft was changed and kept. Settable so that a test can stand in for
+    // the window.
+    using ExtraDataOpener =
+        std::function<bool(QWidget*, const db::Database&, const db::RecordId&, const QString&, ExtraDraft&)>;
+    void setExtraDataOpener(ExtraDataOpener opener) { openExtraData_ = std::move(opener); }
     // Whether the row writes a record secret (its copy is cleared from the clipboard after a
     // while), and whether that secret is the account's password (the generator stands beside it).
     bool holdsSecret(int row) const;
@@ -138,6 +157,7 @@ public:
     void cmBatal_Click();
     void cmRiwayat_Click(int row);
     void cmVersiLama_Click();
+    void cmLainnya_Click();
 
     // What the date picker writes: the date text into a text date row, black, with the focus;
     // a place-and-date row selects the year, the month and the day and focuses its place box.
@@ -216,6 +236,7 @@ private:
     void buildBanner(QVBoxLayout* outer);
     void buildCommands(QVBoxLayout* outer, QList<QWidget*>& tabOrder);
     void buildTimes(QVBoxLayout* outer);
+    void buildMore(QVBoxLayout* outer);
     // The row buttons and past-values lists to their handlers.
     void connectRows();
     ui::ThemedButton* commandButton(const char* name);
@@ -243,6 +264,23 @@ private:
     // Update mode: the edited record's id and times read again (after the load and a save), and
     // what they enable and say.
     void readFacts();
+    // "More..."'s caption with the draft's count, and whether it is on.
+    void updateMoreButton();
+    // Whether no row is missing as the save checks them.
+    bool ownFieldsFilled() const;
+    // The record's name as the lists show it: its name row as typed, else as stored.
+    QString recordName() const;
+    // The save's step beside the record: the definition's own, then the draft when it changed
+    // (`written` gets the draft as stored, read back in the transaction, in update mode).
+    db::Recordset::WriteBeside besideTheRecord(std::optional<ExtraDraft>& written);
+    // Update mode: the record's fields and files read into the draft; a draft that does not
+    // open leaves "More..." off and is never written.
+    void readDraft();
+    // The draft's unsaved changes dropped: the stored draft again, or an empty one for a new
+    // record.
+    void dropDraftChanges();
+    // The draft let go of, its secret values overwritten where nothing else shares them.
+    void forgetDraft();
     // The name of the table column a row writes.
     QString columnOf(int row) const;
     QString factsText(int language) const;
@@ -260,6 +298,11 @@ private:
     QGroupBox* frame2_ = nullptr;
     QLabel* times_ = nullptr;              // when the edited record was created and changed
     ui::ThemedButton* versions_ = nullptr; // the record's earlier versions
+    ui::ThemedButton* more_ = nullptr;     // the record's fields and files of its own
+    // What the save writes beside the record, and whether the stored one could be read.
+    ExtraDraft draft_;
+    bool draftReadable_ = true;
+    ExtraDataOpener openExtraData_;
     // Whether the boxes hold the record being replaced (loaded, written, or a version of it put
     // back), not an emptied form: its secrets' past is offered only then.
     bool boxesHoldRecord_ = false;

@@ -149,14 +149,24 @@ void RecordEditor::tellWhatWasLeftUndone()
 
 bool RecordEditor::writeRecord()
 {
+    std::optional<ExtraDraft> written;
     if (isUpdateMode()) {
         // The row this editor loaded (or wrote last), by its rowid, in one transaction: on
-        // failure the old row stays.
-        target_.replaceCurrent(recordToWrite(), writeBeside());
+        // failure the old row stays. A save of nothing but the draft still changes the record
+        // (its change time moves), so that a merge takes the draft with it.
+        target_.replaceCurrent(recordToWrite(), besideTheRecord(written));
+        if (written) {
+            forgetDraft();
+            draft_ = std::move(*written);
+            updateMoreButton();
+        }
         return !afterUpdate_ || common::succeeds(afterUpdate_);
     }
     SambungkanKontrolKeADODC_UTAMA();
-    data_.addNew(recordToWrite(), 0, writeBeside());
+    data_.addNew(recordToWrite(), 0, besideTheRecord(written));
+    // The editor's next save makes another new record, without these fields and files.
+    forgetDraft();
+    updateMoreButton();
     return common::succeeds([this] { data_.refresh(); });
 }
 

@@ -50,6 +50,7 @@ void RecordEditor::editRecord(const db::Recordset& source, std::function<void()>
     mode_ = Mode::Update;
     boxesHoldRecord_ = true;
     readFacts();
+    readDraft();
     updateCaptions();
     afterUpdate_ = std::move(afterUpdate);
 }

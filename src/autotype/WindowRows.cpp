@@ -1,0 +1,7 @@
+#include "autotype/WindowRows.h"
+
+namespace autotype {
+
+void installWindowRows() {}
+
+} // namespace autotype
