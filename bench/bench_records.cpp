@@ -3,6 +3,7 @@
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "db/Database.h"
+#include "db/RecordExtras.h"
 #include "db/Recordset.h"
 
 #include <QStringList>
@@ -201,6 +202,35 @@ private:
 
 } // namespace
 
+namespace {
+// Three fields for every one of `ids`, and a file for each of the first `files`.
+void addExtras(const std::vector<db::RecordId>& ids, int files)
+{
+    std::mt19937 rng{20261225u};
+    const auto digits = [&rng](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += QLatin1Char(char('0' + rng() % 10));
+        return text;
+    };
+    constexpr qsizetype kFileBytes = 100 * 1024;
+    for (std::size_t r = 0; r < ids.size(); ++r) {
+        const QString note = QStringLiteral("Dibuka di cabang %1").arg(digits(3));
+        db::writeCustomFields(core::UserConnection(), ids[r],
+                              {{QStringLiteral("PIN"), digits(6), true, {{digits(6), 1'700'000'000'000}}},
+                               {QStringLiteral("Nomor Nasabah"), digits(12), false, {}},
+                               {QStringLiteral("Catatan"), note, false, {}}});
+        if (r < std::size_t(files)) {
+            QByteArray bytes(kFileBytes, '\0');
+            for (qsizetype b = 0; b < bytes.size(); ++b)
+                bytes[b] = char(rng());
+            db::writeAttachments(core::UserConnection(), ids[r],
+                                 {{0, QStringLiteral("scan-%1.pdf").arg(r), kFileBytes, 1'700'000'000'000, bytes}});
+        }
+    }
+}
+} // namespace
+
 void appendRecords(core::DataCategory category, int count)
 {
     // An empty snapshot of the table: the rows added are the only ones it reads back.
@@ -211,6 +241,16 @@ void appendRecords(core::DataCategory category, int count)
     db::Database::Transaction transaction(core::UserConnection());
     for (int i = 0; i < count; ++i)
         table.addNew(maker.row(columns));
+    if (!qEnvironmentVariableIsEmpty("KTN_BENCH_EXTRAS")) {
+        std::vector<db::RecordId> ids;
+        db::Statement appended = core::UserConnection().prepare(
+            QStringLiteral("SELECT Id FROM tbFaktaData WHERE Tabel = ?1 ORDER BY Baris DESC LIMIT ?2"));
+        appended.bind(1, table.table());
+        appended.bindInt(2, count);
+        while (appended.step())
+            ids.push_back(db::RecordId::at(appended, 0));
+        addExtras(ids, 100);
+    }
     transaction.commit();
 }
 

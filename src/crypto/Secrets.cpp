@@ -443,6 +443,14 @@ QString encryptField(const RecordKey& key, const QString& table, const QString& 
            QString::fromLatin1(out.toBase64());
 }
 
+qsizetype sealedFieldLength(qsizetype utf8Bytes)
+{
+    const std::size_t box = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + std::size_t(utf8Bytes) +
+                            crypto_aead_xchacha20poly1305_ietf_ABYTES;
+    // The encoded length counts the terminating NUL, which a stored value does not hold.
+    return kPrefixLength + qsizetype(sodium_base64_encoded_len(box, sodium_base64_VARIANT_ORIGINAL)) - 1;
+}
+
 QByteArray fieldPlace(const QString& table, const QString& column)
 {
     return (table + '.' + column).toUtf8();

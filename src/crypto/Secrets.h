@@ -173,6 +173,9 @@ inline constexpr std::size_t kFieldBucket = 32;
 enum class FieldPadding { None, Bucket };
 QString encryptField(const RecordKey& key, const QString& table, const QString& column, const QString& clear,
                      FieldPadding padding = FieldPadding::None);
+// How long encryptField makes a clear text of `utf8Bytes` bytes, unpadded: what a bound on the
+// clear text allows of its sealed form.
+qsizetype sealedFieldLength(qsizetype utf8Bytes);
 // The clear text, or "" when the value does not open under this key and place.
 QString decryptField(const RecordKey& key, const QString& table, const QString& column, const QString& stored);
 bool looksEncrypted(const QString& stored);

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <sodium.h>
@@ -76,8 +77,90 @@ struct Mark {
     qint64 deleted = 0;
 };
 
-// One row of a side table: its values after Id, as stored.
+// One row of a side table: its values after Id, as stored (an integer or a real as its text).
 using SideRow = QList<QByteArray>;
+
+// A record's rows of one side table as stored, in one buffer (a record's fields are tens of
+// thousands of small values in a large account, each of its own allocation otherwise): each
+// row's values laid out as appendForHash lays them, the rows in one order whatever order a copy
+// stored them in.
+struct SideRows {
+    QByteArray packed;
+    int count = 0;
+    friend bool operator==(const SideRows&, const SideRows&) = default;
+};
+
+// Where each of the rows of `rows` (`columns` values each) starts in its buffer, and its length.
+std::vector<std::pair<qsizetype, qsizetype>> sideRowPlaces(const SideRows& rows, qsizetype columns)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> places;
+    const char* const begin = rows.packed.constData();
+    const char* at = begin;
+    for (int r = 0; r < rows.count; ++r) {
+        const char* const start = at;
+        for (qsizetype c = 0; c < columns; ++c) {
+            const int type = *at++;
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                at += 8;
+            else if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+                at += 4 + qsizetype(qFromLittleEndian<quint32>(at));
+        }
+        places.emplace_back(start - begin, at - start);
+    }
+    return places;
+}
+
+// Puts the rows of `rows`, at `places` in `from`, in the order of their bytes.
+void keepSorted(SideRows& rows, const char* from, std::vector<std::pair<qsizetype, qsizetype>>& places)
+{
+    std::sort(places.begin(), places.end(), [from](const auto& a, const auto& b) {
+        return QByteArrayView(from + a.first, a.second) < QByteArrayView(from + b.first, b.second);
+    });
+    QByteArray packed;
+    packed.reserve(std::accumulate(places.begin(), places.end(), qsizetype(0),
+                                   [](qsizetype sum, const auto& place) { return sum + place.second; }));
+    for (const auto& [start, length] : places)
+        packed.append(from + start, length);
+    rows.packed = std::move(packed);
+    rows.count = int(places.size());
+}
+
+// The rows of `rows` one by one, `columns` values each.
+std::vector<SideRow> unpackSide(const SideRows& rows, qsizetype columns)
+{
+    std::vector<SideRow> out;
+    out.reserve(std::size_t(rows.count));
+    const char* at = rows.packed.constData();
+    for (int r = 0; r < rows.count; ++r) {
+        SideRow& row = out.emplace_back();
+        for (qsizetype c = 0; c < columns; ++c) {
+            const int type = *at++;
+            switch (type) {
+            case SQLITE_INTEGER:
+                row << QByteArray::number(qFromLittleEndian<qint64>(at));
+                at += 8;
+                break;
+            case SQLITE_FLOAT: {
+                double real = 0;
+                std::memcpy(&real, at, 8);
+                row << QByteArray::number(real, 'g', 17);
+                at += 8;
+                break;
+            }
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const qsizetype length = qFromLittleEndian<quint32>(at);
+                at += 4;
+                row << QByteArray(at, length);
+                at += length;
+                break;
+            }
+            default: row << QByteArray(); break;
+            }
+        }
+    }
+    return out;
+}
 
 struct PastValue {
     RecordId id;
@@ -102,7 +185,7 @@ struct Copy {
     std::map<RecordId, int> versions;
     // The rows of each side table (SideTables.h, in its order) as stored, by record id: part of
     // the record they belong to.
-    std::vector<std::map<RecordId, std::vector<SideRow>>> side;
+    std::vector<std::map<RecordId, SideRows>> side;
     // The stored values of the records read in full, by table and rowid.
     mutable std::map<std::pair<const TableSchema*, qint64>, QByteArray> values;
 
@@ -147,7 +230,7 @@ struct Copy {
         return found->second;
     }
 
-    const std::vector<SideRow>* sideOf(std::size_t table, const RecordId& id) const
+    const SideRows* sideOf(std::size_t table, const RecordId& id) const
     {
         const auto found = side[table].find(id);
         return found == side[table].end() ? nullptr : &found->second;
@@ -157,12 +240,12 @@ struct Copy {
     QStringList sideClear(std::size_t table, const RecordId& id) const
     {
         QStringList out;
-        const std::vector<SideRow>* rows = sideOf(table, id);
+        const SideRows* rows = sideOf(table, id);
         if (!rows)
             return out;
         const SideTable& descriptor = sideTables()[table];
         const crypto::RecordKey* key = db.recordKey();
-        for (const SideRow& row : *rows)
+        for (const SideRow& row : unpackSide(*rows, descriptor.columns.size()))
             for (qsizetype c = 0; c < row.size(); ++c) {
                 if (!descriptor.sealed.contains(descriptor.columns[c]))
                     out << QString::fromUtf8(row[c]);
@@ -289,11 +372,9 @@ void readLive(Copy& copy, const HashKey& key)
                 appendForHash(row, rows, 1, int(table->columns.size()));
                 // What rides with the record belongs to the version: a row set or removed is a change.
                 for (std::size_t t = 0; t < copy.side.size(); ++t)
-                    if (const std::vector<SideRow>* rows = copy.sideOf(t, id)) {
+                    if (const SideRows* rows = copy.sideOf(t, id)) {
                         row.append(sideTables()[t].tag.toUtf8());
-                        for (const SideRow& values : *rows)
-                            for (const QByteArray& value : values)
-                                row.append(value);
+                        row.append(rows->packed);
                     }
                 crypto_shorthash_siphashx24(v.stored.data(), reinterpret_cast<const unsigned char*>(row.constData()),
                                             quint64(row.size()), key.data());
@@ -315,24 +396,52 @@ Copy readCopy(const Database& database, bool withPast, const HashKey& key, bool 
     requireSchema(database, schemaOf(DatabaseKind::User, currentVersion(DatabaseKind::User)));
     Copy copy{database, {}, {}, {}, {}, {}, {}, {}, {}};
     for (const SideTable& side : sideTables()) {
-        std::map<RecordId, std::vector<SideRow>>& rows = copy.side.emplace_back();
+        std::map<RecordId, SideRows>& rows = copy.side.emplace_back();
         QStringList columns;
         for (const QString& c : side.columns)
             columns << quoteIdentifier(c);
+        // In the order stored, a record's rows mostly follow each other: each run of them is
+        // packed into a buffer used again for each, then kept in the order of their bytes. A
+        // record whose rows come in more runs (a file added beside those kept) is sorted again
+        // once all are read.
+        QByteArray group;
+        std::vector<std::pair<qsizetype, qsizetype>> places; // each row's start and length in group
+        RecordId current;
+        std::set<RecordId> scattered;
+        const auto keep = [&] {
+            if (places.empty())
+                return;
+            const auto [kept, first] = rows.try_emplace(current);
+            if (first) {
+                keepSorted(kept->second, group.constData(), places);
+            } else {
+                kept->second.packed.append(group);
+                kept->second.count += int(places.size());
+                scattered.insert(current);
+            }
+            group.resize(0);
+            places.clear();
+        };
         Statement read = database.prepare(
             QStringLiteral("SELECT Id, %1 FROM %2").arg(columns.join(u','), quoteIdentifier(side.table)));
         while (read.step())
             if (const RecordId id = RecordId::at(read, 0)) {
-                SideRow row;
-                for (int c = 1; c <= side.columns.size(); ++c)
-                    row << read.blob(c);
-                rows[id].push_back(std::move(row));
+                if (id != current) {
+                    keep();
+                    current = id;
+                }
+                const qsizetype start = group.size();
+                appendForHash(group, read, 1, int(side.columns.size()));
+                places.emplace_back(start, group.size() - start);
             }
+        keep();
+        for (const RecordId& id : scattered) {
+            SideRows& all = rows[id];
+            std::vector<std::pair<qsizetype, qsizetype>> at = sideRowPlaces(all, side.columns.size());
+            const QByteArray packed = all.packed;
+            keepSorted(all, packed.constData(), at);
+        }
     }
-    // A record's rows in one order whatever order a copy stored them in.
-    for (auto& rows : copy.side)
-        for (auto& [id, list] : rows)
-            std::sort(list.begin(), list.end());
     readLive(copy, key);
     {
         Statement read = database.prepare(QStringLiteral(
@@ -420,8 +529,8 @@ int orderOfValues(const Database& a, QByteArrayView packedA, const Database& b, 
 int orderOfSides(const Copy& ca, const RecordId& a, const Copy& cb, const RecordId& b)
 {
     for (std::size_t t = 0; t < sideTables().size(); ++t) {
-        const std::vector<SideRow>* storedA = ca.sideOf(t, a);
-        const std::vector<SideRow>* storedB = cb.sideOf(t, b);
+        const SideRows* storedA = ca.sideOf(t, a);
+        const SideRows* storedB = cb.sideOf(t, b);
         if (!storedA && !storedB)
             continue;
         if (storedA && storedB && *storedA == *storedB)
@@ -1109,17 +1218,17 @@ private:
     void takeSide(std::size_t t, const RecordId& id)
     {
         const SideTable& side = sideTables()[t];
-        const std::vector<SideRow>* theirs = theirs_.sideOf(t, id);
+        const SideRows* theirs = theirs_.sideOf(t, id);
         if (!theirs) {
             removeSide(t, id);
             return;
         }
-        const std::vector<SideRow>* mine = mine_.sideOf(t, id);
+        const SideRows* mine = mine_.sideOf(t, id);
         if (mine && (sameKey_ ? *mine == *theirs : mine_.sideClear(t, id) == theirs_.sideClear(t, id)))
             return;
-        if (theirs->size() > std::size_t(side.maxRows))
+        if (theirs->count > side.maxRows)
             throw tooLong();
-        std::vector<SideRow> rows = *theirs;
+        std::vector<SideRow> rows = unpackSide(*theirs, side.columns.size());
         qsizetype recordBytes = 0;
         for (SideRow& row : rows)
             for (qsizetype c = 0; c < row.size(); ++c) {

@@ -112,9 +112,10 @@ QString sealFile(const crypto::RecordKey& key, const QString& column, const QStr
             throw Error(QStringLiteral("A file's name is empty or longer than %1 characters; nothing was written.")
                             .arg(kMaxAttachmentNameLength));
     } else if (column == kBytes) {
-        // Base64 of at most the bound: its length says so before anything is decoded.
-        const qsizetype encoded = clear.size() - 1;
-        if (!clear.startsWith(u'=') || encoded > (kMaxAttachmentBytes + 2) / 3 * 4)
+        // Base64 of at most the bound: its length and padding say so before anything is decoded.
+        const QStringView encoded = QStringView(clear).mid(1);
+        const qsizetype padding = encoded.endsWith(u"==") ? 2 : encoded.endsWith(u'=') ? 1 : 0;
+        if (!clear.startsWith(u'=') || encoded.size() * 3 / 4 - padding > kMaxAttachmentBytes)
             throw Error(QStringLiteral("A file is larger than %1 MiB; nothing was written.")
                             .arg(kMaxAttachmentBytes / (1024 * 1024)));
     }

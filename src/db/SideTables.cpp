@@ -13,6 +13,17 @@ namespace {
 // The one column of ktn's CSV that carries a record's fields and files together.
 const QString kExtraDataColumn = QStringLiteral("Data_Tambahan");
 
+// The most bytes one row of a record's fields takes as the program writes it: a name and a value
+// of three UTF-8 bytes a character; the earlier values as their JSON, where a control character
+// takes six ("\u0001") and each value brings its time (a number of at most 32 characters) and
+// its keys; the clear place and flag.
+qsizetype largestFieldRow()
+{
+    return crypto::sealedFieldLength(3 * kMaxFieldNameLength) +
+           crypto::sealedFieldLength(1 + 3 * kMaxFieldValueLength) +
+           crypto::sealedFieldLength(2 + kMaxFieldHistory * (6 * kMaxFieldValueLength + 48)) + 64;
+}
+
 std::vector<SideTable>& all()
 {
     static std::vector<SideTable> tables{
@@ -27,7 +38,7 @@ std::vector<SideTable>& all()
          [](const crypto::RecordKey& key, const QString&, const QString& uri) { return past::sealTwoFactor(key, uri); },
          {QStringLiteral("Rahasia_2FA"), QStringLiteral("2FA"), true, SideTable::Csv::Cell::TwoFactorSecret}},
         // A record's fields of its own (RecordExtras.h), in their order: a name, a value and a
-        // secret's earlier values, sealed.
+        // secret's earlier values, sealed; a record's rows bounded by the most the program writes.
         {customFieldTable(),
          {QStringLiteral("Urutan"), QStringLiteral("Nama"), QStringLiteral("Nilai"), QStringLiteral("Rahasia"),
           QStringLiteral("Riwayat")},
@@ -41,7 +52,7 @@ std::vector<SideTable>& all()
           false,
           SideTable::Csv::Cell::Rows,
           {customFieldsJson, customFieldsProblem, writeCustomFieldsJson}},
-         8 * 1024 * 1024},
+         kMaxFieldsPerRecord * largestFieldRow()},
         // A record's files (RecordExtras.h), in their order: the name and the bytes sealed, which
         // as base64 sealed and written as base64 take 16/9 of the file.
         {attachmentTable(),

@@ -17,6 +17,7 @@
 #include "core/WindowHooks.h"
 #include "db/Database.h"
 #include "db/Locations.h"
+#include "db/RecordExtras.h"
 #include "db/RecordPast.h"
 #include "db/RecordWriter.h"
 #include "db/Recordset.h"
@@ -113,6 +114,11 @@ QStringList knownMarkers()
                 for (const char* mark : {"1", "2", "ubah", "baru", "banyak", "terputus", "id", "en"})
                     known << marker(table.name, column, QLatin1String(mark));
     known << marker("tbRahasia2FA", "Nilai", "1");
+    for (const char* mark : {"1", "2"})
+        for (const char* column : {"Nama", "Nilai", "Riwayat"})
+            known << marker(db::customFieldTable(), QLatin1String(column), QLatin1String(mark));
+    for (const char* column : {"Nama", "Isi"})
+        known << marker(db::attachmentTable(), QLatin1String(column), "1");
     return known;
 }
 
@@ -415,6 +421,13 @@ private slots:
         program.loginWindow().close();
     }
 
+    // A record's file opened with the desktop's program leaves nothing of it in the temporary
+    // folder once the session locks.
+    void anOpenedFileLeavesNothingAfterALock()
+    {
+        QSKIP("Nothing opens a record's file with the desktop's program yet.");
+    }
+
     void noMarkerReachesTheDisk()
     {
         platform::SystemInfo::setComputerNameForTest(marker("tbRiwayat", "Nama_Komputer", "1"));
@@ -500,6 +513,16 @@ private slots:
             const QString mark = marker("tbRahasia2FA", "Nilai", "1");
             db::setTwoFactorSecret(core::UserConnection(), facts->id,
                                    "otpauth://totp/" + mark + "?secret=JBSWY3DPEHPK3PXP&issuer=" + mark);
+            // Its fields of its own (a secret one with an earlier value, a clear one) and a file
+            // whose bytes hold a marker, every part marked.
+            const QString fields = db::customFieldTable();
+            db::writeCustomFields(core::UserConnection(), facts->id,
+                                  {{marker(fields, "Nama", "1"), marker(fields, "Nilai", "1"), true,
+                                    {{marker(fields, "Riwayat", "1"), 1'000}}},
+                                   {marker(fields, "Nama", "2"), marker(fields, "Nilai", "2"), false, {}}});
+            const QByteArray bytes = "\x89PNG\r\n" + marker(db::attachmentTable(), "Isi", "1").toUtf8() + '\0';
+            db::writeAttachments(core::UserConnection(), facts->id,
+                                 {{0, marker(db::attachmentTable(), "Nama", "1"), bytes.size(), 1'000, bytes}});
         }
 
         // Many rows, enough for a snapshot of several steps; then a writer killed half-way through

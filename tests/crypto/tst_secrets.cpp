@@ -186,6 +186,7 @@ private slots:
         const crypto::RecordKey otherKey = crypto::RecordKey::fromBytes(QByteArray(32, 'L'));
         const QString stored = crypto::encryptField(key, "tbFTP", "Password", clear);
         QVERIFY(crypto::looksEncrypted(stored));
+        QCOMPARE(stored.size(), crypto::sealedFieldLength(clear.toUtf8().size()));
         if (!clear.isEmpty())
             QVERIFY(!stored.contains(clear));
         QCOMPARE(crypto::decryptField(key, "tbFTP", "Password", stored), clear);

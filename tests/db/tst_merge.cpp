@@ -2,7 +2,9 @@
 #include "db/Database.h"
 #include "db/Locations.h"
 #include "db/Merge.h"
+#include "db/RecordExtras.h"
 #include "db/RecordPast.h"
+#include "db/RecordStore.h"
 #include "db/Recordset.h"
 #include "db/TwoFactor.h"
 #include "db/ChangeFeed.h"
@@ -51,12 +53,49 @@ void require(bool holds, const QString& what)
         throw std::runtime_error(what.toStdString());
 }
 
+// The record's fields ("name=value", "name*=value" for a secret, whose value it had before goes
+// to its earlier values as the editor does it) or files ("name=content") become those listed, in
+// order, written with the record's change as its editor's save writes them.
+void setExtras(Database& copy, const db::RecordId& id, const QString& verb, const QStringList& items)
+{
+    const qint64 now = platform::Clock::now().toMSecsSinceEpoch();
+    Database::Transaction transaction(copy);
+    if (verb == "fields") {
+        const QList<db::CustomField> before = db::customFields(copy, id);
+        QList<db::CustomField> fields;
+        for (const QString& item : items) {
+            QString name = item.section(u'=', 0, 0);
+            const bool secret = name.endsWith(u'*');
+            if (secret)
+                name.chop(1);
+            db::CustomField field{name, {}, secret, {}};
+            for (const db::CustomField& f : before)
+                if (f.name == name)
+                    field = {name, f.value, secret, f.history};
+            fields.append(db::withValue(field, item.section(u'=', 1), now));
+        }
+        db::writeCustomFields(copy, id, fields);
+    } else {
+        QList<db::Attachment> files;
+        for (const QString& item : items) {
+            const QByteArray bytes = item.section(u'=', 1).toUtf8();
+            files.append({0, item.section(u'=', 0, 0), bytes.size(), now, bytes});
+        }
+        if (verb == "addfile")
+            files += db::attachments(copy, id);
+        db::writeAttachments(copy, id, files);
+    }
+    db::RecordStore(copy).touch(id, now);
+    transaction.commit();
+}
+
 // One step on a copy: "add <host> <password>", "edit <host> <password>", "delete <host>",
 // "restore <host>" (from the bin), "forget <host>" (deleted from the bin for good), "purge" (the
 // bin emptied of what was deleted before now), "drop <host>" (its bin entry gone without a trace,
 // as the releases before the marks of deletions for good left it), "2fa <host> <secret>" (set or
 // replaced), "no2fa <host>", "user <host> <user name>" (the record's user name changed, the rest
-// kept).
+// kept), "fields <host> <field>..." and "files <host> <file>..." (see setExtras; none listed
+// removes them), "addfile <host> <file>" (added before the files the record keeps).
 void apply(Database& copy, const QString& step)
 {
     const QStringList words = step.split(u' ');
@@ -95,6 +134,8 @@ void apply(Database& copy, const QString& step)
         db::setTwoFactorSecret(copy, id, words.at(2));
     else if (verb == "no2fa")
         db::removeTwoFactorSecret(copy, id);
+    else if (verb == "fields" || verb == "files" || verb == "addfile")
+        setExtras(copy, id, verb, words.mid(2));
     else if (verb == "edit")
         records.replaceCurrent(ftp(host, words.at(2)));
     else if (verb == "user") {
@@ -133,11 +174,33 @@ QString twoFactorOf(const Database& copy, const QString& host, const db::RecordI
     return secret ? "2fa " + host + "=" + *secret : QString();
 }
 
+// The record's fields and files, one line each when it has any: "fields <host>=<name>:<value>,..."
+// (a secret's name with "*", its earlier values after it in brackets) and "files
+// <host>=<name>:<content>,...", in their order.
+QStringList extrasOf(const Database& copy, const QString& host, const db::RecordId& id)
+{
+    QStringList lines, fields, files;
+    for (const db::CustomField& f : db::customFields(copy, id)) {
+        QStringList past;
+        for (const db::PastFieldValue& p : f.history)
+            past << p.value;
+        fields << f.name + (f.secret ? "*:" : ":") + f.value +
+                      (past.isEmpty() ? QString() : "[" + past.join(u',') + "]");
+    }
+    for (const db::Attachment& a : db::attachments(copy, id))
+        files << a.name + ":" + QString::fromUtf8(db::attachmentBytes(copy, id, a.row));
+    if (!fields.isEmpty())
+        lines << "fields " + host + "=" + fields.join(u',');
+    if (!files.isEmpty())
+        lines << "files " + host + "=" + files.join(u',');
+    return lines;
+}
+
 // What a copy holds, as a person would read it: "<host>=<password>" for each record, "bin
 // <host>=<password>" for each deleted one, "past <host>=<earlier passwords, latest first>",
-// "2fa <host>=<two-factor secret>" of a record or a deleted one, "marks <n>", "forgotten <n>"
-// (marks of deletions for good) and "2fa of no record <n>" (secrets left behind by a record gone
-// for good).
+// "2fa <host>=<two-factor secret>" and its fields and files (extrasOf) of a record or a deleted
+// one, "marks <n>", "forgotten <n>" (marks of deletions for good), "2fa of no record <n>" (secrets
+// left behind by a record gone for good) and "extras of no record <n>" (fields and files so left).
 QStringList stateOf(Database& copy)
 {
     QStringList records, bin, past;
@@ -151,6 +214,7 @@ QStringList stateOf(Database& copy)
             past << p;
         if (const QString t = twoFactorOf(copy, values[0], id); !t.isEmpty())
             past << t;
+        past << extrasOf(copy, values[0], id);
     }
     for (const db::BinEntry& entry : db::binEntries(copy)) {
         const QStringList values = binValues(copy, entry.entry);
@@ -159,6 +223,7 @@ QStringList stateOf(Database& copy)
             past << p;
         if (const QString t = twoFactorOf(copy, entry.name, entry.id); !t.isEmpty())
             past << t;
+        past << extrasOf(copy, entry.name, entry.id);
     }
     records.sort();
     bin.sort();
@@ -176,6 +241,13 @@ QStringList stateOf(Database& copy)
     left.step();
     if (const qint64 n = left.int64(0))
         state << QStringLiteral("2fa of no record %1").arg(n);
+    db::Statement extras = copy.prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT Id FROM tbIsianTambahan UNION ALL SELECT Id FROM tbLampiran) s "
+                       "WHERE NOT EXISTS (SELECT 1 FROM tbFaktaData f WHERE f.Id = s.Id) AND NOT EXISTS (SELECT 1 "
+                       "FROM tbTempatSampah b WHERE b.Id = s.Id)"));
+    extras.step();
+    if (const qint64 n = extras.int64(0))
+        state << QStringLiteral("extras of no record %1").arg(n);
     return state;
 }
 
@@ -188,9 +260,9 @@ QString countsText(const db::MergeCounts& c)
         .arg(c.kept);
 }
 
-// A random step on a copy: mostly edits, some adds, deletes, restores, deletions for good, purges
-// and two-factor secrets set or removed; an edit's password and a secret come from a few, so two copies often write the
-// same.
+// A random step on a copy: mostly edits, some adds, deletes, restores, deletions for good, purges,
+// two-factor secrets set or removed and fields and files set or removed; an edit's password, a
+// secret and a field's or a file's content come from a few, so two copies often write the same.
 QString randomStep(Database& copy, QRandomGenerator& random, int& added)
 {
     QStringList hosts;
@@ -199,7 +271,7 @@ QString randomStep(Database& copy, QRandomGenerator& random, int& added)
     for (int row = 0; row < records.recordCount(); ++row)
         hosts << records.rowAt(row).at(0);
     const std::vector<db::BinEntry> bin = db::binEntries(copy);
-    const int kind = int(random.bounded(14));
+    const int kind = int(random.bounded(18));
     if (kind == 0 || hosts.isEmpty())
         return QStringLiteral("add new-%1 n%1").arg(++added);
     if (kind == 1 && !bin.empty())
@@ -215,6 +287,16 @@ QString randomStep(Database& copy, QRandomGenerator& random, int& added)
         return QStringLiteral("2fa %1 t%2").arg(host).arg(random.bounded(3));
     if (kind == 11)
         return "no2fa " + host;
+    if (kind >= 14) {
+        const bool fields = kind < 16;
+        const quint32 content = random.bounded(4);
+        if (content == 3)
+            return (fields ? "fields " : "files ") + host;
+        return QString::fromLatin1(fields ? "fields %1 PIN*=f%2 Nasabah=n%3" : "files %1 a.txt=a%2 b.bin=b%3")
+            .arg(host)
+            .arg(content)
+            .arg(random.bounded(2));
+    }
     return QStringLiteral("edit %1 x%2").arg(host).arg(random.bounded(3));
 }
 
@@ -453,6 +535,81 @@ private slots:
         QTest::newRow("keys differ, this one later")
             << true << QStringList{"tick", "edit ftp.satu.id satu-a"} << QStringList{"edit ftp.satu.id satu-b"} << none
             << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-a", "past ftp.satu.id=satu-b,satu-1"};
+        // A record's fields and files are part of it as its two-factor secret is: they follow
+        // the side whose change stands (at the same millisecond the greater in clear), stay in
+        // the bin with it and go with a record no bin keeps; under another password they come
+        // sealed under this copy's key.
+        for (const bool keysDiffer : {false, true}) {
+            const QString keys = keysDiffer ? " (keys differ)" : "";
+            QTest::addRow("fields set on one side%s", qPrintable(keys))
+                << keysDiffer << QStringList() << QStringList{"fields ftp.satu.id PIN*=1234 Nasabah=0042"}
+                << "added=0 changed=1 deleted=0 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "fields ftp.satu.id=PIN*:1234,Nasabah:0042"};
+            QTest::addRow("a secret field changed there, its earlier value kept%s", qPrintable(keys))
+                << keysDiffer << QStringList()
+                << QStringList{"fields ftp.satu.id PIN*=a Nasabah=1", "fields ftp.satu.id Nasabah=2 PIN*=b"}
+                << "added=0 changed=1 deleted=0 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "fields ftp.satu.id=Nasabah:2,PIN*:b[a]"};
+            QTest::addRow("files set on one side, one of them empty%s", qPrintable(keys))
+                << keysDiffer << QStringList() << QStringList{"files ftp.satu.id scan.pdf=isi kosong.txt="}
+                << "added=0 changed=1 deleted=0 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "files ftp.satu.id=scan.pdf:isi,kosong.txt:"};
+            QTest::addRow("fields set on both, the other later%s", qPrintable(keys))
+                << keysDiffer << QStringList{"fields ftp.satu.id PIN=a"}
+                << QStringList{"tick", "fields ftp.satu.id PIN=b"} << "added=0 changed=1 deleted=0 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "fields ftp.satu.id=PIN:b"};
+            // The rows of one record need not follow each other in the file.
+            QTest::addRow("a file added before those kept, after another record's%s", qPrintable(keys))
+                << keysDiffer << QStringList()
+                << QStringList{"files ftp.satu.id a.txt=1", "files ftp.dua.id b.txt=2", "addfile ftp.satu.id c.txt=3",
+                               "addfile ftp.dua.id d.txt=4"}
+                << "added=0 changed=2 deleted=0 kept=0"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "files ftp.dua.id=d.txt:4,b.txt:2",
+                               "files ftp.satu.id=c.txt:3,a.txt:1"};
+            QTest::addRow("files set on both, this one later%s", qPrintable(keys))
+                << keysDiffer << QStringList{"tick", "files ftp.satu.id a.txt=sini"}
+                << QStringList{"files ftp.satu.id a.txt=sana"} << none
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "files ftp.satu.id=a.txt:sini"};
+            QTest::addRow("fields set on both at one time, the other's greater%s", qPrintable(keys))
+                << keysDiffer << QStringList{"fields ftp.satu.id PIN=a"} << QStringList{"fields ftp.satu.id PIN=b"}
+                << "added=0 changed=1 deleted=0 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "fields ftp.satu.id=PIN:b"};
+            QTest::addRow("files set on both at one time, this one's greater%s", qPrintable(keys))
+                << keysDiffer << QStringList{"files ftp.satu.id a.txt=z"} << QStringList{"files ftp.satu.id a.txt=b"}
+                << none << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "files ftp.satu.id=a.txt:z"};
+            QTest::addRow("fields removed there later%s", qPrintable(keys))
+                << keysDiffer << QStringList{"fields ftp.satu.id PIN=a"}
+                << QStringList{"fields ftp.satu.id PIN=a", "tick", "fields ftp.satu.id"}
+                << "added=0 changed=1 deleted=0 kept=1" << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1"};
+            QTest::addRow("files removed here later%s", qPrintable(keys))
+                << keysDiffer << QStringList{"files ftp.satu.id a.txt=isi", "tick", "files ftp.satu.id"}
+                << QStringList{"files ftp.satu.id a.txt=isi"} << none
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1"};
+            QTest::addRow("fields and files with a record added there%s", qPrintable(keys))
+                << keysDiffer << QStringList()
+                << QStringList{"add ftp.tiga.id tiga-1", "fields ftp.tiga.id PIN*=3", "files ftp.tiga.id a.txt=tiga"}
+                << "added=1 changed=0 deleted=0 kept=2"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "ftp.tiga.id=tiga-1",
+                               "fields ftp.tiga.id=PIN*:3", "files ftp.tiga.id=a.txt:tiga"};
+            QTest::addRow("fields and files kept in the bin here%s", qPrintable(keys))
+                << keysDiffer
+                << QStringList{"fields ftp.satu.id PIN=1", "files ftp.satu.id a.txt=isi", "delete ftp.satu.id"}
+                << QStringList() << "added=0 changed=0 deleted=0 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "fields ftp.satu.id=PIN:1",
+                               "files ftp.satu.id=a.txt:isi", "marks 1"};
+            QTest::addRow("files in the bin there%s", qPrintable(keys))
+                << keysDiffer << QStringList() << QStringList{"files ftp.satu.id a.txt=isi", "delete ftp.satu.id"}
+                << "added=0 changed=0 deleted=1 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "bin ftp.satu.id=satu-1", "files ftp.satu.id=a.txt:isi", "marks 1"};
+            QTest::addRow("files in the bin here, changed there later%s", qPrintable(keys))
+                << keysDiffer << QStringList{"files ftp.satu.id a.txt=sini", "delete ftp.satu.id"}
+                << QStringList{"tick", "files ftp.satu.id a.txt=sana"} << "added=1 changed=0 deleted=0 kept=1"
+                << QStringList{"ftp.dua.id=dua-1", "ftp.satu.id=satu-1", "files ftp.satu.id=a.txt:sana"};
+            QTest::addRow("fields and files here, deleted for good there later%s", qPrintable(keys))
+                << keysDiffer << QStringList{"fields ftp.satu.id PIN=1", "files ftp.satu.id a.txt=isi"}
+                << QStringList{"tick", "delete ftp.satu.id", "forget ftp.satu.id"}
+                << "added=0 changed=0 deleted=1 kept=1" << QStringList{"ftp.dua.id=dua-1", "marks 1", "forgotten 1"};
+        }
     }
     void twoCopiesMerge()
     {
@@ -847,6 +1004,108 @@ private slots:
         }
     }
 
+    // The largest a record's fields can be as the program writes them (every one a secret whose
+    // value and earlier values are as long as they may be, of characters that take the most
+    // bytes) is merged, under either key.
+    void theLargestFieldsARecordKeepsAreMerged_data()
+    {
+        QTest::addColumn<bool>("keysDiffer");
+        QTest::newRow("one key") << false;
+        QTest::newRow("keys differ") << true;
+    }
+    void theLargestFieldsARecordKeepsAreMerged()
+    {
+        QFETCH(bool, keysDiffer);
+        Database a, b;
+        twoCopies(a, b, {"add ftp.satu.id satu-1"}, keysDiffer);
+        env->advanceClock(1s);
+        // A control character is written as six bytes among the earlier values.
+        const QString longest(db::kMaxFieldValueLength, QChar(0x01));
+        QList<db::CustomField> fields;
+        for (int f = 0; f < db::kMaxFieldsPerRecord; ++f) {
+            db::CustomField field{QString(db::kMaxFieldNameLength, QChar(0x20ac)), longest, true, {}};
+            field.name.replace(0, 3, QString::number(f).rightJustified(3, u'0'));
+            for (int h = 0; h < db::kMaxFieldHistory; ++h)
+                field.history.append({longest, 9'999'999'999'999 - h});
+            fields.append(field);
+        }
+        db::Recordset records(b);
+        records.open(db::Query::all(kFtp));
+        const db::RecordId id = db::recordFacts(b, kFtp, records.rowidAt(0))->id;
+        Database::Transaction transaction(b);
+        db::writeCustomFields(b, id, fields);
+        db::RecordStore(b).touch(id, platform::Clock::now().toMSecsSinceEpoch());
+        transaction.commit();
+        try {
+            QCOMPARE(db::merge(a, b).changed, 1);
+        } catch (const db::Error& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QCOMPARE(db::customFields(a, id), fields);
+    }
+
+    // Another copy whose rows of a record's fields or files pass their bounds stops the merge
+    // before this copy changes: more fields than a record keeps, a clear value longer than any
+    // value may be, a record's fields taking more bytes than the largest the program writes, and,
+    // sealed under another key, a value or a file longer than the program keeps.
+    void aForgedCopyOfFieldsOrFilesIsRefused_data()
+    {
+        QTest::addColumn<bool>("keysDiffer");
+        QTest::addColumn<QString>("forged");
+        QTest::newRow("101 fields") << false << "101 fields";
+        QTest::newRow("a clear value over the bound") << false << "long clear value";
+        QTest::newRow("a record's fields over their bound") << false << "long record";
+        QTest::newRow("a value over its bound, under another key") << true << "long value";
+        QTest::newRow("a file over its bound, under another key") << true << "large file";
+    }
+    void aForgedCopyOfFieldsOrFilesIsRefused()
+    {
+        QFETCH(bool, keysDiffer);
+        QFETCH(QString, forged);
+        Database a, b;
+        twoCopies(a, b, {"add ftp.satu.id satu-1", "fields ftp.satu.id PIN=1"}, keysDiffer);
+        env->advanceClock(1s);
+        apply(b, "fields ftp.satu.id PIN=2");
+        apply(b, "files ftp.satu.id a.txt=isi");
+        const crypto::RecordKey& key = *b.recordKey();
+        const auto sealed = [&key](const QString& table, const QString& column, const QString& clear) {
+            return crypto::encryptField(key, table, column, clear);
+        };
+        const auto update = [&b](const QString& table, const QString& column, const QString& value) {
+            db::Statement write = b.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(table, column));
+            write.bind(1, value);
+            write.step();
+        };
+        // More rows of the record's one field, each of its own place.
+        const auto moreFields = [&b](int count) {
+            for (int f = 1; f <= count; ++f) {
+                db::Statement copy = b.prepare(QStringLiteral(
+                    "INSERT INTO tbIsianTambahan SELECT Id, ?1, Nama, Nilai, Rahasia, Riwayat FROM tbIsianTambahan "
+                    "WHERE Urutan = 0"));
+                copy.bindInt(1, f);
+                copy.step();
+            }
+        };
+        if (forged == "101 fields") {
+            moreFields(100);
+        } else if (forged == "long clear value") {
+            update("tbIsianTambahan", "Rahasia", QString(512 * 1024 + 1, u'x'));
+        } else if (forged == "long record") {
+            // Each value within its own bound, a hundred of them more than any record's fields.
+            update("tbIsianTambahan", "Riwayat", sealed("tbIsianTambahan", "Riwayat", QString(300'000, u'x')));
+            moreFields(99);
+        } else if (forged == "long value") {
+            update("tbIsianTambahan", "Nilai", sealed("tbIsianTambahan", "Nilai", "=" + QString(4097, u'v')));
+        } else if (forged == "large file") {
+            const QByteArray bytes(16 * 1024 * 1024 + 1, 'x');
+            update("tbLampiran", "Isi", sealed("tbLampiran", "Isi", "=" + QString::fromLatin1(bytes.toBase64())));
+        }
+        const QByteArray before = db::mergeDigest(a);
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::merge(a, b));
+        QCOMPARE(db::mergeDigest(a), before);
+        QCOMPARE(stateOf(a), QStringList({"ftp.satu.id=satu-1", "fields ftp.satu.id=PIN:1"}));
+    }
+
     // Two copies that differ in a record's two-factor secret alone differ in their digests.
     void theDigestTellsTwoFactorSecretsApart()
     {
@@ -885,10 +1144,11 @@ private slots:
         QCOMPARE(told.size(), 0);
     }
 
-    // Three copies from one start each take a random set of adds, edits, deletes and restores,
-    // some in the same millisecond; then in every order of the six merges of one copy into
-    // another, done twice over, all three end with the same records, bin and marks, and every
-    // order with the same as every other. The seed is printed; KTN_MERGE_SEED replays one.
+    // Three copies from one start (the third under another password) each take a random set of
+    // adds, edits, deletes, restores and fields and files set, some in the same millisecond; then
+    // in every order of the six merges of one copy into another, done twice over, all three end
+    // with the same records, bin, marks, fields and files, and every order with the same as every
+    // other. The seed is printed; KTN_MERGE_SEED replays one.
     void everyOrderOfMergesEndsAlike()
     {
         const quint32 seed = qEnvironmentVariableIsSet("KTN_MERGE_SEED")
@@ -901,7 +1161,10 @@ private slots:
         for (int i = 0; i < 6; ++i)
             apply(copies[0], QStringLiteral("add host-%1 p%1").arg(i));
         copyFile(copies[1], "0", "1");
-        copyFile(copies[2], "0", "2");
+        const std::array<std::shared_ptr<const crypto::RecordKey>, 3> keys = {testsupport::scratchKey(),
+                                                                              testsupport::scratchKey(), otherKey()};
+        create(copies[2], "2", keys[2]);
+        db::merge(copies[2], copies[0]);
         int added = 0;
         for (int round = 0; round < 16; ++round)
             for (std::size_t c = 0; c < copies.size(); ++c) {
@@ -923,7 +1186,7 @@ private slots:
                 const QString path = pathOf(QString::number(c));
                 QFile::remove(path);
                 QVERIFY(QFile::copy(path + ".steps", path));
-                db::openUserDatabase(copies[c], path, testsupport::scratchKey());
+                db::openUserDatabase(copies[c], path, keys[c]);
                 // What this proves does not hang on the disk: no waiting for it at each commit.
                 copies[c].exec(QStringLiteral("PRAGMA synchronous = OFF"));
             }

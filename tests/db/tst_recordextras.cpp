@@ -285,10 +285,15 @@ private slots:
         const db::RecordId satu = idOf("ftp.satu.id");
         const db::RecordId dua = idOf("ftp.dua.id");
         db::writeAttachments(database, dua, {newFile("dua.txt", "milik dua")});
-        db::writeAttachments(database, satu,
-                             {newFile(" a.txt ", "isi a", 1001), newFile("b.txt", "isi b", 1002),
-                              newFile("c.txt", "isi c", 1003)});
-        QCOMPARE(fileLines(database, satu), QStringList({"a.txt,5,1001:isi a", "b.txt,5,1002:isi b", "c.txt,5,1003:isi c"}));
+        db::writeAttachments(
+            database, satu,
+            {newFile(" a.txt ", "isi a", 1001), newFile("b.txt", "isi b", 1002), newFile("c.txt", "isi c", 1003)});
+        QCOMPARE(fileLines(database, satu),
+                 QStringList({"a.txt,5,1001:isi a", "b.txt,5,1002:isi b", "c.txt,5,1003:isi c"}));
+        db::Statement sealed = database.prepare(QStringLiteral("SELECT Nama, Isi FROM tbLampiran"));
+        while (sealed.step())
+            for (int c = 0; c < 2; ++c)
+                QVERIFY(crypto::looksEncrypted(sealed.text(c)));
         const QList<db::Attachment> stored = db::attachments(database, satu);
         const auto sealedBytes = [this](qint64 row) {
             db::Statement read = database.prepare(QStringLiteral("SELECT Isi FROM tbLampiran WHERE rowid = ?1"));
@@ -298,7 +303,8 @@ private slots:
         const QString sealedC = sealedBytes(stored[2].row);
 
         db::writeAttachments(database, satu, {stored[2], newFile("kosong.txt", {}, 1004), stored[0]});
-        QCOMPARE(fileLines(database, satu), QStringList({"c.txt,5,1003:isi c", "kosong.txt,0,1004:", "a.txt,5,1001:isi a"}));
+        QCOMPARE(fileLines(database, satu),
+                 QStringList({"c.txt,5,1003:isi c", "kosong.txt,0,1004:", "a.txt,5,1001:isi a"}));
         QCOMPARE(sealedBytes(stored[2].row), sealedC);
         QVERIFY_THROWS_EXCEPTION(db::Error, db::attachmentBytes(database, satu, stored[1].row));
         QCOMPARE(db::extraCountsOf(database, satu).attachments, 3);
@@ -355,13 +361,14 @@ private slots:
         } else if (list == "no name") {
             files.prepend(newFile("  ", "x"));
         }
-        db::Statement before = database.prepare(QStringLiteral("SELECT group_concat(rowid || Urutan || Isi) FROM tbLampiran"));
-        QVERIFY(before.step());
-        const QString rows = before.text(0);
+        const auto stored = [this] {
+            db::Statement rows = database.prepare(QStringLiteral(
+                "SELECT group_concat(rowid || ' ' || Urutan || ' ' || Ukuran || ' ' || Isi) FROM tbLampiran"));
+            return rows.step() ? rows.text(0) : QString();
+        };
+        const QString before = stored();
         QVERIFY_THROWS_EXCEPTION(db::Error, db::writeAttachments(database, satu, files));
-        db::Statement after = database.prepare(QStringLiteral("SELECT group_concat(rowid || Urutan || Isi) FROM tbLampiran"));
-        QVERIFY(after.step());
-        QCOMPARE(after.text(0), rows);
+        QCOMPARE(stored(), before);
     }
 
     // How many fields and files each record of a category holds; a record in the bin is not
