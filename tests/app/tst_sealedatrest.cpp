@@ -24,6 +24,8 @@
 #include "db/Schema.h"
 #include "db/TwoFactor.h"
 #include "db/Upgrade.h"
+#include "editors/base/FormDataTambahan.h"
+#include "editors/base/OpenedFiles.h"
 #include "common/FormBukaKunci.h"
 #include "login/Account.h"
 #include "login/FormLogOut.h"
@@ -47,6 +49,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -421,13 +424,6 @@ private slots:
         program.loginWindow().close();
     }
 
-    // A record's file opened with the desktop's program leaves nothing of it in the temporary
-    // folder once the session locks.
-    void anOpenedFileLeavesNothingAfterALock()
-    {
-        QSKIP("Nothing opens a record's file with the desktop's program yet.");
-    }
-
     void noMarkerReachesTheDisk()
     {
         platform::SystemInfo::setComputerNameForTest(marker("tbRiwayat", "Nama_Komputer", "1"));
@@ -523,6 +519,28 @@ private slots:
             const QByteArray bytes = "\x89PNG\r\n" + marker(db::attachmentTable(), "Isi", "1").toUtf8() + '\0';
             db::writeAttachments(core::UserConnection(), facts->id,
                                  {{0, marker(db::attachmentTable(), "Nama", "1"), bytes.size(), 1'000, bytes}});
+
+            // "Buka" hands the desktop's program a clear copy of the file: the scan finds its
+            // marker there while the session is open, and nothing once it locks.
+            {
+                editors::FormDataTambahan window(core::UserConnection(), facts->id, QStringLiteral("ftp"),
+                                                 editors::readExtraDraft(core::UserConnection(), facts->id), nullptr);
+                window.show();
+                child<QTableView>(&window, "listLampiran")->selectRow(0);
+                child<QPushButton>(&window, "cmBuka")->click();
+            }
+            const QString copy = editors::OpenedFiles::instance().placed().value(0);
+            QVERIFY(scannedFiles().contains(QFileInfo(copy).canonicalFilePath()));
+            QCOMPARE(describe(findingsIn(copy)),
+                     QFileInfo(copy).canonicalFilePath() + ": PENANDA-tbLampiran-Isi-1 (UTF-8)");
+            common::SessionLock::request();
+            QPointer<common::FormBukaKunci> unlock = testsupport::topLevel<common::FormBukaKunci>();
+            QVERIFY(unlock);
+            QVERIFY(!QFileInfo::exists(copy));
+            expectNoMarkers("after a file was opened and the session locked");
+            child<QLineEdit>(unlock, "textPassword")->setText(kPassword);
+            child<QPushButton>(unlock, "cmBuka")->click();
+            QTRY_VERIFY2(!unlock, qPrintable(describeBoxes()));
         }
 
         // Many rows, enough for a snapshot of several steps; then a writer killed half-way through
