@@ -1,5 +1,6 @@
 #include "autotype/FormPilihKetikOtomatis.h"
 
+#include "common/CopyGuard.h"
 #include "common/WindowLooks.h"
 #include "core/Language.h"
 #include "ui/Appearance.h"
@@ -48,6 +49,7 @@ FormPilihKetikOtomatis::FormPilihKetikOtomatis(const QString& title, const QList
     auto* prompt = ui::named(new QLabel, "LabelPilih");
     prompt->setWordWrap(true);
     list_ = ui::named(new QListWidget, "listCatatan");
+    common::CopyGuard::guardCopies(list_);
     prompt->setBuddy(list_);
     for (qsizetype i = 0; i < records_.size(); ++i)
         list_->addItem(QString());
