@@ -78,9 +78,17 @@ std::unique_ptr<GlobalShortcut> GlobalShortcut::forThisDesktop(QString* why)
     };
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return fail(kNotX11);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return fail(kNoDisplay);
+    return onDisplay({}, why);
+}
+
+std::unique_ptr<GlobalShortcut> GlobalShortcut::onDisplay(const QByteArray& name, QString* why)
+{
+    Display* display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+    if (!display) {
+        if (why)
+            *why = core::say(kNoDisplay);
+        return nullptr;
+    }
     return std::unique_ptr<GlobalShortcut>(new GlobalShortcut(display));
 }
 

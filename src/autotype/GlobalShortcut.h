@@ -6,6 +6,7 @@
 // asked for between keys (escapePressed: the connection is read there and then, the typing runs
 // without the event loop). A Wayland desktop offers no such grab to a program: there is none.
 
+#include <QByteArray>
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
@@ -30,6 +31,8 @@ public:
     // The shortcut of this desktop; none, with the reason in `why`, where there is none (not an
     // X11 session, no display).
     static std::unique_ptr<GlobalShortcut> forThisDesktop(QString* why);
+    // The shortcut over the X display `name` (empty: $DISPLAY) whatever Qt draws on.
+    static std::unique_ptr<GlobalShortcut> onDisplay(const QByteArray& name, QString* why);
     ~GlobalShortcut() override;
 
     // Takes `key` in place of the key held before; false, with the reason, when the key is none

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -47,6 +48,35 @@ std::unique_ptr<Typist> makeTypist(QString* why)
         return made(why);
     return typistForThisDesktop(why);
 }
+
+// The window that had the focus before ktn: asked of the desktop each time ktn's windows lose
+// the focus (a moment later, once the desktop has given it on), kept when it is not ktn's own.
+class FocusBefore : public QObject {
+public:
+    FocusBefore()
+    {
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                QTimer::singleShot(kSettleMs, this, &FocusBefore::ask);
+        });
+    }
+    std::optional<quint64> window() const { return window_; }
+
+private:
+    static constexpr int kSettleMs = 100;
+    void ask()
+    {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            return;
+        QString why;
+        if (const std::unique_ptr<Typist> typist = makeTypist(&why))
+            if (const std::optional<quint64> focused = typist->focusedWindow(); focused && !isOwnTopLevel(*focused))
+                window_ = focused;
+    }
+    std::optional<quint64> window_;
+};
+
+FocusBefore* focusBefore = nullptr;
 
 // ktn's windows out of the way while the sequence is typed, and back when it was not.
 class WindowsAside {
@@ -91,6 +121,13 @@ void finish(const Outcome& outcome, WindowsAside* aside, QWidget* over)
 
 } // namespace
 
+void followFocusBefore()
+{
+    // Only X11 tells which window has the focus.
+    if (!focusBefore && qApp && QGuiApplication::platformName() == QLatin1String("xcb"))
+        focusBefore = new FocusBefore;
+}
+
 void setTypistMaker(TypistMaker made)
 {
     maker() = std::move(made);
@@ -118,6 +155,8 @@ void typeRecord(QWidget* from, const db::RecordId& record)
     const QPointer<QWidget> over(from);
     WindowsAside aside;
     AutoTypeRun run(*typist);
+    if (focusBefore)
+        run.setTarget(focusBefore->window());
     const Outcome outcome = run.run(record);
     finish(outcome, &aside, over);
 }

@@ -60,6 +60,7 @@ ShortcutService& shortcutService()
 void installWindowRows()
 {
     core::addSessionService(shortcutService(), core::ServiceRank::AutoTypeShortcut);
+    followFocusBefore();
     core::setAutoTypeEntry({
         .type = [](QWidget* from, const db::RecordId& record) { typeRecord(from, record); },
         .unavailable = [] { return unavailableReason(); },
