@@ -12,8 +12,8 @@
 namespace autotype {
 namespace {
 
-constexpr platform::Phrase kNotX11{"Desktop ini tidak memberi program pintasan global (hanya X11 yang memberinya).",
-                                   "This desktop gives programs no global shortcut (only X11 does)."};
+constexpr platform::Phrase kNotX11{"hanya desktop X11 yang memberi program pintasan global.",
+                                   "only an X11 desktop gives programs a global shortcut."};
 constexpr platform::Phrase kNoDisplay{"Tidak dapat terhubung ke layar X11.", "Cannot connect to the X11 display."};
 constexpr platform::Phrase kBadKey{"Tombol ini tidak dapat dijadikan pintasan global.",
                                    "This key cannot be a global shortcut."};
