@@ -185,6 +185,7 @@ void typeForFocusedWindow(GlobalShortcut* shortcut)
     const QList<SiteRecord> records = readSiteRecords();
     const QList<int> found = matchTitle(title, records);
     std::optional<db::RecordId> chosen;
+    bool asked = false;
     if (found.isEmpty()) {
         tell(nullptr, core::say(kNoMatch).arg(title));
         return;
@@ -193,6 +194,7 @@ void typeForFocusedWindow(GlobalShortcut* shortcut)
         const SiteRecord& record = records[found.first()];
         core::AutoTypeSettings settings = core::loadAutoTypeSettings();
         if (!settings.confirmed.contains(record.id)) {
+            asked = true;
             if (MessageBox::question(nullptr, core::say(kTitle), core::say(kConfirm).arg(record.name, title)) !=
                 MessageBox::Yes)
                 return;
@@ -204,6 +206,7 @@ void typeForFocusedWindow(GlobalShortcut* shortcut)
         QList<SiteRecord> several;
         for (int i : found)
             several << records[i];
+        asked = true;
         FormPilihKetikOtomatis chooser(title, several);
         chooser.show();
         chooser.raise();
@@ -214,6 +217,11 @@ void typeForFocusedWindow(GlobalShortcut* shortcut)
     }
     if (!chosen)
         return;
+    // A question or the chooser took the focus: ktn's windows go aside so the desktop gives it
+    // back to the window the title came from.
+    std::optional<WindowsAside> aside;
+    if (asked)
+        aside.emplace();
     run.setTarget(window);
     if (shortcut) {
         shortcut->beginEscape();
@@ -222,7 +230,7 @@ void typeForFocusedWindow(GlobalShortcut* shortcut)
     const Outcome outcome = run.run(*chosen);
     if (shortcut)
         shortcut->endEscape();
-    finish(outcome, nullptr, nullptr);
+    finish(outcome, aside ? &*aside : nullptr, nullptr);
 }
 
 } // namespace autotype

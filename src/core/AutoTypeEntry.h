@@ -20,13 +20,13 @@ namespace core {
 struct AutoTypeEntry {
     // Types the record into the window that had the focus before ktn; `from` is the window that
     // asked (its top-level windows are hidden meanwhile, the outcome is told over it).
-    std::function<void(QWidget* from, const db::RecordId& record)> type;
+    std::function<void(QWidget* from, const db::RecordId& record)> type{};
     // Why nothing can be typed on this desktop (in the interface's language); empty when it can.
-    std::function<QString()> unavailable;
+    std::function<QString()> unavailable{};
     // Why this desktop has no global shortcut; empty when it has one.
-    std::function<QString()> noGlobalShortcut;
+    std::function<QString()> noGlobalShortcut{};
     // The global shortcut's key was saved: it is taken again with the new key.
-    std::function<void(const QKeySequence& key)> shortcutChanged;
+    std::function<void(const QKeySequence& key)> shortcutChanged{};
 
     bool isSet() const { return bool(type); }
 };
