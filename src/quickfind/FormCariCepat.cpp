@@ -82,6 +82,8 @@ constexpr ui::Phrase kBoxDescription{
     "Type words to find in every category. Enter or Ctrl+C copies the password, Ctrl+B the user name, "
     "Ctrl+T the 2FA code, Ctrl+U opens the web address, Ctrl+E opens the editor, Ctrl+H shows the password, "
     "Escape closes."};
+constexpr ui::Phrase kAutoTypeKey{"Ctrl+Shift+V mengetik nama pengguna dan password ke jendela sebelumnya.",
+                                  "Ctrl+Shift+V types the user name and password into the window before."};
 constexpr ui::Phrase kListName{"Hasil", "Results"};
 constexpr ui::Phrase kListDescription{"Catatan yang cocok, dikelompokkan per kategori; panah atas dan bawah memilih.",
                                       "The matching records, grouped by category; the up and down arrows select."};
@@ -212,6 +214,8 @@ void FormCariCepat::PENGATURAN_BAHASA()
         widget->setAccessibleName(core::say(texts.first));
         widget->setAccessibleDescription(core::say(texts.second));
     }
+    if (core::autoTypeEntry().isSet())
+        box_->setAccessibleDescription(box_->accessibleDescription() + QLatin1Char(' ') + core::say(kAutoTypeKey));
     ui::nameFollowsText(status_, {}, core::say(kStatusDescription));
     ui::nameFollowsText(clipboardNote_, {}, core::say(kClipboardDescription));
     keysHint_->setText(core::say(kKeysHint));

@@ -145,6 +145,8 @@ private slots:
         auto* w = new quickfind::FormCariCepat(nullptr);
         w->show();
         auto* box = w->findChild<QLineEdit*>("textCari");
+        QVERIFY(box->accessibleDescription().endsWith(
+            "Ctrl+Shift+V mengetik nama pengguna dan password ke jendela sebelumnya."));
         QTest::keyClicks(box, "tokopedia");
         QTRY_VERIFY(!w->results().hits.empty());
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
