@@ -15,8 +15,8 @@
 // 4. The whole resolved text asked of Typist::untypable before the first key: a character the
 //    layout cannot type refuses the sequence, naming it.
 // 5. Typist::type, with a stop check between keys: the focus moved to another window, the
-//    session locked, Escape (setEscaped: the X11 back end's grab of Escape; elsewhere a hook
-//    nobody sets yet). The texts typed are wiped when the run ends.
+//    session locked, Escape (setEscaped: on X11 a grab of Escape over a connection of its own,
+//    autotype/GlobalShortcut.h; a desktop that gives no such grab has none). The texts typed are wiped when the run ends.
 //
 // The outcome's message is in the interface's language; the caller shows it.
 

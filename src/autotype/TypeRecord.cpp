@@ -119,6 +119,14 @@ void finish(const Outcome& outcome, WindowsAside* aside, QWidget* over)
     tell(over, outcome.message);
 }
 
+void watchEscape(AutoTypeRun& run, GlobalShortcut* keys)
+{
+    if (!keys)
+        return;
+    keys->beginEscape();
+    run.setEscaped([keys] { return keys->escapePressed(); });
+}
+
 } // namespace
 
 void followFocusBefore()
@@ -157,7 +165,12 @@ void typeRecord(QWidget* from, const db::RecordId& record)
     AutoTypeRun run(*typist);
     if (focusBefore)
         run.setTarget(focusBefore->window());
+    // Escape, where the desktop lets a program take it (X11), stops the typing.
+    const std::unique_ptr<GlobalShortcut> escape = GlobalShortcut::forThisDesktop(nullptr);
+    watchEscape(run, escape.get());
     const Outcome outcome = run.run(record);
+    if (escape)
+        escape->endEscape();
     finish(outcome, &aside, over);
 }
 
@@ -223,10 +236,7 @@ void typeForFocusedWindow(GlobalShortcut* shortcut)
     if (asked)
         aside.emplace();
     run.setTarget(window);
-    if (shortcut) {
-        shortcut->beginEscape();
-        run.setEscaped([shortcut] { return shortcut->escapePressed(); });
-    }
+    watchEscape(run, shortcut);
     const Outcome outcome = run.run(*chosen);
     if (shortcut)
         shortcut->endEscape();

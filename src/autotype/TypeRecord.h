@@ -23,7 +23,8 @@ namespace autotype {
 class GlobalShortcut;
 
 void typeRecord(QWidget* from, const db::RecordId& record);
-// `shortcut` grabs Escape while the sequence is typed; none: Escape is not watched.
+// `shortcut` grabs Escape while the sequence is typed; none: Escape is not watched. (A record's
+// entry grabs Escape over a connection of its own where the desktop allows it.)
 void typeForFocusedWindow(GlobalShortcut* shortcut);
 
 // From now on, the window that has the focus each time ktn's windows lose it is kept: a record's
