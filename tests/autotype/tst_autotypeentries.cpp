@@ -251,11 +251,14 @@ private slots:
         QTest::addColumn<QString>("noShortcut");
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("note");
-        QTest::newRow("X11") << 0 << "" << "Ketik Otomatis" << "";
+        QTest::addColumn<QString>("keyName");
+        QTest::newRow("X11") << 0 << "" << "Ketik Otomatis" << "" << "Pintasan global (kosong: tidak ada)";
         QTest::newRow("Wayland") << 0 << "Wayland tidak memberinya." << "Ketik Otomatis"
-                                 << "Tidak ada pintasan global di desktop ini: Wayland tidak memberinya.";
+                                 << "Tidak ada pintasan global di desktop ini: Wayland tidak memberinya."
+                                 << "Pintasan global (kosong: tidak ada)";
         QTest::newRow("Wayland, English") << 1 << "Wayland gives none." << "Auto-Type"
-                                          << "There is no global shortcut on this desktop: Wayland gives none.";
+                                          << "There is no global shortcut on this desktop: Wayland gives none."
+                                          << "Global shortcut (empty: none)";
     }
     void settingsRow()
     {
@@ -273,6 +276,7 @@ private slots:
         QVERIFY(key);
         QCOMPARE(key->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
         QTEST(w.findChild<QGroupBox*>("FrameKetikOtomatis")->title(), "frame");
+        QTEST(key->accessibleName(), "keyName");
         auto* note = w.findChild<QLabel*>("LabelCatatanKetikOtomatis");
         QTEST(note->text(), "note");
         QCOMPARE(note->isVisibleTo(&w), !noShortcut.isEmpty());

@@ -9,6 +9,7 @@
 #include "autotype/AutoTypeRun.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
+#include "core/MainSettings.h"
 #include "core/Session.h"
 #include "db/RecordPast.h"
 
@@ -76,47 +77,55 @@ private slots:
         QTest::addColumn<Outcome::Kind>("kind");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<int>("language");
 
         const QStringList nothing;
         const QStringList all{"text siti.rahayu", "tab", "text sandi-\u03A9-toko", "enter"};
         const QString focusBack = "Jendela tujuan tidak kembali mendapat fokus";
         using K = Outcome::Kind;
         QTest::newRow("done") << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << -1 << ""
-                              << K::Done << "Tokopedia diketik." << all;
+                              << K::Done << "Tokopedia diketik." << all << 0;
         QTest::newRow("a program's serial key") << "tbRegistrasiSoftware" << false << qint64(0) << QList<qint64>{42}
                                                 << "" << -1 << "" << K::Done << "Kalkulator diketik."
-                                                << QStringList{"text siti", "tab", "text SERIAL-123", "enter"};
+                                                << QStringList{"text siti", "tab", "text SERIAL-123", "enter"} << 0;
         QTest::newRow("the focus comes back after ktn's window")
             << "tbJejaringSosial" << false << qint64(kTarget) << QList<qint64>{7, 7, 42} << "" << -1 << "" << K::Done
-            << "Tokopedia diketik." << all;
+            << "Tokopedia diketik." << all << 0;
         QTest::newRow("locked") << "tbJejaringSosial" << true << qint64(0) << QList<qint64>{42} << "" << -1 << ""
-                                << K::Refused << "ktn terkunci: tidak ada yang diketik." << nothing;
+                                << K::Refused << "ktn terkunci: tidak ada yang diketik." << nothing << 0;
         QTest::newRow("ktn's own window asked for")
             << "tbJejaringSosial" << false << qint64(kOwnWindow) << QList<qint64>{7} << "" << -1 << "" << K::Refused
-            << "Jendela tujuan adalah jendela ktn sendiri: tidak ada yang diketik." << nothing;
+            << "Jendela tujuan adalah jendela ktn sendiri: tidak ada yang diketik." << nothing << 0;
         QTest::newRow("the focus stays on ktn") << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{7} << ""
-                                                << -1 << "" << K::Stopped << focusBack << nothing;
+                                                << -1 << "" << K::Stopped << focusBack << nothing << 0;
         QTest::newRow("the focus goes to another window")
             << "tbJejaringSosial" << false << qint64(kTarget) << QList<qint64>{99} << "" << -1 << "" << K::Stopped
-            << focusBack << nothing;
+            << focusBack << nothing << 0;
         QTest::newRow("no window has the focus") << "tbJejaringSosial" << false << qint64(kTarget) << QList<qint64>{0}
-                                                 << "" << -1 << "" << K::Stopped << focusBack << nothing;
+                                                 << "" << -1 << "" << K::Stopped << focusBack << nothing << 0;
         QTest::newRow("a character the layout lacks")
             << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "\u03A9" << -1 << "" << K::Refused
-            << "Tata letak papan ketik tidak dapat mengetik '\u03A9'" << nothing;
+            << "Tata letak papan ketik tidak dapat mengetik '\u03A9'" << nothing << 0;
         QTest::newRow("the focus moves mid-sequence")
             << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 2 << "focus" << K::Stopped
-            << "Pengetikan berhenti: fokus pindah ke jendela lain." << QStringList{"text siti.rahayu", "tab"};
+            << "Pengetikan berhenti: fokus pindah ke jendela lain." << QStringList{"text siti.rahayu", "tab"} << 0;
         QTest::newRow("a lock mid-sequence") << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 2
                                              << "lock" << K::Stopped << "Pengetikan berhenti: ktn terkunci."
-                                             << QStringList{"text siti.rahayu", "tab"};
+                                             << QStringList{"text siti.rahayu", "tab"} << 0;
         QTest::newRow("Escape mid-sequence") << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 1
                                              << "escape" << K::Stopped << "Pengetikan berhenti: Escape ditekan."
-                                             << QStringList{"text siti.rahayu"};
+                                             << QStringList{"text siti.rahayu"} << 0;
         QTest::newRow("a record without a secret")
             << "tbUlangTahun" << false << qint64(0) << QList<qint64>{42} << "" << -1 << "" << K::Refused
-            << "Catatan ini tidak menyimpan password." << nothing;
+            << "Catatan ini tidak menyimpan password." << nothing << 0;
+        QTest::newRow("the focus stays on ktn, English")
+            << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{7} << "" << -1 << "" << K::Stopped
+            << "The target window did not get the focus back" << nothing << 1;
+        QTest::newRow("a character the layout lacks, English")
+            << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "\u03A9" << -1 << "" << K::Refused
+            << "The keyboard layout cannot type '\u03A9'" << nothing << 1;
     }
+
     void road()
     {
         QFETCH(QString, table);
@@ -126,6 +135,8 @@ private slots:
         QFETCH(QString, cannot);
         QFETCH(int, eventAt);
         QFETCH(QString, event);
+        QFETCH(int, language);
+        core::MainSettings::instance().setValue(core::Setting::cmbBahasa, language);
 
         const db::RecordId id = idOf(table.toLatin1().constData());
         testsupport::FakeTypist typist;
