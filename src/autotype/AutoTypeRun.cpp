@@ -27,8 +27,7 @@ constexpr Phrase kOwnWindow{"Jendela tujuan adalah jendela ktn sendiri: tidak ad
                             "The target window is one of ktn's own: nothing was typed."};
 constexpr Phrase kFocusNotBack{"Jendela tujuan tidak kembali mendapat fokus",
                                "The target window did not get the focus back"};
-constexpr Phrase kUntypable{"Tata letak papan ketik tidak dapat mengetik '%1'",
-                            "The keyboard layout cannot type '%1'"};
+constexpr Phrase kUntypable{"Tata letak papan ketik tidak dapat mengetik '%1'", "The keyboard layout cannot type '%1'"};
 constexpr Phrase kStoppedFocus{"Pengetikan berhenti: fokus pindah ke jendela lain.",
                                "Typing stopped: the focus moved to another window."};
 constexpr Phrase kStoppedLock{"Pengetikan berhenti: ktn terkunci.", "Typing stopped: ktn locked."};
@@ -206,7 +205,8 @@ Outcome AutoTypeRun::typeSteps(const QList<Step>& steps, const QString& name)
 
     stop_ = Stop::None;
     QString error;
-    const Typed typed = typist_.type(steps, [this, window] { return stopNow(window); }, &error);
+    const Typed typed = typist_.type(
+        steps, [this, window] { return stopNow(window); }, &error);
     switch (typed) {
     case Typed::Done: return {Outcome::Kind::Done, core::say(kDone).arg(name)};
     case Typed::Failed: return {Outcome::Kind::Failed, core::say(kFailed).arg(error)};

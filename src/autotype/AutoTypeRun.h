@@ -16,7 +16,8 @@
 //    layout cannot type refuses the sequence, naming it.
 // 5. Typist::type, with a stop check between keys: the focus moved to another window, the
 //    session locked, Escape (setEscaped: on X11 a grab of Escape over a connection of its own,
-//    autotype/GlobalShortcut.h; a desktop that gives no such grab has none). The texts typed are wiped when the run ends.
+//    autotype/GlobalShortcut.h; a desktop that gives no such grab has none). The texts typed are wiped when the run
+//    ends.
 //
 // The outcome's message is in the interface's language; the caller shows it.
 

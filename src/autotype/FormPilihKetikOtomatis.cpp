@@ -17,8 +17,9 @@ namespace {
 
 const ui::Caption kCaptions[] = {
     {"FormPilihKetikOtomatis", {"Ketik Otomatis", "Auto-Type"}},
-    {"LabelPilih", {"Beberapa catatan cocok dengan jendela ini. Pilih yang diketik:",
-                    "Several records match this window. Choose the one to type:"}},
+    {"LabelPilih",
+     {"Beberapa catatan cocok dengan jendela ini. Pilih yang diketik:",
+      "Several records match this window. Choose the one to type:"}},
     {"listCatatan", {"Catatan yang cocok", "Matching records"}},
     {"cmKetik", {"&Ketik", "&Type"}},
     {"cmBatal", {"&Batal", "&Cancel"}},
@@ -35,8 +36,7 @@ constexpr ui::WindowAppearance kLook{
 
 } // namespace
 
-FormPilihKetikOtomatis::FormPilihKetikOtomatis(const QString& title, const QList<SiteRecord>& records,
-                                               QWidget* parent)
+FormPilihKetikOtomatis::FormPilihKetikOtomatis(const QString& title, const QList<SiteRecord>& records, QWidget* parent)
     : QDialog(parent), title_(title), records_(records)
 {
     setObjectName(QStringLiteral("FormPilihKetikOtomatis"));

@@ -16,7 +16,8 @@ namespace {
 constexpr int kShortestName = 3;
 
 // Second-level labels under a country's code that a site's own name stands before.
-constexpr const char* kSecondLevels[] = {"ac", "co", "com", "edu", "go", "gov", "my", "ne", "net", "or", "org", "sch", "web"};
+constexpr const char* kSecondLevels[] = {"ac", "co",  "com", "edu", "go",  "gov", "my",
+                                         "ne", "net", "or",  "org", "sch", "web"};
 
 bool isWordChar(QChar c)
 {
@@ -112,15 +113,13 @@ QList<SiteRecord> readSiteRecords()
         const QString table = QString::fromLatin1(category.table);
         std::vector<qint64> rowids;
         QList<SiteRecord> rows;
-        db::scanRows(connection, table,
-                     {QString::fromLatin1(category.sortKey), QString::fromLatin1(address)},
-                     [&](qint64 rowid, std::span<const QByteArrayView> values) {
-                         rowids.push_back(rowid);
-                         rows.append({{},
-                                      QString::fromUtf8(values[0]),
-                                      QString::fromUtf8(values[1]),
-                                      core::say(category.caption)});
-                     });
+        db::scanRows(
+            connection, table, {QString::fromLatin1(category.sortKey), QString::fromLatin1(address)},
+            [&](qint64 rowid, std::span<const QByteArrayView> values) {
+                rowids.push_back(rowid);
+                rows.append(
+                    {{}, QString::fromUtf8(values[0]), QString::fromUtf8(values[1]), core::say(category.caption)});
+            });
         const std::vector<std::optional<db::RecordFacts>> facts = db::recordFacts(connection, table, rowids);
         for (qsizetype i = 0; i < rows.size(); ++i)
             if (facts[std::size_t(i)]) {

@@ -17,8 +17,8 @@ namespace autotype {
 
 struct SiteRecord {
     db::RecordId id;
-    QString name;    // the record's name as its list shows it
-    QString address; // its stored web address, as typed
+    QString name;     // the record's name as its list shows it
+    QString address;  // its stored web address, as typed
     QString category; // the category's caption, for the chooser
 };
 

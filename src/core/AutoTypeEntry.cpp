@@ -13,7 +13,7 @@ AutoTypeEntry& entry()
 }
 
 constexpr platform::Phrase kNoSecret{"Catatan kategori ini tidak menyimpan password untuk diketik.",
-                                    "Records of this category keep no password to type."};
+                                     "Records of this category keep no password to type."};
 
 } // namespace
 

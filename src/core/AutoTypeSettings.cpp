@@ -51,8 +51,8 @@ bool saveAutoTypeSettings(const AutoTypeSettings& settings)
     for (const db::RecordId& id : settings.confirmed)
         if (!id.isNull())
             ids << id.text();
-    return kSettings.save({{0, settings.shortcut.toString(QKeySequence::PortableText)},
-                           {0, ids.join(QLatin1Char(kSeparator))}});
+    return kSettings.save(
+        {{0, settings.shortcut.toString(QKeySequence::PortableText)}, {0, ids.join(QLatin1Char(kSeparator))}});
 }
 
 } // namespace core

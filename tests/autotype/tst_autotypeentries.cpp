@@ -95,7 +95,8 @@ class TestAutoTypeEntries : public QObject {
                                {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},
                                {{"Tokopedia", "siti.rahayu", "sandi-toko", "https://www.tokopedia.com"},
                                 {"Bukalapak", "budi", "sandi-buka", "bukalapak.com"}});
-        testsupport::writeRows(core::UserConnection(), "tbForumInternet", {"Nama_Forum", "Nama_Pengguna", "Password", "URL"},
+        testsupport::writeRows(core::UserConnection(), "tbForumInternet",
+                               {"Nama_Forum", "Nama_Pengguna", "Password", "URL"},
                                {{"Forum Tokopedia", "siti.forum", "sandi-forum", "tokopedia.com/forum"}});
         testsupport::writeRows(core::UserConnection(), "tbUlangTahun", {"Nama", "TTL"}, {{"Siti", "Bandung"}});
     }
@@ -168,9 +169,8 @@ private slots:
         QTest::addColumn<QString>("tip");
         QTest::newRow("a web account") << int(DataCategory::JejaringSosial) << true << true << "";
         QTest::newRow("no back end") << int(DataCategory::JejaringSosial) << false << false << kNoDesktop;
-        QTest::newRow("a birthday keeps no secret")
-            << int(DataCategory::UlangTahun) << true << false
-            << "Catatan kategori ini tidak menyimpan password untuk diketik.";
+        QTest::newRow("a birthday keeps no secret") << int(DataCategory::UlangTahun) << true << false
+                                                    << "Catatan kategori ini tidak menyimpan password untuk diketik.";
     }
     void manageMenuItem()
     {
@@ -226,9 +226,9 @@ private slots:
         QVERIFY(env->logIn("budi", "rahasia-budi"));
         writeRecords();
         desktopTypes = types;
-        std::unique_ptr<editors::RecordEditor> editor(
-            stored ? testsupport::editorOn(DataCategory(category), 1).release()
-                   : testsupport::makeEditor(DataCategory(category), nullptr));
+        std::unique_ptr<editors::RecordEditor> editor(stored
+                                                          ? testsupport::editorOn(DataCategory(category), 1).release()
+                                                          : testsupport::makeEditor(DataCategory(category), nullptr));
         auto* button = editor->findChild<ui::ThemedButton*>("cmKetikOtomatis");
         QCOMPARE(button != nullptr, present);
         if (!button)
@@ -252,11 +252,16 @@ private slots:
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("keyName");
-        QTest::newRow("X11") << 0 << "" << "Ketik Otomatis" << "" << "Pintasan global (kosong: tidak ada)";
-        QTest::newRow("Wayland") << 0 << "Wayland tidak memberinya." << "Ketik Otomatis"
+        QTest::newRow("X11") << 0 << ""
+                             << "Ketik Otomatis"
+                             << ""
+                             << "Pintasan global (kosong: tidak ada)";
+        QTest::newRow("Wayland") << 0 << "Wayland tidak memberinya."
+                                 << "Ketik Otomatis"
                                  << "Tidak ada pintasan global di desktop ini: Wayland tidak memberinya."
                                  << "Pintasan global (kosong: tidak ada)";
-        QTest::newRow("Wayland, English") << 1 << "Wayland gives none." << "Auto-Type"
+        QTest::newRow("Wayland, English") << 1 << "Wayland gives none."
+                                          << "Auto-Type"
                                           << "There is no global shortcut on this desktop: Wayland gives none."
                                           << "Global shortcut (empty: none)";
     }
@@ -299,8 +304,10 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("window");
-        QTest::newRow("Indonesian") << 0 << "Ketik Otomatis" << "Jendela: Tokopedia - Chromium";
-        QTest::newRow("English") << 1 << "Auto-Type" << "Window: Tokopedia - Chromium";
+        QTest::newRow("Indonesian") << 0 << "Ketik Otomatis"
+                                    << "Jendela: Tokopedia - Chromium";
+        QTest::newRow("English") << 1 << "Auto-Type"
+                                 << "Window: Tokopedia - Chromium";
     }
     void chooser()
     {
@@ -329,7 +336,8 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("typed");
-        QTest::newRow("one record, asked the first time") << "Bukalapak - Chromium" << QStringList{"budi", "sandi-buka"};
+        QTest::newRow("one record, asked the first time")
+            << "Bukalapak - Chromium" << QStringList{"budi", "sandi-buka"};
         QTest::newRow("several, through the chooser")
             << "Tokopedia - Chromium" << QStringList{"siti.forum", "sandi-forum"};
     }

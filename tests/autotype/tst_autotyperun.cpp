@@ -59,8 +59,8 @@ private slots:
         testsupport::writeRows(core::UserConnection(), "tbJejaringSosial",
                                {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},
                                {{"Tokopedia", "siti.rahayu", "sandi-\u03A9-toko", "tokopedia.com"}});
-        testsupport::writeRows(core::UserConnection(), "tbRegistrasiSoftware", {"Nama_Software", "Username", "Serial_Key"},
-                               {{"Kalkulator", "siti", "SERIAL-123"}});
+        testsupport::writeRows(core::UserConnection(), "tbRegistrasiSoftware",
+                               {"Nama_Software", "Username", "Serial_Key"}, {{"Kalkulator", "siti", "SERIAL-123"}});
         testsupport::writeRows(core::UserConnection(), "tbUlangTahun", {"Nama", "TTL"}, {{"Siti", "Bandung"}});
     }
     void cleanup() { env.reset(); }
@@ -68,12 +68,12 @@ private slots:
     void road_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<bool>("locked");      // the session locked before the run
-        QTest::addColumn<qint64>("target");    // the window asked for; 0: the first not ktn's own
+        QTest::addColumn<bool>("locked");         // the session locked before the run
+        QTest::addColumn<qint64>("target");       // the window asked for; 0: the first not ktn's own
         QTest::addColumn<QList<qint64>>("focus"); // the focus's answers (the last repeated)
-        QTest::addColumn<QString>("cannot");   // what the layout cannot type
-        QTest::addColumn<int>("eventAt");      // before which key the event comes; -1: none
-        QTest::addColumn<QString>("event");    // "focus", "lock", "escape"
+        QTest::addColumn<QString>("cannot");      // what the layout cannot type
+        QTest::addColumn<int>("eventAt");         // before which key the event comes; -1: none
+        QTest::addColumn<QString>("event");       // "focus", "lock", "escape"
         QTest::addColumn<Outcome::Kind>("kind");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("typed");
@@ -85,9 +85,9 @@ private slots:
         using K = Outcome::Kind;
         QTest::newRow("done") << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << -1 << ""
                               << K::Done << "Tokopedia diketik." << all << 0;
-        QTest::newRow("a program's serial key") << "tbRegistrasiSoftware" << false << qint64(0) << QList<qint64>{42}
-                                                << "" << -1 << "" << K::Done << "Kalkulator diketik."
-                                                << QStringList{"text siti", "tab", "text SERIAL-123", "enter"} << 0;
+        QTest::newRow("a program's serial key")
+            << "tbRegistrasiSoftware" << false << qint64(0) << QList<qint64>{42} << "" << -1 << "" << K::Done
+            << "Kalkulator diketik." << QStringList{"text siti", "tab", "text SERIAL-123", "enter"} << 0;
         QTest::newRow("the focus comes back after ktn's window")
             << "tbJejaringSosial" << false << qint64(kTarget) << QList<qint64>{7, 7, 42} << "" << -1 << "" << K::Done
             << "Tokopedia diketik." << all << 0;
@@ -109,12 +109,12 @@ private slots:
         QTest::newRow("the focus moves mid-sequence")
             << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 2 << "focus" << K::Stopped
             << "Pengetikan berhenti: fokus pindah ke jendela lain." << QStringList{"text siti.rahayu", "tab"} << 0;
-        QTest::newRow("a lock mid-sequence") << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 2
-                                             << "lock" << K::Stopped << "Pengetikan berhenti: ktn terkunci."
-                                             << QStringList{"text siti.rahayu", "tab"} << 0;
-        QTest::newRow("Escape mid-sequence") << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 1
-                                             << "escape" << K::Stopped << "Pengetikan berhenti: Escape ditekan."
-                                             << QStringList{"text siti.rahayu"} << 0;
+        QTest::newRow("a lock mid-sequence")
+            << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 2 << "lock" << K::Stopped
+            << "Pengetikan berhenti: ktn terkunci." << QStringList{"text siti.rahayu", "tab"} << 0;
+        QTest::newRow("Escape mid-sequence")
+            << "tbJejaringSosial" << false << qint64(0) << QList<qint64>{42} << "" << 1 << "escape" << K::Stopped
+            << "Pengetikan berhenti: Escape ditekan." << QStringList{"text siti.rahayu"} << 0;
         QTest::newRow("a record without a secret")
             << "tbUlangTahun" << false << qint64(0) << QList<qint64>{42} << "" << -1 << "" << K::Refused
             << "Catatan ini tidak menyimpan password." << nothing << 0;

@@ -42,10 +42,10 @@ public:
     }
     QString focusedTitle() override { return title; }
 
-    QString cannot;                            // characters the layout has no key for
-    QList<std::optional<quint64>> focus{42};   // the focus's answers in order
+    QString cannot;                          // characters the layout has no key for
+    QList<std::optional<quint64>> focus{42}; // the focus's answers in order
     QString title;
-    std::function<void(int key)> beforeKey;    // before each step is typed
+    std::function<void(int key)> beforeKey; // before each step is typed
     TestEnvironment* environment = nullptr;
     QList<autotype::Step> typed;
 };
