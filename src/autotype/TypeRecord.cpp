@@ -12,6 +12,8 @@
 #include "platform/Phrase.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +21,10 @@
 
 namespace autotype {
 namespace {
+
+// How long the shortcut's road takes, from the press to the last key: off unless asked for
+// (QT_LOGGING_RULES="ktn.autotype.info=true").
+Q_LOGGING_CATEGORY(lcAutoType, "ktn.autotype", QtWarningMsg)
 
 using platform::MessageBox;
 
@@ -176,6 +182,8 @@ void typeRecord(QWidget* from, const db::RecordId& record)
 
 void typeForFocusedWindow(GlobalShortcut* shortcut)
 {
+    QElapsedTimer since;
+    since.start();
     QString why;
     std::unique_ptr<Typist> typist = makeTypist(&why);
     if (!typist) {
@@ -240,6 +248,9 @@ void typeForFocusedWindow(GlobalShortcut* shortcut)
     const Outcome outcome = run.run(*chosen);
     if (shortcut)
         shortcut->endEscape();
+    if (outcome.kind == Outcome::Kind::Done)
+        qCInfo(lcAutoType) << "from the shortcut to the last key:" << since.elapsed() << "ms"
+                           << (asked ? "(asked first)" : "");
     finish(outcome, aside ? &*aside : nullptr, nullptr);
 }
 
