@@ -2,6 +2,7 @@
 #include "common/SessionLock.h"
 #include "common/Worker.h"
 #include "core/ActivityHistory.h"
+#include "core/AutoTypeEntry.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
@@ -101,6 +102,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.strengthMeter = [](QLineEdit*, QWidget*) { return nullptr; };
     hooks.backupBeforeSealing = [](QWidget*) {};
     core::addMenuEntry({.name = "menuSesuatu", .caption = {"Sesuatu", "Something"}});
+    core::setAutoTypeEntry({.type = [](QWidget*, const db::RecordId&) {}});
     core::addRecordMarks({.name = "something", .read = [](const std::vector<core::MarkedRecord>&) {
                               return core::ListMarks([](std::size_t) { return core::RecordMark{}; });
                           }});

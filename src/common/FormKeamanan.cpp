@@ -2,6 +2,8 @@
 
 #include "common/Guarded.h"
 #include "common/WindowLooks.h"
+#include "core/AutoTypeEntry.h"
+#include "core/AutoTypeSettings.h"
 #include "core/Language.h"
 #include "core/RecordPastSettings.h"
 #include "desktop/MessageBox.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -52,6 +55,13 @@ const ui::Caption kCaptions[] = {
     {"cmBatal", {"&Batal", "&Cancel"}},
     {"cmOK", {"&OK", "&OK"}},
 };
+// Where auto-type is installed: its global shortcut, or why this desktop has none.
+const ui::Caption kAutoTypeCaptions[] = {
+    {"FrameKetikOtomatis", {"Ketik Otomatis", "Auto-Type"}},
+    {"LabelPintasanKetikOtomatis", {"Pintasan global (kosong: tidak ada)", "Global shortcut (empty: none)"}},
+};
+constexpr ui::Phrase kNoGlobalShortcut{"Tidak ada pintasan global di desktop ini: %1",
+                                       "There is no global shortcut on this desktop: %1"};
 constexpr ui::Phrase kNever{"Tidak pernah", "Never"};
 constexpr ui::Phrase kNoKind{"Pilih paling sedikit satu jenis karakter untuk pembuat password.",
                              "Choose at least one kind of character for the password generator."};
@@ -141,6 +151,25 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     spinRow(history, "LabelJumlahRiwayatSandi", depth);
     history->addRow(ui::named(new QLabel, "LabelCatatanRiwayat"));
 
+    QGroupBox* autoType = nullptr;
+    if (autoTypeEntry().isSet()) {
+        auto* rows = new QFormLayout;
+        auto* key = ui::named(new QKeySequenceEdit, "textPintasanKetikOtomatis");
+        // One stroke: the first of what was pressed.
+        connect(key, &QKeySequenceEdit::editingFinished, key, [key] {
+            if (key->keySequence().count() > 1)
+                key->setKeySequence(QKeySequence(key->keySequence()[0]));
+        });
+        auto* caption = ui::named(new QLabel, "LabelPintasanKetikOtomatis");
+        caption->setBuddy(key);
+        rows->addRow(caption, key);
+        auto* note = ui::named(new QLabel, "LabelCatatanKetikOtomatis");
+        note->setWordWrap(true);
+        note->setTextFormat(Qt::PlainText);
+        rows->addRow(note);
+        autoType = group("FrameKetikOtomatis", rows);
+    }
+
     auto* cancel = ui::named(new ui::ThemedButton, "cmBatal");
     auto* ok = ui::named(new ui::ThemedButton, "cmOK");
     ok->setDefault(true);
@@ -151,6 +180,8 @@ FormKeamanan::FormKeamanan(QWidget* parent) : QDialog(parent)
     layout->addWidget(group("FrameTempatSampah", bin));
     layout->addWidget(group("FramePembuatPassword", generator));
     layout->addWidget(group("FrameRiwayatPassword", history));
+    if (autoType)
+        layout->addWidget(autoType);
     layout->addStretch();
     layout->addLayout(new ui::ButtonRow({cancel}, {ok}));
 
@@ -187,6 +218,20 @@ void FormKeamanan::PENGATURAN_BAHASA()
     for (Security s : {Security::spinDetikClipboard, Security::spinMenitKunci})
         spin(s)->setSpecialValueText(kNever.in(language));
     findChild<QSpinBox*>(QStringLiteral("spinHariTempatSampah"))->setSpecialValueText(kNever.in(language));
+    if (auto* key = shortcutEdit()) {
+        ui::applyCaptions(this, kAutoTypeCaptions, language);
+        const QString none = autoTypeEntry().noGlobalShortcut ? autoTypeEntry().noGlobalShortcut() : QString();
+        auto* note = findChild<QLabel*>(QStringLiteral("LabelCatatanKetikOtomatis"));
+        note->setText(none.isEmpty() ? QString() : kNoGlobalShortcut.in(language).arg(none));
+        note->setVisible(!none.isEmpty());
+        key->setEnabled(none.isEmpty());
+        key->setAccessibleDescription(note->text());
+    }
+}
+
+QKeySequenceEdit* FormKeamanan::shortcutEdit() const
+{
+    return findChild<QKeySequenceEdit*>(QStringLiteral("textPintasanKetikOtomatis"));
 }
 
 void FormKeamanan::AmbilPengaturan()
@@ -198,6 +243,8 @@ void FormKeamanan::AmbilPengaturan()
     for (Security s : kChecks)
         check(s)->setChecked(settings.isOn(s));
     findChild<QSpinBox*>(QStringLiteral("spinJumlahRiwayatSandi"))->setValue(loadRecordPastSettings().historyDepth);
+    if (auto* key = shortcutEdit())
+        key->setKeySequence(loadAutoTypeSettings().shortcut);
 }
 
 void FormKeamanan::cmOK_Click()
@@ -236,6 +283,18 @@ void FormKeamanan::cmOK_Click()
     if (!written) {
         ShowSettingsNotSavedBox(this);
         return;
+    }
+    if (auto* key = shortcutEdit()) {
+        AutoTypeSettings autoType = loadAutoTypeSettings();
+        if (autoType.shortcut != key->keySequence()) {
+            autoType.shortcut = key->keySequence();
+            if (!saveAutoTypeSettings(autoType)) {
+                ShowSettingsNotSavedBox(this);
+                return;
+            }
+            if (autoTypeEntry().shortcutChanged)
+                autoTypeEntry().shortcutChanged(autoType.shortcut);
+        }
     }
     accept();
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 class QCheckBox;
+class QKeySequenceEdit;
 class QSpinBox;
 
 namespace common {
@@ -23,7 +24,8 @@ ui::Phrase noGeneratorKindMessage();
 
 // The security settings, opened from the settings window: how long a copied secret stays on
 // the clipboard, when the program locks, how long a deleted record stays in the bin, and the
-// generator's defaults. OK checks and saves the section whole; a choice that cannot be taken or
+// generator's defaults, and, where auto-type is installed, its global shortcut's key (or why the
+// desktop has none). OK checks and saves the section whole; a choice that cannot be taken or
 // stored is told and the dialog stays open with it. Cancel changes nothing.
 class FormKeamanan : public QDialog {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
 private:
     QSpinBox* spin(core::Security setting) const;
     QCheckBox* check(core::Security setting) const;
+    // The global shortcut's key, where auto-type is installed; null elsewhere.
+    QKeySequenceEdit* shortcutEdit() const;
 };
 
 } // namespace common

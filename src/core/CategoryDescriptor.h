@@ -122,6 +122,16 @@ constexpr bool hasDateRow(const CategoryDescriptor& d)
     return false;
 }
 
+// The first secret column of a category (a web account's password, a program's serial key), or
+// null where it keeps none: the secret Quick Find copies and auto-type types.
+constexpr const char* firstSecretColumn(const CategoryDescriptor& d)
+{
+    for (const TableColumn& c : d.columns)
+        if (c.kind == ColumnKind::Secret)
+            return c.column;
+    return nullptr;
+}
+
 namespace category_tables {
 using K = ColumnKind;
 using L = ListColumn;

@@ -72,6 +72,8 @@ const char* rankName(ServiceRank rank)
         return "ClipboardHandOver";
     case ServiceRank::OpenedFiles:
         return "OpenedFiles";
+    case ServiceRank::AutoTypeShortcut:
+        return "AutoTypeShortcut";
     }
     return "";
 }

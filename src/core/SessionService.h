@@ -62,6 +62,7 @@ enum class ServiceRank {
     BrowserBridge = 600,   // browser: listens for the browser's host while unlocked
     ClipboardHandOver = 700, // browser: takes ktn-cli's copies while unlocked, first to stop
     OpenedFiles = 800,       // editors: the clear copies of files opened, removed at the lock and log-out
+    AutoTypeShortcut = 900,  // autotype: the global shortcut, taken while unlocked
 };
 
 // Registers `service` under `rank`, once: registering the same service again changes nothing,

@@ -1,6 +1,7 @@
 #include "core/SharedState.h"
 
 #include "core/ActivityHistory.h"
+#include "core/AutoTypeEntry.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
 #include "core/MainSettings.h"
@@ -70,6 +71,7 @@ const Piece pieces[] = {
     {"windowHooks", [] { return anyWindowHookSet(); }, [] { windowHooks() = {}; }},
     {"menuEntries", &anyMenuEntry, &forgetMenuEntries},
     {"recordMarks", &anyRecordMarks, &forgetRecordMarks},
+    {"autoTypeEntry", &anyAutoTypeEntry, &forgetAutoTypeEntry},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},

@@ -8,6 +8,8 @@
 #include "common/SessionLock.h"
 #include "common/StaleListBox.h"
 #include "common/WindowLooks.h"
+#include "core/AutoTypeEntry.h"
+#include "core/CategoryDescriptor.h"
 #include "core/CategoryListing.h"
 #include "core/Connections.h"
 #include "core/Language.h"
@@ -20,6 +22,7 @@
 #include "core/TimeText.h"
 #include "core/WindowHooks.h"
 #include "db/Error.h"
+#include "db/RecordPast.h"
 #include "db/Schema.h"
 #include "desktop/MessageBox.h"
 #include "manage/ManageGridModel.h"
@@ -372,6 +375,12 @@ void FormManage::build()
     menuTersembunyi_->addSeparator()->setObjectName(QStringLiteral("sep1"));
     connect(item("menuBS", "Bersihkan Sorot / Filter"), &QAction::triggered, this, &FormManage::menuBS_Click);
     connect(item("Properties", "Properties"), &QAction::triggered, this, &FormManage::Properties_Click);
+    if (core::autoTypeEntry().isSet()) {
+        menuTersembunyi_->addSeparator()->setObjectName(QStringLiteral("sep2"));
+        menuTersembunyi_->setToolTipsVisible(true); // an item that is off says why
+        connect(item("menuKetikOtomatis", ""), &QAction::triggered, this, &FormManage::menuKetikOtomatis_Click);
+        connect(menuTersembunyi_, &QMenu::aboutToShow, this, &FormManage::updateAutoTypeItem);
+    }
 
     connect(button("cmEdit"), &QPushButton::clicked, this, &FormManage::cmEdit_Click);
     connect(button("cmHapus"), &QPushButton::clicked, this, &FormManage::cmHapus_Click);
@@ -685,6 +694,30 @@ void FormManage::Properties_Click()
                             kPropertiesData.in(language) + QString::number(records),
                             kPropertiesCells.in(language) + QString::number(records * AdodcMain_.fieldCount())};
     MessageBox::information(this, kPropertiesTitle.in(language), lines.join(QLatin1Char('\n')));
+}
+
+void FormManage::updateAutoTypeItem()
+{
+    auto* item = menuTersembunyi_->findChild<QAction*>(QStringLiteral("menuKetikOtomatis"));
+    if (!item)
+        return;
+    const auto category = currentCategory();
+    const QString why = category ? core::autoTypeRefusal(*category) : QString();
+    item->setText(core::say(core::kAutoTypeCaption));
+    item->setEnabled(category && why.isEmpty() && AdodcMain_.hasCurrent());
+    item->setToolTip(why);
+    item->setStatusTip(why);
+}
+
+void FormManage::menuKetikOtomatis_Click()
+{
+    const auto category = currentCategory();
+    if (!category || !AdodcMain_.hasCurrent() || !finishCellEdit())
+        return;
+    const auto facts = db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(*category).table),
+                                       AdodcMain_.rowidAt(AdodcMain_.position()));
+    if (facts)
+        common::guarded(this, [&] { core::autoTypeEntry().type(this, facts->id); });
 }
 
 void FormManage::showPopupMenu(const QPoint& globalPos)

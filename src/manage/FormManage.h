@@ -65,6 +65,11 @@ public:
     void menuRefresh_Click();
     void menuBS_Click() { menuRefresh_Click(); }
     void Properties_Click();
+    // The record menu's "Ketik Otomatis" (where auto-type is installed): the current record typed
+    // into the window that had the focus before ktn; off, with the reason as its tip, where it
+    // cannot be (updated as the menu opens).
+    void menuKetikOtomatis_Click();
+    void updateAutoTypeItem();
     // Opens the right-click menu at `globalPos` (the right button going down on the grid or
     // on the window's free surface).
     void showPopupMenu(const QPoint& globalPos);

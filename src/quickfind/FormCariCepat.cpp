@@ -5,6 +5,7 @@
 #include "common/Guarded.h"
 #include "common/OutsidePrograms.h"
 #include "common/WindowLooks.h"
+#include "core/AutoTypeEntry.h"
 #include "core/CategoryDescriptor.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
@@ -68,6 +69,7 @@ constexpr ui::Phrase kMarksColumn{"Tanda", "Marks"};
 constexpr ui::Phrase kNoCode{"Catatan ini tidak menyimpan rahasia 2FA.", "This record keeps no 2FA secret."};
 constexpr ui::Phrase kCodeCopied{"Kode 2FA %1 disalin; berlaku %2 detik lagi.",
                                  "%1's 2FA code copied; valid for %2 more seconds."};
+constexpr ui::Phrase kNoAutoType{"Ketik otomatis tidak tersedia: %1", "Auto-type is not available: %1"};
 constexpr ui::Phrase kCodeUnreadable{"Rahasia 2FA catatan ini tidak dapat dibaca: %1",
                                      "This record's 2FA secret cannot be read: %1"};
 
@@ -80,6 +82,8 @@ constexpr ui::Phrase kBoxDescription{
     "Type words to find in every category. Enter or Ctrl+C copies the password, Ctrl+B the user name, "
     "Ctrl+T the 2FA code, Ctrl+U opens the web address, Ctrl+E opens the editor, Ctrl+H shows the password, "
     "Escape closes."};
+constexpr ui::Phrase kAutoTypeKey{"Ctrl+Shift+V mengetik nama pengguna dan password ke jendela sebelumnya.",
+                                  "Ctrl+Shift+V types the user name and password into the window before."};
 constexpr ui::Phrase kListName{"Hasil", "Results"};
 constexpr ui::Phrase kListDescription{"Catatan yang cocok, dikelompokkan per kategori; panah atas dan bawah memilih.",
                                       "The matching records, grouped by category; the up and down arrows select."};
@@ -112,15 +116,6 @@ QString detailCaption(core::DataCategory category)
         if (column.field && detail == QLatin1String(column.field))
             return core::say(column.header);
     return {};
-}
-
-// The first secret column of a category: the password of a web account, the serial key.
-const char* secretColumnOf(const core::CategoryDescriptor& category)
-{
-    for (const core::TableColumn& column : category.columns)
-        if (column.kind == core::ColumnKind::Secret)
-            return column.column;
-    return nullptr;
 }
 
 } // namespace
@@ -219,6 +214,8 @@ void FormCariCepat::PENGATURAN_BAHASA()
         widget->setAccessibleName(core::say(texts.first));
         widget->setAccessibleDescription(core::say(texts.second));
     }
+    if (core::autoTypeEntry().isSet())
+        box_->setAccessibleDescription(box_->accessibleDescription() + QLatin1Char(' ') + core::say(kAutoTypeKey));
     ui::nameFollowsText(status_, {}, core::say(kStatusDescription));
     ui::nameFollowsText(clipboardNote_, {}, core::say(kClipboardDescription));
     keysHint_->setText(core::say(kKeysHint));
@@ -333,7 +330,7 @@ bool FormCariCepat::readSecret(QString& secret)
     const Hit* hit = selected();
     if (!hit)
         return false;
-    const char* column = secretColumnOf(core::descriptor(hit->category));
+    const char* column = core::firstSecretColumn(core::descriptor(hit->category));
     if (!column) {
         say(core::say(kNoSecret));
         return false;
@@ -468,6 +465,29 @@ void FormCariCepat::editSelected()
     });
 }
 
+void FormCariCepat::autoTypeSelected()
+{
+    const core::AutoTypeEntry& entry = core::autoTypeEntry();
+    const Hit* hit = selected();
+    if (!hit || !entry.isSet())
+        return;
+    if (const QString why = entry.unavailable ? entry.unavailable() : QString(); !why.isEmpty()) {
+        say(core::say(kNoAutoType).arg(why));
+        return;
+    }
+    const auto facts =
+        db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(hit->category).table), hit->rowid);
+    if (!facts) {
+        say(core::say(kRecordGone));
+        return;
+    }
+    hideSecret();
+    // The typing waits for the focus in an event loop of its own: not inside the key's delivery.
+    QTimer::singleShot(0, this, [this, id = facts->id] {
+        common::guarded(this, [this, &id] { core::autoTypeEntry().type(this, id); });
+    });
+}
+
 void FormCariCepat::editLater()
 {
     // The editor runs its own event loop: not inside the delivery of the key or click that asked
@@ -541,6 +561,8 @@ bool FormCariCepat::eventFilter(QObject* watched, QEvent* event)
         return act(&FormCariCepat::showSecret);
     if (control && key->key() == Qt::Key_T)
         return act(&FormCariCepat::copyCode);
+    if (QKeySequence(key->keyCombination()) == core::autoTypeKey() && core::autoTypeEntry().isSet())
+        return act(&FormCariCepat::autoTypeSelected);
     if (key->key() == Qt::Key_Escape) {
         close();
         return true;

@@ -27,7 +27,8 @@ namespace quickfind {
 // clipboard guard, with a countdown until the guard clears it), Ctrl+B its user name, Ctrl+U
 // opens its web address as the editor's "Go >" does, Ctrl+E (or a double-click) opens it in its
 // editor as the manage window's Edit does, Ctrl+H shows its one secret in the status line until
-// the selection moves or the text changes, Ctrl+T copies its current two-factor code. Escape closes; the window opens
+// the selection moves or the text changes, Ctrl+T copies its current two-factor code, Ctrl+Shift+V
+// types it into the window that had the focus before (auto-type, where installed). Escape closes; the window opens
 // again with the last text typed, selected (the session's search keeps it: a lock and a log-out forget it). It
 // asks the session's index (SessionIndex) and says so while that is still being read.
 class FormCariCepat : public QDialog {
@@ -49,6 +50,9 @@ public:
     void copyCode();
     // The selected result's web address, handed to the browser by the launcher's rules.
     void openAddress();
+    // Ctrl+Shift+V: the selected result typed into the window that had the focus before ktn, by
+    // auto-type (core/AutoTypeEntry.h); its reason in the status line where it cannot type.
+    void autoTypeSelected();
     // The selected result in its category's editor, modal; a save answers the text anew.
     void editSelected();
     // The selected result's secret in the status line, until the selection moves or the text

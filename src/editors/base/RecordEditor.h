@@ -158,6 +158,10 @@ public:
     void cmRiwayat_Click(int row);
     void cmVersiLama_Click();
     void cmLainnya_Click();
+    // "Ketik Otomatis" (where auto-type is installed, for a category keeping a secret): the stored
+    // record typed into the window that had the focus before ktn; off, with the reason as its tip,
+    // for a record not saved yet or a desktop where nothing can be typed.
+    void cmKetikOtomatis_Click();
 
     // What the date picker writes: the date text into a text date row, black, with the focus;
     // a place-and-date row selects the year, the month and the day and focuses its place box.
@@ -298,6 +302,7 @@ private:
     QGroupBox* frame2_ = nullptr;
     QLabel* times_ = nullptr;              // when the edited record was created and changed
     ui::ThemedButton* versions_ = nullptr; // the record's earlier versions
+    ui::ThemedButton* autoType_ = nullptr; // "Ketik Otomatis", where installed
     ui::ThemedButton* more_ = nullptr;     // the record's fields and files of its own
     // What the save writes beside the record, and whether the stored one could be read.
     ExtraDraft draft_;

@@ -2,6 +2,7 @@
 
 #include "common/Guarded.h"
 #include "common/SessionLock.h"
+#include "core/AutoTypeEntry.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Language.h"
 #include "crypto/Wipe.h"
@@ -28,6 +29,11 @@ const ui::Phrase kMoreName{"Isian dan berkas lain data ini", "This record's othe
 const ui::Phrase kMoreUnreadable{"Isian dan berkas lain data ini tidak dapat dibuka.",
                                  "This record's other fields and files cannot be opened."};
 
+const ui::Phrase kAutoTypeName{"Ketik nama pengguna dan password data ini ke jendela sebelumnya",
+                               "Type this record's user name and password into the window before"};
+const ui::Phrase kAutoTypeNotSaved{"Simpan data ini dulu: yang diketik adalah data yang tersimpan.",
+                                   "Save this record first: what is typed is the stored record."};
+
 } // namespace
 
 void RecordEditor::buildMore(QVBoxLayout* outer)
@@ -40,9 +46,25 @@ void RecordEditor::buildMore(QVBoxLayout* outer)
     auto* row = new QHBoxLayout;
     row->setContentsMargins(ui::twipsToPixels(120), 0, ui::twipsToPixels(120), 0);
     row->addWidget(more_);
+    // Auto-type, where it is installed, beside it for a category that keeps a secret.
+    if (core::autoTypeEntry().isSet() && core::keepsTypedSecret(def_.category)) {
+        autoType_ = new ui::ThemedButton(QString(), this);
+        autoType_->setObjectName(QStringLiteral("cmKetikOtomatis"));
+        autoType_->setAutoDefault(false);
+        fitEditorButton(autoType_, kMoreWidthTwips, kMoreHeightTwips);
+        QWidget::setTabOrder(more_, autoType_);
+        row->addWidget(autoType_);
+        connect(autoType_, &QPushButton::clicked, this, &RecordEditor::cmKetikOtomatis_Click);
+    }
     row->addStretch(1);
     outer->addLayout(row);
     connect(more_, &QPushButton::clicked, this, &RecordEditor::cmLainnya_Click);
+}
+
+void RecordEditor::cmKetikOtomatis_Click()
+{
+    if (const std::optional<db::RecordId> id = recordId(); id && isUpdateMode())
+        core::autoTypeEntry().type(this, *id);
 }
 
 QAbstractButton* RecordEditor::moreButton() const
@@ -59,6 +81,16 @@ void RecordEditor::updateMoreButton()
     more_->setAccessibleDescription(draftReadable_ ? QString() : kMoreUnreadable.in(language));
     more_->setToolTip(more_->accessibleDescription());
     more_->setEnabled(draftReadable_ && ((isUpdateMode() && recordId()) || ownFieldsFilled()));
+    if (autoType_) {
+        QString why = core::autoTypeRefusal(def_.category);
+        if (why.isEmpty() && !(isUpdateMode() && recordId()))
+            why = kAutoTypeNotSaved.in(language);
+        autoType_->setText(core::kAutoTypeCaption.in(language));
+        autoType_->setAccessibleName(kAutoTypeName.in(language));
+        autoType_->setAccessibleDescription(why);
+        autoType_->setToolTip(why);
+        autoType_->setEnabled(why.isEmpty());
+    }
 }
 
 bool RecordEditor::ownFieldsFilled() const
