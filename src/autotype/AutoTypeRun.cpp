@@ -1,5 +1,7 @@
 #include "autotype/AutoTypeRun.h"
 
+#include "autotype/Sequence.h"
+
 #include "core/CategoryDescriptor.h"
 #include "core/CategoryQuery.h"
 #include "core/Connections.h"
@@ -7,6 +9,7 @@
 #include "core/RecordMarks.h"
 #include "core/Session.h"
 #include "crypto/Wipe.h"
+#include "db/Error.h"
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "platform/Phrase.h"
@@ -110,9 +113,33 @@ QList<Step> defaultSteps(const RecordTexts& texts)
             {Step::Kind::Enter, {}}};
 }
 
-QList<Step> stepsForRecord(const RecordTexts& texts)
+std::optional<QList<Step>> stepsForRecord(const db::RecordId& id, const RecordTexts& texts, QString* why)
 {
-    return defaultSteps(texts);
+    const auto refuse = [why](const platform::KeptPhrase& reason) -> std::optional<QList<Step>> {
+        if (why)
+            *why = reason.in(core::UiLanguage());
+        return std::nullopt;
+    };
+    QString text;
+    try {
+        text = sequenceOf(core::UserConnection(), id);
+    } catch (const db::Error& e) {
+        return refuse(platform::KeptPhrase(platform::InBoth{e.description(0), e.description(1)}));
+    }
+    platform::KeptPhrase error;
+    const std::optional<Sequence> sequence = parseSequence(text, &error);
+    if (!sequence)
+        return refuse(error);
+    if (sequence->needsTotp() && texts.totp.isEmpty()) {
+        platform::KeptPhrase noCode;
+        if (std::optional<QString> code = currentTotp(id, &noCode)) {
+            crypto::wipe(*code);
+            return refuse(platform::KeptPhrase(platform::InBoth{"Kode 2FA data ini belum dapat dibaca.",
+                                                                "The record's 2FA code cannot be read yet."}));
+        }
+        return refuse(noCode);
+    }
+    return resolveSteps(*sequence, {texts.userName, texts.password, texts.totp});
 }
 
 bool isOwnTopLevel(quint64 window)
@@ -139,7 +166,10 @@ Outcome AutoTypeRun::run(const db::RecordId& id)
     std::optional<RecordTexts> texts = readRecordTexts(id, &why);
     if (!texts)
         return {Outcome::Kind::Refused, why};
-    QList<Step> steps = stepsForRecord(*texts);
+    std::optional<QList<Step>> read = stepsForRecord(id, *texts, &why);
+    if (!read)
+        return {Outcome::Kind::Refused, why};
+    QList<Step> steps = std::move(*read);
     Outcome outcome = typeSteps(steps, texts->name);
     wipeSteps(steps);
     return outcome;

@@ -5,8 +5,9 @@
 // 1. Refused while no session is unlocked: nothing is typed while locked.
 // 2. The record read again now: its name, user name (Nama_Pengguna, a program's Username), its
 //    first secret column (a web account's password, a serial key) and its current two-factor code
-//    (core::recordCode); refused when it is gone or keeps no secret. Its steps: the default
-//    sequence {USERNAME}{TAB}{PASSWORD}{ENTER} (stepsForRecord).
+//    (core::recordCode); refused when it is gone or keeps no secret. Its steps: its own sequence
+//    (its "Auto-Type" field) or the default {USERNAME}{TAB}{PASSWORD}{ENTER}, read by
+//    Sequence.h and refused whole before any key (stepsForRecord).
 // 3. The caller has hidden ktn's windows; the run waits until the window that had the focus
 //    before ktn has it again (setTarget; none known: any window that is not one of ktn's own),
 //    asking the Typist every 20 ms, for at most 2 s of platform::Clock; otherwise it stops and
@@ -52,9 +53,10 @@ std::optional<RecordTexts> readRecordTexts(const db::RecordId& id, QString* why)
 // {USERNAME}{TAB}{PASSWORD}{ENTER}.
 QList<Step> defaultSteps(const RecordTexts& texts);
 
-// The steps typed for a record: the default sequence until a record keeps a sequence of its own,
-// whose parsed steps take its place here.
-QList<Step> stepsForRecord(const RecordTexts& texts);
+// The steps typed for the record `id`: its own sequence (its "Auto-Type" field, Sequence.h) or
+// the default, filled with `texts`; none, with the reason in `why`, for a sequence refused whole
+// (an unknown placeholder), fields that do not read, or a {TOTP} the record has no code for.
+std::optional<QList<Step>> stepsForRecord(const db::RecordId& id, const RecordTexts& texts, QString* why);
 
 struct Outcome {
     enum class Kind { Done, Refused, Stopped, Failed } kind = Kind::Done;

@@ -162,7 +162,7 @@ std::optional<QString> currentTotp(const db::RecordId& id, ui::KeptPhrase* why)
     case core::RecordCode::State::None: break;
     }
     if (why)
-        *why = ui::KeptPhrase(ui::Phrase{"Rekaman ini tidak menyimpan rahasia 2FA untuk {TOTP}.",
+        *why = ui::KeptPhrase(ui::Phrase{"Data ini tidak menyimpan rahasia 2FA untuk {TOTP}.",
                                          "This record keeps no two-factor secret for {TOTP}."});
     return std::nullopt;
 }

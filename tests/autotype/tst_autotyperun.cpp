@@ -11,6 +11,8 @@
 #include "core/Connections.h"
 #include "core/MainSettings.h"
 #include "core/Session.h"
+#include "db/Database.h"
+#include "db/RecordExtras.h"
 #include "db/RecordPast.h"
 
 #include <QTest>
@@ -166,6 +168,46 @@ private slots:
         run.setEscaped([&] { return escaped; });
         const Outcome outcome = run.run(id);
 
+        QTEST(outcome.kind, "kind");
+        QTEST(outcome.message, "message");
+        QTEST(told(typist.typed), "typed");
+    }
+
+    // A record's own sequence, its "Auto-Type" field, is what is typed; one the parser refuses,
+    // or a {TOTP} the record has no code for, is refused before the first key.
+    void aRecordsOwnSequence_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<Outcome::Kind>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("typed");
+        using K = Outcome::Kind;
+        QTest::newRow("its own") << "{PASSWORD}{DELAY 5}{ENTER}" << K::Done << "Tokopedia diketik."
+                                 << QStringList{"text sandi-\u03A9-toko", "delay 5", "enter"};
+        QTest::newRow("literal text beside a value")
+            << "id:{USERNAME}{TAB}" << K::Done << "Tokopedia diketik." << QStringList{"text id:siti.rahayu", "tab"};
+        QTest::newRow("blank: the default") << "" << K::Done << "Tokopedia diketik."
+                                            << QStringList{"text siti.rahayu", "tab", "text sandi-\u03A9-toko", "enter"};
+        QTest::newRow("an unknown placeholder")
+            << "{USERNAME}{FOO}" << K::Refused << "Penanda tidak dikenal: {FOO}" << QStringList{};
+        QTest::newRow("a code the record has none of")
+            << "{TOTP}" << K::Refused << "Data ini tidak menyimpan rahasia 2FA untuk {TOTP}." << QStringList{};
+    }
+    void aRecordsOwnSequence()
+    {
+        QFETCH(QString, sequence);
+        const db::RecordId id = idOf("tbJejaringSosial");
+        {
+            db::Database::Transaction transaction(core::UserConnection());
+            db::writeCustomFields(core::UserConnection(), id, {{"auto-type", sequence, false, {}}});
+            transaction.commit();
+        }
+        testsupport::FakeTypist typist;
+        typist.environment = env.get();
+        typist.focus = {kTarget};
+        AutoTypeRun run(typist);
+        run.setOwnWindows([](quint64 window) { return window == kOwnWindow; });
+        const Outcome outcome = run.run(id);
         QTEST(outcome.kind, "kind");
         QTEST(outcome.message, "message");
         QTEST(told(typist.typed), "typed");
