@@ -9,12 +9,15 @@
 // request's path (/org/freedesktop/portal/desktop/request/<sender>/<token>) before it calls, follows
 // the handle the portal returns if that differs, and waits for the Request's Response (0 granted,
 // 1 the person refused, 2 failed) at most a portal's wait (the person's wait for Start). The
-// session is kept while the typist lives and closed with it.
+// session is kept while the typist lives and closed with it: keep one typist for the program's
+// run, or the desktop asks again wherever the portal gives no restore token (version 1, as
+// Debian 12's). A session the person stopped fails the next key, and the next typing asks anew.
 //
-// The restore token Start returns (a new one each time: a token is good for one restore) is kept
-// in clear in the settings file, section "keamanan", key "tokenPortalKetik": it is no secret of
-// the records (it holds none of them), but it lets an unsandboxed program that shows it take
-// ktn's remote keyboard without being asked, so it is as safe as the settings file.
+// The restore token Start returns (portal version 2 and later; a new one each time: a token is
+// good for one restore) is kept in clear in the settings file, section "keamanan", key
+// "tokenPortalKetik" (core::SecuritySettings::keepPortalToken): it is no secret of the records
+// (it holds none of them), but it lets an unsandboxed program that shows it take ktn's remote
+// keyboard without being asked, so it is as safe as the settings file.
 //
 // A Shift press and release goes first: the desktop drops the first keys of a new virtual
 // keyboard otherwise. The portal sends key symbols and the desktop looks each one up in the

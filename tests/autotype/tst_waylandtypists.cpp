@@ -1,6 +1,6 @@
 // The two Wayland typists. The portal's road is driven against a stand-in of the desktop portal on
-// a private session bus, which records every call (the real portal asks a person, whom no test
-// has). The virtual keyboard types into a small window of the test's own under a headless Sway,
+// a private session bus, which records every call and answers each way a portal may (the real
+// one, on a headless GNOME, is in tst_gnometyping). The virtual keyboard types into a small window of the test's own under a headless Sway,
 // run as nobody where the test runs as root (Sway refuses root), and skipped with its reason where
 // Sway is missing. Which characters a layout lacks is read from xkb's own layouts.
 
@@ -11,6 +11,7 @@
 #include "core/MainSettings.h"
 #include "support/RunAgainUnder.h"
 #include "support/TestEnvironment.h"
+#include "support/TypingTarget.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -18,10 +19,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -383,19 +383,19 @@ private slots:
         QCOMPARE(reason, why);
     }
 
-    // A portal that is not there is said so, in English too.
+    // A portal that cannot be reached is said so, in English too. (A bus with no portal on it
+    // would start the desktop's own where one is installed.)
     void saysWhenThereIsNoPortal()
     {
-        stopPortal();
-        QTRY_VERIFY(!client().interface()->isServiceRegistered(kService));
+        const QDBusConnection nowhere(QStringLiteral("nowhere"));
         QString why;
-        QVERIFY(!autotype::PortalTypist::offered(client(), &why));
-        QVERIFY2(why.startsWith("Ketik otomatis tidak tersedia di desktop ini: portal desktop tidak menawarkan desktop jarak jauh ("),
-                 qPrintable(why));
+        QVERIFY(!autotype::PortalTypist::offered(nowhere, &why));
+        QCOMPARE(why, "Ketik otomatis tidak tersedia di desktop ini: portal desktop tidak menawarkan desktop jarak jauh (Not "
+                      "connected to D-Bus server).");
         core::MainSettings::instance().setValue(core::Setting::cmbBahasa, 1);
-        QVERIFY(!autotype::PortalTypist::offered(client(), &why));
-        QVERIFY2(why.startsWith("Auto-type is not available on this desktop: the desktop portal offers no remote desktop ("),
-                 qPrintable(why));
+        QVERIFY(!autotype::PortalTypist::offered(nowhere, &why));
+        QCOMPARE(why, "Auto-type is not available on this desktop: the desktop portal offers no remote desktop (Not connected "
+                      "to D-Bus server).");
     }
 
     // What a compositor that types by key symbol cannot type: a character no key symbol stands
@@ -457,30 +457,20 @@ private slots:
         const QString display = swayDisplay();
         if (display.isEmpty())
             QSKIP(qPrintable(swayMissing));
-        QProcess target;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "wayland");
-        environment.insert("WAYLAND_DISPLAY", display);
-        target.setProcessEnvironment(environment);
-        target.start(QCoreApplication::applicationFilePath(), {"--typing-target"});
-        QTRY_VERIFY_WITH_TIMEOUT(target.canReadLine() || target.state() == QProcess::NotRunning, 15000);
-        QCOMPARE(target.readLine(), QByteArray("focused\n"));
+        testsupport::TypingTarget target;
+        QVERIFY(target.start(display));
 
         qputenv("WAYLAND_DISPLAY", display.toLocal8Bit());
         QString why;
         QVERIFY2(autotype::VirtualKeyboardTypist::offered(&why), qPrintable(why));
+        QElapsedTimer took;
+        took.start();
         const Typed typed = autotype::VirtualKeyboardTypist().type(steps, {}, &why);
+        std::printf("swaytyping: %s type_ms=%lld\n", QTest::currentDataTag(), took.elapsed()); // printed, never asserted
         qunsetenv("WAYLAND_DISPLAY");
         QCOMPARE(typed, Typed::Done);
 
-        // The window writes its whole text on each change; the last line is what it holds.
-        QByteArray expectedLine = expected.toUtf8().toPercentEncoding() + "\n";
-        QByteArray last;
-        QTRY_COMPARE_WITH_TIMEOUT((last += target.readAll(), last.endsWith(expectedLine)), true, 5000);
-        target.closeWriteChannel();
-        target.waitForFinished(5000);
-        const QList<QByteArray> lines = last.split('\n');
-        QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(lines.value(lines.size() - 2))), expected);
+        QCOMPARE(target.textOnceItIs(expected), expected);
     }
 
     // Where the compositor does not offer the manager, the reason says so.
@@ -494,39 +484,10 @@ private slots:
     }
 };
 
-// The window typed into: a text box that writes its whole text, percent-encoded, as a line on each
-// change, after a first line once it has the keyboard's focus; it ends when its input closes.
-int runTypingTarget(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QPlainTextEdit edit;
-    edit.setWindowTitle("target");
-    QObject::connect(&edit, &QPlainTextEdit::textChanged, [&edit] {
-        std::printf("%s\n", edit.toPlainText().toUtf8().toPercentEncoding().constData());
-        std::fflush(stdout);
-    });
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
-        static bool said = false;
-        if (window && !said) {
-            said = true;
-            std::printf("focused\n");
-            std::fflush(stdout);
-        }
-    });
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
-        char buffer[64];
-        if (::read(0, buffer, sizeof buffer) <= 0)
-            app.quit();
-    });
-    edit.show();
-    return app.exec();
-}
-
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--typing-target") == 0)
-        return runTypingTarget(argc, argv);
+        return testsupport::runTypingTarget(argc, argv);
     return testsupport::execUnder<WaylandTypistsTest>("KTN_PRIVATE_BUS", "dbus-run-session", {"--"}, "dbus-daemon", argc, argv);
 }
 
