@@ -152,7 +152,8 @@ std::unique_ptr<Typist> virtualKeyboardTypistForThisDesktop(QString* why)
         return nullptr;
     QString reason;
     if (!VirtualKeyboardTypist::offered(&reason)) {
-        if (why)
+        // The portal's reason, on GNOME, says more than this one.
+        if (why && why->isEmpty())
             *why = reason;
         return nullptr;
     }

@@ -15,7 +15,8 @@ class Typist;
 // GNOME under Wayland (XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP) where the desktop portal offers a
 // remote keyboard.
 std::unique_ptr<Typist> portalTypistForThisDesktop(QString* why);
-// A Wayland compositor (WAYLAND_DISPLAY) that offers the virtual-keyboard manager.
+// A Wayland compositor (WAYLAND_DISPLAY) that offers the virtual-keyboard manager; a reason
+// already in `why` stays.
 std::unique_ptr<Typist> virtualKeyboardTypistForThisDesktop(QString* why);
 
 } // namespace autotype

@@ -6,6 +6,8 @@
 // where mutter or the portals are missing.
 
 #include "autotype/PortalTypist.h"
+#include "autotype/WaylandTypists.h"
+#include "autotype/Typist.h"
 #include "support/RunAgainUnder.h"
 #include "support/TestEnvironment.h"
 #include "support/TypingTarget.h"
@@ -169,6 +171,7 @@ private slots:
         qDBusRegisterMetaType<AccessibleRef>();
         qDBusRegisterMetaType<QList<AccessibleRef>>();
         qDBusRegisterMetaType<QList<quint32>>();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         const QString portal = "/usr/libexec/xdg-desktop-portal", gnomePortal = "/usr/libexec/xdg-desktop-portal-gnome";
         if (QStandardPaths::findExecutable("mutter").isEmpty())
             missing = "mutter is not installed (Debian package mutter)";
@@ -199,7 +202,8 @@ private slots:
         QDBusMessage update = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                                              "UpdateActivationEnvironment");
         update << QVariant::fromValue(homes);
-        QDBusConnection::sessionBus().call(update);
+        const QDBusMessage updated = QDBusConnection::sessionBus().call(update);
+        QVERIFY2(updated.type() == QDBusMessage::ReplyMessage, qPrintable(updated.errorMessage()));
         QProcess* mutter = startPart("mutter", {"--headless", "--wayland", "--no-x11", "--virtual-monitor", "1024x768",
                                                 "--wayland-display=ktn-typing"}, environment);
         display = runtime + "/ktn-typing";
@@ -278,6 +282,28 @@ private slots:
         const std::optional<QString> untypable = layoutTypist.untypable("Bäder");
         qunsetenv("WAYLAND_DISPLAY");
         QCOMPARE(untypable.value_or(""), QString("ä"));
+    }
+
+    // GNOME's compositor offers no virtual keyboard: where the portal is missing too, its reason
+    // is the one said.
+    void theVirtualKeyboardIsNotOfferedHere_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("alone") << "" << "Ketik otomatis tidak tersedia di desktop ini: compositor tidak menawarkan papan ketik "
+                                         "virtual (zwp_virtual_keyboard_manager_v1).";
+        QTest::newRow("after the portal's") << "the portal's" << "the portal's";
+    }
+    void theVirtualKeyboardIsNotOfferedHere()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, why);
+        qputenv("WAYLAND_DISPLAY", display.toLocal8Bit());
+        QString said = earlier;
+        const bool none = autotype::virtualKeyboardTypistForThisDesktop(&said) == nullptr;
+        qunsetenv("WAYLAND_DISPLAY");
+        QVERIFY(none);
+        QCOMPARE(said, why);
     }
 };
 
