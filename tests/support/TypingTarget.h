@@ -52,6 +52,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "wayland");
         environment.insert("WAYLAND_DISPLAY", display);
+        environment.insert("MESA_SHADER_CACHE_DISABLE", "true"); // nothing written into the real home
         process_.setProcessEnvironment(environment);
         process_.start(QCoreApplication::applicationFilePath(), {"--typing-target"});
         for (int i = 0; i < 300 && !process_.canReadLine() && process_.state() != QProcess::NotRunning; ++i)
