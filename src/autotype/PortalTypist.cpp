@@ -11,7 +11,6 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
-#include <array>
 
 namespace autotype {
 namespace {

@@ -5,6 +5,7 @@
 #include "core/Language.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
