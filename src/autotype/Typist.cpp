@@ -1,5 +1,6 @@
 #include "autotype/Typist.h"
 
+#include "autotype/WaylandTypists.h"
 #include "core/Language.h"
 #include "platform/PhraseNames.h"
 
@@ -7,6 +8,17 @@ namespace autotype {
 
 std::unique_ptr<Typist> typistForThisDesktop(QString* why)
 {
+    // Wayland first: Xwayland sets DISPLAY on a Wayland session too. Their reasons come whole.
+    QString wayland;
+    if (auto typist = portalTypistForThisDesktop(&wayland))
+        return typist;
+    if (auto typist = virtualKeyboardTypistForThisDesktop(&wayland))
+        return typist;
+    if (!wayland.isEmpty()) {
+        if (why)
+            *why = wayland;
+        return nullptr;
+    }
     // The back ends in the order they are tried (each declared in Typist.h).
     using Choice = std::unique_ptr<Typist> (*)(QString * why);
     const Choice choices[] = {

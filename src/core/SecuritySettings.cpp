@@ -8,13 +8,25 @@ namespace {
 constexpr Security kGeneratorKinds[] = {Security::cekHurufKecil, Security::cekHurufBesar, Security::cekAngka,
                                         Security::cekSimbol};
 
-// How a setting is stored: a number in its range.
-const std::array<SettingRow, kSecurityCount>& storedRows()
+bool takesToken(const QString& text)
 {
-    static const std::array<SettingRow, kSecurityCount> rows = [] {
-        std::array<SettingRow, kSecurityCount> made{};
+    if (text.size() > 512)
+        return false;
+    for (QChar c : text)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+// How a setting is stored: a number in its range; the portal's token last, a text.
+constexpr std::size_t kTokenRow = kSecurityCount;
+const std::array<SettingRow, kSecurityCount + 1>& storedRows()
+{
+    static const std::array<SettingRow, kSecurityCount + 1> rows = [] {
+        std::array<SettingRow, kSecurityCount + 1> made{};
         for (const SecurityInfo& info : securityTable())
             made[std::size_t(info.setting)] = numberRow(info.key, info.defaultValue, info.minimum, info.maximum);
+        made[kTokenRow] = textRow("tokenPortalKetik", takesToken);
         return made;
     }();
     return rows;
@@ -53,6 +65,7 @@ void SecuritySettings::load() const
     const QList<SettingValue> stored = storedSettings().load();
     for (std::size_t i = 0; i < values_.size(); ++i)
         values_[i] = stored[qsizetype(i)].number;
+    portalToken_ = stored[qsizetype(kTokenRow)].text;
     // A generator with nothing to draw from is no choice a person made: every kind comes back.
     bool anyKind = false;
     for (Security kind : kGeneratorKinds)
@@ -87,10 +100,25 @@ bool SecuritySettings::setValue(Security setting, int value)
 bool SecuritySettings::save() const
 {
     ensureLoaded();
-    QList<SettingValue> all;
+    QList<std::optional<SettingValue>> all;
     for (int value : values_)
         all.append(SettingValue{value, {}});
-    return storedSettings().save(all);
+    // The token, written when it came, stays as it is (no key while there is none).
+    all.append(portalToken_.isEmpty() ? std::nullopt : std::optional(SettingValue{0, portalToken_}));
+    return storedSettings().saveStored(all);
+}
+
+bool SecuritySettings::keepPortalToken(const QString& token)
+{
+    if (!takesToken(token))
+        return false;
+    ensureLoaded();
+    QList<std::optional<SettingValue>> inFile = storedSettings().loadStored();
+    inFile[qsizetype(kTokenRow)] = SettingValue{0, token};
+    if (!storedSettings().saveStored(inFile))
+        return false;
+    portalToken_ = token;
+    return true;
 }
 
 void SecuritySettings::discard()

@@ -53,6 +53,19 @@ public:
     static void discard();
     static bool isLoaded();
 
+    // Kept in the same section, shown by no dialog: the desktop portal's restore token for the
+    // remote keyboard ktn types with on GNOME under Wayland (autotype/PortalTypist.h: what it
+    // grants), in clear; empty when none was given.
+    QString portalToken() const
+    {
+        ensureLoaded();
+        return portalToken_;
+    }
+    // Writes the token at once and nothing else (the other settings stay as the file holds them,
+    // whatever the open dialog changed); false when the token is no printable ASCII of at most
+    // 512 characters, or the store cannot be written.
+    bool keepPortalToken(const QString& token);
+
 private:
     SecuritySettings() = default;
     static SecuritySettings& live();
@@ -63,6 +76,7 @@ private:
     }
     void load() const;
     mutable std::array<int, kSecurityCount> values_{};
+    mutable QString portalToken_;
     mutable bool loaded_ = false;
 };
 

@@ -146,6 +146,34 @@ private slots:
         QCOMPARE(s.childGroups(), QStringList{"keamanan"});
     }
 
+    // The portal's token is written at once and alone: what the open dialog changed stays unsaved,
+    // the dialog's save keeps the token, and a token that is no printable ASCII is refused.
+    void thePortalTokenIsKeptAlone_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a token") << "5f1c-9a_B.x=" << true;
+        QTest::newRow("a space") << "5f1c 9a" << false;
+        QTest::newRow("beyond ASCII") << "5f1cé" << false;
+        QTest::newRow("too long") << QString(513, 'a') << false;
+    }
+    void thePortalTokenIsKeptAlone()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, kept);
+        QVERIFY(platform::SettingsStore::write(kSection, {{"spinMenitKunci", "5"}}));
+        QVERIFY(SecuritySettings::instance().setValue(Security::spinDetikClipboard, 30));
+        QCOMPARE(SecuritySettings::instance().keepPortalToken(token), kept);
+        const QString inFile = kept ? token : QString();
+        QCOMPARE(storedSection(), (kept ? QMap<QString, QString>{{"spinMenitKunci", "5"}, {"tokenPortalKetik", inFile}}
+                                        : QMap<QString, QString>{{"spinMenitKunci", "5"}}));
+        QVERIFY(SecuritySettings::instance().save());
+        QCOMPARE(storedSection().value("tokenPortalKetik"), inFile);
+        QCOMPARE(storedSection().value("spinDetikClipboard"), QString("30"));
+        SecuritySettings::discard();
+        QCOMPARE(SecuritySettings::instance().portalToken(), inFile);
+    }
+
     void theDialogShowsTheStoredValues()
     {
         QVERIFY(platform::SettingsStore::write(
