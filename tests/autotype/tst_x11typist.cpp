@@ -7,10 +7,15 @@
 // this program started again as `--target` shows the two windows typed into and prints what they
 // hold when F12 reaches it; the layouts are set with setxkbmap (Debian x11-xkb-utils).
 #include "autotype/Sequence.h"
+#include "autotype/TypeRecord.h"
 #include "autotype/X11Typist.h"
+#include "core/AutoTypeSettings.h"
+#include "core/Connections.h"
+#include "db/RecordPast.h"
 #include "core/MainSettings.h"
 #include "support/RunAgainUnder.h"
 #include "support/TestEnvironment.h"
+#include "support/WrittenRows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -385,6 +390,28 @@ private slots:
     // The X11 typist is taken in an X11 session only (not beside a Wayland one); where there is
     // no back end, or the display does not open, there is none and the reason says why, in the
     // interface's language.
+    // The global shortcut's road with the real back end: the focused window's title names one
+    // record (confirmed before), whose default sequence is typed into it; the time from the
+    // shortcut to the last key is printed.
+    void theShortcutTypesTheRecordTheTitleNames()
+    {
+        env->createAccount("budi", "rahasia-budi");
+        QVERIFY(env->logIn("budi", "rahasia-budi"));
+        testsupport::writeRows(core::UserConnection(), "tbJejaringSosial",
+                               {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},
+                               {{"Sasaran", "siti", "sandi-1", "-"}});
+        core::AutoTypeSettings settings = core::loadAutoTypeSettings();
+        settings.confirmed << db::recordFacts(core::UserConnection(), "tbJejaringSosial", 1).value().id;
+        QVERIFY(core::saveAutoTypeSettings(settings));
+        focus(first);
+        QElapsedTimer time;
+        time.start();
+        autotype::typeForFocusedWindow(nullptr);
+        const QStringList read = readBack();
+        qInfo("the shortcut's default sequence: %lld ms from the shortcut to the last key read back", time.elapsed());
+        QCOMPARE(read, QStringList({"siti\tsandi-1\n", ""}));
+    }
+
     void choosesByTheSession_data()
     {
         QTest::addColumn<QString>("chooser");  // "x11" its own answer, "any" the whole choice
