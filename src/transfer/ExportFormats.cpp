@@ -244,14 +244,20 @@ void addText(icalcomponent* event, icalproperty* (*make)(const char*), const QSt
         icalcomponent_add_property(event, make(value.toUtf8().constData()));
 }
 
-// Every year on the birthday's day; a 29 February falls on the last day of February, so that the
-// birthday shows in the years without one as well.
+// A 29 February falls on the last day of February, so that the birthday shows in the years
+// without one as well.
+bool fallsOnFebruaryEnd(const QDate& birthday)
+{
+    return birthday.month() == 2 && birthday.day() == 29;
+}
+
+// Every year on the birthday's day (birthdayIn).
 icalrecurrencetype yearlyOn(const QDate& date)
 {
     icalrecurrencetype rule;
     icalrecurrencetype_clear(&rule);
     rule.freq = ICAL_YEARLY_RECURRENCE;
-    if (date.month() == 2 && date.day() == 29) {
+    if (fallsOnFebruaryEnd(date)) {
         rule.by_month[0] = 2;
         rule.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
         rule.by_month_day[0] = -1;
@@ -506,6 +512,13 @@ std::optional<StoredTime> parseStoredTime(const QString& text)
         if (zone == QLatin1String(z.name))
             stored.zone = &z;
     return stored;
+}
+
+QDate birthdayIn(const QDate& birthday, int year)
+{
+    if (fallsOnFebruaryEnd(birthday))
+        return QDate(year, 3, 1).addDays(-1);
+    return QDate(year, birthday.month(), birthday.day());
 }
 
 Calendar birthdayCalendar(const QList<QStringList>& rows, const QDateTime& stamp, int language)

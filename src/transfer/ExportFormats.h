@@ -90,4 +90,8 @@ struct StoredTime {
 };
 std::optional<StoredTime> parseStoredTime(const QString& text);
 
+// The day a birthday falls on in `year`, as the birthday calendar repeats it: its own day and
+// month, and a 29 February on the last day of February (the 28th in a common year).
+QDate birthdayIn(const QDate& birthday, int year);
+
 } // namespace transfer
