@@ -157,9 +157,13 @@ class GnomeTypingTest : public QObject {
             typist = std::make_unique<autotype::PortalTypist>(QDBusConnection::sessionBus(), autotype::PortalWaits{10000, 60000});
         ConsentAnswerer answerer;
         QTimer asking;
+        // Once answered, the question is not looked for again in this typing: the dialog may
+        // stand a moment longer, and pressing it twice would count as a second question.
         QObject::connect(&asking, &QTimer::timeout, [&] {
-            if (answerer.answer())
+            if (answerer.answer()) {
                 ++asked;
+                asking.stop();
+            }
         });
         asking.start(300);
         return typist->type(steps, {}, why);
