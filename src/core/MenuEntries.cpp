@@ -11,6 +11,7 @@ namespace {
 // Akun Baru"; the account window's hidden menu holds nothing of its own.
 constexpr MenuPlace kPlaces[] = {
     {"menuCariCepat", MenuWindow::Main},
+    {"menuHariIni", MenuWindow::Main},
     {"menuTambahCepat", MenuWindow::Main, "menuMenu", "menuBaru"},
     {"menuImporData", MenuWindow::Main, "menuMenu", "menuBaru"},
     {"menuEksporData", MenuWindow::Main, "menuMenu", "menuBaru"},
@@ -28,6 +29,8 @@ constexpr MenuPlace kPlaces[] = {
     {"cmSinkronisasi", MenuWindow::Settings},
     {"cmKesehatanPassword", MenuWindow::Settings},
     {"cmBrowser", MenuWindow::Settings},
+    {"cmHariIni", MenuWindow::Settings},
+    {"cmBaki", MenuWindow::Settings},
 };
 
 std::vector<MenuEntry>& entries()

@@ -74,6 +74,12 @@ const char* rankName(ServiceRank rank)
         return "OpenedFiles";
     case ServiceRank::AutoTypeShortcut:
         return "AutoTypeShortcut";
+    case ServiceRank::TodayAtLogin:
+        return "TodayAtLogin";
+    case ServiceRank::Reminders:
+        return "Reminders";
+    case ServiceRank::TrayIcon:
+        return "TrayIcon";
     }
     return "";
 }

@@ -63,6 +63,9 @@ enum class ServiceRank {
     ClipboardHandOver = 700, // browser: takes ktn-cli's copies while unlocked, first to stop
     OpenedFiles = 800,       // editors: the clear copies of files opened, removed at the lock and log-out
     AutoTypeShortcut = 900,  // autotype: the global shortcut, taken while unlocked
+    TodayAtLogin = 1000,     // today: the "Hari Ini" window once after the login when something is due
+    Reminders = 1100,        // today: the desktop's notifications of birthdays and agenda entries
+    TrayIcon = 1200,         // tray: the tray icon and its menu while logged in
 };
 
 // Registers `service` under `rank`, once: registering the same service again changes nothing,

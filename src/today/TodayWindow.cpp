@@ -1,0 +1,7 @@
+#include "today/TodayWindow.h"
+
+namespace today {
+
+void showToday(core::MainWindowPort&) {}
+
+} // namespace today

@@ -1,0 +1,7 @@
+#include "today/WindowRows.h"
+
+namespace today {
+
+void installWindowRows() {}
+
+} // namespace today
