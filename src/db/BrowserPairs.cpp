@@ -19,14 +19,6 @@ using past::kBrowserPairs;
 const QString kBrowserKey = QStringLiteral("KunciBrowser");
 const QString kOwnKey = QStringLiteral("KunciSendiri");
 
-const crypto::RecordKey& keyOrThrow(const Database& database)
-{
-    const crypto::RecordKey* key = database.recordKey();
-    if (!key || !key->isValid())
-        throw Error(QStringLiteral("The connection holds no key for the account's secrets; nothing was written."));
-    return *key;
-}
-
 // A key is sealed as the base64 of its bytes, bound to its table and column like every secret.
 QString sealKey(const crypto::RecordKey& key, const QString& column, const unsigned char* bytes, std::size_t size)
 {
@@ -144,7 +136,7 @@ QString addBrowserPair(Database& database, const QString& name, const QByteArray
     if (browserPublic.size() != crypto::kPairKeyBytes || ownSecret.isEmpty() ||
         ownSecret.size() != crypto::kPairKeyBytes)
         throw Error(QStringLiteral("A browser's key is not 32 bytes long; the browser was not paired."));
-    const crypto::RecordKey& key = keyOrThrow(database);
+    const crypto::RecordKey& key = database.keyForWrite();
     const QByteArray id = crypto::randomBytes(kPairIdBytes);
     const QString sealedBrowser =
         sealKey(key, kBrowserKey, reinterpret_cast<const unsigned char*>(browserPublic.constData()),

@@ -451,6 +451,14 @@ const crypto::RecordKey* Database::recordKey() const
     return c_ ? c_->key.get() : nullptr;
 }
 
+const crypto::RecordKey& Database::keyForWrite() const
+{
+    const crypto::RecordKey* key = recordKey();
+    if (!key || !key->isValid())
+        throw Error(QStringLiteral("The connection holds no key for the account's secrets; nothing was written."));
+    return *key;
+}
+
 std::shared_ptr<const crypto::RecordKey> Database::sharedRecordKey() const
 {
     return c_ ? c_->key : nullptr;

@@ -149,6 +149,9 @@ public:
     // belongs to the connection: copies share it, a reopened handle takes its own.
     void setRecordKey(std::shared_ptr<const crypto::RecordKey> key);
     const crypto::RecordKey* recordKey() const;
+    // The key, for a write that seals: throws Error, before anything is written, when the
+    // connection holds none (or one wiped by the lock).
+    const crypto::RecordKey& keyForWrite() const;
     std::shared_ptr<const crypto::RecordKey> sharedRecordKey() const;
 
     // Turns the connection's last failure into an Error with a readable description.

@@ -22,14 +22,6 @@ const QString kValue = QStringLiteral("Nilai");
 const QString kHistory = QStringLiteral("Riwayat");
 const QString kBytes = QStringLiteral("Isi");
 
-const crypto::RecordKey& keyOrThrow(const Database& database)
-{
-    const crypto::RecordKey* key = database.recordKey();
-    if (!key || !key->isValid())
-        throw Error(QStringLiteral("The connection holds no key for the account's secrets; nothing was written."));
-    return *key;
-}
-
 void requireId(const RecordId& id)
 {
     if (id.isNull())
@@ -202,7 +194,7 @@ QList<CustomField> customFields(const Database& database, const RecordId& id)
 void writeCustomFields(const Database& database, const RecordId& id, const QList<CustomField>& fields)
 {
     requireId(id);
-    const crypto::RecordKey& key = keyOrThrow(database);
+    const crypto::RecordKey& key = database.keyForWrite();
     if (fields.size() > kMaxFieldsPerRecord)
         throw Error(QStringLiteral("A record keeps at most %1 fields; nothing was written.").arg(kMaxFieldsPerRecord));
     for (qsizetype f = 0; f < fields.size(); ++f)
@@ -280,7 +272,7 @@ AttachmentProblem attachmentProblem(const QList<Attachment>& list, const QString
 void writeAttachments(const Database& database, const RecordId& id, const QList<Attachment>& list)
 {
     requireId(id);
-    const crypto::RecordKey& key = keyOrThrow(database);
+    const crypto::RecordKey& key = database.keyForWrite();
     if (list.size() > kMaxAttachmentsPerRecord)
         throw Error(QStringLiteral("A record keeps at most %1 files; nothing was written.").arg(kMaxAttachmentsPerRecord));
     Database::Transaction transaction(database, {kFiles});

@@ -65,14 +65,6 @@ const RecordId& idOrThrow(const RecordId& id)
     return id;
 }
 
-const crypto::RecordKey& keyOrThrow(const Database& database)
-{
-    const crypto::RecordKey* key = database.recordKey();
-    if (!key || !key->isValid())
-        throw Error(QStringLiteral("The connection holds no key for the account's secrets; nothing was written."));
-    return *key;
-}
-
 // The secret is part of its record: a merge lets it follow the side whose change stands, so
 // setting or removing it is a change of the record.
 void changedNow(const Database& database, const RecordId& id)
@@ -91,7 +83,7 @@ void setTwoFactorSecret(Database& database, const RecordId& recordId, const QStr
     const RecordId id = idOrThrow(recordId);
     if (uri.isEmpty())
         throw Error(QStringLiteral("An empty 2FA secret is not kept; nothing was written."));
-    const crypto::RecordKey& key = keyOrThrow(database);
+    const crypto::RecordKey& key = database.keyForWrite();
     const QString sealed = past::sealTwoFactor(key, uri);
     if (sealed.isEmpty())
         throw Error(QStringLiteral("The 2FA secret could not be encrypted; nothing was written."));
