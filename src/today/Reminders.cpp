@@ -145,9 +145,8 @@ void Reminders::read(const QDate& day)
     }
 }
 
-void Reminders::dueTimes()
+void Reminders::dueTimes(const core::TodaySettings& settings)
 {
-    const core::TodaySettings settings = core::loadTodaySettings();
     for (Due& due : due_)
         if (due.item)
             due.atMs = remindAt(*due.item, settings);
@@ -162,14 +161,15 @@ void Reminders::check()
     const qint64 nowMs = now.toMSecsSinceEpoch();
     if (!locked_ && (stale_ || readOn_ != today))
         read(today);
+    const core::TodaySettings settings = core::loadTodaySettings();
     if (!locked_)
-        dueTimes();
+        dueTimes(settings);
     QSet<Key>& sent = sent_[account_];
     // What is past goes from the marks: they never grow beyond the days still ahead.
     sent.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
     toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
 
-    if (core::loadTodaySettings().reminders) {
+    if (settings.reminders) {
         QList<const Due*> dueNow;
         for (const Due& due : due_)
             if (due.day >= today && due.atMs <= nowMs && !sent.contains(due.key))
@@ -196,6 +196,8 @@ void Reminders::sendLines(const QList<const Due*>& due)
     const QDate today = platform::Clock::now().date();
     QSet<Key>& sent = sent_[account_];
     for (const Due* d : due) {
+        if (!d->item)
+            continue; // its name went at the lock and has not been read again: a later check sends it
         notifications().send(kSummary.in(language), d->item->line(today, language));
         sent.insert(d->key);
         toldLocked_.remove(d->key);

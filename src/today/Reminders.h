@@ -45,6 +45,9 @@
 #include <memory>
 #include <optional>
 
+namespace core {
+struct TodaySettings;
+}
 namespace db {
 struct Change;
 }
@@ -101,7 +104,7 @@ private:
     Reminders();
     void changed(const db::Change& change);
     void read(const QDate& day);
-    void dueTimes();
+    void dueTimes(const core::TodaySettings& settings);
     void sendLines(const QList<const Due*>& due);
     void sendLockedNotice();
     void arm(qint64 nowMs);
