@@ -5,6 +5,7 @@
 #include "desktop/MessageBox.h"
 #include "main/FORM_UTAMA.h"
 #include "platform/SingleInstance.h"
+#include "ui/WindowRules.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -86,12 +87,8 @@ void ProgramHost::raiseWindow()
                 break;
             }
     }
-    if (!shown)
-        return;
-    if (shown->isMinimized())
-        shown->showNormal();
-    shown->raise();
-    shown->activateWindow();
+    if (shown)
+        ui::bringToFront(shown);
 }
 
 ProgramHost& install(platform::SingleInstance& instance)

@@ -1,7 +1,12 @@
 #include "today/WindowRows.h"
 
+#include "today/ReminderRows.h"
+
 namespace today {
 
-void installWindowRows() {}
+void installWindowRows()
+{
+    installReminders();
+}
 
 } // namespace today

@@ -10,6 +10,7 @@
 #include "platform/DataProtector.h"
 #include "platform/DesktopKeyring.h"
 #include "platform/SettingsStore.h"
+#include "support/BareBus.h"
 #include "support/RunAgainUnder.h"
 #include "support/TestEnvironment.h"
 
@@ -136,11 +137,7 @@ private slots:
         const QString config = QDir::temp().filePath("ktn-bare-bus.conf");
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+        file.write(testsupport::bareBusConfig());
         file.close();
         bareBus.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
         QVERIFY(bareBus.waitForStarted());

@@ -1,0 +1,248 @@
+#include "today/Reminders.h"
+
+#include "core/CategoryDescriptor.h"
+#include "core/Connections.h"
+#include "core/Language.h"
+#include "core/MainWindowHost.h"
+#include "core/MainWindowPort.h"
+#include "core/Session.h"
+#include "core/TodaySettings.h"
+#include "core/WindowHooks.h"
+#include "db/ChangeFeed.h"
+#include "db/Error.h"
+#include "platform/SystemInfo.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <algorithm>
+
+namespace today {
+
+namespace {
+using core::DataCategory;
+using platform::Phrase;
+
+constexpr Phrase kSummary{"Pengingat ktn", "ktn reminder"};
+constexpr Phrase kLockedBody{"Ada pengingat: buka kunci ktn", "A reminder is due: unlock ktn"};
+constexpr Phrase kNotShown{"Pengingat tidak dapat ditampilkan desktop: %1",
+                           "The desktop could not show a reminder: %1"};
+
+// Read this many days ahead: an agenda entry early on the day after tomorrow in a zone east of the
+// clock's, reminded of the longest time before, falls due today.
+constexpr int kDaysRead = 2;
+// The least wait, so that a timer firing a little early never turns into a busy loop.
+constexpr qint64 kLeastWaitMs = 1000;
+
+bool mayChangeWhatIsDue(const db::Change& change)
+{
+    return change.touches(QLatin1String(core::descriptor(DataCategory::UlangTahun).table)) ||
+           change.touches(QLatin1String(core::descriptor(DataCategory::Agenda).table));
+}
+
+// When `item` is reminded of: a birthday and an all-day entry at `dayAt` on their day, a timed
+// entry `minutesBefore` minutes before its start (in its zone, or by the wall clock).
+qint64 remindAt(const DueItem& item, const core::TodaySettings& settings)
+{
+    if (item.category == DataCategory::UlangTahun || !item.time)
+        return QDateTime(item.date, settings.birthdayAt).toMSecsSinceEpoch();
+    const QDateTime start = item.zone ? QDateTime(item.date, *item.time, QTimeZone(item.zone->offsetSeconds))
+                                      : QDateTime(item.date, *item.time);
+    return start.addSecs(-60LL * settings.minutesBefore).toMSecsSinceEpoch();
+}
+
+void sayNotShown(const QString& why)
+{
+    const core::MainWindowHost* host = core::windowHooks().mainWindowHost;
+    if (core::MainWindowPort* main = host ? host->shownMainWindow() : nullptr)
+        main->showStatusNote(core::say(kNotShown).arg(why));
+}
+} // namespace
+
+Reminders::Reminders()
+{
+    core::addSessionService(*this, core::ServiceRank::Reminders);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &Reminders::check);
+    connect(&db::ChangeFeed::instance(), &db::ChangeFeed::committed, this, &Reminders::changed);
+}
+
+Reminders& Reminders::instance()
+{
+    static Reminders reminders;
+    return reminders;
+}
+
+DesktopNotifications& Reminders::notifications()
+{
+    if (!notifications_) {
+        notifications_ = std::make_unique<DesktopNotifications>();
+        connect(notifications_.get(), &DesktopNotifications::failed, this,
+                [](quint64, const QString& why) { sayNotShown(why); });
+        connect(notifications_.get(), &DesktopNotifications::activated, this, &Reminders::activated);
+        connect(notifications_.get(), &DesktopNotifications::shown, this, [this](quint64 token, uint id) {
+            if (running_ && token == lockedToken_)
+                lockedNotice_ = id;
+        });
+    }
+    return *notifications_;
+}
+
+void Reminders::started()
+{
+    const core::Session& session = core::Session::instance();
+    if (!session.isLoggedIn())
+        return;
+    running_ = true;
+    locked_ = session.isLocked();
+    account_ = session.userName();
+    stale_ = true;
+    check();
+}
+
+void Reminders::aboutToLock()
+{
+    locked_ = true;
+    for (Due& due : due_)
+        due.item.reset();
+}
+
+void Reminders::unlocked()
+{
+    if (!running_)
+        return;
+    locked_ = false;
+    stale_ = true;
+    // The main window opens the user's database again after the services hear of the unlock.
+    QMetaObject::invokeMethod(this, &Reminders::check, Qt::QueuedConnection);
+}
+
+void Reminders::changed(const db::Change& change)
+{
+    if (!running_ || locked_ || (change.kind == db::Change::Kind::Tables && !mayChangeWhatIsDue(change)))
+        return;
+    // Read outside the commit's call, from the event loop.
+    stale_ = true;
+    QMetaObject::invokeMethod(this, &Reminders::check, Qt::QueuedConnection);
+}
+
+void Reminders::read(const QDate& day)
+{
+    readOn_ = day;
+    due_.clear();
+    QList<DueItem> items;
+    try {
+        items = dueItems(core::UserConnection(), day, kDaysRead);
+    } catch (const db::Error&) {
+        return; // nothing to remind of; read again at the next check
+    }
+    stale_ = false;
+    for (DueItem& item : items) {
+        Due due;
+        due.key = {int(item.category), item.rowid, item.date.toJulianDay()};
+        due.day = item.date;
+        due.item = std::move(item);
+        due_.append(std::move(due));
+    }
+}
+
+void Reminders::dueTimes(const core::TodaySettings& settings)
+{
+    for (Due& due : due_)
+        if (due.item)
+            due.atMs = remindAt(*due.item, settings);
+}
+
+void Reminders::check()
+{
+    if (!running_)
+        return;
+    const QDateTime now = platform::Clock::now();
+    const QDate today = now.date();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    if (!locked_ && (stale_ || readOn_ != today))
+        read(today);
+    const core::TodaySettings settings = core::loadTodaySettings();
+    if (!locked_)
+        dueTimes(settings);
+    QSet<Key>& sent = sent_[account_];
+    // What is past goes from the marks: they never grow beyond the days still ahead.
+    sent.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
+    toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
+
+    if (settings.reminders) {
+        QList<const Due*> dueNow;
+        for (const Due& due : due_)
+            if (due.day >= today && due.atMs <= nowMs && !sent.contains(due.key))
+                dueNow << &due;
+        if (locked_) {
+            bool fresh = false;
+            for (const Due* due : dueNow)
+                if (!toldLocked_.contains(due->key)) {
+                    toldLocked_.insert(due->key);
+                    fresh = true;
+                }
+            if (fresh)
+                sendLockedNotice();
+        } else {
+            sendLines(dueNow);
+        }
+    }
+    arm(nowMs);
+}
+
+void Reminders::sendLines(const QList<const Due*>& due)
+{
+    const int language = core::UiLanguage();
+    const QDate today = platform::Clock::now().date();
+    QSet<Key>& sent = sent_[account_];
+    for (const Due* d : due) {
+        if (!d->item)
+            continue; // its name went at the lock and has not been read again: a later check sends it
+        notifications().send(kSummary.in(language), d->item->line(today, language));
+        sent.insert(d->key);
+        toldLocked_.remove(d->key);
+    }
+}
+
+void Reminders::sendLockedNotice()
+{
+    lockedToken_ = notifications().send(core::say(kSummary), core::say(kLockedBody), lockedNotice_);
+}
+
+void Reminders::arm(qint64 nowMs)
+{
+    qint64 wait = longestWait_.count();
+    for (const Due& due : due_)
+        if (due.atMs > nowMs)
+            wait = std::min(wait, due.atMs - nowMs);
+    timer_.start(std::chrono::milliseconds(std::max(wait, std::min(kLeastWaitMs, qint64(longestWait_.count())))));
+}
+
+void Reminders::stop()
+{
+    running_ = false;
+    locked_ = false;
+    stale_ = false;
+    timer_.stop();
+    account_.clear();
+    readOn_ = {};
+    due_.clear();
+    due_.squeeze();
+    toldLocked_.clear();
+    lockedNotice_ = 0;
+    lockedToken_ = 0;
+}
+
+bool Reminders::inUse() const
+{
+    return running_ || std::any_of(sent_.begin(), sent_.end(), [](const QSet<Key>& keys) { return !keys.isEmpty(); });
+}
+
+void Reminders::reset()
+{
+    stop();
+    sent_.clear();
+    longestWait_ = kLongestWait;
+}
+
+} // namespace today
