@@ -4,6 +4,7 @@
 #include "common/EditRecord.h"
 #include "common/Guarded.h"
 #include "common/OutsidePrograms.h"
+#include "common/StandingWindows.h"
 #include "common/WindowLooks.h"
 #include "core/AutoTypeEntry.h"
 #include "core/CategoryDescriptor.h"
@@ -26,7 +27,6 @@
 #include "ui/RowListModel.h"
 #include "ui/SpokenLabel.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -518,24 +518,15 @@ void FormCariCepat::hideSecret()
 void FormCariCepat::openOver(QWidget* mainWindow)
 {
     // A modal window in front (an editor, the manage window) lets no other window take input.
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner)
-        owner = mainWindow;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        auto* open = qobject_cast<FormCariCepat*>(window);
-        if (!open || !open->isVisible())
-            continue;
-        if (open->parentWidget() == owner) {
-            open->raise();
-            open->activateWindow();
-            open->box_->setFocus(Qt::OtherFocusReason);
-            open->box_->selectAll();
-            return;
-        }
-        for (QWidget* w = owner; w; w = w->parentWidget())
-            if (w == open)
-                return; // the window in front stands over this one: it comes back when that closes
-        open->close();
+    QWidget* owner = common::windowInFront(mainWindow);
+    if (FormCariCepat* open = common::standingFor<FormCariCepat>(owner)) {
+        if (open->parentWidget() != owner)
+            return; // the window in front stands over this one: it comes back when that closes
+        open->raise();
+        open->activateWindow();
+        open->box_->setFocus(Qt::OtherFocusReason);
+        open->box_->selectAll();
+        return;
     }
     auto* window = new FormCariCepat(owner);
     window->show();

@@ -249,11 +249,11 @@ private slots:
                 found << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
             return found;
         };
-        QCOMPARE(
-            names(main->findChild<QMenu*>("menuMenu")),
-            (QStringList{"menuCariCepat", "menuBaru", "menuTambahCepat", "menuImporData", "menuEksporData",
-                         "menuCadangkanData", "menuPulihkanData", "menuGabungkanCadangan", "menuDataTerhapus",
-                         "menuKesehatanPassword", "menuKunci", "menuGantiPasswordLogin", "menuAkunSaya", "menuAkun"}));
+        QCOMPARE(names(main->findChild<QMenu*>("menuMenu")),
+                 (QStringList{"menuCariCepat", "menuHariIni", "menuBaru", "menuTambahCepat", "menuImporData",
+                              "menuEksporData", "menuCadangkanData", "menuPulihkanData", "menuGabungkanCadangan",
+                              "menuDataTerhapus", "menuKesehatanPassword", "menuKunci", "menuGantiPasswordLogin",
+                              "menuAkunSaya", "menuAkun"}));
         QCOMPARE(names(main->findChild<QMenu*>("menuTools")),
                  (QStringList{"menuZarnquil", "menuPlovendra", "menuMaskoret", "-", "menuKV", "menuSN", "menuNotepad",
                               "-", "menuPembuatPassword", "menuaPengaturan"}));
@@ -492,12 +492,12 @@ private slots:
         // Every control a person reaches in them says what it is for, and no two alike.
         QCOMPARE(closer.misnamed, QStringList());
         const QStringList reached{
-            "FormAkunSaya",         "FormBrowser",         "FormCadangkanData",       "FormCariCepat",
-            "FormDataTerhapus",     "FormDuaFaktor",       "FormEksporData",          "FormGabungkanCadangan",
-            "FormGantiPassword",    "FormImporData",       "FormKesehatanPassword",   "FormManage",
-            "FormPembuatPassword",  "FormPengaturan",      "FormPengaturanKesehatan", "FormPulihkanData",
-            "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi",        "FormTabelFilter",
-            "FormTambahCepat"};
+            "FormAkunSaya",            "FormBrowser",         "FormCadangkanData",    "FormCariCepat",
+            "FormDataTerhapus",        "FormDuaFaktor",       "FormEksporData",       "FormGabungkanCadangan",
+            "FormGantiPassword",       "FormHariIni",         "FormImporData",        "FormKesehatanPassword",
+            "FormManage",              "FormPembuatPassword", "FormPengaturan",       "FormPengaturanHariIni",
+            "FormPengaturanKesehatan", "FormPulihkanData",    "FormRiwayatAktivitas", "FormRiwayatPassword",
+            "FormSinkronisasi",        "FormTabelFilter",     "FormTambahCepat"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))
