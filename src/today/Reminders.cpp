@@ -10,11 +10,14 @@
 #include "core/WindowHooks.h"
 #include "db/ChangeFeed.h"
 #include "db/Error.h"
+#include "db/RecordPast.h"
 #include "platform/SystemInfo.h"
+#include "today/SentReminders.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 #include <algorithm>
+#include <limits>
 
 namespace today {
 
@@ -41,13 +44,49 @@ bool mayChangeWhatIsDue(const db::Change& change)
 
 // When `item` is reminded of: a birthday and an all-day entry at `dayAt` on their day, a timed
 // entry `minutesBefore` minutes before its start (in its zone, or by the wall clock).
+// A timed entry's start, in its zone or by the wall clock.
+QDateTime startOf(const DueItem& item)
+{
+    return item.zone ? QDateTime(item.date, *item.time, QTimeZone(item.zone->offsetSeconds))
+                     : QDateTime(item.date, *item.time);
+}
+
 qint64 remindAt(const DueItem& item, const core::TodaySettings& settings)
 {
     if (item.category == DataCategory::UlangTahun || !item.time)
         return QDateTime(item.date, settings.birthdayAt).toMSecsSinceEpoch();
-    const QDateTime start = item.zone ? QDateTime(item.date, *item.time, QTimeZone(item.zone->offsetSeconds))
-                                      : QDateTime(item.date, *item.time);
-    return start.addSecs(-60LL * settings.minutesBefore).toMSecsSinceEpoch();
+    return startOf(item).addSecs(-60LL * settings.minutesBefore).toMSecsSinceEpoch();
+}
+
+// Until when `item` is worth reminding of: a timed entry until it starts, the rest all their day.
+qint64 remindUntil(const DueItem& item)
+{
+    if (item.category == DataCategory::UlangTahun || !item.time)
+        return std::numeric_limits<qint64>::max();
+    return startOf(item).toMSecsSinceEpoch();
+}
+
+// The records' ids of `items`, one statement a category; a record without facts has none.
+QList<db::RecordId> idsOf(const QList<DueItem>& items)
+{
+    QList<db::RecordId> ids(items.size());
+    for (const DataCategory category : {DataCategory::UlangTahun, DataCategory::Agenda}) {
+        std::vector<qint64> rowids;
+        std::vector<qsizetype> places;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i].category == category) {
+                rowids.push_back(items[i].rowid);
+                places.push_back(i);
+            }
+        if (rowids.empty())
+            continue;
+        const auto facts =
+            db::recordFacts(core::UserConnection(), QLatin1String(core::descriptor(category).table), rowids);
+        for (std::size_t i = 0; i < facts.size(); ++i)
+            if (facts[i])
+                ids[places[i]] = facts[i]->id;
+    }
+    return ids;
 }
 
 void sayNotShown(const QString& why)
@@ -96,6 +135,10 @@ void Reminders::started()
     locked_ = session.isLocked();
     account_ = session.userName();
     stale_ = true;
+    // What an earlier run sent; ids tell the records apart whatever account they are of.
+    QSet<Key>& sent = sent_[account_];
+    for (const SentMark& mark : loadSentMarks())
+        sent.insert(Key{mark.record, 0, 0, mark.day.toJulianDay()});
     check();
 }
 
@@ -130,16 +173,21 @@ void Reminders::read(const QDate& day)
     readOn_ = day;
     due_.clear();
     QList<DueItem> items;
+    QList<db::RecordId> ids;
     try {
         items = dueItems(core::UserConnection(), day, kDaysRead);
+        ids = idsOf(items);
     } catch (const db::Error&) {
         return; // nothing to remind of; read again at the next check
     }
     stale_ = false;
-    for (DueItem& item : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        DueItem& item = items[i];
         Due due;
-        due.key = {int(item.category), item.rowid, item.date.toJulianDay()};
+        due.key = ids[i] ? Key{ids[i], 0, 0, item.date.toJulianDay()}
+                         : Key{{}, int(item.category), item.rowid, item.date.toJulianDay()};
         due.day = item.date;
+        due.untilMs = remindUntil(item);
         due.item = std::move(item);
         due_.append(std::move(due));
     }
@@ -172,7 +220,8 @@ void Reminders::check()
     if (settings.reminders) {
         QList<const Due*> dueNow;
         for (const Due& due : due_)
-            if (due.day >= today && due.atMs <= nowMs && !sent.contains(due.key))
+            if (due.day >= today && due.atMs <= nowMs && !sent.contains(due.key) &&
+                (nowMs < due.untilMs || toldLocked_.contains(due.key)))
                 dueNow << &due;
         if (locked_) {
             bool fresh = false;
@@ -195,13 +244,29 @@ void Reminders::sendLines(const QList<const Due*>& due)
     const int language = core::UiLanguage();
     const QDate today = platform::Clock::now().date();
     QSet<Key>& sent = sent_[account_];
+    bool any = false;
     for (const Due* d : due) {
         if (!d->item)
             continue; // its name went at the lock and has not been read again: a later check sends it
         notifications().send(kSummary.in(language), d->item->line(today, language));
         sent.insert(d->key);
         toldLocked_.remove(d->key);
+        any = true;
     }
+    if (any)
+        keepMarks(today);
+}
+
+void Reminders::keepMarks(const QDate& today)
+{
+    // Every account's marks: an id belongs to one record of one account, so they never mix.
+    QList<SentMark> marks;
+    for (const QSet<Key>& keys : std::as_const(sent_))
+        for (const Key& key : keys)
+            if (key.id && key.day >= today.toJulianDay())
+                marks << SentMark{key.id, QDate::fromJulianDay(key.day)};
+    // A file that cannot be written loses only the marks across a restart; this run keeps its own.
+    saveSentMarks(marks);
 }
 
 void Reminders::sendLockedNotice()

@@ -13,10 +13,13 @@
 // clock put back sends nothing again, and a reminder due while ktn did not run goes out when the
 // account logs in, if its day is today or ahead.
 //
-// Once: an item (its record and day) is reminded of once a day. The marks hold only the category,
-// the rowid and the day, never a name, kept by account for the program's run (a log-out and a
-// login the same day send nothing again) and pruned to today and later at each check; a restart of
-// the program forgets them, so a reminder whose time passed today goes out once more then.
+// Once: an item (its record and day) is reminded of once a day. The marks hold only the record's
+// id and the day, never a name, kept by account for the program's run (a log-out and a login the
+// same day send nothing again), pruned to today and later at each check, and written to the
+// settings file after each send (today/SentReminders), so a restart the same day sends nothing
+// again either. A timed agenda entry is reminded of from its moment until it starts: once it has
+// begun (ktn started late, the clock put forward past it) it is not sent, except that what a
+// locked session announced without a name is always sent at the unlock.
 //
 // Locked, nothing names a record: at the lock the items' names and lines go and only their
 // moments stay; what falls due then is told by one notification saying only that a reminder is
@@ -32,6 +35,7 @@
 
 #include "core/SessionService.h"
 #include "today/DesktopNotifications.h"
+#include "db/RecordId.h"
 #include "today/DueItems.h"
 
 #include <QDate>
@@ -84,20 +88,24 @@ signals:
 
 private:
     // An item on its day.
+    // A record is known by its id, which a restart keeps; one without an id (it has no facts row)
+    // by its category and rowid, for this run only.
     struct Key {
+        db::RecordId id;
         int category = 0;
         qint64 rowid = 0;
         qint64 day = 0; // its Julian day number
         friend bool operator==(const Key&, const Key&) = default;
         friend size_t qHash(const Key& key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.category, key.rowid, key.day);
+            return qHashMulti(seed, key.id.bytes(), key.category, key.rowid, key.day);
         }
     };
     struct Due {
         Key key;
         QDate day;
         qint64 atMs = 0;             // when it is reminded of, by the clock
+        qint64 untilMs = 0;          // a timed entry's start: once it has begun, a reminder is late
         std::optional<DueItem> item; // gone while locked
     };
 
@@ -109,6 +117,7 @@ private:
     void sendLockedNotice();
     void arm(qint64 nowMs);
     void stop();
+    void keepMarks(const QDate& today);
 
     QTimer timer_;
     std::unique_ptr<DesktopNotifications> notifications_;

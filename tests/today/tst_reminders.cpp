@@ -121,7 +121,8 @@ class TestReminders : public QObject {
         // Kode_Agenda, Nama_Agenda, Tema, Tanggal, Waktu_Mulai, Waktu_Akhir, Tempat, Keterangan_Lain
         store(DataCategory::Agenda, {"A1", "Rapat", "-", "17 - 12 - 2026", "12.00", "13.00", "-", "-"});
         store(DataCategory::Agenda, {"A2", "Ronda", "-", "17 - 12 - 2026", "-", "-", "-", "-"});
-        store(DataCategory::Agenda, {"A3", "Sarapan", "-", "17 - 12 - 2026", "09.00", "-", "-", "-"});
+        store(DataCategory::Agenda, {"A3", "Sarapan", "-", "17 - 12 - 2026", "10.30", "-", "-", "-"});
+        store(DataCategory::Agenda, {"A5", "Apel", "-", "17 - 12 - 2026", "09.00", "-", "-", "-"});
         store(DataCategory::Agenda, {"A4", "Lusa", "-", "19 - 12 - 2026", "10.00", "-", "-", "-"});
         return loggedIn->show(kUser);
     }
@@ -171,10 +172,11 @@ private slots:
         QTest::addColumn<bool>("on");
         QTest::addColumn<QStringList>("transcript");
 
-        // Sarapan at 09.00 was due at 08:45, before ktn ran: it goes out at the start.
+        // Sarapan at 10.30 was due at 10:15, before ktn ran: it goes out at the start. Apel at
+        // 09.00 had begun before: too late to remind of.
         QTest::newRow("on time") << 0 << true
                                  << QStringList{"login",
-                                                "Pengingat ktn | Hari ini 09.00: Sarapan",
+                                                "Pengingat ktn | Hari ini 10.30: Sarapan",
                                                 "10:59",
                                                 "11:00",
                                                 "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
@@ -189,7 +191,7 @@ private slots:
                                                 "Pengingat ktn | Hari ini: Ulang tahun Tono (36 tahun)"};
         QTest::newRow("on time, English") << 1 << true
                                           << QStringList{"login",
-                                                         "ktn reminder | Today 09:00: Sarapan",
+                                                         "ktn reminder | Today 10:30: Sarapan",
                                                          "11:00",
                                                          "ktn reminder | Today: Siti's birthday (turns 30)",
                                                          "ktn reminder | Today: Ronda",
@@ -200,16 +202,35 @@ private slots:
         QTest::newRow("the clock moved on and back")
             << 0 << true
             << QStringList{"login",
-                           "Pengingat ktn | Hari ini 09.00: Sarapan",
+                           "Pengingat ktn | Hari ini 10.30: Sarapan",
                            "11:00",
                            "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
                            "Pengingat ktn | Hari ini: Ronda",
                            "11:30",
                            "10:00",
                            "11:10"};
+        // Rapat began at 12.00: a clock put past its start is too late for it, but not for what
+        // a lock announced without a name.
+        QTest::newRow("the clock past a start") << 0 << true
+                                                << QStringList{"login",
+                                                               "Pengingat ktn | Hari ini 10.30: Sarapan",
+                                                               "12:30",
+                                                               "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                                                               "Pengingat ktn | Hari ini: Ronda"};
+        QTest::newRow("unlocked past a start") << 0 << true
+                                               << QStringList{"login",
+                                                              "Pengingat ktn | Hari ini 10.30: Sarapan",
+                                                              "lock",
+                                                              "11:45",
+                                                              "Pengingat ktn | Ada pengingat: buka kunci ktn",
+                                                              "12:30",
+                                                              "unlock",
+                                                              "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                                                              "Pengingat ktn | Hari ini: Ronda",
+                                                              "Pengingat ktn | Hari ini 12.00: Rapat"};
         QTest::newRow("a lock and an unlock") << 0 << true
                                               << QStringList{"login",
-                                                             "Pengingat ktn | Hari ini 09.00: Sarapan",
+                                                             "Pengingat ktn | Hari ini 10.30: Sarapan",
                                                              "11:00",
                                                              "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
                                                              "Pengingat ktn | Hari ini: Ronda",
@@ -218,16 +239,28 @@ private slots:
                                                              "11:30"};
         QTest::newRow("the records changed") << 0 << true
                                              << QStringList{"login",
-                                                            "Pengingat ktn | Hari ini 09.00: Sarapan",
+                                                            "Pengingat ktn | Hari ini 10.30: Sarapan",
                                                             "11:00",
                                                             "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
                                                             "Pengingat ktn | Hari ini: Ronda",
                                                             "edit",
                                                             "Pengingat ktn | Hari ini: Ulang tahun Bayu (26 tahun)",
                                                             "11:30"};
+        QTest::newRow("a restart of the program") << 0 << true
+                                                  << QStringList{"login",
+                                                                 "Pengingat ktn | Hari ini 10.30: Sarapan",
+                                                                 "11:00",
+                                                                 "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                                                                 "Pengingat ktn | Hari ini: Ronda",
+                                                                 "logout",
+                                                                 "restart",
+                                                                 "login",
+                                                                 "11:30",
+                                                                 "11:45",
+                                                                 "Pengingat ktn | Hari ini 12.00: Rapat"};
         QTest::newRow("a log-out and a login") << 0 << true
                                                << QStringList{"login",
-                                                              "Pengingat ktn | Hari ini 09.00: Sarapan",
+                                                              "Pengingat ktn | Hari ini 10.30: Sarapan",
                                                               "11:00",
                                                               "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
                                                               "Pengingat ktn | Hari ini: Ronda",
@@ -237,7 +270,7 @@ private slots:
         // Two due at once while locked give one notice, a later one replaces it; the unlock names them.
         QTest::newRow("locked") << 0 << true
                                 << QStringList{"login",
-                                               "Pengingat ktn | Hari ini 09.00: Sarapan",
+                                               "Pengingat ktn | Hari ini 10.30: Sarapan",
                                                "lock",
                                                "11:00",
                                                "Pengingat ktn | Ada pengingat: buka kunci ktn",
@@ -250,7 +283,7 @@ private slots:
                                                "Pengingat ktn | Hari ini 12.00: Rapat"};
         QTest::newRow("locked, English") << 1 << true
                                          << QStringList{"login",
-                                                        "ktn reminder | Today 09:00: Sarapan",
+                                                        "ktn reminder | Today 10:30: Sarapan",
                                                         "lock",
                                                         "11:00",
                                                         "ktn reminder | A reminder is due: unlock ktn",
@@ -259,7 +292,7 @@ private slots:
                                                         "ktn reminder | Today: Ronda"};
         QTest::newRow("after the log-out")
             << 0 << true
-            << QStringList{"login", "Pengingat ktn | Hari ini 09.00: Sarapan", "logout", "11:00", "+1 11:00"};
+            << QStringList{"login", "Pengingat ktn | Hari ini 10.30: Sarapan", "logout", "11:00", "+1 11:00"};
         QTest::newRow("off") << 0 << false << QStringList{"login", "11:00", "lock", "11:45", "unlock", "+1 11:00"};
     }
     void sendsEachReminderOnceOnTime()
@@ -297,6 +330,8 @@ private slots:
                 store(DataCategory::UlangTahun, {"Bayu", "17 - 12 - 2000", "-"});
             } else if (step == "logout") {
                 logOut(main);
+            } else if (step == "restart") {
+                reminders.reset(); // all a new run of the program would not have
             } else {
                 setClock(step);
             }
@@ -312,7 +347,7 @@ private slots:
     {
         today::Reminders::instance().setLongestWait(std::chrono::milliseconds(20));
         QVERIFY(logIn(0));
-        QTRY_COMPARE(server->calls, QStringList{"Pengingat ktn | Hari ini 09.00: Sarapan"});
+        QTRY_COMPARE(server->calls, QStringList{"Pengingat ktn | Hari ini 10.30: Sarapan"});
         setClock("11:45");
         QTRY_COMPARE(server->calls.size(), 4);
         QCOMPARE(server->calls.last(), "Pengingat ktn | Hari ini 12.00: Rapat");
