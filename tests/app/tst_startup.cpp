@@ -495,9 +495,9 @@ private slots:
             "FormAkunSaya",         "FormBrowser",         "FormCadangkanData",       "FormCariCepat",
             "FormDataTerhapus",     "FormDuaFaktor",       "FormEksporData",          "FormGabungkanCadangan",
             "FormGantiPassword",    "FormImporData",       "FormKesehatanPassword",   "FormManage",
-            "FormPembuatPassword",  "FormPengaturan",      "FormPengaturanKesehatan", "FormPulihkanData",
-            "FormRiwayatAktivitas", "FormRiwayatPassword", "FormSinkronisasi",        "FormTabelFilter",
-            "FormTambahCepat"};
+            "FormPembuatPassword",  "FormPengaturan",      "FormPengaturanBaki",      "FormPengaturanKesehatan",
+            "FormPulihkanData",     "FormRiwayatAktivitas", "FormRiwayatPassword",    "FormSinkronisasi",
+            "FormTabelFilter",      "FormTambahCepat"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))
