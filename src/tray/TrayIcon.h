@@ -5,8 +5,10 @@
 // lock; "Buka Kunci..." while locked, which shows the main window with its unlock dialog), "Hari
 // Ini..." (today::showToday), "Tampilkan ktn" (the main window shown, un-minimised, raised) and
 // "Keluar (Log Out)" (the main window's log-out with its question; while locked the lock's own).
-// What needs an unlocked session is off while locked, and everything but Show while the log-out
-// runs or a modal window stands over the program. A click on the icon shows or hides the main
+// What needs an unlocked session is off while locked; over a modal window only the lock (which
+// closes it, or waits for typed work, as Ctrl+L there does) and Show are on, and while the log-out
+// runs only Show. A command is checked again when it is triggered: the menu may have shown a while
+// ago. A click on the icon shows or hides the main
 // window. The captions follow the language when the menu shows and when the language changes.
 //
 // A session service (rank TrayIcon): the icon shows at the session's start, stays over a lock and

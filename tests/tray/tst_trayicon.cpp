@@ -3,6 +3,7 @@
 // or not, and the window coming back from it.
 
 #include "common/FormBukaKunci.h"
+#include "common/ModuleProcedures.h"
 #include "common/SessionLock.h"
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"
@@ -178,6 +179,10 @@ private slots:
         QTest::newRow("Quick Find while locked") << "trayCariCepat"
                                                  << "locked"
                                                  << "quick find 0, locked, shown, working";
+        QTest::newRow("Quick Find, a modal window come since the menu showed")
+            << "trayCariCepat"
+            << "modal"
+            << "quick find 0, unlocked, shown, working";
         QTest::newRow("Lock") << "trayKunci"
                               << "shown"
                               << "quick find 0, locked, shown, working";
@@ -210,6 +215,11 @@ private slots:
             w->hide();
         if (before == "minimised")
             w->showMinimized();
+        QDialog modal(w);
+        if (before == "modal") {
+            modal.setModal(true);
+            modal.show();
+        }
         if (item == "trayLogOut" && before == "hidden")
             env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::Yes,
                            "Anda yakin ingin Log Out dari Akun Anda? \n(Budiman)");
@@ -248,10 +258,25 @@ private slots:
         item("trayLogOut")->trigger();
         for (int step = 2; step <= 100; ++step)
             w->TimerProgress_Timer();
+        QVERIFY(!TrayIcon::instance().icon()); // before the window it belongs to goes
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
         QCOMPARE(loginShown, 1);
         QVERIFY(!core::Session::instance().isLoggedIn());
+        QVERIFY(QApplication::quitOnLastWindowClosed());
+    }
+
+    // A session that ends at once (its database replaced under it) takes the icon with it, though
+    // its main window stays until the next login; the window hidden in the tray no longer keeps
+    // the program.
+    void theIconGoesWhenTheSessionEndsAtOnce()
+    {
+        QVERIFY(tray::saveTraySettings({.keepInTray = true}));
+        FORM_UTAMA* w = mainWindow();
+        QVERIFY(w);
+        QVERIFY(!w->close());
+        common::LogOutAtOnce();
+        QCOMPARE(loginShown, 1);
         QVERIFY(!TrayIcon::instance().icon());
         QVERIFY(QApplication::quitOnLastWindowClosed());
     }
