@@ -4,6 +4,7 @@
 #include "core/ActivityHistory.h"
 #include "core/AutoTypeEntry.h"
 #include "core/Connections.h"
+#include "core/KeepInTray.h"
 #include "core/MainSettings.h"
 #include "core/MainWindowHost.h"
 #include "core/MenuEntries.h"
@@ -103,6 +104,7 @@ void fillSharedState(const QString& folder, bool withSettings)
     hooks.backupBeforeSealing = [](QWidget*) {};
     core::addMenuEntry({.name = "menuSesuatu", .caption = {"Sesuatu", "Something"}});
     core::setAutoTypeEntry({.type = [](QWidget*, const db::RecordId&) {}});
+    core::setKeepInTray({.takeOnClose = [](QWidget*) { return false; }});
     core::addRecordMarks({.name = "something", .read = [](const std::vector<core::MarkedRecord>&) {
                               return core::ListMarks([](std::size_t) { return core::RecordMark{}; });
                           }});

@@ -97,11 +97,17 @@ FormBukaKunci::FormBukaKunci(core::MainWindowPort& main, UnlockEnds ends)
     ui::fixWindowSize(this, kLook);
     ui::centreOnScreen(this);
     password_->setFocus();
+    if (QWidget* window = main.portWindow())
+        window->installEventFilter(this);
 }
 
 FormBukaKunci* FormBukaKunci::showOver(core::MainWindowPort& main, UnlockEnds ends)
 {
     auto* dialog = new FormBukaKunci(main, std::move(ends));
+    // A main window put away (in the tray) shows the dialog when it is shown again: a lock that
+    // came while it was out of sight (the idle time) puts up no window by itself.
+    if (QWidget* window = main.portWindow(); window && window->isHidden())
+        return dialog;
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -166,6 +172,26 @@ void FormBukaKunci::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+bool FormBukaKunci::eventFilter(QObject* watched, QEvent* event)
+{
+    // The main window hidden by the program (kept in the tray) takes the dialog with it, and
+    // brings it back in front of it, once its own show is over.
+    if (watched == parent() && !event->spontaneous()) {
+        if (event->type() == QEvent::Hide)
+            hide();
+        else if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    show();
+                    raise();
+                    activateWindow();
+                },
+                Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FormBukaKunci::keyPressEvent(QKeyEvent* event)

@@ -23,6 +23,8 @@ namespace common {
 // waiting for it and not modal: the main window behind it is stopped, and its close must reach
 // the log-out (a modal dialog would swallow it). Only an unlock or a log-out ends it: its close
 // and Escape ask the log-out's question, as the main window's close does.
+// It hides and shows with the main window (kept in the tray), and over a main window hidden when
+// the lock came it waits, unseen, until that window shows.
 // The lock that shows it (SessionLock) hands it its ends, so the dialog knows nothing of the lock.
 // An end left empty does nothing (a dialog made only to be looked at).
 struct UnlockEnds {
@@ -50,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "core/AutoTypeEntry.h"
 #include "core/CategoryDescriptor.h"
 #include "core/Connections.h"
+#include "core/KeepInTray.h"
 #include "core/MainSettings.h"
 #include "core/MenuEntries.h"
 #include "core/RecordMarks.h"
@@ -72,6 +73,7 @@ const Piece pieces[] = {
     {"menuEntries", &anyMenuEntry, &forgetMenuEntries},
     {"recordMarks", &anyRecordMarks, &forgetRecordMarks},
     {"autoTypeEntry", &anyAutoTypeEntry, &forgetAutoTypeEntry},
+    {"keepInTray", &anyKeepInTray, &forgetKeepInTray},
     {"keptDialogs", &anyKeptDialog, &discardKeptDialogs},
     {"ConfirmAnswer", [] { return platform::ConfirmAnswer != 0; }, [] { platform::ConfirmAnswer = 0; }},
     {"LaunchPath", [] { return !LaunchPath.isEmpty(); }, [] { LaunchPath.clear(); }},

@@ -5,6 +5,7 @@
 #include "common/SessionLock.h"
 #include "core/ActivityHistory.h"
 #include "core/Connections.h"
+#include "core/KeepInTray.h"
 #include "core/Session.h"
 #include "core/WindowHooks.h"
 
@@ -72,6 +73,12 @@ void FORM_UTAMA::leave()
 
 void FORM_UTAMA::closeEvent(QCloseEvent* event)
 {
+    // Kept in the tray (its setting), the window only hides, locked or not; the log-out's own
+    // close comes after the session has ended and goes through.
+    if (core::Session::instance().isLoggedIn() && !TimerProgress_->isActive() && core::keptInTrayOnClose(this)) {
+        event->ignore();
+        return;
+    }
     if (core::Session::instance().isLocked()) {
         // Closed while locked, the window logs out after the log-out's question: it never only
         // hides, leaving a locked session behind. The log-out's progress closes the window at

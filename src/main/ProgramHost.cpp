@@ -1,6 +1,7 @@
 #include "main/ProgramHost.h"
 
 #include "core/Language.h"
+#include "core/Session.h"
 #include "core/WindowHooks.h"
 #include "desktop/MessageBox.h"
 #include "main/FORM_UTAMA.h"
@@ -79,6 +80,9 @@ bool ProgramHost::CheckSoftware()
 
 void ProgramHost::raiseWindow()
 {
+    // A main window kept in the tray comes out of it: hidden while logged in, it is nowhere else.
+    if (window_ && window_->isHidden() && core::Session::instance().isLoggedIn())
+        window_->show();
     QWidget* shown = window_ && window_->isVisible() ? window_.data() : QApplication::activeWindow();
     if (!shown) {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -246,7 +246,9 @@ private slots:
         const auto names = [](const QMenu* menu) {
             QStringList found;
             for (const QAction* a : menu->actions())
-                found << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+                found << (a->isSeparator() ? QStringLiteral("-")
+                          : a->menu()      ? a->menu()->objectName()
+                                           : a->objectName());
             return found;
         };
         QCOMPARE(names(main->findChild<QMenu*>("menuMenu")),
@@ -491,13 +493,14 @@ private slots:
         }
         // Every control a person reaches in them says what it is for, and no two alike.
         QCOMPARE(closer.misnamed, QStringList());
-        const QStringList reached{
-            "FormAkunSaya",            "FormBrowser",         "FormCadangkanData",    "FormCariCepat",
-            "FormDataTerhapus",        "FormDuaFaktor",       "FormEksporData",       "FormGabungkanCadangan",
-            "FormGantiPassword",       "FormHariIni",         "FormImporData",        "FormKesehatanPassword",
-            "FormManage",              "FormPembuatPassword", "FormPengaturan",       "FormPengaturanHariIni",
-            "FormPengaturanKesehatan", "FormPulihkanData",    "FormRiwayatAktivitas", "FormRiwayatPassword",
-            "FormSinkronisasi",        "FormTabelFilter",     "FormTambahCepat"};
+        const QStringList reached{"FormAkunSaya",       "FormBrowser",           "FormCadangkanData",
+                                  "FormCariCepat",      "FormDataTerhapus",      "FormDuaFaktor",
+                                  "FormEksporData",     "FormGabungkanCadangan", "FormGantiPassword",
+                                  "FormHariIni",        "FormImporData",         "FormKesehatanPassword",
+                                  "FormManage",         "FormPembuatPassword",   "FormPengaturan",
+                                  "FormPengaturanBaki", "FormPengaturanHariIni", "FormPengaturanKesehatan",
+                                  "FormPulihkanData",   "FormRiwayatAktivitas",  "FormRiwayatPassword",
+                                  "FormSinkronisasi",   "FormTabelFilter",       "FormTambahCepat"};
         QStringList missed;
         for (const QString& window : reached)
             if (!closer.met.contains(window))

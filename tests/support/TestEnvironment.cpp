@@ -121,7 +121,7 @@ TestEnvironment::TestEnvironment()
     if (!root_.isValid())
         qFatal("TestEnvironment: cannot create a temporary folder in %s: %s", qUtf8Printable(QDir::tempPath()),
                qUtf8Printable(root_.errorString()));
-    for (const char* sub : {"data", "config", "program/bantuan/html", "printed", "run"})
+    for (const char* sub : {"data", "config", "program/bantuan/html", "printed", "run", "xdg-config"})
         if (!QDir(root_.path()).mkpath(QLatin1String(sub)))
             qFatal("TestEnvironment: cannot create %s/%s", qUtf8Printable(root_.path()), sub);
     if (!QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
@@ -134,6 +134,8 @@ TestEnvironment::TestEnvironment()
     oldHome_ = qgetenv("KTN_HOME");
     if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
         oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     // Nothing a test does may reach the real home: Qt's standard locations point to its test
     // folders, and Qt's own settings (the file dialogs' QtProject.conf) into the sandbox.
     oldTestMode_ = QStandardPaths::isTestModeEnabled();
@@ -143,6 +145,7 @@ TestEnvironment::TestEnvironment()
     qputenv("KTN_DATA_ROOT", dataRoot().toUtf8());
     qputenv("KTN_HOME", programFolder().toUtf8());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
     platform::Paths::setConfigFolder(configFolder());
     platform::Clock::setFixed(fixedNow());
     platform::SystemInfo::setComputerNameForTest(QStringLiteral("TESTPC"));
@@ -260,6 +263,10 @@ TestEnvironment::~TestEnvironment()
         qputenv("XDG_RUNTIME_DIR", *oldRuntime_);
     else
         qunsetenv("XDG_RUNTIME_DIR");
+    if (oldConfigHome_)
+        qputenv("XDG_CONFIG_HOME", *oldConfigHome_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
     QStandardPaths::setTestModeEnabled(oldTestMode_);
     setQtUserSettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); // Qt's default
     currentEnvironment = nullptr;
@@ -317,6 +324,11 @@ QString TestEnvironment::programFolder() const
 QString TestEnvironment::runtimeFolder() const
 {
     return root_.path() + "/run";
+}
+
+QString TestEnvironment::configHome() const
+{
+    return root_.path() + "/xdg-config";
 }
 
 void TestEnvironment::useLocale(const QString& name)

@@ -25,6 +25,8 @@
 //     be made stops the program;
 //   - a runtime folder of its own (XDG_RUNTIME_DIR, 0700, runtimeFolder()), so the sockets a
 //     test listens on never meet those of a test running beside it;
+//   - a desktop's config folder of its own (XDG_CONFIG_HOME, configHome()), where what the
+//     program writes for the desktop (the autostart entry) goes;
 //   - Qt's own settings (the file dialogs' QtProject.conf) go to a temporary folder too, and
 //     QStandardPaths is in test mode, so no test writes into the real home;
 //   - a fixed clock (fixedNow(), moved on with advanceClock()) and computer name ("TESTPC");
@@ -181,6 +183,7 @@ public:
     QString configFolder() const;
     QString programFolder() const;
     QString runtimeFolder() const;
+    QString configHome() const;
     static QDateTime fixedNow();
     // Moves the fixed clock on (or back, for a negative span).
     void advanceClock(std::chrono::milliseconds by);
@@ -274,7 +277,7 @@ private:
 
     QTemporaryDir root_;
     QByteArray oldDataRoot_, oldHome_;
-    std::optional<QByteArray> oldRuntime_;
+    std::optional<QByteArray> oldRuntime_, oldConfigHome_;
     bool oldTestMode_ = false;
     QString oldIconTheme_;
     QStringList oldIconThemePaths_, oldIconFallbackPaths_;
