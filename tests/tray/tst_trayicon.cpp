@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using Icon = platform::MessageBox::Icon;
@@ -195,6 +196,12 @@ private slots:
         QTest::newRow("Show a minimised window") << "trayTampilkan"
                                                  << "minimised"
                                                  << "quick find 0, unlocked, shown, working";
+        QTest::newRow("Today") << "trayHariIni"
+                               << "shown"
+                               << "quick find 0, unlocked, shown, working";
+        QTest::newRow("Today while locked") << "trayHariIni"
+                                            << "locked"
+                                            << "quick find 0, locked, shown, working";
         QTest::newRow("Log Out, shown first") << "trayLogOut"
                                               << "hidden"
                                               << "quick find 0, unlocked, shown, logging out";
@@ -227,6 +234,12 @@ private slots:
             env->expectBox(Icon::Question, "Log Out?", platform::MessageBox::No);
         ::item(qPrintable(item))->trigger();
         QCOMPARE(state(w), after);
+        // Only Today's item opens the "Hari Ini" window, and only unlocked.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool todayShown = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return window->objectName() == QLatin1String("FormHariIni") && window->isVisible();
+        });
+        QCOMPARE(todayShown, item == "trayHariIni" && before == "shown");
         if (core::Session::instance().isLocked() && w->isVisible())
             QTRY_VERIFY(unlockDialog() && unlockDialog()->isVisible());
     }
