@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
+#include <utility>
 
 namespace today {
 
@@ -29,20 +30,54 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* 
 
 quint64 DesktopNotifications::send(const QString& summary, const QString& body, uint replaces)
 {
-    const quint64 token = ++sent_;
+    const Send send{++sent_, summary, body, replaces};
+    ++waiting_;
+    if (markup_ == Markup::Plain || markup_ == Markup::Read) {
+        notify(send);
+    } else {
+        held_.append(send);
+        if (markup_ == Markup::Unknown)
+            askCapabilities();
+    }
+    return send.token;
+}
+
+void DesktopNotifications::askCapabilities()
+{
+    markup_ = Markup::Asking;
+    const QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                                             QLatin1String(kInterface), QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kAnswerWithinMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+        answered->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *answered;
+        // No answer: plain text, and the send itself says what went wrong.
+        markup_ = !reply.isError() && reply.value().contains(QStringLiteral("body-markup")) ? Markup::Read
+                                                                                            : Markup::Plain;
+        const QList<Send> held = std::exchange(held_, {});
+        for (const Send& send : held)
+            notify(send);
+    });
+}
+
+void DesktopNotifications::notify(const Send& send)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                        QLatin1String(kInterface), QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QLatin1String(kIcon)}};
-    call << QStringLiteral("ktn") << (ours_.contains(replaces) ? replaces : 0u) << QLatin1String(kIcon) << summary
-         << body << QStringList{QStringLiteral("default"), core::say(kOpen)} << hints << -1;
+    const QString body = markup_ == Markup::Read ? send.body.toHtmlEscaped() : send.body;
+    call << QStringLiteral("ktn") << (ours_.contains(send.replaces) ? send.replaces : 0u) << QLatin1String(kIcon)
+         << send.summary << body << QStringList{QStringLiteral("default"), core::say(kOpen)} << hints << -1;
     // A bus that is not there fails the call at once; its watcher still answers from the event loop.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kAnswerWithinMs), this);
-    ++waiting_;
+    const quint64 token = send.token;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, token](QDBusPendingCallWatcher* answered) {
         answered->deleteLater();
         --waiting_;
         const QDBusPendingReply<uint> reply = *answered;
         if (reply.isError()) {
+            if (markup_ != Markup::Asking)
+                markup_ = Markup::Unknown; // another server may answer the next send
             emit failed(token, reply.error().message());
             return;
         }
@@ -53,7 +88,6 @@ quint64 DesktopNotifications::send(const QString& summary, const QString& body, 
             ours_.removeFirst();
         emit shown(token, id);
     });
-    return token;
 }
 
 void DesktopNotifications::actionInvoked(uint id, const QString& action)

@@ -6,6 +6,12 @@
 // so the windows never stand still for the desktop. A desktop without a server, or a bus that is
 // not there, gives failed() once for that send; nothing is sent again, and nothing stops.
 //
+// A body is text as typed in the records, never markup: a server that reads simple markup in
+// bodies (its capability "body-markup") gets it escaped, so a name such as "<a href=...>" or
+// "Siti & Rudi" shows as typed and links or pictures nothing. The capabilities are asked once,
+// without waiting, before the first send (sends meanwhile wait in order), and again after a send
+// fails, as another server may have come.
+//
 // A notification carries the "default" action, which a server runs when the person clicks it:
 // activated() follows for a notification of this client (the windows above raise the main
 // window on it).
@@ -48,9 +54,22 @@ private slots:
     void closed(uint id, uint reason);
 
 private:
+    struct Send {
+        quint64 token = 0;
+        QString summary;
+        QString body;
+        uint replaces = 0;
+    };
+    enum class Markup { Unknown, Asking, Plain, Read };
+
+    void askCapabilities();
+    void notify(const Send& send);
+
     QDBusConnection bus_;
     quint64 sent_ = 0;
     int waiting_ = 0;
+    Markup markup_ = Markup::Unknown;
+    QList<Send> held_; // sent while the capabilities are asked, in order
     QList<uint> ours_; // the ids of this client's notifications that may still stand, newest last
 };
 

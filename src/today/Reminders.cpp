@@ -26,6 +26,12 @@ using core::DataCategory;
 using platform::Phrase;
 
 constexpr Phrase kSummary{"Pengingat ktn", "ktn reminder"};
+constexpr Phrase kSummaryMany{"Pengingat ktn (%1)", "ktn reminders (%1)"};
+constexpr Phrase kAndMore{"... dan %1 lainnya", "... and %1 more"};
+// Up to this many due at once are sent one by one; more go in one notification, its lines cut
+// after kMostLinesTogether.
+constexpr qsizetype kMostApart = 3;
+constexpr qsizetype kMostLinesTogether = 5;
 constexpr Phrase kLockedBody{"Ada pengingat: buka kunci ktn", "A reminder is due: unlock ktn"};
 constexpr Phrase kNotShown{"Pengingat tidak dapat ditampilkan desktop: %1",
                            "The desktop could not show a reminder: %1"};
@@ -244,17 +250,28 @@ void Reminders::sendLines(const QList<const Due*>& due)
     const int language = core::UiLanguage();
     const QDate today = platform::Clock::now().date();
     QSet<Key>& sent = sent_[account_];
-    bool any = false;
+    QStringList lines;
     for (const Due* d : due) {
         if (!d->item)
             continue; // its name went at the lock and has not been read again: a later check sends it
-        notifications().send(kSummary.in(language), d->item->line(today, language));
+        lines << d->item->line(today, language);
         sent.insert(d->key);
         toldLocked_.remove(d->key);
-        any = true;
     }
-    if (any)
-        keepMarks(today);
+    if (lines.isEmpty())
+        return;
+    if (lines.size() <= kMostApart) {
+        for (const QString& line : std::as_const(lines))
+            notifications().send(kSummary.in(language), line);
+    } else {
+        // Many at once (the first login of a day, a long lock): one notification, not a flood.
+        const qsizetype more = lines.size() - kMostLinesTogether;
+        QStringList shown = lines.mid(0, kMostLinesTogether);
+        if (more > 0)
+            shown << kAndMore.in(language).arg(more);
+        notifications().send(kSummaryMany.in(language).arg(lines.size()), shown.join(QLatin1Char('\n')));
+    }
+    keepMarks(today);
 }
 
 void Reminders::keepMarks(const QDate& today)

@@ -30,7 +30,9 @@
 //
 // The text of a reminder is its item's line (DueItem::line: the day, time and name, a birthday's
 // age when its year is known) in the interface language, under the summary "Pengingat ktn"
-// ("ktn reminder"). A desktop that shows nothing (no server) is said once a send in the main
+// ("ktn reminder"). More than three due at once (the day's first login, a long lock) go in one
+// notification, "Pengingat ktn (7)", its lines soonest first and cut after five ("... dan 2
+// lainnya"), rather than a flood. A desktop that shows nothing (no server) is said once a send in the main
 // window's status bar; the reminder counts as sent.
 
 #include "core/SessionService.h"

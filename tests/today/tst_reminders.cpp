@@ -18,6 +18,7 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/RunAgainUnder.h"
 #include "support/TestEnvironment.h"
+#include "today/DesktopNotifications.h"
 #include "today/Reminders.h"
 
 #include <QDBusConnection>
@@ -36,6 +37,8 @@ constexpr const char* kUser = "budiman";
 constexpr const char* kPassword = "rahasia-1";
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+// A record's name as typed, which a server reading markup would make a link of.
+const QString kTyped = QStringLiteral("Rapat <a href=\"file:///etc\">RT</a> & \"warga\"");
 
 // What the desktop's notification server is asked, one line a Notify: "summary | body", and the
 // id it replaces first when it names one.
@@ -45,6 +48,7 @@ class NotificationServer : public QObject {
 public:
     QStringList calls;
     QStringList details; // the first call's app name, icon, actions, hints and timeout
+    QStringList capabilities{"actions", "body"};
 
 public slots:
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
@@ -56,7 +60,7 @@ public slots:
         calls << (replaces ? QStringLiteral("replaces %1: ").arg(replaces) : QString()) + summary + " | " + body;
         return replaces ? replaces : uint(calls.size());
     }
-    QStringList GetCapabilities() { return {"actions", "body"}; }
+    QStringList GetCapabilities() { return capabilities; }
 };
 
 void store(DataCategory category, const QStringList& row)
@@ -246,6 +250,28 @@ private slots:
                                                             "edit",
                                                             "Pengingat ktn | Hari ini: Ulang tahun Bayu (26 tahun)",
                                                             "11:30"};
+        // More than three due at once go in one notification, its lines cut after five.
+        QTest::newRow("four at once") << 0 << true
+                                      << QStringList{"login",
+                                                     "Pengingat ktn | Hari ini 10.30: Sarapan",
+                                                     "crowd 2",
+                                                     "11:00",
+                                                     "Pengingat ktn (4) | Hari ini: Ulang tahun Ani (26 tahun)\n"
+                                                     "Hari ini: Ulang tahun Budi (26 tahun)\n"
+                                                     "Hari ini: Ulang tahun Siti (30 tahun)\n"
+                                                     "Hari ini: Ronda",
+                                                     "11:30"};
+        QTest::newRow("seven at once, English") << 1 << true
+                                                << QStringList{"login",
+                                                               "ktn reminder | Today 10:30: Sarapan",
+                                                               "crowd 5",
+                                                               "11:00",
+                                                               "ktn reminders (7) | Today: Ani's birthday (turns 26)\n"
+                                                               "Today: Budi's birthday (turns 26)\n"
+                                                               "Today: Citra's birthday (turns 26)\n"
+                                                               "Today: Dedi's birthday (turns 26)\n"
+                                                               "Today: Eka's birthday (turns 26)\n"
+                                                               "... and 2 more"};
         QTest::newRow("a restart of the program") << 0 << true
                                                   << QStringList{"login",
                                                                  "Pengingat ktn | Hari ini 10.30: Sarapan",
@@ -330,6 +356,10 @@ private slots:
                 store(DataCategory::UlangTahun, {"Bayu", "17 - 12 - 2000", "-"});
             } else if (step == "logout") {
                 logOut(main);
+            } else if (step.startsWith("crowd ")) {
+                const QStringList names{"Ani", "Budi", "Citra", "Dedi", "Eka"};
+                for (const QString& name : names.mid(0, step.mid(6).toInt()))
+                    store(DataCategory::UlangTahun, {name, "17 - 12 - 2000", "-"});
             } else if (step == "restart") {
                 reminders.reset(); // all a new run of the program would not have
             } else {
@@ -372,6 +402,29 @@ private slots:
         QTRY_VERIFY(answered());
         QCOMPARE(server->calls,
                  (QStringList{"ktn reminder | Today: Siti's birthday (turns 30)", "ktn reminder | Today: Ronda"}));
+    }
+
+    // A body is text as typed: a server that reads markup in bodies gets it escaped, one that
+    // does not gets it as it is.
+    void aBodyIsNeverMarkup_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("markup read") << QStringList{"actions", "body", "body-markup"}
+                                     << "ktn | Rapat &lt;a href=&quot;file:///etc&quot;&gt;RT&lt;/a&gt; &amp; "
+                                        "&quot;warga&quot;";
+        QTest::newRow("plain text") << QStringList{"actions", "body"} << "ktn | " + kTyped;
+    }
+    void aBodyIsNeverMarkup()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, call);
+        server->capabilities = capabilities;
+        today::DesktopNotifications client;
+        client.send("ktn", kTyped);
+        client.send("ktn", "Siti");
+        QTRY_VERIFY(client.idle());
+        QCOMPARE(server->calls, (QStringList{call, "ktn | Siti"}));
     }
 
     // A click on one of ktn's notifications is told; one on another program's, or another action, is not.
