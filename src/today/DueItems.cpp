@@ -32,6 +32,41 @@ bool holdsNothing(const QString& value)
     return t.isEmpty() || t == QLatin1String("-");
 }
 
+// A record's text as a part of one line: its line breaks and other control characters are
+// spaces, so that a list keeps a line an item and a notification of several its lines; and text
+// that runs right to left (or says so by its own marks) is set apart from the words around it,
+// so that the age after a name in Arabic stays after it.
+QString inLine(const QString& value)
+{
+    QString text = value;
+    bool directional = false;
+    for (QChar& c : text) {
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+            c = u' ';
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirPDF:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            directional = true;
+            break;
+        default:
+            break;
+        }
+    }
+    text = text.trimmed();
+    // First strong isolate ... pop directional isolate.
+    return directional ? QChar(0x2068) + text + QChar(0x2069) : text;
+}
+
 // The named columns of every record of `category`, each row followed by its rowid.
 template <typename Each>
 void readColumns(const db::Database& connection, DataCategory category, const QStringList& columns, Each each)
@@ -61,7 +96,7 @@ void addBirthdays(const db::Database& connection, const QDate& first, const QDat
                         item.category = DataCategory::UlangTahun;
                         item.rowid = rowid;
                         item.date = day;
-                        item.name = v[0].trimmed();
+                        item.name = inLine(v[0]);
                         if (born->hasYear && year > born->date.year())
                             item.age = year - born->date.year();
                         out.append(item);
@@ -82,14 +117,14 @@ void addAgenda(const db::Database& connection, const QDate& first, const QDate& 
                     item.category = DataCategory::Agenda;
                     item.rowid = rowid;
                     item.date = date->date;
-                    item.name = v[0].trimmed();
+                    item.name = inLine(v[0]);
                     if (const std::optional<transfer::StoredTime> start = transfer::parseStoredTime(v[2])) {
                         item.time = start->time;
                         // A zone said at the end holds for the start, as in the calendar export.
                         const std::optional<transfer::StoredTime> end = transfer::parseStoredTime(v[3]);
                         item.zone = start->zone ? start->zone : end ? end->zone : nullptr;
                     } else if (!holdsNothing(v[2])) {
-                        item.unreadTime = v[2].trimmed();
+                        item.unreadTime = inLine(v[2]);
                     }
                     out.append(item);
                 });
@@ -120,7 +155,7 @@ QString DueItem::line(const QDate& today, int language) const
     }
     QString what;
     if (category == DataCategory::UlangTahun)
-        what = age ? kBirthdayAge.in(language).arg(name).arg(*age) : kBirthday.in(language).arg(name);
+        what = age ? kBirthdayAge.in(language).arg(name, QString::number(*age)) : kBirthday.in(language).arg(name);
     else
         what = unreadTime.isEmpty() ? name : kUnreadTime.in(language).arg(name, unreadTime);
     return when + QStringLiteral(": ") + what;

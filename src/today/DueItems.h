@@ -31,7 +31,8 @@ struct DueItem {
     QString unreadTime;           // an all-day entry's start time as typed ("" for none)
 
     // "Hari ini: Ulang tahun Siti (30 tahun)", "Besok 19.30 WIB: Rapat"; `language` 0 Indonesian,
-    // 1 English. `today` names the days: today, tomorrow, then the weekday and date.
+    // 1 English. `today` names the days: today, tomorrow, then the weekday and date. Always one
+    // line, whatever the record's text holds (its name and time are read so).
     QString line(const QDate& today, int language) const;
 };
 

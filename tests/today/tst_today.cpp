@@ -15,6 +15,7 @@
 #include <memory>
 
 using core::DataCategory;
+Q_DECLARE_METATYPE(core::DataCategory)
 
 namespace {
 
@@ -47,6 +48,8 @@ private slots:
     void listsWhatIsDueSoonestFirst_data();
     void listsWhatIsDueSoonestFirst();
     void namesEachItemsRecord();
+    void aLineShowsTheTextAsTyped_data();
+    void aLineShowsTheTextAsTyped();
 };
 
 void TestToday::init()
@@ -143,6 +146,43 @@ void TestToday::namesEachItemsRecord()
     QCOMPARE(named, (QStringList{"tbUlangTahun: Siti 31 - 12 - 1996", "tbAgenda: A2 Makan malam", "tbAgenda: A1 Rapat",
                                  "tbUlangTahun: Bayu 1 - 1 - 2000", "tbAgenda: A4 Arisan", "tbAgenda: A5 Ronda",
                                  "tbAgenda: A3 Kembang api"}));
+}
+
+// A record's text is typed by a person, or imported: whatever it holds, a line says it as it is,
+// on one line, with the age after the name.
+void TestToday::aLineShowsTheTextAsTyped_data()
+{
+    QTest::addColumn<DataCategory>("category");
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("a placeholder in a name") << DataCategory::UlangTahun << QStringList{"Budi %2", "1 - 6 - 1990", "-"}
+                                             << "Hari ini: Ulang tahun Budi %2 (35 tahun)";
+    QTest::newRow("the first placeholder") << DataCategory::UlangTahun << QStringList{"%1", "1 - 6 - 1990", "-"}
+                                           << "Hari ini: Ulang tahun %1 (35 tahun)";
+    QTest::newRow("line breaks in a name")
+        << DataCategory::UlangTahun << QStringList{"Siti\nRahma\r\n", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun Siti Rahma (35 tahun)";
+    QTest::newRow("control characters in an entry")
+        << DataCategory::Agenda
+        << QStringList{"A9", "Rapat\tRT\u2028warga", "-", "1 - 6 - 2025", "pagi\nsekali", "-", "-", "-"}
+        << "Hari ini: Rapat RT warga (waktu: pagi sekali)";
+    QTest::newRow("a name right to left") << DataCategory::UlangTahun
+                                          << QStringList{"\u0633\u0627\u0631\u0629", "1 - 6 - 1990", "-"}
+                                          << "Hari ini: Ulang tahun \u2068\u0633\u0627\u0631\u0629\u2069 (35 tahun)";
+    QTest::newRow("a name turning what follows") << DataCategory::UlangTahun
+                                                 << QStringList{"Budi\u202e", "1 - 6 - 1990", "-"}
+                                                 << "Hari ini: Ulang tahun \u2068Budi\u202e\u2069 (35 tahun)";
+}
+
+void TestToday::aLineShowsTheTextAsTyped()
+{
+    QFETCH(DataCategory, category);
+    QFETCH(QStringList, row);
+    QFETCH(QString, line);
+    store(database, category, {row});
+    const QDate day(2025, 6, 1);
+    QCOMPARE(linesOf(today::dueItems(database, day, 0), day, 0), QStringList{line});
 }
 
 QTEST_MAIN(TestToday)
