@@ -39,6 +39,8 @@ constexpr Phrase kNotShown{"Pengingat tidak dapat ditampilkan desktop: %1",
 // Read this many days ahead: an agenda entry early on the day after tomorrow in a zone east of the
 // clock's, reminded of the longest time before, falls due today.
 constexpr int kDaysRead = 2;
+// The days before today whose marks are kept: a clock put back over midnight sends nothing again.
+constexpr qint64 kDaysKeptBack = 1;
 // The least wait, so that a timer firing a little early never turns into a busy loop.
 constexpr qint64 kLeastWaitMs = 1000;
 
@@ -219,8 +221,9 @@ void Reminders::check()
     if (!locked_)
         dueTimes(settings);
     QSet<Key>& sent = sent_[account_];
-    // What is past goes from the marks: they never grow beyond the days still ahead.
-    sent.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
+    // What is past goes from the marks: they never grow beyond the days still ahead, and
+    // yesterday's, which a clock put back over midnight would send again.
+    sent.removeIf([&](const Key& key) { return key.day < today.toJulianDay() - kDaysKeptBack; });
     toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
 
     if (settings.reminders) {
@@ -280,7 +283,7 @@ void Reminders::keepMarks(const QDate& today)
     QList<SentMark> marks;
     for (const QSet<Key>& keys : std::as_const(sent_))
         for (const Key& key : keys)
-            if (key.id && key.day >= today.toJulianDay())
+            if (key.id && key.day >= today.toJulianDay() - kDaysKeptBack)
                 marks << SentMark{key.id, QDate::fromJulianDay(key.day)};
     // A file that cannot be written loses only the marks across a restart; this run keeps its own.
     saveSentMarks(marks);

@@ -213,6 +213,17 @@ private slots:
                            "11:30",
                            "10:00",
                            "11:10"};
+        QTest::newRow("the clock back over midnight")
+            << 0 << true
+            << QStringList{"login",
+                           "Pengingat ktn | Hari ini 10.30: Sarapan",
+                           "11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                           "Pengingat ktn | Hari ini: Ronda",
+                           "+1 00:10",
+                           "23:30",
+                           "+1 11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Rudi"};
         // Rapat began at 12.00: a clock put past its start is too late for it, but not for what
         // a lock announced without a name.
         QTest::newRow("the clock past a start") << 0 << true
