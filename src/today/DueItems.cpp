@@ -104,6 +104,14 @@ void addBirthdays(const db::Database& connection, const QDate& first, const QDat
                 });
 }
 
+// When a timed item starts: in its zone, or by the wall clock.
+qint64 startOf(const DueItem& item)
+{
+    const QDateTime start = item.zone ? QDateTime(item.date, *item.time, QTimeZone(item.zone->offsetSeconds))
+                                      : QDateTime(item.date, *item.time);
+    return start.toMSecsSinceEpoch();
+}
+
 void addAgenda(const db::Database& connection, const QDate& first, const QDate& last, QList<DueItem>& out)
 {
     readColumns(connection, DataCategory::Agenda,
@@ -111,7 +119,9 @@ void addAgenda(const db::Database& connection, const QDate& first, const QDate& 
                  QStringLiteral("Waktu_Akhir")},
                 [&](const QStringList& v, qint64 rowid) {
                     const std::optional<core::StoredDate> date = core::StoredDate::parse(v[1]);
-                    if (!date || !date->hasYear || date->date < first || date->date > last)
+                    // The day before may hold an entry in a zone west of the clock's that starts
+                    // on the first day by the clock: 23.30 WIB is 01.30 WIT.
+                    if (!date || !date->hasYear || date->date < first.addDays(-1) || date->date > last)
                         return;
                     DueItem item;
                     item.category = DataCategory::Agenda;
@@ -126,17 +136,13 @@ void addAgenda(const db::Database& connection, const QDate& first, const QDate& 
                     } else if (!holdsNothing(v[2])) {
                         item.unreadTime = inLine(v[2]);
                     }
+                    if (item.date < first &&
+                        (!item.zone || startOf(item) < QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch()))
+                        return;
                     out.append(item);
                 });
 }
 
-// When a timed item starts: in its zone, or by the wall clock.
-qint64 startOf(const DueItem& item)
-{
-    const QDateTime start = item.zone ? QDateTime(item.date, *item.time, QTimeZone(item.zone->offsetSeconds))
-                                      : QDateTime(item.date, *item.time);
-    return start.toMSecsSinceEpoch();
-}
 } // namespace
 
 QString DueItem::line(const QDate& today, int language) const

@@ -66,11 +66,13 @@ qint64 remindAt(const DueItem& item, const core::TodaySettings& settings)
     return startOf(item).addSecs(-60LL * settings.minutesBefore).toMSecsSinceEpoch();
 }
 
+constexpr qint64 kAllDay = std::numeric_limits<qint64>::max();
+
 // Until when `item` is worth reminding of: a timed entry until it starts, the rest all their day.
 qint64 remindUntil(const DueItem& item)
 {
     if (item.category == DataCategory::UlangTahun || !item.time)
-        return std::numeric_limits<qint64>::max();
+        return kAllDay;
     return startOf(item).toMSecsSinceEpoch();
 }
 
@@ -224,12 +226,13 @@ void Reminders::check()
     // What is past goes from the marks: they never grow beyond the days still ahead, and
     // yesterday's, which a clock put back over midnight would send again.
     sent.removeIf([&](const Key& key) { return key.day < today.toJulianDay() - kDaysKeptBack; });
-    toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
+    toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay() - kDaysKeptBack; });
 
     if (settings.reminders) {
         QList<const Due*> dueNow;
         for (const Due& due : due_)
-            if (due.day >= today && due.atMs <= nowMs && !sent.contains(due.key) &&
+            // A timed entry dated the day before in a zone west of the clock's is due by its start.
+            if ((due.day >= today || due.untilMs != kAllDay) && due.atMs <= nowMs && !sent.contains(due.key) &&
                 (nowMs < due.untilMs || toldLocked_.contains(due.key)))
                 dueNow << &due;
         if (locked_) {

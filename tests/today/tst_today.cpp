@@ -43,6 +43,7 @@ class TestToday : public QObject {
     db::Database database;
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void listsWhatIsDueSoonestFirst_data();
@@ -50,7 +51,15 @@ private slots:
     void namesEachItemsRecord();
     void aLineShowsTheTextAsTyped_data();
     void aLineShowsTheTextAsTyped();
+    void anEntryOfTheDayBeforeByItsZone_data();
+    void anEntryOfTheDayBeforeByItsZone();
 };
+
+void TestToday::initTestCase()
+{
+    // The clock in WIT: an entry in WIB late in the evening starts after midnight by it.
+    qputenv("TZ", "WIT-9");
+}
 
 void TestToday::init()
 {
@@ -183,6 +192,30 @@ void TestToday::aLineShowsTheTextAsTyped()
     store(database, category, {row});
     const QDate day(2025, 6, 1);
     QCOMPARE(linesOf(today::dueItems(database, day, 0), day, 0), QStringList{line});
+}
+
+// An entry of the day before whose start, in its zone, is today by the clock is due today; one
+// that began before midnight by the clock, or names no zone, is not.
+void TestToday::anEntryOfTheDayBeforeByItsZone_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("after midnight by the clock")
+        << "23.30 WIB" << QStringList{"Sabtu, 31 Mei 23.30 WIB: Webinar", "Hari ini 08.00: Upacara"};
+    QTest::newRow("before midnight by the clock") << "21.30 WIB" << QStringList{"Hari ini 08.00: Upacara"};
+    QTest::newRow("in the clock's zone") << "23.30 WIT" << QStringList{"Hari ini 08.00: Upacara"};
+    QTest::newRow("no zone") << "23.30" << QStringList{"Hari ini 08.00: Upacara"};
+}
+
+void TestToday::anEntryOfTheDayBeforeByItsZone()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, lines);
+    store(database, DataCategory::Agenda,
+          {{"A8", "Webinar", "-", "31 - 5 - 2025", start, "-", "-", "-"},
+           {"A9", "Upacara", "-", "1 - 6 - 2025", "08.00", "-", "-", "-"}});
+    const QDate day(2025, 6, 1);
+    QCOMPARE(linesOf(today::dueItems(database, day, 0), day, 0), lines);
 }
 
 QTEST_MAIN(TestToday)
