@@ -37,9 +37,10 @@ struct DueItem {
 };
 
 // Every birthday and agenda entry of `connection` falling from `today` to `daysAhead` days after
-// it (and an entry of the day before whose time in its zone is today by the clock), soonest first: by day, on a day the all-day items before the timed ones, the timed by the
-// moment they start (a time in a zone by that zone's clock, one without by the wall clock's), and
-// ties birthdays first, then by name. Throws db::Error when a table cannot be read.
+// it (and an entry of the day before whose time in its zone is today by the clock), soonest
+// first: by day, on a day the all-day items before the timed ones, the timed by the moment they
+// start (a time in a zone by that zone's clock, one without by the wall clock's), and ties
+// birthdays first, then by name. Throws db::Error when a table cannot be read.
 QList<DueItem> dueItems(const db::Database& connection, const QDate& today, int daysAhead);
 
 } // namespace today
