@@ -55,11 +55,8 @@ QString inLine(const QString& value)
         case QChar::DirRLI:
         case QChar::DirLRI:
         case QChar::DirFSI:
-        case QChar::DirPDI:
-            directional = true;
-            break;
-        default:
-            break;
+        case QChar::DirPDI: directional = true; break;
+        default: break;
         }
     }
     text = text.trimmed();

@@ -167,8 +167,8 @@ void TestToday::aLineShowsTheTextAsTyped_data()
 
     QTest::newRow("a placeholder in a name") << DataCategory::UlangTahun << QStringList{"Budi %2", "1 - 6 - 1990", "-"}
                                              << "Hari ini: Ulang tahun Budi %2 (35 tahun)";
-    QTest::newRow("the first placeholder") << DataCategory::UlangTahun << QStringList{"%1", "1 - 6 - 1990", "-"}
-                                           << "Hari ini: Ulang tahun %1 (35 tahun)";
+    QTest::newRow("the first placeholder")
+        << DataCategory::UlangTahun << QStringList{"%1", "1 - 6 - 1990", "-"} << "Hari ini: Ulang tahun %1 (35 tahun)";
     QTest::newRow("line breaks in a name")
         << DataCategory::UlangTahun << QStringList{"Siti\nRahma\r\n", "1 - 6 - 1990", "-"}
         << "Hari ini: Ulang tahun Siti Rahma (35 tahun)";
@@ -176,12 +176,12 @@ void TestToday::aLineShowsTheTextAsTyped_data()
         << DataCategory::Agenda
         << QStringList{"A9", "Rapat\tRT\u2028warga", "-", "1 - 6 - 2025", "pagi\nsekali", "-", "-", "-"}
         << "Hari ini: Rapat RT warga (waktu: pagi sekali)";
-    QTest::newRow("a name right to left") << DataCategory::UlangTahun
-                                          << QStringList{"\u0633\u0627\u0631\u0629", "1 - 6 - 1990", "-"}
-                                          << "Hari ini: Ulang tahun \u2068\u0633\u0627\u0631\u0629\u2069 (35 tahun)";
-    QTest::newRow("a name turning what follows") << DataCategory::UlangTahun
-                                                 << QStringList{"Budi\u202e", "1 - 6 - 1990", "-"}
-                                                 << "Hari ini: Ulang tahun \u2068Budi\u202e\u2069 (35 tahun)";
+    QTest::newRow("a name right to left")
+        << DataCategory::UlangTahun << QStringList{"\u0633\u0627\u0631\u0629", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068\u0633\u0627\u0631\u0629\u2069 (35 tahun)";
+    QTest::newRow("a name turning what follows")
+        << DataCategory::UlangTahun << QStringList{"Budi\u202e", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068Budi\u202e\u2069 (35 tahun)";
 }
 
 void TestToday::aLineShowsTheTextAsTyped()
