@@ -35,33 +35,59 @@ bool holdsNothing(const QString& value)
 // A record's text as a part of one line: its line breaks and other control characters are
 // spaces, so that a list keeps a line an item and a notification of several its lines; and text
 // that runs right to left (or says so by its own marks) is set apart from the words around it,
-// so that the age after a name in Arabic stays after it.
+// so that the age after a name in Arabic stays after it. The text's own embeddings and isolates
+// are closed within it, and a closing mark that opens nothing is left out: the text never turns
+// or ends what stands after it.
 QString inLine(const QString& value)
 {
-    QString text = value;
+    constexpr QChar kPdf(0x202C), kFsi(0x2068), kPdi(0x2069);
+    QString text;
+    text.reserve(value.size());
+    QList<bool> open; // the text's own openings, innermost last: true for an isolate
     bool directional = false;
-    for (QChar& c : text) {
+    for (QChar c : value) {
         const QChar::Category kind = c.category();
         if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
             c = u' ';
+        bool kept = true;
         switch (c.direction()) {
         case QChar::DirR:
-        case QChar::DirAL:
+        case QChar::DirAL: directional = true; break;
         case QChar::DirRLE:
         case QChar::DirRLO:
         case QChar::DirLRE:
         case QChar::DirLRO:
-        case QChar::DirPDF:
+            directional = true;
+            open.append(false);
+            break;
         case QChar::DirRLI:
         case QChar::DirLRI:
         case QChar::DirFSI:
-        case QChar::DirPDI: directional = true; break;
+            directional = true;
+            open.append(true);
+            break;
+        case QChar::DirPDF:
+            directional = true;
+            kept = !open.isEmpty() && !open.last();
+            if (kept)
+                open.removeLast();
+            break;
+        case QChar::DirPDI:
+            directional = true;
+            kept = open.contains(true);
+            // An isolate's end closes the embeddings opened inside it too.
+            while (kept && !open.takeLast()) {
+            }
+            break;
         default: break;
         }
+        if (kept)
+            text += c;
     }
+    while (!open.isEmpty())
+        text += open.takeLast() ? kPdi : kPdf;
     text = text.trimmed();
-    // First strong isolate ... pop directional isolate.
-    return directional ? QChar(0x2068) + text + QChar(0x2069) : text;
+    return directional ? kFsi + text + kPdi : text;
 }
 
 // The named columns of every record of `category`, each row followed by its rowid.

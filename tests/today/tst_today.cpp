@@ -181,7 +181,13 @@ void TestToday::aLineShowsTheTextAsTyped_data()
         << "Hari ini: Ulang tahun \u2068\u0633\u0627\u0631\u0629\u2069 (35 tahun)";
     QTest::newRow("a name turning what follows")
         << DataCategory::UlangTahun << QStringList{"Budi\u202e", "1 - 6 - 1990", "-"}
-        << "Hari ini: Ulang tahun \u2068Budi\u202e\u2069 (35 tahun)";
+        << "Hari ini: Ulang tahun \u2068Budi\u202e\u202c\u2069 (35 tahun)";
+    QTest::newRow("a name ending what sets it apart")
+        << DataCategory::UlangTahun << QStringList{"Budi\u2069\u202c\u202e", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068Budi\u202e\u202c\u2069 (35 tahun)";
+    QTest::newRow("a name with its own isolate")
+        << DataCategory::UlangTahun << QStringList{"\u2067\u0633\u202e\u2069 Budi", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068\u2067\u0633\u202e\u2069 Budi\u2069 (35 tahun)";
 }
 
 void TestToday::aLineShowsTheTextAsTyped()
