@@ -224,8 +224,12 @@ void Reminders::check()
         dueTimes(settings);
     QSet<Key>& sent = sent_[account_];
     // What is past goes from the marks: they never grow beyond the days still ahead, and
-    // yesterday's, which a clock put back over midnight would send again.
-    sent.removeIf([&](const Key& key) { return key.day < today.toJulianDay() - kDaysKeptBack; });
+    // yesterday's, which a clock put back over midnight would send again. A mark beyond the days
+    // read came from a clock that was ahead (or a hand in the file): it would keep that day's
+    // reminder from going out when the day comes.
+    sent.removeIf([&](const Key& key) {
+        return key.day < today.toJulianDay() - kDaysKeptBack || key.day > today.toJulianDay() + kDaysRead;
+    });
     toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay() - kDaysKeptBack; });
 
     if (settings.reminders) {
@@ -286,7 +290,7 @@ void Reminders::keepMarks(const QDate& today)
     QList<SentMark> marks;
     for (const QSet<Key>& keys : std::as_const(sent_))
         for (const Key& key : keys)
-            if (key.id && key.day >= today.toJulianDay() - kDaysKeptBack)
+            if (key.id && key.day >= today.toJulianDay() - kDaysKeptBack && key.day <= today.toJulianDay() + kDaysRead)
                 marks << SentMark{key.id, QDate::fromJulianDay(key.day)};
     // A file that cannot be written loses only the marks across a restart; this run keeps its own.
     saveSentMarks(marks);

@@ -226,6 +226,18 @@ private slots:
                            "23:30",
                            "+1 11:00",
                            "Pengingat ktn | Hari ini: Ulang tahun Rudi"};
+        // A clock a year ahead sent that day's reminder; a year later it is sent on the day.
+        QTest::newRow("the clock a year ahead and back")
+            << 0 << true
+            << QStringList{"login",
+                           "Pengingat ktn | Hari ini 10.30: Sarapan",
+                           "+365 11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (31 tahun)",
+                           "11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                           "Pengingat ktn | Hari ini: Ronda",
+                           "+365 11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (31 tahun)"};
         // Webinar at 23.30 WIB on the fixed day is at 01.30 WIT the day after, by the clock.
         QTest::newRow("an evening in a zone west of the clock")
             << 0 << true
