@@ -59,7 +59,7 @@ QString problemText(const HealthLine& line, int language, const QStringList& oth
     } else if (line.problems & Reused) {
         QString named = others.mid(0, kNamedHolders).join(QStringLiteral(", "));
         if (const int rest = line.reusedWith - int(std::min<qsizetype>(others.size(), kNamedHolders)); rest > 0)
-            named = kAndMore.in(language).arg(named).arg(rest);
+            named = kAndMore.in(language).arg(named, QString::number(rest));
         words << kReusedIn.in(language).arg(line.reusedWith + 1).arg(named);
     }
     if (line.problems & Old)

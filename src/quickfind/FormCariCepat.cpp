@@ -399,7 +399,7 @@ void FormCariCepat::copyCode()
     clipboardNote_->hide();
     core::SecretClipboard::copySecret(code.code);
     crypto::wipe(code.code);
-    say(core::say(kCodeCopied).arg(hit->name).arg(code.secondsLeft));
+    say(core::say(kCodeCopied).arg(hit->name, QString::number(code.secondsLeft)));
 }
 
 void FormCariCepat::tick()

@@ -32,6 +32,64 @@ bool holdsNothing(const QString& value)
     return t.isEmpty() || t == QLatin1String("-");
 }
 
+// A record's text as a part of one line: its line breaks and other control characters are
+// spaces, so that a list keeps a line an item and a notification of several its lines; and text
+// that runs right to left (or says so by its own marks) is set apart from the words around it,
+// so that the age after a name in Arabic stays after it. The text's own embeddings and isolates
+// are closed within it, and a closing mark that opens nothing is left out: the text never turns
+// or ends what stands after it.
+QString inLine(const QString& value)
+{
+    constexpr QChar kPdf(0x202C), kFsi(0x2068), kPdi(0x2069);
+    QString text;
+    text.reserve(value.size());
+    QList<bool> open; // the text's own openings, innermost last: true for an isolate
+    bool directional = false;
+    for (QChar c : value) {
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+            c = u' ';
+        bool kept = true;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL: directional = true; break;
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+            directional = true;
+            open.append(false);
+            break;
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+            directional = true;
+            open.append(true);
+            break;
+        case QChar::DirPDF:
+            directional = true;
+            kept = !open.isEmpty() && !open.last();
+            if (kept)
+                open.removeLast();
+            break;
+        case QChar::DirPDI:
+            directional = true;
+            kept = open.contains(true);
+            // An isolate's end closes the embeddings opened inside it too.
+            while (kept && !open.takeLast()) {
+            }
+            break;
+        default: break;
+        }
+        if (kept)
+            text += c;
+    }
+    while (!open.isEmpty())
+        text += open.takeLast() ? kPdi : kPdf;
+    text = text.trimmed();
+    return directional ? kFsi + text + kPdi : text;
+}
+
 // The named columns of every record of `category`, each row followed by its rowid.
 template <typename Each>
 void readColumns(const db::Database& connection, DataCategory category, const QStringList& columns, Each each)
@@ -61,37 +119,11 @@ void addBirthdays(const db::Database& connection, const QDate& first, const QDat
                         item.category = DataCategory::UlangTahun;
                         item.rowid = rowid;
                         item.date = day;
-                        item.name = v[0].trimmed();
+                        item.name = inLine(v[0]);
                         if (born->hasYear && year > born->date.year())
                             item.age = year - born->date.year();
                         out.append(item);
                     }
-                });
-}
-
-void addAgenda(const db::Database& connection, const QDate& first, const QDate& last, QList<DueItem>& out)
-{
-    readColumns(connection, DataCategory::Agenda,
-                {QStringLiteral("Nama_Agenda"), QStringLiteral("Tanggal"), QStringLiteral("Waktu_Mulai"),
-                 QStringLiteral("Waktu_Akhir")},
-                [&](const QStringList& v, qint64 rowid) {
-                    const std::optional<core::StoredDate> date = core::StoredDate::parse(v[1]);
-                    if (!date || !date->hasYear || date->date < first || date->date > last)
-                        return;
-                    DueItem item;
-                    item.category = DataCategory::Agenda;
-                    item.rowid = rowid;
-                    item.date = date->date;
-                    item.name = v[0].trimmed();
-                    if (const std::optional<transfer::StoredTime> start = transfer::parseStoredTime(v[2])) {
-                        item.time = start->time;
-                        // A zone said at the end holds for the start, as in the calendar export.
-                        const std::optional<transfer::StoredTime> end = transfer::parseStoredTime(v[3]);
-                        item.zone = start->zone ? start->zone : end ? end->zone : nullptr;
-                    } else if (!holdsNothing(v[2])) {
-                        item.unreadTime = v[2].trimmed();
-                    }
-                    out.append(item);
                 });
 }
 
@@ -102,6 +134,38 @@ qint64 startOf(const DueItem& item)
                                       : QDateTime(item.date, *item.time);
     return start.toMSecsSinceEpoch();
 }
+
+void addAgenda(const db::Database& connection, const QDate& first, const QDate& last, QList<DueItem>& out)
+{
+    readColumns(connection, DataCategory::Agenda,
+                {QStringLiteral("Nama_Agenda"), QStringLiteral("Tanggal"), QStringLiteral("Waktu_Mulai"),
+                 QStringLiteral("Waktu_Akhir")},
+                [&](const QStringList& v, qint64 rowid) {
+                    const std::optional<core::StoredDate> date = core::StoredDate::parse(v[1]);
+                    // The day before may hold an entry in a zone west of the clock's that starts
+                    // on the first day by the clock: 23.30 WIB is 01.30 WIT.
+                    if (!date || !date->hasYear || date->date < first.addDays(-1) || date->date > last)
+                        return;
+                    DueItem item;
+                    item.category = DataCategory::Agenda;
+                    item.rowid = rowid;
+                    item.date = date->date;
+                    item.name = inLine(v[0]);
+                    if (const std::optional<transfer::StoredTime> start = transfer::parseStoredTime(v[2])) {
+                        item.time = start->time;
+                        // A zone said at the end holds for the start, as in the calendar export.
+                        const std::optional<transfer::StoredTime> end = transfer::parseStoredTime(v[3]);
+                        item.zone = start->zone ? start->zone : end ? end->zone : nullptr;
+                    } else if (!holdsNothing(v[2])) {
+                        item.unreadTime = inLine(v[2]);
+                    }
+                    if (item.date < first &&
+                        (!item.zone || startOf(item) < QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch()))
+                        return;
+                    out.append(item);
+                });
+}
+
 } // namespace
 
 QString DueItem::line(const QDate& today, int language) const
@@ -120,7 +184,7 @@ QString DueItem::line(const QDate& today, int language) const
     }
     QString what;
     if (category == DataCategory::UlangTahun)
-        what = age ? kBirthdayAge.in(language).arg(name).arg(*age) : kBirthday.in(language).arg(name);
+        what = age ? kBirthdayAge.in(language).arg(name, QString::number(*age)) : kBirthday.in(language).arg(name);
     else
         what = unreadTime.isEmpty() ? name : kUnreadTime.in(language).arg(name, unreadTime);
     return when + QStringLiteral(": ") + what;

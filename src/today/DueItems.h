@@ -31,14 +31,16 @@ struct DueItem {
     QString unreadTime;           // an all-day entry's start time as typed ("" for none)
 
     // "Hari ini: Ulang tahun Siti (30 tahun)", "Besok 19.30 WIB: Rapat"; `language` 0 Indonesian,
-    // 1 English. `today` names the days: today, tomorrow, then the weekday and date.
+    // 1 English. `today` names the days: today, tomorrow, then the weekday and date. Always one
+    // line, whatever the record's text holds (its name and time are read so).
     QString line(const QDate& today, int language) const;
 };
 
 // Every birthday and agenda entry of `connection` falling from `today` to `daysAhead` days after
-// it, soonest first: by day, on a day the all-day items before the timed ones, the timed by the
-// moment they start (a time in a zone by that zone's clock, one without by the wall clock's), and
-// ties birthdays first, then by name. Throws db::Error when a table cannot be read.
+// it (and an entry of the day before whose time in its zone is today by the clock), soonest
+// first: by day, on a day the all-day items before the timed ones, the timed by the moment they
+// start (a time in a zone by that zone's clock, one without by the wall clock's), and ties
+// birthdays first, then by name. Throws db::Error when a table cannot be read.
 QList<DueItem> dueItems(const db::Database& connection, const QDate& today, int daysAhead);
 
 } // namespace today

@@ -39,6 +39,8 @@ constexpr Phrase kNotShown{"Pengingat tidak dapat ditampilkan desktop: %1",
 // Read this many days ahead: an agenda entry early on the day after tomorrow in a zone east of the
 // clock's, reminded of the longest time before, falls due today.
 constexpr int kDaysRead = 2;
+// The days before today whose marks are kept: a clock put back over midnight sends nothing again.
+constexpr qint64 kDaysKeptBack = 1;
 // The least wait, so that a timer firing a little early never turns into a busy loop.
 constexpr qint64 kLeastWaitMs = 1000;
 
@@ -64,11 +66,13 @@ qint64 remindAt(const DueItem& item, const core::TodaySettings& settings)
     return startOf(item).addSecs(-60LL * settings.minutesBefore).toMSecsSinceEpoch();
 }
 
+constexpr qint64 kAllDay = std::numeric_limits<qint64>::max();
+
 // Until when `item` is worth reminding of: a timed entry until it starts, the rest all their day.
 qint64 remindUntil(const DueItem& item)
 {
     if (item.category == DataCategory::UlangTahun || !item.time)
-        return std::numeric_limits<qint64>::max();
+        return kAllDay;
     return startOf(item).toMSecsSinceEpoch();
 }
 
@@ -219,14 +223,20 @@ void Reminders::check()
     if (!locked_)
         dueTimes(settings);
     QSet<Key>& sent = sent_[account_];
-    // What is past goes from the marks: they never grow beyond the days still ahead.
-    sent.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
-    toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay(); });
+    // What is past goes from the marks: they never grow beyond the days still ahead, and
+    // yesterday's, which a clock put back over midnight would send again. A mark beyond the days
+    // read came from a clock that was ahead (or a hand in the file): it would keep that day's
+    // reminder from going out when the day comes.
+    sent.removeIf([&](const Key& key) {
+        return key.day < today.toJulianDay() - kDaysKeptBack || key.day > today.toJulianDay() + kDaysRead;
+    });
+    toldLocked_.removeIf([&](const Key& key) { return key.day < today.toJulianDay() - kDaysKeptBack; });
 
     if (settings.reminders) {
         QList<const Due*> dueNow;
         for (const Due& due : due_)
-            if (due.day >= today && due.atMs <= nowMs && !sent.contains(due.key) &&
+            // A timed entry dated the day before in a zone west of the clock's is due by its start.
+            if ((due.day >= today || due.untilMs != kAllDay) && due.atMs <= nowMs && !sent.contains(due.key) &&
                 (nowMs < due.untilMs || toldLocked_.contains(due.key)))
                 dueNow << &due;
         if (locked_) {
@@ -280,7 +290,7 @@ void Reminders::keepMarks(const QDate& today)
     QList<SentMark> marks;
     for (const QSet<Key>& keys : std::as_const(sent_))
         for (const Key& key : keys)
-            if (key.id && key.day >= today.toJulianDay())
+            if (key.id && key.day >= today.toJulianDay() - kDaysKeptBack && key.day <= today.toJulianDay() + kDaysRead)
                 marks << SentMark{key.id, QDate::fromJulianDay(key.day)};
     // A file that cannot be written loses only the marks across a restart; this run keeps its own.
     saveSentMarks(marks);

@@ -15,9 +15,9 @@
 //
 // Once: an item (its record and day) is reminded of once a day. The marks hold only the record's
 // id and the day, never a name, kept by account for the program's run (a log-out and a login the
-// same day send nothing again), pruned to today and later at each check, and written to the
-// settings file after each send (today/SentReminders), so a restart the same day sends nothing
-// again either. A timed agenda entry is reminded of from its moment until it starts: once it has
+// same day send nothing again), pruned to yesterday and the days read ahead at each check, and
+// written to the settings file after each send (today/SentReminders), so a restart the same day
+// sends nothing again either. A timed agenda entry is reminded of from its moment until it starts: once it has
 // begun (ktn started late, the clock put forward past it) it is not sent, except that what a
 // locked session announced without a name is always sent at the unlock.
 //

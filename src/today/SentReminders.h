@@ -2,7 +2,8 @@
 // What the reminders sent, kept across the program's runs so that ktn started again the same day
 // sends nothing twice: each mark is a record's id (random: it tells nothing of the record) and the
 // day it was reminded of, in section "PengingatTerkirim" of the settings file. Only the days from
-// today on are worth keeping; the reminders prune the rest before they save.
+// yesterday to the days the reminders read ahead are worth keeping; the reminders prune the rest
+// before they save.
 
 #include "db/RecordId.h"
 

@@ -86,7 +86,21 @@ AutostartFile autostartFile(const QString& path)
     if (!fd.isOpen() || !file.open(fd.get(), QIODevice::ReadOnly))
         return AutostartFile::NotOurs;
     const QList<QByteArray> lines = file.read(kMostRead).split('\n');
-    return lines.contains(QByteArray(kMark)) ? AutostartFile::Ours : AutostartFile::NotOurs;
+    if (!lines.contains(QByteArray(kMark)))
+        return AutostartFile::NotOurs;
+    // The keys a desktop's session settings write to keep an entry from starting.
+    bool inEntry = false; // in the group "[Desktop Entry]", the first
+    for (const QByteArray& line : lines) {
+        const QByteArray key = line.trimmed();
+        if (key.startsWith('[')) {
+            if (inEntry)
+                break;
+            inEntry = key == "[Desktop Entry]";
+        } else if (inEntry && (key == "Hidden=true" || key == "X-GNOME-Autostart-enabled=false")) {
+            return AutostartFile::Off;
+        }
+    }
+    return AutostartFile::Ours;
 }
 
 QString thisProgram()

@@ -8,7 +8,9 @@
 // installed name would start whichever ktn the PATH finds first, or none when the program runs
 // from elsewhere), and a line of ktn's own that marks it as written here. Only such a file is ever
 // removed or written over: a link at the name, a folder, another user's file or a file without the
-// mark is left as it is and the change refused. The write is whole or nothing (core::WriteTextFile).
+// mark is left as it is and the change refused. The desktop's own settings may turn ktn's entry
+// off in place (Hidden=true, X-GNOME-Autostart-enabled=false): the start is off then, and turning
+// it on writes the entry again. The write is whole or nothing (core::WriteTextFile).
 
 #include <QString>
 
@@ -21,6 +23,7 @@ QString autostartPath();
 enum class AutostartFile {
     None,    // nothing: the start is off
     Ours,    // the entry ktn wrote
+    Off,     // the entry ktn wrote, turned off since by the desktop's own settings
     NotOurs, // anything else (a link, a folder, a file another hand wrote): left alone
 };
 AutostartFile autostartFile(const QString& path = autostartPath());

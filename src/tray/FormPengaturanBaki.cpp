@@ -71,8 +71,10 @@ FormPengaturanBaki::FormPengaturanBaki(QWidget* owner) : QDialog(owner)
     keep_->setEnabled(tray);
     noTray_->setVisible(!tray);
     start_ = ui::named(new QCheckBox, "cekMulaiSaatLogin");
-    // Whatever stands at the name is the start's state: a file not ktn's starts something too.
-    started_ = autostartFile() != AutostartFile::None;
+    // Whatever stands at the name is the start's state (a file not ktn's starts something too),
+    // unless it is ktn's and the desktop turned it off.
+    const AutostartFile standing = autostartFile();
+    started_ = standing != AutostartFile::None && standing != AutostartFile::Off;
     start_->setChecked(started_);
     auto* entry = note("LabelBerkasMulai");
     entry->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -17,6 +17,7 @@
 #include "db/RecordPast.h"
 #include "db/Recordset.h"
 #include "desktop/MessageBox.h"
+#include "editors/base/ExtraDataRules.h"
 #include "editors/base/FormDataTambahan.h"
 #include "editors/base/FormRiwayatPassword.h"
 #include "editors/base/OpenedFiles.h"
@@ -339,6 +340,27 @@ private slots:
         ::button(*window, qPrintable(button))->click();
         QVERIFY(stayed);
         QCOMPARE(names(window->result().fields), (QStringList{"Nomor Nasabah", "PIN", "Pertanyaan"}));
+    }
+
+    // A field's name is a person's text: a placeholder in it is said as it is, with the bound.
+    void aRefusalNamesTheFieldAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("valueLength");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a value too long") << "PIN %2" << 4097 << "Nilai isian \"PIN %2\" lebih dari 4096 karakter.";
+        QTest::newRow("a name too long") << "%1" + QString(63, 'a') << 1
+                                         << "Nama isian \"%1" + QString(62, 'a') + "\" lebih dari 64 karakter.";
+    }
+    void aRefusalNamesTheFieldAsTyped()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, valueLength);
+        QFETCH(QString, message);
+        db::CustomField field;
+        field.name = name;
+        field.value = QString(valueLength, '1');
+        QCOMPARE(editors::fieldRefusal({field}, 0, 0), message);
     }
 
     // The name box and the value box take no more than the bounds.

@@ -110,6 +110,8 @@ private slots:
     void isOldPastItsDays();
     void tellsTheTimeToCrack_data();
     void tellsTheTimeToCrack();
+    void namesTheOtherHoldersAsTyped_data();
+    void namesTheOtherHoldersAsTyped();
 };
 
 void TestHealthReport::init()
@@ -400,6 +402,27 @@ void TestHealthReport::tellsTheTimeToCrack()
     QFETCH(QString, english);
     QCOMPARE(health::crackTimeText(seconds, 0), indonesian);
     QCOMPARE(health::crackTimeText(seconds, 1), english);
+}
+
+// The other holders' names are a person's text: a "%2" in one is said as it is, not counted.
+void TestHealthReport::namesTheOtherHoldersAsTyped_data()
+{
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a placeholder in a name")
+        << QStringList{"Budi %2", "nas"} << "dipakai di 6 data (juga Budi %2, nas dan 3 lainnya)";
+    QTest::newRow("the first placeholder")
+        << QStringList{"%1", "nas"} << "dipakai di 6 data (juga %1, nas dan 3 lainnya)";
+}
+
+void TestHealthReport::namesTheOtherHoldersAsTyped()
+{
+    QFETCH(QStringList, others);
+    QFETCH(QString, text);
+    health::HealthLine line;
+    line.problems = health::Reused;
+    line.reusedWith = 5;
+    QCOMPARE(health::problemText(line, 0, others), text);
 }
 
 QTEST_GUILESS_MAIN(TestHealthReport)

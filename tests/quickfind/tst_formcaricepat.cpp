@@ -529,6 +529,10 @@ private slots:
                                        << "14050471"
                                        << "Kode 2FA Facebook disalin; berlaku 29 detik lagi."
                                        << "2FA";
+        QTest::newRow("a placeholder in the name") << "grup"
+                                                   << "14050471"
+                                                   << "Kode 2FA Grup %2 RT disalin; berlaku 29 detik lagi."
+                                                   << "2FA";
         QTest::newRow("none kept") << "kaskus"
                                    << ""
                                    << "Catatan ini tidak menyimpan rahasia 2FA."
@@ -544,12 +548,18 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QString, status);
         QFETCH(QString, mark);
-        const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", 1);
-        QVERIFY(facts);
-        // The standard's own SHA-1 test seed, 8 digits, at a moment of its table.
-        db::setTwoFactorSecret(core::UserConnection(), facts->id,
-                               "otpauth://totp/Facebook:siti?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
-                               "&algorithm=SHA1&digits=8&period=30");
+        // A name is a person's text: a placeholder in it is said as it is.
+        writeRow("tbJejaringSosial", {"Nama_Jejaring", "Nama_Pengguna", "Password", "URL"},
+                 {"Grup %2 RT", "siti", "sandi-grup", "grup.example"});
+        for (const qint64 rowid : {1, 2}) {
+            const auto facts = db::recordFacts(core::UserConnection(), "tbJejaringSosial", rowid);
+            QVERIFY(facts);
+            // The standard's own SHA-1 test seed, 8 digits, at a moment of its table.
+            db::setTwoFactorSecret(core::UserConnection(), facts->id,
+                                   "otpauth://totp/Facebook:siti?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
+                                   "&algorithm=SHA1&digits=8&period=30");
+        }
+        QTRY_VERIFY(!quickfind::SessionIndex::instance().isCatchingUp());
         platform::Clock::setFixed(QDateTime::fromSecsSinceEpoch(1111111111, Qt::UTC));
         QGuiApplication::clipboard()->clear();
         auto* w = openWindow();

@@ -142,6 +142,8 @@ class TestReminders : public QObject {
 private slots:
     void initTestCase()
     {
+        // The clock in WIT: an entry in WIB late in the evening starts after midnight by it.
+        qputenv("TZ", "WIT-9");
         if (const QString config = qEnvironmentVariable("KTN_BUS_CONFIG"); !config.isEmpty())
             QFile::remove(config); // the bus has read it
         serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "server");
@@ -213,6 +215,42 @@ private slots:
                            "11:30",
                            "10:00",
                            "11:10"};
+        QTest::newRow("the clock back over midnight")
+            << 0 << true
+            << QStringList{"login",
+                           "Pengingat ktn | Hari ini 10.30: Sarapan",
+                           "11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                           "Pengingat ktn | Hari ini: Ronda",
+                           "+1 00:10",
+                           "23:30",
+                           "+1 11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Rudi"};
+        // A clock a year ahead sent that day's reminder; a year later it is sent on the day.
+        QTest::newRow("the clock a year ahead and back")
+            << 0 << true
+            << QStringList{"login",
+                           "Pengingat ktn | Hari ini 10.30: Sarapan",
+                           "+365 11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (31 tahun)",
+                           "11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                           "Pengingat ktn | Hari ini: Ronda",
+                           "+365 11:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (31 tahun)"};
+        // Webinar at 23.30 WIB on the fixed day is at 01.30 WIT the day after, by the clock.
+        QTest::newRow("an evening in a zone west of the clock")
+            << 0 << true
+            << QStringList{"login",
+                           "Pengingat ktn | Hari ini 10.30: Sarapan",
+                           "webinar",
+                           "23:00",
+                           "Pengingat ktn | Hari ini: Ulang tahun Siti (30 tahun)",
+                           "Pengingat ktn | Hari ini: Ronda",
+                           "+1 01:14",
+                           "+1 01:15",
+                           "Pengingat ktn | Kamis, 17 Desember 23.30 WIB: Webinar",
+                           "+1 01:20"};
         // Rapat began at 12.00: a clock put past its start is too late for it, but not for what
         // a lock announced without a name.
         QTest::newRow("the clock past a start") << 0 << true
@@ -360,6 +398,8 @@ private slots:
                 const QStringList names{"Ani", "Budi", "Citra", "Dedi", "Eka"};
                 for (const QString& name : names.mid(0, step.mid(6).toInt()))
                     store(DataCategory::UlangTahun, {name, "17 - 12 - 2000", "-"});
+            } else if (step == "webinar") {
+                store(DataCategory::Agenda, {"A6", "Webinar", "-", "17 - 12 - 2026", "23.30 WIB", "-", "-", "-"});
             } else if (step == "restart") {
                 reminders.reset(); // all a new run of the program would not have
             } else {

@@ -15,6 +15,7 @@
 #include <memory>
 
 using core::DataCategory;
+Q_DECLARE_METATYPE(core::DataCategory)
 
 namespace {
 
@@ -42,12 +43,23 @@ class TestToday : public QObject {
     db::Database database;
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void listsWhatIsDueSoonestFirst_data();
     void listsWhatIsDueSoonestFirst();
     void namesEachItemsRecord();
+    void aLineShowsTheTextAsTyped_data();
+    void aLineShowsTheTextAsTyped();
+    void anEntryOfTheDayBeforeByItsZone_data();
+    void anEntryOfTheDayBeforeByItsZone();
 };
+
+void TestToday::initTestCase()
+{
+    // The clock in WIT: an entry in WIB late in the evening starts after midnight by it.
+    qputenv("TZ", "WIT-9");
+}
 
 void TestToday::init()
 {
@@ -143,6 +155,73 @@ void TestToday::namesEachItemsRecord()
     QCOMPARE(named, (QStringList{"tbUlangTahun: Siti 31 - 12 - 1996", "tbAgenda: A2 Makan malam", "tbAgenda: A1 Rapat",
                                  "tbUlangTahun: Bayu 1 - 1 - 2000", "tbAgenda: A4 Arisan", "tbAgenda: A5 Ronda",
                                  "tbAgenda: A3 Kembang api"}));
+}
+
+// A record's text is typed by a person, or imported: whatever it holds, a line says it as it is,
+// on one line, with the age after the name.
+void TestToday::aLineShowsTheTextAsTyped_data()
+{
+    QTest::addColumn<DataCategory>("category");
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("a placeholder in a name") << DataCategory::UlangTahun << QStringList{"Budi %2", "1 - 6 - 1990", "-"}
+                                             << "Hari ini: Ulang tahun Budi %2 (35 tahun)";
+    QTest::newRow("the first placeholder")
+        << DataCategory::UlangTahun << QStringList{"%1", "1 - 6 - 1990", "-"} << "Hari ini: Ulang tahun %1 (35 tahun)";
+    QTest::newRow("line breaks in a name")
+        << DataCategory::UlangTahun << QStringList{"Siti\nRahma\r\n", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun Siti Rahma (35 tahun)";
+    QTest::newRow("control characters in an entry")
+        << DataCategory::Agenda
+        << QStringList{"A9", "Rapat\tRT\u2028warga", "-", "1 - 6 - 2025", "pagi\nsekali", "-", "-", "-"}
+        << "Hari ini: Rapat RT warga (waktu: pagi sekali)";
+    QTest::newRow("a name right to left")
+        << DataCategory::UlangTahun << QStringList{"\u0633\u0627\u0631\u0629", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068\u0633\u0627\u0631\u0629\u2069 (35 tahun)";
+    QTest::newRow("a name turning what follows")
+        << DataCategory::UlangTahun << QStringList{"Budi\u202e", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068Budi\u202e\u202c\u2069 (35 tahun)";
+    QTest::newRow("a name ending what sets it apart")
+        << DataCategory::UlangTahun << QStringList{"Budi\u2069\u202c\u202e", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068Budi\u202e\u202c\u2069 (35 tahun)";
+    QTest::newRow("a name with its own isolate")
+        << DataCategory::UlangTahun << QStringList{"\u2067\u0633\u202e\u2069 Budi", "1 - 6 - 1990", "-"}
+        << "Hari ini: Ulang tahun \u2068\u2067\u0633\u202e\u2069 Budi\u2069 (35 tahun)";
+}
+
+void TestToday::aLineShowsTheTextAsTyped()
+{
+    QFETCH(DataCategory, category);
+    QFETCH(QStringList, row);
+    QFETCH(QString, line);
+    store(database, category, {row});
+    const QDate day(2025, 6, 1);
+    QCOMPARE(linesOf(today::dueItems(database, day, 0), day, 0), QStringList{line});
+}
+
+// An entry of the day before whose start, in its zone, is today by the clock is due today; one
+// that began before midnight by the clock, or names no zone, is not.
+void TestToday::anEntryOfTheDayBeforeByItsZone_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("after midnight by the clock")
+        << "23.30 WIB" << QStringList{"Sabtu, 31 Mei 23.30 WIB: Webinar", "Hari ini 08.00: Upacara"};
+    QTest::newRow("before midnight by the clock") << "21.30 WIB" << QStringList{"Hari ini 08.00: Upacara"};
+    QTest::newRow("in the clock's zone") << "23.30 WIT" << QStringList{"Hari ini 08.00: Upacara"};
+    QTest::newRow("no zone") << "23.30" << QStringList{"Hari ini 08.00: Upacara"};
+}
+
+void TestToday::anEntryOfTheDayBeforeByItsZone()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, lines);
+    store(database, DataCategory::Agenda,
+          {{"A8", "Webinar", "-", "31 - 5 - 2025", start, "-", "-", "-"},
+           {"A9", "Upacara", "-", "1 - 6 - 2025", "08.00", "-", "-", "-"}});
+    const QDate day(2025, 6, 1);
+    QCOMPARE(linesOf(today::dueItems(database, day, 0), day, 0), lines);
 }
 
 QTEST_MAIN(TestToday)

@@ -15,6 +15,7 @@
 #include <memory>
 
 using tray::AutostartFile;
+Q_DECLARE_METATYPE(tray::AutostartFile)
 
 namespace {
 
@@ -139,6 +140,39 @@ private slots:
         QVERIFY(tray::setAutostart(false, &error));
         QCOMPARE(error, QString());
         QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The desktop's session settings turn an entry off in place: ktn's entry so turned off is off,
+    // on writes it again whole and off removes it; the same keys in another group turn nothing off.
+    void anEntryTheDesktopTurnedOffIsOff_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<AutostartFile>("standing");
+        QTest::newRow("hidden") << QByteArray("\nX-KTN-Autostart=true\n")
+                                << QByteArray("\nX-KTN-Autostart=true\nHidden=true\n") << AutostartFile::Off;
+        QTest::newRow("GNOME's switch") << QByteArray("X-GNOME-Autostart-enabled=true")
+                                        << QByteArray("X-GNOME-Autostart-enabled=false") << AutostartFile::Off;
+        QTest::newRow("in another group")
+            << QByteArray("\nX-KTN-Autostart=true\n")
+            << QByteArray("\nX-KTN-Autostart=true\n[Desktop Action Baru]\nHidden=true\n") << AutostartFile::Ours;
+    }
+    void anEntryTheDesktopTurnedOffIsOff()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(AutostartFile, standing);
+        QString error;
+        QVERIFY(tray::setAutostart(true, &error, "/usr/bin/ktn"));
+        const QByteArray entry = bytesOf(path());
+        QVERIFY(entry.contains(from));
+        write(path(), QByteArray(entry).replace(from, to));
+        QCOMPARE(tray::autostartFile(), standing);
+        QVERIFY(tray::setAutostart(true, &error, "/usr/bin/ktn"));
+        QCOMPARE(bytesOf(path()), entry);
+        write(path(), QByteArray(entry).replace(from, to));
+        QVERIFY(tray::setAutostart(false, &error));
+        QVERIFY(!QFileInfo::exists(path()));
     }
 
     // What stands at the name and is not the entry ktn wrote is neither removed nor written over,

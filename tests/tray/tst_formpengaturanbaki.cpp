@@ -135,6 +135,28 @@ private slots:
         QCOMPARE(tray::autostartFile(), start ? tray::AutostartFile::Ours : tray::AutostartFile::None);
     }
 
+    // ktn's entry turned off by the desktop's own settings shows the start off; turned on, it
+    // starts again.
+    void anEntryTheDesktopTurnedOffShowsOff()
+    {
+        QString error;
+        QVERIFY(tray::setAutostart(true, &error, "/usr/bin/ktn"));
+        const QString path = tray::autostartPath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray entry = file.readAll();
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(entry).replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false"));
+        file.close();
+        FormPengaturanBaki w(nullptr);
+        QVERIFY(!child<QCheckBox>(&w, "cekMulaiSaatLogin")->isChecked());
+        child<QCheckBox>(&w, "cekMulaiSaatLogin")->setChecked(true);
+        w.cmOK_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(tray::autostartFile(), tray::AutostartFile::Ours);
+    }
+
     // A refusal says why over the window, which stays with the person's choices.
     void aFailureKeepsTheWindow_data()
     {

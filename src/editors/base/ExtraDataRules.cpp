@@ -77,8 +77,10 @@ QString fieldRefusal(const QList<db::CustomField>& fields, qsizetype index, int 
     switch (db::fieldProblem(fields, index)) {
     case db::FieldProblem::None: return {};
     case db::FieldProblem::NameEmpty: return kNameEmpty.in(language);
-    case db::FieldProblem::NameTooLong: return kNameTooLong.in(language).arg(name).arg(db::kMaxFieldNameLength);
-    case db::FieldProblem::ValueTooLong: return kValueTooLong.in(language).arg(name).arg(db::kMaxFieldValueLength);
+    case db::FieldProblem::NameTooLong:
+        return kNameTooLong.in(language).arg(name, QString::number(db::kMaxFieldNameLength));
+    case db::FieldProblem::ValueTooLong:
+        return kValueTooLong.in(language).arg(name, QString::number(db::kMaxFieldValueLength));
     case db::FieldProblem::NameTaken: return kNameTaken.in(language).arg(name);
     }
     return {};
