@@ -204,4 +204,10 @@ QList<DueItem> dueItems(const db::Database& connection, const QDate& today, int 
     return out;
 }
 
+bool mayChangeWhatIsDue(const db::Change& change)
+{
+    return change.touches(QLatin1String(core::descriptor(core::DataCategory::UlangTahun).table)) ||
+           change.touches(QLatin1String(core::descriptor(core::DataCategory::Agenda).table));
+}
+
 } // namespace today

@@ -9,6 +9,7 @@
 // year, is on no day and is left out. Nothing here draws; a window or a reminder shows the items.
 
 #include "core/DataCategory.h"
+#include "db/Change.h"
 #include "db/Database.h"
 #include "transfer/ExportFormats.h"
 
@@ -42,5 +43,9 @@ struct DueItem {
 // start (a time in a zone by that zone's clock, one without by the wall clock's), and ties
 // birthdays first, then by name. Throws db::Error when a table cannot be read.
 QList<DueItem> dueItems(const db::Database& connection, const QDate& today, int daysAhead);
+
+// Whether a commit the change feed tells may have changed what is due: one into the birthdays or
+// the agenda, a database replaced whole, or a write by another program.
+bool mayChangeWhatIsDue(const db::Change& change);
 
 } // namespace today

@@ -9,7 +9,9 @@
 #include "core/Connections.h"
 #include "core/Language.h"
 #include "core/MainWindowPort.h"
+#include "core/Session.h"
 #include "core/TodaySettings.h"
+#include "db/ChangeFeed.h"
 #include "db/Recordset.h"
 #include "platform/SystemInfo.h"
 #include "today/FormPengaturanHariIni.h"
@@ -124,6 +126,19 @@ FormHariIni::FormHariIni(QWidget* owner) : QDialog(owner)
         editLater();
     });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateCaptions(); });
+    // What is written while the window stands, here or by another program, is listed at once:
+    // a line never stays for a record gone (whose rowid a new record may take).
+    connect(&db::ChangeFeed::instance(), &db::ChangeFeed::committed, this, [this](const db::Change& change) {
+        if (!mayChangeWhatIsDue(change) || readQueued_)
+            return;
+        readQueued_ = true;
+        // Read outside the commit's call, from the event loop.
+        QTimer::singleShot(0, this, [this] {
+            readQueued_ = false;
+            if (!core::Session::instance().isLocked())
+                common::guarded(this, [this] { readAgain(); });
+        });
+    });
     dayWatch_.setInterval(kDayWatchMs);
     connect(&dayWatch_, &QTimer::timeout, this, [this] { common::guarded(this, [this] { tick(); }); });
 

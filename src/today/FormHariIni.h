@@ -22,7 +22,8 @@ namespace today {
 // (core::TodaySettings::daysAhead), soonest first, one line each in the interface's language
 // (DueItem::line), read on the session's connection. "Buka", Enter or a double-click opens the
 // line's record in its category's editor (common::EditRecord, as Quick Find's Ctrl+E does); a save
-// there reads the list again, and so do "Segarkan" and new settings. An empty list says so.
+// there reads the list again, and so do "Segarkan", new settings and every commit the change feed
+// tells into the birthdays or the agenda (another program's too). An empty list says so.
 //
 // Not modal, as Quick Find is: the main window stays at hand beside it. One stands at a time
 // (openOver raises it); a lock closes it with every other window, a log-out with the main window
@@ -71,6 +72,7 @@ private:
     QDate shownDay_;    // the day the list was read for
     int daysAhead_ = 0; // the days ahead it was read with
     bool gone_ = false; // the record of the last line opened was no longer there
+    bool readQueued_ = false; // a commit asked for a read the event loop has still to run
     QTableView* list_ = nullptr;
     ui::RowListModel* model_ = nullptr;
     QLabel* heading_ = nullptr;

@@ -44,12 +44,6 @@ constexpr qint64 kDaysKeptBack = 1;
 // The least wait, so that a timer firing a little early never turns into a busy loop.
 constexpr qint64 kLeastWaitMs = 1000;
 
-bool mayChangeWhatIsDue(const db::Change& change)
-{
-    return change.touches(QLatin1String(core::descriptor(DataCategory::UlangTahun).table)) ||
-           change.touches(QLatin1String(core::descriptor(DataCategory::Agenda).table));
-}
-
 // When `item` is reminded of: a birthday and an all-day entry at `dayAt` on their day, a timed
 // entry `minutesBefore` minutes before its start (in its zone, or by the wall clock).
 // A timed entry's start, in its zone or by the wall clock.
@@ -171,7 +165,7 @@ void Reminders::unlocked()
 
 void Reminders::changed(const db::Change& change)
 {
-    if (!running_ || locked_ || (change.kind == db::Change::Kind::Tables && !mayChangeWhatIsDue(change)))
+    if (!running_ || locked_ || !mayChangeWhatIsDue(change))
         return;
     // Read outside the commit's call, from the event loop.
     stale_ = true;

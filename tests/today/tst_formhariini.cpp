@@ -18,6 +18,7 @@
 #include "core/Session.h"
 #include "core/TodaySettings.h"
 #include "crypto/Secrets.h"
+#include "db/ChangeFeed.h"
 #include "db/Query.h"
 #include "db/Recordset.h"
 #include "platform/SettingsStore.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -270,13 +272,39 @@ private slots:
         testsupport::fakeEveryEditor(made, asked);
         FormHariIni* w = openToday();
         QVERIFY(w);
-        db::Recordset record(core::UserConnection());
-        record.open(core::recordQuery(core::DataCategory::UlangTahun, w->items().at(0).rowid));
-        record.deleteCurrent();
+        {
+            // Gone between the feed's word and the click: the window has not heard of it yet.
+            const QSignalBlocker unheard(&db::ChangeFeed::instance());
+            db::Recordset record(core::UserConnection());
+            record.open(core::recordQuery(core::DataCategory::UlangTahun, w->items().at(0).rowid));
+            record.deleteCurrent();
+        }
         QTest::mouseClick(buttonOf(*w, "cmBuka"), Qt::LeftButton);
         QTRY_COMPARE(labelOf(*w, "LabelStatus"), QString("That record is no longer there; the list was read again."));
         QCOMPARE(asked, QList<core::DataCategory>());
         QCOMPARE(linesOf(*w).first(), QString("Tomorrow: Bayu's birthday (turns 26)"));
+    }
+
+    // What is written while the window stands is listed at once: here, and by another program
+    // (the feed's word of a write elsewhere); a write to another category reads nothing again.
+    void followsWhatIsWritten()
+    {
+        QVERIFY(openSession(1));
+        FormHariIni* w = openToday();
+        QVERIFY(w);
+        db::Recordset record(core::UserConnection());
+        record.open(core::recordQuery(core::DataCategory::UlangTahun, w->items().at(0).rowid));
+        record.deleteCurrent();
+        QTRY_COMPARE(linesOf(*w).first(), QString("Tomorrow: Bayu's birthday (turns 26)"));
+        {
+            const QSignalBlocker unheard(&db::ChangeFeed::instance());
+            testsupport::writeRows(core::UserConnection(), "tbUlangTahun", {"Nama", "TTL"},
+                                   {{"Dewi", "17 - 12 - 1980"}});
+        }
+        QTest::qWait(50);
+        QCOMPARE(linesOf(*w).first(), QString("Tomorrow: Bayu's birthday (turns 26)"));
+        db::ChangeFeed::instance().committed(db::Change{db::Change::Kind::Elsewhere, {}, {}});
+        QTRY_COMPARE(linesOf(*w).first(), QString("Today: Dewi's birthday (turns 46)"));
     }
 
     // Past midnight the list is read again for the new day; "Segarkan" reads what was written
