@@ -11,13 +11,13 @@
 #include "core/WindowHooks.h"
 #include "today/TodayWindow.h"
 #include "tray/TraySettings.h"
+#include "ui/WindowRules.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QMenu>
-#include <algorithm>
 #include <cstring>
 
 namespace tray {
@@ -62,11 +62,13 @@ QIcon programIcon()
     return icon;
 }
 
-bool hasQuickFind()
+// The main window's own Quick Find entry; empty when none is installed.
+std::function<void(core::MainWindowPort&)> quickFindAction()
 {
-    const std::vector<core::MenuEntry> entries = core::menuEntries(core::MenuWindow::Main);
-    return std::any_of(entries.begin(), entries.end(),
-                       [](const core::MenuEntry& e) { return std::strcmp(e.name, "menuCariCepat") == 0 && e.onMain; });
+    for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Main))
+        if (std::strcmp(entry.name, "menuCariCepat") == 0 && entry.onMain)
+            return entry.onMain;
+    return {};
 }
 
 } // namespace
@@ -207,7 +209,7 @@ void TrayIcon::refresh(bool locked)
         action->setText((locked && item.lockedCaption.indonesian ? item.lockedCaption : item.caption).in(language));
         action->setEnabled((item.whileStopped || !stopped) && (item.overModal || !modal) &&
                            !(locked && item.needsUnlocked) &&
-                           (std::strcmp(item.name, "trayCariCepat") != 0 || hasQuickFind()));
+                           (std::strcmp(item.name, "trayCariCepat") != 0 || quickFindAction()));
     }
     updateTip(locked);
 }
@@ -265,13 +267,7 @@ void TrayIcon::showMainWindow()
     core::MainWindowPort* main = mainWindow();
     if (!main)
         return;
-    QWidget* window = main->portWindow();
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    ui::bringToFront(main->portWindow());
 }
 
 void TrayIcon::toggleMainWindow()
@@ -288,12 +284,8 @@ void TrayIcon::toggleMainWindow()
 
 void TrayIcon::quickFind()
 {
-    core::MainWindowPort* main = mainWindow();
-    for (const core::MenuEntry& entry : core::menuEntries(core::MenuWindow::Main))
-        if (std::strcmp(entry.name, "menuCariCepat") == 0 && entry.onMain) {
-            entry.onMain(*main);
-            return;
-        }
+    if (const auto action = quickFindAction())
+        action(*mainWindow());
 }
 
 void TrayIcon::lockOrUnlock()

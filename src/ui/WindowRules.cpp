@@ -89,6 +89,8 @@ void bringToFront(QWidget* window)
 {
     if (window->isMinimized())
         window->showNormal();
+    else if (window->isHidden())
+        window->show(); // kept in the tray
     window->raise();
     window->activateWindow();
 }

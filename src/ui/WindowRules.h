@@ -20,8 +20,8 @@ void setStaysOnTop(QWidget* window, bool on);
 // Places a window in the middle of its screen.
 void centreOnScreen(QWidget* window);
 
-// Brings a window the person asked for to the front: a minimized one shown again, raised and
-// given the focus.
+// Brings a window the person asked for to the front: a minimized or hidden one (the main window
+// kept in the tray) shown again, raised and given the focus.
 void bringToFront(QWidget* window);
 
 } // namespace ui

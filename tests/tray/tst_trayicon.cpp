@@ -13,6 +13,8 @@
 #include "support/LoggedInMainWindow.h"
 #include "support/Looks.h"
 #include "support/TestEnvironment.h"
+#include "today/ReminderRows.h"
+#include "today/Reminders.h"
 #include "tray/TrayIcon.h"
 #include "tray/TraySettings.h"
 #include "tray/WindowRows.h"
@@ -99,6 +101,7 @@ private slots:
         quickFindRuns = 0;
         loginShown = 0;
         tray::installWindowRows();
+        today::installReminders(); // a click on a reminder raises the main window
         TrayIcon::setTrayAvailability([this] { return trayThere; });
     }
     void cleanup()
@@ -335,8 +338,8 @@ private slots:
         QCOMPARE(core::Session::instance().isLocked(), locked);
     }
 
-    // A window kept in the tray comes back from the tray's Show, the icon's click or a second
-    // copy's ask, with its unlock dialog when locked, even for a lock that came while it was
+    // A window kept in the tray comes back from the tray's Show, the icon's click, a click on a
+    // reminder or a second copy's ask, with its unlock dialog when locked, even for a lock that came while it was
     // hidden; the program then ends with its last window again.
     void theHiddenWindowComesBack_data()
     {
@@ -352,6 +355,10 @@ private slots:
                                    << "none";
         QTest::newRow("the click, locked while hidden") << "click"
                                                         << "while hidden";
+        QTest::newRow("a reminder's click") << "reminder"
+                                            << "none";
+        QTest::newRow("a reminder's click, locked while hidden") << "reminder"
+                                                                 << "while hidden";
         QTest::newRow("a second copy") << "second copy"
                                        << "none";
         QTest::newRow("a second copy, locked while hidden") << "second copy"
@@ -380,6 +387,8 @@ private slots:
             item("trayTampilkan")->trigger();
         else if (how == "click")
             emit TrayIcon::instance().icon()->activated(QSystemTrayIcon::Trigger);
+        else if (how == "reminder")
+            emit today::Reminders::instance().activated();
         else
             loggedIn->host().raiseWindow();
         QVERIFY(w->isVisible());
